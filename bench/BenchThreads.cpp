@@ -1,6 +1,6 @@
 #include "BenchThreads.h"
 
-#include "datastorage/jobs/JobsPoolImpl.h"
+#include "datastorage/base/jobs/JobsPoolImpl.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

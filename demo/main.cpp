@@ -2,11 +2,11 @@
 // channels, converts, copies and fills them, writes the result as PNG and
 // prints what each step cost.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/SampleConvert.h"
 #include "datastorage/base/SimdLevel.h"
 
 #include <QCoreApplication>

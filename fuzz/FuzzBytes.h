@@ -4,7 +4,7 @@
 // a reader of plain values that gives zeros once the input is used up, and
 // the sample type a code picks.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,12 +7,21 @@ table in README.md ("Architecture"), then checks that
 
   - no two libraries link each other, directly or through others;
   - the table lists every library and program exactly once, bottom up, each
-    with the libraries CMake links it with, each of them in a row above;
+    with its folder (a program: the folder of its files) and the libraries
+    CMake links it with, each of them in a row above;
   - every #include "folder/..." of a file under src/ that names a file of
     another target names one that the including target links, and every
     library a target links is one it includes from;
   - the image core (document, fileformat) links no view, widget or style
     library (gpu, dataview, gui, gui_*, style), directly or through others.
+  - every library is one folder and every folder with a CMakeLists.txt under
+    src/ is one library: a library's files all lie under its folder, none of
+    them under a sub-folder with a CMakeLists.txt of its own, and no two
+    libraries share a folder (a program's files lie under the folder of its
+    CMakeLists.txt in the same way, in a program/ folder where that is a
+    library's folder);
+  - the first line of a library folder's README.md names the folder, the
+    library and its layer in the table: "# src/low: library `low` (layer 1)".
 
 Every fault is printed as "file:line: message"; the exit status is 1 when
 there was any, 0 otherwise.
@@ -36,7 +45,10 @@ def is_view_library(name):
 
 
 def read_layers(path):
-    """{target: {"links": [...], "files": [...]}} in the order of the file."""
+    """{target: {"links": [...], "files": [...], "folder": ..., "program": ...}} in the order of the file.
+
+    "folder" is a library's folder, "program" the folder of a program's
+    CMakeLists.txt; None where the file names none."""
     targets = {}
     current = None
     with open(path, encoding="utf-8") as f:
@@ -46,16 +58,18 @@ def read_layers(path):
                 continue
             key, _, value = line.partition(" ")
             if key == "target":
-                current = targets.setdefault(value, {"links": [], "files": []})
+                current = targets.setdefault(value, {"links": [], "files": [], "folder": None, "program": None})
             elif key == "links" and current is not None:
                 current["links"] = value.split()
+            elif key in ("folder", "program") and current is not None:
+                current[key] = os.path.normpath(value)
             elif key == "file" and current is not None:
                 current["files"].append(value)
     return targets
 
 
 def read_table(path):
-    """The rows of the Architecture table: [(line, layer, target, links)]."""
+    """The rows of the Architecture table: [(line, layer, target, folder, links)]."""
     rows = []
     in_section = False
     with open(path, encoding="utf-8") as f:
@@ -70,7 +84,7 @@ def read_table(path):
                 continue  # the header and its rule
             target = cells[1].strip("`")
             links = [] if cells[-1] in ("", "-", "—") else [l.strip().strip("`") for l in cells[-1].split(",")]
-            rows.append((number, int(cells[0]), target, links))
+            rows.append((number, int(cells[0]), target, cells[2].strip("`"), links))
     return rows
 
 
@@ -86,6 +100,57 @@ def closure(targets, start):
     return seen
 
 
+def own_lists(root):
+    """The folders under src/ that hold a CMakeLists.txt, relative to the root."""
+    found = set()
+    for folder, dirs, names in os.walk(os.path.join(root, "src")):
+        dirs.sort()
+        if "CMakeLists.txt" in names:
+            found.add(os.path.relpath(folder, root))
+    return found
+
+
+def check_folders(root, targets, layers_file):
+    """A library per folder, a folder per library, each file in its target's folder."""
+    faults = []
+    if not any(t["folder"] or t["program"] for t in targets.values()):
+        return faults  # a layers file that names no folders
+    lists = own_lists(root)
+    libraries = {}
+    programs = {t["program"] for t in targets.values() if t["program"]}
+    for name, t in targets.items():
+        if t["folder"] in libraries:
+            faults.append(f"{layers_file}:1: {libraries[t['folder']]} and {name} share the folder {t['folder']}: "
+                          f"every library has a folder of its own")
+        elif t["folder"]:
+            libraries[t["folder"]] = name
+    for name, t in targets.items():
+        home = t["folder"] or t["program"]
+        if home is None:
+            continue
+        for f in t["files"]:
+            inside = os.path.normpath(f).startswith(home + os.sep)
+            if inside and t["program"] in libraries and "program" not in os.path.relpath(f, home).split(os.sep)[:-1]:
+                faults.append(f"{f}:1: {name}'s file lies in the folder of {libraries[home]}, "
+                              f"outside a program/ folder")
+            # The nearest folder with a CMakeLists.txt above the file, below the target's folder.
+            nearer = None
+            if inside:
+                part = os.path.dirname(os.path.normpath(f))
+                while part != home:
+                    if part in lists:
+                        nearer = part
+                        break
+                    part = os.path.dirname(part)
+            if not inside:
+                faults.append(f"{f}:1: {name}'s file lies outside its folder {home}")
+            elif nearer:
+                faults.append(f"{f}:1: {name}'s file lies in {nearer}, the folder of a CMakeLists.txt of its own")
+    for folder in sorted(lists - set(libraries) - programs):
+        faults.append(f"{folder}/CMakeLists.txt:1: the folder holds no library of its own")
+    return faults
+
+
 def check(root, layers_file, table_file):
     faults = []
     targets = read_layers(layers_file)
@@ -93,6 +158,8 @@ def check(root, layers_file, table_file):
     for name, t in targets.items():
         for f in t["files"]:
             owner[f] = name
+
+    faults.extend(check_folders(root, targets, layers_file))
 
     # The links form no cycle.
     for name in targets:
@@ -118,7 +185,7 @@ def check(root, layers_file, table_file):
     if table_file:
         rows = read_table(os.path.join(root, table_file))
         table_name = table_file
-        for number, layer, target, links in rows:
+        for number, layer, target, folder, links in rows:
             if target in rank:
                 faults.append(f"{table_name}:{number}: {target} stands twice in the table")
                 continue
@@ -126,7 +193,13 @@ def check(root, layers_file, table_file):
                 faults.append(f"{table_name}:{number}: {target} is no library or program of the build")
                 rank[target] = layer
                 continue
-            built = targets[target]["links"]
+            t = targets[target]
+            home = t["folder"]
+            if t["program"] and t["files"]:
+                home = os.path.commonpath([os.path.dirname(f) for f in t["files"]])
+            if home is not None and os.path.normpath(folder) != home:
+                faults.append(f"{table_name}:{number}: {target} lies in {home}, but the table says {folder}")
+            built = t["links"]
             if sorted(links) != sorted(built):
                 faults.append(f"{table_name}:{number}: {target} may link {', '.join(links) or 'nothing'} "
                               f"in the table, but CMake links {', '.join(built) or 'nothing'}")
@@ -141,6 +214,17 @@ def check(root, layers_file, table_file):
         for name in targets:
             if name not in rank:
                 faults.append(f"{table_name}:1: {name} is missing from the table")
+
+    # A library folder's README names the folder, the library and its layer.
+    for name, t in targets.items():
+        readme = os.path.join(t["folder"] or "", "README.md")
+        if not t["folder"] or name not in rank or not os.path.exists(os.path.join(root, readme)):
+            continue
+        with open(os.path.join(root, readme), encoding="utf-8") as f:
+            first = f.readline().rstrip("\n")
+        wanted = f"# {t['folder']}: library `{name}` (layer {rank[name]})"
+        if first != wanted:
+            faults.append(f"{readme}:1: the first line is \"{first}\", not \"{wanted}\"")
 
     def layer_of(name):
         return f"{name} (layer {rank[name]})" if name in rank else name

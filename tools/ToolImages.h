@@ -5,8 +5,8 @@
 // per component in the working sample type, and results written back as 8-
 // or 16-bit images.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QByteArray>

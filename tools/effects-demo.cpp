@@ -6,8 +6,8 @@
 //
 // See usage() for the details.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "document/combine/LayerCombiner.h"

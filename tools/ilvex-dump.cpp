@@ -13,7 +13,7 @@
 // Exit status 1 when the file is not a native file or its top-level index is
 // damaged; damage below the top level is printed and the walk goes on.
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/native/BlockFileStruct.h"

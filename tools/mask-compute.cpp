@@ -18,7 +18,7 @@
 #include "filter/mask/Step2Params.h"
 #include "filter/ui/RunController.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"

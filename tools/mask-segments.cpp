@@ -12,8 +12,8 @@
 #include "filter/mask/Step1.h"
 #include "filter/mask/Transcate.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/workspace/WorkSpace.h"
 

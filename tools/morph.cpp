@@ -7,8 +7,8 @@
 // See usage() for the details.
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "document/morphology/Morphology.h"
 
 #include "ToolArgs.h"

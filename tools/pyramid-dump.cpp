@@ -8,7 +8,7 @@
 // OUTDIR/level-<n>.png. OUTDIR is created when it does not exist. Exit code 1
 // on any error, with a message on stderr.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/plane/PixelPlane.h"
 

@@ -9,7 +9,7 @@
 #include "ToolArgs.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "document/fileformat/metadata/MetadataTree.h"

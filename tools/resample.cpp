@@ -4,8 +4,8 @@
 //
 // See usage() for the details.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/resample/Resample.h"
 #include "datastorage/resample/ResampleFilters.h"
 

@@ -8,7 +8,7 @@
 
 #include "ToolArgs.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/metadata/ExifBlob.h"
 #include "document/fileformat/metadata/ExifOrientation.h"

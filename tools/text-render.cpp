@@ -6,8 +6,8 @@
 //
 // See usage() for the details.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/paths/VPath.h"
 #include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/BufferMgr.h"

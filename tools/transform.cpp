@@ -6,7 +6,7 @@
 //
 // See usage() for the details.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/Layer.h"

@@ -4,7 +4,7 @@
 //
 // See usage() for the details.
 
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "document/host/HostDocument.h"

@@ -3,8 +3,8 @@
 // Layer pixels for the document benchmarks: pseudo-random samples, so no
 // tile is uniform, and the same samples premultiplied as pixman's a8r8g8b8.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <cstdint>

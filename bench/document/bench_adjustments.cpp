@@ -7,7 +7,7 @@
 // ADJUST_BENCH(Name, "settings"); its peers are BM_AdjustPeer_<what>/type:N.
 // New kinds add their lines at the end of the file.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/AdjustmentKinds.h"

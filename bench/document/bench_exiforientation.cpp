@@ -4,7 +4,7 @@
 // one pinned thread. A uniform plane of the same size must cost a fixed
 // time per tile: its channels are filled, never copied.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/metadata/ExifOrientation.h"
 #include "BenchThreads.h"

@@ -2,7 +2,7 @@
 // 65 nodes, tetrahedral and trilinear, against OpenColorIO's CPU processor
 // applying the same LUT file to packed RGB; one thread on both sides.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/lut/Lut3DKernel.h"
 #include "document/lut/LutFiles.h"

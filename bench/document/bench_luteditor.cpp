@@ -12,7 +12,7 @@
 #include "document/lut/Lut3DKernel.h"
 #include "document/lut/editor/ui/LutEditorDialog.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "dataview/window/ImageWindow.h"
 

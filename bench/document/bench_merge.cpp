@@ -15,7 +15,7 @@
 #include "BenchLayerPixels.h"
 #include "BenchThreads.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"

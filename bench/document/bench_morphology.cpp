@@ -10,8 +10,8 @@
 // with the kernel's area. The peers of the largest radii run once.
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "document/morphology/CircleApply.h"
 #include "document/morphology/Morphology.h"
 #include "BenchThreads.h"

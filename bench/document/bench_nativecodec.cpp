@@ -13,8 +13,8 @@
 
 #include "document/fileformat/NativeFileSupport.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/native/ChannelBlocks.h"
 #include "document/fileformat/native/IlvexFileStruct.h"

@@ -36,8 +36,8 @@
 #include "document/scene/nodes/PixelLayerNodes.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 

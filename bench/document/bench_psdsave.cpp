@@ -13,7 +13,7 @@
 #include "BenchThreads.h"
 #include "PsdBenchSupport.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/fileformat/framework/FormatTypes.h"

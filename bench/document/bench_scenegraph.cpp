@@ -42,8 +42,8 @@
 
 #include "gpu/FastViewport.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
 

@@ -13,8 +13,8 @@
 #include "BenchApplication.h"
 #include "BenchThreads.h"
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -18,7 +18,7 @@
 
 #include "BenchThreads.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/transform/MatrixInverse.h"
 #include "document/transform/TransformKernels.h"

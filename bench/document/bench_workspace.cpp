@@ -18,8 +18,8 @@
 // outside the timing, the workspace reopens the start document.
 
 #include "BenchApplication.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "document/layers/RasterLayer.h"

@@ -12,7 +12,7 @@
 
 #include "filter/tools/brush/BrushRules.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/blur/GaussianBlur.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/processing/BoxMean.h"
 #include "filter/chroma/SmartBlur.h"
 

@@ -15,7 +15,7 @@
 #include "filter/tools/EyeDropperTool.h"
 
 #include "dataview/window/ImageWindow.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"

@@ -21,8 +21,8 @@
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"

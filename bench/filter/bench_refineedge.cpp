@@ -10,8 +10,8 @@
 //     label table, cv::GaussianBlur of the three channels and cv::resize
 //     (INTER_LINEAR) to full size.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "filter/refine/RefineBand.h"
 #include "filter/refine/RefineKernels.h"

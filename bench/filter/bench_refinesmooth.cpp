@@ -5,7 +5,7 @@
 // one plain median of an s x s window. Both read every sample of the mask:
 // the mask has grain everywhere, so no tile is uniform.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "filter/refine/RefineStages.h"
 
 #include "BenchThreads.h"

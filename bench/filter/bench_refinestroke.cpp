@@ -9,8 +9,8 @@
 // stroke's bounding box widened by the filter's radius), guided by the
 // image, filtering the mask, also on all threads OpenCV has.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "filter/refine/RefineCalculation.h"
 

@@ -16,8 +16,8 @@
 #include "filter/tools/quick/RegionLabels.h"
 #include "BenchThreads.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,8 +14,8 @@
 #include "filter/tools/quick/ColorPotting.h"
 #include "BenchThreads.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QtGlobal>

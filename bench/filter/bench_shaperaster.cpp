@@ -13,7 +13,7 @@
 
 #include "filter/tools/select/ShapeRaster.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>

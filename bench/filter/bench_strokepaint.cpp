@@ -12,7 +12,7 @@
 #include "BenchThreads.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <benchmark/benchmark.h>
 

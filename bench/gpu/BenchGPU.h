@@ -12,7 +12,7 @@
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/pyramid/DataPyramid.h"

@@ -13,7 +13,7 @@
 
 #include "../FuzzInputFile.h"
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/AdjustmentKinds.h"

@@ -22,7 +22,7 @@
 //   gives.
 
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include "../FuzzBytes.h"
 

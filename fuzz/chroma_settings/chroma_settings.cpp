@@ -14,7 +14,7 @@
 #include "filter/chroma/ChromaKeyParams.h"
 #include "filter/chroma/ChromaKeyThread.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
 #include "kernel/SettingsXML.h"

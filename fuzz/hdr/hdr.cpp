@@ -10,7 +10,7 @@
 #include "document/fileformat/hdr/HdrFileStruct.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"

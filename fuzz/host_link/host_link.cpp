@@ -16,8 +16,8 @@
 
 #include "Excluded/RunParams.h"
 #include "Excluded/RunRequestCheck.h"
-#include "HostDocument.h"
-#include "HostSession.h"
+#include "ZBQ/host/HostDocument.h"
+#include "ZBQ/host/HostSession.h"
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQDataPad.h"
 #include "ZBQ/ZBQRequests.h"

@@ -35,8 +35,8 @@
 #include "document/fileformat/stream/BaseReadWrite.h"
 
 #include "cmm/converters/ColorExchange.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QBuffer>

@@ -20,7 +20,7 @@
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/native/NativeMetadata.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <QBuffer>
 #include <QByteArray>

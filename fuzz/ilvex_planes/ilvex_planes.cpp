@@ -16,7 +16,7 @@
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeContainer.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QBuffer>

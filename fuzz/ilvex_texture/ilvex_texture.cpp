@@ -7,7 +7,7 @@
 #include "../FuzzQuiet.h"
 #include "document/fileformat/native/LegacyTexture.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/BufferMgr.h"
 
 #include <QColor>

@@ -17,9 +17,9 @@
 // A cancelled run leaves M either wholly filtered or untouched.
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/morphology/CircleApply.h"
 #include "document/morphology/Morphology.h"
 

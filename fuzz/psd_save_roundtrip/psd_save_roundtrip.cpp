@@ -12,7 +12,7 @@
 #include "../FuzzBytes.h"
 #include "../FuzzQuiet.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/adjust/kinds/HueSaturation.h"
 #include "document/adjust/kinds/Invert.h"

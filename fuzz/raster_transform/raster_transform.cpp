@@ -19,7 +19,7 @@
 // changes, and float results stay finite for finite sources.
 
 #include "../FuzzQuiet.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/transform/TransformKernels.h"
 

@@ -14,7 +14,7 @@
 #include "document/fileformat/raw/SensorReaders.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/MetaData.h"
 

@@ -10,7 +10,7 @@
 #include "document/fileformat/tiff/FileFormatTiff.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QBuffer>

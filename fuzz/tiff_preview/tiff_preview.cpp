@@ -20,7 +20,7 @@
 #include "document/fileformat/tiff/TiffFileStruct.h"
 #include "document/fileformat/tiff/TiffPreview.h"
 
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

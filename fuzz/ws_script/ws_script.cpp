@@ -19,7 +19,7 @@
 #include "document/workspace/WorkSpace.h"
 #include "document/workspace/WorkSpaceScript.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 
 #include <QByteArray>
 #include <QColor>

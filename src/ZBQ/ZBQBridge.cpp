@@ -15,9 +15,9 @@
 #include "ZBQ/ZBQRequests.h"
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 namespace Ilvex::ZBQ {
 

@@ -13,7 +13,7 @@
 #include <QString>
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/Rect.h"
 
 namespace Ilvex::DataStorage {

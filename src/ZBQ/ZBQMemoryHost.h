@@ -8,8 +8,8 @@
 // code above the bridge runs as in a real run. Unset, the bridge talks to the
 // host only.
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <vector>
 

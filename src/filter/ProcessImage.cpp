@@ -3,7 +3,7 @@
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQBroker.h"
 #include "ZBQ/ZBQRequests.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/RunController.h"
 #include "kernel/ActionSet.h"

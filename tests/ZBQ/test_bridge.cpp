@@ -11,9 +11,9 @@
 #include "cmm/math/ColorMath.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/tables/ToneCurve.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 

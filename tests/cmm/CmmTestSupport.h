@@ -5,7 +5,7 @@
 // a largest difference, and short names for the channel ids and sample types
 // of pixel layouts.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -11,13 +11,13 @@
 // critical messages the factories log.
 
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/paths/PathSelection.h"
 #include "datastorage/processing/DataProcessing.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // A flat reference model of a channel (empty, or read from a channel) and
 // helpers that compare a channel or another model with it element by element.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/channel/UniformTileCache.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/channel/UniformTileCache.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // inside the image, the double click that centres it, and the darkening
 // mask outside the area.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "dataview/tools/PreviewRectTool.h"
 #include "gpu/DecorationShapes.h"

@@ -5,7 +5,7 @@
 // back the same way; and a runner for the numpy oracles, which get their
 // input on stdin and print one line per result.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QByteArray>

@@ -36,8 +36,8 @@
 #include "CombineTestSupport.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
 #include "datastorage/kernels/ipol5/DataProcessing_ipol5.h"

@@ -6,7 +6,7 @@
 
 #include "AdjustKernelTestSupport.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/kernels/ColorBalanceKernel.h"
 #include "document/adjust/kinds/ColorBalance.h"

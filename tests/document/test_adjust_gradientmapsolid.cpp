@@ -14,7 +14,7 @@
 #include "cmm/LcmsProfiles.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
 

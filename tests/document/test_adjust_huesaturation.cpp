@@ -7,7 +7,7 @@
 
 #include "AdjustKernelTestSupport.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/kernels/HueSaturationKernels.h"
 #include "document/adjust/kinds/HueSaturation.h"

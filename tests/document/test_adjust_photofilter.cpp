@@ -10,7 +10,7 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/registry/XFormCache.h"
 #include "cmm/transform/XForm.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/kernels/PhotoFilterKernel.h"
 #include "document/adjust/kinds/PhotoFilter.h"

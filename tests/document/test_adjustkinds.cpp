@@ -14,7 +14,7 @@
 #include "AdjustTestSupport.h"
 #include "NodeTreeHarness.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/AdjustmentKinds.h"
 #include "document/layers/AdjustLayer.h"

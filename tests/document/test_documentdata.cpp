@@ -3,7 +3,7 @@
 // through the layer tree (parents, locks, pruning, clipping stacks),
 // thumbnails stored on objects, and the edited-path search.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "DocCriticals.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"

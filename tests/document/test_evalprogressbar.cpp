@@ -10,7 +10,7 @@
 #include "document/base/Scriptable.h"
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "kernel/Settings.h"
 
 #include "support/QtAppEnvironment.h"

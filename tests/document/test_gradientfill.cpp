@@ -11,7 +11,7 @@
 #include "document/shapes/ShapesLayer.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <gtest/gtest.h>
 #include <pixman.h>

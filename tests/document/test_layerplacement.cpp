@@ -7,7 +7,7 @@
 
 #include "datastorage/DataStorageTestSupport.h"
 
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/LayerTransform.h"

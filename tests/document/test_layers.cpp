@@ -6,8 +6,8 @@
 
 #include "LayerEffectTestSupport.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/AdjustLayer.h"

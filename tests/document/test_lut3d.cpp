@@ -7,7 +7,7 @@
 #include "NodeTreeHarness.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/adjust/kinds/LUT3D.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/lut/Lut3DKernel.h"

@@ -3,7 +3,7 @@
 // YCrCb against OpenCV's cvtColor (with the wheel's angle offsets and chroma
 // scale taken off), and the wheel and distribution images.
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/lut/editor/PolarColorConverter.h"
 
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "document/lut/Lut3D.h"
 #include "document/lut/editor/ui/PolarView.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include "support/QtAppEnvironment.h"

@@ -12,7 +12,7 @@
 #include "document/model/DocumentData.h"
 #include "document/objects/Selection.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include "support/QtAppEnvironment.h"

@@ -10,7 +10,7 @@
 #include "document/objects/PlaceChannel.h"
 #include "document/objects/Selection.h"
 
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ContentBounds.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include "support/QtAppEnvironment.h"

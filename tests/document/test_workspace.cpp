@@ -9,7 +9,7 @@
 #include "document/scene/SceneGraph.h"
 #include "document/scene/ThumbnailThread.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include "support/QtAppEnvironment.h"

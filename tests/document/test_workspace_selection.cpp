@@ -7,7 +7,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include "support/QtAppEnvironment.h"

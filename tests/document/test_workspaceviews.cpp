@@ -21,7 +21,7 @@
 #include "gpu/FastViewport.h"
 #include "gpu/items/DrawItem.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "gpu/PathDisplay.h"
 #include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/PixelPlane.h"

@@ -21,8 +21,8 @@
 
 #include <unistd.h>
 
-#include "HostDocument.h"
-#include "HostSession.h"
+#include "ZBQ/host/HostDocument.h"
+#include "ZBQ/host/HostSession.h"
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQLog.h"
 #include "support/ProcessWait.h"

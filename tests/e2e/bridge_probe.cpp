@@ -13,9 +13,9 @@
 #include "ZBQ/ZBQLog.h"
 #include "ZBQ/ZBQRequests.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 #include <boost/property_tree/ptree.hpp>
 

@@ -10,7 +10,7 @@
 #include "filter/tools/EyeDropperTool.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "gpu/FastViewport.h"
 
 #include <QCursor>

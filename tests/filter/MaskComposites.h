@@ -9,7 +9,7 @@
 //
 // Header only: each test program and the benchmark include it once.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QImage>

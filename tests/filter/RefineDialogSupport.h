@@ -11,8 +11,8 @@
 
 #include "ChromaTestSupport.h"
 #include "WindowHarness.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "dataview/tools/PenTool.h"
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"

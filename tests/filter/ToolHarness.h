@@ -16,8 +16,8 @@
 #include "document/objects/Selection.h"
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <gtest/gtest.h>

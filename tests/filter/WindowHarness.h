@@ -12,9 +12,9 @@
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQMemoryHost.h"
 #include "ZBQ/ZBQRequests.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PlaneAccess.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <gtest/gtest.h>

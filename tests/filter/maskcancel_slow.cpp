@@ -16,7 +16,7 @@
 #include "filter/mask/Step1.h"
 #include "filter/ui/RunController.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"

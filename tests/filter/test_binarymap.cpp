@@ -6,8 +6,8 @@
 
 #include "WarningLog.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PlaneAccess.h"
 
 #include "support/QtAppEnvironment.h"

@@ -8,7 +8,7 @@
 #include "PythonOracle.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/processing/BoxMean.h"
 #include "filter/chroma/SmartBlur.h"
 

@@ -6,7 +6,7 @@
 #include "ChromaTestSupport.h"
 #include "PythonOracle.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/processing/ProcessTiles.h"
 #include "filter/chroma/ChromaKernels.h"
 

@@ -12,7 +12,7 @@
 
 #include "cmm/converters/ColorExchange.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include "support/QtAppEnvironment.h"

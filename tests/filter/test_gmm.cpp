@@ -5,8 +5,8 @@
 #include "PythonOracle.h"
 #include "filter/mask/GaussianMixture.h"
 
-#include "datastorage/jobs/JobsPool.h"
-#include "datastorage/jobs/JobsPoolImpl.h"
+#include "datastorage/base/jobs/JobsPool.h"
+#include "datastorage/base/jobs/JobsPoolImpl.h"
 
 #include <cmath>
 #include <cstdint>

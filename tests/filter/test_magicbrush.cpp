@@ -7,8 +7,8 @@
 #include "cmm/RegistryTestSupport.h"
 
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "filter/tools/brush/MagicColorModel.h"
 #include "support/QtAppEnvironment.h"

@@ -24,9 +24,9 @@
 #include "filter/mask/Step2.h"
 #include "filter/mask/Step2Params.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/JobsPoolImpl.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/JobsPoolImpl.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"

@@ -17,7 +17,7 @@
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/PluginUIForm.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "dataview/window/ImageWindow.h"
 #include "gui/ColorButton.h"

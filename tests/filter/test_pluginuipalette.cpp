@@ -12,7 +12,7 @@
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/PluginUIForm.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"

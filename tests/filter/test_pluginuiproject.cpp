@@ -20,8 +20,8 @@
 #include "WarningLog.h"
 #include "WindowHarness.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "dataview/window/ImageWindow.h"
 #include "document/fileformat/ui/FileDialogs.h"
 #include "document/fileformat/framework/FileFormatManager.h"

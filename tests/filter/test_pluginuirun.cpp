@@ -12,8 +12,8 @@
 
 #include "gui/TestModal.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "dataview/window/ImageWindow.h"
 #include "document/ui/EvalProgressBar.h"
 #include "document/layers/Layer.h"

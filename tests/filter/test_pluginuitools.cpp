@@ -14,7 +14,7 @@
 #include "filter/ui/SpinBoxDelegate.h"
 #include "filter/ui/PluginUIForm.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "document/objects/Selection.h"
 #include "document/workspace/WorkSpace.h"

@@ -9,7 +9,7 @@
 #include "PythonOracle.h"
 #include "WarningLog.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/resample/Resample.h"
 #include "filter/refine/RefineBand.h"
 #include "filter/refine/RefineKernels.h"

@@ -15,7 +15,7 @@
 #include "RefineDialogSupport.h"
 #include "WindowHarness.h"
 #include "../dataview/WindowTestSupport.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"
 #include "document/objects/Selection.h"

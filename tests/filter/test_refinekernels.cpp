@@ -9,7 +9,7 @@
 #include "WarningLog.h"
 
 #include "datastorage/blur/PlaneBlur.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "filter/refine/RefineKernels.h"
 
 #include <gtest/gtest.h>

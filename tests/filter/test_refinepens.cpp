@@ -10,7 +10,7 @@
 
 #include "PythonOracle.h"
 #include "../dataview/WindowTestSupport.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "dataview/window/ImageWindow.h"
 #include "gpu/FastViewport.h"
 #include "kernel/IlvexApplication.h"

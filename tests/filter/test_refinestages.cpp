@@ -7,7 +7,7 @@
 #include "PythonOracle.h"
 
 #include "cmm/converters/ConversionEntry.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "filter/refine/RefineStages.h"
 #include "filter/refine/RefineTiles.h"
 

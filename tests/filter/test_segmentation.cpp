@@ -6,7 +6,7 @@
 
 #include "filter/mask/Segmentation.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <gtest/gtest.h>
 

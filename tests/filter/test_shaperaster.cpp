@@ -8,8 +8,8 @@
 
 #include "filter/tools/select/ShapeRaster.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <gtest/gtest.h>
 

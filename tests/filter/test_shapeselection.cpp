@@ -15,7 +15,7 @@
 #include "document/model/DocumentData.h"
 #include "document/objects/Selection.h"
 
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "gui/IlvexParam.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"

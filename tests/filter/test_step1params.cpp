@@ -5,7 +5,7 @@
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step1Params.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
 

@@ -11,7 +11,7 @@
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step1Solve.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 // The flow's edge iterators trip GCC's uninitialised-use heuristics in
 // Boost's own headers; nothing of ours is hidden by this.

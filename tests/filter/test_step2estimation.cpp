@@ -9,8 +9,8 @@
 #include "filter/mask/Step2Estimation.h"
 #include "filter/mask/Step1.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include "support/QtAppEnvironment.h"

@@ -10,8 +10,8 @@
 #include "filter/mask/Step2Params.h"
 #include "filter/mask/Step2Pyramid.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QTemporaryDir>

@@ -7,8 +7,8 @@
 #include "filter/tools/StrokePaint.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <gtest/gtest.h>
 

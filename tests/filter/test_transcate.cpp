@@ -7,7 +7,7 @@
 #include "filter/mask/Transcate.h"
 
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -26,7 +26,7 @@
 
 #include "dataview/tools/PenTool.h"
 #include "dataview/window/ImageWindow.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"

@@ -11,7 +11,7 @@
 
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "document/objects/Selection.h"
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 
 #include <gtest/gtest.h>
 

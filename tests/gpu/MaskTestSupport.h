@@ -2,8 +2,8 @@
 
 // Masks the outline and selection tests read in every sample type.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/registry/XFormCache.h"
 #include "cmm/transform/Processing.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/SampleConvert.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "LogCapture.h"

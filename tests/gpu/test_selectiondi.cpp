@@ -9,7 +9,7 @@
 #include "MaskTestSupport.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/FastViewport.h"
 #include "gpu/TextureGrid.h"

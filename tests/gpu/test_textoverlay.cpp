@@ -6,7 +6,7 @@
 #include "ViewportTestSupport.h"
 
 #include "datastorage/blur/GaussianBlur.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"

@@ -13,8 +13,8 @@
 #include "support/TestSandbox.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/FastViewport.h"
 #include "gpu/items/SelectionDI.h"

@@ -9,7 +9,7 @@
 #include "XvfbViewportSupport.h"
 
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/pyramid/DataPyramid.h"

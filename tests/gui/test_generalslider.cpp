@@ -10,7 +10,7 @@
 #include "cmm/LcmsProfiles.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "gui/GeneralSlider.h"
 #include "gui/GuiTestEvents.h"
 #include "gui/ScreenProfileScope.h"

@@ -2,8 +2,9 @@
 """The layer check finds each kind of fault in a small tree, and passes a sound one.
 
 Each case builds a tree of three libraries, low <- mid <- top (plus a sibling
-of mid, side), with the files, links and table of the sound stack, changes
-one thing and runs the check as ctest does.
+of mid, side), each in its folder src/<name> with a CMakeLists.txt, with the
+files, links and table of the sound stack, changes one thing and runs the
+check as ctest does.
 """
 
 import os
@@ -23,6 +24,8 @@ SOUND_FILES = {
     "src/mid/Near.h": "#pragma once\ninline int near() { return 2; }\n",
     "src/side/Side.h": '#pragma once\n#include "low/Low.h"\n',
     "src/top/Top.cpp": '#include "mid/Mid.h"\n#include "low/Low.h"\n#include "side/Side.h"\n',
+    **{f"src/{name}/CMakeLists.txt": f"ilvex_add_library({name} {name})\n" for name in ("low", "mid", "side", "top")},
+    "src/low/README.md": "# src/low: library `low` (layer 1)\n\nThe lowest library.\n",
 }
 
 SOUND_LINKS = {"low": [], "mid": ["low"], "side": ["low"], "top": ["mid", "low", "side"]}
@@ -30,7 +33,11 @@ SOUND_LINKS = {"low": [], "mid": ["low"], "side": ["low"], "top": ["mid", "low",
 SOUND_TABLE = [(1, "low", []), (2, "mid", ["low"]), (2, "side", ["low"]), (3, "top", ["mid", "low", "side"])]
 
 
-def write_tree(root, files, links, table):
+def write_tree(root, files, links, table, folders=None, extra=None, programs=None):
+    """The tree, its layers.txt and README.md. A library's files are those under
+    src/<target>/ but in a program/ folder, and the ones extra names for it; its
+    folder is src/<target> unless folders names another. A program (programs
+    names the folder of its CMakeLists.txt) has the files extra names."""
     for path, text in files.items():
         full = os.path.join(root, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -40,20 +47,26 @@ def write_tree(root, files, links, table):
         f.write("# fixture\n")
         for target, target_links in links.items():
             f.write(f"target {target}\nlinks {' '.join(target_links)}\n")
-            for path in files:
-                if path.startswith(f"src/{target}/"):
-                    f.write(f"file {path}\n")
+            if target in (programs or {}):
+                f.write(f"program {programs[target]}\n")
+            else:
+                f.write(f"folder {(folders or {}).get(target, f'src/{target}')}\n")
+                for path in files:
+                    if path.startswith(f"src/{target}/") and path.endswith((".h", ".cpp")) and "/program/" not in path:
+                        f.write(f"file {path}\n")
+            for path in (extra or {}).get(target, []):
+                f.write(f"file {path}\n")
     with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
         f.write("# Fixture\n\n## Architecture\n\n| layer | target | folder | holds | may link |\n|---|---|---|---|---|\n")
-        for layer, target, target_links in table:
+        for layer, target, target_links, *folder in table:
             cell = ", ".join(f"`{l}`" for l in target_links) or "—"
-            f.write(f"| {layer} | `{target}` | `src/{target}` | things | {cell} |\n")
+            f.write(f"| {layer} | `{target}` | `{folder[0] if folder else f'src/{target}'}` | things | {cell} |\n")
         f.write("\n## Layout\n\n| 1 | not | a | layer | row |\n")
 
 
-def run_check(files=None, links=None, table=None):
+def run_check(files=None, links=None, table=None, folders=None, extra=None, programs=None):
     with tempfile.TemporaryDirectory() as root:
-        write_tree(root, files or SOUND_FILES, links or SOUND_LINKS, table or SOUND_TABLE)
+        write_tree(root, files or SOUND_FILES, links or SOUND_LINKS, table or SOUND_TABLE, folders, extra, programs)
         done = subprocess.run([sys.executable, CHECK, "--root", root, "--layers", os.path.join(root, "layers.txt"),
                                "--table", "README.md"], capture_output=True, text=True)
         return done.returncode, done.stdout
@@ -97,6 +110,27 @@ class LayerCheck(unittest.TestCase):
             ("the table misses a library",
              dict(table=SOUND_TABLE[:3]),
              ["top is missing from the table"]),
+            ("a library's file outside its folder",
+             dict(files={**SOUND_FILES, "src/shared/Part.h": "#pragma once\n"}, extra={"low": ["src/shared/Part.h"]}),
+             ["src/shared/Part.h:1: low's file lies outside its folder src/low"]),
+            ("a library's file in a sub-folder with a CMakeLists.txt of its own",
+             dict(files={**SOUND_FILES, "src/mid/inner/CMakeLists.txt": "\n", "src/mid/inner/Inner.h": "#pragma once\n"}),
+             ["src/mid/inner/Inner.h:1: mid's file lies in src/mid/inner, the folder of a CMakeLists.txt of its own",
+              "src/mid/inner/CMakeLists.txt:1: the folder holds no library of its own"]),
+            ("the table names another folder",
+             dict(table=[(1, "low", [], "src/base")] + SOUND_TABLE[1:]),
+             ["README.md:", "low lies in src/low, but the table says src/base"]),
+            ("a folder README that does not name its library and layer",
+             dict(files={**SOUND_FILES, "src/low/README.md": "# low\n"}),
+             ['src/low/README.md:1: the first line is "# low", not "# src/low: library `low` (layer 1)"']),
+            ("a folder README with another layer than the table",
+             dict(table=[(2, "low", [])] + [(l + 1, t, k) for l, t, k in SOUND_TABLE[1:]]),
+             ['src/low/README.md:1: the first line is "# src/low: library `low` (layer 1)", '
+              'not "# src/low: library `low` (layer 2)"']),
+            ("two libraries in one folder",
+             dict(folders={"side": "src/mid"}),
+             ["mid and side share the folder src/mid", "src/side/Side.h:1: side's file lies outside its folder src/mid",
+              "src/side/CMakeLists.txt:1: the folder holds no library of its own"]),
         ]
         for name, change, words in cases:
             with self.subTest(name):
@@ -139,6 +173,23 @@ class LayerCheck(unittest.TestCase):
                 table = [(1, "document", []), (2, view, ["document"]), (2, "fileformat", ["document"])]
                 code, out = run_check(files=files, links=links, table=table)
                 self.assertEqual(code, 0, out)
+
+    def test_a_program_beside_a_library_lies_in_its_program_folder(self):
+        # The program is built by top's CMakeLists.txt; its main() beside
+        # top's own files would be one of them.
+        for main, words in (("src/top/program/main.cpp", None),
+                            ("src/top/main.cpp", "src/top/main.cpp:1: tool's file lies in the folder of top, "
+                                                 "outside a program/ folder")):
+            with self.subTest(main):
+                files = {**SOUND_FILES, "src/top/Top.h": "#pragma once\n", main: '#include "top/Top.h"\n'}
+                code, out = run_check(files=files, links={**SOUND_LINKS, "tool": ["top"]},
+                                      table=SOUND_TABLE + [(4, "tool", ["top"], os.path.dirname(main))],
+                                      extra={"tool": [main]}, programs={"tool": "src/top"})
+                if words is None:
+                    self.assertEqual(code, 0, out)
+                else:
+                    self.assertEqual(code, 1, out)
+                    self.assertIn(words, out)
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QCoreApplication>

@@ -10,8 +10,8 @@
 // process per iteration (the benchmark's own CPU time counts only the
 // calling thread), so the pool pairs show what their threads cost.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/blur/GaussianBlur.h"
 #include "BenchThreads.h"
 

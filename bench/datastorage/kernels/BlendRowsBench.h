@@ -7,11 +7,11 @@
 // peer of a whole-layer combine. Everything runs on the calling thread.
 
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
 #include "datastorage/processing/ProcessingDriver.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include "BenchThreads.h"
 

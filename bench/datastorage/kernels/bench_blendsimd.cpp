@@ -25,8 +25,8 @@
 // stores, which would send the tile to memory.
 
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
 #include "datastorage/kernels/blend/BlendSimdRows.h"
 #include "datastorage/kernels/blend/DataProcessing_blend.h"

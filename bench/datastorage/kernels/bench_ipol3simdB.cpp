@@ -18,8 +18,8 @@
 // All report samples per second (px/s).
 
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
 #include "datastorage/kernels/ipol3/Ipol3SimdRows.h"
 #include "datastorage/processing/ProcessingDriver.h"

@@ -11,8 +11,8 @@
 //    calls the SSE2 row for every block the vector rule admits.
 // All report samples per second (px/s); the speed-up is the ratio of the two.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
 #include "datastorage/kernels/ipol3/Ipol3SimdRows.h"
 #include "datastorage/processing/ProcessingDriver.h"

@@ -28,14 +28,14 @@
 // Every benchmark of whole channels runs once before its timing, so that the
 // output's tiles are allocated outside it.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_simd.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul_simd.h"
 #include "datastorage/processing/ProcessingDriver.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/SimdLevel.h"
 
 #include "BenchThreads.h"

@@ -22,8 +22,8 @@
 // All report samples per second (samples/s). Each channel benchmark runs once
 // before timing so the output's tiles are allocated outside the timing.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/mul3/DataProcessing_mul3.h"
 #include "datastorage/kernels/mul3/DataProcessing_mul3_rows.h"
 #include "datastorage/kernels/mul3/Mul3SimdRows.h"

@@ -5,8 +5,8 @@
 // that both find the same borders; a differing polyline count stops the run.
 // Counters: ours_ms (trace_ms of it the trace alone), opencv_ms and ratio = ours / OpenCV.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/outline/MaskOutline.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@
 // reused, as our level tiles come from a heap that is already grown.
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/plane/PixelPlane.h"
 

@@ -9,9 +9,9 @@
 // threads:0 (both with their default thread counts); the label and the
 // "threads" counter state the count each side used.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/JobsPoolImpl.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/JobsPoolImpl.h"
 #include "datastorage/resample/ResampleFilters.h"
 
 #include <benchmark/benchmark.h>

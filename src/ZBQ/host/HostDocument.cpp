@@ -1,4 +1,4 @@
-#include "HostDocument.h"
+#include "ZBQ/host/HostDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "cmm/converters/PixelFormatCodes.h"
 #include "cmm/tables/ToneCurve.h"
 #include "cmm/transform/XForm.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 namespace Ilvex::ZBQHost {
 

@@ -1,4 +1,4 @@
-#include "HostSession.h"
+#include "ZBQ/host/HostSession.h"
 
 #include <algorithm>
 #include <climits>

@@ -23,7 +23,7 @@
 
 #include <sys/types.h>
 
-#include "HostDocument.h"
+#include "ZBQ/host/HostDocument.h"
 
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQRequests.h"

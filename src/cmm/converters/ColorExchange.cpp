@@ -6,8 +6,8 @@
 #include "cmm/converters/PixelFormatCodes.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/plane/PixelFormat.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/pixel/PixelFormat.h"
+#include "datastorage/base/channel/SampleConvert.h"
 #include "kernel/Settings.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 // and drop inside the process, and the colour-space ids of ICC profiles.
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <QMetaType>
 #include <QMimeData>

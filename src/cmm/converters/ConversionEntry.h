@@ -8,7 +8,7 @@
 #include "cmm/profile/Profile.h"
 #include "cmm/transform/XForm.h"
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 namespace Ilvex::DataStorage {
 

@@ -11,7 +11,7 @@
 // survive a conversion.
 
 #include "cmm/transform/Processing.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 namespace Ilvex::DataStorage {
 

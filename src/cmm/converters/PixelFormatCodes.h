@@ -6,8 +6,8 @@
 // are declared with the layout type and defined in this library.
 
 #include "cmm/transform/ColorFormat.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 #include <cstdint>
 

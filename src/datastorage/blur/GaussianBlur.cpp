@@ -3,12 +3,12 @@
 
 #include "datastorage/blur/GaussianBlur.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/processing/ProcessingSamples.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/jobs/JobsPool.h"
+#include "datastorage/base/jobs/JobsPool.h"
 
 #include <algorithm>
 #include <atomic>

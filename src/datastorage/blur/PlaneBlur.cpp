@@ -5,11 +5,11 @@
 
 #include "datastorage/blur/PlaneBlur.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/blur/GaussianBlur.h"
 #include "datastorage/plane/PixelPlane.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "datastorage/outline/MaskOutline.h"
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "datastorage/paths/VPath.h"
 
-#include "datastorage/Logging.h"
+#include "datastorage/base/Logging.h"
 
 #include <QTransform>
 

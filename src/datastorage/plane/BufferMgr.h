@@ -15,7 +15,7 @@
 
 #include "datastorage/base/CacheTable.h"
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <QString>
 

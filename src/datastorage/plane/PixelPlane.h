@@ -6,9 +6,9 @@
 // plane a private channel object (copy-on-write at channel level), and inside
 // a channel tiles are shared and copied on write in the same way.
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RefCounted.h"
 

@@ -2,12 +2,12 @@
 
 #include "cmm/transform/ColorFormat.h"
 #include "cmm/transform/Processing.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/JobsPool.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/JobsPool.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccessDetail.h"
-#include "datastorage/channel/SampleConvert.h"
-#include "datastorage/channel/SampleConvertRows.h"
+#include "datastorage/base/channel/SampleConvert.h"
+#include "datastorage/base/channel/SampleConvertRows.h"
 
 #include <emmintrin.h>
 

@@ -9,8 +9,8 @@
 // (convertRect, getDataConverted, setDataConverted, tileCursors) are declared
 // with the plane and defined next to these helpers.
 
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/base/Rect.h"
 
 #include <cstddef>

@@ -4,8 +4,8 @@
 // one channel tile moved into one component of interleaved pixels, and the
 // converting rectangle copy over any tiled source.
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/base/Rect.h"
 
 #include <cstdint>

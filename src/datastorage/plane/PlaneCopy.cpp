@@ -5,13 +5,13 @@
 #include "datastorage/plane/PlaneCopy.h"
 
 #include "cmm/converters/ConversionEntry.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/ChannelRegions.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/SampleConvert.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // included here for their callers.
 
 #include "datastorage/pyramid/ChannelRegions.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/Rect.h"
 
 namespace Ilvex {

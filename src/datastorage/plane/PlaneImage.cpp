@@ -3,7 +3,7 @@
 #include "cmm/converters/ConversionEntry.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/resample/Resample.h"

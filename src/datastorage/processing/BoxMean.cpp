@@ -1,9 +1,9 @@
 #include "datastorage/processing/BoxMean.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,7 +9,7 @@
 // blocks that lie inside one tile of every input and hands the processor raw
 // sample pointers. Rows are 64 samples apart in every buffer.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/base/RefCounted.h"

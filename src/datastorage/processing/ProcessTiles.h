@@ -23,8 +23,8 @@
 // after the tile on which the cancel flag is found set.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <algorithm>
 

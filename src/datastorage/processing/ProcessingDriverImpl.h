@@ -10,12 +10,12 @@
 //       Detail::runProcessing<3>(p, t, sources, pr);
 //   }
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/ProcessingDriver.h"
-#include "datastorage/jobs/Progress.h"
-#include "datastorage/channel/SampleConvert.h"
-#include "datastorage/jobs/JobsPool.h"
+#include "datastorage/base/jobs/Progress.h"
+#include "datastorage/base/channel/SampleConvert.h"
+#include "datastorage/base/jobs/JobsPool.h"
 
 #include <QMutexLocker>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "datastorage/processing/ProcessingFactory.h"
 
-#include "datastorage/Logging.h"
+#include "datastorage/base/Logging.h"
 
 namespace Ilvex::DataStorage {
 

@@ -10,7 +10,7 @@
 // nearest with ties to even (the processor's default rounding), where the
 // scalar loops add 0.5 and truncate; nothing is clamped beyond what is stated.
 
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/SimdLevel.h"
 

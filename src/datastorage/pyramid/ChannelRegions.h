@@ -11,7 +11,7 @@
 //
 // No lock: a value is used by one thread at a time.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
 

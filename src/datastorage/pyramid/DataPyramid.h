@@ -27,9 +27,9 @@
 // Signals are emitted with no lock held, so a directly connected receiver may
 // read the channels and the changed region.
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/PyramidReaders.h"
 #include "datastorage/base/Rect.h"

@@ -3,11 +3,11 @@
 // channel puts, rectangle and region copies, fills, profile and size changes.
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
-#include "datastorage/Logging.h"
+#include "datastorage/base/Logging.h"
 #include "datastorage/pyramid/PyramidDetail.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/SampleConvert.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 // is serialised by the owner of the cache.
 
 #include "datastorage/pyramid/ChannelRegions.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"

@@ -12,7 +12,7 @@
 // rect.width() * bytes per pixel (the format's, or 4 for the indexed form).
 // Only the part of rect inside the level is written.
 
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/base/Rect.h"
 
 namespace Ilvex::DataStorage {

@@ -3,7 +3,7 @@
 // Nearest-neighbour scaling of whole planes, with colours optionally scaled
 // premultiplied by alpha, and the two per-tile alpha kernels behind it.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/Rect.h"
 
 namespace Ilvex::DataStorage {

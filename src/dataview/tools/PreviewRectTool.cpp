@@ -1,6 +1,6 @@
 #include "dataview/tools/PreviewRectTool.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/Navigator.h"

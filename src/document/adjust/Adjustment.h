@@ -9,7 +9,7 @@
 // GUI thread may hold the same object; parameters are only ever changed on a
 // detached copy (copy on write), so Process takes no lock of its own.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "document/base/Scriptable.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "document/adjust/Histogram.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "kernel/Settings.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/channel/SampleConvert.h"
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"

@@ -3,7 +3,7 @@
 #include "document/combine/CombineSupport.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
 #include "datastorage/kernels/blend/DataProcessing_blend.h"
 #include "datastorage/kernels/copynotzero/DataProcessing_copy_not_zero.h"

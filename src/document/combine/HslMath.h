@@ -16,7 +16,7 @@
 // CMYK samples are ink amounts: the modes work on their complements
 // (R = 1 - cyan, ...) and hand back inks.
 
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include <cmath>
 

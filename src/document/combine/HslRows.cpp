@@ -2,7 +2,7 @@
 
 #include "document/combine/HslMath.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <emmintrin.h>
 

@@ -23,7 +23,7 @@
 // are accepted (ranges read from files need not be ordered).
 
 #include "datastorage/processing/DataProcessing.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 namespace Ilvex::Document::Detail {
 

@@ -4,7 +4,7 @@
 // channel subgroups with them), and the way back. The texts are part of the
 // stored format: never change them.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "document/effects/MergeChangeRegions.h"
 
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "kernel/Settings.h"

@@ -6,7 +6,7 @@
 #include "document/effects/MergeChangeRegions.h"
 #include "document/scene/nodes/BaseNode.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "kernel/Settings.h"

@@ -5,7 +5,7 @@
 #include "document/effects/EffectPipeline.h"
 #include "document/effects/MergeChangeRegions.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "kernel/Settings.h"

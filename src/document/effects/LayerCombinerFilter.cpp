@@ -4,7 +4,7 @@
 #include "document/layers/ColorModel.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "kernel/Settings.h"

@@ -1,7 +1,7 @@
 #include "document/effects/SatinKernel.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -6,7 +6,7 @@
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/blur/GaussianBlur.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "document/gradient/GradientData.h"
 
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "kernel/Settings.h"
 
 #include <QColor>

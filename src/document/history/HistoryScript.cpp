@@ -3,8 +3,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "document/host/HostDocument.h"
 
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/channel/SampleConvert.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/host/UserName.h"
 #include "document/layers/MetaData.h"

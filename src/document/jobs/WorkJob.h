@@ -7,7 +7,7 @@
 // EmitSignalToGUI, which blocks the job thread until the slot has run on the
 // GUI thread.
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QEventLoop>
 #include <QThread>

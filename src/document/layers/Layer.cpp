@@ -7,7 +7,7 @@
 #include "document/objects/PlaceChannel.h"
 #include "document/scene/nodes/BaseNode.h"
 
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <cmath>

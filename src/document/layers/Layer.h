@@ -17,7 +17,7 @@
 #include "document/layers/ColorModel.h"
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <QImage>
 #include <QString>

@@ -14,9 +14,9 @@
 #include "document/transform/TransformKernels.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/processing/ProcessingDriver.h"

@@ -3,8 +3,8 @@
 #include "document/adjust/kernels/AdjustRegionWalk.h"
 #include "document/adjust/kernels/TileWalk.h"
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <algorithm>

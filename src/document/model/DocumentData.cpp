@@ -5,7 +5,7 @@
 #include "document/shapes/ShapesLayer.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ContentBounds.h"
 
 #include <algorithm>
 

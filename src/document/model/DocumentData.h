@@ -13,7 +13,7 @@
 #include "document/objects/Selection.h"
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/paths/PathSelection.h"
 #include "datastorage/plane/PixelPlane.h"
 

@@ -5,8 +5,8 @@
 
 #include "document/morphology/CircleApply.h"
 
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/morphology/LaneOps.h"
 #include "document/morphology/LineFamilies.h"
 #include "document/morphology/ScratchSize.h"

@@ -1,8 +1,8 @@
 #include "document/morphology/MegatileDriver.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/morphology/ScratchSize.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 // interface and block size.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 namespace Ilvex {
 

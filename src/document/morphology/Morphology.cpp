@@ -1,7 +1,7 @@
 #include "document/morphology/Morphology.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "document/morphology/CircleApply.h"
 
 #include <stdexcept>

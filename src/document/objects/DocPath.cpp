@@ -1,8 +1,8 @@
 #include "document/objects/DocPath.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PlaneImage.h"
 #include "document/Logging.h"

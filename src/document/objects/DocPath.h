@@ -7,7 +7,7 @@
 // into which the transformed paths are rasterised with anti-aliasing.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/paths/VPaths.h"
 #include "document/base/Scriptable.h"
 #include "document/base/ThumbnailSet.h"

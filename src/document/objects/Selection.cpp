@@ -3,8 +3,8 @@
 #include "document/Logging.h"
 #include "document/objects/PlaceChannel.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "datastorage/plane/PlaneImage.h"
 
 #include <algorithm>

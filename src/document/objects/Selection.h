@@ -10,7 +10,7 @@
 #include "document/base/ThumbnailSet.h"
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <QImage>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "document/scene/nodes/BaseNode.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include "cmm/profile/Profile.h"

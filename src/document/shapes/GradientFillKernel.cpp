@@ -1,7 +1,7 @@
 #include "document/shapes/GradientFillKernel.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "cmm/registry/XFormCache.h"
 

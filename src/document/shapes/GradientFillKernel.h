@@ -8,8 +8,8 @@
 #include "document/gradient/GradientData.h"
 #include "document/shapes/GradientFill.h"
 
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 #include <optional>
 #include <vector>

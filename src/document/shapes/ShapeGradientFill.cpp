@@ -5,8 +5,8 @@
 
 #include "cmm/registry/XFormCache.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ContentBounds.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ContentBounds.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/copynotzero/DataProcessing_copy_not_zero.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/plane/BufferMgr.h"

@@ -12,8 +12,8 @@
 
 #include "cmm/converters/ConversionEntry.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/SampleConvert.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/base/Transform2D.h"

@@ -1,6 +1,6 @@
 #include "document/ui/EvalProgressBar.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "document/objects/DocPath.h"
 #include "document/scene/SceneGraph.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/BufferMgr.h"
 
 #include <QCoreApplication>

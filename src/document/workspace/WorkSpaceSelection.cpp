@@ -1,7 +1,7 @@
 #include "document/workspace/WorkSpace.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/kernels/invert/DataProcessing_invert.h"
 #include "datastorage/processing/ProcessingDriver.h"
 

@@ -11,7 +11,7 @@
 #include "document/scene/SceneGraph.h"
 #include "document/shapes/ShapesLayer.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QCoreApplication>

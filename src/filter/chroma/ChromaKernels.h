@@ -18,7 +18,7 @@
 // Every job serves one pass on one thread.
 
 #include "datastorage/base/RefCounted.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/processing/ProcessTiles.h"
 

@@ -6,7 +6,7 @@
 #include "cmm/transform/Processing.h"
 #include "datastorage/blur/GaussianBlur.h"
 #include "datastorage/blur/PlaneBlur.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/processing/ProcessTiles.h"
 #include "filter/chroma/ChromaKernels.h"
 #include "filter/chroma/SmartBlur.h"

@@ -19,8 +19,8 @@
 // cancelled halfway never lets a later colour-only cycle keep a half-written
 // alpha; `finished` names the new result only when the cycle completes.
 
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "filter/ParamsMutexLock.h"
 #include "filter/chroma/ChromaKeyParams.h"

@@ -1,7 +1,7 @@
 #include "filter/chroma/ChromaKeyUI.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "dataview/window/ImageWindow.h"

@@ -1,8 +1,8 @@
 #include "filter/chroma/SmartBlur.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/processing/BoxMean.h"
 #include "filter/chroma/ChromaKernels.h"
 

@@ -18,7 +18,7 @@
 // The alpha changes only in step 11, so a cancel before it leaves the alpha
 // as it was.
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/ProcessTiles.h"
 
 #include <array>

@@ -15,7 +15,7 @@
 // a time limit, possibly before it has handled the queued message; a
 // thread waiting only for the answer would never end.
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QString>
 #include <QThread>

@@ -3,8 +3,8 @@
 #include "document/workspace/WorkSpace.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/processing/ProcessingDriver.h"
 

@@ -4,8 +4,8 @@
 #include "document/workspace/WorkSpace.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <QVariant>
 #include <QtGlobal>

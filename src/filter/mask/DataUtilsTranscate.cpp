@@ -6,7 +6,7 @@
 #include "filter/mask/Transcate.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QMutexLocker>
 

@@ -1,7 +1,7 @@
 #include "filter/mask/Denoise.h"
 
 #include "datastorage/blur/PlaneBlur.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 namespace Ilvex {

@@ -1,6 +1,6 @@
 #include "filter/mask/GaussianMixture.h"
 
-#include "datastorage/jobs/JobsPool.h"
+#include "datastorage/base/jobs/JobsPool.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,8 +4,8 @@
 
 #include "cmm/profile/Profile.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"

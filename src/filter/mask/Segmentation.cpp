@@ -1,6 +1,6 @@
 #include "filter/mask/Segmentation.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 
 #include "filter/mask/Step1Params.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QtGlobal>

@@ -4,10 +4,10 @@
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step1Params.h"
 // TileJob.h uses the tile geometry without including it.
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "filter/mask/TileJob.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QtGlobal>
 

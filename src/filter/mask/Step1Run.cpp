@@ -6,8 +6,8 @@
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/TileJob.h"
 
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/Layer.h"
 #include "document/workspace/WorkSpace.h"

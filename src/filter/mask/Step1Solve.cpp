@@ -2,7 +2,7 @@
 
 #include "filter/mask/Step1.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QtGlobal>
 

@@ -4,8 +4,8 @@
 #include "filter/mask/Step2Params.h"
 #include "filter/mask/TileJob.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "filter/mask/Step2Pyramid.h"
 #include "filter/mask/TileJob.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 
 #include <algorithm>
 #include <atomic>

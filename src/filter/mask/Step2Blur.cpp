@@ -2,8 +2,8 @@
 #include "filter/mask/Step2.h"
 #include "filter/mask/Step2Params.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QtGlobal>
 

@@ -4,9 +4,9 @@
 #include "filter/mask/Step2.h"
 #include "filter/mask/TileJob.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PlaneAccess.h"
 
 #include <QtGlobal>

@@ -9,7 +9,7 @@
 // of one size; the maps are 8-bit channels of that size.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // calculation thread; progress and cancel go through Step2::Progress /
 // Step2::CurrentProgress, so outside a run they never stop.
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 namespace Ilvex::Step2 {

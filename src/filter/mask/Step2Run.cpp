@@ -7,9 +7,9 @@
 #include "filter/mask/Step2Params.h"
 #include "filter/mask/TileJob.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/Layer.h"
 #include "document/workspace/WorkSpace.h"

@@ -8,9 +8,9 @@
 // per tile and stops after the tile on which the cancel flag is set.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/JobsPool.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/JobsPool.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QString>
 

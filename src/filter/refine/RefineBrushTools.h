@@ -16,8 +16,8 @@
 // effect's parameter lock and the history lock are never held together.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "dataview/tools/PenTool.h"
 

@@ -2,7 +2,7 @@
 
 #include "cmm/converters/ConversionEntry.h"
 #include "datastorage/blur/GaussianBlur.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/resample/Resample.h"

@@ -26,8 +26,8 @@
 // belongs to the run while the thread runs, and to the dialog while it is
 // idle.
 
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "filter/ParamsMutexLock.h"
 #include "filter/refine/RefineParams.h"

@@ -1,7 +1,7 @@
 #include "filter/refine/RefineEdgeUI.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "dataview/tools/MoveTool.h"
 #include "dataview/tools/ZoomTool.h"
 #include "dataview/window/ImageWindow.h"

@@ -20,7 +20,7 @@
 // size and hardness, stroke visibility, undo and redo of the marks and OK /
 // Cancel, and a context panel opened by a right click over the image.
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "filter/refine/RefineParams.h"
 

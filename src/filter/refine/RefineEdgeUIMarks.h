@@ -7,7 +7,7 @@
 // can give the dialog marks of their own.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "filter/refine/RefineBrushTools.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "filter/refine/RefinePenEffect.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 
 #include <QMutexLocker>

@@ -16,7 +16,7 @@
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "filter/refine/RefineBrushTools.h"
 
 #include <QMap>

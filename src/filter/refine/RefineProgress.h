@@ -2,7 +2,7 @@
 
 // Progress and flag helpers shared by the refine-edge kernels.
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QMutexLocker>
 

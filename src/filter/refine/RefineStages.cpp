@@ -2,7 +2,7 @@
 
 #include "cmm/converters/ConversionEntry.h"
 #include "cmm/transform/Processing.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/processing/ProcessTiles.h"
 #include "filter/refine/RefineTiles.h"
 

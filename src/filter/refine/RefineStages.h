@@ -15,8 +15,8 @@
 // serpentine order; 16-bit and float masks order each window by partial
 // sort in their own type (a NaN float sample counts as 0).
 
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <cstdint>

@@ -15,8 +15,8 @@
 // with neutral chroma at 32767.5.
 
 #include "datastorage/base/RefCounted.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/processing/ProcessTiles.h"
 #include "filter/chroma/ChromaKernels.h"

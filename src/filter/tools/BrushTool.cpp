@@ -6,7 +6,7 @@
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "dataview/window/ImageWindow.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneImage.h"
 #include "datastorage/pyramid/DataPyramid.h"

@@ -11,8 +11,8 @@
 #include "document/objects/Selection.h"
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
 
 #include "gui/IlvexParam.h"
 #include "style/widgets/WidgetUtils.h"

@@ -12,7 +12,7 @@
 #include "filter/tools/ThreadTool.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "filter/mask/MaskDocument.h"
 #include "filter/ui/PluginUI.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"

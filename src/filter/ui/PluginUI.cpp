@@ -25,7 +25,7 @@
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/Navigator.h"
 #include "document/fileformat/framework/FileFormatManager.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/ui/EvalProgressBar.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/workspace/view/WorkSpaceViewBinding.h"

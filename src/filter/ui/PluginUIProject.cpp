@@ -13,7 +13,7 @@
 #include "filter/ui/PluginUIForm.h"
 #include "filter/ui/PluginUIPrivate.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "dataview/window/ImageWindow.h"
 #include "document/fileformat/framework/FileFormatManager.h"

@@ -20,7 +20,7 @@
 #include "ZBQ/ZBQBridge.h"
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/Navigator.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"
 #include "document/ui/EvalProgressBar.h"

@@ -8,7 +8,7 @@
 // level straight into a texture lock buffer.
 
 #include "cmm/transform/ColorFormat.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/PyramidCache.h"
 #include "gpu/TextureGrid.h"

@@ -4,7 +4,7 @@
 #include "gpu/TextureGrid.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/grid/CacheEntry.h"

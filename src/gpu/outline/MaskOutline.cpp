@@ -1,8 +1,8 @@
 #include "gpu/outline/MaskOutline.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/Decoration.h"

@@ -1,4 +1,4 @@
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "gpu/texture/Texture.h"
 
 #include <cstring>

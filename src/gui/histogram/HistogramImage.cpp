@@ -1,6 +1,6 @@
 #include "gui/histogram/HistogramImage.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "document/adjust/Histogram.h"
 
 #include <QImage>

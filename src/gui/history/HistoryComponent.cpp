@@ -9,7 +9,7 @@
 
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PlaneImage.h"
 #include "document/history/UndoRedoTree.h"
 #include "document/workspace/WorkSpace.h"

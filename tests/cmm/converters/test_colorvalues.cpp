@@ -11,7 +11,7 @@
 #include "cmm/converters/PixelFormatCodes.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
 #include "support/QtAppEnvironment.h"

@@ -3,7 +3,7 @@
 // the 16-entry limit of a layout.
 
 #include "cmm/converters/PixelFormatCodes.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 #include "CmmTestSupport.h"
 #include "support/MessageCapture.h"

@@ -8,7 +8,7 @@
 #include "cmm/registry/NativeScreen.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
 #include "kernel/SettingsXML.h"

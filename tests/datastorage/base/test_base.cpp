@@ -1,4 +1,4 @@
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RefCounted.h"
 

@@ -3,10 +3,10 @@
 // alpha weighting and saturation, progress and cancel, and the deviation from
 // OpenCV's Gaussian blur.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/blur/GaussianBlur.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include "DataStorageTestSupport.h"
 

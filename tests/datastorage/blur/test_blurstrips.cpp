@@ -5,15 +5,15 @@
 // progress the steps stay on the calling thread, in order, and a cancel in
 // the first pass still leaves the destination alone.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/blur/GaussianBlur.h"
-#include "datastorage/jobs/JobsPoolImpl.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/JobsPoolImpl.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include "DataStorageTestSupport.h"
 
-#include "jobs/PoolWidth.h"
+#include "base/jobs/PoolWidth.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "datastorage/blur/GaussianBlur.h"
 #include "datastorage/blur/PlaneBlur.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <gtest/gtest.h>

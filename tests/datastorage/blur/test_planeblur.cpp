@@ -3,12 +3,12 @@
 // tiles, saturation of weighted integer results, sigma 0, clips away from the
 // origin, progress shares and cancel.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/blur/GaussianBlur.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/blur/PlaneBlur.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include "DataStorageTestSupport.h"
 

@@ -5,11 +5,11 @@
 // calls of a processor by type codes, loops over the 27 type combinations,
 // and 8-bit compositing through pixman as an independent reference.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/processing/ProcessingDriver.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include "DataStorageTestSupport.h"
 

@@ -9,8 +9,8 @@
 #include "DataStorageTestSupport.h"
 #include "channel_model.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/processing/ProcessingDriver.h"
 

@@ -11,7 +11,7 @@
 // points both paths must agree exactly; out-of-range values and NaN saturate
 // alike on both.
 
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include "DataStorageTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 
 #include "DataStorageTestSupport.h"
 

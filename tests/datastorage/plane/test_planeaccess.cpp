@@ -11,14 +11,14 @@
 #include "cmm/converters/ConversionEntry.h"
 #include "cmm/transform/Processing.h"
 #include "cmm/transform/XForm.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/JobsPoolImpl.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/JobsPoolImpl.h"
 #include "datastorage/plane/PixelPlane.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/SampleConvert.h"
 
 #include "DataStorageTestSupport.h"
 
-#include "jobs/PoolWidth.h"
+#include "base/jobs/PoolWidth.h"
 
 #include <gtest/gtest.h>
 

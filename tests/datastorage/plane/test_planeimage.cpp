@@ -10,7 +10,7 @@
 #include "cmm/converters/ConversionEntry.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneImage.h"

@@ -2,7 +2,7 @@
 // samples that land in them, grey colour tables that are out of order or
 // short included.
 
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneImage.h"

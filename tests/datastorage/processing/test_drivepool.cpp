@@ -8,10 +8,10 @@
 // progress object, an input reading the output at an offset, a small region,
 // or a caller that is itself running a chunk of the pool.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/JobsPoolImpl.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/JobsPoolImpl.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
 #include "datastorage/kernels/blend/DataProcessing_blend.h"
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
@@ -30,7 +30,7 @@
 #include "processing/DriverTestRun.h"
 #include "channel_model.h"
 
-#include "jobs/PoolWidth.h"
+#include "base/jobs/PoolWidth.h"
 
 #include <gtest/gtest.h>
 

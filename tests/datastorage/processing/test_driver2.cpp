@@ -1,15 +1,15 @@
 // The two-input tile driver, the processor base, the factory tables and the
 // region helpers they use.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/processing/ProcessingFactoryImpl.h"
-#include "datastorage/processing/ProcessingSamples.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/SampleConvert.h"
 
 #include "DataStorageTestSupport.h"
 #include "channel_model.h"

@@ -3,12 +3,12 @@
 // right inputs in the right order and keeps the driver's rules: block order,
 // progress, the uniform-tile shortcuts, the fill, cancel and the type checks.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/processing/ProcessingDriver.h"
-#include "datastorage/jobs/Progress.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/jobs/Progress.h"
+#include "datastorage/base/channel/SampleConvert.h"
 
 #include "DataStorageTestSupport.h"
 #include "processing/DriverTestRun.h"

@@ -5,7 +5,7 @@
 // 2 x 2 halving.
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/plane/PixelPlane.h"
 

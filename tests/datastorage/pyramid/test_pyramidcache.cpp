@@ -1,7 +1,7 @@
 #include "datastorage/pyramid/PyramidCache.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "cmm/transform/ColorFormat.h"
 #include "cmm/transform/Processing.h"
 #include "cmm/transform/XForm.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/SampleConvert.h"
 
 #include "DataStorageTestSupport.h"
 

@@ -5,12 +5,12 @@
 #include "datastorage/resample/ResamplePlane.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/resample/Resample.h"
-#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/channel/SampleConvert.h"
 
 #include "DataStorageTestSupport.h"
 

@@ -1,9 +1,9 @@
 // Channel resampling kernels: halving, nearest-neighbour scaling and integer
 // box reduction, checked against plain untiled models of their rules.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/resample/Resample.h"
 
 #include "DataStorageTestSupport.h"

@@ -1,9 +1,9 @@
 // Bilinear and bicubic rectangle resampling, checked against a plain untiled
 // model of the mapping rules on whole-image arrays.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/resample/ResampleFilterRows.h"
 #include "datastorage/resample/ResampleFilters.h"
 

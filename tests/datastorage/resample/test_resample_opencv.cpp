@@ -19,8 +19,8 @@
 // double), float 1e-5 after clamping OpenCV's result to 0 ... 1 (our kernels
 // clamp floats, OpenCV does not).
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/resample/ResampleFilters.h"
 
 #include "DataStorageTestSupport.h"

@@ -13,7 +13,7 @@
 #include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "gui/Param.h"
 #include "gui/RangeGradientSlider.h"

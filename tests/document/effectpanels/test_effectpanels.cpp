@@ -22,7 +22,7 @@
 #include "document/effects/ui/OverlayPanels.h"
 #include "kernel/Settings.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "gui/ColorButton.h"
 #include "gui/ColorSwatch.h"
 #include "gui/IlvexAngleParam.h"

@@ -4,8 +4,8 @@
 // the layout is written here from the file format's own description, not
 // through the code under test.
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -4,8 +4,8 @@
 // or PSB into memory or through a format manager, loaded back, and
 // psd-tools' reading of a saved file (psd_save_oracle.py).
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/fileformat/framework/FormatTypes.h"

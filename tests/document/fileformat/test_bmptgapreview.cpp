@@ -13,7 +13,7 @@
 #include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/fileformat/tga/TgaFileStruct.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"

@@ -5,7 +5,7 @@
 
 #include "document/fileformat/metadata/ExifOrientation.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QProcess>

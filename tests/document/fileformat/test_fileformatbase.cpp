@@ -11,9 +11,9 @@
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/model/DocumentList.h"
 

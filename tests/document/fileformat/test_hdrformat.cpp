@@ -19,7 +19,7 @@
 
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
 #include "kernel/IlvexApplication.h"

@@ -10,8 +10,8 @@
 #include "HdrTestSupport.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -25,8 +25,8 @@
 
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"

@@ -12,9 +12,9 @@
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeContainer.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QDir>

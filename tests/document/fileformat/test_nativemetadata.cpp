@@ -12,8 +12,8 @@
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/native/NativeMetadata.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include "support/QtAppEnvironment.h"

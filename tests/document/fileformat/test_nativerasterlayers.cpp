@@ -18,8 +18,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QBuffer>

@@ -11,7 +11,7 @@
 #include "document/fileformat/options/SimpleSaveOptions.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

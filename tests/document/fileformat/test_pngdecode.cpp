@@ -6,7 +6,7 @@
 
 #include "document/fileformat/png/PngFileStruct.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "support/QtAppEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "document/fileformat/png/PngFileStruct.h"
 
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/model/DocumentList.h"
 #include "kernel/IlvexApplication.h"
 #include "support/TestSandbox.h"

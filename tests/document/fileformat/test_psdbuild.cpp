@@ -5,14 +5,14 @@
 
 #include "PsdLayerTestSupport.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/adjust/kinds/HueSaturation.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/LayerCombinerFilter.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/fileformat/psd/PsdKeys.h"
 #include "document/model/DocumentList.h"

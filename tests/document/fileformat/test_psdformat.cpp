@@ -5,7 +5,7 @@
 
 #include "PsdTestSupport.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/model/DocumentData.h"

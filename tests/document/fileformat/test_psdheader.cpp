@@ -2,7 +2,7 @@
 // data both ways, the mode and depth tables, the codec choice and the
 // progress engine; headers written by psd-tools read back as written.
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/fileformat/codecs/PsdCodecs.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/psd/PsdFileStruct.h"

@@ -7,9 +7,9 @@
 
 #include "document/fileformat/framework/ImageLimits.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/adjust/kinds/HueSaturation.h"
 #include "document/fileformat/psd/PsdKeys.h"
 

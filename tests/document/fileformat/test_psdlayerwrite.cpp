@@ -4,7 +4,7 @@
 
 #include "PsdSaveTestSupport.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "document/adjust/kinds/HueSaturation.h"
 #include "document/adjust/kinds/Invert.h"
 #include "document/adjust/kinds/Levels.h"

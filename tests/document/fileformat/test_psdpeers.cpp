@@ -5,7 +5,7 @@
 
 #include "PsdLayerTestSupport.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/psd/FileFormatPSD.h"

@@ -7,7 +7,7 @@
 #include "PsdSaveTestSupport.h"
 
 #include "cmm/converters/ColorExchange.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/SaveClock.h"
 #include "document/fileformat/psd/PsdFileStruct.h"

@@ -5,7 +5,7 @@
 
 #include "PsdTextTestSupport.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/LayerGroup.h"
 #include "document/shapes/SafeTextDocument.h"

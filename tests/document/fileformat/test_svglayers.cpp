@@ -4,7 +4,7 @@
 
 #include "SvgTestSupport.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/fileformat/svg/SvgLayerBuild.h"

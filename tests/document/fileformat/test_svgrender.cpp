@@ -5,7 +5,7 @@
 // level. Where librsvg draws the element (not text on a path), rsvg-convert
 // checks that the written file means the same.
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/paths/VPath.h"
 #include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/BufferMgr.h"

@@ -7,7 +7,7 @@
 
 #include "document/fileformat/options/TiffSaveOptions.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"

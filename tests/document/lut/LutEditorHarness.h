@@ -7,8 +7,8 @@
 #include "document/lut/Lut3D.h"
 #include "document/lut/editor/ui/LutEditorDialog.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
 

@@ -6,7 +6,7 @@
 #include "document/lut/Lut3D.h"
 #include "document/lut/editor/ui/LutEditorDialog.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // running-extremum core's operand order), the composite element as the
 // Minkowski sum of its segments' point sets, and helpers for channels.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // disc x^2 + y^2 <= r^2, per radius (printed).
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "document/morphology/CircleApply.h"
 #include "document/morphology/Morphology.h"
 

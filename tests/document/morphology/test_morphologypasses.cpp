@@ -4,7 +4,7 @@
 // covering, maximal, in the order the progress sees), the scratch sizes, and
 // progress and cancel per line.
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/morphology/CircleApply.h"
 #include "document/morphology/LineFamilies.h"
 

@@ -17,7 +17,7 @@
 #include "dataview/tools/EyeDropperTool.h"
 #include "dataview/tools/MoveTool.h"
 #include "dataview/window/ImageWindow.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "gui/Param.h"
 #include "style/StyleTestApp.h"
 

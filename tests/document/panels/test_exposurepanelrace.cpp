@@ -12,7 +12,7 @@
 #include "document/adjust/widgets/CustomSlider.h"
 
 #include "dataview/tools/EyeDropperTool.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "style/StyleTestApp.h"
 
 #include <QCoreApplication>

@@ -16,7 +16,7 @@
 #include "document/shapes/ui/ShapesStrokeUI.h"
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "gui/Param.h"
 #include "style/StyleTestApp.h"
 

@@ -9,7 +9,7 @@
 #include "document/model/DocumentData.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 
 #include <QElapsedTimer>
 

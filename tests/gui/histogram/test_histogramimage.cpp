@@ -6,7 +6,7 @@
 
 #include "gui/histogram/HistogramImage.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "document/adjust/Histogram.h"
 
 #include <gtest/gtest.h>

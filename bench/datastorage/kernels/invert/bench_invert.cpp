@@ -13,8 +13,8 @@
 // Both report samples per second (samples/s); the speed-up is the ratio of
 // the Vector and Scalar rates of the same pair.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/invert/DataProcessing_invert.h"
 #include "datastorage/kernels/invert/DataProcessing_invert_rows.h"
 #include "datastorage/processing/ProcessingDriver.h"

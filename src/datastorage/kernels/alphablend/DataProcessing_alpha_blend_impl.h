@@ -6,7 +6,7 @@
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_simd.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/SimdLevel.h"
 
 #include <type_traits>

@@ -33,7 +33,7 @@
 // nearest with ties to even; float output has no lower limit.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 namespace Ilvex::DataStorage {
 

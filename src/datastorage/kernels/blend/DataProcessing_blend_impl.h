@@ -23,7 +23,7 @@
 #include "datastorage/kernels/blend/BlendSimdRows.h"
 #include "datastorage/kernels/blend/DataProcessing_blend.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3_impl.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -69,7 +69,7 @@
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
 #include "datastorage/kernels/combiner/CombinerFactory.h"
 #include "datastorage/processing/ProcessingFactoryImpl.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include <concepts>
 #include <cstddef>

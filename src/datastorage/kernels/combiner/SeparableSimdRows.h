@@ -21,7 +21,7 @@
 // (SeparableSimdRows_impl.h).
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 namespace Ilvex::DataStorage {
 

@@ -5,7 +5,7 @@
 
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/kernels/copynotzero/DataProcessing_copy_not_zero.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 namespace Ilvex::DataStorage {
 

@@ -5,7 +5,7 @@
 
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -6,7 +6,7 @@
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/kernels/invert/DataProcessing_invert.h"
 #include "datastorage/kernels/invert/DataProcessing_invert_rows.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/SimdLevel.h"
 
 namespace Ilvex::DataStorage {

@@ -20,7 +20,7 @@
 // does (1 - x below 0 or NaN gives 0, above 1 gives max); a float output keeps
 // 1 - x unclamped.
 
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/Rect.h"
 
 #include <cstdint>

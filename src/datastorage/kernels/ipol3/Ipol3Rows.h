@@ -34,7 +34,7 @@
 // (1 - t) * a + t * b, each operation rounded to single precision; a -0.0
 // result stays -0.0. Float outputs are never clamped.
 
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/Rect.h"
 
 namespace Ilvex::DataStorage {

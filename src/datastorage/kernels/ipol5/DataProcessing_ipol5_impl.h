@@ -6,7 +6,7 @@
 
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/kernels/ipol5/DataProcessing_ipol5.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -1,7 +1,7 @@
 #include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection.h"
 
 #include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection_impl.h"
-#include "datastorage/Logging.h"
+#include "datastorage/base/Logging.h"
 #include "datastorage/processing/ProcessingFactory.h"
 
 namespace Ilvex::DataStorage {

@@ -5,7 +5,7 @@
 
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 namespace Ilvex::DataStorage {
 

@@ -6,7 +6,7 @@
 // rows round to nearest with ties to even, as the vector unit does. Both
 // saturate.
 
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include <cstdint>
 #include <type_traits>

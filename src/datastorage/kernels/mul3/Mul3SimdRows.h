@@ -12,7 +12,7 @@
 // type in its own unit: Mul3SimdRows_{u8,u16,float}.cpp.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 namespace Ilvex::DataStorage {
 

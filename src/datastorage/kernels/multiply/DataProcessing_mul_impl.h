@@ -7,7 +7,7 @@
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul_simd.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/SimdLevel.h"
 
 #include <type_traits>

@@ -19,7 +19,7 @@
 // aligned loads and streaming stores, fenced before returning; otherwise
 // unaligned loads and ordinary stores. Both give the same samples.
 
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/Rect.h"
 
 namespace Ilvex::DataStorage {

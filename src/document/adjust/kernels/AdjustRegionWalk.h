@@ -18,8 +18,8 @@
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/adjust/kernels/TileWalk.h"
 

@@ -1,6 +1,6 @@
 #include "document/adjust/kernels/ApplyChannelKernels.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/pyramid/ChannelRegions.h"

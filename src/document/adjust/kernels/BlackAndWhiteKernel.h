@@ -8,7 +8,7 @@
 // on their own 0..255 or 0..65535 scale.
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 namespace Ilvex {
 namespace DataStorage {

@@ -14,7 +14,7 @@
 // of TableLookup.h. A default curve leaves its table empty.
 
 #include "datastorage/base/RefCounted.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "document/adjust/kinds/CurvesParams.h"
 
 #include <cstdint>

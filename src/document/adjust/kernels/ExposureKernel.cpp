@@ -1,6 +1,6 @@
 #include "document/adjust/kernels/ExposureKernel.h"
 
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "document/adjust/kernels/AdjustRegionWalk.h"
 
 #include <cmath>

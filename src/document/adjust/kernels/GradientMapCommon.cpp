@@ -1,7 +1,7 @@
 #include "document/adjust/kernels/GradientMapCommon.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -9,8 +9,8 @@
 // renders in place, and pixels between disjoint rectangles must not get a
 // map applied to the result of an earlier render.
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 #include <cstddef>
 #include <cstdint>

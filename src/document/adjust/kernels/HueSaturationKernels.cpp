@@ -2,7 +2,7 @@
 
 #include "document/adjust/kernels/ColourKernelSupport.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <cmath>

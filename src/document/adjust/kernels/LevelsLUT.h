@@ -14,7 +14,7 @@
 // with the rules of TableLookup.h.
 
 #include "datastorage/base/RefCounted.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "document/adjust/kinds/LevelsParams.h"
 
 #include <cstdint>

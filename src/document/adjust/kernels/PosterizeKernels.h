@@ -14,7 +14,7 @@
 // call from the same per-sample form (bit-exact).
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <cstdint>
 #include <vector>

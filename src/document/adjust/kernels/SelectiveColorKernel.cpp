@@ -1,7 +1,7 @@
 #include "document/adjust/kernels/SelectiveColorKernel.h"
 
-#include "datastorage/jobs/Progress.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/jobs/Progress.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 #include "document/adjust/kernels/AdjustRegionWalk.h"
 
 #include <cmath>

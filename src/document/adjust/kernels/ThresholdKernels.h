@@ -14,7 +14,7 @@
 // precision (saturated to the int range), or T / 100 for floats.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 namespace Ilvex {
 namespace DataStorage {

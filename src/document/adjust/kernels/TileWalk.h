@@ -7,8 +7,8 @@
 // the first tile and after every tile.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <cstdint>
 

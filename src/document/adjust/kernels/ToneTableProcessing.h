@@ -8,7 +8,7 @@
 // the same results. Uniform input tiles keep the base classification: the
 // look-up runs on one sample and the output tile is made uniform.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/kernels/ApplyChannelKernels.h"

@@ -2,7 +2,7 @@
 
 #include "cmm/profile/Profile.h"
 #include "document/adjust/AdjustmentKinds.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/kernels/TileWalk.h"

@@ -4,7 +4,7 @@
 // kinds that work in RGB, the alpha copy between two planes, and settings
 // reads that give the default for a missing key or a text that is no number.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/RefCounted.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "document/adjust/kinds/KindSupport.h"
 #include "document/effects/MergeChangeRegions.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "kernel/Settings.h"

@@ -3,7 +3,7 @@
 #include "document/adjust/AdjustmentKinds.h"
 #include "document/adjust/kinds/KindSupport.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/kernels/invert/DataProcessing_invert.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/processing/ProcessingDriver.h"

@@ -2,7 +2,7 @@
 
 // Small rules several adjustment kinds share.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <QVariant>
 

@@ -4,7 +4,7 @@
 #include "document/adjust/kernels/PosterizeKernels.h"
 #include "document/adjust/kinds/KindSupport.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "kernel/Settings.h"

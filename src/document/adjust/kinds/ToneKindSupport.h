@@ -4,7 +4,7 @@
 // maps run from a ChannelId (0 the composite) to a curve, and their caches
 // from a ChannelId to a table built from a copy of one curve.
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "document/effects/ChannelNames.h"
 #include "document/layers/ColorModel.h"
 

@@ -17,8 +17,8 @@
 #include "document/layers/AdjustLayer.h"
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"

@@ -5,7 +5,7 @@
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "gui/ColorButton.h"
 #include "gui/Param.h"
 #include "gui/SignalBlocker.h"

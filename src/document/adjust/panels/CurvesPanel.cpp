@@ -14,7 +14,7 @@
 #include "document/workspace/WorkSpace.h"
 
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "dataview/tools/EyeDropperTool.h"
 #include "dataview/tools/PreviewRectTool.h"
 #include "dataview/window/ImageWindow.h"

@@ -11,8 +11,8 @@
 
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "dataview/tools/EyeDropperTool.h"
 #include "dataview/tools/PreviewRectTool.h"

@@ -9,7 +9,7 @@
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/transform/Processing.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
 #include "document/combine/LayerCombiner.h"

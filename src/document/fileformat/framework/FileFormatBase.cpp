@@ -3,7 +3,7 @@
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/model/DocumentList.h"
 

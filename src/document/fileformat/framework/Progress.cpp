@@ -2,8 +2,8 @@
 
 #include "document/fileformat/framework/FileFormatError.h"
 
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 namespace Ilvex::Document::FileFormat {

@@ -1,6 +1,6 @@
 #include "document/fileformat/framework/RowBandWriter.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -6,7 +6,7 @@
 // call per row, which is what makes tall narrow images slow. Bands never
 // straddle a tile row and hold at most a few megabytes.
 
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 #include <cstdint>
 #include <vector>

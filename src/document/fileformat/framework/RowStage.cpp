@@ -1,6 +1,6 @@
 #include "document/fileformat/framework/RowStage.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QMutexLocker>
 

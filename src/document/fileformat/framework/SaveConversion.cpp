@@ -4,7 +4,7 @@
 #include "cmm/converters/ConversionEntry.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/LayerGroup.h"
 

@@ -10,8 +10,8 @@
 #include "document/fileformat/metadata/TagDirectoryWriter.h"
 #include "document/fileformat/metadata/TagsFileStruct.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -1,6 +1,6 @@
 #include "document/fileformat/metadata/ExifOrientation.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <cstring>

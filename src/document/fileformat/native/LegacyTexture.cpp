@@ -2,7 +2,7 @@
 
 #include "document/fileformat/framework/FileFormatLog.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/BufferMgr.h"
 
 #include <QColor>

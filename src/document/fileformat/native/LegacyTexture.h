@@ -13,7 +13,7 @@
 // pixels every time, whatever other threads do with rand().
 
 #include "cmm/converters/ColorExchange.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <cstdint>

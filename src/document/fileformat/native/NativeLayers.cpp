@@ -15,7 +15,7 @@
 #include "document/model/DocumentData.h"
 #include "document/shapes/ShapesLayer.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/BufferMgr.h"
 
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "document/fileformat/native/ValueRecords.h"
 
 #include "cmm/converters/ColorExchange.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <QColor>
 #include <QHash>

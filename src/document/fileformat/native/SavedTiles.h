@@ -5,7 +5,7 @@
 // the codec that was current when it was first referenced. The references
 // keep every tile alive until the tile runs are written.
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <cstdint>
 #include <map>

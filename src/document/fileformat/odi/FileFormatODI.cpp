@@ -4,7 +4,7 @@
 #include "document/fileformat/options/SimpleSaveOptions.h"
 #include "document/fileformat/png/FileFormatPNG.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QCoreApplication>

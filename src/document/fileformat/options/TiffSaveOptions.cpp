@@ -2,7 +2,7 @@
 
 #include "document/fileformat/framework/FormatTypes.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <QVariant>
 #include <QWidget>

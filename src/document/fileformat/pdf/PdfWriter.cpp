@@ -3,7 +3,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/pdf/PdfFilters.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PlaneAccess.h"
 
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/tables/ToneCurve.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <QBuffer>
 #include <QByteArray>

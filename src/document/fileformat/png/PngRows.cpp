@@ -7,8 +7,8 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/Progress.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -9,9 +9,9 @@
 
 #include "document/fileformat/psd/PsdFileStruct.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/adjust/kinds/HueSaturation.h"

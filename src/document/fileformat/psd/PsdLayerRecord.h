@@ -10,8 +10,8 @@
 // trees, the adjustment, the vector mask and the shape data.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "document/adjust/Adjustment.h"
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/objects/DocPath.h"

@@ -1,8 +1,8 @@
 #include "document/fileformat/psd/PsdLayerVisitor.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/LayerCombinerFilter.h"
 #include "document/fileformat/psd/PsdKeys.h"

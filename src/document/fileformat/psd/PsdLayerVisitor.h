@@ -10,7 +10,7 @@
 // kinds give no record.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/psd/PsdLayerRecord.h"
 #include "document/layers/Layer.h"

@@ -8,7 +8,7 @@
 
 #include "document/fileformat/psd/PsdFileStruct.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "document/adjust/kinds/HueSaturation.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"

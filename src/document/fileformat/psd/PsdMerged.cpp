@@ -7,9 +7,9 @@
 
 #include "document/fileformat/psd/PsdFileStruct.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/codecs/CodecBytes.h"

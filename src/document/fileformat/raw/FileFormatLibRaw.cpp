@@ -14,12 +14,12 @@
 #include "document/fileformat/metadata/MetadataTree.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

@@ -4,7 +4,7 @@
 #include "document/fileformat/framework/RowStage.h"
 #include "document/fileformat/raw/RawDemosaicRows.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // rows and rows past the end included) modulo the ring size, and the row
 // transfers between a plane and a ring row.
 
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 #include <cstddef>
 #include <vector>

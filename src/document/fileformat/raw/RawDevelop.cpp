@@ -9,8 +9,8 @@
 #include "document/fileformat/raw/RawProcessors.h"
 #include "document/fileformat/raw/RawThumbnail.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/resample/ResampleFilters.h"

@@ -1,6 +1,6 @@
 #include "document/fileformat/raw/RawProcessors.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QMutexLocker>

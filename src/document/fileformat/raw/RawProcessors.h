@@ -11,7 +11,7 @@
 #include "document/fileformat/raw/RawColor.h"
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/DataProcessing.h"
 
 #include <array>

@@ -5,8 +5,8 @@
 #include "document/fileformat/raw/LibRawCompat.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

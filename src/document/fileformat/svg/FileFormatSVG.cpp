@@ -1,6 +1,6 @@
 #include "document/fileformat/svg/FileFormatSVG.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/SaveConversion.h"

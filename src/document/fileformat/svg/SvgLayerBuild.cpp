@@ -1,6 +1,6 @@
 #include "document/fileformat/svg/SvgLayerBuild.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/fileformat/framework/FileFormatError.h"

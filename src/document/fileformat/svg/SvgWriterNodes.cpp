@@ -3,7 +3,7 @@
 
 #include "document/fileformat/svg/SvgWriter.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/Progress.h"

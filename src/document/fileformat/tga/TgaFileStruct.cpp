@@ -9,7 +9,7 @@
 #include "document/fileformat/framework/RowStage.h"
 #include "document/fileformat/stream/BaseCodec.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -9,7 +9,7 @@
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
 

@@ -13,7 +13,7 @@
 #include "document/fileformat/stream/Samples.h"
 #include "document/fileformat/tiff/TiffUnpack.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -11,9 +11,9 @@
 #include "document/fileformat/metadata/TagDirectoryWriter.h"
 #include "document/fileformat/tiff/TiffDirectFrame_impl.h"
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/jobs/Progress.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/jobs/Progress.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -21,7 +21,7 @@
 #include "cmm/math/ColorMath.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
 #include "datastorage/plane/PlaneImage.h"

@@ -8,7 +8,7 @@
 #include "document/fileformat/webp/WebpMetadata.h"
 
 #include "cmm/profile/Profile.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneImage.h"

@@ -1,6 +1,6 @@
 #include "document/lut/editor/PolarColorConverter.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <QImage>
 

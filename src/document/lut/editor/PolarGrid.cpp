@@ -1,6 +1,6 @@
 #include "document/lut/editor/PolarGrid.h"
 
-#include "datastorage/jobs/JobsPool.h"
+#include "datastorage/base/jobs/JobsPool.h"
 #include "document/lut/Lut3D.h"
 #include "document/lut/editor/PolarColorConverter.h"
 

@@ -4,7 +4,7 @@
 #include "document/effects/MergeChangeRegions.h"
 #include "document/layers/AdjustLayer.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve.h"
 #include "datastorage/kernels/mul3/DataProcessing_mul3.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"

@@ -6,7 +6,7 @@
 #include "document/layers/LayerGroup.h"
 #include "document/objects/DocPath.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "cmm/profile/Profile.h"
 

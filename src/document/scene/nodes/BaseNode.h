@@ -19,7 +19,7 @@
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/base/RefCounted.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "datastorage/pyramid/PlaneLevelCache.h"

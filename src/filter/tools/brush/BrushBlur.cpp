@@ -1,6 +1,6 @@
 #include "filter/tools/brush/BrushRules.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "filter/tools/brush/GaussianKernel.h"
 
 #include <algorithm>

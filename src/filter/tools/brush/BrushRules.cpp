@@ -1,6 +1,6 @@
 #include "filter/tools/brush/BrushRules.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
 #include "datastorage/kernels/ipol5/DataProcessing_ipol5.h"
 #include "datastorage/plane/PlaneAccess.h"

@@ -19,8 +19,8 @@
 #include "cmm/converters/ColorExchange.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/processing/DataProcessing.h"
 

@@ -4,8 +4,8 @@
 #include "cmm/converters/ConversionEntry.h"
 #include "cmm/math/ColorMath.h"
 #include "cmm/registry/XFormCache.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

@@ -20,7 +20,7 @@
 #include "cmm/profile/Profile.h"
 #include "cmm/transform/Processing.h"
 #include "datastorage/base/Rect.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "filter/mask/DataUtils.h"
 
 #include <QList>

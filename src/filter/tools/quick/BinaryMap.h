@@ -6,7 +6,7 @@
 // the other merges the map, softened by a 3 x 3 mean, into the selection.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 namespace Ilvex {
 

@@ -1,6 +1,6 @@
 #include "filter/tools/quick/ColorPotting.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QtGlobal>

@@ -3,8 +3,8 @@
 #include "filter/tools/quick/ColorPotting.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "filter/tools/quick/RegionLabels.h"
 
-#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelOps.h"
 
 #include <QtGlobal>
 

@@ -4,7 +4,7 @@
 // quick-selection brush's closing of the small gaps its colour flood leaves.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 // label channel meanwhile.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <cstdint>
 #include <vector>

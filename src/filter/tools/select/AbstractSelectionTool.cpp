@@ -10,8 +10,8 @@
 #include "gpu/FastViewport.h"
 
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ContentBounds.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
 #include "datastorage/pyramid/DataPyramid.h"

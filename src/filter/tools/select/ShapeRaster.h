@@ -7,7 +7,7 @@
 // antialiased edge only ever raises values.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <vector>
 

@@ -12,8 +12,8 @@
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection.h"
 #include "datastorage/processing/ProcessingDriver.h"
 

@@ -16,7 +16,7 @@
 
 #include "filter/tools/select/AbstractSelectionTool.h"
 
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/DataChannel.h"
 
 #include <chrono>
 #include <functional>

@@ -12,11 +12,11 @@
 //   out = Cb where Ao = 0, else
 //         min(1, (Cb Da (1 - Sa) + Cs Sa (1 - Da) + Da Sa B(Cb, Cs)) / Ao)
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
 #include "datastorage/processing/ProcessingDriver.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include "DataStorageTestSupport.h"
 

@@ -12,8 +12,8 @@
 
 #include "datastorage/kernels/combiner/DataProcessing_combiner_fn_impl.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/ProcessingDriver.h"
 
 #include "DataStorageTestSupport.h"

@@ -2,8 +2,8 @@
 // the classification, whole runs over channels against a reference written
 // from the rules, and the factory with its seed.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve.h"
 #include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve_impl.h"
 #include "datastorage/processing/ProcessingDriver.h"

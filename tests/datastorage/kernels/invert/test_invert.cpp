@@ -4,12 +4,12 @@
 // choice of path by block width, the driver's uniform-tile shortcut and the
 // factory.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/invert/DataProcessing_invert.h"
 #include "datastorage/kernels/invert/DataProcessing_invert_rows.h"
 #include "datastorage/processing/ProcessingDriver.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include "DataStorageTestSupport.h"
 #include "channel_model.h"

@@ -12,7 +12,7 @@
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
 #include "datastorage/kernels/ipol3/Ipol3Rows.h"
-#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include "DataStorageTestSupport.h"
 

@@ -13,8 +13,8 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/raw/RawDemosaic.h"
 
-#include "datastorage/jobs/JobsPoolImpl.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/JobsPoolImpl.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <opencv2/imgproc.hpp>
 

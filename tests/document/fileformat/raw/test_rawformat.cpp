@@ -12,7 +12,7 @@
 #include "document/fileformat/raw/FileFormatLibRaw.h"
 #include "document/fileformat/raw/RawThumbnail.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PlaneImage.h"
 
 #include "fileformat/ImageToolSupport.h"

@@ -14,7 +14,7 @@
 #include "document/fileformat/raw/RawDevelop.h"
 #include "document/fileformat/raw/RawThumbnail.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/layers/Layer.h"
 #include "document/layers/MetaData.h"
 #include "document/model/DocumentData.h"

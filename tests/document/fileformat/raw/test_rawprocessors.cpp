@@ -6,9 +6,9 @@
 #include "document/fileformat/raw/RawColor.h"
 #include "document/fileformat/raw/RawProcessors.h"
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/processing/ProcessingDriver.h"

@@ -8,7 +8,7 @@
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

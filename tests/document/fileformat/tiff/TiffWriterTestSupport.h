@@ -10,8 +10,8 @@
 #include "document/fileformat/options/TiffSaveOptions.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
-#include "datastorage/channel/ChannelTypes.h"
-#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/channel/ChannelTypes.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 

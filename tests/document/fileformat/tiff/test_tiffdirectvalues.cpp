@@ -7,7 +7,7 @@
 
 #include "document/fileformat/framework/FileFormatError.h"
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 
 #include <QBuffer>
 #include <QFile>

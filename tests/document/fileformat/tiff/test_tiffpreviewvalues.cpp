@@ -11,7 +11,7 @@
 #include "document/fileformat/tiff/TiffSampleRuns.h"
 
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 
 #include <gtest/gtest.h>
 

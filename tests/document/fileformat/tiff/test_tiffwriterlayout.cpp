@@ -8,7 +8,7 @@
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "document/fileformat/metadata/IptcBlock.h"
 #include "kernel/IlvexApplication.h"
 

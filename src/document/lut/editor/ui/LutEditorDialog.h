@@ -43,7 +43,7 @@
 #include "cmm/converters/ColorExchange.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QColor>

@@ -9,7 +9,7 @@
 // colour distribution are rendered on three worker threads, each joined
 // before its job restarts and when the view goes.
 
-#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/lut/editor/PolarColorConverter.h"
 #include "document/lut/editor/PolarGrid.h"

@@ -1,0 +1,396 @@
+// zbq_host: the project's own host for the filter process. It reads an image,
+// starts the filter with "--master-link=<shared file>", runs it once on the
+// image, writes the image the filter returned and prints the filter's reply.
+// See usage() for the options.
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QStringList>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ZBQ/ZBQBridge.h"
+#include "ZBQ/ZBQDataPad.h"
+#include "ZBQ/ZBQLog.h"
+#include "ZBQ/ZBQRequests.h"
+#include "ZBQ/host/HostDocument.h"
+#include "ZBQ/host/HostSession.h"
+#include "cmm/converters/ColorExchange.h"
+#include "cmm/profile/Profile.h"
+
+using namespace Ilvex;
+using namespace Ilvex::ZBQHost;
+
+namespace {
+
+enum ExitCode {
+    Exit_Replied = 0,
+    Exit_Usage = 2,
+    Exit_Violation = 3,
+    Exit_FilterGone = 4,
+    Exit_LinkFailed = 5,
+};
+
+void usage(FILE* to)
+{
+    std::fprintf(to,
+        "usage: zbq_host [options] INPUT.png [OUTPUT.png]\n"
+        "\n"
+        "Starts the filter, hands it the image INPUT as the host document, waits for\n"
+        "the filter's reply and prints it (result, error text, parameter text). When\n"
+        "the result is 0 (applied) the returned image is written to OUTPUT (PNG; the\n"
+        "mask the filter wrote is its alpha; 16-bit where the document is 16-bit or\n"
+        "float).\n"
+        "\n"
+        "Document:\n"
+        "  --mode MODE          colour mode and sample type of the document, built from\n"
+        "                       INPUT: rgb8 rgba8 rgb16 rgba16 rgbf rgbaf, gray8 gray16\n"
+        "                       grayf (also gray-float), graya8 ..., lab8 lab16 labf,\n"
+        "                       laba16 ..., cmyk8 cmyk16 cmykf, cmyka8 ...; gray, Lab and\n"
+        "                       CMYK documents are converted from the PNG's sRGB colours\n"
+        "                       by the colour engine (a gray PNG stays as it is).\n"
+        "                       Default: from INPUT (rgb/rgba/gray, 8 or 16 bits).\n"
+        "  --profile FILE       ICC profile of the document; sent to the filter. For gray,\n"
+        "                       Lab and CMYK it is the profile converted into (default:\n"
+        "                       the host's own profile of that colour space, whose bytes\n"
+        "                       are sent); for RGB the PNG samples are taken as they are.\n"
+        "  --selection FILE     gray image of INPUT's size: the document's selection.\n"
+        "  --alpha-locked       the host forbids writing the alpha channel.\n"
+        "  --file-name NAME     the document's file name sent (default: INPUT).\n"
+        "  --params TEXT        the parameter text (INFO format).\n"
+        "  --params-file FILE   the parameter text from a file.\n"
+        "\n"
+        "Filter:\n"
+        "  --filter PATH        the filter program (default: ilvex-zbq beside zbq_host).\n"
+        "  --filter-name NAME   the filter the request names (default: Velistrom).\n"
+        "  --auto apply|cancel  close the filter window at once (sets ILVEX_TEST_AUTOCLOSE\n"
+        "                       for the filter).\n"
+        "  --repeat N           run N times on the same document in one filter process;\n"
+        "                       with OUTPUT, each applied run's image is also written to\n"
+        "                       OUTPUT with \"-<run>\" before its suffix (out-1.png ...).\n"
+        "  --link-log PATH      host-link log file (default /var/log/ILVEX/ilvex_zbq.log;\n"
+        "                       empty: none).\n"
+        "\n"
+        "Malformed requests, for testing the filter:\n"
+        "  --test-width N, --test-height N, --test-sample-size N, --test-color-mode N\n"
+        "  --test-name-length N, --test-profile-length N, --test-param-length N\n"
+        "                       send these header fields instead of the true ones\n"
+        "  --test-message-size N send the request with this message size\n"
+        "  --test-command ID    send this message id instead of M2S_Run\n"
+        "  --test-die-at-request N   end the host at once at the filter's N-th request\n"
+        "  --test-die-after-request N   end the host right after answering it\n"
+        "  --test-shutdown-at-request N   set the link's shutdown bit there instead\n"
+        "\n"
+        "Exit codes: 0 the filter replied (whatever the result), 2 usage or file error,\n"
+        "3 the filter broke the protocol, 4 the filter ended without a reply, 5 the\n"
+        "filter could not be started or connected.\n");
+}
+
+int fail(const QString& text, int code = Exit_Usage)
+{
+    std::fprintf(stderr, "zbq_host: %s\n", qPrintable(text));
+    return code;
+}
+
+bool toUInt(const QString& s, uint64_t max, uint64_t& out)
+{
+    bool ok = false;
+    const qulonglong v = s.startsWith(QLatin1String("0x")) ? s.mid(2).toULongLong(&ok, 16) : s.toULongLong(&ok);
+    if (!ok || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+bool toInt(const QString& s, int64_t min, int64_t max, int64_t& out)
+{
+    bool ok = false;
+    const qlonglong v = s.toLongLong(&ok);
+    if (!ok || v < min || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+void printText(const char* label, const QByteArray& text)
+{
+    std::printf("%s: %d bytes\n", label, int(text.size()));
+    if (!text.isEmpty()) {
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        if (!text.endsWith('\n'))
+            std::fputc('\n', stdout);
+    }
+}
+
+QString describeStatus(int status)
+{
+    if (WIFEXITED(status))
+        return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return QStringLiteral("signal %1").arg(WTERMSIG(status));
+    return QStringLiteral("status %1").arg(status);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+
+    QString modeText, profilePath, selectionPath, fileName, filterPath, autoClose;
+    std::optional<QString> linkLog;
+    bool fileNameGiven = false;
+    bool alphaLocked = false;
+    RunOptions options;
+    int repeat = 1;
+    int dieAt = 0;
+    QStringList positional;
+
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto next = [&](QString& v) {
+            if (i + 1 >= args.size())
+                return false;
+            v = args[++i];
+            return true;
+        };
+        QString v;
+        uint64_t u = 0;
+        int64_t n = 0;
+        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            usage(stdout);
+            return 0;
+        } else if (a == QLatin1String("--alpha-locked")) {
+            alphaLocked = true;
+            continue;
+        } else if (a.startsWith(QLatin1String("--")) && !next(v)) {
+            return fail(QStringLiteral("%1 needs a value (or is unknown; see --help)").arg(a));
+        }
+        if (a == QLatin1String("--mode")) modeText = v;
+        else if (a == QLatin1String("--profile")) profilePath = v;
+        else if (a == QLatin1String("--selection")) selectionPath = v;
+        else if (a == QLatin1String("--file-name")) { fileName = v; fileNameGiven = true; }
+        else if (a == QLatin1String("--params")) options.params = v.toUtf8();
+        else if (a == QLatin1String("--params-file")) {
+            QFile f(v);
+            if (!f.open(QIODevice::ReadOnly))
+                return fail(QStringLiteral("cannot read %1").arg(v));
+            options.params = f.readAll();
+        }
+        else if (a == QLatin1String("--filter")) filterPath = v;
+        else if (a == QLatin1String("--filter-name")) options.filterName = v.toLatin1();
+        else if (a == QLatin1String("--auto")) {
+            if (v != QLatin1String("apply") && v != QLatin1String("cancel"))
+                return fail(QStringLiteral("--auto takes apply or cancel"));
+            autoClose = v;
+        }
+        else if (a == QLatin1String("--repeat")) {
+            if (!toInt(v, 1, 1000, n)) return fail(QStringLiteral("--repeat: 1 to 1000"));
+            repeat = int(n);
+        }
+        else if (a == QLatin1String("--link-log")) linkLog = v;
+        else if (a == QLatin1String("--test-width") || a == QLatin1String("--test-height")) {
+            if (!toInt(v, INT32_MIN, INT32_MAX, n)) return fail(QStringLiteral("%1: a 32-bit integer").arg(a));
+            (a == QLatin1String("--test-width") ? options.width : options.height) = int32_t(n);
+        }
+        else if (a == QLatin1String("--test-sample-size") || a == QLatin1String("--test-color-mode")) {
+            if (!toUInt(v, 255, u)) return fail(QStringLiteral("%1: 0 to 255").arg(a));
+            (a == QLatin1String("--test-sample-size") ? options.sampleSize : options.colorMode) = uint8_t(u);
+        }
+        else if (a == QLatin1String("--test-name-length") || a == QLatin1String("--test-profile-length")
+                 || a == QLatin1String("--test-param-length") || a == QLatin1String("--test-message-size")
+                 || a == QLatin1String("--test-command")) {
+            if (!toUInt(v, UINT32_MAX, u)) return fail(QStringLiteral("%1: a 32-bit unsigned number").arg(a));
+            if (a == QLatin1String("--test-name-length")) options.fileNameLength = uint32_t(u);
+            else if (a == QLatin1String("--test-profile-length")) options.profileLength = uint32_t(u);
+            else if (a == QLatin1String("--test-param-length")) options.paramLength = uint32_t(u);
+            else if (a == QLatin1String("--test-message-size")) options.messageSize = uint32_t(u);
+            else {
+                if (!ZBQ::msg_in_range(uint32_t(u), true))
+                    return fail(QStringLiteral("--test-command: the host sends ids 256 to 263 only"));
+                options.command = uint32_t(u);
+            }
+        }
+        else if (a == QLatin1String("--test-die-at-request")) {
+            if (!toInt(v, 1, INT32_MAX, n)) return fail(QStringLiteral("%1: a positive number").arg(a));
+            dieAt = int(n);
+        }
+        else if (a == QLatin1String("--test-die-after-request")) {
+            if (!toInt(v, 1, INT32_MAX, n)) return fail(QStringLiteral("%1: a positive number").arg(a));
+            options.abandonAfterRequest = int(n);
+        }
+        else if (a == QLatin1String("--test-shutdown-at-request")) {
+            if (!toInt(v, 1, INT32_MAX, n)) return fail(QStringLiteral("%1: a positive number").arg(a));
+            options.shutdownAtRequest = int(n);
+        }
+        else if (a.startsWith(QLatin1String("--"))) return fail(QStringLiteral("unknown option %1 (see --help)").arg(a));
+        else positional << a;
+    }
+
+    if (positional.isEmpty() || positional.size() > 2) {
+        usage(stderr);
+        return Exit_Usage;
+    }
+    const QString inPath = positional[0];
+    const QString outPath = positional.size() > 1 ? positional[1] : QString();
+
+    if (linkLog)
+        ZBQ::test_hooks::set_log_path(linkLog->toStdString());
+    if (filterPath.isEmpty())
+        filterPath = QCoreApplication::applicationDirPath() + QStringLiteral("/ilvex-zbq");
+    if (!QFileInfo(filterPath).isExecutable())
+        return fail(QStringLiteral("filter program %1 not found (use --filter)").arg(filterPath));
+    if (!autoClose.isEmpty())
+        ::setenv("ILVEX_TEST_AUTOCLOSE", autoClose.toLatin1().constData(), 1);
+
+    // The document.
+    QImageReader reader(inPath);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return fail(QStringLiteral("cannot read %1: %2").arg(inPath, reader.errorString()));
+    DocumentMode mode;
+    if (!modeText.isEmpty()) {
+        if (!parseMode(modeText, mode))
+            return fail(QStringLiteral("unknown --mode %1 (see --help)").arg(modeText));
+    } else {
+        const QImage::Format f = image.format();
+        const bool wide = f == QImage::Format_RGBA64 || f == QImage::Format_RGBX64
+                          || f == QImage::Format_RGBA64_Premultiplied || f == QImage::Format_Grayscale16;
+        mode.colorMode = (f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16) ? ZBQ::HostMode_Gray
+                                                                                             : ZBQ::HostMode_RGB;
+        mode.sampleSize = wide ? 2 : 1;
+        mode.alpha = image.hasAlphaChannel();
+    }
+    CMM::cProfile::ptr_t profile;
+    if (!profilePath.isEmpty()) {
+        profile = new CMM::cProfile;
+        if (!profile->LoadFromFile(profilePath))
+            return fail(QStringLiteral("%1 is not a readable ICC profile").arg(profilePath));
+    }
+    HostDocument doc;
+    QString error;
+    if (!documentFromImage(image, mode, mode.colorMode == ZBQ::HostMode_RGB ? CMM::cProfile::ptr_t() : profile, doc,
+                           error))
+        return fail(QStringLiteral("%1: %2").arg(inPath, error));
+    if (profile && mode.colorMode == ZBQ::HostMode_RGB) {
+        if (DataStorage::ColorSpaceFromICC(profile->colorSpace) != ColorSpace_RGB)
+            return fail(QStringLiteral("%1 is not an RGB profile").arg(profilePath));
+        QFile f(profilePath);
+        if (f.open(QIODevice::ReadOnly))
+            doc.icc = f.readAll();
+    }
+    if (!selectionPath.isEmpty()) {
+        const QImage sel = QImageReader(selectionPath).read();
+        if (!setSelectionFromImage(doc, sel, error))
+            return fail(QStringLiteral("%1: %2").arg(selectionPath, error));
+    }
+    doc.alphaLocked = alphaLocked;
+    doc.fileName = (fileNameGiven ? fileName : QFileInfo(inPath).absoluteFilePath()).toUtf8();
+
+    if (dieAt > 0) {
+        options.onRequest = [dieAt](int n) {
+            if (n == dieAt) {
+                std::printf("host: ending at request %d\n", n);
+                std::fflush(stdout);
+                ::_exit(9);
+            }
+        };
+    }
+
+    std::printf("document: %d x %d %s, selection: %s, alpha locked: %s\n", doc.width, doc.height,
+                qPrintable(modeName(doc.mode())), doc.hasSelection ? "yes" : "no", doc.alphaLocked ? "yes" : "no");
+    std::fflush(stdout);
+
+    std::optional<HostSession> session;
+    try {
+        session.emplace(filterPath.toStdString());
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("could not start the filter %1: %2").arg(filterPath, QString::fromUtf8(e.what())),
+                    Exit_LinkFailed);
+    }
+    std::printf("filter pid: %d\n", int(session->filterPid()));
+    std::fflush(stdout);
+
+    // The document as the filter left it, written as a PNG.
+    const auto writeResult = [&doc](const QString& path) {
+        QString problem;
+        const QImage result = documentToImage(doc, problem);
+        if (result.isNull())
+            return fail(QStringLiteral("cannot build the result image: %1").arg(problem));
+        QImageWriter writer(path, "png");
+        if (!writer.write(result))
+            return fail(QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
+        std::printf("output: %s\n", qPrintable(path));
+        return int(Exit_Replied);
+    };
+
+    RunOutcome outcome;
+    int code = Exit_Replied;
+    for (int r = 0; r < repeat; ++r) {
+        try {
+            outcome = session->run(doc, options);
+        } catch (const std::exception& e) {
+            return fail(QStringLiteral("link failure: %1").arg(QString::fromUtf8(e.what())), Exit_LinkFailed);
+        }
+        if (outcome.status == RunOutcome::Abandoned) {
+            // A host that dies with the turn handed over: no cleanup at all.
+            std::printf("host: ending after request %d\n", options.abandonAfterRequest);
+            std::fflush(stdout);
+            ::_exit(9);
+        }
+        if (outcome.status != RunOutcome::Replied)
+            break;
+        std::printf("result: %u\n", outcome.result);
+        printText("error", outcome.errorText);
+        printText("parameters", outcome.paramText);
+        std::printf("transfers: %d get, %d put\n", outcome.getRequests, outcome.putRequests);
+        if (repeat > 1 && !outPath.isEmpty() && outcome.result == ZBQ::RunResult_Applied) {
+            const QFileInfo out(outPath);
+            const QString suffix = out.suffix().isEmpty() ? QString() : QLatin1Char('.') + out.suffix();
+            const QString base = outPath.left(outPath.size() - suffix.size());
+            if (const int rc = writeResult(QStringLiteral("%1-%2%3").arg(base).arg(r + 1).arg(suffix)); rc != 0)
+                return rc;
+        }
+        std::fflush(stdout);
+    }
+    switch (outcome.status) {
+    case RunOutcome::Replied: break;
+    case RunOutcome::ProtocolViolation:
+        fail(QStringLiteral("protocol violation: %1").arg(outcome.problem));
+        code = Exit_Violation;
+        break;
+    default:
+        fail(QStringLiteral("%1: %2").arg(statusName(outcome.status), outcome.problem));
+        code = outcome.status == RunOutcome::NotSent ? Exit_Usage : Exit_FilterGone;
+        break;
+    }
+
+    std::optional<int> status = outcome.filterStatus;
+    if (session->usable())
+        status = session->quit();
+    if (status)
+        std::printf("filter ended: %s\n", qPrintable(describeStatus(*status)));
+
+    if (code == Exit_Replied && !outPath.isEmpty()) {
+        if (outcome.result != ZBQ::RunResult_Applied) {
+            std::printf("not applied: %s not written\n", qPrintable(outPath));
+        } else if (const int rc = writeResult(outPath); rc != 0) {
+            return rc;
+        }
+    }
+    std::fflush(stdout);
+    return code;
+}

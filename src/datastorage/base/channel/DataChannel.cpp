@@ -1,0 +1,841 @@
+#include "datastorage/base/channel/DataChannel.h"
+
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/base/channel/SampleConvert.h"
+#include "datastorage/base/channel/UniformTileCache.h"
+
+#include <emmintrin.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace Ilvex::DataStorage {
+
+namespace {
+
+const int g_channelMetaType =
+    qRegisterMetaType<DataChannel::shared_ptr_t>("Ilvex::DataStorage::DataChannel::shared_ptr_t");
+
+inline void spinLock(std::atomic<uint8_t>& l)
+{
+    while (l.exchange(1, std::memory_order_acquire)) {
+        // The holder keeps the lock for a few instructions; one that waits
+        // this long is waiting for a holder the system has preempted (a busy
+        // machine), so it lets that holder run instead of burning its slice.
+        int spins = 0;
+        while (l.load(std::memory_order_relaxed)) {
+            _mm_pause();
+            if (++spins == 4096) {
+                spins = 0;
+                std::this_thread::yield();
+            }
+        }
+    }
+}
+
+inline void spinUnlock(std::atomic<uint8_t>& l)
+{
+    l.store(0, std::memory_order_release);
+}
+
+// Element size of a type; refused when 0 or too large for the tile's byte.
+int checkedElementSize(ChannelType type)
+{
+    const int es = elementSizeOf(type);
+    if (es <= 0 || es > 255)
+        throw std::runtime_error("DataChannel with element size = " + std::to_string(es));
+    return es;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Tile
+
+DataChannel::Tile::Tile(int es) : elementSize(uint8_t(es))
+{
+    data = static_cast<uint8_t*>(::operator new(blockBytes(), std::align_val_t(64)));
+}
+
+DataChannel::Tile::~Tile()
+{
+    freeData();
+}
+
+void DataChannel::Tile::freeData()
+{
+    if (data) {
+        ::operator delete(data, std::align_val_t(64));
+        data = nullptr;
+    }
+}
+
+void DataChannel::Tile::dropCount(std::atomic<int32_t>& counter)
+{
+    spinLock(counterLock);
+    const bool dead = counter.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+                      refcount.load(std::memory_order_acquire) == 0 &&
+                      readPins.load(std::memory_order_acquire) == 0 &&
+                      writePins.load(std::memory_order_acquire) == 0;
+    spinUnlock(counterLock);
+    if (dead)
+        delete this;
+}
+
+void DataChannel::Tile::dropRef()
+{
+    dropCount(refcount);
+}
+
+void DataChannel::Tile::release(TileRef& ref)
+{
+    ref.reset();
+}
+
+void DataChannel::Tile::pin(int mode)
+{
+    if (mode == 1)
+        writePins.fetch_add(1, std::memory_order_relaxed);
+    else
+        readPins.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DataChannel::Tile::unpin(int mode)
+{
+    dropCount(mode == 1 ? writePins : readPins);
+}
+
+void DataChannel::Tile::value(void* out)
+{
+    if (elementSize <= 4) {
+        const uint32_t v = value_.load(std::memory_order_relaxed);
+        std::memcpy(out, &v, elementSize);
+        return;
+    }
+    pin(0);
+    std::memcpy(out, data, elementSize);
+    unpin(0);
+}
+
+bool DataChannel::Tile::allElementsEqual() const
+{
+    // Every element equals its predecessor exactly when all equal the first.
+    const size_t es = elementSize;
+    return std::memcmp(data + es, data, es * (TileElements - 1)) == 0;
+}
+
+int DataChannel::Tile::state()
+{
+    int s = state_.load(std::memory_order_acquire);
+    if (s != TileState_PossiblyUniform)
+        return s;
+    pin(0);
+    const bool uniform = allElementsEqual();
+    int result;
+    if (uniform) {
+        if (elementSize <= 4) {
+            uint32_t v = 0;
+            std::memcpy(&v, data, 4);
+            value_.store(v, std::memory_order_relaxed);
+        }
+        // A writer that detached the tile meanwhile wins: the tile stays data.
+        result = state_.compare_exchange_strong(s, TileState_Uniform, std::memory_order_acq_rel) ? 3 : s;
+    } else {
+        result = state_.compare_exchange_strong(s, TileState_Data, std::memory_order_acq_rel) ? int(TileState_Data)
+                                                                                                : s;
+    }
+    unpin(0);
+    return result;
+}
+
+bool DataChannel::Tile::checkUniform(int es)
+{
+    if (state_.load(std::memory_order_acquire) != TileState_PossiblyUniform)
+        return state_.load(std::memory_order_acquire) == TileState_Uniform;
+    (void)es;
+    if (!allElementsEqual())
+        return false;
+    setState(TileState_Uniform);
+    return true;
+}
+
+void DataChannel::Tile::setState(int s)
+{
+    if (s != TileState_Data && elementSize <= 4) {
+        uint32_t v = 0;
+        std::memcpy(&v, data, 4);
+        value_.store(v, std::memory_order_relaxed);
+    }
+    state_.store(s, std::memory_order_release);
+}
+
+bool DataChannel::Tile::isUniformIn(int es, const IRect& area) const
+{
+    if (state_.load(std::memory_order_acquire) == TileState_Uniform)
+        return true;
+    const int w = area.width();
+    const int h = area.height();
+    if (w <= 0 || h <= 0)
+        return true;
+    const size_t esz = size_t(es);
+    const uint8_t* first = data + (size_t(area.top & TileMask) * TileSize + size_t(area.left & TileMask)) * esz;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = first + size_t(y) * TileSize * esz;
+        if (y > 0 && std::memcmp(row, first, esz) != 0)
+            return false;
+        if (w > 1 && std::memcmp(row + esz, row, esz * size_t(w - 1)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Channel: construction
+
+void DataChannel::initEmpty(const ISize& size, ChannelType type)
+{
+    elementSize_ = checkedElementSize(type);
+    type_ = type;
+    size_ = ISize(std::max(size.width, 0), std::max(size.height, 0));
+    tilesX_ = int((int64_t(size_.width) + TileMask) / TileSize);
+    tilesY_ = int((int64_t(size_.height) + TileMask) / TileSize);
+    const int64_t count = int64_t(tilesX_) * int64_t(tilesY_);
+    if (count > std::numeric_limits<int>::max())
+        throw std::length_error("DataChannel too large");
+    tiles_.clear();
+    tiles_.resize(size_t(count));
+}
+
+DataChannel::DataChannel() = default;
+
+DataChannel::DataChannel(const ISize& size, ChannelType type)
+{
+    initEmpty(size, type);
+    if (!tiles_.empty()) {
+        setTileValue(0, nullptr);
+        for (size_t i = 1; i < tiles_.size(); ++i)
+            tiles_[i] = tiles_[0];
+    }
+}
+
+DataChannel::DataChannel(const DataChannel& src)
+    : RefCounted<MultiThreadedLocks>(src), Tagged(src), type_(src.type_), elementSize_(src.elementSize_),
+      size_(src.size_), tilesX_(src.tilesX_), tilesY_(src.tilesY_)
+{
+    tiles_.resize(src.tiles_.size());
+    src.lock();
+    for (size_t i = 0; i < tiles_.size(); ++i)
+        tiles_[i] = TileRef(src.checkedLocked(i, true));
+    src.unlock();
+}
+
+DataChannel::DataChannel(const DataChannel& src, ChannelType type)
+    : RefCounted<MultiThreadedLocks>(src), Tagged(src)
+{
+    initEmpty(src.size_, type);
+    tiles_.resize(src.tiles_.size());
+    if (type == src.type_) {
+        src.lock();
+        for (size_t i = 0; i < tiles_.size(); ++i)
+            tiles_[i] = TileRef(src.checkedLocked(i, true));
+        src.unlock();
+        return;
+    }
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        Tile* t = src.lockChecked(i);
+        if (t->rawState() == TileState_Uniform) {
+            uint8_t v[256];
+            t->value(v);
+            src.unlockSlot(i);
+            uint8_t converted[256] = {};
+            if (!convertSamples(converted, v, type_, src.type_, 1))
+                std::memset(converted, 0, sizeof converted);
+            setTileValue(int(i), converted);
+            continue;
+        }
+        t->pin(0);
+        src.unlockSlot(i);
+        try {
+            tiles_[i] = TileRef(new Tile(elementSize_));
+            TileReadWrite w(this, int(i), 0);
+            // An unsupported pair leaves zeros rather than uninitialised memory.
+            if (!convertSamples(w.data(), t->data, type_, src.type_, TileElements))
+                std::memset(w.data(), 0, size_t(elementSize_) * TileElements);
+        } catch (...) {
+            t->unpin(0);
+            throw;
+        }
+        t->unpin(0);
+    }
+}
+
+DataChannel::~DataChannel()
+{
+    releaseTiles();
+}
+
+void DataChannel::releaseTiles()
+{
+    std::vector<TileRef> old;
+    lock();
+    old.swap(tiles_);
+    unlock();
+}
+
+DataChannel& DataChannel::operator=(const DataChannel& other)
+{
+    DataChannel copy(other);
+    swap(copy);
+    return *this;
+}
+
+DataChannel& DataChannel::operator=(DataChannel&& other)
+{
+    swap(other);
+    return *this;
+}
+
+void DataChannel::swap(DataChannel& other)
+{
+    if (&other == this)
+        return;
+    lock();
+    other.lock();
+    std::swap(type_, other.type_);
+    std::swap(elementSize_, other.elementSize_);
+    std::swap(size_, other.size_);
+    std::swap(tilesX_, other.tilesX_);
+    std::swap(tilesY_, other.tilesY_);
+    tiles_.swap(other.tiles_);
+    other.unlock();
+    unlock();
+}
+
+void DataChannel::resize(const ISize& newSize, bool keepContent)
+{
+    DataChannel fresh(newSize, type_);
+    const ISize oldSize = size_;
+    const int keptX = std::min(tilesX_, fresh.tilesX_);
+    const int keptY = std::min(tilesY_, fresh.tilesY_);
+    if (keepContent && keptX > 0 && keptY > 0) {
+        std::vector<TileRef> kept(size_t(keptX) * size_t(keptY));
+        lock();
+        for (int y = 0; y < keptY; ++y)
+            for (int x = 0; x < keptX; ++x)
+                kept[size_t(y) * size_t(keptX) + size_t(x)] =
+                    TileRef(checkedLocked(size_t(y) * size_t(tilesX_) + size_t(x), true));
+        unlock();
+        // fresh is not shared yet: no lock needed.
+        for (int y = 0; y < keptY; ++y)
+            for (int x = 0; x < keptX; ++x)
+                fresh.tiles_[size_t(y) * size_t(fresh.tilesX_) + size_t(x)].swap(
+                    kept[size_t(y) * size_t(keptX) + size_t(x)]);
+    }
+    swap(fresh);
+    fresh.releaseTiles(); // old content goes first, so kept tiles become private again
+    if (!keepContent || keptX == 0 || keptY == 0)
+        return;
+
+    // Elements beyond the old edge inside kept tiles carry no meaning; where
+    // the channel grew they become visible, so they are cleared.
+    const int keptW = std::min(size_.width, keptX * TileSize);
+    const int keptH = std::min(size_.height, keptY * TileSize);
+    if (keptW > oldSize.width)
+        fillRect(*this, IRect(oldSize.width, 0, keptW, keptH), nullptr);
+    if (keptH > oldSize.height)
+        fillRect(*this, IRect(0, oldSize.height, keptW, keptH), nullptr);
+
+    // A kept data tile whose valid area shrank may be uniform over the new,
+    // smaller area; it is replaced by the cached tile like any written edge
+    // tile, so a data tile never is uniform over its valid area.
+    for (int y = 0; y < keptY; ++y)
+        for (int x = 0; x < keptX; ++x) {
+            const bool narrower = x == tilesX_ - 1 && size_.width - x * TileSize < TileSize &&
+                                  size_.width < oldSize.width;
+            const bool shorter = y == tilesY_ - 1 && size_.height - y * TileSize < TileSize &&
+                                 size_.height < oldSize.height;
+            if (narrower || shorter)
+                normaliseEdgeTile(size_t(y) * size_t(tilesX_) + size_t(x));
+        }
+}
+
+void DataChannel::normaliseEdgeTile(size_t slot)
+{
+    Tile* t = lockChecked(slot);
+    if (t->rawState() != TileState_Data) {
+        unlockSlot(slot);
+        return;
+    }
+    t->pin(0);
+    unlockSlot(slot);
+    const bool uniform = t->isUniformIn(elementSize_, validTileRect(int(slot)));
+    uint8_t v[256];
+    std::memcpy(v, t->data, size_t(elementSize_));
+    if (uniform) {
+        TileRef cached;
+        UniformTileCache::acquire(cached, elementSize_, v);
+        replaceSlotIf(slot, t, cached);
+    }
+    t->unpin(0);
+}
+
+// ---------------------------------------------------------------------------
+// Channel: locking and the lazy uniform check
+
+void DataChannel::lock() const
+{
+    for (LockStripe& s : locks_)
+        spinLock(s.flag);
+}
+
+void DataChannel::unlock() const
+{
+    for (size_t i = LockStripes; i-- > 0;)
+        spinUnlock(locks_[i].flag);
+}
+
+void DataChannel::lockSlot(size_t slot) const
+{
+    spinLock(locks_[slot % LockStripes].flag);
+}
+
+void DataChannel::unlockSlot(size_t slot) const
+{
+    spinUnlock(locks_[slot % LockStripes].flag);
+}
+
+DataChannel::Tile* DataChannel::lockChecked(size_t slot) const
+{
+    lockSlot(slot);
+    return checkedLocked(slot, false);
+}
+
+DataChannel::Tile* DataChannel::checkedLocked(size_t slot, bool all) const
+{
+    for (;;) {
+        Tile* t = tiles_[slot].get();
+        if (t->rawState() != TileState_PossiblyUniform)
+            return t;
+        {
+            TileRef held(t);
+            if (all)
+                unlock();
+            else
+                unlockSlot(slot);
+            resolveSlot(slot, held);
+        } // the temporary reference goes before the lock is taken again
+        if (all)
+            lock();
+        else
+            lockSlot(slot);
+    }
+}
+
+void DataChannel::resolveSlot(size_t slot, const TileRef& ref) const
+{
+    if (ref->state() != 3)
+        return;
+    // Readers never fail on the lazy check: when the cache cannot take the
+    // tile, it stays a uniform tile outside the cache.
+    try {
+        TileRef shared(ref);
+        UniformTileCache::share(shared, elementSize_);
+        if (shared.get() != ref.get())
+            const_cast<DataChannel*>(this)->replaceSlotIf(slot, ref.get(), shared);
+    } catch (...) {
+    }
+}
+
+bool DataChannel::replaceSlotIf(size_t slot, const Tile* expected, TileRef& replacement)
+{
+    lockSlot(slot);
+    const bool same = slot < tiles_.size() && tiles_[slot].get() == expected;
+    if (same)
+        tiles_[slot].swap(replacement);
+    unlockSlot(slot);
+    return same; // replacement now holds the slot's old reference, dropped by the caller
+}
+
+// ---------------------------------------------------------------------------
+// Channel: slots
+
+IRect DataChannel::tileRect(int slot) const
+{
+    const int x = tilesX_ ? slot % tilesX_ : 0;
+    const int y = tilesX_ ? slot / tilesX_ : 0;
+    return IRect(x * TileSize, y * TileSize, x * TileSize + TileSize, y * TileSize + TileSize);
+}
+
+IRect DataChannel::validTileRect(int slot) const
+{
+    return tileRect(slot).clippedTo(size_.width, size_.height);
+}
+
+bool DataChannel::isEdgeSlot(size_t slot) const
+{
+    const size_t x = slot % size_t(tilesX_);
+    const size_t y = slot / size_t(tilesX_);
+    return (x == size_t(tilesX_) - 1 && (size_.width & TileMask) != 0) ||
+           (y == size_t(tilesY_) - 1 && (size_.height & TileMask) != 0);
+}
+
+void DataChannel::setTileValue(int slot, const void* value)
+{
+    TileRef cached;
+    UniformTileCache::acquire(cached, elementSize_, value);
+    lockSlot(size_t(slot));
+    tiles_[size_t(slot)].swap(cached);
+    unlockSlot(size_t(slot));
+}
+
+void DataChannel::tileValue(int slot, void* out) const
+{
+    Tile* t = lockChecked(size_t(slot));
+    t->value(out);
+    unlockSlot(size_t(slot));
+}
+
+bool DataChannel::isTileUniform(int slot) const
+{
+    Tile* t = lockChecked(size_t(slot));
+    const bool uniform = t->rawState() != TileState_Data;
+    unlockSlot(size_t(slot));
+    return uniform;
+}
+
+void DataChannel::shareTile(int dstSlot, const DataChannel& src, int srcSlot)
+{
+    TileRef previous;
+    if (&src == this) {
+        // Both slots' stripes, the lower first (lock() takes them in index
+        // order too).
+        const size_t a = size_t(srcSlot) % LockStripes, b = size_t(dstSlot) % LockStripes;
+        for (;;) {
+            lockChecked(size_t(srcSlot));
+            unlockSlot(size_t(srcSlot));
+            spinLock(locks_[std::min(a, b)].flag);
+            if (a != b)
+                spinLock(locks_[std::max(a, b)].flag);
+            Tile* t = tiles_[size_t(srcSlot)].get();
+            const bool resolved = t->rawState() != TileState_PossiblyUniform;
+            if (resolved) {
+                previous = TileRef(t);
+                tiles_[size_t(dstSlot)].swap(previous);
+            }
+            if (a != b)
+                spinUnlock(locks_[std::max(a, b)].flag);
+            spinUnlock(locks_[std::min(a, b)].flag);
+            if (resolved)
+                return;
+        }
+    }
+    for (;;) {
+        // Resolve a possibly uniform source tile first: the cache is never
+        // entered while a channel lock is held.
+        src.lockChecked(size_t(srcSlot));
+        src.unlockSlot(size_t(srcSlot));
+        lockSlot(size_t(dstSlot));
+        src.lockSlot(size_t(srcSlot));
+        Tile* t = src.tiles_[size_t(srcSlot)].get();
+        if (t->rawState() != TileState_PossiblyUniform) {
+            previous = TileRef(t);
+            tiles_[size_t(dstSlot)].swap(previous);
+            src.unlockSlot(size_t(srcSlot));
+            unlockSlot(size_t(dstSlot));
+            return;
+        }
+        src.unlockSlot(size_t(srcSlot));
+        unlockSlot(size_t(dstSlot));
+    }
+}
+
+DataChannel::Tile* DataChannel::tileAt(int slot) const
+{
+    const size_t n = size_t(slot);
+    lockSlot(n);
+    Tile* t = nullptr;
+    try {
+        t = tiles_.at(n).get();
+    } catch (...) {
+        unlockSlot(n);
+        throw;
+    }
+    unlockSlot(n);
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// Channel: queries
+
+void DataChannel::diffTiles(const DataChannel& other, RectRegion& region) const
+{
+    if (&other == this)
+        return;
+    const IRect full(0, 0, size_.width, size_.height);
+    if (!(size_ == other.size_)) {
+        region.add(full);
+        return;
+    }
+    if (region.count() == 1 && region.bounds() == full)
+        return;
+    // Differences are noted under the locks and added afterwards, so nothing
+    // allocates while a spin lock is held.
+    std::vector<uint8_t> differs(tiles_.size(), 0);
+    lock();
+    other.lock();
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        Tile* a = tiles_[i].get();
+        Tile* b = other.tiles_[i].get();
+        if (a->rawState() == TileState_PossiblyUniform || b->rawState() == TileState_PossiblyUniform) {
+            // Resolve outside both locks, then carry on from this slot.
+            other.unlock();
+            unlock();
+            lockChecked(i);
+            unlockSlot(i);
+            other.lockChecked(i);
+            other.unlockSlot(i);
+            lock();
+            other.lock();
+            --i;
+            continue;
+        }
+        differs[i] = a != b;
+    }
+    other.unlock();
+    unlock();
+    for (size_t i = 0; i < differs.size(); ++i)
+        if (differs[i]) {
+            const int x = int(i % size_t(tilesX_)) * TileSize;
+            const int y = int(i / size_t(tilesX_)) * TileSize;
+            region.add(IRect(x, y, x + TileSize, y + TileSize));
+        }
+    region.intersect(full);
+}
+
+namespace {
+
+bool elementsEqualTo(const uint8_t* p, const uint8_t* value, int es, int count)
+{
+    switch (es) {
+    case 1:
+        for (int i = 0; i < count; ++i)
+            if (p[i] != value[0])
+                return false;
+        return true;
+    case 2: {
+        uint16_t v, e;
+        std::memcpy(&v, value, 2);
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(&e, p + 2 * i, 2);
+            if (e != v)
+                return false;
+        }
+        return true;
+    }
+    case 4: {
+        uint32_t v, e;
+        std::memcpy(&v, value, 4);
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(&e, p + 4 * i, 4);
+            if (e != v)
+                return false;
+        }
+        return true;
+    }
+    default:
+        for (int i = 0; i < count; ++i)
+            if (std::memcmp(p + size_t(i) * size_t(es), value, size_t(es)) != 0)
+                return false;
+        return true;
+    }
+}
+
+} // namespace
+
+bool DataChannel::isUniform(const IRect& rect, void* valueOut) const
+{
+    const IRect r = rect.clippedTo(size_.width, size_.height);
+    if (r.isEmpty())
+        return true;
+    const int es = elementSize_;
+    uint8_t common[256];
+    bool haveValue = false;
+    const int x0 = r.left >> TileShift, x1 = int((int64_t(r.right) + TileMask) >> TileShift);
+    const int y0 = r.top >> TileShift, y1 = int((int64_t(r.bottom) + TileMask) >> TileShift);
+    for (int ty = y0; ty < y1; ++ty)
+        for (int tx = x0; tx < x1; ++tx) {
+            const size_t slot = size_t(ty) * size_t(tilesX_) + size_t(tx);
+            Tile* t = lockChecked(slot);
+            if (t->rawState() == TileState_Uniform) {
+                uint8_t v[256];
+                t->value(v);
+                unlockSlot(slot);
+                if (!haveValue) {
+                    std::memcpy(common, v, size_t(es));
+                    haveValue = true;
+                } else if (std::memcmp(common, v, size_t(es)) != 0) {
+                    return false;
+                }
+                continue;
+            }
+            const IRect valid = validTileRect(int(slot));
+            if (r.contains(valid)) {
+                // A completed data tile is never uniform over its valid area.
+                unlockSlot(slot);
+                return false;
+            }
+            t->pin(0);
+            unlockSlot(slot);
+            const IRect part = valid.intersected(r);
+            const uint8_t* base = t->data;
+            auto at = [&](int x, int y) {
+                return base + (size_t(y & TileMask) * TileSize + size_t(x & TileMask)) * size_t(es);
+            };
+            if (!haveValue) {
+                std::memcpy(common, at(part.left, part.top), size_t(es));
+                haveValue = true;
+            }
+            bool same = true;
+            for (int y = part.top; y < part.bottom && same; ++y)
+                same = elementsEqualTo(at(part.left, y), common, es, part.width());
+            t->unpin(0);
+            if (!same)
+                return false;
+        }
+    if (valueOut && haveValue)
+        std::memcpy(valueOut, common, size_t(es));
+    return true;
+}
+
+bool DataChannel::isUniform(void* valueOut) const
+{
+    return isUniform(IRect(0, 0, size_.width, size_.height), valueOut);
+}
+
+// ---------------------------------------------------------------------------
+// Write protocol
+
+namespace {
+
+// Copies the block except the elements of area (tile coordinates, already
+// clipped to the tile): the rows above and below it whole, the columns left
+// and right of it on its rows.
+void copyOutside(uint8_t* dst, const uint8_t* src, size_t es, const IRect& area)
+{
+    const size_t row = size_t(TileSize) * es;
+    if (area.isEmpty()) {
+        std::memcpy(dst, src, row * TileSize);
+        return;
+    }
+    std::memcpy(dst, src, row * size_t(area.top));
+    const size_t left = size_t(area.left) * es;
+    const size_t rightAt = size_t(area.right) * es;
+    if (left > 0 || rightAt < row)
+        for (int y = area.top; y < area.bottom; ++y) {
+            const size_t at = size_t(y) * row;
+            std::memcpy(dst + at, src + at, left);
+            std::memcpy(dst + at + rightAt, src + at + rightAt, row - rightAt);
+        }
+    const size_t below = row * size_t(area.bottom);
+    std::memcpy(dst + below, src + below, row * TileSize - below);
+}
+
+} // namespace
+
+DataChannel::Tile* DataChannel::pinForWrite(size_t slot, const IRect* overwritten)
+{
+    const IRect area = overwritten ? overwritten->intersected(IRect(0, 0, TileSize, TileSize)) : IRect();
+    for (;;) {
+        lockSlot(slot);
+        Tile* t = tiles_[slot].get();
+        if (t->refcount.load(std::memory_order_acquire) <= 1) {
+            // Private: written in place.
+            t->pin(1);
+            t->state_.store(TileState_Data, std::memory_order_release);
+            unlockSlot(slot);
+            return t;
+        }
+        // Shared: copy it outside the lock, then put the copy into the slot
+        // if the slot still holds the tile that was copied.
+        TileRef shared(t);
+        unlockSlot(slot);
+        TileRef fresh(new Tile(elementSize_));
+        copyOutside(fresh->data, shared->data, size_t(elementSize_), area);
+        fresh->pin(1);
+        Tile* copy = fresh.get();
+        if (replaceSlotIf(slot, t, fresh))
+            return copy; // fresh now holds the slot's old reference, dropped here
+        copy->unpin(1); // the slot changed meanwhile: start again
+    }
+}
+
+void DataChannel::completeWrite(size_t slot, Tile* t, int checkMode)
+{
+    // Not the last writer: drop this pin only (never the last pin, so no
+    // free test is needed).
+    int n = t->writePins.load(std::memory_order_acquire);
+    while (n > 1) {
+        if (t->writePins.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel))
+            return;
+    }
+    const int es = t->elementSize;
+    if (slot >= tiles_.size()) {
+        t->unpin(1);
+        return;
+    }
+    // Runs from cursor destructors: a failed cache insertion leaves the tile
+    // as it is instead of escaping.
+    if (isEdgeSlot(slot)) {
+        if (t->isUniformIn(es, validTileRect(int(slot)))) {
+            uint8_t v[256];
+            std::memcpy(v, t->data, size_t(es));
+            try {
+                TileRef cached;
+                UniformTileCache::acquire(cached, es, v);
+                replaceSlotIf(slot, t, cached);
+            } catch (...) {
+            }
+        }
+        t->unpin(1);
+        return;
+    }
+    if (checkMode == 1) {
+        t->setState(TileState_PossiblyUniform);
+        if (t->checkUniform(es)) {
+            try {
+                TileRef ref(t);
+                UniformTileCache::share(ref, es);
+                if (ref.get() != t)
+                    replaceSlotIf(slot, t, ref);
+            } catch (...) {
+            }
+        }
+        t->unpin(1);
+        return;
+    }
+    // Quick probe of both ends of the block.
+    const uint8_t* d = t->data;
+    const size_t esz = size_t(es);
+    bool pass;
+    if (es == 1 || es == 2 || es == 4) {
+        const uint8_t* last = d + esz * TileElements - 64;
+        pass = std::memcmp(d + esz, d, 64 - esz) == 0 && std::memcmp(last + esz, last, 64 - esz) == 0 &&
+               std::memcmp(last, d, esz) == 0;
+    } else {
+        const size_t probe = 64 / esz >= 4 ? 64 / esz : 3;
+        const uint8_t* last = d + esz * (TileElements - probe);
+        pass = std::memcmp(last + esz, last, esz * (probe - 1)) == 0 &&
+               std::memcmp(d + esz, d, esz * (probe - 1)) == 0 && std::memcmp(d, last, esz) == 0;
+    }
+    if (pass)
+        t->setState(TileState_PossiblyUniform);
+    t->unpin(1);
+}
+
+} // namespace Ilvex::DataStorage

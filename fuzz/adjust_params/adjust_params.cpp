@@ -4,14 +4,16 @@
 // The input is loaded as a settings file; every registered kind reads its
 // group from it (ReadParams on the root, as a layer's stored adjustment is
 // read). One adjustment, picked by the input's length, then runs Process on
-// a 65 x 65 plane of every sample type, filled from the input bytes (so floats include NaN,
-// infinities and values far outside 0..1), in place and into another
-// plane. Whatever was read, nothing may crash or read outside its tables,
+// a 65 x 65 plane of one sample type (picked by the length too), filled
+// from the input bytes (so floats include NaN, infinities and values far
+// outside 0..1), in place and into another plane, with parallel loops on
+// the calling thread (FuzzOneThread.h). Whatever was read, nothing may crash or read outside its tables,
 // alpha must come out untouched in place, and writing the settings and
 // reading them back must give an equal adjustment (unless the settings
 // hold a value that is not equal to itself, a NaN).
 
 #include "../FuzzInputFile.h"
+#include "../FuzzOneThread.h"
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -91,16 +93,22 @@ RectRegion RegionOf(const IRect& r)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzSupport::RunLoopsOnThisThread();
     const QString& path = FuzzSupport::InputFile("adjust-params");
     if (!FuzzSupport::WriteInputFile(path, data, size))
         Fail("input", "cannot write the input file");
     SettingsXML store(path, true);
     const SettingsGroupRO root(&store, QString());
 
-    // One kind, picked by the input's length, processes planes: every kind
-    // on four sample types took a second per input under the sanitizers, too
-    // slow to fuzz. Reading and writing the settings runs for every kind.
-    const std::size_t processed = size % AdjustmentKinds().size();
+    // One kind on one sample type, both picked by the input's length,
+    // processes planes: every kind on four sample types took a second per
+    // input under the sanitizers, and one kind on all four still a fifth of
+    // one, too slow to fuzz. Reading and writing the settings runs for
+    // every kind.
+    const std::size_t kinds = AdjustmentKinds().size();
+    const std::size_t processed = size % kinds;
+    const ChannelType types[] = {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float, ChannelType_Double};
+    const ChannelType processedType = types[(size / kinds) % 4];
     std::size_t index = 0;
     for (const AdjustmentKind& kind : AdjustmentKinds()) {
         const bool process = index++ == processed;
@@ -117,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!process)
             continue;
 
-        for (ChannelType type : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float, ChannelType_Double}) {
+        for (ChannelType type : {processedType}) {
             std::uint32_t channels = Rgb | Alpha;
             ChannelType working = type;
             SharedPtr<CMM::cProfile> profile;

@@ -150,8 +150,11 @@ void Exercise(const cProfile::ptr_t& p, const std::uint8_t* id)
     const int idFlags = int((std::uint32_t(id[0]) | std::uint32_t(id[1]) << 8) & 0xFFFu);
     const bool precalc = id[3] & 1;
     const bool proofing = id[3] & 2;
-    const int proofFlags = (idFlags & ~XFormFlag_GamutCheck) | XFormFlag_SoftProofing
-                           | ((id[3] & 4) ? XFormFlag_GamutCheck : 0);
+    // Proofing precalculates at the low resolution too, unless the flags
+    // ask for no grid at all.
+    const int proofGrid = (idFlags & XFormFlag_NoPrecalc) ? 0 : XFormFlag_LowResPrecalc;
+    const int proofFlags = (idFlags & ~(XFormFlag_GamutCheck | XFormFlag_HighResPrecalc)) | proofGrid
+                           | XFormFlag_SoftProofing | ((id[3] & 4) ? XFormFlag_GamutCheck : 0);
     std::vector<int> flagSets = {XFormFlag_NoPrecalc};
     // Precalculated grids at the low resolution: the same code at a fraction
     // of the time.

@@ -12,11 +12,13 @@
 // (the colour stroke) is then composited onto a layer plane through its own
 // combiner, which replaces the layer's alpha under the band. The first input
 // bytes, and every shorter start of them, are also read as a channel name.
+// Parallel loops run on the calling thread (FuzzOneThread.h).
 // Whatever was read, nothing may crash, read outside its planes or take
 // unbounded memory; writing the settings and reading them back must give an
 // equal effect.
 
 #include "../FuzzInputFile.h"
+#include "../FuzzOneThread.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -72,6 +74,7 @@ std::uint8_t ByteAt(const std::uint8_t* data, size_t size, size_t i)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzSupport::RunLoopsOnThisThread();
     // A name is read by its first characters only: a short text must not
     // be read past its end.
     for (size_t n = 0; n <= std::min<size_t>(size, 12); ++n) {

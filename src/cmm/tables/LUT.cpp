@@ -502,11 +502,21 @@ bool cLUT::SampleGrid(Sampler sampler, void* cargo, std::uint32_t sampleFlags)
             d *= std::uint64_t(gp);
         }
     }
-    // Every node looks its values up backwards in the same curves.
-    std::vector<ReverseCurve16> reverseIn, reverseOut;
-    if (sampleFlags & SampleFlag_InputCurves)
-        for (int j = 0; j < ni; ++j)
-            reverseIn.emplace_back(inputDomain, inputCurves[j].table.data());
+    // A node's input values depend on its coordinate on each axis alone:
+    // the gp values of every axis (looked up backwards in that input's
+    // curve) are worked out once, not once per node.
+    std::vector<std::uint16_t> axis(std::size_t(gp) * std::size_t(ni));
+    for (int j = 0; j < ni; ++j) {
+        std::uint16_t* values = axis.data() + std::size_t(j) * std::size_t(gp);
+        for (int c = 0; c < gp; ++c)
+            values[c] = RoundToWord(double(float(c) * 65535.0f / float(gp - 1)));
+        if (sampleFlags & SampleFlag_InputCurves) {
+            const ReverseCurve16 reverse(inputDomain, inputCurves[j].table.data());
+            for (int c = 0; c < gp; ++c)
+                values[c] = reverse(values[c]);
+        }
+    }
+    std::vector<ReverseCurve16> reverseOut;
     if ((sampleFlags & SampleFlag_OutputCurves) && !(sampleFlags & SampleFlag_Inspect))
         for (int k = 0; k < no; ++k)
             reverseOut.emplace_back(outputDomain, outputCurves[k].table.data());
@@ -515,9 +525,7 @@ bool cLUT::SampleGrid(Sampler sampler, void* cargo, std::uint32_t sampleFlags)
     for (std::uint64_t n = 0; n < nodes; ++n) {
         for (int j = 0; j < ni; ++j) {
             const std::uint64_t c = (n / div[j]) % std::uint64_t(gp);
-            in[j] = RoundToWord(double(float(c) * 65535.0f / float(gp - 1)));
-            if (sampleFlags & SampleFlag_InputCurves)
-                in[j] = reverseIn[std::size_t(j)](in[j]);
+            in[j] = axis[std::size_t(j) * std::size_t(gp) + std::size_t(c)];
         }
         std::uint16_t* node = grid.data() + n * std::uint64_t(no);
         for (int k = 0; k < no; ++k) {

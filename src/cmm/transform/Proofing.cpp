@@ -117,6 +117,21 @@ std::uint16_t GamutMeasure(float d1, float d2, float t)
     return ratio > t ? RoundToWord(double(ratio - t)) : 0;
 }
 
+// The grids of the preview and of the gamut check (over Lab, or over the
+// input device's values at the high-resolution size of its colour space).
+// Fuzz builds sample both at the low resolution: the same code at a
+// fraction of the time, where the full grids took the sanitised build a
+// fifth of a second per profile.
+#ifdef ILVEX_SMALL_PROOF_GRIDS
+constexpr int kPreviewGridPoints = 17;
+constexpr int kLabGamutGridPoints = 17;
+constexpr int kDeviceGamutGridFlags = XFormFlag_LowResPrecalc;
+#else
+constexpr int kPreviewGridPoints = 33;
+constexpr int kLabGamutGridPoints = 53;
+constexpr int kDeviceGamutGridFlags = XFormFlag_HighResPrecalc;
+#endif
+
 void BuildPreview(cLUT& P, const cProfile* proofing, int intent, const cProfile* lab)
 {
     P = cLUT();
@@ -132,7 +147,7 @@ void BuildPreview(cLUT& P, const cProfile* proofing, int intent, const cProfile*
     if (!t1.IsValid() || !t2.IsValid())
         return;
 
-    cLUT table(33, 3, 3, false);
+    cLUT table(kPreviewGridPoints, 3, 3, false);
     if (!(table.flags & LutFlag_Grid))
         return;
     sToneCurve labCurves[3];
@@ -152,7 +167,7 @@ void BuildGamutCheck(cLUT& P, const cProfile* input, const cProfile* proofing, i
         return;
     const CMMFormat device = Words(ChannelsOfColorSpace(proofing->colorSpace));
 
-    int gridPoints = 53;
+    int gridPoints = kLabGamutGridPoints;
     int gridInputs = 3;
     cXForm t0;
     if (input) {
@@ -160,7 +175,7 @@ void BuildGamutCheck(cLUT& P, const cProfile* input, const cProfile* proofing, i
         // table on the input working pixel, so its channel count must be the
         // input's.
         gridInputs = ChannelsOfColorSpace(input->colorSpace);
-        gridPoints = PrecalcGridPoints(input->colorSpace, XFormFlag_HighResPrecalc);
+        gridPoints = PrecalcGridPoints(input->colorSpace, kDeviceGamutGridFlags);
         CreateTransform(t0, input, Words(gridInputs), lab, Formats::Lab16, intent, AuxOptions());
     }
     cXForm t1, t2;

@@ -18,7 +18,12 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Ilvex::Document {
 
@@ -247,6 +252,71 @@ double mappedLength(const QPainterPath& p, const TextWarpMap& map)
     return length;
 }
 
+// The glyph runs a warper has bent. A render draws the whole document once
+// per tile, so every tile hands the warper the same runs, in coordinates
+// that differ from tile to tile only in their last bits (the tile's
+// translation is taken out again). The bend reads every point in single
+// precision, so a run is told by its elements' types and single-precision
+// coordinates: a kept run is exactly what a new bend would give, and each
+// is bent once per render. At most kMaxKeptElements elements are kept.
+class BentRuns {
+public:
+    static constexpr std::size_t kMaxKeptElements = std::size_t(1) << 21;
+
+    // The key of an outline: its fill rule, then per element its type and
+    // the bits of its coordinates in single precision.
+    static std::vector<std::uint32_t> keyOf(const QPainterPath& p)
+    {
+        std::vector<std::uint32_t> key;
+        key.reserve(1 + 3 * std::size_t(p.elementCount()));
+        key.push_back(std::uint32_t(p.fillRule()));
+        for (int i = 0, n = p.elementCount(); i < n; ++i) {
+            const QPainterPath::Element e = p.elementAt(i);
+            key.push_back(std::uint32_t(e.type));
+            key.push_back(bits(e.x));
+            key.push_back(bits(e.y));
+        }
+        return key;
+    }
+    const QPainterPath* find(const std::vector<std::uint32_t>& key, std::size_t hash) const
+    {
+        const auto range = runs_.equal_range(hash);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second.first == key)
+                return &it->second.second;
+        return nullptr;
+    }
+    void keep(std::vector<std::uint32_t>&& key, std::size_t hash, const QPainterPath& bent)
+    {
+        const std::size_t size = key.size() / 3 + std::size_t(bent.elementCount());
+        if (elements_ + size > kMaxKeptElements)
+            return;
+        elements_ += size;
+        runs_.emplace(hash, std::make_pair(std::move(key), bent));
+    }
+    static std::size_t hashOf(const std::vector<std::uint32_t>& key)
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        for (const std::uint32_t v : key)
+            h = (h ^ v) * 1099511628211ull;
+        return std::size_t(h);
+    }
+
+private:
+    // Through a volatile float, as the bend rounds its points.
+    static std::uint32_t bits(double v)
+    {
+        volatile float f = float(v);
+        const float g = f;
+        std::uint32_t b;
+        std::memcpy(&b, &g, sizeof b);
+        return b;
+    }
+
+    std::unordered_multimap<std::size_t, std::pair<std::vector<std::uint32_t>, QPainterPath>> runs_;
+    std::size_t elements_ = 0;
+};
+
 } // namespace
 
 std::function<void(QPainterPath&, int)> TextLayer::sDataHolder::CreateWarper() const
@@ -255,15 +325,28 @@ std::function<void(QPainterPath&, int)> TextLayer::sDataHolder::CreateWarper() c
     const TextWarp warp = Warp;
     const QSizeF raw = GetRawSize();
     const TextWarpMap map(warp, 0.0, 0.0, raw.width(), raw.height());
-    return [offset, warp, raw, map](QPainterPath& outline, int) {
-        if (map.valid() && mappedLength(outline, map) > kMaxWarpedLength) {
+    auto kept = std::make_shared<BentRuns>();
+    return [offset, warp, raw, map, kept](QPainterPath& outline, int) {
+        // A style the map does not know leaves the outline as it is.
+        if (!map.valid()) {
+            outline.translate(offset);
+            return;
+        }
+        std::vector<std::uint32_t> key = BentRuns::keyOf(outline);
+        const std::size_t hash = BentRuns::hashOf(key);
+        if (const QPainterPath* bent = kept->find(key, hash)) {
+            outline = *bent;
+            return;
+        }
+        if (mappedLength(outline, map) > kMaxWarpedLength) {
             qCWarning(GetDocumentLogCategory()) << "TextLayer: the warp spreads a glyph run over more than"
                                                 << kMaxWarpedLength << "pixels, not drawn";
             outline = QPainterPath();
-            return;
+        } else {
+            ApplyTextWarp(outline, warp, 0.0, 0.0, raw.width(), raw.height());
+            outline.translate(offset);
         }
-        ApplyTextWarp(outline, warp, 0.0, 0.0, raw.width(), raw.height());
-        outline.translate(offset);
+        kept->keep(std::move(key), hash, outline);
     };
 }
 

@@ -97,7 +97,9 @@ public:
         // Where the top-left of the warped text lands in the document.
         DPoint GetTopLeft() const;
         // Bends a glyph outline into the coordinates of the placement's
-        // input: warp, then minus the top-left of WarpBounds.
+        // input: warp, then minus the top-left of WarpBounds. One warper
+        // keeps the runs it has bent and hands them out again (a render's
+        // tiles bring it the same runs), exactly as a new bend gives them.
         std::function<void(QPainterPath&, int)> CreateWarper() const;
         // Lays the text out and renders it into Pixels (only the area of
         // region, in box pixels, or everything for an empty region);

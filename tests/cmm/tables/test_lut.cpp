@@ -9,6 +9,7 @@
 // a unit, scaled by the slope of the stages that follow.
 
 #include "cmm/math/ColorMath.h"
+#include "cmm/math/Interpolation.h"
 #include "cmm/tables/LUT.h"
 
 #include "CmmTestSupport.h"
@@ -366,6 +367,38 @@ TEST(Lut, SampleGrid)
     EXPECT_TRUE(ro.SampleGrid(sampler, &look, SampleFlag_Inspect));
     for (auto g : ro.grid)
         EXPECT_EQ(g, 0);
+}
+
+TEST(Lut, SampleGridReadsEveryNodeBackThroughItsOwnInputsCurves)
+{
+    // Three inputs with three different curves on a grid of an odd size:
+    // every node hands the sampler, per input, that input's curve looked up
+    // backwards at the node's coordinate (the values are worked out once
+    // per axis, but must be the ones a lookup per node gives).
+    constexpr int gp = 7;
+    cLUT lut(gp, 3, 1);
+    sToneCurve c[3];
+    const float gammas[3] = {2.2f, 0.45f, 1.0f};
+    for (int j = 0; j < 3; ++j)
+        c[j] = sToneCurve(4096, 1, &gammas[j]);
+    lut.SetCurves(LutCurves_Input, c);
+    std::vector<std::array<std::uint16_t, 3>> seen;
+    auto sampler = [](const std::uint16_t in[], std::uint16_t out[], void* cargo) -> int {
+        static_cast<std::vector<std::array<std::uint16_t, 3>>*>(cargo)->push_back({in[0], in[1], in[2]});
+        out[0] = 0;
+        return 1;
+    };
+    ASSERT_TRUE(lut.SampleGrid(sampler, &seen, SampleFlag_InputCurves));
+    ASSERT_EQ(seen.size(), std::size_t(gp * gp * gp));
+    for (int n = 0; n < gp * gp * gp; ++n) {
+        const int coord[3] = {n / (gp * gp), (n / gp) % gp, n % gp};
+        for (int j = 0; j < 3; ++j) {
+            const ReverseCurve16 reverse(lut.inputDomain, lut.inputCurves[j].table.data());
+            const std::uint16_t at = RoundToWord(double(float(coord[j]) * 65535.0f / float(gp - 1)));
+            ASSERT_EQ(seen[std::size_t(n)][std::size_t(j)], reverse(at)) << n << " " << j;
+        }
+    }
+    EXPECT_NE(seen[1][2], seen[gp * gp][0]) << "the inputs' curves differ";
 }
 
 namespace {

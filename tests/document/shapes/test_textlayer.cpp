@@ -202,6 +202,72 @@ TEST(TextLayerHolder, TheWarperLeavesOutRunsAnAbsurdWarpSpreadsOverMillionsOfPix
     EXPECT_TRUE(outline.isEmpty());
 }
 
+// Every element of the two paths equal bit for bit (QPainterPath's own
+// comparison allows a tolerance).
+bool sameBits(const QPainterPath& a, const QPainterPath& b)
+{
+    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule())
+        return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element x = a.elementAt(i), y = b.elementAt(i);
+        if (x.type != y.type || std::memcmp(&x.x, &y.x, sizeof x.x) != 0 || std::memcmp(&x.y, &y.y, sizeof x.y) != 0)
+            return false;
+    }
+    return true;
+}
+
+TEST(TextLayerHolder, OneWarperBendsEachRunOnceAndAnswersAsANewOne)
+{
+    // The tiles of a render hand one warper the same glyph runs, in
+    // coordinates that differ in their last bits from tile to tile. Whatever
+    // it hands back must be what a new warper gives for that very outline:
+    // the same runs, runs differing below single precision, runs differing
+    // above it, another fill rule, and a run the warp leaves out.
+    TextLayer::sDataHolder d;
+    d.BoxWidth = 600;
+    d.BoxHeight = 120;
+    d.Warp = TextWarp{TextWarp_Arc, 0, 60, 20, -30};
+    d.UpdateWarp();
+    QPainterPath run;
+    for (int k = 0; k < 5; ++k)
+        run.addEllipse(QRectF(20 + k * 110, 25.3, 70.7, 80.1));
+    const auto moved = [&](double dx, double dy, Qt::FillRule rule) {
+        QPainterPath p = run;
+        p.translate(dx, dy);
+        p.setFillRule(rule);
+        return p;
+    };
+    const QPainterPath cases[] = {
+        run,
+        moved(1e-9, -1e-9, Qt::OddEvenFill), // rounds to the same floats
+        moved(0.001, 0.0, Qt::OddEvenFill),  // does not
+        moved(0.0, 0.0, Qt::WindingFill),
+        run,
+    };
+    const auto shared = d.CreateWarper();
+    for (const QPainterPath& c : cases) {
+        QPainterPath once = c, fresh = c;
+        shared(once, 0);
+        d.CreateWarper()(fresh, 0);
+        EXPECT_GT(fresh.elementCount(), c.elementCount());
+        EXPECT_TRUE(sameBits(once, fresh));
+    }
+    QPainterPath a = moved(0.001, 0.0, Qt::OddEvenFill), b = run;
+    shared(a, 0);
+    shared(b, 0);
+    EXPECT_FALSE(sameBits(a, b)) << "outlines apart in single precision bend apart";
+
+    d.Warp = TextWarp{TextWarp_Bulge, 1, 1000, 1000, 1000};
+    d.UpdateWarp();
+    const auto absurd = d.CreateWarper();
+    TestSupport::MessageCapture quiet({.type = QtWarningMsg});
+    for (int i = 0; i < 2; ++i) {
+        QPainterPath p = run;
+        absurd(p, 0);
+        EXPECT_TRUE(p.isEmpty());
+    }
+}
+
 TEST(TextLayerLoad, ProtocolByHandEqualsTheReaderHelper)
 {
     TextLayerSetup s = setup(QStringLiteral("<p>Hello <b>bold</b> world</p>"));

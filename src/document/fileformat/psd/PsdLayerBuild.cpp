@@ -7,6 +7,7 @@
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/LayerCombinerFilter.h"
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdKeys.h"
@@ -265,7 +266,17 @@ bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRe
     if (b.left < b.right && b.top < b.bottom)
         placement.SetGeometry(holder->position, b.right - b.left, b.bottom - b.top);
     holder->UpdateBounds(*layer, placement, scratch);
-    holder->Render(&document.size, scratch, nullptr);
+#ifdef ILVEX_SMALL_IMAGE_LIMIT
+    // Fuzz builds leave a shape whose box holds more samples than the image
+    // limit unrendered (the layer is built all the same): a few bytes of
+    // path spread over millions of pixels take the sanitised render tens of
+    // seconds.
+    const bool render = b.width() * b.height() <= double(kMaxImageSamples);
+#else
+    const bool render = true;
+#endif
+    if (render)
+        holder->Render(&document.size, scratch, nullptr);
     const int id = document.AddLayer(keep, parentId, 0, 0);
     ApplySelection(stream, record, id, selected);
     return true;

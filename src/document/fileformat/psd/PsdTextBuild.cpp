@@ -13,11 +13,13 @@
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/FileFormatLog.h"
+#include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/psd/PsdDescriptor.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdFonts.h"
 #include "document/fileformat/psd/PsdKeys.h"
 #include "document/fileformat/psd/PsdLayerBuild.h"
+#include "document/layers/LayerTransform.h"
 #include "document/model/DocumentData.h"
 #include "document/shapes/SafeTextDocument.h"
 #include "document/shapes/TextLayer.h"
@@ -602,8 +604,25 @@ bool MakePsdTextLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRec
 
     holder->Pixels = DataStorage::PixelPlane(document.channelSet, document.channelType, ISize{0, 0},
                                              document.profile);
+#ifdef ILVEX_SMALL_IMAGE_LIMIT
+    // Fuzz builds leave text whose placed box holds more samples than the
+    // image limit unrendered (the layer is built all the same), as they do
+    // shape layers.
+    const DPoint size = holder->GetSize();
+    DRect placedBox(0.0, 0.0, size.x, size.y);
+    if (!holder->Placement.IsIdentity()) {
+        LayerTransform placed;
+        holder->Placement.ToTransform(placed);
+        placed.SetGeometry(DPoint{0.0, 0.0}, size.x, size.y);
+        placedBox = placed.MapRect(placedBox);
+    }
+    const bool render = placedBox.width() * placedBox.height() <= double(kMaxImageSamples);
+#else
+    const bool render = true;
+#endif
     QAbstractTextDocumentLayout::PaintContext context;
-    holder->Render(RectRegion(), &document.size, context, nullptr);
+    if (render)
+        holder->Render(RectRegion(), &document.size, context, nullptr);
     layer->SetData(holder);
 
     if (!build.exact) {

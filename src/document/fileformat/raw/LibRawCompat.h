@@ -22,10 +22,21 @@ constexpr int kThumbnailH265 = LIBRAW_THUMBNAIL_H265;
 constexpr int kThumbnailH265 = 6;
 #endif
 
+// Whether data holds a TIFF directory entry that LibRaw reads as a 6 x 6
+// colour filter pattern without the 6 x 6 repeat size before it: a CFA
+// pattern (33422) or Kodak pattern (64777) of 36 values. In the 0.20 build
+// the loop that reads those values never ends: it writes on past the 6 x 6
+// table until it crashes. Every byte position is looked at, in both byte
+// orders, as the library follows directories to wherever the file points.
+bool HasUnterminatedCfaPattern(const QByteArray& data);
+
 // open_buffer on the bytes of data, which must outlive every later call on
-// the object (LibRaw reads from them in place).
+// the object (LibRaw reads from them in place). A file that the library
+// could not read without crashing is refused as unsupported.
 inline int OpenBuffer(LibRaw& raw, const QByteArray& data)
 {
+    if (HasUnterminatedCfaPattern(data))
+        return LIBRAW_FILE_UNSUPPORTED;
 #if LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
     return raw.open_buffer(data.constData(), std::size_t(data.size()));
 #else

@@ -10,6 +10,7 @@
 #include "document/fileformat/metadata/ExifOrientation.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/raw/FileFormatLibRaw.h"
+#include "document/fileformat/raw/LibRawCompat.h"
 #include "document/fileformat/raw/RawThumbnail.h"
 
 #include "datastorage/base/jobs/Progress.h"
@@ -103,6 +104,76 @@ TEST(RawFormat, CheckFileFailureTable)
     EXPECT_TRUE(closed.isOpen());
     EXPECT_EQ(closed.openMode(), QIODevice::ReadOnly);
     EXPECT_EQ(closed.pos(), 0);
+}
+
+// One TIFF directory entry (tag, type, count, value) in either byte order.
+QByteArray Entry(bool big, std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value)
+{
+    QByteArray e;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            e.append(char(big ? v >> (8 * (bytes - 1 - i)) : v >> (8 * i)));
+    };
+    put(tag, 2);
+    put(type, 2);
+    put(count, 4);
+    put(value, 4);
+    return e;
+}
+
+TEST(RawFormat, ColourPatternsLibRawCannotReadAreRefusedBeforeItReadsThem)
+{
+    // 36 pattern values with no 6 x 6 repeat size just before them send
+    // LibRaw 0.20 writing past its pattern table until it crashes; the
+    // reader refuses such files as unsupported instead. Byte positions
+    // anywhere in the file count, in either byte order; the 6 x 6 size
+    // (two shorts inline) lets a CFA pattern through, never a Kodak one.
+    struct Case {
+        const char* what;
+        bool big;
+        QByteArray before;
+        std::uint16_t tag;
+        std::uint32_t count;
+        bool refused;
+    };
+    // Two shorts of 6 inline read the same in both byte orders.
+    const auto sixBySix = [](bool big) { return Entry(big, 33421, 3, 2, 0x00060006u); };
+    const Case cases[] = {
+        {"CFA pattern of 36, nothing before", false, QByteArray(), 33422, 36, true},
+        {"the same, big-endian", true, QByteArray(), 33422, 36, true},
+        {"after a 2 x 2 repeat size", false, Entry(false, 33421, 3, 2, 0x00020002u), 33422, 36, true},
+        {"after the 6 x 6 repeat size", false, sixBySix(false), 33422, 36, false},
+        {"after the 6 x 6 repeat size, big-endian", true, sixBySix(true), 33422, 36, false},
+        {"Kodak pattern after the 6 x 6 size", false, sixBySix(false), 64777, 36, true},
+        {"CFA pattern of 35", false, QByteArray(), 33422, 35, false},
+        {"CFA pattern of 4", true, QByteArray(), 33422, 4, false},
+    };
+    for (const Case& c : cases) {
+        QByteArray file = QByteArray("II*\0\x08\0\0\0", 8) + QByteArray(7, '\x11') + c.before +
+                          Entry(c.big, c.tag, 1, c.count, 1234) + QByteArray(5, '\0');
+        EXPECT_EQ(LibRawCompat::HasUnterminatedCfaPattern(file), c.refused) << c.what;
+    }
+    EXPECT_FALSE(LibRawCompat::HasUnterminatedCfaPattern(QByteArray()));
+
+    // Whole files: the X-Trans fixture loads; the same 36 values declared
+    // as 2 rows of 18 are refused without LibRaw reading them.
+    FileFormatLibRaw format;
+    QByteArray xtrans = FixtureFiles().at("xtrans");
+    EXPECT_FALSE(LibRawCompat::HasUnterminatedCfaPattern(xtrans));
+    QBuffer good(&xtrans);
+    EXPECT_TRUE(format.CheckFile(&good));
+    DngLayout wide;
+    for (Fixture& f : MakeFixtures())
+        if (f.name == "xtrans")
+            wide = std::move(f.desc);
+    ASSERT_EQ(wide.cfa.size(), 36u);
+    wide.cfaRows = 2;
+    wide.cfaCols = 18;
+    QByteArray bad = WriteDng(wide);
+    EXPECT_TRUE(LibRawCompat::HasUnterminatedCfaPattern(bad));
+    QBuffer badDevice(&bad);
+    EXPECT_FALSE(format.CheckFile(&badDevice));
+    EXPECT_EQ(format.ErrorText(), "Bad File Format");
 }
 
 int SizeField(const QByteArray& report, const char* label, int which)

@@ -28,15 +28,94 @@ struct PlusLane {
 
 } // namespace Ilvex::DataStorage::SeparableRows
 
+namespace Ilvex::DataStorage::SeparableRows {
+
+// Where the 16 backdrop and the 16 layer alphas of a block are all full
+// scale and the opacity is 1, the frame above reduces to min(Cb + Cs, 1)
+// over Ao = 1 (U = V = 0, W = B). For 8 and 16-bit samples of one type the
+// single-precision sum of the two fractions lies within 1e-3 of the integer
+// sum at full scale, so the rounded output is the integer sum capped at full
+// scale: a saturating add gives the same bits (the tests check every 8-bit
+// pair and the 16-bit edges against the per-lane model). Under invert the
+// complements go in and out as in the walker. Any other block takes the
+// walker.
+template <typename T, class Inner, bool Invert>
+struct OpaqueSumWalker {
+    Inner inner;
+
+    ILVEX_SIMD_INLINE static __m128i full(__m128i v)
+    {
+        return _mm_cmpeq_epi8(v, _mm_set1_epi8(-1));
+    }
+    ILVEX_SIMD_INLINE static __m128i add(__m128i a, __m128i b)
+    {
+        if constexpr (Invert) {
+            const __m128i ones = _mm_set1_epi8(-1);
+            a = _mm_xor_si128(a, ones);
+            b = _mm_xor_si128(b, ones);
+        }
+        __m128i r;
+        if constexpr (sizeof(T) == 1)
+            r = _mm_adds_epu8(a, b);
+        else
+            r = _mm_adds_epu16(a, b);
+        if constexpr (Invert)
+            r = _mm_xor_si128(r, _mm_set1_epi8(-1));
+        return r;
+    }
+
+    template <bool Aligned>
+    ILVEX_SIMD_INLINE void apply(T* o, const T* x1, const T* a1, const T* x2, const T* a2) const
+    {
+        if constexpr (sizeof(T) == 1) {
+            const U8x16 p = load16<Aligned>(a1), q = load16<Aligned>(a2);
+            if (_mm_movemask_epi8(_mm_and_si128(full(p.v), full(q.v))) == 0xFFFF) {
+                store16<Aligned>(o, U8x16{add(load16<Aligned>(x1).v, load16<Aligned>(x2).v)});
+                return;
+            }
+        } else {
+            const U16x16 p = load16<Aligned>(a1), q = load16<Aligned>(a2);
+            const __m128i all = _mm_and_si128(_mm_and_si128(full(p.lo), full(p.hi)),
+                                              _mm_and_si128(full(q.lo), full(q.hi)));
+            if (_mm_movemask_epi8(all) == 0xFFFF) {
+                const U16x16 b = load16<Aligned>(x1), s = load16<Aligned>(x2);
+                store16<Aligned>(o, U16x16{add(b.lo, s.lo), add(b.hi, s.hi)});
+                return;
+            }
+        }
+        inner.template apply<Aligned>(o, x1, a1, x2, a2);
+    }
+};
+
+} // namespace Ilvex::DataStorage::SeparableRows
+
 namespace Ilvex::DataStorage {
 
-// The entry: a step of 16, ordinary stores.
+// The entry: a step of 16, ordinary stores; the opaque blocks of one integer
+// type at opacity 1 take the saturating add.
 template <int Out, int X1, int X2, int A2>
 void simdRows_plus(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                    const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
 {
-    SeparableRows::separableRowsBody<SeparableRows::PlusLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2, A2>(
-        size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);
+    using namespace SeparableRows;
+    if constexpr (Out == X1 && X1 == X2 && X2 == A2 && Out != ChannelType_Float) {
+        if (opacity == 1.0f && size.height > 0) {
+            using T = SampleOf<Out>;
+            using Alpha = LayerAlphaTimesOpacity<T>;
+            const Alpha alpha{_mm_set1_ps(opacity)};
+            if (invert)
+                runRows<RowStores::Ordinary>(
+                    OpaqueSumWalker<T, Walker<Out, X1, X2, Alpha, PlusLane, true>, true>{{alpha, PlusLane{}}}, size,
+                    SimdBlocks::Step, out, x1, a1, x2, a2);
+            else
+                runRows<RowStores::Ordinary>(
+                    OpaqueSumWalker<T, Walker<Out, X1, X2, Alpha, PlusLane, false>, false>{{alpha, PlusLane{}}},
+                    size, SimdBlocks::Step, out, x1, a1, x2, a2);
+            return;
+        }
+    }
+    separableRowsBody<PlusLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2, A2>(size, SimdBlocks::Step, invert,
+                                                                                   out, x1, a1, x2, a2, opacity);
 }
 
 } // namespace Ilvex::DataStorage

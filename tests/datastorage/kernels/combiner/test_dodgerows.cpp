@@ -323,6 +323,49 @@ TEST(LinearDodgePixman, OpaqueAddOfEveryPair)
 }
 
 // ---------------------------------------------------------------------------
+// Opaque blocks at opacity 1 take the saturating add: every 8-bit pair and
+// 16-bit pairs biased to the ends and the middle, plain and inverted, with
+// now and then a block that one lane below full scale sends to the float
+// frame, against the per-lane model and the loops.
+
+template <int T>
+void opaqueSumCase(uint32_t seed, bool invert)
+{
+    using S = SampleOf<T>;
+    constexpr uint32_t full = T == U8 ? 255u : 65535u;
+    const size_t n = T == U8 ? 65536 : 1u << 15;
+    Planes<T, T, T, T> pl(n);
+    std::mt19937 g(seed);
+    const uint32_t edges[] = {0, 1, full / 2, full / 2 + 1, full - 1, full};
+    for (size_t i = 0; i < n; ++i) {
+        if constexpr (T == U8) {
+            pl.x1[i] = S(i), pl.x2[i] = S(i >> 8);
+        } else {
+            pl.x1[i] = S(g() % 3 ? edges[g() % 6] : g());
+            pl.x2[i] = S(g() % 3 ? edges[g() % 6] : g());
+        }
+        pl.a1[i] = pl.a2[i] = S(full);
+    }
+    for (size_t b = 0; b < n; b += 16 * 7)
+        (g() % 2 ? pl.a1 : pl.a2)[b + g() % 16] = S(g() % full);
+    for (const float opacity : {1.0f, 0.99999994f}) {
+        Tally t;
+        compareRuns(Plus, pl, opacity, invert, t);
+        EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
+                               << "; first: " << t.first;
+    }
+}
+
+TEST(LinearDodgeOpaqueSum, IntegerMembersAgainstTheModel)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261228u, "linear dodge opaque sum");
+    for (const bool invert : {false, true}) {
+        opaqueSumCase<U8>(seed, invert);
+        opaqueSumCase<U16>(seed + 1, invert);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Linear Dodge on a CMYK backdrop runs inverted. Where the layer alpha tile
 // is uniformly 0 the driver copies x1 plainly, (x1 + 127) / 257 for a 16-bit
 // backdrop into an 8-bit output; where the alpha samples are 0 one by one

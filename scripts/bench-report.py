@@ -674,9 +674,9 @@ PAIRS += [Pair("combine LinearDodge opaque 4000x3000 RGBA8 vs pixman ADD a8r8g8b
 
 # The Subtract and Divide SSE2 rows against their scalar loops (SIMD level
 # 0) on a 64 x 64 tile and a 4000 x 3000 channel per output type, with
-# transparent, opaque and mixed alphas; the Pin Light and Hard Mix scalar
-# loops (no rows) against the Subtract rows on the same channel. No peer
-# library has these operators; all on one thread.
+# transparent, opaque and mixed alphas; the Pin Light and Hard Mix SSE2 rows
+# against their loops and against the Subtract rows on the same channel. No
+# peer library has these operators; all on one thread.
 PAIRS += [Pair("%s rows vs scalar loops, %s, %s, %s alphas" % (mode.lower(), where, out, alphas),
                r"SubtractRows/%s/%s/%s/%s/Rows" % (kind, mode, out, alphas),
                r"SubtractRows/%s/%s/%s/%s/Loops" % (kind, mode, out, alphas), 1, 1)
@@ -684,23 +684,34 @@ PAIRS += [Pair("%s rows vs scalar loops, %s, %s, %s alphas" % (mode.lower(), whe
           for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
           for out in ("u8", "u16", "float")
           for alphas in ("transparent", "opaque", "mixed")]
-PAIRS += [Pair("%s loops vs subtract rows, 4000x3000 channel, %s, %s alphas" % (mode, out, alphas),
-               r"SubtractRows/Channel/%s/%s/%s/Loops" % (name, out, alphas),
+PAIRS += [Pair("%s rows vs scalar loops, 4000x3000 channel, %s, %s alphas" % (mode, out, alphas),
+               r"SubtractRows/Channel/%s/%s/%s/Rows" % (name, out, alphas),
+               r"SubtractRows/Channel/%s/%s/%s/Loops" % (name, out, alphas), 1, 1)
+          for mode, name in (("pin light", "PinLight"), ("hard mix", "HardMix"))
+          for out in ("u8", "u16", "float")
+          for alphas in ("transparent", "opaque", "mixed")]
+PAIRS += [Pair("%s rows vs subtract rows, 4000x3000 channel, %s, %s alphas" % (mode, out, alphas),
+               r"SubtractRows/Channel/%s/%s/%s/Rows" % (name, out, alphas),
                r"SubtractRows/Channel/Subtract/%s/%s/Rows" % (out, alphas), 1, 1)
           for mode, name in (("pin light", "PinLight"), ("hard mix", "HardMix"))
           for out in ("u8", "u16", "float")
           for alphas in ("transparent", "opaque", "mixed")]
 
-# The families without vector rows (Linear Light, Vivid Light, the HSL
-# processor with its float B plane) on a 4000 x 3000 channel per output type,
-# against the Normal blend's SSE2 rows on the same channel and against pixman
-# OVER as a memory-bound baseline (rgba_float, and the a8r8g8b8 OVER of the
-# Combine pairs); all on one thread. Informative: no like-for-like peer.
-PAIRS += [Pair("%s loops vs normal blend rows, 4000x3000 channel, %s" % (mode, out),
+# Linear Light and Vivid Light (SSE2 rows) and the HSL processor with its
+# float B plane on a 4000 x 3000 channel per output type, against the Normal
+# blend's SSE2 rows on the same channel and against pixman OVER as a
+# memory-bound baseline (rgba_float, and the a8r8g8b8 OVER of the Combine
+# pairs); the two light families' rows against their loops; all on one
+# thread. Informative: no like-for-like peer.
+PAIRS += [Pair("%s rows vs scalar loops, 4000x3000 channel, %s" % (mode, out),
+               r"LightLoops/Channel/%s/%s" % (mode, out), r"LightLoops/Channel/%s/%s/Loops" % (mode, out), 1, 1)
+          for mode in ("LinearLight", "VividLight")
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s vs normal blend rows, 4000x3000 channel, %s" % (mode, out),
                r"LightLoops/Channel/%s/%s" % (mode, out), r"LightLoops/Channel/NormalRows/%s" % out, 1, 1)
           for mode in ("LinearLight", "VividLight", "HSL")
           for out in ("u8", "u16", "float")]
-PAIRS += [Pair("%s loops %s channel vs pixman OVER %s 4000x3000" % (mode, out, fmt),
+PAIRS += [Pair("%s %s channel vs pixman OVER %s 4000x3000" % (mode, out, fmt),
                r"LightLoops/Channel/%s/%s" % (mode, out), peer, 1, 1)
           for mode in ("LinearLight", "VividLight", "HSL")
           for out, fmt, peer in (("u8", "a8r8g8b8", r"Combine/pixman/Normal/half"),

@@ -1,14 +1,17 @@
-// The three blend families without vector rows (Linear Light, Vivid Light
-// and the HSL processor, whose B comes precomputed in a float plane) on a
-// whole channel, against the Normal blend's SSE2 rows on the same channel
-// and against pixman's OVER as a memory-bound baseline. There is no
-// like-for-like peer: the figures say what a scalar family costs next to the
-// fastest blend and next to a plain memory pass.
+// Linear Light and Vivid Light (SSE2 rows) and the HSL processor (whose B
+// comes precomputed in a float plane) on a whole channel, against the Normal
+// blend's SSE2 rows on the same channel and against pixman's OVER as a
+// memory-bound baseline. There is no like-for-like peer: the figures say
+// what a family costs next to the fastest blend and next to a plain memory
+// pass.
 //
 //   LightLoops/Channel/<LinearLight|VividLight|HSL>/<out>
 //       a 4000 x 3000 channel through applyProcessing4 (HSL:
-//       applyProcessing5 with a random float B plane); every plane of the
-//       output's type, random colours and alphas, opacity 0.7.
+//       applyProcessing5 with a random float B plane) at the detected SIMD
+//       level; every plane of the output's type, random colours and alphas,
+//       opacity 0.7.
+//   LightLoops/Channel/<LinearLight|VividLight>/<out>/Loops
+//       the same at SIMD level 0 (the scalar loops).
 //   LightLoops/Channel/NormalRows/<out>
 //       the Normal blend on the same channel at the detected SIMD level
 //       (its SSE2 rows).
@@ -26,6 +29,7 @@
 #include "datastorage/kernels/blend/DataProcessing_blend.h"
 
 #include <string>
+#include <utility>
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
@@ -38,14 +42,18 @@ template <int C>
 void registerOutput()
 {
     const std::string out = outName(C);
-    benchmark::RegisterBenchmark(("LightLoops/Channel/LinearLight/" + out).c_str(), [](benchmark::State& s) {
-        const BenchSupport::OneThread scope;
-        BM_Channel<C>(s, &createDataProcessing_linear_light, false);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("LightLoops/Channel/VividLight/" + out).c_str(), [](benchmark::State& s) {
-        const BenchSupport::OneThread scope;
-        BM_Channel<C>(s, &createDataProcessing_vivid_light, false);
-    })->Unit(benchmark::kMillisecond);
+    for (const auto& [mode, factory] : {std::pair{"LinearLight", &createDataProcessing_linear_light},
+                                        std::pair{"VividLight", &createDataProcessing_vivid_light}})
+        for (const bool rows : {true, false}) {
+            const CombinerFactory f = factory;
+            benchmark::RegisterBenchmark(
+                ("LightLoops/Channel/" + std::string(mode) + "/" + out + (rows ? "" : "/Loops")).c_str(),
+                [f, rows](benchmark::State& s) {
+                    const BenchSupport::OneThread scope;
+                    BM_Channel<C>(s, f, rows);
+                })
+                ->Unit(benchmark::kMillisecond);
+        }
     benchmark::RegisterBenchmark(("LightLoops/Channel/HSL/" + out).c_str(), [](benchmark::State& s) {
         BM_Channel5<C>(s, &createDataProcessingHSL);
     })->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 // The SSE2 rows of Subtract and Divide against their scalar loops (SIMD
-// level forced to 0) per output type and alpha pattern, and the scalar loops
-// of Pin Light and Hard Mix (which have no rows) on the same channels. No
-// peer library has these four operators.
+// level forced to 0) per output type and alpha pattern, and the rows and
+// loops of Pin Light and Hard Mix on the same channels. No peer library has
+// these four operators.
 //
 //   SubtractRows/<Tile|Channel>/<Subtract|Divide>/<out>/<alphas>/<Rows|Loops>
 //       Tile: process4 on one 64 x 64 tile handed over as one row of 4096
@@ -9,8 +9,8 @@
 //       through applyProcessing4. Every plane of the output's type, random
 //       colours, opacity 0.7; alphas transparent, opaque or mixed
 //       (BlendRowsBench.h).
-//   SubtractRows/Channel/<PinLight|HardMix>/<out>/<alphas>/Loops
-//       the same channels through the scalar loops of those families.
+//   SubtractRows/Channel/<PinLight|HardMix>/<out>/<alphas>/<Rows|Loops>
+//       the same channels through the rows and the loops of those families.
 //
 // Every benchmark runs on the calling thread (the drivers start no thread)
 // and reports samples per second.
@@ -50,13 +50,15 @@ void registerOutput()
             }
     for (const auto& [mode, factory] : {std::pair{"PinLight", &createDataProcessing_pin_light},
                                         std::pair{"HardMix", &createDataProcessing_hard_mix}})
-        for (const Alphas alphas : kAlphas) {
-            const CombinerFactory f = factory;
-            benchmark::RegisterBenchmark(
-                ("SubtractRows/Channel/" + std::string(mode) + "/" + out + "/" + alphasName(alphas) + "/Loops").c_str(),
-                [f, alphas](benchmark::State& s) { BM_Channel<C>(s, f, false, alphas); })
-                ->Unit(benchmark::kMillisecond);
-        }
+        for (const Alphas alphas : kAlphas)
+            for (const bool rows : {true, false}) {
+                const CombinerFactory f = factory;
+                benchmark::RegisterBenchmark(("SubtractRows/Channel/" + std::string(mode) + "/" + out + "/" +
+                                              alphasName(alphas) + (rows ? "/Rows" : "/Loops"))
+                                                 .c_str(),
+                                             [f, rows, alphas](benchmark::State& s) { BM_Channel<C>(s, f, rows, alphas); })
+                    ->Unit(benchmark::kMillisecond);
+            }
 }
 
 const int registered = [] {

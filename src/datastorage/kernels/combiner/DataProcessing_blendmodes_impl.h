@@ -210,13 +210,16 @@ template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_hard_light
     : public DataProcessing_combiner_fn<internalFuncHardLight, Simd::HardLightFn, Out, X1, A1, X2, A2> {};
 
+// Linear Light, Vivid Light, Pin Light and Hard Mix: B from CombinerTerms,
+// (B Da) Sa added by the frame. Their SSE2 rows (LightSimdRows_impl.h) form
+// B with the terms' bits and the same numerator.
 struct internalFuncLinearLight {
     static float blend(const CombinerSample& s) { return CombinerTerms::linearLight(s.Cb, s.Cs); }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_linear_light
-    : public DataProcessing_combiner_fn<internalFuncLinearLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncLinearLight, Simd::LinearLightFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncVividLight {
     static float blend(const CombinerSample& s) { return CombinerTerms::vividLight(s.Cb, s.Cs); }
@@ -224,7 +227,7 @@ struct internalFuncVividLight {
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_vivid_light
-    : public DataProcessing_combiner_fn<internalFuncVividLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncVividLight, Simd::VividLightFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncPinLight {
     static float blend(const CombinerSample& s) { return CombinerTerms::pinLight(s.Cb, s.Cs); }
@@ -232,7 +235,7 @@ struct internalFuncPinLight {
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_pin_light
-    : public DataProcessing_combiner_fn<internalFuncPinLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncPinLight, Simd::PinLightFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncHardMix {
     static float blend(const CombinerSample& s) { return CombinerTerms::hardMix(s.Cb, s.Cs); }
@@ -240,7 +243,7 @@ struct internalFuncHardMix {
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_hard_mix
-    : public DataProcessing_combiner_fn<internalFuncHardMix, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncHardMix, Simd::HardMixFn, Out, X1, A1, X2, A2> {};
 
 // Subtract and Divide: B from CombinerTerms, (B Da) Sa added by the frame.
 // Their SSE2 rows (SubtractSimdRows_impl.h, DivideSimdRows_impl.h) form the

@@ -7,7 +7,8 @@
 //
 // simdRows_<mode><Out, X1, X2, A2>: one member for each output type and the
 // types of x1 (= a1), x2 and a2, 27 per output type, each compiled in the
-// family's rows unit of that output type (<Mode>SimdRows_{u8,u16,float}.cpp);
+// family's rows unit of that output type (<Mode>SimdRows_{u8,u16,float}.cpp;
+// Linear Light, Vivid Light, Pin Light and Hard Mix share LightSimdRows_*);
 // the extern template lines below keep every other unit from compiling them
 // again. Arguments: the block size (rows 64 samples apart in every plane),
 // the invert flag, the output, x1, a1, x2, a2, the clamped opacity. Width a
@@ -77,6 +78,22 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_exclusion(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                         const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_linear_light(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                           const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_vivid_light(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                          const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_pin_light(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                        const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_hard_mix(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                       const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -104,6 +121,10 @@ ILVEX_SEPARABLE_SIMD_FN(SubtractFn, simdRows_subtract)
 ILVEX_SEPARABLE_SIMD_FN(DivideFn, simdRows_divide)
 ILVEX_SEPARABLE_SIMD_FN(DifferenceFn, simdRows_difference)
 ILVEX_SEPARABLE_SIMD_FN(ExclusionFn, simdRows_exclusion)
+ILVEX_SEPARABLE_SIMD_FN(LinearLightFn, simdRows_linear_light)
+ILVEX_SEPARABLE_SIMD_FN(VividLightFn, simdRows_vivid_light)
+ILVEX_SEPARABLE_SIMD_FN(PinLightFn, simdRows_pin_light)
+ILVEX_SEPARABLE_SIMD_FN(HardMixFn, simdRows_hard_mix)
 
 } // namespace Simd
 
@@ -140,4 +161,8 @@ ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_subtract)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_divide)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_difference)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_exclusion)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_linear_light)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_vivid_light)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_pin_light)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_hard_mix)
 } // namespace Ilvex::DataStorage

@@ -1,7 +1,8 @@
 #pragma once
 
 // The separable blend modes with SSE2 rows (Lighten, Screen, Darken, Colour
-// Dodge, Linear Dodge, Subtract, Divide) as a per-lane
+// Dodge, Linear Dodge, Subtract, Divide, Linear Light, Vivid Light, Pin
+// Light, Hard Mix) as a per-lane
 // model of their rows in plain C++ float arithmetic, and the harness that
 // runs a member's process4 on the vector rows and on the scalar loops over
 // the same samples: rows against the model bit for bit, rows against loops
@@ -12,6 +13,7 @@
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
+#include "datastorage/kernels/combiner/CombinerTerms.h"
 #include "datastorage/processing/DataProcessing.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +35,8 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Divergence;
 
-enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn, ColorDodge, Plus, Subtract, Divide, Difference, Exclusion };
+enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn, ColorDodge, Plus, Subtract, Divide, Difference, Exclusion,
+                  LinearLight, VividLight, PinLight, HardMix };
 
 inline const char* modeName(Mode m)
 {
@@ -50,6 +53,10 @@ inline const char* modeName(Mode m)
     case Mode::Divide: return "divide";
     case Mode::Difference: return "difference";
     case Mode::Exclusion: return "exclusion";
+    case Mode::LinearLight: return "linear light";
+    case Mode::VividLight: return "vivid light";
+    case Mode::PinLight: return "pin light";
+    case Mode::HardMix: return "hard mix";
     }
     return "?";
 }
@@ -69,6 +76,10 @@ inline CombinerFactory factoryOf(Mode m)
     case Mode::Divide: return &createDataProcessing_divide;
     case Mode::Difference: return &createDataProcessing_difference;
     case Mode::Exclusion: return &createDataProcessing_exclusion;
+    case Mode::LinearLight: return &createDataProcessing_linear_light;
+    case Mode::VividLight: return &createDataProcessing_vivid_light;
+    case Mode::PinLight: return &createDataProcessing_pin_light;
+    case Mode::HardMix: return &createDataProcessing_hard_mix;
     }
     return nullptr;
 }
@@ -161,6 +172,14 @@ inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
         // Divide: the quotient where Cb < Cs, else 1 (NaN too).
         const float dif = cb - cs;
         const float b = m == Mode::Subtract ? (dif > 0.0f ? dif : 0.0f) : (cb < cs ? cb / cs : 1.0f);
+        return ((1.0f - da) * ps + (1.0f - sa) * pb) + (b * da) * sa;
+    }
+    if (m == Mode::LinearLight || m == Mode::VividLight || m == Mode::PinLight || m == Mode::HardMix) {
+        // B as the scalar terms form it, then the frame's (B Da) Sa.
+        const float b = m == Mode::LinearLight  ? CombinerTerms::linearLight(cb, cs)
+                        : m == Mode::VividLight ? CombinerTerms::vividLight(cb, cs)
+                        : m == Mode::PinLight   ? CombinerTerms::pinLight(cb, cs)
+                                                : CombinerTerms::hardMix(cb, cs);
         return ((1.0f - da) * ps + (1.0f - sa) * pb) + (b * da) * sa;
     }
     if (m == Mode::Difference) {

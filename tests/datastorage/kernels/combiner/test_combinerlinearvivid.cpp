@@ -1,4 +1,5 @@
-// Linear Light and Vivid Light, the two scalar-only separable families:
+// Linear Light and Vivid Light on their scalar loops (the SSE2 rows are
+// checked in test_lightrows.cpp):
 //
 // - the processor: opacity clamp (NaN counts as 0), classify4, the factory's
 //   members, critical messages and fatal pairing;
@@ -737,7 +738,10 @@ void opacityOneLoopsOn(Family f)
         p->setParameter(1.0f);
         p->setInvert(invert);
         std::vector<O> fast(n), general(n);
+        // Level 0: the loops, not the SSE2 rows that take this width.
+        Testing::overrideSimdLevel(0);
         p->process4(fast.data(), x1.data(), a1.data(), x2.data(), a2.data(), ISize(n, 1), 0);
+        Testing::overrideSimdLevel(-1);
         if (invert)
             CombinerDetail::combinerLoop<Func, Out, X1, X2, A2, false, true, true>(
                 ISize(n, 1), 1.0f, general.data(), x1.data(), a1.data(), x2.data(), a2.data(), nullptr);

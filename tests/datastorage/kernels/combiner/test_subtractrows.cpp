@@ -1,5 +1,5 @@
-// Subtract and Divide with their SSE2 rows, Pin Light and Hard Mix on the
-// scalar loops: the worked values of both paths in one table; the rows
+// Subtract and Divide with their SSE2 rows, Pin Light and Hard Mix (whose
+// rows test_lightrows.cpp checks): the worked values of both paths in one table; the rows
 // against the loops and the per-lane model (separable_rows_model.h) on
 // seeded tables of all 81 members and a seeded slice of the all-8-bit cube
 // (the whole cube runs in ds_subtractrows_slow_test); the floating-point

@@ -1,0 +1,160 @@
+// Linear Light, Vivid Light, Pin Light and Hard Mix on their SSE2 rows: the
+// rows against the loops and the per-lane model (separable_rows_model.h) on
+// seeded tables of all 81 members, a seeded slice of the all-8-bit cube,
+// every pair of edge colours (0, 1, one half and its neighbours, -0, values
+// outside 0..1, infinities, NaN) on the all-float member, the hand-off by
+// width and the layout of the rows entries (odd offsets, heights, canaries).
+
+#include "kernels/combiner/separable_cube.h"
+#include "kernels/combiner/separable_members.h"
+#include "kernels/combiner/separable_rows_cases.h"
+#include "kernels/combiner/separable_rows_model.h"
+#include "kernels/simd_rows_layout.h"
+
+#include "datastorage/kernels/combiner/SeparableSimdRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace SeparableModel;
+using namespace SeparableCases;
+
+namespace {
+
+const Mode kModes[] = {Mode::LinearLight, Mode::VividLight, Mode::PinLight, Mode::HardMix};
+
+TEST(LightRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261228u, "light rows members");
+    uint32_t k = 0;
+    for (const Mode m : kModes) {
+        Tally t;
+        SeparableMembers::runMembers(m, seed + k++, 0.5f, t);
+        EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
+                               << "; first: " << t.first;
+        std::printf("%s: %ld samples, %ld allowed differences from the loops\n", modeName(m), t.samples,
+                    t.divergent);
+    }
+}
+
+TEST(LightRowsCube, SeededSliceOfTheAll8BitMember)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261228u, "light rows members");
+    for (const Mode m : kModes) {
+        Tally t;
+        SeparableCube::runSeededSlice(m, seed, t);
+        EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
+                               << "; first: " << t.first;
+    }
+}
+
+// Every ordered pair of edge colours under a few alpha pairs: the masks of
+// the rows must give the terms' bits, NaN and the sign of a zero included.
+TEST(LightRowsEdges, EveryPairOfEdgeColoursOnTheFloatMember)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float edges[] = {0.0f, -0.0f, 1.0f, 0.5f, std::nextafter(0.5f, 0.0f), std::nextafter(0.5f, 1.0f),
+                           0.25f, 0.75f, std::nextafter(1.0f, 0.0f), 1e-30f, -0.25f, 1.5f, 2.0f, -1.0f,
+                           inf, -inf, nan, 0.3f};
+    const float alphas[][2] = {{1.0f, 1.0f}, {1.0f, 0.5f}, {0.25f, 1.0f}, {0.0f, 0.7f}, {1.0f, 0.0f}};
+    const size_t e = std::size(edges);
+    const size_t n = (e * e * std::size(alphas) + 15) / 16 * 16;
+    Planes<F, F, F, F> pl(n);
+    size_t i = 0;
+    for (const auto& a : alphas)
+        for (const float cb : edges)
+            for (const float cs : edges) {
+                pl.x1[i] = cb, pl.x2[i] = cs, pl.a1[i] = a[0], pl.a2[i] = a[1];
+                ++i;
+            }
+    for (; i < n; ++i)
+        pl.x1[i] = pl.x2[i] = pl.a1[i] = pl.a2[i] = 0.5f;
+    for (const Mode m : kModes)
+        for (const float op : {1.0f, 0.6f})
+            for (const bool inv : {false, true}) {
+                Tally t;
+                compareRuns(m, pl, op, inv, t);
+                EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of "
+                                       << t.samples << "; first: " << t.first;
+            }
+}
+
+// Widths that are multiples of 16 take the rows, the others and level 0 the
+// loops: a position whose scaled result is an 8-bit half (rows to even,
+// loops up), found on the all-8-bit member, shows the path taken.
+TEST(LightRowsHandOff, ByWidthAndLevel)
+{
+    for (const Mode m : kModes) {
+        auto p = factoryOf(m)(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8,
+                              ChannelType_UInt8);
+        // A position where rows and loops differ, searched over the cube.
+        std::vector<uint8_t> x1(4096), a1(4096), x2(4096), a2(4096), rows(4096), loops(4096);
+        std::mt19937 g(5);
+        int found = -1;
+        for (int round = 0; round < 64 && found < 0; ++round) {
+            for (size_t k = 0; k < 4096; ++k)
+                x1[k] = uint8_t(g()), a1[k] = uint8_t(g()), x2[k] = uint8_t(g()), a2[k] = uint8_t(g());
+            Testing::overrideSimdLevel(-1);
+            p->process4(rows.data(), x1.data(), a1.data(), x2.data(), a2.data(), ISize(4096, 1), 0);
+            Testing::overrideSimdLevel(0);
+            p->process4(loops.data(), x1.data(), a1.data(), x2.data(), a2.data(), ISize(4096, 1), 0);
+            Testing::overrideSimdLevel(-1);
+            for (size_t k = 0; k < 4096 && found < 0; ++k)
+                if (rows[k] != loops[k])
+                    found = int(k);
+        }
+        ASSERT_GE(found, 0) << modeName(m);
+        const size_t f = size_t(found);
+        const struct {
+            int width, level;
+            bool rows;
+        } cases[] = {{16, -1, true}, {64, -1, true}, {1, -1, false}, {17, -1, false}, {40, -1, false}, {16, 0, false}};
+        for (const auto& c : cases) {
+            std::vector<uint8_t> b1(64, x1[f]), c1(64, a1[f]), b2(64, x2[f]), c2(64, a2[f]), out(64, 0);
+            Testing::overrideSimdLevel(c.level);
+            p->process4(out.data(), b1.data(), c1.data(), b2.data(), c2.data(), ISize(c.width, 1), 0);
+            Testing::overrideSimdLevel(-1);
+            for (int i = 0; i < 64; ++i)
+                EXPECT_EQ(out[size_t(i)], i < c.width ? (c.rows ? rows[f] : loops[f]) : 0)
+                    << modeName(m) << " width " << c.width << " level " << c.level << " sample " << i;
+        }
+    }
+}
+
+template <int Out, int X1, int X2, int A2>
+void layoutOf(Mode m, const ISize& size, int shifted, bool overX1, float opacity, bool invert, uint32_t seed)
+{
+    const RowsEntry<Out, X1, X2, A2> rows = m == Mode::LinearLight  ? &simdRows_linear_light<Out, X1, X2, A2>
+                                            : m == Mode::VividLight ? &simdRows_vivid_light<Out, X1, X2, A2>
+                                            : m == Mode::PinLight   ? &simdRows_pin_light<Out, X1, X2, A2>
+                                                                    : &simdRows_hard_mix<Out, X1, X2, A2>;
+    layoutCase<Out, X1, X2, A2>(m, rows, size, shifted, overX1, opacity, invert, seed);
+}
+
+TEST(LightRowsLayout, WidthsHeightsAlignmentsCanariesAndOutputOverX1)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261228u, "light rows members");
+    const ISize sizes[] = {ISize(16, 0), ISize(16, -1), ISize(0, 3), ISize(16, 1), ISize(48, 3), ISize(64, 3),
+                           ISize(1024, 1)};
+    int k = 0;
+    for (const Mode m : kModes)
+        for (const ISize& s : sizes)
+            for (int shifted = 0; shifted <= 5; ++shifted) {
+                const float op = shifted % 2 ? 0.5f : 1.0f;
+                const bool inv = shifted % 3 == 1;
+                const uint32_t sd = seed + uint32_t(k++);
+                layoutOf<U8, U8, U8, U8>(m, s, shifted, shifted == 5, op, inv, sd);
+                layoutOf<U16, U16, U8, F>(m, s, shifted, shifted == 5, op, inv, sd);
+                layoutOf<F, F, U16, U8>(m, s, shifted, shifted == 5, op, inv, sd);
+            }
+}
+
+} // namespace

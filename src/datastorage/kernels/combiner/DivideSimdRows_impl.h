@@ -20,9 +20,7 @@ struct DivideLane {
     {
         const __m128 one = _mm_set1_ps(1.0f);
         const __m128 b = select(_mm_cmplt_ps(q.Cb, q.Cs), _mm_div_ps(q.Cb, q.Cs), one);
-        const __m128 o1 = _mm_mul_ps(_mm_sub_ps(one, q.Da), _mm_mul_ps(q.Cs, q.Sa));
-        const __m128 o2 = _mm_mul_ps(q.oneMinusSa, _mm_mul_ps(q.Da, q.Cb));
-        return _mm_add_ps(_mm_add_ps(o1, o2), _mm_mul_ps(_mm_mul_ps(b, q.Da), q.Sa));
+        return blendNumerator(q, b);
     }
 };
 

@@ -16,14 +16,6 @@
 
 namespace Ilvex::DataStorage::SeparableRows {
 
-// The frame's numerator around a blend colour b.
-ILVEX_SIMD_INLINE __m128 blendNumerator(const Quarter& q, __m128 b)
-{
-    const __m128 o1 = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), q.Da), _mm_mul_ps(q.Cs, q.Sa));
-    const __m128 o2 = _mm_mul_ps(q.oneMinusSa, _mm_mul_ps(q.Da, q.Cb));
-    return _mm_add_ps(_mm_add_ps(o1, o2), _mm_mul_ps(_mm_mul_ps(b, q.Da), q.Sa));
-}
-
 // s < 0 gives +0, s > 1 gives 1, anything else (NaN, -0) s.
 ILVEX_SIMD_INLINE __m128 clampUnit(__m128 s)
 {

@@ -13,6 +13,16 @@
 
 namespace Ilvex::DataStorage::SeparableRows {
 
+// The numerator of a mode given by its blend colour b: o = ((1 - Da) (Cs Sa)
+// + (1 - Sa) (Da Cb)) + (b Da) Sa, the loops' products and sums in another
+// operand order, which rounds the same.
+ILVEX_SIMD_INLINE __m128 blendNumerator(const Quarter& q, __m128 b)
+{
+    const __m128 o1 = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), q.Da), _mm_mul_ps(q.Cs, q.Sa));
+    const __m128 o2 = _mm_mul_ps(q.oneMinusSa, _mm_mul_ps(q.Da, q.Cb));
+    return _mm_add_ps(_mm_add_ps(o1, o2), _mm_mul_ps(_mm_mul_ps(b, q.Da), q.Sa));
+}
+
 // Lighten: cb = Cb Da, cs = Cs Sa; L = Da cs and K = Sa cb are the layer's
 // and the backdrop's shares where both are present; o = ((1 - Da) cs +
 // (1 - Sa) cb) + M. M = K where K > L, else L: maxps returns its second

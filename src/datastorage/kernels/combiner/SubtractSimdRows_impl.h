@@ -19,9 +19,7 @@ struct SubtractLane {
     {
         const __m128 d = _mm_sub_ps(q.Cb, q.Cs);
         const __m128 b = _mm_and_ps(_mm_cmpgt_ps(d, _mm_setzero_ps()), d);
-        const __m128 o1 = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), q.Da), _mm_mul_ps(q.Cs, q.Sa));
-        const __m128 o2 = _mm_mul_ps(q.oneMinusSa, _mm_mul_ps(q.Da, q.Cb));
-        return _mm_add_ps(_mm_add_ps(o1, o2), _mm_mul_ps(_mm_mul_ps(b, q.Da), q.Sa));
+        return blendNumerator(q, b);
     }
 };
 

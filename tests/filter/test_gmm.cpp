@@ -4,6 +4,7 @@
 
 #include "PythonOracle.h"
 #include "filter/mask/GaussianMixture.h"
+#include "filter/mask/VectorExp.h"
 
 #include "datastorage/base/jobs/JobsPool.h"
 #include "datastorage/base/jobs/JobsPoolImpl.h"
@@ -290,7 +291,9 @@ TEST(GmmFit, MatchesScikitLearnOnSeparatedClusters)
 // The E step against its formulas, written out plainly: per sample and
 // subclass L = -q / 2 + cnst with q = sum_j d_j (sum_l Rinv_jl d_l) and
 // d = x - mean, accumulated from 0 in that order, then p = exp(L - max L) pi
-// normalised by its sum. The rows must be these bit for bit, whatever the
+// normalised by its sum, exp being the vector exp of that one value (its
+// value does not depend on its place in a run; test_vectorexp checks it
+// against the correctly rounded one). The rows must be these bit for bit, whatever the
 // sample count (pairs and a lone last sample), the subclass count and the
 // band count; the table takes in samples so far out that their other
 // exponentials underflow to 0, subclasses that tie, and rows that are not
@@ -358,7 +361,9 @@ TEST(GmmPosteriors, RowsAreTheFormulasExactly)
             }
             double S = 0.0;
             for (int i = 0; i < c.subclasses; ++i) {
-                L[std::size_t(i)] = std::exp(L[std::size_t(i)] - m) * cls.subclasses[i].pi;
+                double e = L[std::size_t(i)] - m;
+                VectorExp::expInPlace(&e, 1);
+                L[std::size_t(i)] = e * cls.subclasses[i].pi;
                 S += L[std::size_t(i)];
             }
             for (int i = 0; i < c.subclasses; ++i)

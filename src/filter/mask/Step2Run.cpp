@@ -1,6 +1,7 @@
 #include "filter/mask/MaskRun.h"
 
 #include "filter/mask/CalcThread.h"
+#include "filter/mask/PlaneConvert.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step2.h"
@@ -248,14 +249,15 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
 
     run.freeMap = DataChannel(size, DataStorage::ChannelType_UInt8);
     run.alpha = DataChannel(size, DataStorage::ChannelType_Float);
-    // The source into Lab a row of tiles at a time, each after that row's
-    // free map: the conversion has no progress steps of its own, and a
-    // camera-size picture takes longer than a second to convert.
+    // The source into Lab a row of tiles at a time (its tiles on the pool),
+    // each after that row's free map: the conversion has no progress steps
+    // of its own, and a camera-size picture takes longer than a second to
+    // convert.
     run.lab = PixelPlane(kLabMask, DataStorage::ChannelType_Float, size);
     const bool converted = forEachTileRow(whole, [&](const IRect& band) {
         TileBuildFreeMap(band, *inputs.strokes, *inputs.mask, run, progress);
         if (!cancelled())
-            run.lab.convertFrom(source, band, band.topLeft());
+            MaskJobs::convertOnPool(run.lab, source, band);
     });
     if (!converted)
         return false;
@@ -299,7 +301,7 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
     const bool back = forEachTileRow(whole, [&](const IRect& band) {
         TileApplyForeground(band, run.foreground, run.freeMap, run.lab, progress);
         if (!cancelled())
-            out->convertFrom(run.lab, band, band.topLeft());
+            MaskJobs::convertOnPool(*out, run.lab, band);
     });
     if (!back)
         return false;

@@ -293,9 +293,9 @@ TEST(GmmFit, MatchesScikitLearnOnSeparatedClusters)
 // d = x - mean, accumulated from 0 in that order, then p = exp(L - max L) pi
 // normalised by its sum, exp being the vector exp of that one value (its
 // value does not depend on its place in a run; test_vectorexp checks it
-// against the correctly rounded one). The rows must be these bit for bit, whatever the
-// sample count (pairs and a lone last sample), the subclass count and the
-// band count; the table takes in samples so far out that their other
+// against the correctly rounded one). The rows must be these bit for bit,
+// whatever the sample count (pairs and a lone last sample), the subclass
+// count and the band count; the table takes in samples so far out that their other
 // exponentials underflow to 0, subclasses that tie, and rows that are not
 // contiguous in memory.
 TEST(GmmPosteriors, RowsAreTheFormulasExactly)
@@ -308,9 +308,13 @@ TEST(GmmPosteriors, RowsAreTheFormulasExactly)
     };
     const Case cases[] = {{3, 5, 8193, true, false}, {3, 4, 2, false, false}, {3, 1, 1, false, false},
                           {3, 7, 101, true, true},   {3, 2, 9000, false, true}, {2, 3, 57, true, false}};
+    // Both widths of the quadratic forms (two samples a register, four with
+    // AVX2 where the processor has it).
+    for (const int level : {VectorExp::Testing::Baseline, VectorExp::Testing::Widest})
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bands << " bands, " << c.subclasses << " subclasses, " << c.samples
-                                        << " samples");
+        VectorExp::Testing::limitLevel(level);
+        SCOPED_TRACE(testing::Message() << "level " << level << ", " << c.bands << " bands, " << c.subclasses
+                                        << " subclasses, " << c.samples << " samples");
         std::mt19937 rng(c.samples);
         std::uniform_real_distribution<double> uniform(0.0, 255.0);
         GmmSet set;
@@ -376,6 +380,7 @@ TEST(GmmPosteriors, RowsAreTheFormulasExactly)
         gmmRemoveAllClasses(set);
         gmmFree(set.title);
     }
+    VectorExp::Testing::limitLevel(VectorExp::Testing::Widest);
 }
 
 // The sums over the samples run on the worker pool; the fit is the same bit

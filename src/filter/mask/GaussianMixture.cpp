@@ -16,7 +16,7 @@
 
 #include <QtGlobal>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace Ilvex {
 
@@ -682,8 +682,58 @@ double posteriorRows(const GmmClassData& data, std::size_t first, std::size_t la
     return total;
 }
 
+#define ILVEX_WIDE __attribute__((target("avx2")))
+
+// The model value k of a subclass in all four lanes.
+ILVEX_WIDE inline __m256d lane4(const double* values, int k)
+{
+    return _mm256_loadu_pd(values + 4 * k);
+}
+
+// The log-likelihood rows of samples first.. four at a time, one per lane of
+// an AVX2 register, with the operations of posteriorRows3's lanes (no
+// fused multiply-add): their values bit for bit. lanes holds each of the
+// model's values four times; the largest of each row goes into largest
+// (from first). Returns the first sample left (fewer than four remain).
+ILVEX_WIDE std::size_t logRows3Avx2(const GmmClassData& data, std::size_t first, std::size_t last,
+                                    const double* lanes, int K, double* largest)
+{
+    const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(-0.5);
+    std::size_t n = first;
+    for (; n + 3 < last; n += 4) {
+        const double* x[4] = {data.x[n], data.x[n + 1], data.x[n + 2], data.x[n + 3]};
+        double* p[4] = {data.p[n], data.p[n + 1], data.p[n + 2], data.p[n + 3]};
+        const __m256d X0 = _mm256_set_pd(x[3][0], x[2][0], x[1][0], x[0][0]);
+        const __m256d X1 = _mm256_set_pd(x[3][1], x[2][1], x[1][1], x[0][1]);
+        const __m256d X2 = _mm256_set_pd(x[3][2], x[2][2], x[1][2], x[0][2]);
+        __m256d m = zero;
+        for (int i = 0; i < K; ++i) {
+            const double* values = lanes + std::size_t(i) * 52;
+            const __m256d D0 = _mm256_sub_pd(X0, lane4(values, 0));
+            const __m256d D1 = _mm256_sub_pd(X1, lane4(values, 1));
+            const __m256d D2 = _mm256_sub_pd(X2, lane4(values, 2));
+            __m256d q = zero;
+            const __m256d D[3] = {D0, D1, D2};
+            for (int j = 0; j < 3; ++j) {
+                __m256d row = _mm256_add_pd(zero, _mm256_mul_pd(lane4(values, 3 + 3 * j), D0));
+                row = _mm256_add_pd(row, _mm256_mul_pd(lane4(values, 4 + 3 * j), D1));
+                row = _mm256_add_pd(row, _mm256_mul_pd(lane4(values, 5 + 3 * j), D2));
+                q = _mm256_add_pd(q, _mm256_mul_pd(D[j], row));
+            }
+            const __m256d L = _mm256_add_pd(_mm256_mul_pd(half, q), lane4(values, 12));
+            alignas(32) double l[4];
+            _mm256_store_pd(l, L);
+            for (int k = 0; k < 4; ++k)
+                p[k][i] = l[k];
+            m = i == 0 ? L : _mm256_max_pd(L, m);
+        }
+        _mm256_storeu_pd(largest + (n - first), m);
+    }
+    return n;
+}
+
 // posteriorRows<3> with the quadratic forms of two samples at a time, one
-// per lane of an SSE2 register. Each lane performs the scalar operations in
+// per lane of an SSE2 register (four with AVX2, logRows3Avx2). Each lane performs the scalar operations in
 // their order (the same zero starts, products and sums; maxpd picks as
 // "L > m ? L : m" does), so the log-likelihood rows are logRow's bit for
 // bit.
@@ -701,6 +751,11 @@ double posteriorRows3(const GmmClassData& data, std::size_t first, std::size_t l
             v[6 + 2 * k] = v[7 + 2 * k] = model.rinv[std::size_t(i * 9 + k)];
         v[24] = v[25] = model.cnst[std::size_t(i)];
     }
+    // The same four times, for the four lanes of AVX2.
+    const bool wide = VectorExp::Testing::level() >= VectorExp::Testing::Avx2;
+    std::vector<double> lanes4(wide ? lanes.size() * 2 : 0);
+    for (std::size_t k = 0; k < lanes4.size(); ++k)
+        lanes4[k] = lanes[k / 4 * 2];
     std::vector<double> scratch(kBlockSamples * std::size_t(K));
     double largest[kBlockSamples];
     const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(-0.5);
@@ -708,6 +763,8 @@ double posteriorRows3(const GmmClassData& data, std::size_t first, std::size_t l
     for (std::size_t b = first; b < last; b += kBlockSamples) {
         const std::size_t end = std::min(last, b + kBlockSamples);
         std::size_t n = b;
+        if (wide)
+            n = logRows3Avx2(data, b, end, lanes4.data(), K, largest);
         for (; n + 1 < end; n += 2) {
             const double* __restrict x0 = data.x[n];
             const double* __restrict x1 = data.x[n + 1];

@@ -172,15 +172,17 @@ TEST(MaskProgress, AdvancesAtLeastOnceASecondAndIsFullWhenTheResultIs)
     std::printf("run of %.1f s, the bar full after %.1f s; progress stood still for at most %lld ms (from %.1f s)\n",
                 double(end) / 1000.0, double(full) / 1000.0, static_cast<long long>(longestStill),
                 double(stillFrom) / 1000.0);
+    // The stages with their times and the bar's value: the run's stage table.
     std::string stages;
     for (const auto& [at, text] : log.lines)
         stages += "  " + std::to_string(at) + " ms  " + text + "\n";
+    std::printf("%s", stages.c_str());
     EXPECT_TRUE(ui.thread()->result.load());
-    EXPECT_LE(longestStill, 1000) << "from " << stillFrom << " ms into the run; the stages:\n" << stages;
+    EXPECT_LE(longestStill, 1000) << "from " << stillFrom << " ms into the run (the stages above)";
     // Full when the result is: not more than the last half second before
     // the run ends (the window's own ending and a loaded machine).
     ASSERT_GE(full, 0) << "the bar never filled";
-    EXPECT_LE(end - full, 500) << "full " << end - full << " ms before the end; the stages:\n" << stages;
+    EXPECT_LE(end - full, 500) << "full " << end - full << " ms before the end (the stages above)";
     Step1::Destroy();
 }
 

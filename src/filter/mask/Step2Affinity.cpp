@@ -379,20 +379,44 @@ bool TileRelaxAlpha(DataChannel& alpha, const DataChannel& weights, const DataCh
     const int tilesX = (size.width + TileSize - 1) / TileSize, tilesY = (size.height + TileSize - 1) / TileSize;
     std::atomic<bool> stopped{false};
     std::mutex stepping;
+    // Waking the pool costs more than a tile without free pixels (most of a
+    // narrow band's tiles) or a lone tile: those run on this thread, and
+    // the pool takes the waves with two tiles to relax or more.
     std::vector<IPoint> wave;
+    std::vector<float> buf;
+    DataChannel::TileReadOnly freeTile(freeMap);
+    DataChannel::TileReadOnly weightTile(weights);
+    const auto tileArea = [&whole](const IPoint& pos) {
+        return IRect(pos.x * TileSize, pos.y * TileSize, (pos.x + 1) * TileSize, (pos.y + 1) * TileSize)
+            .intersected(whole);
+    };
     for (int t = 0; t <= tilesX - 1 + 2 * (tilesY - 1) && !stopped.load(); ++t) {
         wave.clear();
+        int fixed = 0;
         for (int ty = std::max(0, (t - tilesX + 2) / 2); ty < tilesY && 2 * ty <= t; ++ty)
-            if (t - 2 * ty < tilesX)
-                wave.push_back(IPoint(t - 2 * ty, ty));
+            if (t - 2 * ty < tilesX) {
+                const IPoint pos(t - 2 * ty, ty);
+                if (uniformZero(freeMap, tileArea(pos)))
+                    ++fixed;
+                else
+                    wave.push_back(pos);
+            }
+        if (fixed > 0 && Progress(fixed))
+            stopped = true;
+        if (wave.size() == 1 && !stopped.load()) {
+            relax(wave[0], tileArea(wave[0]), buf, freeTile, weightTile);
+            if (Progress(1))
+                stopped = true;
+            continue;
+        }
+        if (wave.empty() || stopped.load())
+            continue;
         MT::parallelFor(0, unsigned(wave.size()), [&](unsigned first, unsigned last) {
-            std::vector<float> buf;
-            DataChannel::TileReadOnly freeTile(freeMap);
-            DataChannel::TileReadOnly weightTile(weights);
+            std::vector<float> chunkBuf;
+            DataChannel::TileReadOnly chunkFree(freeMap);
+            DataChannel::TileReadOnly chunkWeights(weights);
             for (unsigned i = first; i < last; ++i) {
-                const IPoint pos = wave[i];
-                const IRect tile(pos.x * TileSize, pos.y * TileSize, (pos.x + 1) * TileSize, (pos.y + 1) * TileSize);
-                relax(pos, tile.intersected(whole), buf, freeTile, weightTile);
+                relax(wave[i], tileArea(wave[i]), chunkBuf, chunkFree, chunkWeights);
                 // One thread steps the progress at a time.
                 const std::lock_guard<std::mutex> lock(stepping);
                 if (Progress(1))

@@ -299,13 +299,17 @@ PAIRS += [Pair("refine-edge smooth %d, 4000x3000 u8 vs cv::medianBlur %dx%d" % (
           for s in (3, 5, 7)]
 # The whole mask computation on the 4000 x 3000 composites, one run each
 # (our pool and its one-thread twin against grabCut on the hard composite,
-# our pool against information-flow matting on both).
+# on the pool on the strands one, our pool against information-flow matting
+# on both).
 PAIRS += [Pair("mask computation, hard composite 4000x3000 vs cv::grabCut (5 rounds)",
                r"BM_MaskCompute_Ours/strands:0/single:0/iterations:1/repeats:1/real_time",
-               r"BM_MaskCompute_GrabCut/strands:0/iterations:1/repeats:1/real_time"),
-          Pair("mask computation, hard composite 4000x3000, one thread vs cv::grabCut (5 rounds)",
+               r"BM_MaskCompute_GrabCut/strands:0/single:0/iterations:1/repeats:1/real_time"),
+          Pair("mask computation, hard composite 4000x3000, one thread vs cv::grabCut on one thread (5 rounds)",
                r"BM_MaskCompute_Ours/strands:0/single:1/iterations:1/repeats:1/real_time",
-               r"BM_MaskCompute_GrabCut/strands:0/iterations:1/repeats:1/real_time"),
+               r"BM_MaskCompute_GrabCut/strands:0/single:1/iterations:1/repeats:1/real_time", 1, 1),
+          Pair("mask computation, strand composite 4000x3000 vs cv::grabCut (5 rounds)",
+               r"BM_MaskCompute_Ours/strands:1/single:0/iterations:1/repeats:1/real_time",
+               r"BM_MaskCompute_GrabCut/strands:1/single:0/iterations:1/repeats:1/real_time"),
           Pair("mask computation, hard composite 4000x3000 vs cv::alphamat::infoFlow on our band",
                r"BM_MaskCompute_Ours/strands:0/single:0/iterations:1/repeats:1/real_time",
                r"BM_MaskCompute_InfoFlow/strands:0/iterations:1/repeats:1/real_time"),

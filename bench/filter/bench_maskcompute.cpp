@@ -10,7 +10,7 @@
 // the transition stroke within 60 pixels of every edge, so that it covers
 // the whole ring of strands (about a fifth of the picture). Ours runs on the
 // pool and, for the hard composite, also on one thread (BenchThreads.h);
-// grabCut on the hard composite, infoFlow on both.
+// grabCut likewise, infoFlow on both.
 //
 // Ours: both steps as the filter runs them (the calculation thread in mode
 // 1 started through RunController, until runFinishEvent), with the first step's
@@ -18,7 +18,8 @@
 // startRun to the end of the run as the window sees it, preparation
 // included. grabCut: the same strokes as sure background and foreground
 // seeds, the rest probable background or foreground after the nearer
-// stroke kind (tests/filter/MaskGrabCut.h), five rounds. infoFlow: our
+// stroke kind (tests/filter/MaskGrabCut.h), five rounds, on the hard
+// composite also on one thread, and on the strands composite. infoFlow: our
 // band's trimap (0 and 255 where our first step fixed the pixel, 128 where
 // our second step solves), the alpha it returns.
 //
@@ -202,21 +203,31 @@ void BM_MaskCompute_Ours(benchmark::State& state)
 void BM_MaskCompute_GrabCut(benchmark::State& state)
 {
     const int kind = int(state.range(0));
+    const bool single = state.range(1) != 0;
     const Composite& c = composite(kind);
     Shared& gShared = gSharedOf[kind];
     const cv::Mat bgr = toBgr(c);
     const cv::Mat seeds = grabCutSeeds(c);
+    const BenchSupport::OneThread scope(single);
     std::vector<std::uint8_t> mask;
+    double seconds = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         mask = grabCutMask(bgr, seeds);
-        gShared.grabCut.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     }
+    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
+    state.counters["seconds"] = seconds;
+    if (single) {
+        // Against ours on one thread (the twin runs before the peers).
+        if (gShared.oneThreadSeconds > 0.0)
+            state.counters["ours_over_grabcut"] = gShared.oneThreadSeconds / seconds;
+        return;
+    }
+    gShared.grabCut.seconds = seconds;
     if (gShared.band.empty())
         gShared.band = freeBand(c.strokes, std::vector<std::uint8_t>(c.pixels(), 0));
     measure(gShared, c, gShared.grabCut, mask, state);
-    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
-    state.counters["seconds"] = gShared.grabCut.seconds;
     if (gShared.ours.done)
         state.counters["ours_over_grabcut"] = gShared.ours.seconds / gShared.grabCut.seconds;
 }
@@ -313,8 +324,10 @@ BENCHMARK(BM_MaskCompute_Ours)
     ->Repetitions(1)
     ->UseRealTime();
 BENCHMARK(BM_MaskCompute_GrabCut)
-    ->ArgName("strands")
-    ->Arg(kHard)
+    ->ArgNames({"strands", "single"})
+    ->Args({kHard, 0})
+    ->Args({kHard, 1})
+    ->Args({kStrands, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(1)

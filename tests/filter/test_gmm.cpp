@@ -4,6 +4,7 @@
 
 #include "PythonOracle.h"
 #include "filter/mask/GaussianMixture.h"
+#include "filter/mask/VectorExp.h"
 
 #include "datastorage/base/jobs/JobsPool.h"
 #include "datastorage/base/jobs/JobsPoolImpl.h"
@@ -290,9 +291,11 @@ TEST(GmmFit, MatchesScikitLearnOnSeparatedClusters)
 // The E step against its formulas, written out plainly: per sample and
 // subclass L = -q / 2 + cnst with q = sum_j d_j (sum_l Rinv_jl d_l) and
 // d = x - mean, accumulated from 0 in that order, then p = exp(L - max L) pi
-// normalised by its sum. The rows must be these bit for bit, whatever the
-// sample count (pairs and a lone last sample), the subclass count and the
-// band count; the table takes in samples so far out that their other
+// normalised by its sum, exp being the vector exp of that one value (its
+// value does not depend on its place in a run; test_vectorexp checks it
+// against the correctly rounded one). The rows must be these bit for bit,
+// whatever the sample count (pairs and a lone last sample), the subclass
+// count and the band count; the table takes in samples so far out that their other
 // exponentials underflow to 0, subclasses that tie, and rows that are not
 // contiguous in memory.
 TEST(GmmPosteriors, RowsAreTheFormulasExactly)
@@ -305,9 +308,13 @@ TEST(GmmPosteriors, RowsAreTheFormulasExactly)
     };
     const Case cases[] = {{3, 5, 8193, true, false}, {3, 4, 2, false, false}, {3, 1, 1, false, false},
                           {3, 7, 101, true, true},   {3, 2, 9000, false, true}, {2, 3, 57, true, false}};
+    // Both widths of the quadratic forms (two samples a register, four with
+    // AVX2 where the processor has it).
+    for (const int level : {VectorExp::Testing::Baseline, VectorExp::Testing::Widest})
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bands << " bands, " << c.subclasses << " subclasses, " << c.samples
-                                        << " samples");
+        VectorExp::Testing::limitLevel(level);
+        SCOPED_TRACE(testing::Message() << "level " << level << ", " << c.bands << " bands, " << c.subclasses
+                                        << " subclasses, " << c.samples << " samples");
         std::mt19937 rng(c.samples);
         std::uniform_real_distribution<double> uniform(0.0, 255.0);
         GmmSet set;
@@ -358,7 +365,9 @@ TEST(GmmPosteriors, RowsAreTheFormulasExactly)
             }
             double S = 0.0;
             for (int i = 0; i < c.subclasses; ++i) {
-                L[std::size_t(i)] = std::exp(L[std::size_t(i)] - m) * cls.subclasses[i].pi;
+                double e = L[std::size_t(i)] - m;
+                VectorExp::expInPlace(&e, 1);
+                L[std::size_t(i)] = e * cls.subclasses[i].pi;
                 S += L[std::size_t(i)];
             }
             for (int i = 0; i < c.subclasses; ++i)
@@ -371,6 +380,7 @@ TEST(GmmPosteriors, RowsAreTheFormulasExactly)
         gmmRemoveAllClasses(set);
         gmmFree(set.title);
     }
+    VectorExp::Testing::limitLevel(VectorExp::Testing::Widest);
 }
 
 // The sums over the samples run on the worker pool; the fit is the same bit

@@ -12,6 +12,13 @@
 //
 // With ILVEX_MASK_QUALITY_DUMP set to a folder, each case writes its
 // composite, the true alpha, the strokes and both steps' masks there as PNGs.
+//
+// Faster arithmetic may move a mask only a little: both steps' masks of the
+// quality composites stay within one level of the stored ones (fixture/masks,
+// written by ILVEX_MASK_STORE=1), at no more than 0.1 % of the pixels. The
+// camera-size composites are compared the same way against masks kept
+// outside the tree (ILVEX_MASK_CAMERA_REFERENCE names the folder; a missing
+// file is written).
 
 #include "MaskComposites.h"
 #include "MaskGrabCut.h"
@@ -47,6 +54,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -226,7 +234,7 @@ TEST(MaskQuality, SameOnAnyThreadCount)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // An empty count leaves the pool at the hardware's thread count.
-    const char* const counts[] = {"1", "2", "4", ""};
+    const char* const counts[] = {"1", "2", "4", "15", ""};
     QByteArray reference;
     for (const char* count : counts) {
         SCOPED_TRACE(std::string("ILVEX_OVERRIDE_THREADS=") + count);
@@ -252,6 +260,116 @@ TEST(MaskQuality, SameOnAnyThreadCount)
             reference = bytes;
         else
             EXPECT_TRUE(bytes == reference) << "the masks differ from those on one thread";
+    }
+}
+
+// How far a mask lies from a stored one: the largest difference of a pixel
+// and the number of pixels that differ at all.
+struct MaskDistance
+{
+    int largest = 0;
+    std::size_t differing = 0;
+};
+
+MaskDistance distance(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    MaskDistance d;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i]) {
+            d.largest = std::max(d.largest, std::abs(int(a[i]) - int(b[i])));
+            ++d.differing;
+        }
+    return d;
+}
+
+void expectCloseTo(const std::vector<std::uint8_t>& mask, const std::vector<std::uint8_t>& stored)
+{
+    ASSERT_EQ(mask.size(), stored.size());
+    const MaskDistance d = distance(mask, stored);
+    std::printf("  %zu of %zu pixels differ, by at most %d\n", d.differing, mask.size(), d.largest);
+    EXPECT_LE(d.largest, 1);
+    EXPECT_LE(double(d.differing), 1e-3 * double(mask.size()));
+}
+
+std::vector<std::uint8_t> grayBytes(const QImage& image)
+{
+    const QImage g = image.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<std::uint8_t> out(std::size_t(g.width()) * std::size_t(g.height()));
+    for (int y = 0; y < g.height(); ++y)
+        std::copy_n(g.constScanLine(y), g.width(), out.data() + std::size_t(y) * std::size_t(g.width()));
+    return out;
+}
+
+TEST(MaskQuality, CloseToTheStoredMasks)
+{
+    const bool store = qEnvironmentVariableIsSet("ILVEX_MASK_STORE");
+    const struct
+    {
+        const char* name;
+        Edge edge;
+        int margin, band;
+    } cases[] = {{"hard", Edge::Hard, 12, 0},
+                 {"hard-band", Edge::Hard, 12, 4},
+                 {"soft-band", Edge::Soft, 16, 8},
+                 {"strands-band", Edge::Strands, 30, 6}};
+    const QString dir = QStringLiteral(ILVEX_MASK_FIXTURE_DIR);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Composite c = qualityComposite(k.edge, k.margin, k.band);
+        const Masks m = computeMasks(c);
+        ASSERT_TRUE(m.ok) << m.messages.join(" | ").toStdString();
+        const std::pair<const char*, const std::vector<std::uint8_t>*> steps[] = {{"step1", &m.first},
+                                                                                  {"step2", &m.second}};
+        for (const auto& [step, mask] : steps) {
+            const QString path = dir + QStringLiteral("/%1-%2.png").arg(QLatin1String(k.name), QLatin1String(step));
+            if (store) {
+                ASSERT_TRUE(grayImage(*mask, c.width, c.height).save(path));
+                continue;
+            }
+            const QImage image(path);
+            ASSERT_FALSE(image.isNull()) << path.toStdString();
+            ASSERT_EQ(image.width(), c.width);
+            std::printf("%s %s:", k.name, step);
+            expectCloseTo(*mask, grayBytes(image));
+        }
+    }
+}
+
+// Both steps on the camera-size composites (minutes): only with
+// ILVEX_MASK_CAMERA_REFERENCE set to a folder, where each case's masks are
+// stored on the first run and compared on later ones.
+TEST(MaskQuality, CloseToTheStoredCameraMasks)
+{
+    const QString dir = qEnvironmentVariable("ILVEX_MASK_CAMERA_REFERENCE");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set ILVEX_MASK_CAMERA_REFERENCE to a folder of stored masks";
+    QDir().mkpath(dir);
+    const struct
+    {
+        const char* name;
+        Edge edge;
+        int band;
+    } cases[] = {{"hard", Edge::Hard, 12}, {"soft", Edge::Soft, 12}, {"strands", Edge::Strands, 60}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Composite c = makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), cameraOptions(k.edge, k.band));
+        const Masks m = computeMasks(c);
+        ASSERT_TRUE(m.ok) << m.messages.join(" | ").toStdString();
+        const std::pair<const char*, const std::vector<std::uint8_t>*> steps[] = {{"step1", &m.first},
+                                                                                  {"step2", &m.second}};
+        for (const auto& [step, mask] : steps) {
+            QFile file(dir + QStringLiteral("/%1-%2.raw").arg(QLatin1String(k.name), QLatin1String(step)));
+            if (!file.exists()) {
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(reinterpret_cast<const char*>(mask->data()), qint64(mask->size()));
+                continue;
+            }
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            const std::vector<std::uint8_t> stored(bytes.begin(), bytes.end());
+            std::printf("%s %s:", k.name, step);
+            expectCloseTo(*mask, stored);
+        }
     }
 }
 

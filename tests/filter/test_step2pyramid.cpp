@@ -525,6 +525,156 @@ TEST(Step2Affinity, NonFiniteColoursLeaveFiniteWeightsAndAlpha)
 
 // ---- the sweep
 
+// The affinities and the sweeps as they ran on one thread, written out
+// plainly: every window with a free pixel, tile after tile and inside a tile
+// in rows, adds its terms into the weights of its free pixels; every free
+// pixel's sum is then normalised; a sweep visits the tiles in the same order
+// and each free pixel reads its neighbours as they stand. The pool's gather
+// and waves must give these floats bit for bit (ILVEX_OVERRIDE_THREADS
+// varies the pool in the quality tests), on sizes whose windows and
+// neighbourhoods cross tile borders and corners.
+TEST(Step2Affinity, PoolGivesTheSequentialWeightsAndSweeps)
+{
+    constexpr int T = DataStorage::TileSize;
+    for (const ISize size : {ISize(197, 141), ISize(65, 300), ISize(130, 2)}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        useDefaultRunValues();
+        const Step2::RunValues& rv = Step2::runValues();
+        const int w = size.width, h = size.height;
+        const int r = rv.window_size / 2, R = rv.new_window_size / 2, side = rv.new_window_size;
+        const int kol = rv.kol_weights;
+        std::mt19937 rng{unsigned(size.width)};
+        std::uniform_real_distribution<float> any(0.0f, 1.0f);
+        std::vector<float> lab(std::size_t(w) * h * 3), alpha(std::size_t(w) * h);
+        for (auto& v : lab)
+            v = any(rng);
+        std::vector<std::uint8_t> free(alpha.size());
+        for (std::size_t i = 0; i < free.size(); ++i) {
+            free[i] = any(rng) < 0.6f ? 1 : 0;
+            alpha[i] = free[i] ? 0.5f : (any(rng) < 0.5f ? 0.0f : 1.0f);
+        }
+        auto slot = [&](int dx, int dy) {
+            const int s = (dy + R) * side + (dx + R), c = R * (side + 1);
+            return s < c ? s : s - 1;
+        };
+        std::vector<float> model(alpha.size() * kol, 0.0f);
+        for (int ty = 0; ty * T < h; ++ty)
+            for (int tx = 0; tx * T < w; ++tx)
+                for (int ky = ty * T; ky < std::min(h, ty * T + T); ++ky)
+                    for (int kx = tx * T; kx < std::min(w, tx * T + T); ++kx) {
+                        const int x0 = std::max(kx - r, 0), x1 = std::min(kx + r, w - 1);
+                        const int y0 = std::max(ky - r, 0), y1 = std::min(ky + r, h - 1);
+                        bool anyFree = false;
+                        for (int y = y0; y <= y1; ++y)
+                            for (int x = x0; x <= x1; ++x)
+                                anyFree = anyFree || free[std::size_t(y) * w + x];
+                        if (!anyFree)
+                            continue;
+                        const int n = (x1 - x0 + 1) * (y1 - y0 + 1);
+                        auto px = [&](int x, int y) { return lab.data() + 3 * (std::size_t(y) * w + x); };
+                        double mu[3] = {0.0, 0.0, 0.0};
+                        for (int y = y0; y <= y1; ++y)
+                            for (int x = x0; x <= x1; ++x)
+                                for (int c = 0; c < 3; ++c)
+                                    mu[c] += px(x, y)[c];
+                        for (double& m : mu)
+                            m /= n;
+                        double S[3][3] = {};
+                        for (int y = y0; y <= y1; ++y)
+                            for (int x = x0; x <= x1; ++x) {
+                                const double d[3] = {px(x, y)[0] - mu[0], px(x, y)[1] - mu[1], px(x, y)[2] - mu[2]};
+                                for (int i = 0; i < 3; ++i)
+                                    for (int j = 0; j < 3; ++j)
+                                        S[i][j] += d[i] * d[j];
+                            }
+                        const double reg = double(rv.epsilon2 / float(n));
+                        for (int i = 0; i < 3; ++i) {
+                            for (int j = 0; j < 3; ++j)
+                                S[i][j] /= n;
+                            S[i][i] += reg;
+                        }
+                        // The cofactor inverse, the identity when nearly singular.
+                        const double c00 = S[1][1] * S[2][2] - S[1][2] * S[2][1];
+                        const double c01 = S[1][2] * S[2][0] - S[1][0] * S[2][2];
+                        const double c02 = S[1][0] * S[2][1] - S[1][1] * S[2][0];
+                        const double det = S[0][0] * c00 + S[0][1] * c01 + S[0][2] * c02;
+                        double M[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+                        if (std::fabs(det) >= 1e-20) {
+                            M[0][0] = c00 / det;
+                            M[1][0] = c01 / det;
+                            M[2][0] = c02 / det;
+                            M[0][1] = (S[0][2] * S[2][1] - S[0][1] * S[2][2]) / det;
+                            M[1][1] = (S[0][0] * S[2][2] - S[0][2] * S[2][0]) / det;
+                            M[2][1] = (S[0][1] * S[2][0] - S[0][0] * S[2][1]) / det;
+                            M[0][2] = (S[0][1] * S[1][2] - S[0][2] * S[1][1]) / det;
+                            M[1][2] = (S[0][2] * S[1][0] - S[0][0] * S[1][2]) / det;
+                            M[2][2] = (S[0][0] * S[1][1] - S[0][1] * S[1][0]) / det;
+                        }
+                        for (int iy = y0; iy <= y1; ++iy)
+                            for (int ix = x0; ix <= x1; ++ix) {
+                                if (!free[std::size_t(iy) * w + ix])
+                                    continue;
+                                const double d[3] = {px(ix, iy)[0] - mu[0], px(ix, iy)[1] - mu[1],
+                                                     px(ix, iy)[2] - mu[2]};
+                                double v[3];
+                                for (int a = 0; a < 3; ++a)
+                                    v[a] = M[a][0] * d[0] + M[a][1] * d[1] + M[a][2] * d[2];
+                                float* wi = model.data() + (std::size_t(iy) * w + ix) * kol;
+                                for (int jy = y0; jy <= y1; ++jy)
+                                    for (int jx = x0; jx <= x1; ++jx)
+                                        if (jx != ix || jy != iy) {
+                                            const float* pj = px(jx, jy);
+                                            const double dot = (pj[0] - mu[0]) * v[0] + (pj[1] - mu[1]) * v[1]
+                                                               + (pj[2] - mu[2]) * v[2];
+                                            wi[slot(jx - ix, jy - iy)] += float(1.0 + dot) / float(n);
+                                        }
+                            }
+                    }
+        for (std::size_t i = 0; i < free.size(); ++i) {
+            if (!free[i])
+                continue;
+            float* wi = model.data() + i * kol;
+            float sum = 0.0f;
+            for (int k = 0; k < kol; ++k)
+                sum += wi[k];
+            for (int k = 0; k < kol; ++k)
+                wi[k] = std::isfinite(sum) && sum > 1e-6f ? wi[k] / sum : 1.0f / float(kol);
+        }
+        DataChannel weights;
+        const DataChannel freeMap = channelOf(size, free);
+        ASSERT_TRUE(Step2::TileGetAffinityWeights(weights, labPlane(size, lab), freeMap));
+        std::vector<float> got(model.size());
+        DataStorage::getData(weights, IRect(0, 0, w, h), got.data(), unsigned(w * kol * sizeof(float)));
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], model[i]) << "pixel " << i / kol << ", slot " << i % kol;
+
+        DataChannel a = channelOf(size, alpha);
+        for (int sweep = 0; sweep < 3; ++sweep) {
+            ASSERT_TRUE(Step2::TileRelaxAlpha(a, weights, freeMap));
+            for (int ty = 0; ty * T < h; ++ty)
+                for (int tx = 0; tx * T < w; ++tx)
+                    for (int y = ty * T; y < std::min(h, ty * T + T); ++y)
+                        for (int x = tx * T; x < std::min(w, tx * T + T); ++x) {
+                            const std::size_t i = std::size_t(y) * w + x;
+                            if (!free[i])
+                                continue;
+                            float sigma = 0.0f;
+                            for (int ny = std::max(y - R, 0); ny <= std::min(y + R, h - 1); ++ny)
+                                for (int nx = std::max(x - R, 0); nx <= std::min(x + R, w - 1); ++nx)
+                                    if (nx != x || ny != y)
+                                        sigma += model[i * kol + slot(nx - x, ny - y)] * alpha[std::size_t(ny) * w + nx];
+                            const float next = 1.5f * sigma - 0.5f * alpha[i];
+                            if (std::isfinite(next))
+                                alpha[i] = next;
+                        }
+            const auto sweptAlpha = valuesOf<float>(a);
+            for (std::size_t i = 0; i < alpha.size(); ++i)
+                ASSERT_EQ(sweptAlpha[i], alpha[i]) << "sweep " << sweep << ", pixel " << i;
+        }
+    }
+    useDefaultRunValues();
+}
+
 TEST(Step2Affinity, SweepUsesValuesUpdatedEarlierInTheSweep)
 {
     // Weights towards one neighbour only: alpha = 1.5 x (2/3) x neighbour

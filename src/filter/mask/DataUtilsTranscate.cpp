@@ -2,6 +2,7 @@
 // transcate pass, as 8-bit Lab in DataUtils::sourceLab.
 
 #include "filter/mask/DataUtils.h"
+#include "filter/mask/PlaneConvert.h"
 
 #include "filter/mask/Transcate.h"
 
@@ -62,7 +63,7 @@ bool transcateFromRgb(PixelPlane& sourceLab, PixelPlane& rgb, ProgressData* prog
 
     oneStepRange(progress, 0.1);
     PixelPlane lab(kLabMask, ChannelType_UInt8, rgb.size());
-    lab.convertFrom(rgb, rgb.rect(), IPoint(0, 0));
+    MaskJobs::convertOnPool(lab, rgb, rgb.rect());
     sourceLab.swap(lab);
     if (progress)
         progress->step();
@@ -91,7 +92,7 @@ bool DataUtils::Transcate(const PixelPlane& image, ProgressData* progress, Pixel
     ProgressStage stage(progress);
     oneStepRange(progress, 0.1);
     PixelPlane rgb(kRgbMask, ChannelType_UInt8, image.size());
-    rgb.convertFrom(image, image.rect(), IPoint(0, 0));
+    MaskJobs::convertOnPool(rgb, image, image.rect());
     return transcateFromRgb(lab, rgb, progress);
 }
 

@@ -1,4 +1,5 @@
 #include "filter/mask/GaussianMixture.h"
+#include "filter/mask/VectorExp.h"
 
 #include "datastorage/base/jobs/JobsPool.h"
 
@@ -15,7 +16,7 @@
 
 #include <QtGlobal>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace Ilvex {
 
@@ -598,45 +599,47 @@ struct PackedModel
     std::vector<double> means, rinv, cnst, pi, N;
 };
 
-// exp(d) without the call where its value is known exactly: exp(+-0) is 1,
-// and below -750 the true value is far under half the smallest subnormal
-// (exp(-744.4)), so it rounds to 0. Elsewhere std::exp's own value.
-inline double expOf(double d)
-{
-    if (d == 0.0)
-        return 1.0;
-    if (d < -750.0)
-        return 0.0;
-    return std::exp(d);
-}
+// Samples per block of the E step: the log-likelihood rows of a block
+// first, then the exponentials of the whole block in one vector run.
+constexpr std::size_t kBlockSamples = 128;
 
-// The weighted exponentials of the row p (the subclasses' log-likelihoods
-// on entry, m their largest) and their sum.
-inline double weighRow(double* __restrict p, double m, const double* __restrict pi, int K)
+// The posterior rows of samples first..last-1 (at most kBlockSamples) from
+// their subclasses' log-likelihoods, which the rows hold on entry, and their
+// largest values m; returns the sum of the samples' log-likelihoods in
+// sample order. Per sample: p[i] = exp(L(i) - m) pi(i), S their sum in
+// subclass order, p[i] / S, ln S + m. scratch holds (last - first) K
+// doubles.
+double finishRows(const GmmClassData& data, std::size_t first, std::size_t last, const double* m,
+                  const double* __restrict pi, int K, double* __restrict scratch)
 {
-    double S = 0.0;
-    for (int i = 0; i < K; ++i) {
-        p[i] = expOf(p[i] - m) * pi[i];
-        S += p[i];
+    std::size_t j = 0;
+    for (std::size_t n = first; n < last; ++n) {
+        const double* p = data.p[n];
+        for (int i = 0; i < K; ++i)
+            scratch[j++] = p[i] - m[n - first];
     }
-    return S;
+    VectorExp::expInPlace(scratch, j);
+    double total = 0.0;
+    j = 0;
+    for (std::size_t n = first; n < last; ++n) {
+        double* __restrict p = data.p[n];
+        double S = 0.0;
+        for (int i = 0; i < K; ++i) {
+            p[i] = scratch[j++] * pi[i];
+            S += p[i];
+        }
+        for (int i = 0; i < K; ++i)
+            p[i] /= S;
+        total += std::log(S) + m[n - first];
+    }
+    return total;
 }
 
-// The posterior row p from the subclasses' log-likelihoods, which p holds
-// on entry, and their largest m; returns the sample's log-likelihood.
-inline double normaliseRow(double* __restrict p, double m, const double* __restrict pi, int K)
-{
-    const double S = weighRow(p, m, pi, K);
-    for (int i = 0; i < K; ++i)
-        p[i] /= S;
-    return std::log(S) + m;
-}
-
-// The E step on one sample: its posterior row and its log-likelihood.
-// FixedB is the band count when it is known at compile time (0: bands). The
-// operations are the same for every FixedB.
+// The subclasses' log-likelihoods of one sample into p; returns their
+// largest. FixedB is the band count when it is known at compile time (0:
+// bands). The operations are the same for every FixedB.
 template <int FixedB>
-double posteriorRow(const double* __restrict x, double* __restrict p, const PackedModel& model)
+double logRow(const double* __restrict x, double* __restrict p, const PackedModel& model)
 {
     const int B = FixedB > 0 ? FixedB : model.B;
     const int K = model.K;
@@ -659,26 +662,81 @@ double posteriorRow(const double* __restrict x, double* __restrict p, const Pack
         if (i == 0 || L > m)
             m = L;
     }
-    return normaliseRow(p, m, model.pi.data(), K);
+    return m;
 }
 
 // The E step on samples first..last-1: the posterior rows and the sum of the
-// samples' log-likelihoods in sample order.
+// samples' log-likelihoods in sample order, a block at a time.
 template <int FixedB>
 double posteriorRows(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
 {
+    std::vector<double> scratch(kBlockSamples * std::size_t(model.K));
+    double m[kBlockSamples];
     double total = 0.0;
-    for (std::size_t n = first; n < last; ++n)
-        total += posteriorRow<FixedB>(data.x[n], data.p[n], model);
+    for (std::size_t b = first; b < last; b += kBlockSamples) {
+        const std::size_t e = std::min(last, b + kBlockSamples);
+        for (std::size_t n = b; n < e; ++n)
+            m[n - b] = logRow<FixedB>(data.x[n], data.p[n], model);
+        total += finishRows(data, b, e, m, model.pi.data(), model.K, scratch.data());
+    }
     return total;
 }
 
+#define ILVEX_WIDE __attribute__((target("avx2")))
+
+// The model value k of a subclass in all four lanes.
+ILVEX_WIDE inline __m256d lane4(const double* values, int k)
+{
+    return _mm256_loadu_pd(values + 4 * k);
+}
+
+// The log-likelihood rows of samples first.. four at a time, one per lane of
+// an AVX2 register, with the operations of posteriorRows3's lanes (no
+// fused multiply-add): their values bit for bit. lanes holds each of the
+// model's values four times; the largest of each row goes into largest
+// (from first). Returns the first sample left (fewer than four remain).
+ILVEX_WIDE std::size_t logRows3Avx2(const GmmClassData& data, std::size_t first, std::size_t last,
+                                    const double* lanes, int K, double* largest)
+{
+    const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(-0.5);
+    std::size_t n = first;
+    for (; n + 3 < last; n += 4) {
+        const double* x[4] = {data.x[n], data.x[n + 1], data.x[n + 2], data.x[n + 3]};
+        double* p[4] = {data.p[n], data.p[n + 1], data.p[n + 2], data.p[n + 3]};
+        const __m256d X0 = _mm256_set_pd(x[3][0], x[2][0], x[1][0], x[0][0]);
+        const __m256d X1 = _mm256_set_pd(x[3][1], x[2][1], x[1][1], x[0][1]);
+        const __m256d X2 = _mm256_set_pd(x[3][2], x[2][2], x[1][2], x[0][2]);
+        __m256d m = zero;
+        for (int i = 0; i < K; ++i) {
+            const double* values = lanes + std::size_t(i) * 52;
+            const __m256d D0 = _mm256_sub_pd(X0, lane4(values, 0));
+            const __m256d D1 = _mm256_sub_pd(X1, lane4(values, 1));
+            const __m256d D2 = _mm256_sub_pd(X2, lane4(values, 2));
+            __m256d q = zero;
+            const __m256d D[3] = {D0, D1, D2};
+            for (int j = 0; j < 3; ++j) {
+                __m256d row = _mm256_add_pd(zero, _mm256_mul_pd(lane4(values, 3 + 3 * j), D0));
+                row = _mm256_add_pd(row, _mm256_mul_pd(lane4(values, 4 + 3 * j), D1));
+                row = _mm256_add_pd(row, _mm256_mul_pd(lane4(values, 5 + 3 * j), D2));
+                q = _mm256_add_pd(q, _mm256_mul_pd(D[j], row));
+            }
+            const __m256d L = _mm256_add_pd(_mm256_mul_pd(half, q), lane4(values, 12));
+            alignas(32) double l[4];
+            _mm256_store_pd(l, L);
+            for (int k = 0; k < 4; ++k)
+                p[k][i] = l[k];
+            m = i == 0 ? L : _mm256_max_pd(L, m);
+        }
+        _mm256_storeu_pd(largest + (n - first), m);
+    }
+    return n;
+}
+
 // posteriorRows<3> with the quadratic forms of two samples at a time, one
-// per lane of an SSE2 register. Each lane performs the scalar operations in
+// per lane of an SSE2 register (four with AVX2, logRows3Avx2). Each lane performs the scalar operations in
 // their order (the same zero starts, products and sums; maxpd picks as
-// "L > m ? L : m" does), so the rows and the sum are the scalar ones bit
-// for bit; the exponentials and the sum stay per sample, the divisions by
-// the two samples' sums share a register.
+// "L > m ? L : m" does), so the log-likelihood rows are logRow's bit for
+// bit.
 double posteriorRows3(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
 {
     const int K = model.K;
@@ -693,51 +751,54 @@ double posteriorRows3(const GmmClassData& data, std::size_t first, std::size_t l
             v[6 + 2 * k] = v[7 + 2 * k] = model.rinv[std::size_t(i * 9 + k)];
         v[24] = v[25] = model.cnst[std::size_t(i)];
     }
-    const double* pi = model.pi.data();
+    // The same four times, for the four lanes of AVX2.
+    const bool wide = VectorExp::Testing::level() >= VectorExp::Testing::Avx2;
+    std::vector<double> lanes4(wide ? lanes.size() * 2 : 0);
+    for (std::size_t k = 0; k < lanes4.size(); ++k)
+        lanes4[k] = lanes[k / 4 * 2];
+    std::vector<double> scratch(kBlockSamples * std::size_t(K));
+    double largest[kBlockSamples];
     const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(-0.5);
     double total = 0.0;
-    std::size_t n = first;
-    for (; n + 1 < last; n += 2) {
-        const double* __restrict x0 = data.x[n];
-        const double* __restrict x1 = data.x[n + 1];
-        double* __restrict p0 = data.p[n];
-        double* __restrict p1 = data.p[n + 1];
-        const __m128d X0 = _mm_set_pd(x1[0], x0[0]);
-        const __m128d X1 = _mm_set_pd(x1[1], x0[1]);
-        const __m128d X2 = _mm_set_pd(x1[2], x0[2]);
-        __m128d m = zero;
-        for (int i = 0; i < K; ++i) {
-            const double* values = lanes.data() + std::size_t(i) * 26;
-            const auto v = [values](int k) { return _mm_loadu_pd(values + 2 * k); };
-            const __m128d D0 = _mm_sub_pd(X0, v(0));
-            const __m128d D1 = _mm_sub_pd(X1, v(1));
-            const __m128d D2 = _mm_sub_pd(X2, v(2));
-            __m128d q = zero;
-            const __m128d D[3] = {D0, D1, D2};
-            for (int j = 0; j < 3; ++j) {
-                __m128d row = _mm_add_pd(zero, _mm_mul_pd(v(3 + 3 * j), D0));
-                row = _mm_add_pd(row, _mm_mul_pd(v(4 + 3 * j), D1));
-                row = _mm_add_pd(row, _mm_mul_pd(v(5 + 3 * j), D2));
-                q = _mm_add_pd(q, _mm_mul_pd(D[j], row));
+    for (std::size_t b = first; b < last; b += kBlockSamples) {
+        const std::size_t end = std::min(last, b + kBlockSamples);
+        std::size_t n = b;
+        if (wide)
+            n = logRows3Avx2(data, b, end, lanes4.data(), K, largest);
+        for (; n + 1 < end; n += 2) {
+            const double* __restrict x0 = data.x[n];
+            const double* __restrict x1 = data.x[n + 1];
+            double* __restrict p0 = data.p[n];
+            double* __restrict p1 = data.p[n + 1];
+            const __m128d X0 = _mm_set_pd(x1[0], x0[0]);
+            const __m128d X1 = _mm_set_pd(x1[1], x0[1]);
+            const __m128d X2 = _mm_set_pd(x1[2], x0[2]);
+            __m128d m = zero;
+            for (int i = 0; i < K; ++i) {
+                const double* values = lanes.data() + std::size_t(i) * 26;
+                const auto v = [values](int k) { return _mm_loadu_pd(values + 2 * k); };
+                const __m128d D0 = _mm_sub_pd(X0, v(0));
+                const __m128d D1 = _mm_sub_pd(X1, v(1));
+                const __m128d D2 = _mm_sub_pd(X2, v(2));
+                __m128d q = zero;
+                const __m128d D[3] = {D0, D1, D2};
+                for (int j = 0; j < 3; ++j) {
+                    __m128d row = _mm_add_pd(zero, _mm_mul_pd(v(3 + 3 * j), D0));
+                    row = _mm_add_pd(row, _mm_mul_pd(v(4 + 3 * j), D1));
+                    row = _mm_add_pd(row, _mm_mul_pd(v(5 + 3 * j), D2));
+                    q = _mm_add_pd(q, _mm_mul_pd(D[j], row));
+                }
+                const __m128d L = _mm_add_pd(_mm_mul_pd(half, q), v(12));
+                _mm_storel_pd(p0 + i, L);
+                _mm_storeh_pd(p1 + i, L);
+                m = i == 0 ? L : _mm_max_pd(L, m);
             }
-            const __m128d L = _mm_add_pd(_mm_mul_pd(half, q), v(12));
-            _mm_storel_pd(p0 + i, L);
-            _mm_storeh_pd(p1 + i, L);
-            m = i == 0 ? L : _mm_max_pd(L, m);
+            _mm_storeu_pd(largest + (n - b), m);
         }
-        const double m0 = _mm_cvtsd_f64(m), m1 = _mm_cvtsd_f64(_mm_unpackhi_pd(m, m));
-        const double S0 = weighRow(p0, m0, pi, K), S1 = weighRow(p1, m1, pi, K);
-        const __m128d S = _mm_set_pd(S1, S0);
-        for (int i = 0; i < K; ++i) {
-            const __m128d v = _mm_div_pd(_mm_set_pd(p1[i], p0[i]), S);
-            _mm_storel_pd(p0 + i, v);
-            _mm_storeh_pd(p1 + i, v);
-        }
-        total += std::log(S0) + m0;
-        total += std::log(S1) + m1;
+        if (n < end)
+            largest[n - b] = logRow<3>(data.x[n], data.p[n], model);
+        total += finishRows(data, b, end, largest, model.pi.data(), K, scratch.data());
     }
-    if (n < last)
-        total += posteriorRow<3>(data.x[n], data.p[n], model);
     return total;
 }
 

@@ -1,6 +1,7 @@
 #include "filter/mask/Step1.h"
 
 #include "filter/mask/DataUtils.h"
+#include "filter/mask/PlaneConvert.h"
 #include "filter/mask/TileJob.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
@@ -201,7 +202,7 @@ bool Preprocess(Impl& impl, DataUtils& data)
             impl.plane->swap(*working);
         else
             impl.plane = std::move(working);
-        impl.plane->convertFrom(*pixels, pixels->rect(), IPoint(0, 0));
+        MaskJobs::convertOnPool(*impl.plane, *pixels, pixels->rect());
     }
     // One counted step, so the stage's share is finished.
     if (progress)

@@ -83,6 +83,14 @@ DataStorage::ProgressData* CurrentProgress();
 // size: T0 + 2d, where d (stored in the run values) sums 22 tiles per tile
 // of each pyramid level plus 4 per tile of every level but the coarsest.
 int ProgressBudget(const ISize& size);
+// At least as many steps as TileBuildPyramidAndGetAlpha takes on an image
+// of size: per level the affinities (11 per tile) and the sweeps (one per
+// tile each), with two levels five reductions and the expansion over the
+// fine level's tiles.
+int PyramidProgressSteps(const ISize& size);
+// At least as many steps as TileGetEstimationBackground takes for bandCount
+// free pixels (one per so many points, d of the run values decides).
+int BackgroundProgressSteps(int bandCount);
 // The number of levels of the alpha pyramid for an image of size: 2 when the
 // larger side is at least 9 and the smaller at least 2, else 1.
 int PyramidLevels(const ISize& size);

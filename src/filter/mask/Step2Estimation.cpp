@@ -483,6 +483,26 @@ int SpreadColours(SpreadPass& pass)
     return points.load();
 }
 
+namespace {
+
+// One progress step per so many points keeps the passes below 2 d steps
+// whatever the band's size.
+int backgroundProgressStep(int bandCount)
+{
+    const int d = runValues().d;
+    const int step = d > 0 ? bandCount / d : 0;
+    return step < 2 ? 1 : step;
+}
+
+} // namespace
+
+int BackgroundProgressSteps(int bandCount)
+{
+    // Every free pixel is estimated once; the points are counted across the
+    // passes.
+    return std::max(bandCount, 0) / backgroundProgressStep(bandCount);
+}
+
 bool TileGetEstimationBackground(const PixelPlane& image, const DataChannel& freeMap, const DataChannel& alpha,
                                  PixelPlane& background, int bandCount)
 {
@@ -508,12 +528,7 @@ bool TileGetEstimationBackground(const PixelPlane& image, const DataChannel& fre
     pass.colours = &background;
     pass.scratch = &scratch;
     pass.skipKnownTiles = true;
-    // One progress step per so many points keeps the passes below 2 d
-    // steps whatever the band's size.
-    const int d = runValues().d;
-    pass.progressStep = d > 0 ? bandCount / d : 0;
-    if (pass.progressStep < 2)
-        pass.progressStep = 1;
+    pass.progressStep = backgroundProgressStep(bandCount);
     for (;;) {
         const int points = SpreadColours(pass);
         if (points < 0)

@@ -284,6 +284,17 @@ bool TileExpandAlpha(DataChannel& fineAlpha, const DataChannel& fineFreeMap, con
     });
 }
 
+int PyramidProgressSteps(const ISize& size)
+{
+    const int levels = PyramidLevels(size);
+    int steps = 0;
+    for (int i = 0; i < levels; ++i)
+        steps += (11 + kSweeps) * MaskJobs::tileCount(size.width >> i, size.height >> i);
+    if (levels == 2)
+        steps += 6 * MaskJobs::tileCount(size.width, size.height);
+    return steps;
+}
+
 void TileBuildPyramidAndGetAlpha(const PixelPlane& lab, DataChannel& freeMap, DataChannel& alpha)
 {
     const int levels = PyramidLevels(lab.size());

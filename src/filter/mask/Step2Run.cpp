@@ -1,6 +1,7 @@
 #include "filter/mask/MaskRun.h"
 
 #include "filter/mask/CalcThread.h"
+#include "filter/mask/PlaneConvert.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step2.h"
@@ -237,9 +238,27 @@ void RestoreFixedChannels(const PixelPlane& source, const DataChannel& freeMap, 
 
 namespace {
 
+// The step ranges of a run (see Run).
+struct Budget
+{
+    int head = 0, tail = 0;
+    double headWeight = 1.0, backgroundWeight = 0.0;
+};
+
+// Moves the record to the next step range of the run with its weight and
+// total; a simple record keeps its one flat total.
+void beginRange(ProgressData* progress, double weight, int total)
+{
+    if (!progress || progress->simple)
+        return;
+    progress->setStepWeight(weight);
+    progress->setTotal(total);
+}
+
 // The stages of a run between the free map and the mask; false when the run
 // stops (a message or a cancel). result is true only when everything ran.
-bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, ProgressData* progress)
+bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, const Budget& budget,
+               ProgressData* progress)
 {
     Document::WorkSpace& workspace = *data.workspace();
     const PixelPlane& source = *inputs.source;
@@ -248,14 +267,15 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
 
     run.freeMap = DataChannel(size, DataStorage::ChannelType_UInt8);
     run.alpha = DataChannel(size, DataStorage::ChannelType_Float);
-    // The source into Lab a row of tiles at a time, each after that row's
-    // free map: the conversion has no progress steps of its own, and a
-    // camera-size picture takes longer than a second to convert.
+    // The source into Lab a row of tiles at a time (its tiles on the pool),
+    // each after that row's free map: the conversion has no progress steps
+    // of its own, and a camera-size picture takes longer than a second to
+    // convert.
     run.lab = PixelPlane(kLabMask, DataStorage::ChannelType_Float, size);
     const bool converted = forEachTileRow(whole, [&](const IRect& band) {
         TileBuildFreeMap(band, *inputs.strokes, *inputs.mask, run, progress);
         if (!cancelled())
-            run.lab.convertFrom(source, band, band.topLeft());
+            MaskJobs::convertOnPool(run.lab, source, band);
     });
     if (!converted)
         return false;
@@ -281,8 +301,10 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
         return false;
     qWarning("Step2: TileSolve(): TileBuildPyramidAndGetAlpha() ended\n");
     TileClampAlpha(whole, run.alpha, runValues().clampExponent, nullptr);
+    beginRange(progress, budget.backgroundWeight, BackgroundProgressSteps(run.bandCount));
     if (!TileGetEstimationBackground(run.lab, run.freeMap, run.alpha, run.background, run.bandCount) || cancelled())
         return false;
+    beginRange(progress, 1.0, budget.tail);
     qWarning("Step2: TileSolve(): TileGetEstimationBackground() ended\n");
     if (!TileGetEstimationForeground(run.lab, run.freeMap, run.alpha, run.background, run.foreground) || cancelled())
         return false;
@@ -299,7 +321,7 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
     const bool back = forEachTileRow(whole, [&](const IRect& band) {
         TileApplyForeground(band, run.foreground, run.freeMap, run.lab, progress);
         if (!cancelled())
-            out->convertFrom(run.lab, band, band.topLeft());
+            MaskJobs::convertOnPool(*out, run.lab, band);
     });
     if (!back)
         return false;
@@ -359,20 +381,37 @@ bool Run(DataUtils& data, CalcThread* thread)
     QElapsedTimer timer;
     timer.start();
 
-    int budget = ProgressBudget(size) + 2 * MaskJobs::tileCount(size.width, size.height);
+    // Three step ranges, weighed by their expected steps: the free map and
+    // the pyramid (a bound of its steps), the background estimation (d
+    // expected; its range's total is set once the band is known, a bound
+    // as well) and the rest (exact). A range's unspent steps are passed
+    // over when the next one begins, so the bar never stands at its end
+    // while stages still run.
+    const int tiles = MaskJobs::tileCount(size.width, size.height);
+    Budget budget;
+    budget.head = tiles + PyramidProgressSteps(size);
+    const int background = ProgressBudget(size) > 0 ? runValues().d : 0;
+    budget.tail = 2 * tiles;
     if (step2Params().alphaBlur > 0)
-        budget += size.width + size.height + (step2Params().alphaContrast != 0 ? size.height : 0);
+        budget.tail += size.width + size.height + (step2Params().alphaContrast != 0 ? size.height : 0);
+    const double all = double(budget.head) + background + budget.tail;
+    budget.headWeight = double(budget.head) / all;
+    budget.backgroundWeight = double(background) / all;
     DataStorage::ProgressStage stage(progress);
     if (progress) {
         QMutexLocker lock(&progress->mutex);
-        progress->setTotal(budget);
+        // A simple record counts one flat total: the background's bound
+        // is at most 2 d.
+        progress->setTotal(progress->simple ? budget.head + 2 * background + budget.tail : budget.head);
         progress->done = 0;
     }
+    if (progress && !progress->simple)
+        progress->setStepWeight(budget.headWeight);
 
     bool result;
     {
         RunData run;
-        result = runStages(data, inputs, run, progress) && !cancelled();
+        result = runStages(data, inputs, run, budget, progress) && !cancelled();
     }
     if (result)
         Step1::finishStage(progress);

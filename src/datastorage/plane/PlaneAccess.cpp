@@ -10,6 +10,7 @@
 #include "datastorage/base/channel/SampleConvertRows.h"
 
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -250,6 +251,94 @@ int scatterU16Step8(std::uint8_t* pixels, const std::uint8_t* src, int offset, i
     return i;
 }
 
+// One component of three-sample pixels (RGB of 8 or 16 bits, or floats):
+// 48 bytes of pixels hold 16 bytes of the component, picked from the three
+// loads with byte shuffles. The shuffles are SSSE3, taken where the
+// processor has it; the other processors keep the per-sample loop.
+bool hasSsse3()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+// The shuffle masks of one component, per 16-byte load: pick takes the
+// component's bytes out of the load (0x80: a zero byte), put places the
+// run's bytes into it and keep holds the bytes of the other components.
+struct Step3Masks {
+    alignas(16) std::uint8_t pick[3][16];
+    alignas(16) std::uint8_t put[3][16];
+    alignas(16) std::uint8_t keep[3][16];
+};
+
+// Built once for the sample sizes 1, 2 and 4 and the three components.
+const Step3Masks& step3Masks(int offset, int size)
+{
+    static const auto table = [] {
+        std::vector<Step3Masks> all(9);
+        for (int sizeIndex = 0; sizeIndex < 3; ++sizeIndex)
+            for (int component = 0; component < 3; ++component) {
+                const int sz = 1 << sizeIndex;
+                const int off = component * sz;
+                Step3Masks& m = all[std::size_t(sizeIndex * 3 + component)];
+                for (int k = 0; k < 3; ++k)
+                    for (int j = 0; j < 16; ++j) {
+                        const int source = j / sz * 3 * sz + off + j % sz - 16 * k;
+                        m.pick[k][j] = source >= 0 && source < 16 ? std::uint8_t(source) : 0x80;
+                        const int at = 16 * k + j;
+                        const int inPixel = at % (3 * sz) - off;
+                        const bool mine = inPixel >= 0 && inPixel < sz;
+                        m.put[k][j] = mine ? std::uint8_t(at / (3 * sz) * sz + inPixel) : 0x80;
+                        m.keep[k][j] = mine ? 0x00 : 0xFF;
+                    }
+            }
+        return all;
+    }();
+    const int sizeIndex = size == 1 ? 0 : size == 2 ? 1 : 2;
+    return table[std::size_t(sizeIndex * 3 + offset / size)];
+}
+
+// 16 bytes of the component per step: 16 / size pixels.
+__attribute__((target("ssse3"))) int gatherStep3Ssse3(std::uint8_t* dst, const std::uint8_t* pixels, int offset,
+                                                      int size, int count)
+{
+    const Step3Masks& masks = step3Masks(offset, size);
+    const __m128i m0 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.pick[0]));
+    const __m128i m1 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.pick[1]));
+    const __m128i m2 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.pick[2]));
+    const int per = 16 / size;
+    int i = 0;
+    for (; i + per <= count; i += per) {
+        const auto* p = reinterpret_cast<const __m128i*>(pixels + std::ptrdiff_t(i) * 3 * size);
+        const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(p), m0),
+                                                    _mm_shuffle_epi8(_mm_loadu_si128(p + 1), m1)),
+                                       _mm_shuffle_epi8(_mm_loadu_si128(p + 2), m2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::ptrdiff_t(i) * size), v);
+    }
+    return i;
+}
+
+__attribute__((target("ssse3"))) int scatterStep3Ssse3(std::uint8_t* pixels, const std::uint8_t* src, int offset,
+                                                       int size, int count)
+{
+    const Step3Masks& masks = step3Masks(offset, size);
+    __m128i put[3], keep[3];
+    for (int k = 0; k < 3; ++k) {
+        put[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.put[k]));
+        keep[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.keep[k]));
+    }
+    const int per = 16 / size;
+    int i = 0;
+    for (; i + per <= count; i += per) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + std::ptrdiff_t(i) * size));
+        auto* p = reinterpret_cast<__m128i*>(pixels + std::ptrdiff_t(i) * 3 * size);
+        for (int k = 0; k < 3; ++k) {
+            const __m128i old = _mm_and_si128(_mm_loadu_si128(p + k), keep[k]);
+            _mm_storeu_si128(p + k, _mm_or_si128(old, _mm_shuffle_epi8(v, put[k])));
+        }
+    }
+    return i;
+}
+
 // All four 8-bit components of four-byte pixels at once: split into four
 // runs (lane k holds the byte at offset k) and merged back, 16 pixels per
 // vector step.
@@ -401,6 +490,8 @@ void gatherBlock(std::uint8_t* dst, int dstStride, const std::uint8_t* pixels, s
             done = gatherU8Step4(dst, pixels, offset, width);
         else if (size == 2 && step == 8 && offset % 2 == 0)
             done = gatherU16Step8(dst, pixels, offset, width);
+        else if ((size == 1 || size == 2 || size == 4) && step == 3 * size && offset % size == 0 && hasSsse3())
+            done = gatherStep3Ssse3(dst, pixels, offset, size, width);
         const std::ptrdiff_t skip = std::ptrdiff_t(done);
         // scatter() reads strided samples into a run, gather() writes them back.
         scatter(dst + skip * size, pixels + skip * step + offset, size, width - done, step);
@@ -416,6 +507,8 @@ void scatterBlock(std::uint8_t* pixels, std::ptrdiff_t rowStride, int offset, co
             done = scatterU8Step4(pixels, src, offset, width);
         else if (size == 2 && step == 8 && offset % 2 == 0)
             done = scatterU16Step8(pixels, src, offset, width);
+        else if ((size == 1 || size == 2 || size == 4) && step == 3 * size && offset % size == 0 && hasSsse3())
+            done = scatterStep3Ssse3(pixels, src, offset, size, width);
         const std::ptrdiff_t skip = std::ptrdiff_t(done);
         gather(pixels + skip * step + offset, src + skip * size, size, width - done, step);
     }

@@ -187,4 +187,17 @@ void ConvertFloatRun(const Triple* in, float* out, std::size_t count)
         out[i] = Float24Depth::Color(Float24Depth::Widen(Code24(in[i])));
 }
 
+void UnpackRun12(const std::uint8_t* in, std::uint16_t* out, std::size_t count)
+{
+    // v x 65535 / 4095 = 16 v + v / 273 (65535 = 16 x 4095 + 15, 4095 = 15 x 273).
+    auto widen = [](std::uint32_t v) { return std::uint16_t(v * 16 + v / 273); };
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2, in += 3) {
+        out[i] = widen(std::uint32_t(in[0]) << 4 | std::uint32_t(in[1]) >> 4);
+        out[i + 1] = widen((std::uint32_t(in[1]) & 15) << 8 | in[2]);
+    }
+    if (i < count)
+        out[i] = widen(std::uint32_t(in[0]) << 4 | std::uint32_t(in[1]) >> 4);
+}
+
 } // namespace Ilvex::Document::FileFormat::TiffDirectDetail

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace Ilvex::DataStorage {
@@ -337,6 +338,68 @@ __attribute__((target("ssse3"))) int scatterStep3Ssse3(std::uint8_t* pixels, con
         }
     }
     return i;
+}
+
+// All three components at once, from three contiguous runs into the
+// pixels: each 16-byte store of pixels takes its bytes from the three runs
+// with one shuffle each. mask[k][c]: the bytes of run c in store k.
+struct Interleave3Masks {
+    alignas(16) std::uint8_t mask[3][3][16];
+};
+
+const Interleave3Masks& interleave3Masks(int size)
+{
+    static const auto table = [] {
+        std::vector<Interleave3Masks> all(3);
+        for (int sizeIndex = 0; sizeIndex < 3; ++sizeIndex) {
+            const int sz = 1 << sizeIndex;
+            for (int k = 0; k < 3; ++k)
+                for (int c = 0; c < 3; ++c)
+                    for (int j = 0; j < 16; ++j) {
+                        const int g = 16 * k + j;
+                        const int inPixel = g % (3 * sz);
+                        all[std::size_t(sizeIndex)].mask[k][c][j] =
+                            inPixel / sz == c ? std::uint8_t(g / (3 * sz) * sz + inPixel % sz) : 0x80;
+                    }
+        }
+        return all;
+    }();
+    return table[std::size_t(size == 1 ? 0 : size == 2 ? 1 : 2)];
+}
+
+// A width x height block: three runs (rows srcStride apart) into pixels of
+// three samples of size bytes.
+__attribute__((target("ssse3"))) void interleave3BlockSsse3(std::uint8_t* pixels, std::ptrdiff_t rowStride,
+                                                            const std::uint8_t* const src[3], int srcStride,
+                                                            int size, int width, int height)
+{
+    const Interleave3Masks& masks = interleave3Masks(size);
+    __m128i m[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 3; ++c)
+            m[k][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.mask[k][c]));
+    const int per = 16 / size;
+    for (int y = 0; y < height; ++y, pixels += rowStride) {
+        const std::uint8_t* r0 = src[0] + std::ptrdiff_t(y) * srcStride;
+        const std::uint8_t* r1 = src[1] + std::ptrdiff_t(y) * srcStride;
+        const std::uint8_t* r2 = src[2] + std::ptrdiff_t(y) * srcStride;
+        int i = 0;
+        for (; i + per <= width; i += per) {
+            const std::ptrdiff_t at = std::ptrdiff_t(i) * size;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + at));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2 + at));
+            auto* p = reinterpret_cast<__m128i*>(pixels + at * 3);
+            for (int k = 0; k < 3; ++k)
+                _mm_storeu_si128(p + k, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m[k][0]),
+                                                                  _mm_shuffle_epi8(b, m[k][1])),
+                                                     _mm_shuffle_epi8(c, m[k][2])));
+        }
+        for (; i < width; ++i)
+            for (int k = 0; k < 3; ++k)
+                std::memcpy(pixels + std::ptrdiff_t(i) * 3 * size + k * size,
+                            src[k] + std::ptrdiff_t(y) * srcStride + std::ptrdiff_t(i) * size, std::size_t(size));
+    }
 }
 
 // All four 8-bit components of four-byte pixels at once: split into four
@@ -1054,6 +1117,12 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                 }
                 std::uint8_t* const laneBase = lanes ? laneScratch(false) : nullptr;
                 int pendingLanes = 0;
+                // Components of three-sample pixels wait for the others, so
+                // that all three are interleaved in one pass.
+                const std::uint8_t* triple[3] = {nullptr, nullptr, nullptr};
+                std::optional<DataChannel::TileReadOnly> tripleHold[3];
+                int tripleSize = 0;
+                int pendingTriple = 0;
                 for (int k = 0; k < n; ++k) {
                     const Component& c = components[k];
                     std::uint8_t* dst = pixel + c.offset;
@@ -1084,6 +1153,12 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                         convertSamples2D(laneBase + std::ptrdiff_t(c.offset) * TileElements, src, c.type,
                                          ch.type(), width, height, 1, chSize, width, TileSize * chSize);
                         pendingLanes |= 1 << c.offset;
+                    } else if (ch.type() == c.type && (size == 1 || size == 2 || size == 4) && bpp == 3 * size &&
+                               c.offset % size == 0 && hasSsse3()) {
+                        triple[c.offset / size] = src;
+                        tripleHold[c.offset / size].emplace(cursor);
+                        tripleSize = size;
+                        pendingTriple |= 1 << (c.offset / size);
                     } else if (ch.type() == c.type) {
                         scatterBlock(pixel, rowStride, c.offset, src, TileSize * size, size, bpp, width, height);
                     } else {
@@ -1092,6 +1167,14 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                                          TileSize * chSize);
                         scatterBlock(pixel, rowStride, c.offset, run, width * size, size, bpp, width, height);
                     }
+                }
+                if (pendingTriple == 0x7) {
+                    interleave3BlockSsse3(pixel, rowStride, triple, TileSize * tripleSize, tripleSize, width, height);
+                } else {
+                    for (int k = 0; k < 3; ++k)
+                        if (pendingTriple & (1 << k))
+                            scatterBlock(pixel, rowStride, k * tripleSize, triple[k], TileSize * tripleSize,
+                                         tripleSize, 3 * tripleSize, width, height);
                 }
                 if (pendingLanes == 0xF) {
                     const std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,

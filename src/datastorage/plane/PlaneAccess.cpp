@@ -402,6 +402,38 @@ __attribute__((target("ssse3"))) void interleave3BlockSsse3(std::uint8_t* pixels
     }
 }
 
+// The reverse: three-sample pixels split into three runs in one pass.
+__attribute__((target("ssse3"))) void deinterleave3BlockSsse3(std::uint8_t* const dst[3], int dstStride,
+                                                              const std::uint8_t* pixels, std::ptrdiff_t rowStride,
+                                                              int size, int width, int height)
+{
+    __m128i m[3][3];
+    for (int c = 0; c < 3; ++c) {
+        const Step3Masks& masks = step3Masks(c * size, size);
+        for (int k = 0; k < 3; ++k)
+            m[c][k] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.pick[k]));
+    }
+    const int per = 16 / size;
+    for (int y = 0; y < height; ++y, pixels += rowStride) {
+        std::uint8_t* const rows[3] = {dst[0] + std::ptrdiff_t(y) * dstStride, dst[1] + std::ptrdiff_t(y) * dstStride,
+                                       dst[2] + std::ptrdiff_t(y) * dstStride};
+        int i = 0;
+        for (; i + per <= width; i += per) {
+            const std::ptrdiff_t at = std::ptrdiff_t(i) * size;
+            const auto* p = reinterpret_cast<const __m128i*>(pixels + at * 3);
+            const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), d = _mm_loadu_si128(p + 2);
+            for (int c = 0; c < 3; ++c)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[c] + at),
+                                 _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m[c][0]), _mm_shuffle_epi8(b, m[c][1])),
+                                              _mm_shuffle_epi8(d, m[c][2])));
+        }
+        for (; i < width; ++i)
+            for (int c = 0; c < 3; ++c)
+                std::memcpy(rows[c] + std::ptrdiff_t(i) * size, pixels + std::ptrdiff_t(i) * 3 * size + c * size,
+                            std::size_t(size));
+    }
+}
+
 // All four 8-bit components of four-byte pixels at once: split into four
 // runs (lane k holds the byte at offset k) and merged back, 16 pixels per
 // vector step.
@@ -1261,11 +1293,32 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                             r += x1 - x0;
                     }
                 }
+                // Components of three-sample pixels wait for the others, so
+                // that all three are split in one pass.
+                std::optional<DataChannel::TileReadWrite> tripleHold[3];
+                std::uint8_t* triple[3] = {nullptr, nullptr, nullptr};
+                int tripleSize = 0;
+                int pendingTriple = 0;
                 for (int k = 0; k < n; ++k) {
                     const Component& c = components[k];
                     DataChannel& ch = *c.writeChannel;
                     if (tx >= ch.tilesX() || ty >= ch.tilesY())
                         continue;
+                    if (const int size = ch.elementSize();
+                        !c.lane && ch.type() == c.type && stridedComponent(ch.type(), c.type, c.type, bpp) &&
+                        (size == 1 || size == 2 || size == 4) && bpp == 3 * size && c.offset % size == 0 &&
+                        hasSsse3()) {
+                        const int slot = c.offset / size;
+                        tripleHold[slot].emplace(&ch, tx + ty * ch.tilesX(), 1);
+                        if (!tripleHold[slot]->data()) {
+                            tripleHold[slot].reset();
+                            continue;
+                        }
+                        triple[slot] = tripleHold[slot]->data() + std::size_t(index) * size;
+                        tripleSize = size;
+                        pendingTriple |= 1 << slot;
+                        continue;
+                    }
                     DataChannel::TileReadWrite cursor(&ch, tx + ty * ch.tilesX(), 1);
                     if (!cursor.data())
                         continue;
@@ -1290,6 +1343,15 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                         convertSamples2D(dst, run, ch.type(), c.type, width, height, size, entrySize,
                                          TileSize * size, width * entrySize);
                     }
+                }
+                if (pendingTriple == 0x7) {
+                    deinterleave3BlockSsse3(triple, TileSize * tripleSize, pixel, rowStride, tripleSize, x1 - x0,
+                                            y1 - y0);
+                } else {
+                    for (int k = 0; k < 3; ++k)
+                        if (pendingTriple & (1 << k))
+                            gatherBlock(triple[k], TileSize * tripleSize, pixel, rowStride, k * tripleSize,
+                                        tripleSize, bpp, x1 - x0, y1 - y0);
                 }
             }
         }

@@ -5,7 +5,10 @@
 // RAW fixtures from generated pixels, decoded by our readers; the 64-bit
 // FNV-1a hash of each plane's channel mask, channel types, size and raw
 // samples is compared with the table below. A faster reader must give the
-// same bytes: a changed hash is a changed pixel.
+// same bytes: a changed hash is a changed pixel. The lossless files decode
+// to the generated samples whatever the writing library's version; the
+// JPEG ones (and TIFF's JPEG strips) are as the installed libjpeg packs
+// them, so a new libjpeg may call for a new table, printed as below.
 //
 // ILVEX_PRINT_PLANE_HASHES=1 prints the table as the code gives it now.
 

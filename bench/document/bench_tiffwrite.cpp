@@ -153,7 +153,10 @@ std::size_t LibtiffWrite(int bits, std::uint16_t scheme)
 std::size_t OurWrite(int bits, std::uint16_t scheme)
 {
     const DataStorage::PixelPlane& plane = Plane(bits);
-    const std::uint32_t present = FormatCapability_Alpha | FormatCapability_Profile | FormatCapability_Exif;
+    // The plane has no alpha; a request that says it keeps alpha is refused
+    // JPEG (written with Deflate), so the JPEG case asks without it.
+    const std::uint32_t present = (scheme == 7 ? 0u : std::uint32_t(FormatCapability_Alpha)) | FormatCapability_Profile |
+                                  FormatCapability_Exif;
     auto* options = new FileSaveOptionsTiff(nullptr, ColorSpace_RGB, plane.colorChannelType(), QSize(W, H), present,
                                             0, QString(), false);
     SharedPtr<FileSaveOptionsBase> hold(options);

@@ -10,11 +10,13 @@
 #include "datastorage/base/channel/SampleConvertRows.h"
 
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace Ilvex::DataStorage {
@@ -250,6 +252,188 @@ int scatterU16Step8(std::uint8_t* pixels, const std::uint8_t* src, int offset, i
     return i;
 }
 
+// One component of three-sample pixels (RGB of 8 or 16 bits, or floats):
+// 48 bytes of pixels hold 16 bytes of the component, picked from the three
+// loads with byte shuffles. The shuffles are SSSE3, taken where the
+// processor has it; the other processors keep the per-sample loop.
+bool hasSsse3()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+// The shuffle masks of one component, per 16-byte load: pick takes the
+// component's bytes out of the load (0x80: a zero byte), put places the
+// run's bytes into it and keep holds the bytes of the other components.
+struct Step3Masks {
+    alignas(16) std::uint8_t pick[3][16];
+    alignas(16) std::uint8_t put[3][16];
+    alignas(16) std::uint8_t keep[3][16];
+};
+
+// Built once for the sample sizes 1, 2 and 4 and the three components.
+const Step3Masks& step3Masks(int offset, int size)
+{
+    static const auto table = [] {
+        std::vector<Step3Masks> all(9);
+        for (int sizeIndex = 0; sizeIndex < 3; ++sizeIndex)
+            for (int component = 0; component < 3; ++component) {
+                const int sz = 1 << sizeIndex;
+                const int off = component * sz;
+                Step3Masks& m = all[std::size_t(sizeIndex * 3 + component)];
+                for (int k = 0; k < 3; ++k)
+                    for (int j = 0; j < 16; ++j) {
+                        const int source = j / sz * 3 * sz + off + j % sz - 16 * k;
+                        m.pick[k][j] = source >= 0 && source < 16 ? std::uint8_t(source) : 0x80;
+                        const int at = 16 * k + j;
+                        const int inPixel = at % (3 * sz) - off;
+                        const bool mine = inPixel >= 0 && inPixel < sz;
+                        m.put[k][j] = mine ? std::uint8_t(at / (3 * sz) * sz + inPixel) : 0x80;
+                        m.keep[k][j] = mine ? 0x00 : 0xFF;
+                    }
+            }
+        return all;
+    }();
+    const int sizeIndex = size == 1 ? 0 : size == 2 ? 1 : 2;
+    return table[std::size_t(sizeIndex * 3 + offset / size)];
+}
+
+// 16 bytes of the component per step: 16 / size pixels.
+__attribute__((target("ssse3"))) int gatherStep3Ssse3(std::uint8_t* dst, const std::uint8_t* pixels, int offset,
+                                                      int size, int count)
+{
+    const Step3Masks& masks = step3Masks(offset, size);
+    const __m128i m0 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.pick[0]));
+    const __m128i m1 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.pick[1]));
+    const __m128i m2 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.pick[2]));
+    const int per = 16 / size;
+    int i = 0;
+    for (; i + per <= count; i += per) {
+        const auto* p = reinterpret_cast<const __m128i*>(pixels + std::ptrdiff_t(i) * 3 * size);
+        const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(p), m0),
+                                                    _mm_shuffle_epi8(_mm_loadu_si128(p + 1), m1)),
+                                       _mm_shuffle_epi8(_mm_loadu_si128(p + 2), m2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::ptrdiff_t(i) * size), v);
+    }
+    return i;
+}
+
+__attribute__((target("ssse3"))) int scatterStep3Ssse3(std::uint8_t* pixels, const std::uint8_t* src, int offset,
+                                                       int size, int count)
+{
+    const Step3Masks& masks = step3Masks(offset, size);
+    __m128i put[3], keep[3];
+    for (int k = 0; k < 3; ++k) {
+        put[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.put[k]));
+        keep[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.keep[k]));
+    }
+    const int per = 16 / size;
+    int i = 0;
+    for (; i + per <= count; i += per) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + std::ptrdiff_t(i) * size));
+        auto* p = reinterpret_cast<__m128i*>(pixels + std::ptrdiff_t(i) * 3 * size);
+        for (int k = 0; k < 3; ++k) {
+            const __m128i old = _mm_and_si128(_mm_loadu_si128(p + k), keep[k]);
+            _mm_storeu_si128(p + k, _mm_or_si128(old, _mm_shuffle_epi8(v, put[k])));
+        }
+    }
+    return i;
+}
+
+// All three components at once, from three contiguous runs into the
+// pixels: each 16-byte store of pixels takes its bytes from the three runs
+// with one shuffle each. mask[k][c]: the bytes of run c in store k.
+struct Interleave3Masks {
+    alignas(16) std::uint8_t mask[3][3][16];
+};
+
+const Interleave3Masks& interleave3Masks(int size)
+{
+    static const auto table = [] {
+        std::vector<Interleave3Masks> all(3);
+        for (int sizeIndex = 0; sizeIndex < 3; ++sizeIndex) {
+            const int sz = 1 << sizeIndex;
+            for (int k = 0; k < 3; ++k)
+                for (int c = 0; c < 3; ++c)
+                    for (int j = 0; j < 16; ++j) {
+                        const int g = 16 * k + j;
+                        const int inPixel = g % (3 * sz);
+                        all[std::size_t(sizeIndex)].mask[k][c][j] =
+                            inPixel / sz == c ? std::uint8_t(g / (3 * sz) * sz + inPixel % sz) : 0x80;
+                    }
+        }
+        return all;
+    }();
+    return table[std::size_t(size == 1 ? 0 : size == 2 ? 1 : 2)];
+}
+
+// A width x height block: three runs (rows srcStride apart) into pixels of
+// three samples of size bytes.
+__attribute__((target("ssse3"))) void interleave3BlockSsse3(std::uint8_t* pixels, std::ptrdiff_t rowStride,
+                                                            const std::uint8_t* const src[3], int srcStride,
+                                                            int size, int width, int height)
+{
+    const Interleave3Masks& masks = interleave3Masks(size);
+    __m128i m[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 3; ++c)
+            m[k][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.mask[k][c]));
+    const int per = 16 / size;
+    for (int y = 0; y < height; ++y, pixels += rowStride) {
+        const std::uint8_t* r0 = src[0] + std::ptrdiff_t(y) * srcStride;
+        const std::uint8_t* r1 = src[1] + std::ptrdiff_t(y) * srcStride;
+        const std::uint8_t* r2 = src[2] + std::ptrdiff_t(y) * srcStride;
+        int i = 0;
+        for (; i + per <= width; i += per) {
+            const std::ptrdiff_t at = std::ptrdiff_t(i) * size;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + at));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2 + at));
+            auto* p = reinterpret_cast<__m128i*>(pixels + at * 3);
+            for (int k = 0; k < 3; ++k)
+                _mm_storeu_si128(p + k, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m[k][0]),
+                                                                  _mm_shuffle_epi8(b, m[k][1])),
+                                                     _mm_shuffle_epi8(c, m[k][2])));
+        }
+        for (; i < width; ++i)
+            for (int k = 0; k < 3; ++k)
+                std::memcpy(pixels + std::ptrdiff_t(i) * 3 * size + k * size,
+                            src[k] + std::ptrdiff_t(y) * srcStride + std::ptrdiff_t(i) * size, std::size_t(size));
+    }
+}
+
+// The reverse: three-sample pixels split into three runs in one pass.
+__attribute__((target("ssse3"))) void deinterleave3BlockSsse3(std::uint8_t* const dst[3], int dstStride,
+                                                              const std::uint8_t* pixels, std::ptrdiff_t rowStride,
+                                                              int size, int width, int height)
+{
+    __m128i m[3][3];
+    for (int c = 0; c < 3; ++c) {
+        const Step3Masks& masks = step3Masks(c * size, size);
+        for (int k = 0; k < 3; ++k)
+            m[c][k] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.pick[k]));
+    }
+    const int per = 16 / size;
+    for (int y = 0; y < height; ++y, pixels += rowStride) {
+        std::uint8_t* const rows[3] = {dst[0] + std::ptrdiff_t(y) * dstStride, dst[1] + std::ptrdiff_t(y) * dstStride,
+                                       dst[2] + std::ptrdiff_t(y) * dstStride};
+        int i = 0;
+        for (; i + per <= width; i += per) {
+            const std::ptrdiff_t at = std::ptrdiff_t(i) * size;
+            const auto* p = reinterpret_cast<const __m128i*>(pixels + at * 3);
+            const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), d = _mm_loadu_si128(p + 2);
+            for (int c = 0; c < 3; ++c)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[c] + at),
+                                 _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m[c][0]), _mm_shuffle_epi8(b, m[c][1])),
+                                              _mm_shuffle_epi8(d, m[c][2])));
+        }
+        for (; i < width; ++i)
+            for (int c = 0; c < 3; ++c)
+                std::memcpy(rows[c] + std::ptrdiff_t(i) * size, pixels + std::ptrdiff_t(i) * 3 * size + c * size,
+                            std::size_t(size));
+    }
+}
+
 // All four 8-bit components of four-byte pixels at once: split into four
 // runs (lane k holds the byte at offset k) and merged back, 16 pixels per
 // vector step.
@@ -401,6 +585,8 @@ void gatherBlock(std::uint8_t* dst, int dstStride, const std::uint8_t* pixels, s
             done = gatherU8Step4(dst, pixels, offset, width);
         else if (size == 2 && step == 8 && offset % 2 == 0)
             done = gatherU16Step8(dst, pixels, offset, width);
+        else if ((size == 1 || size == 2 || size == 4) && step == 3 * size && offset % size == 0 && hasSsse3())
+            done = gatherStep3Ssse3(dst, pixels, offset, size, width);
         const std::ptrdiff_t skip = std::ptrdiff_t(done);
         // scatter() reads strided samples into a run, gather() writes them back.
         scatter(dst + skip * size, pixels + skip * step + offset, size, width - done, step);
@@ -416,6 +602,8 @@ void scatterBlock(std::uint8_t* pixels, std::ptrdiff_t rowStride, int offset, co
             done = scatterU8Step4(pixels, src, offset, width);
         else if (size == 2 && step == 8 && offset % 2 == 0)
             done = scatterU16Step8(pixels, src, offset, width);
+        else if ((size == 1 || size == 2 || size == 4) && step == 3 * size && offset % size == 0 && hasSsse3())
+            done = scatterStep3Ssse3(pixels, src, offset, size, width);
         const std::ptrdiff_t skip = std::ptrdiff_t(done);
         gather(pixels + skip * step + offset, src + skip * size, size, width - done, step);
     }
@@ -961,6 +1149,12 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                 }
                 std::uint8_t* const laneBase = lanes ? laneScratch(false) : nullptr;
                 int pendingLanes = 0;
+                // Components of three-sample pixels wait for the others, so
+                // that all three are interleaved in one pass.
+                const std::uint8_t* triple[3] = {nullptr, nullptr, nullptr};
+                std::optional<DataChannel::TileReadOnly> tripleHold[3];
+                int tripleSize = 0;
+                int pendingTriple = 0;
                 for (int k = 0; k < n; ++k) {
                     const Component& c = components[k];
                     std::uint8_t* dst = pixel + c.offset;
@@ -991,6 +1185,12 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                         convertSamples2D(laneBase + std::ptrdiff_t(c.offset) * TileElements, src, c.type,
                                          ch.type(), width, height, 1, chSize, width, TileSize * chSize);
                         pendingLanes |= 1 << c.offset;
+                    } else if (ch.type() == c.type && (size == 1 || size == 2 || size == 4) && bpp == 3 * size &&
+                               c.offset % size == 0 && hasSsse3()) {
+                        triple[c.offset / size] = src;
+                        tripleHold[c.offset / size].emplace(cursor);
+                        tripleSize = size;
+                        pendingTriple |= 1 << (c.offset / size);
                     } else if (ch.type() == c.type) {
                         scatterBlock(pixel, rowStride, c.offset, src, TileSize * size, size, bpp, width, height);
                     } else {
@@ -999,6 +1199,14 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                                          TileSize * chSize);
                         scatterBlock(pixel, rowStride, c.offset, run, width * size, size, bpp, width, height);
                     }
+                }
+                if (pendingTriple == 0x7) {
+                    interleave3BlockSsse3(pixel, rowStride, triple, TileSize * tripleSize, tripleSize, width, height);
+                } else {
+                    for (int k = 0; k < 3; ++k)
+                        if (pendingTriple & (1 << k))
+                            scatterBlock(pixel, rowStride, k * tripleSize, triple[k], TileSize * tripleSize,
+                                         tripleSize, 3 * tripleSize, width, height);
                 }
                 if (pendingLanes == 0xF) {
                     const std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,
@@ -1085,11 +1293,32 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                             r += x1 - x0;
                     }
                 }
+                // Components of three-sample pixels wait for the others, so
+                // that all three are split in one pass.
+                std::optional<DataChannel::TileReadWrite> tripleHold[3];
+                std::uint8_t* triple[3] = {nullptr, nullptr, nullptr};
+                int tripleSize = 0;
+                int pendingTriple = 0;
                 for (int k = 0; k < n; ++k) {
                     const Component& c = components[k];
                     DataChannel& ch = *c.writeChannel;
                     if (tx >= ch.tilesX() || ty >= ch.tilesY())
                         continue;
+                    if (const int size = ch.elementSize();
+                        !c.lane && ch.type() == c.type && stridedComponent(ch.type(), c.type, c.type, bpp) &&
+                        (size == 1 || size == 2 || size == 4) && bpp == 3 * size && c.offset % size == 0 &&
+                        hasSsse3()) {
+                        const int slot = c.offset / size;
+                        tripleHold[slot].emplace(&ch, tx + ty * ch.tilesX(), 1);
+                        if (!tripleHold[slot]->data()) {
+                            tripleHold[slot].reset();
+                            continue;
+                        }
+                        triple[slot] = tripleHold[slot]->data() + std::size_t(index) * size;
+                        tripleSize = size;
+                        pendingTriple |= 1 << slot;
+                        continue;
+                    }
                     DataChannel::TileReadWrite cursor(&ch, tx + ty * ch.tilesX(), 1);
                     if (!cursor.data())
                         continue;
@@ -1114,6 +1343,15 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                         convertSamples2D(dst, run, ch.type(), c.type, width, height, size, entrySize,
                                          TileSize * size, width * entrySize);
                     }
+                }
+                if (pendingTriple == 0x7) {
+                    deinterleave3BlockSsse3(triple, TileSize * tripleSize, pixel, rowStride, tripleSize, x1 - x0,
+                                            y1 - y0);
+                } else {
+                    for (int k = 0; k < 3; ++k)
+                        if (pendingTriple & (1 << k))
+                            gatherBlock(triple[k], TileSize * tripleSize, pixel, rowStride, k * tripleSize,
+                                        tripleSize, bpp, x1 - x0, y1 - y0);
                 }
             }
         }

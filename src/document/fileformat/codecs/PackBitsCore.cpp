@@ -3,16 +3,20 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat::Codecs {
 
-std::int64_t PackBitsDecode(BaseReadWrite& stream, std::uint8_t* out, std::int64_t n)
+namespace {
+
+// The unit byte by byte through the stream's primitives: for devices that
+// cannot step back.
+std::int64_t PackBitsDecodeSequential(BaseReadWrite& stream, std::uint8_t* out, std::int64_t n)
 {
-    if (n <= 0)
-        return 0;
     std::int64_t pos = 0;
     while (pos < n) {
         const auto header = std::int8_t(stream.ReadByte());
@@ -28,6 +32,62 @@ std::int64_t PackBitsDecode(BaseReadWrite& stream, std::uint8_t* out, std::int64
             pos += k;
         }
     }
+    return n;
+}
+
+} // namespace
+
+std::int64_t PackBitsDecode(BaseReadWrite& stream, std::uint8_t* out, std::int64_t n)
+{
+    if (n <= 0)
+        return 0;
+    QIODevice* device = stream.Device();
+    if (!device || device->isSequential())
+        return PackBitsDecodeSequential(stream, out, n);
+    // The packed bytes are read in blocks (a unit rarely takes more than n
+    // plus a header per 128 bytes); what the unit leaves unread is stepped
+    // back over at the end, so the stream stands where the byte-wise
+    // reading would leave it.
+    thread_local std::vector<std::uint8_t> block;
+    std::size_t have = 0;
+    std::size_t at = 0;
+    auto refill = [&](std::size_t need) {
+        // Keeps the unread bytes, appends at least one more block.
+        const std::size_t keep = have - at;
+        const std::size_t want = std::max<std::size_t>(std::size_t(n) + std::size_t(n) / 64 + 64, need + 4096);
+        if (block.size() < keep + want)
+            block.resize(keep + want);
+        std::memmove(block.data(), block.data() + at, keep);
+        const std::int64_t got = stream.ReadBytes(block.data() + keep, std::int64_t(want));
+        have = keep + std::size_t(std::max<std::int64_t>(got, 0));
+        at = 0;
+        return have >= need;
+    };
+    std::int64_t pos = 0;
+    while (pos < n) {
+        if (at >= have && !refill(1))
+            ThrowFileFormatError("Read error!");
+        const auto header = std::int8_t(block[at]);
+        if (header >= 0) {
+            const std::int64_t k = std::min<std::int64_t>(header + 1, n - pos);
+            if (have - at < std::size_t(k) + 1 && !refill(std::size_t(k) + 1))
+                ThrowFileFormatError("Read error!");
+            std::memcpy(out + pos, block.data() + at + 1, std::size_t(k));
+            at += std::size_t(k) + 1;
+            pos += k;
+        } else if (header != -128) {
+            if (have - at < 2 && !refill(2))
+                ThrowFileFormatError("Read error!");
+            const std::int64_t k = std::min<std::int64_t>(1 - header, n - pos);
+            std::memset(out + pos, block[at + 1], std::size_t(k));
+            at += 2;
+            pos += k;
+        } else {
+            ++at;
+        }
+    }
+    if (at < have && !stream.Seek(stream.Pos() - std::int64_t(have - at)))
+        ThrowFileFormatError("Read error!");
     return n;
 }
 

@@ -15,6 +15,10 @@ namespace Ilvex::Document::FileFormat::Codecs {
 namespace {
 
 constexpr std::int64_t IoSize = 4096;
+// Compressed bytes are read in blocks of 64 KiB: small blocks cost a device
+// call and an inflate call each. (Writes keep their blocks: the files stay
+// as they were.)
+constexpr std::int64_t ReadSize = 65536;
 
 int Paeth(int a, int b, int c)
 {
@@ -33,7 +37,7 @@ PngZipCodec::PngZipCodec(BaseReadWrite* stream, std::int32_t filterDistance, boo
     , rawDeflate_(rawDeflate)
     , level_(level)
     , zs_(std::make_unique<ZStream>())
-    , io_(IoSize, 0)
+    , io_(ReadSize, 0)
 {
 }
 
@@ -72,7 +76,7 @@ std::int64_t PngZipCodec::ReadBytes(void* buffer, std::int32_t count)
     z.avail_out = uInt(count);
     for (;;) {
         if (z.avail_in == 0) {
-            const std::int64_t got = zs_->Refill(*stream_, io_.data(), IoSize);
+            const std::int64_t got = zs_->Refill(*stream_, io_.data(), ReadSize);
             if (state_ != Inflating) {
                 if (got == 0)
                     return 0;

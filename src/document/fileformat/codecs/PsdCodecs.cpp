@@ -13,6 +13,10 @@ namespace Ilvex::Document::FileFormat::Codecs {
 
 namespace {
 constexpr std::int64_t IoSize = 4096;
+// Compressed bytes are read in blocks of 64 KiB: small blocks cost a device
+// call and an inflate call each. (Writes keep their blocks: the files stay
+// as they were.)
+constexpr std::int64_t ReadSize = 65536;
 }
 
 PackBitsCodec::PackBitsCodec(BaseReadWrite* stream)
@@ -75,7 +79,7 @@ std::int64_t PackBitsCodec::WriteFloats(const float* buffer, std::int32_t count)
 
 ZipCodec::ZipCodec(BaseReadWrite* stream)
     : BaseCodec(stream)
-    , io_(IoSize, 0)
+    , io_(ReadSize, 0)
     , zs_(std::make_unique<ZStream>())
 {
 }
@@ -105,7 +109,7 @@ std::int64_t ZipCodec::Inflate(std::uint8_t* out, std::int64_t n)
     z.avail_out = uInt(n);
     for (;;) {
         if (z.avail_in == 0) {
-            const std::int64_t got = zs_->Refill(*stream_, io_.data(), IoSize);
+            const std::int64_t got = zs_->Refill(*stream_, io_.data(), ReadSize);
             if (state_ != Inflating) {
                 if (got == 0)
                     return 0;

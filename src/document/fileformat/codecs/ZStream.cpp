@@ -3,6 +3,8 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
+#include <QIODevice>
+
 #include <cstring>
 #include <string>
 
@@ -111,6 +113,14 @@ std::int64_t ZStream::FinishDeflate(BaseReadWrite& stream, std::uint8_t* buffer,
 
 void ZStream::GiveBack(BaseReadWrite& stream)
 {
+    // The unread input came straight from the device: on a device that can
+    // seek, stepping back over it is what pushing it back byte by byte does.
+    const QIODevice* device = stream.Device();
+    if (z_.avail_in > 0 && device && !device->isSequential() &&
+        stream.Seek(stream.Pos() - std::int64_t(z_.avail_in))) {
+        z_.avail_in = 0;
+        return;
+    }
     for (uInt i = z_.avail_in; i > 0; --i)
         stream.UngetByte(z_.next_in[i - 1]);
     z_.avail_in = 0;

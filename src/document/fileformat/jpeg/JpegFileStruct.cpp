@@ -682,16 +682,24 @@ void JpegFileStruct::ReadImage(DataStorage::PixelPlane& plane, unsigned scaleDen
         bandStart += std::uint32_t(filled);
         filled = 0;
     };
+    // The library is handed the rest of the band at once: it returns what
+    // one pass of its output stage gives (the rows of an MCU row at most).
+    std::vector<JSAMPROW> rows(static_cast<std::size_t>(bandRows));
     while (d->output_scanline < d->output_height) {
-        JSAMPROW rows[1] = {band.data() + rowBytes * std::size_t(filled)};
+        const int want = bandRows - filled;
+        for (int i = 0; i < want; ++i)
+            rows[std::size_t(i)] = band.data() + rowBytes * std::size_t(filled + i);
         JDIMENSION got = 0;
-        if (!Protected(*errors_, [d, &rows, &got] { got = jpeg_read_scanlines(d, rows, 1); }))
+        JSAMPARRAY into = rows.data();
+        if (!Protected(*errors_, [d, into, want, &got] { got = jpeg_read_scanlines(d, into, JDIMENSION(want)); }))
             ThrowLibraryError();
         if (got == 0)
             break;
-        if (++filled == bandRows)
+        filled += int(got);
+        if (filled == bandRows)
             store();
-        StepProgress(progress);
+        for (JDIMENSION i = 0; i < got; ++i)
+            StepProgress(progress);
     }
     store();
     if (addAlpha)
@@ -867,11 +875,14 @@ void JpegFileStruct::WritePlaneRows(const DataStorage::PixelPlane& plane, bool i
         if (invert)
             for (std::uint8_t& b : band)
                 b = std::uint8_t(255 - b);
-        for (int r = 0; r < rows; ++r) {
-            std::uint8_t* row[1] = {band.data() + rowBytes * std::size_t(r)};
-            WriteScanlines(row, 1);
+        // The whole band in one call: the library takes every row (the
+        // destination never suspends).
+        std::vector<std::uint8_t*> pointers(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r)
+            pointers[std::size_t(r)] = band.data() + rowBytes * std::size_t(r);
+        WriteScanlines(pointers.data(), std::uint32_t(rows));
+        for (int r = 0; r < rows; ++r)
             StepProgress(progress);
-        }
     }
 }
 

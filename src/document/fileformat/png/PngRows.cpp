@@ -14,6 +14,8 @@
 
 #include <QMutexLocker>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -93,11 +95,110 @@ void PaethPixels(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
         }
 }
 
+// Sub, Average and Paeth a pixel at a time in 16-bit lanes, for pixels of
+// 3, 4, 6 and 8 bytes (the way libpng's SSE2 filters walk a row: each pixel
+// needs the one before it). The first pixel has left and upper-left 0,
+// which gives what the per-byte rules give there.
+template <std::size_t Bpp>
+inline __m128i LoadPixel(const std::uint8_t* p)
+{
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, Bpp);
+    return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), _mm_setzero_si128());
+}
+
+template <std::size_t Bpp>
+inline void StorePixel(std::uint8_t* p, __m128i lanes)
+{
+    const std::uint64_t v = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(lanes, lanes)));
+    std::memcpy(p, &v, Bpp);
+}
+
+inline __m128i Abs16(__m128i v)
+{
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+
+// The sum of raw and the prediction, wrapped to a byte in each lane.
+inline __m128i AddWrapped(__m128i raw, __m128i predicted)
+{
+    return _mm_and_si128(_mm_add_epi16(raw, predicted), _mm_set1_epi16(0xFF));
+}
+
+template <std::size_t Bpp>
+void SubPixels(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
+{
+    __m128i left = _mm_setzero_si128();
+    for (std::size_t i = 0; i < n; i += Bpp) {
+        left = AddWrapped(LoadPixel<Bpp>(raw + i), left);
+        StorePixel<Bpp>(row + i, left);
+    }
+}
+
+template <std::size_t Bpp>
+void AveragePixels(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
+{
+    __m128i left = _mm_setzero_si128();
+    for (std::size_t i = 0; i < n; i += Bpp) {
+        const __m128i up = LoadPixel<Bpp>(row + i);
+        left = AddWrapped(LoadPixel<Bpp>(raw + i), _mm_srli_epi16(_mm_add_epi16(left, up), 1));
+        StorePixel<Bpp>(row + i, left);
+    }
+}
+
+template <std::size_t Bpp>
+void PaethPixelsSse2(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
+{
+    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+    for (std::size_t i = 0; i < n; i += Bpp) {
+        const __m128i b = LoadPixel<Bpp>(row + i);
+        const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+        const __m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        // Ties go to a, then b, then c.
+        const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
+        const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, pb));
+        const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
+        const __m128i predicted = _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
+                                               _mm_and_si128(takeC, c));
+        c = b;
+        a = AddWrapped(LoadPixel<Bpp>(raw + i), predicted);
+        StorePixel<Bpp>(row + i, a);
+    }
+}
+
+// The filters of rows of whole pixels of 3, 4, 6 or 8 bytes; false for
+// the others.
+bool UnfilterPixels(std::uint8_t type, std::uint8_t* row, const std::uint8_t* raw, std::size_t n, std::size_t bpp)
+{
+    if (type < 1 || type == 2 || type > 4 || n < bpp || n % bpp != 0)
+        return false;
+    auto run = [&](auto size) {
+        constexpr std::size_t B = decltype(size)::value;
+        if (type == 1)
+            SubPixels<B>(row, raw, n);
+        else if (type == 3)
+            AveragePixels<B>(row, raw, n);
+        else
+            PaethPixelsSse2<B>(row, raw, n);
+        return true;
+    };
+    switch (bpp) {
+    case 3: return run(std::integral_constant<std::size_t, 3>{});
+    case 4: return run(std::integral_constant<std::size_t, 4>{});
+    case 6: return run(std::integral_constant<std::size_t, 6>{});
+    case 8: return run(std::integral_constant<std::size_t, 8>{});
+    default: return false;
+    }
+}
+
 // Undoes the filter of raw (its type in front) over row, which holds the
 // prior row. saved keeps the prior bytes a Paeth row still needs.
 void Unfilter(std::uint8_t* row, const std::uint8_t* filtered, std::uint8_t* saved, std::size_t n, std::size_t bpp)
 {
     const std::uint8_t* raw = filtered + 1;
+    if (UnfilterPixels(filtered[0], row, raw, n, bpp))
+        return;
     const std::size_t lead = std::min(bpp, n);
     switch (filtered[0]) {
     case 1:

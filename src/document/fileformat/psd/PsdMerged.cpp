@@ -48,33 +48,71 @@ constexpr std::int64_t kDamagedRow = -1;
 std::int64_t UnpackRow(PsdFileStruct& s, std::uint8_t* out, std::int64_t n, std::int64_t end)
 {
     const std::int64_t stop = end < 0 ? s.Size() : std::min(end, s.Size());
+    // The packed bytes are read in blocks that never reach past stop; the
+    // stream is left behind the last byte the row used, as a read of each
+    // header and run on its own would leave it. The first block is what the
+    // row before used, with a little more (rows pack alike), a further one
+    // twice the one before: little is read twice.
+    thread_local std::vector<std::uint8_t> block;
+    thread_local std::int64_t lastUsed = 0;
+    std::int64_t at = s.Pos();
+    const std::int64_t first = at;
+    std::int64_t nextBlock = lastUsed + lastUsed / 8 + 16;
+    std::int64_t blockStart = at;
+    std::int64_t blockEnd = at;
+    std::int64_t devicePos = at;
+    // The bytes [at, at + need) in the block, reading more where needed;
+    // false where the device gives fewer.
+    auto have = [&](std::int64_t need) {
+        if (at + need <= blockEnd)
+            return true;
+        const std::int64_t want = std::min(stop - at, std::max(need, nextBlock));
+        nextBlock = 2 * std::max(want, std::int64_t(16));
+        if (want < need)
+            return false;
+        if (devicePos != at && !s.Seek(at))
+            return false;
+        if (block.size() < std::size_t(want))
+            block.resize(std::size_t(want));
+        const std::int64_t got = s.ReadBytes(block.data(), want);
+        devicePos = at + std::max<std::int64_t>(got, 0);
+        blockStart = at;
+        blockEnd = at + std::max<std::int64_t>(got, 0);
+        return at + need <= blockEnd;
+    };
+    auto finish = [&](std::int64_t result) {
+        lastUsed = at - first;
+        if (devicePos != at)
+            s.Seek(at);
+        return result;
+    };
     std::int64_t pos = 0;
     while (pos < n) {
-        if (s.Pos() >= stop)
-            return end >= 0 && stop == end ? kDamagedRow : pos;
-        std::int8_t header = 0;
-        if (s.ReadBytes(&header, 1) != 1)
-            return pos;
+        if (at >= stop)
+            return finish(end >= 0 && stop == end ? kDamagedRow : pos);
+        if (!have(1))
+            return finish(pos);
+        const auto header = std::int8_t(block[std::size_t(at - blockStart)]);
+        ++at;
         if (header == -128)
             continue;
         const std::int64_t k = header >= 0 ? header + 1 : 1 - header;
         const std::int64_t bytes = header >= 0 ? k : 1;
         if (k > n - pos)
-            return kDamagedRow;
-        if (bytes > stop - s.Pos())
-            return stop == end ? kDamagedRow : pos;
-        if (header >= 0) {
-            if (s.ReadBytes(out + pos, k) != k)
-                return pos;
-        } else {
-            std::uint8_t value = 0;
-            if (s.ReadBytes(&value, 1) != 1)
-                return pos;
-            std::memset(out + pos, value, std::size_t(k));
-        }
+            return finish(kDamagedRow);
+        if (bytes > stop - at)
+            return finish(stop == end ? kDamagedRow : pos);
+        if (!have(bytes))
+            return finish(pos);
+        const std::uint8_t* from = block.data() + (at - blockStart);
+        if (header >= 0)
+            std::memcpy(out + pos, from, std::size_t(k));
+        else
+            std::memset(out + pos, *from, std::size_t(k));
+        at += bytes;
         pos += k;
     }
-    return n;
+    return finish(n);
 }
 
 // A PackBits row of count samples of width bytes, in host order; the

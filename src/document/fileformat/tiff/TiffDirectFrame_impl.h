@@ -56,6 +56,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat::TiffDirectDetail {
@@ -255,6 +256,15 @@ public:
                      file.samplesPerPixel == std::uint32_t(slots_);
     }
 
+    // Rows whose raw samples are the pixel row's slots unchanged.
+    bool CopiesRows() const
+    {
+        if constexpr (D::identity && std::is_same_v<Raw, Out>)
+            return wholeRuns_;
+        else
+            return false;
+    }
+
     // Sample planes that passes read: one for chunky data, the slots for
     // planar colour data, the index plane and perhaps the alpha plane for
     // planar palette data.
@@ -287,6 +297,12 @@ public:
             } else if constexpr (D::identity) {
                 std::memcpy(out, from, count * sizeof(Out));
                 return;
+            } else if constexpr (PackedRunsOf<D>::run) {
+                const std::uint64_t bit = (first + lead * std::uint64_t(slots_)) * PackedRunsOf<D>::bits;
+                if (bit % 8 == 0) {
+                    PackedRunsOf<D>::Unpack(raw.data() + bit / 8, out, count);
+                    return;
+                }
             }
         }
         const int from = planar ? pass : 0;
@@ -374,20 +390,26 @@ public:
         file_.blockRow = std::int32_t(rowsPerStrip_);
     }
 
-    void ReadRow()
+    void ReadRow() { ReadRowInto(raw_.data()); }
+
+    // A strip row decoded straight into a buffer of RowElements() elements
+    // (the pixel row, where the layouts agree).
+    void ReadRowInto(Raw* into)
     {
         if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
             file_.blockRow = 0;
             OpenTiffChunk(file_);
         }
-        Decode();
+        Decode(into);
         ++file_.blockRow;
     }
+
+    std::size_t RowElements() const { return std::size_t(count_); }
 
     void ReadTile()
     {
         OpenTiffChunk(file_);
-        Decode();
+        Decode(raw_.data());
     }
 
     const std::vector<Raw>& Buffer() const { return raw_; }
@@ -409,20 +431,20 @@ private:
         rows_ = rowBytes ? std::min(rows, bufferBytes / rowBytes) : 0;
     }
 
-    void Decode()
+    void Decode(Raw* into)
     {
         if (floatPredictor_) {
             // The byte planes come as they lie in the file, unswapped.
             const std::int32_t bytes = std::int32_t(std::int64_t(count_) * std::int64_t(sizeof(Raw)));
-            if (file_.DecodeBytes(raw_.data(), bytes) != bytes)
+            if (file_.DecodeBytes(into, bytes) != bytes)
                 ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-            UndoFloatingPointPredictor(raw_.data(), rows_, layout_, scratch_);
+            UndoFloatingPointPredictor(into, rows_, layout_, scratch_);
             return;
         }
-        if (D::Decode(file_, raw_.data(), count_) != count_)
+        if (D::Decode(file_, into, count_) != count_)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
         if (differencing_)
-            UndoHorizontalDifferencing(raw_.data(), rows_, layout_);
+            UndoHorizontalDifferencing(into, rows_, layout_);
     }
 
     TiffFileStruct& file_;
@@ -505,6 +527,8 @@ private:
         pixels_.assign(rowElements * band, Out{});
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
+        // Rows that need no conversion are decoded into the band itself.
+        const bool direct = filler_.CopiesRows() && chunks_.RowElements() == rowElements;
         for (int pass = 0; pass < passes; ++pass) {
             chunks_.StartPass(planar_ ? pass : 0);
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
@@ -516,8 +540,16 @@ private:
                 try {
                     for (std::uint32_t j = 0; j < rows; ++j) {
                         const std::uint32_t y = y0 + j;
-                        chunks_.ReadRow();
-                        FillRow(pass, 0, 0, w_, pixels_.data() + rowElements * j);
+                        bool decoded = false;
+                        if constexpr (std::is_same_v<Raw, Out>)
+                            if (direct) {
+                                chunks_.ReadRowInto(pixels_.data() + rowElements * j);
+                                decoded = true;
+                            }
+                        if (!decoded) {
+                            chunks_.ReadRow();
+                            FillRow(pass, 0, 0, w_, pixels_.data() + rowElements * j);
+                        }
                         ++filled;
                         if (y + 1 < h_)
                             for (unsigned skip = 1; skip < r_; ++skip)

@@ -158,6 +158,8 @@ private:
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         const unsigned previewStride = unsigned(previewElements * sizeof(Out));
+        // Rows that need no conversion are decoded into the band itself.
+        const bool direct = filler_.CopiesRows() && chunks_.RowElements() == rowElements;
         for (int pass = 0; pass < passes; ++pass) {
             chunks_.StartPass(planar_ ? pass : 0);
             // The preview is sampled once every slot of a row is in place.
@@ -182,8 +184,16 @@ private:
                     for (std::uint32_t j = 0; j < rows; ++j) {
                         const std::uint32_t y = y0 + j;
                         Out* row = pixels_.data() + rowElements * j;
-                        chunks_.ReadRow();
-                        FillPixels(pass, 0, w_, row);
+                        bool decoded = false;
+                        if constexpr (std::is_same_v<Raw, Out>)
+                            if (direct) {
+                                chunks_.ReadRowInto(row);
+                                decoded = true;
+                            }
+                        if (!decoded) {
+                            chunks_.ReadRow();
+                            FillPixels(pass, 0, w_, row);
+                        }
                         ++filled;
                         if (sample && y % r_ == 0)
                             SampleRow(row, pw_, small_.data() + previewElements * sampled++);

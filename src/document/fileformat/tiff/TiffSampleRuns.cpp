@@ -10,6 +10,7 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #define ILVEX_TIFF_PREVIEW_SSE2 1
 #endif
 
@@ -185,6 +186,60 @@ void ConvertFloatRun(const Triple* in, float* out, std::size_t count)
 #endif
     for (; i < count; ++i)
         out[i] = Float24Depth::Color(Float24Depth::Widen(Code24(in[i])));
+}
+
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+namespace {
+
+// Eight 12-bit samples from 12 bytes a step (16 read, so the loop stops 16
+// bytes before the end): the byte pairs of each sample into a 16-bit lane,
+// the even lanes shifted down, the odd ones masked, then widened as
+// 16 v + v / 273 with v / 273 = (v x 3841) >> 20 for every v below 4096.
+__attribute__((target("ssse3"))) std::size_t UnpackRun12Ssse3(const std::uint8_t* in, std::uint16_t* out,
+                                                               std::size_t count, std::size_t bytes)
+{
+    const __m128i pairs = _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    const __m128i evenLanes = _mm_set1_epi32(0x0000FFFF);
+    const __m128i low12 = _mm_set1_epi16(0x0FFF);
+    const __m128i divide = _mm_set1_epi16(3841);
+    std::size_t i = 0;
+    for (; i + 8 <= count && (i / 2) * 3 + 16 <= bytes; i += 8, in += 12) {
+        const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), pairs);
+        const __m128i samples = _mm_or_si128(_mm_and_si128(evenLanes, _mm_srli_epi16(v, 4)),
+                                             _mm_andnot_si128(evenLanes, _mm_and_si128(v, low12)));
+        const __m128i widened =
+            _mm_add_epi16(_mm_slli_epi16(samples, 4), _mm_srli_epi16(_mm_mulhi_epu16(samples, divide), 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), widened);
+    }
+    return i;
+}
+
+bool HasSsse3()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+} // namespace
+#endif
+
+void UnpackRun12(const std::uint8_t* in, std::uint16_t* out, std::size_t count)
+{
+    // v x 65535 / 4095 = 16 v + v / 273 (65535 = 16 x 4095 + 15, 4095 = 15 x 273).
+    auto widen = [](std::uint32_t v) { return std::uint16_t(v * 16 + v / 273); };
+    std::size_t i = 0;
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+    if (Vector() && HasSsse3()) {
+        i = UnpackRun12Ssse3(in, out, count, (count * 12 + 7) / 8);
+        in += i / 2 * 3;
+    }
+#endif
+    for (; i + 2 <= count; i += 2, in += 3) {
+        out[i] = widen(std::uint32_t(in[0]) << 4 | std::uint32_t(in[1]) >> 4);
+        out[i + 1] = widen((std::uint32_t(in[1]) & 15) << 8 | in[2]);
+    }
+    if (i < count)
+        out[i] = widen(std::uint32_t(in[0]) << 4 | std::uint32_t(in[1]) >> 4);
 }
 
 } // namespace Ilvex::Document::FileFormat::TiffDirectDetail

@@ -26,6 +26,9 @@ void ConvertRun(const std::uint64_t* in, float* out, std::size_t count);
 // 2^24 - 1, or the 24-bit float format limited to 0..1 less 2^-63.
 void ConvertIntRun(const Triple* in, float* out, std::size_t count);
 void ConvertFloatRun(const Triple* in, float* out, std::size_t count);
+// 12-bit samples packed two to three bytes, from a byte boundary on,
+// widened as the 12-bit policy does (v x 65535 / 4095, rounded down).
+void UnpackRun12(const std::uint8_t* in, std::uint16_t* out, std::size_t count);
 
 // Whole runs of samples that a vector conversion takes, by depth policy (a
 // policy that refines another names it Base).
@@ -64,6 +67,19 @@ struct Runs<Float24Depth> {
     static void Run(const Triple* in, float* out, std::size_t n) { ConvertFloatRun(in, out, n); }
 };
 
+// Packed depths whose whole runs of samples (starting on a byte boundary)
+// unpack in one loop: Unpack(bytes, out, count).
+template <class D>
+struct PackedRuns {
+    static constexpr bool run = false;
+};
+template <>
+struct PackedRuns<PackedDepth<12>> {
+    static constexpr bool run = true;
+    static constexpr int bits = 12;
+    static void Unpack(const std::uint8_t* in, std::uint16_t* out, std::size_t n) { UnpackRun12(in, out, n); }
+};
+
 template <class D, class = void>
 struct PolicyBase {
     using type = D;
@@ -74,5 +90,7 @@ struct PolicyBase<D, std::void_t<typename D::Base>> {
 };
 template <class D>
 using RunsOf = Runs<typename PolicyBase<D>::type>;
+template <class D>
+using PackedRunsOf = PackedRuns<typename PolicyBase<D>::type>;
 
 } // namespace Ilvex::Document::FileFormat::TiffDirectDetail

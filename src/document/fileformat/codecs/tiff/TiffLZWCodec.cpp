@@ -68,6 +68,7 @@ void TiffLZWCodec::Reset()
     bitCount_ = 0;
     ended_ = false;
     previous_ = -1;
+    previousAt_ = -1;
     pending_ = -1;
     pendingDone_ = 0;
     // The strip's first bytes decide the bit order; they stay in the
@@ -141,6 +142,9 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
         return 0;
     auto* out = static_cast<std::uint8_t*>(buffer);
     const std::int64_t n = count;
+    // out[0] is byte number base of the decoder's output.
+    const std::int64_t base = emitted_;
+    emitted_ += n;
     if (ended_) {
         std::memset(out, 0, std::size_t(n));
         return n;
@@ -161,88 +165,104 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
     CodeReader r{input_.data(), inputPos_, inputEnd_, accumulator_, bitCount_, width_};
     std::int32_t size = tableSize_;
     std::int32_t previous = previous_;
+    std::int64_t previousAt = previousAt_;
     Entry* table = table_.data();
-    // Back into the fields on every way out, exceptions included.
-    struct Store {
-        TiffLZWCodec& codec;
-        CodeReader& r;
-        std::int32_t& size;
-        std::int32_t& previous;
-        ~Store()
-        {
-            codec.inputPos_ = r.pos;
-            codec.inputEnd_ = r.end;
-            codec.accumulator_ = r.acc;
-            codec.bitCount_ = r.bits;
-            codec.width_ = r.width;
-            codec.tableSize_ = size;
-            codec.previous_ = previous;
-        }
-    } store{*this, r, size, previous};
+    // Back into the fields on every way out, exceptions included (the
+    // locals stay in registers meanwhile).
+    const auto save = [&] {
+        previousAt_ = previousAt;
+        inputPos_ = r.pos;
+        inputEnd_ = r.end;
+        accumulator_ = r.acc;
+        bitCount_ = r.bits;
+        width_ = r.width;
+        tableSize_ = size;
+        previous_ = previous;
+    };
     const bool lsb = lsbFirst_;
-    while (pos < n) {
-        std::uint32_t code = lsb ? ReadCodeLsbFirst(r) : ReadCodeMsbFirst(r);
-        if (code == kClear) {
-            // Repeated clear codes clear once.
-            do {
-                size = kFirstFree;
-                r.width = 9;
-                code = lsb ? ReadCodeLsbFirst(r) : ReadCodeMsbFirst(r);
-            } while (code == kClear);
-            if (code != kEnd) {
-                // Only a single byte can follow a clear code; anything else
-                // would name an entry not yet defined.
-                if (code > 255)
-                    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-                out[pos++] = std::uint8_t(code);
-                previous = std::int32_t(code);
-                continue;
+    try {
+        while (pos < n) {
+            std::uint32_t code = lsb ? ReadCodeLsbFirst(r) : ReadCodeMsbFirst(r);
+            if (code == kClear) {
+                // Repeated clear codes clear once.
+                do {
+                    size = kFirstFree;
+                    r.width = 9;
+                    code = lsb ? ReadCodeLsbFirst(r) : ReadCodeMsbFirst(r);
+                } while (code == kClear);
+                if (code != kEnd) {
+                    // Only a single byte can follow a clear code; anything else
+                    // would name an entry not yet defined.
+                    if (code > 255)
+                        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+                    previousAt = base + pos;
+                    out[pos++] = std::uint8_t(code);
+                    previous = std::int32_t(code);
+                    continue;
+                }
             }
-        }
-        if (code == kEnd) {
-            ended_ = true;
-            // The unread input goes back: the stream stands behind the code.
-            if (r.end > r.pos)
-                stream_->Skip(-std::int64_t(r.end - r.pos));
-            r.pos = r.end = 0;
-            std::memset(out + pos, 0, std::size_t(n - pos));
-            return n;
-        }
-        if (previous < 0)
-            ThrowFileFormatError("Read error!");
-        // The one code beyond the table an encoder can write is the entry
-        // it is about to define; a code further on is damage, which would
-        // otherwise decode as that entry and go on as garbage.
-        if (std::int32_t(code) > size)
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        std::int32_t string;
-        if (size < kMaxEntries) {
-            const Entry& prev = table[previous];
-            const std::uint8_t last = std::int32_t(code) < size ? table[code].first : prev.first;
-            table[size] = Entry{previous, prev.length + 1, last, prev.first};
-            string = std::int32_t(code) < size ? std::int32_t(code) : size;
-            ++size;
-            r.width = std::min(BitLength(std::uint32_t(size + earlyChange_)), 12);
-        } else {
-            // Twelve bits name no entry beyond the full table.
-            string = std::int32_t(code);
-        }
-        const std::int32_t length = table[string].length;
-        if (length == 1) {
-            out[pos++] = table[string].last;
-        } else if (length <= n - pos) {
-            CopyString(string, 0, length, out + pos);
-            pos += length;
-        } else {
-            const auto part = std::int32_t(n - pos);
-            CopyString(string, 0, part, out + pos);
-            pending_ = string;
-            pendingDone_ = part;
+            if (code == kEnd) {
+                ended_ = true;
+                // The unread input goes back: the stream stands behind the code.
+                if (r.end > r.pos)
+                    stream_->Skip(-std::int64_t(r.end - r.pos));
+                r.pos = r.end = 0;
+                std::memset(out + pos, 0, std::size_t(n - pos));
+                save();
+                return n;
+            }
+            if (previous < 0)
+                ThrowFileFormatError("Read error!");
+            // The one code beyond the table an encoder can write is the entry
+            // it is about to define; a code further on is damage, which would
+            // otherwise decode as that entry and go on as garbage.
+            if (std::int32_t(code) > size)
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+            std::int32_t string;
+            if (size < kMaxEntries) {
+                const Entry& prev = table[previous];
+                const std::uint8_t last = std::int32_t(code) < size ? table[code].first : prev.first;
+                table[size] = Entry{previous, prev.length + 1, last, prev.first, previousAt};
+                string = std::int32_t(code) < size ? std::int32_t(code) : size;
+                ++size;
+                r.width = std::min(BitLength(std::uint32_t(size + earlyChange_)), 12);
+            } else {
+                // Twelve bits name no entry beyond the full table.
+                string = std::int32_t(code);
+            }
+            const std::int32_t length = table[string].length;
+            previousAt = base + pos;
+            if (length == 1) {
+                out[pos++] = table[string].last;
+            } else if (length <= n - pos) {
+                const std::int64_t from = table[string].at - base;
+                if (from >= 0 && from + length <= pos) {
+                    std::memcpy(out + pos, out + from, std::size_t(length));
+                } else if (from >= 0) {
+                    // The string ends with its own first byte (the entry being
+                    // defined): a forward copy reads that byte once written.
+                    for (std::int32_t i = 0; i < length; ++i)
+                        out[pos + i] = out[from + i];
+                } else {
+                    CopyString(string, 0, length, out + pos);
+                }
+                pos += length;
+            } else {
+                const auto part = std::int32_t(n - pos);
+                CopyString(string, 0, part, out + pos);
+                pending_ = string;
+                pendingDone_ = part;
+                previous = string;
+                save();
+                return n;
+            }
             previous = string;
-            return n;
         }
-        previous = string;
+    } catch (...) {
+        save();
+        throw;
     }
+    save();
     return n;
 }
 

@@ -49,6 +49,10 @@ protected:
         std::int32_t length;
         std::uint8_t last;
         std::uint8_t first;
+        // Where the string was last written out, counted in bytes from the
+        // decoder's start: while it lies in the caller's buffer it is
+        // copied from there instead of walked through its prefixes.
+        std::int64_t at = -1;
     };
 
     // No code names more entries than this; a strip without clear codes
@@ -89,6 +93,9 @@ private:
     std::int32_t previous_ = -1;
     std::int32_t pending_ = -1;
     std::int32_t pendingDone_ = 0;
+    // Bytes handed out so far, and where the previous string began.
+    std::int64_t emitted_ = 0;
+    std::int64_t previousAt_ = -1;
     int earlyChange_ = 1;
     bool lsbFirst_ = false;
     bool ended_ = false;

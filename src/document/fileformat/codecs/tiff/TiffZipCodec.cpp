@@ -8,11 +8,14 @@ namespace Ilvex::Document::FileFormat::Codecs {
 
 namespace {
 constexpr std::int64_t kIoSize = 4096;
+// Compressed bytes are read in blocks of 64 KiB: small blocks cost a device
+// call and an inflate call each.
+constexpr std::int64_t kReadSize = 65536;
 }
 
 TiffZipCodec::TiffZipCodec(TiffFileStruct* tiff)
     : TiffCodec(tiff)
-    , io_(kIoSize, 0)
+    , io_(kReadSize, 0)
     , zs_(std::make_unique<ZStream>())
 {
 }
@@ -41,7 +44,7 @@ std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
     z.avail_out = uInt(count);
     for (;;) {
         if (z.avail_in == 0) {
-            const std::int64_t got = zs_->Refill(*stream_, io_.data(), kIoSize);
+            const std::int64_t got = zs_->Refill(*stream_, io_.data(), kReadSize);
             if (state_ == ZipInflateOpen) {
                 if (got == 0)
                     return 0;

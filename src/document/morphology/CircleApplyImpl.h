@@ -10,10 +10,13 @@
 #include "document/morphology/LaneOps.h"
 #include "document/morphology/LineFamilies.h"
 #include "document/morphology/ScratchSize.h"
+#include "document/morphology/SegmentPass.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace Ilvex {
 
@@ -493,6 +496,76 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
     const int P = int(border);
     const int pw = W + 2 * P;
     const int ph = H + 2 * P;
+    if constexpr (!std::is_same_v<T, float>) {
+        // Without progress the passes' order of lines is unobservable, and
+        // for integer samples so is the order of comparisons: each pass runs
+        // as the direct segment extremum from one image into the other.
+        if (!progress) {
+            constexpr bool max = op == &DataStorage::fmax<T>;
+            struct Segment {
+                int vx, vy, length;
+            };
+            Segment segments[8] = {};
+            for (int i = 0; i < count; ++i) {
+                const Pass pass = steps[i].pass;
+                const int length = steps[i].length;
+                if (pass == &Buffers::pass_1_0)
+                    segments[i] = {1, 0, length};
+                else if (pass == &Buffers::pass_0_1)
+                    segments[i] = {0, 1, length};
+                else if (pass == &Buffers::pass_1_1)
+                    segments[i] = {1, 1, length};
+                else if (pass == &Buffers::pass_m1_1)
+                    segments[i] = {-1, 1, length};
+                else if (pass == &Buffers::pass_2_1)
+                    segments[i] = {2, 1, length};
+                else if (pass == &Buffers::pass_m2_1)
+                    segments[i] = {-2, 1, length};
+                else if (pass == &Buffers::pass_1_2)
+                    segments[i] = {1, 2, length};
+                else
+                    segments[i] = {-1, 2, length};
+            }
+            // The padded image is filtered in bands of rows small enough to
+            // stay in cache, each read with the rows the passes reach
+            // (clipped only at the image's own top and bottom): pass i
+            // computes the band's rows widened by what the passes after it
+            // reach, so the band's own rows come out as over the whole image.
+            int reach = 0;
+            for (int i = 0; i < count; ++i)
+                reach += segments[i].length * std::abs(segments[i].vy);
+            constexpr int Band = 64;
+            const std::size_t bandSize = std::size_t(Band + 2 * reach) * std::size_t(pw);
+            buffers.spare.resize(DataStorage::checkedScratchCount(2 * int64_t(bandSize)));
+            T* const image = buffers.padded.data();
+            MorphologyDetail::fillPadded(buffer, W, H, P, image);
+            for (int y0 = P; y0 < P + H; y0 += Band) {
+                const int y1 = std::min(y0 + Band, P + H);
+                const int lo = std::max(0, y0 - reach);
+                const int hi = std::min(ph, y1 + reach);
+                const T* from = image + std::size_t(lo) * std::size_t(pw);
+                T* to = buffers.spare.data();
+                T* other = to + bandSize;
+                int remaining = reach;
+                for (int i = 0; i < count; ++i) {
+                    if (segments[i].length == 0)
+                        continue;
+                    remaining -= segments[i].length * std::abs(segments[i].vy);
+                    const int first = std::max(lo, y0 - remaining) - lo;
+                    const int last = std::min(hi, y1 + remaining) - lo;
+                    MorphologyDetail::segmentPass<T, max>(pw, hi - lo, from, segments[i].vx, segments[i].vy,
+                                                          segments[i].length, to, first, last);
+                    from = to;
+                    std::swap(to, other);
+                }
+                for (int y = y0; y < y1; ++y) {
+                    const T* row = from + std::size_t(y - lo) * std::size_t(pw) + std::size_t(P);
+                    std::copy(row, row + W, buffer + std::size_t(y - P) * std::size_t(W));
+                }
+            }
+            return true;
+        }
+    }
     {
         const DataStorage::ProgressStage stage(progress);
         T* const p = buffers.padded.data();

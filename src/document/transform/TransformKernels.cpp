@@ -4,6 +4,7 @@
 #include "document/transform/MatrixInverse.h"
 #include "document/transform/SampleMeans.h"
 #include "document/transform/TransformBounds.h"
+#include "document/transform/TransformRows.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
@@ -451,6 +452,29 @@ protected:
         }
     }
 
+    // walkFast a row at a time: fn(o, count, us, vs) with o the offset of
+    // the row's first pixel in the tile and us, vs the count positions.
+    // Without reduction the positions are not divided (by 1, which changes
+    // nothing).
+    template <class Fn>
+    void walkFastRows(const Frame<T>& f, const TileJob& job, Fn&& fn) const
+    {
+        const IRect& R = job.read;
+        Stepper st(f.m, job.tr);
+        float us[TileSize], vs[TileSize];
+        const int count = job.tr.width();
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            st.startRow();
+            for (int x = job.tr.left, i = 0; x < job.tr.right; ++x, ++i, st.nextPixel()) {
+                const DPoint pos = st.at(f.m, s_.fixed, x, y);
+                us[i] = s_.fx == 1 ? float(pos.x - R.left) : float((pos.x - R.left) / s_.fx);
+                vs[i] = s_.fy == 1 ? float(pos.y - R.top) : float((pos.y - R.top) / s_.fy);
+            }
+            fn(oy << TileShift, count, us, vs);
+            st.nextRow();
+        }
+    }
+
     // The reduced size of a w x h block (w x h without reduction).
     void reducedSize(int w, int h, int& w2, int& h2) const
     {
@@ -528,16 +552,33 @@ private:
             ins_[c] = bufs_[c].data();
         const T* const* in = ins_.data();
         T* const* out = outs_.data();
-        this->walkFast(f, job, [&](int o, float u, float v) {
-            const int x0 = int(u), y0 = int(v);
-            const float a = u - float(x0), b = v - float(y0);
-            const float w00 = (1 - a) * (1 - b), w10 = a * (1 - b), w01 = (1 - a) * b, w11 = a * b;
-            const std::size_t k = std::size_t(y0) * w2 + std::size_t(x0);
-            for (int c = 0; c < n; ++c) {
-                const T* s = in[c] + k;
-                const float acc =
-                    w00 * float(s[0]) + w10 * float(s[1]) + w01 * float(s[w2]) + w11 * float(s[w2 + 1]);
-                out[c][o] = storeMean<T>(acc);
+        // A row's positions first, as the scalar walk steps them; then
+        // each channel four pixels at a time, the rest one by one.
+        this->walkFastRows(f, job, [&](int o, int count, const float* us, const float* vs) {
+            std::size_t k[TileSize];
+            float a[TileSize], b[TileSize];
+            for (int i = 0; i < count; ++i) {
+                const int x0 = int(us[i]), y0 = int(vs[i]);
+                a[i] = us[i] - float(x0);
+                b[i] = vs[i] - float(y0);
+                k[i] = std::size_t(y0) * w2 + std::size_t(x0);
+            }
+            const int vectors = count & ~3;
+            for (int i = 0; i < vectors; i += 4) {
+                __m128 w00, w10, w01, w11;
+                TransformRows::bilinearWeights4(a + i, b + i, w00, w10, w01, w11);
+                for (int c = 0; c < n; ++c)
+                    TransformRows::bilinear4<T>(in[c], k + i, std::size_t(w2), w00, w10, w01, w11, out[c] + o + i);
+            }
+            for (int i = vectors; i < count; ++i) {
+                const float w00 = (1 - a[i]) * (1 - b[i]), w10 = a[i] * (1 - b[i]), w01 = (1 - a[i]) * b[i],
+                            w11 = a[i] * b[i];
+                for (int c = 0; c < n; ++c) {
+                    const T* sp = in[c] + k[i];
+                    const float acc =
+                        w00 * float(sp[0]) + w10 * float(sp[1]) + w01 * float(sp[w2]) + w11 * float(sp[w2 + 1]);
+                    out[c][o + i] = storeMean<T>(acc);
+                }
             }
         });
     }

@@ -463,12 +463,31 @@ protected:
         Stepper st(f.m, job.tr);
         float us[TileSize], vs[TileSize];
         const int count = job.tr.width();
+        const double left = R.left, top = R.top;
+        const double fx = s_.fx, fy = s_.fy;
+        const bool divide = s_.fx != 1 || s_.fy != 1;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
-            st.startRow();
-            for (int x = job.tr.left, i = 0; x < job.tr.right; ++x, ++i, st.nextPixel()) {
-                const DPoint pos = st.at(f.m, s_.fixed, x, y);
-                us[i] = s_.fx == 1 ? float(pos.x - R.left) : float((pos.x - R.left) / s_.fx);
-                vs[i] = s_.fy == 1 ? float(pos.y - R.top) : float((pos.y - R.top) / s_.fy);
+            if (s_.fixed) {
+                // Stepper's stepping, held in registers.
+                double px = st.row.x, py = st.row.y;
+                const double dx = st.dx.x, dy = st.dx.y;
+                if (divide) {
+                    for (int i = 0; i < count; ++i, px += dx, py += dy) {
+                        us[i] = float((px - left) / fx);
+                        vs[i] = float((py - top) / fy);
+                    }
+                } else {
+                    for (int i = 0; i < count; ++i, px += dx, py += dy) {
+                        us[i] = float(px - left);
+                        vs[i] = float(py - top);
+                    }
+                }
+            } else {
+                for (int x = job.tr.left, i = 0; x < job.tr.right; ++x, ++i) {
+                    const DPoint pos = st.at(f.m, false, x, y);
+                    us[i] = float((pos.x - left) / fx);
+                    vs[i] = float((pos.y - top) / fy);
+                }
             }
             fn(oy << TileShift, count, us, vs);
             st.nextRow();

@@ -107,4 +107,93 @@ TEST(TransformRows, BilinearMatchesScalar8) { bilinearMatches<std::uint8_t>(); }
 TEST(TransformRows, BilinearMatchesScalar16) { bilinearMatches<std::uint16_t>(); }
 TEST(TransformRows, BilinearMatchesScalarFloat) { bilinearMatches<float>(); }
 
+// The bicubic kernel's clamped store: rounded half away from zero, below 1
+// (and NaN) to 0, full scale and above to full scale; floats to 0..1.
+template <class T>
+T storeClampedScalar(float v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v > 1.0f ? 1.0f : (v >= 0.0f ? v : 0.0f);
+    else {
+        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+        if (!(r >= 1.0f))
+            return T(0);
+        if (r >= float(SampleMeans::opaque<T>()))
+            return SampleMeans::opaque<T>();
+        return T(int(r));
+    }
+}
+
+template <class T>
+void clampedMatches()
+{
+    std::mt19937 rng(5);
+    for (int round = 0; round < 20000; ++round) {
+        float v[4];
+        for (float& x : v)
+            x = std::is_same_v<T, float> && rng() % 2 ? float(rng() % 3001) / 1000.0f - 1.0f : edgeValue<T>(rng);
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), TransformRows::storeClamped4<T>(_mm_loadu_ps(v)));
+        for (int i = 0; i < 4; ++i) {
+            T got;
+            if constexpr (std::is_same_v<T, float>)
+                std::memcpy(&got, &lanes[i], sizeof(float));
+            else
+                got = T(lanes[i]);
+            ASSERT_TRUE(sameBits(got, storeClampedScalar<T>(v[i]))) << v[i];
+        }
+    }
+}
+
+TEST(TransformRows, StoreClampedMatchesScalar8) { clampedMatches<std::uint8_t>(); }
+TEST(TransformRows, StoreClampedMatchesScalar16) { clampedMatches<std::uint16_t>(); }
+TEST(TransformRows, StoreClampedMatchesScalarFloat) { clampedMatches<float>(); }
+
+// Four pixels' sixteen taps on interleaved samples of three and four
+// channels, odd strides and offsets: each channel's sum as the scalar kernel
+// folds it (rows outer, from 0).
+template <class T, int N>
+void bicubicMatches()
+{
+    std::mt19937 rng(11);
+    const int w = 29, h = 9;
+    std::vector<T> px(std::size_t(w) * h * N + 4);
+    for (T& s : px)
+        s = sampleOf<T>(rng);
+    const std::size_t rowStep = std::size_t(w) * N;
+    for (int round = 0; round < 3000; ++round) {
+        const T* base[4];
+        float wx[4][4], wy[4][4];
+        for (int p = 0; p < 4; ++p) {
+            base[p] = px.data() + (std::size_t(rng() % (h - 3)) * w + rng() % (w - 3)) * N;
+            for (int i = 0; i < 4; ++i) {
+                wx[p][i] = float(int(rng() % 20001) - 5000) / 10000.0f;
+                wy[p][i] = rng() % 7 == 0 ? 0.0f : float(int(rng() % 20001) - 5000) / 10000.0f;
+            }
+        }
+        __m128 sums[4];
+        TransformRows::bicubicTapsOf<T, N, 4>(base, rowStep, wx, wy, sums);
+        for (int p = 0; p < 4; ++p) {
+            float got[4];
+            _mm_storeu_ps(got, sums[p]);
+            for (int c = 0; c < N; ++c) {
+                float want = 0.0f;
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i)
+                        want += wx[p][i] * wy[p][j] * float(base[p][j * rowStep + i * N + c]);
+                // A NaN's payload depends on which operand the compiler puts
+                // first; the clamped store turns every NaN into 0.
+                if (std::isnan(want))
+                    ASSERT_TRUE(std::isnan(got[c])) << round << " pixel " << p << " channel " << c;
+                else
+                    ASSERT_TRUE(sameBits(got[c], want)) << round << " pixel " << p << " channel " << c << ": " << got[c] << " " << want;
+            }
+        }
+    }
+}
+
+TEST(TransformRows, BicubicMatchesScalar8) { bicubicMatches<std::uint8_t, 3>(); bicubicMatches<std::uint8_t, 4>(); }
+TEST(TransformRows, BicubicMatchesScalar16) { bicubicMatches<std::uint16_t, 3>(); bicubicMatches<std::uint16_t, 4>(); }
+TEST(TransformRows, BicubicMatchesScalarFloat) { bicubicMatches<float, 3>(); bicubicMatches<float, 4>(); }
+
 } // namespace

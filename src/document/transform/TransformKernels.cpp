@@ -724,7 +724,9 @@ private:
     void readInterleaved(const Frame<T>& f, const IRect& R, int n)
     {
         const std::size_t count = std::size_t(R.width()) * std::size_t(R.height());
-        px_.resize(count * std::size_t(std::max(n, 1)));
+        // Four samples of slack: the vector taps of three channels read one
+        // sample past a pixel.
+        px_.resize(count * std::size_t(std::max(n, 1)) + 4);
         if (n == 0)
             return;
         if (n <= DataStorage::PixelFormat::MaxEntries) {
@@ -802,6 +804,38 @@ private:
         float* acc = acc_.data();
         const int nc = N ? N : n;
         const std::size_t rowStep = std::size_t(stride) * nc;
+        if constexpr (N == 3 || N == 4) {
+            // Three or four channels side by side in the lanes, four pixels
+            // at a time with their sums interleaved.
+            this->walkFastRows(f, job, [&](int o, int count, const float* us, const float* vs) {
+                constexpr int P = 4;
+                for (int i0 = 0; i0 < count; i0 += P) {
+                    const int m = std::min(P, count - i0);
+                    float wx[P][4], wy[P][4];
+                    const T* base[P];
+                    for (int p = 0; p < P; ++p) {
+                        const int i = i0 + std::min(p, m - 1);
+                        const int x0 = int(us[i]), y0 = int(vs[i]);
+                        cubicWeights(us[i] - float(x0), wx[p]);
+                        cubicWeights(vs[i] - float(y0), wy[p]);
+                        base[p] = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * N;
+                    }
+                    __m128 sums[P];
+                    TransformRows::bicubicTapsOf<T, N, P>(base, rowStep, wx, wy, sums);
+                    for (int p = 0; p < m; ++p) {
+                        alignas(16) std::int32_t lanes[4];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), TransformRows::storeClamped4<T>(sums[p]));
+                        for (int c = 0; c < N; ++c) {
+                            if constexpr (std::is_same_v<T, float>)
+                                __builtin_memcpy(&outs_[c][o + i0 + p], &lanes[c], sizeof(float));
+                            else
+                                outs_[c][o + i0 + p] = T(lanes[c]);
+                        }
+                    }
+                }
+            });
+            return;
+        }
         this->walkFast(f, job, [&](int o, float qx, float qy) {
             const int x0 = int(qx), y0 = int(qy);
             float wx[4], wy[4];

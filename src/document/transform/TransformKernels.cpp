@@ -356,6 +356,47 @@ public:
 
         const bool stepped = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
         Stepper st(f.m, job.tr);
+        if (!job.blend) {
+            // Opaque tiles: a row's source indices first, then each channel
+            // copied along the row.
+            const int count = job.tr.width();
+            std::ptrdiff_t ks[TileSize];
+            for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+                st.startRow();
+                bool all = true;
+                for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
+                    const DPoint s = st.at(f.m, stepped, x, y);
+                    ks[ox] = -1;
+                    if (!isFinite(s)) {
+                        all = false;
+                        continue;
+                    }
+                    const double i = s.x >= 0.0 ? std::trunc(s.x + 0.5) : std::trunc(s.x - 0.5);
+                    const double j = s.y >= 0.0 ? std::trunc(s.y + 0.5) : std::trunc(s.y - 0.5);
+                    if (i < R.left || i >= R.right || j < R.top || j >= R.bottom) {
+                        all = false;
+                        continue;
+                    }
+                    ks[ox] = std::ptrdiff_t(int(j) - R.top) * w + std::ptrdiff_t(int(i) - R.left);
+                }
+                const int o = oy << TileShift;
+                for (int c = 0; c < n; ++c) {
+                    const T* src = in[c];
+                    T* dst = out[c] + o;
+                    if (all) {
+                        for (int ox = 0; ox < count; ++ox)
+                            dst[ox] = src[ks[ox]];
+                    } else {
+                        for (int ox = 0; ox < count; ++ox)
+                            if (ks[ox] >= 0)
+                                dst[ox] = src[ks[ox]];
+                    }
+                }
+                st.nextRow();
+            }
+            f.closeTile();
+            return;
+        }
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
             st.startRow();
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {

@@ -371,13 +371,17 @@ public:
                         all = false;
                         continue;
                     }
-                    const double i = s.x >= 0.0 ? std::trunc(s.x + 0.5) : std::trunc(s.x - 0.5);
-                    const double j = s.y >= 0.0 ? std::trunc(s.y + 0.5) : std::trunc(s.y - 0.5);
+                    // The truncating conversion is trunc for every value in
+                    // the int range; beyond it gives INT_MIN, which lies left
+                    // of (or above) the read rectangle as the value does
+                    // beyond it.
+                    const int i = _mm_cvttsd_si32(_mm_set_sd(s.x >= 0.0 ? s.x + 0.5 : s.x - 0.5));
+                    const int j = _mm_cvttsd_si32(_mm_set_sd(s.y >= 0.0 ? s.y + 0.5 : s.y - 0.5));
                     if (i < R.left || i >= R.right || j < R.top || j >= R.bottom) {
                         all = false;
                         continue;
                     }
-                    ks[ox] = std::ptrdiff_t(int(j) - R.top) * w + std::ptrdiff_t(int(i) - R.left);
+                    ks[ox] = std::ptrdiff_t(j - R.top) * w + std::ptrdiff_t(i - R.left);
                 }
                 const int o = oy << TileShift;
                 for (int c = 0; c < n; ++c) {

@@ -534,16 +534,42 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
             int reach = 0;
             for (int i = 0; i < count; ++i)
                 reach += segments[i].length * std::abs(segments[i].vy);
-            constexpr int Band = 64;
+            // A band's results are written back only after the next band
+            // has read its rows (which reach into the band before it); with
+            // Band >= reach the band after that no longer does. The three
+            // band images together stay within a core's second-level cache.
+            const int fit = int(std::min<int64_t>(64, (96 << 10) / (int64_t(pw) * int64_t(sizeof(T)))));
+            const int Band = std::max({16, reach, fit - 2 * reach});
             const std::size_t bandSize = std::size_t(Band + 2 * reach) * std::size_t(pw);
-            buffers.spare.resize(DataStorage::checkedScratchCount(2 * int64_t(bandSize)));
-            T* const image = buffers.padded.data();
-            MorphologyDetail::fillPadded(buffer, W, H, P, image);
+            // Three band images: the edge-replicated rows a band reads (made
+            // here rather than in padded, so that they are still in cache
+            // when the first pass reads them) and two the passes alternate
+            // between.
+            buffers.spare.resize(DataStorage::checkedScratchCount(3 * int64_t(bandSize)));
+            const T* pending = nullptr;
+            int pendingFirst = 0, pendingEnd = 0, pendingLo = 0;
+            const auto flush = [&] {
+                for (int y = pendingFirst; y < pendingEnd; ++y) {
+                    const T* row = pending + std::size_t(y - pendingLo) * std::size_t(pw) + std::size_t(P);
+                    std::copy(row, row + W, buffer + std::size_t(y - P) * std::size_t(W));
+                }
+                pending = nullptr;
+            };
             for (int y0 = P; y0 < P + H; y0 += Band) {
                 const int y1 = std::min(y0 + Band, P + H);
                 const int lo = std::max(0, y0 - reach);
                 const int hi = std::min(ph, y1 + reach);
-                const T* from = image + std::size_t(lo) * std::size_t(pw);
+                T* const bandInput = buffers.spare.data() + 2 * bandSize;
+                for (int i = lo; i < hi; ++i) {
+                    const T* row = buffer + std::size_t(std::clamp(i - P, 0, H - 1)) * std::size_t(W);
+                    T* into = bandInput + std::size_t(i - lo) * std::size_t(pw);
+                    std::fill(into, into + P, row[0]);
+                    std::copy(row, row + W, into + P);
+                    std::fill(into + P + W, into + pw, row[W - 1]);
+                }
+                if (pending)
+                    flush();
+                const T* from = bandInput;
                 T* to = buffers.spare.data();
                 T* other = to + bandSize;
                 int remaining = reach;
@@ -558,11 +584,15 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
                     from = to;
                     std::swap(to, other);
                 }
-                for (int y = y0; y < y1; ++y) {
-                    const T* row = from + std::size_t(y - lo) * std::size_t(pw) + std::size_t(P);
-                    std::copy(row, row + W, buffer + std::size_t(y - P) * std::size_t(W));
-                }
+                pending = from;
+                pendingFirst = y0;
+                // (Every table radius has a row segment, so from is a pass's
+                // result; the band input would be rebuilt under it.)
+                pendingEnd = y1;
+                pendingLo = lo;
             }
+            if (pending)
+                flush();
             return true;
         }
     }

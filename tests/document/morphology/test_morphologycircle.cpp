@@ -128,7 +128,8 @@ TEST(MorphologyCircle, ProcessMatchesReferencePerCase)
 template <typename T>
 void integerProcessMatchesReference()
 {
-    const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {15, 7}, {16, 16}, {17, 5}, {33, 29}, {61, 40}};
+    // Tall buffers run through several bands of rows.
+    const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {15, 7}, {16, 16}, {17, 5}, {33, 29}, {61, 40}, {19, 211}};
     std::mt19937 rng(4242);
     const T full = T(~T(0));
     DataChannel sink;

@@ -9,6 +9,7 @@
 #include "datastorage/base/jobs/Progress.h"
 #include "document/morphology/CircleApply.h"
 #include "document/morphology/Morphology.h"
+#include "document/morphology/SegmentPass.h"
 
 #include "morphology/MorphologyReference.h"
 
@@ -158,14 +159,21 @@ void integerProcessMatchesReference()
     }
 }
 
+// Both vector widths: the widest the processor has, and SSE2.
 TEST(MorphologyCircle, IntegerProcessMatchesReference8)
 {
     integerProcessMatchesReference<uint8_t>();
+    MorphologyDetail::forceSse2SegmentPasses(true);
+    integerProcessMatchesReference<uint8_t>();
+    MorphologyDetail::forceSse2SegmentPasses(false);
 }
 
 TEST(MorphologyCircle, IntegerProcessMatchesReference16)
 {
     integerProcessMatchesReference<uint16_t>();
+    MorphologyDetail::forceSse2SegmentPasses(true);
+    integerProcessMatchesReference<uint16_t>();
+    MorphologyDetail::forceSse2SegmentPasses(false);
 }
 
 // A single bright sample in a dark channel dilates to the element: its

@@ -237,3 +237,54 @@ TYPED_TEST(BoxReduceModel, RandomBlocksMatchTheCellMeans)
 }
 
 } // namespace
+
+namespace {
+
+// Integer blocks wide enough for the whole-cell rows, with odd widths and
+// partial cells, samples biased to 0 and full scale: packed and interleaved
+// (one to four channels) against the model's truncated means.
+template <class T>
+void wideIntegerBlocksMatchTheModel()
+{
+    std::mt19937 rng(2718);
+    const std::uint32_t full = std::uint32_t(fullScale<T>());
+    std::vector<BoxSum<T>> sums;
+    for (int round = 0; round < 40; ++round) {
+        const int fx = 1 + int(rng() % 7), fy = 1 + int(rng() % 6);
+        const int w = 1 + int(rng() % 301), h = 1 + int(rng() % 41), n = 1 + int(rng() % 4);
+        std::vector<T> px(size_t(w) * h * n);
+        for (T& v : px) {
+            const std::uint32_t r = rng() % 6;
+            v = T(r == 0 ? 0 : r == 1 ? full : r == 2 ? full - 1 : rng() % (full + 1));
+        }
+        SCOPED_TRACE(testing::Message() << fx << " x " << fy << " on " << w << " x " << h << " x " << n);
+        const int w2 = (w + fx - 1) / fx, h2 = (h + fy - 1) / fy;
+        std::vector<T> inter = px;
+        BoxReduceInterleaved<T>(fx, fy, w, h, inter.data(), sums, n);
+        for (int c = 0; c < n; ++c) {
+            const auto want = modelMeans<T>(fx, fy, w, h, px, n, c, nullptr);
+            std::vector<T> one(size_t(w) * h);
+            for (size_t k = 0; k < one.size(); ++k)
+                one[k] = px[k * n + c];
+            BoxReduce<T>(fx, fy, w, h, one.data(), sums);
+            for (int Y = 0; Y < h2; ++Y)
+                for (int X = 0; X < w2; ++X) {
+                    const double m = want[size_t(Y) * w2 + X];
+                    ASSERT_EQ(double(inter[(size_t(Y) * w + X) * n + c]), m) << X << ", " << Y << ", " << c;
+                    ASSERT_EQ(double(one[size_t(Y) * w2 + X]), m) << X << ", " << Y << ", " << c;
+                }
+        }
+    }
+}
+
+TEST(BoxReduce, WideIntegerBlocksMatchTheModel8)
+{
+    wideIntegerBlocksMatchTheModel<std::uint8_t>();
+}
+
+TEST(BoxReduce, WideIntegerBlocksMatchTheModel16)
+{
+    wideIntegerBlocksMatchTheModel<std::uint16_t>();
+}
+
+} // namespace

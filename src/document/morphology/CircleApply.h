@@ -75,6 +75,9 @@ public:
         // of the lines is then unobservable): neighbouring lines of a pass
         // interleaved, with their extrema and results.
         std::vector<T> batch;
+        // The second image of the integer passes that run without progress,
+        // which read one image and write the other.
+        std::vector<T> spare;
 
         // The passes replace every sample of a width x height row-major
         // buffer by op over the 2L + 1 samples of its line centred on it,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 namespace Ilvex::Document {
 
@@ -24,6 +26,86 @@ struct Cells {
     int cellWidth(int X) const { return X == w2 - 1 && width % fx ? width % fx : fx; }
     int cellHeight(int Y) const { return Y == h2 - 1 && height % fy ? height % fy : fy; }
 };
+
+// Every channel of n interleaved integer channels at once, cell row by cell
+// row, in 32-bit sums (the caller checks that a cell's sum fits): integer
+// sums do not depend on the order of the additions, so this gives the
+// means of reducePlain. A cell row is read whole before its means are
+// written; they land at or before the samples it read.
+template <class Fixed, class T>
+void reduceRowsOf(const Cells& g, T* px, std::vector<std::uint32_t>& sums, int n, int outStride)
+{
+    const int fx = Fixed::value > 0 ? Fixed::value : g.fx;
+    const std::size_t cells = std::size_t(g.w2) * std::size_t(n);
+    sums.resize(cells);
+    const int whole = g.width / fx; // cells of fx samples
+    for (int Y = 0; Y < g.h2; ++Y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        std::uint32_t* const acc = sums.data();
+        const int y0 = Y * g.fy, y1 = std::min(g.height, y0 + g.fy);
+        for (int y = y0; y < y1; ++y) {
+            const T* row = px + std::size_t(y) * std::size_t(g.width) * std::size_t(n);
+            if (n == 1) {
+                for (int X = 0; X < whole; ++X) {
+                    const T* at = row + std::size_t(X) * fx;
+                    std::uint32_t s = 0;
+                    for (int i = 0; i < fx; ++i)
+                        s += at[i];
+                    acc[X] += s;
+                }
+            } else {
+                for (int X = 0; X < whole; ++X) {
+                    const T* at = row + std::size_t(X) * fx * n;
+                    std::uint32_t* cell = acc + std::size_t(X) * n;
+                    for (int i = 0; i < fx; ++i)
+                        for (int c = 0; c < n; ++c)
+                            cell[c] += at[i * n + c];
+                }
+            }
+            for (int x = whole * fx; x < g.width; ++x)
+                for (int c = 0; c < n; ++c)
+                    acc[std::size_t(whole) * n + c] += row[std::size_t(x) * n + c];
+        }
+        T* out = px + std::size_t(Y) * std::size_t(outStride) * std::size_t(n);
+        const std::uint32_t fullCount = std::uint32_t(fx) * std::uint32_t(g.cellHeight(Y));
+        for (int X = 0; X < g.w2; ++X) {
+            const std::uint32_t count = X < whole ? fullCount : std::uint32_t(g.cellWidth(X) * g.cellHeight(Y));
+            for (int c = 0; c < n; ++c)
+                out[std::size_t(X) * n + c] = T(acc[std::size_t(X) * n + c] / count);
+        }
+    }
+}
+
+template <int F>
+using FixedFactor = std::integral_constant<int, F>;
+
+// Whether the integer cell sums of g fit in 32 bits; reduces them if so.
+template <class T>
+bool reduceRows(const Cells& g, T* px, int n, int outStride)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return false;
+    } else {
+        if (std::uint64_t(g.fx) * std::uint64_t(g.fy) * SampleMeans::opaque<T>() > 0xFFFFFFFFull)
+            return false;
+        thread_local std::vector<std::uint32_t> sums;
+        switch (g.fx) {
+        case 2:
+            reduceRowsOf<FixedFactor<2>>(g, px, sums, n, outStride);
+            break;
+        case 3:
+            reduceRowsOf<FixedFactor<3>>(g, px, sums, n, outStride);
+            break;
+        case 4:
+            reduceRowsOf<FixedFactor<4>>(g, px, sums, n, outStride);
+            break;
+        default:
+            reduceRowsOf<FixedFactor<0>>(g, px, sums, n, outStride);
+            break;
+        }
+        return true;
+    }
+}
 
 // Channel c of n interleaved channels, reduced cell means written with rows
 // outStride pixels apart.
@@ -85,6 +167,10 @@ void BoxReduce(int fx, int fy, int width, int height, T* samples, std::vector<Bo
     if (fx < 1 || fy < 1 || width <= 0 || height <= 0)
         return;
     const Cells g(fx, fy, width, height);
+    if (reduceRows(g, samples, 1, g.w2)) {
+        scratch.resize(g.count()); // the sizes a caller sees stay those of the cell sums
+        return;
+    }
     reducePlain(g, samples, scratch, 1, 0, g.w2);
 }
 
@@ -105,6 +191,10 @@ void BoxReduceInterleaved(int fx, int fy, int width, int height, T* pixels, std:
     if (fx < 1 || fy < 1 || width <= 0 || height <= 0)
         return;
     const Cells g(fx, fy, width, height);
+    if (reduceRows(g, pixels, n, width)) {
+        scratch.resize(g.count());
+        return;
+    }
     for (int c = 0; c < n; ++c)
         reducePlain(g, pixels, scratch, n, c, width);
 }

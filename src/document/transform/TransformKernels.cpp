@@ -4,6 +4,7 @@
 #include "document/transform/MatrixInverse.h"
 #include "document/transform/SampleMeans.h"
 #include "document/transform/TransformBounds.h"
+#include "document/transform/TransformRows.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
@@ -355,6 +356,51 @@ public:
 
         const bool stepped = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
         Stepper st(f.m, job.tr);
+        if (!job.blend) {
+            // Opaque tiles: a row's source indices first, then each channel
+            // copied along the row.
+            const int count = job.tr.width();
+            std::ptrdiff_t ks[TileSize];
+            for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+                st.startRow();
+                bool all = true;
+                for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
+                    const DPoint s = st.at(f.m, stepped, x, y);
+                    ks[ox] = -1;
+                    if (!isFinite(s)) {
+                        all = false;
+                        continue;
+                    }
+                    // The truncating conversion is trunc for every value in
+                    // the int range; beyond it gives INT_MIN, which lies left
+                    // of (or above) the read rectangle as the value does
+                    // beyond it.
+                    const int i = _mm_cvttsd_si32(_mm_set_sd(s.x >= 0.0 ? s.x + 0.5 : s.x - 0.5));
+                    const int j = _mm_cvttsd_si32(_mm_set_sd(s.y >= 0.0 ? s.y + 0.5 : s.y - 0.5));
+                    if (i < R.left || i >= R.right || j < R.top || j >= R.bottom) {
+                        all = false;
+                        continue;
+                    }
+                    ks[ox] = std::ptrdiff_t(j - R.top) * w + std::ptrdiff_t(i - R.left);
+                }
+                const int o = oy << TileShift;
+                for (int c = 0; c < n; ++c) {
+                    const T* src = in[c];
+                    T* dst = out[c] + o;
+                    if (all) {
+                        for (int ox = 0; ox < count; ++ox)
+                            dst[ox] = src[ks[ox]];
+                    } else {
+                        for (int ox = 0; ox < count; ++ox)
+                            if (ks[ox] >= 0)
+                                dst[ox] = src[ks[ox]];
+                    }
+                }
+                st.nextRow();
+            }
+            f.closeTile();
+            return;
+        }
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
             st.startRow();
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
@@ -451,6 +497,48 @@ protected:
         }
     }
 
+    // walkFast a row at a time: fn(o, count, us, vs) with o the offset of
+    // the row's first pixel in the tile and us, vs the count positions.
+    // Without reduction the positions are not divided (by 1, which changes
+    // nothing).
+    template <class Fn>
+    void walkFastRows(const Frame<T>& f, const TileJob& job, Fn&& fn) const
+    {
+        const IRect& R = job.read;
+        Stepper st(f.m, job.tr);
+        float us[TileSize], vs[TileSize];
+        const int count = job.tr.width();
+        const double left = R.left, top = R.top;
+        const double fx = s_.fx, fy = s_.fy;
+        const bool divide = s_.fx != 1 || s_.fy != 1;
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            if (s_.fixed) {
+                // Stepper's stepping, held in registers.
+                double px = st.row.x, py = st.row.y;
+                const double dx = st.dx.x, dy = st.dx.y;
+                if (divide) {
+                    for (int i = 0; i < count; ++i, px += dx, py += dy) {
+                        us[i] = float((px - left) / fx);
+                        vs[i] = float((py - top) / fy);
+                    }
+                } else {
+                    for (int i = 0; i < count; ++i, px += dx, py += dy) {
+                        us[i] = float(px - left);
+                        vs[i] = float(py - top);
+                    }
+                }
+            } else {
+                for (int x = job.tr.left, i = 0; x < job.tr.right; ++x, ++i) {
+                    const DPoint pos = st.at(f.m, false, x, y);
+                    us[i] = float((pos.x - left) / fx);
+                    vs[i] = float((pos.y - top) / fy);
+                }
+            }
+            fn(oy << TileShift, count, us, vs);
+            st.nextRow();
+        }
+    }
+
     // The reduced size of a w x h block (w x h without reduction).
     void reducedSize(int w, int h, int& w2, int& h2) const
     {
@@ -528,16 +616,33 @@ private:
             ins_[c] = bufs_[c].data();
         const T* const* in = ins_.data();
         T* const* out = outs_.data();
-        this->walkFast(f, job, [&](int o, float u, float v) {
-            const int x0 = int(u), y0 = int(v);
-            const float a = u - float(x0), b = v - float(y0);
-            const float w00 = (1 - a) * (1 - b), w10 = a * (1 - b), w01 = (1 - a) * b, w11 = a * b;
-            const std::size_t k = std::size_t(y0) * w2 + std::size_t(x0);
-            for (int c = 0; c < n; ++c) {
-                const T* s = in[c] + k;
-                const float acc =
-                    w00 * float(s[0]) + w10 * float(s[1]) + w01 * float(s[w2]) + w11 * float(s[w2 + 1]);
-                out[c][o] = storeMean<T>(acc);
+        // A row's positions first, as the scalar walk steps them; then
+        // each channel four pixels at a time, the rest one by one.
+        this->walkFastRows(f, job, [&](int o, int count, const float* us, const float* vs) {
+            std::size_t k[TileSize];
+            float a[TileSize], b[TileSize];
+            for (int i = 0; i < count; ++i) {
+                const int x0 = int(us[i]), y0 = int(vs[i]);
+                a[i] = us[i] - float(x0);
+                b[i] = vs[i] - float(y0);
+                k[i] = std::size_t(y0) * w2 + std::size_t(x0);
+            }
+            const int vectors = count & ~3;
+            for (int i = 0; i < vectors; i += 4) {
+                __m128 w00, w10, w01, w11;
+                TransformRows::bilinearWeights4(a + i, b + i, w00, w10, w01, w11);
+                for (int c = 0; c < n; ++c)
+                    TransformRows::bilinear4<T>(in[c], k + i, std::size_t(w2), w00, w10, w01, w11, out[c] + o + i);
+            }
+            for (int i = vectors; i < count; ++i) {
+                const float w00 = (1 - a[i]) * (1 - b[i]), w10 = a[i] * (1 - b[i]), w01 = (1 - a[i]) * b[i],
+                            w11 = a[i] * b[i];
+                for (int c = 0; c < n; ++c) {
+                    const T* sp = in[c] + k[i];
+                    const float acc =
+                        w00 * float(sp[0]) + w10 * float(sp[1]) + w01 * float(sp[w2]) + w11 * float(sp[w2 + 1]);
+                    out[c][o + i] = storeMean<T>(acc);
+                }
             }
         });
     }
@@ -664,7 +769,9 @@ private:
     void readInterleaved(const Frame<T>& f, const IRect& R, int n)
     {
         const std::size_t count = std::size_t(R.width()) * std::size_t(R.height());
-        px_.resize(count * std::size_t(std::max(n, 1)));
+        // Four samples of slack: the vector taps of three channels read one
+        // sample past a pixel.
+        px_.resize(count * std::size_t(std::max(n, 1)) + 4);
         if (n == 0)
             return;
         if (n <= DataStorage::PixelFormat::MaxEntries) {
@@ -742,6 +849,38 @@ private:
         float* acc = acc_.data();
         const int nc = N ? N : n;
         const std::size_t rowStep = std::size_t(stride) * nc;
+        if constexpr (N == 3 || N == 4) {
+            // Three or four channels side by side in the lanes, four pixels
+            // at a time with their sums interleaved.
+            this->walkFastRows(f, job, [&](int o, int count, const float* us, const float* vs) {
+                constexpr int P = 4;
+                for (int i0 = 0; i0 < count; i0 += P) {
+                    const int m = std::min(P, count - i0);
+                    float wx[P][4], wy[P][4];
+                    const T* base[P];
+                    for (int p = 0; p < P; ++p) {
+                        const int i = i0 + std::min(p, m - 1);
+                        const int x0 = int(us[i]), y0 = int(vs[i]);
+                        cubicWeights(us[i] - float(x0), wx[p]);
+                        cubicWeights(vs[i] - float(y0), wy[p]);
+                        base[p] = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * N;
+                    }
+                    __m128 sums[P];
+                    TransformRows::bicubicTapsOf<T, N, P>(base, rowStep, wx, wy, sums);
+                    for (int p = 0; p < m; ++p) {
+                        alignas(16) std::int32_t lanes[4];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), TransformRows::storeClamped4<T>(sums[p]));
+                        for (int c = 0; c < N; ++c) {
+                            if constexpr (std::is_same_v<T, float>)
+                                __builtin_memcpy(&outs_[c][o + i0 + p], &lanes[c], sizeof(float));
+                            else
+                                outs_[c][o + i0 + p] = T(lanes[c]);
+                        }
+                    }
+                }
+            });
+            return;
+        }
         this->walkFast(f, job, [&](int o, float qx, float qy) {
             const int x0 = int(qx), y0 = int(qy);
             float wx[4], wy[4];

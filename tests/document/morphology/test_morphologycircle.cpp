@@ -9,6 +9,7 @@
 #include "datastorage/base/jobs/Progress.h"
 #include "document/morphology/CircleApply.h"
 #include "document/morphology/Morphology.h"
+#include "document/morphology/SegmentPass.h"
 
 #include "morphology/MorphologyReference.h"
 
@@ -119,6 +120,60 @@ TEST(MorphologyCircle, ProcessMatchesReferencePerCase)
                 ASSERT_TRUE(sameBits(got[i], want[i])) << "radius " << c.radius << (max ? " max" : " min") << " at " << i;
         }
     }
+}
+
+// Integer megatiles without progress take the direct segment passes: every
+// radius of the table's cases 0 to 2 gives the reference's samples over the
+// whole buffer (edges included), on widths around the vector width and a
+// single row or column, with samples biased to 0 and full scale.
+template <typename T>
+void integerProcessMatchesReference()
+{
+    // Tall buffers run through several bands of rows.
+    const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {15, 7}, {16, 16}, {17, 5}, {33, 29}, {61, 40}, {19, 211}};
+    std::mt19937 rng(4242);
+    const T full = T(~T(0));
+    DataChannel sink;
+    for (int radius = 1; radius <= 24; ++radius) {
+        const CircleDecomposition d = circleDecomposition(radius);
+        for (const auto& size : sizes) {
+            const int w = size[0], h = size[1];
+            std::vector<T> in = randomSamples<T>(size_t(w) * h, rng);
+            for (T& s : in) {
+                const uint32_t r = rng() % 8;
+                s = r == 0 ? T(0) : r == 1 ? full : r == 2 ? T(full - 1) : s;
+            }
+            for (int max = 0; max < 2; ++max) {
+                std::vector<T> got = in;
+                if (max) {
+                    MaxApply<T> op(sink, sink, radius);
+                    ASSERT_TRUE(op.process(ISize(w, h), got.data(), nullptr));
+                } else {
+                    MinApply<T> op(sink, sink, radius);
+                    ASSERT_TRUE(op.process(ISize(w, h), got.data(), nullptr));
+                }
+                const std::vector<T> want = referenceMegatile(in, w, h, d.kind, d.a, d.b, d.c, d.d, max == 1);
+                ASSERT_EQ(got, want) << "radius " << radius << " size " << w << "x" << h << (max ? " max" : " min");
+            }
+        }
+    }
+}
+
+// Both vector widths: the widest the processor has, and SSE2.
+TEST(MorphologyCircle, IntegerProcessMatchesReference8)
+{
+    integerProcessMatchesReference<uint8_t>();
+    MorphologyDetail::forceSse2SegmentPasses(true);
+    integerProcessMatchesReference<uint8_t>();
+    MorphologyDetail::forceSse2SegmentPasses(false);
+}
+
+TEST(MorphologyCircle, IntegerProcessMatchesReference16)
+{
+    integerProcessMatchesReference<uint16_t>();
+    MorphologyDetail::forceSse2SegmentPasses(true);
+    integerProcessMatchesReference<uint16_t>();
+    MorphologyDetail::forceSse2SegmentPasses(false);
 }
 
 // A single bright sample in a dark channel dilates to the element: its

@@ -1,0 +1,199 @@
+// The transform kernels' vector rows against the scalar arithmetic they
+// stand for, lane by lane: the rounding store of means (0, full scale,
+// values off the range, NaN and infinities) and the bilinear four-pixel
+// row over edge-biased samples at odd offsets.
+
+#include "document/transform/SampleMeans.h"
+#include "document/transform/TransformRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Ilvex::Document;
+
+template <class T>
+bool sameBits(T a, T b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <class T>
+float edgeValue(std::mt19937& rng)
+{
+    const float full = float(SampleMeans::opaque<T>());
+    const float inf = std::numeric_limits<float>::infinity();
+    const float special[] = {0.0f, -0.0f, full, full - 0.5f, full + 0.5f, 0.5f, -0.5f, -0.49999997f,
+                             0.49999997f, 1.5f, 2.5f, -2.5f, 2.0e9f, -2.0e9f, 1.9999999e9f, 3.0e9f,
+                             std::nanf(""), inf, -inf, 65535.5f, 255.5f, 256.0f, -1.0f, 70000.0f};
+    if (rng() % 3 == 0)
+        return special[rng() % (sizeof(special) / sizeof(special[0]))];
+    return (float(rng() % 2000001) / 1000000.0f - 0.5f) * full * 1.5f;
+}
+
+template <class T>
+void storeMatches()
+{
+    std::mt19937 rng(99);
+    for (int round = 0; round < 20000; ++round) {
+        float v[4];
+        for (float& x : v)
+            x = edgeValue<T>(rng);
+        T got[4];
+        TransformRows::storeMean4<T>(_mm_loadu_ps(v), got);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(sameBits(got[i], SampleMeans::storeMean<T>(v[i]))) << v[i];
+    }
+}
+
+TEST(TransformRows, StoreMeanMatchesScalar8) { storeMatches<std::uint8_t>(); }
+TEST(TransformRows, StoreMeanMatchesScalar16) { storeMatches<std::uint16_t>(); }
+TEST(TransformRows, StoreMeanMatchesScalarFloat) { storeMatches<float>(); }
+
+template <class T>
+T sampleOf(std::mt19937& rng)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        const float special[] = {0.0f, -0.0f, 1.0f, std::nanf(""), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), 1e-38f, 3e38f};
+        return rng() % 4 == 0 ? special[rng() % 8] : float(rng() % 10001) / 10000.0f;
+    } else {
+        const std::uint32_t full = SampleMeans::opaque<T>();
+        const std::uint32_t r = rng() % 4;
+        return T(r == 0 ? 0 : r == 1 ? full : rng() % (full + 1));
+    }
+}
+
+template <class T>
+void bilinearMatches()
+{
+    std::mt19937 rng(7);
+    const int w2 = 37, h2 = 11;
+    std::vector<T> src(std::size_t(w2) * h2);
+    for (T& s : src)
+        s = sampleOf<T>(rng);
+    const float fractions[] = {0.0f, 0.5f, 0.99999994f, 0.25f, 1e-7f};
+    for (int round = 0; round < 5000; ++round) {
+        std::size_t k[4];
+        float a[4], b[4];
+        for (int i = 0; i < 4; ++i) {
+            k[i] = std::size_t(rng() % (h2 - 1)) * w2 + rng() % (w2 - 1);
+            a[i] = rng() % 3 == 0 ? fractions[rng() % 5] : float(rng() % 65536) / 65536.0f;
+            b[i] = rng() % 3 == 0 ? fractions[rng() % 5] : float(rng() % 65536) / 65536.0f;
+        }
+        __m128 w00, w10, w01, w11;
+        TransformRows::bilinearWeights4(a, b, w00, w10, w01, w11);
+        // An odd offset into the output.
+        T out[5];
+        TransformRows::bilinear4<T>(src.data(), k, std::size_t(w2), w00, w10, w01, w11, out + 1);
+        for (int i = 0; i < 4; ++i) {
+            const float v00 = (1 - a[i]) * (1 - b[i]), v10 = a[i] * (1 - b[i]), v01 = (1 - a[i]) * b[i],
+                        v11 = a[i] * b[i];
+            const T* s = src.data() + k[i];
+            const float acc = v00 * float(s[0]) + v10 * float(s[1]) + v01 * float(s[w2]) + v11 * float(s[w2 + 1]);
+            ASSERT_TRUE(sameBits(out[1 + i], SampleMeans::storeMean<T>(acc))) << round << " lane " << i;
+        }
+    }
+}
+
+TEST(TransformRows, BilinearMatchesScalar8) { bilinearMatches<std::uint8_t>(); }
+TEST(TransformRows, BilinearMatchesScalar16) { bilinearMatches<std::uint16_t>(); }
+TEST(TransformRows, BilinearMatchesScalarFloat) { bilinearMatches<float>(); }
+
+// The bicubic kernel's clamped store: rounded half away from zero, below 1
+// (and NaN) to 0, full scale and above to full scale; floats to 0..1.
+template <class T>
+T storeClampedScalar(float v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v > 1.0f ? 1.0f : (v >= 0.0f ? v : 0.0f);
+    else {
+        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+        if (!(r >= 1.0f))
+            return T(0);
+        if (r >= float(SampleMeans::opaque<T>()))
+            return SampleMeans::opaque<T>();
+        return T(int(r));
+    }
+}
+
+template <class T>
+void clampedMatches()
+{
+    std::mt19937 rng(5);
+    for (int round = 0; round < 20000; ++round) {
+        float v[4];
+        for (float& x : v)
+            x = std::is_same_v<T, float> && rng() % 2 ? float(rng() % 3001) / 1000.0f - 1.0f : edgeValue<T>(rng);
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), TransformRows::storeClamped4<T>(_mm_loadu_ps(v)));
+        for (int i = 0; i < 4; ++i) {
+            T got;
+            if constexpr (std::is_same_v<T, float>)
+                std::memcpy(&got, &lanes[i], sizeof(float));
+            else
+                got = T(lanes[i]);
+            ASSERT_TRUE(sameBits(got, storeClampedScalar<T>(v[i]))) << v[i];
+        }
+    }
+}
+
+TEST(TransformRows, StoreClampedMatchesScalar8) { clampedMatches<std::uint8_t>(); }
+TEST(TransformRows, StoreClampedMatchesScalar16) { clampedMatches<std::uint16_t>(); }
+TEST(TransformRows, StoreClampedMatchesScalarFloat) { clampedMatches<float>(); }
+
+// Four pixels' sixteen taps on interleaved samples of three and four
+// channels, odd strides and offsets: each channel's sum as the scalar kernel
+// folds it (rows outer, from 0).
+template <class T, int N>
+void bicubicMatches()
+{
+    std::mt19937 rng(11);
+    const int w = 29, h = 9;
+    std::vector<T> px(std::size_t(w) * h * N + 4);
+    for (T& s : px)
+        s = sampleOf<T>(rng);
+    const std::size_t rowStep = std::size_t(w) * N;
+    for (int round = 0; round < 3000; ++round) {
+        const T* base[4];
+        float wx[4][4], wy[4][4];
+        for (int p = 0; p < 4; ++p) {
+            base[p] = px.data() + (std::size_t(rng() % (h - 3)) * w + rng() % (w - 3)) * N;
+            for (int i = 0; i < 4; ++i) {
+                wx[p][i] = float(int(rng() % 20001) - 5000) / 10000.0f;
+                wy[p][i] = rng() % 7 == 0 ? 0.0f : float(int(rng() % 20001) - 5000) / 10000.0f;
+            }
+        }
+        __m128 sums[4];
+        TransformRows::bicubicTapsOf<T, N, 4>(base, rowStep, wx, wy, sums);
+        for (int p = 0; p < 4; ++p) {
+            float got[4];
+            _mm_storeu_ps(got, sums[p]);
+            for (int c = 0; c < N; ++c) {
+                float want = 0.0f;
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i)
+                        want += wx[p][i] * wy[p][j] * float(base[p][j * rowStep + i * N + c]);
+                // A NaN's payload depends on which operand the compiler puts
+                // first; the clamped store turns every NaN into 0.
+                if (std::isnan(want))
+                    ASSERT_TRUE(std::isnan(got[c])) << round << " pixel " << p << " channel " << c;
+                else
+                    ASSERT_TRUE(sameBits(got[c], want)) << round << " pixel " << p << " channel " << c << ": " << got[c] << " " << want;
+            }
+        }
+    }
+}
+
+TEST(TransformRows, BicubicMatchesScalar8) { bicubicMatches<std::uint8_t, 3>(); bicubicMatches<std::uint8_t, 4>(); }
+TEST(TransformRows, BicubicMatchesScalar16) { bicubicMatches<std::uint16_t, 3>(); bicubicMatches<std::uint16_t, 4>(); }
+TEST(TransformRows, BicubicMatchesScalarFloat) { bicubicMatches<float, 3>(); bicubicMatches<float, 4>(); }
+
+} // namespace

@@ -4,7 +4,12 @@
 #include "document/adjust/kernels/AdjustRegionWalk.h"
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Ilvex::Document {
 
@@ -33,6 +38,110 @@ inline float clamp01(float v)
 {
     return DataStorage::clampScaled(v, 1.0f);
 }
+
+#if defined(__SSE2__)
+// Four samples of a channel as floats, and four results stored back.
+inline __m128 loadFour(const std::uint8_t* p)
+{
+    std::int32_t w;
+    std::memcpy(&w, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero));
+}
+inline __m128 loadFour(const std::uint16_t* p)
+{
+    return _mm_cvtepi32_ps(
+        _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
+}
+inline __m128 loadFour(const float* p)
+{
+    return _mm_loadu_ps(p);
+}
+inline void storeFour(std::uint8_t* p, __m128i v)
+{
+    const std::int32_t w = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), v));
+    std::memcpy(p, &w, 4);
+}
+inline void storeFour(std::uint16_t* p, __m128i v)
+{
+    // packs saturates signed: shift to signed and back.
+    const __m128i s = _mm_sub_epi32(v, _mm_set1_epi32(32768));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p),
+                     _mm_xor_si128(_mm_packs_epi32(s, s), _mm_set1_epi16(std::int16_t(-32768))));
+}
+
+inline __m128 select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// The untinted gray of ProcessPixel on samples first .. first + 4m - 1 of
+// the rows (m as large as fits before last), four pixels at a time, with the
+// same single-precision operations in the same order; returns the first
+// sample not done. A group of four float pixels holding a NaN is left to
+// the scalar body at once (minps and maxps order NaNs differently from
+// std::min and std::max).
+template <class T>
+int grayRows(const float* table, const T* inR, const T* inG, const T* inB, T* outR, T* outG, T* outB, int first,
+             int last)
+{
+    const __m128 zero = _mm_setzero_ps(), three = _mm_set1_ps(3.0f), six = _mm_set1_ps(6.0f);
+    int i = first;
+    for (; i + 4 <= last; i += 4) {
+        const __m128 R = loadFour(inR + i), G = loadFour(inG + i), B = loadFour(inB + i);
+        if constexpr (std::is_same_v<T, float>) {
+            const __m128 ordered = _mm_and_ps(_mm_cmpord_ps(R, G), _mm_cmpord_ps(B, B));
+            if (_mm_movemask_ps(ordered) != 0xf)
+                return i;
+        }
+        // Without NaNs std::max(a, b) and std::min(a, b) are maxps and minps.
+        const __m128 M = _mm_max_ps(_mm_max_ps(R, G), B);
+        const __m128 m = _mm_min_ps(_mm_min_ps(R, G), B);
+        const __m128 D = _mm_sub_ps(M, m);
+        const __m128 chromatic = _mm_cmpgt_ps(D, zero);
+        const __m128 rc = _mm_add_ps(_mm_div_ps(_mm_sub_ps(M, R), D), three);
+        const __m128 gc = _mm_add_ps(_mm_div_ps(_mm_sub_ps(M, G), D), three);
+        const __m128 bc = _mm_add_ps(_mm_div_ps(_mm_sub_ps(M, B), D), three);
+        const __m128 hR = _mm_sub_ps(bc, gc);
+        const __m128 hG = _mm_sub_ps(_mm_add_ps(rc, _mm_set1_ps(2.0f)), bc);
+        const __m128 hB = _mm_sub_ps(_mm_add_ps(gc, _mm_set1_ps(4.0f)), rc);
+        __m128 H = select(_mm_cmpeq_ps(R, M), hR, select(_mm_cmpeq_ps(G, M), hG, hB));
+        H = select(_mm_cmplt_ps(H, zero), _mm_add_ps(H, six), H);
+        H = select(_mm_cmpge_ps(H, six), _mm_sub_ps(H, six), H);
+        H = _mm_and_ps(chromatic, H);
+        const __m128 valid = _mm_and_ps(_mm_cmpge_ps(H, zero), _mm_cmplt_ps(H, six));
+        const __m128i index = _mm_and_si128(_mm_castps_si128(valid), _mm_cvttps_epi32(H));
+        const __m128 f = _mm_and_ps(valid, _mm_sub_ps(H, _mm_cvtepi32_ps(index)));
+        alignas(16) std::int32_t k[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
+        const __m128 t0 = _mm_setr_ps(table[k[0]], table[k[1]], table[k[2]], table[k[3]]);
+        const __m128 t1 = _mm_setr_ps(table[k[0] + 1], table[k[1] + 1], table[k[2] + 1], table[k[3] + 1]);
+        const __m128 a0 = _mm_add_ps(_mm_mul_ps(t0, D), m);
+        const __m128 a1 = _mm_add_ps(_mm_mul_ps(t1, D), m);
+        const __m128 gray = _mm_add_ps(a0, _mm_mul_ps(_mm_sub_ps(a1, a0), f));
+        if constexpr (std::is_same_v<T, float>) {
+            const __m128 v = DataStorage::clampScaled(gray, _mm_set1_ps(1.0f));
+            _mm_storeu_ps(outR + i, v);
+            _mm_storeu_ps(outG + i, v);
+            _mm_storeu_ps(outB + i, v);
+        } else {
+            constexpr float full = fullScale<T>();
+            const __m128 half = _mm_set1_ps(0.5f);
+            const __m128 rounded = select(_mm_cmplt_ps(gray, zero), _mm_sub_ps(gray, half), _mm_add_ps(gray, half));
+            const __m128 clamped = DataStorage::clampScaled(rounded, _mm_set1_ps(full + 0.5f));
+            // Truncation; the clamp keeps every lane within 0 .. full + 0.5.
+            __m128i v = _mm_cvttps_epi32(clamped);
+            const __m128i top = _mm_set1_epi32(int(full));
+            const __m128i over = _mm_cmpgt_epi32(v, top);
+            v = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v));
+            storeFour(outR + i, v);
+            storeFour(outG + i, v);
+            storeFour(outB + i, v);
+        }
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -167,13 +276,33 @@ void tBlackAndWhiteKernel<T>::ProcessRegion(const RectRegion& region, DataStorag
         T* outR = cur.out[0];
         T* outG = cur.out[1];
         T* outB = cur.out[2];
-        AdjustKernels::ForEachSample(span, [&](int i) {
+        const auto pixel = [&](int i) {
             T r = inR[i], g = inG[i], b = inB[i];
             k.ProcessPixel(r, g, b);
             outR[i] = r;
             outG[i] = g;
             outB[i] = b;
-        });
+        };
+        // One run of samples: the untinted gray four pixels at a time, the
+        // rest (the tail, a float group with a NaN, every tinted pixel) by
+        // the scalar body.
+        const auto run = [&](int first, int last) {
+#if defined(__SSE2__)
+            while (!k.tint_ && first < last) {
+                first = grayRows(k.table_, inR, inG, inB, outR, outG, outB, first, last);
+                const int group = std::min(first + 4, last);
+                for (; first < group; ++first)
+                    pixel(first);
+            }
+#endif
+            AdjustKernels::ForEachIndex(first, last, pixel);
+        };
+        if (span.wholeRows()) {
+            run(span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize);
+            return;
+        }
+        for (int y = span.part.top; y < span.part.bottom; ++y)
+            run(y * DataStorage::TileSize + span.part.left, y * DataStorage::TileSize + span.part.right);
     });
 }
 

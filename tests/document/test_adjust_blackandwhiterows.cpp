@@ -5,14 +5,10 @@
 
 #include "ColourAdjustTestSupport.h"
 
-#include "datastorage/base/channel/ProcessingSamples.h"
 #include "document/adjust/kernels/BlackAndWhiteKernel.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <limits>
-#include <random>
 
 namespace {
 
@@ -21,63 +17,10 @@ using Ilvex::Document::BlackAndWhiteSettings;
 using Ilvex::Document::tBlackAndWhiteKernel;
 
 template <class T>
-T edgeSample(std::mt19937& rng)
-{
-    const int pick = int(rng() % 16);
-    constexpr double full = std::is_same_v<T, float> ? 1.0 : double(sampleMax<T>());
-    if constexpr (std::is_same_v<T, float>) {
-        const float special[] = {0.0f, 1.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
-                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                                 -0.5f, 1.5f};
-        if (pick < 4)
-            return special[rng() % 8];
-        if (pick < 6)
-            return float(rng() % 256) / 255.0f;
-        return std::uniform_real_distribution<float>(-0.1f, 1.1f)(rng);
-    } else {
-        if (pick < 3)
-            return T(pick == 0 ? 0 : full);
-        if (pick < 5)
-            return T(pick == 3 ? 1 : full - 1);
-        return T(rng() % std::uint32_t(full + 1));
-    }
-}
-
-// Channels where a quarter of the pixels are gray or share their largest
-// component with another channel.
-template <class T>
-Channels<T> edgeChannels(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    Channels<T> c(3, std::vector<T>(size_t(n)));
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k)
-            c[size_t(k)][size_t(i)] = edgeSample<T>(rng);
-        const int tie = int(rng() % 8);
-        if (tie == 0)
-            c[1][size_t(i)] = c[2][size_t(i)] = c[0][size_t(i)];
-        else if (tie == 1)
-            c[1][size_t(i)] = c[0][size_t(i)];
-        else if (tie == 2)
-            c[2][size_t(i)] = c[1][size_t(i)];
-    }
-    return c;
-}
-
-template <class T>
-bool sameSample(T a, T b)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return std::memcmp(&a, &b, sizeof a) == 0;
-    else
-        return a == b;
-}
-
-template <class T>
 void checkRows(const BlackAndWhiteSettings& s, unsigned seed)
 {
     const int w = 131, h = 70;
-    const Channels<T> in = edgeChannels<T>(w * h, seed);
+    const Channels<T> in = EdgeChannels<T>(w * h, seed);
     const PixelPlane src = MakePlane(kRGB, in, w);
     PixelPlane dst = src;
     RectRegion region;
@@ -101,7 +44,7 @@ void checkRows(const BlackAndWhiteSettings& s, unsigned seed)
             if (covered(x, y))
                 k.ProcessPixel(p[0], p[1], p[2]);
             for (int c = 0; c < 3; ++c)
-                if (!sameSample(got[size_t(c)][i], p[c]) && ++bad <= 5)
+                if (!SameSample(got[size_t(c)][i], p[c]) && ++bad <= 5)
                     ADD_FAILURE() << "at " << x << "," << y << " channel " << c << ": " << double(got[size_t(c)][i])
                                   << " want " << double(p[c]);
         }

@@ -191,7 +191,30 @@ inline float hueRangeWeight(float h, float b0, float b1, float b2, float b3)
     return 0.0f;
 }
 
-void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float& ro, float& go, float& bo)
+// The colour ranges a pixel function visits, in ascending order. A range
+// with finite bounds has a finite weight; when its three shifts are all
+// zero it adds only zeros to the sums of the range shifts (and a sum that
+// starts at +0 never becomes -0), so leaving it out gives the same result.
+// A processor visits only the others.
+struct ActiveRanges {
+    int count = 6;
+    int index[6] = {0, 1, 2, 3, 4, 5};
+
+    static ActiveRanges Of(const HueSaturationRangeSetup& p)
+    {
+        ActiveRanges a;
+        a.count = 0;
+        for (int i = 0; i < 6; ++i)
+            if (!(p.shifts[i].hue == 0.0f && p.shifts[i].saturation == 0.0f && p.shifts[i].lightness == 0.0f &&
+                  std::isfinite(p.bounds[i].b0) && std::isfinite(p.bounds[i].b1) && std::isfinite(p.bounds[i].b2) &&
+                  std::isfinite(p.bounds[i].b3)))
+                a.index[a.count++] = i;
+        return a;
+    }
+};
+
+void rangeRGB(const HueSaturationRangeSetup& p, const ActiveRanges& act, float r, float g, float b, float& ro,
+              float& go, float& bo)
 {
     // Master lightness.
     const float lm = p.master.lightness;
@@ -229,14 +252,16 @@ void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float
 
     const float hr = h * DegToRad;
     float w[6];
-    for (int i = 0; i < 6; ++i)
-        w[i] = hueRangeWeight(hr, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
+    for (int j = 0; j < act.count; ++j) {
+        const HueRangeBounds& q = p.bounds[act.index[j]];
+        w[j] = hueRangeWeight(hr, q.b0, q.b1, q.b2, q.b3);
+    }
 
     // Range lightness: lightening removes saturation at constant value,
     // darkening lowers the value with the saturation and reshapes it.
     float sl = 0.0f;
-    for (int i = 0; i < 6; ++i)
-        sl += w[i] * p.shifts[i].lightness;
+    for (int j = 0; j < act.count; ++j)
+        sl += w[j] * p.shifts[act.index[j]].lightness;
     sl = clampSigned1(sl);
     float s2, v2;
     if (sl >= 0.0f) {
@@ -279,14 +304,14 @@ void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float
     rgbToHsl(component255(cr), component255(cg), component255(cb), hl, sL, ll);
 
     float sh = 0.0f;
-    for (int i = 0; i < 6; ++i)
-        sh += w[i] * p.shifts[i].hue;
+    for (int j = 0; j < act.count; ++j)
+        sh += w[j] * p.shifts[act.index[j]].hue;
     float hue = wrapHue(hl * DegToRad + sh);
 
     float ss = 0.0f;
-    for (int i = 0; i < 6; ++i) {
-        const float sat = p.shifts[i].saturation;
-        const float wi = sat > 0.0f ? weightPower(w[i], 1.05f - sat) : w[i];
+    for (int j = 0; j < act.count; ++j) {
+        const float sat = p.shifts[act.index[j]].saturation;
+        const float wi = sat > 0.0f ? weightPower(w[j], 1.05f - sat) : w[j];
         ss += sat * wi;
     }
     ss = clampSigned1(ss);
@@ -310,7 +335,7 @@ inline float abOut(float x)
     return x < -1.0f ? 0.0f : (x > 1.0f ? 1.0f : 0.5f * x + 0.5f);
 }
 
-void rangeLab(const HueSaturationRangeSetup& p, const float* in, float* out)
+void rangeLab(const HueSaturationRangeSetup& p, const ActiveRanges& act, const float* in, float* out)
 {
     const float L = in[0], a = in[1], b = in[2];
     float theta = std::atan2(b - 0.5f, a - 0.5f);
@@ -322,31 +347,33 @@ void rangeLab(const HueSaturationRangeSetup& p, const float* in, float* out)
     const float l1 = clamp01(lm <= 0.0f ? float((double(lm) + 1.0) * double(L)) : L + (1.0f - L) * lm);
 
     float w[6];
-    for (int i = 0; i < 6; ++i)
-        w[i] = hueRangeWeight(theta, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
+    for (int j = 0; j < act.count; ++j) {
+        const HueRangeBounds& q = p.bounds[act.index[j]];
+        w[j] = hueRangeWeight(theta, q.b0, q.b1, q.b2, q.b3);
+    }
 
     const float A = 2.0f * (clamp01(a) - 0.5f), B = 2.0f * (clamp01(b) - 0.5f);
     const float c0 = std::max(std::fabs(A), std::fabs(B));
     float l2 = l1;
     if (c0 >= 0.019f) {
         float sl = 0.0f;
-        for (int i = 0; i < 6; ++i)
-            sl += w[i] * p.shifts[i].lightness;
+        for (int j = 0; j < act.count; ++j)
+            sl += w[j] * p.shifts[act.index[j]].lightness;
         sl = clampSigned1(sl);
         l2 = clamp01(lightnessShift(l1, sl));
     }
 
     float sh = 0.0f;
-    for (int i = 0; i < 6; ++i)
-        sh += w[i] * p.shifts[i].hue;
+    for (int j = 0; j < act.count; ++j)
+        sh += w[j] * p.shifts[act.index[j]].hue;
     const float cs = std::cos(sh), sn = std::sin(sh);
     float A1 = A * cs - B * sn;
     float B1 = A * sn + B * cs;
 
     float ss = 0.0f;
-    for (int i = 0; i < 6; ++i) {
-        const float sat = p.shifts[i].saturation;
-        const float wi = sat > 0.0f ? weightPower(w[i], 1.05f - sat) : w[i];
+    for (int j = 0; j < act.count; ++j) {
+        const float sat = p.shifts[act.index[j]].saturation;
+        const float wi = sat > 0.0f ? weightPower(w[j], 1.05f - sat) : w[j];
         ss += sat * wi;
     }
     ss = clampSigned1(ss);
@@ -458,16 +485,18 @@ HueRangeBounds HueRangeBounds::FromStored(float pH0, float pH1, float pH2, float
     return r;
 }
 
-void HueSaturationRangePixel(HueSaturationModelSpace space, const HueSaturationRangeSetup& setup, const float* in,
-                             float* out)
+namespace {
+
+void rangePixel(HueSaturationModelSpace space, const HueSaturationRangeSetup& setup, const ActiveRanges& act,
+                const float* in, float* out)
 {
     switch (space) {
     case HueSaturationModelSpace::RGB:
-        rangeRGB(setup, in[0], in[1], in[2], out[0], out[1], out[2]);
+        rangeRGB(setup, act, in[0], in[1], in[2], out[0], out[1], out[2]);
         break;
     case HueSaturationModelSpace::CMYK: {
         float r, g, b;
-        rangeRGB(setup, 1.0f - in[0], 1.0f - in[1], 1.0f - in[2], r, g, b);
+        rangeRGB(setup, act, 1.0f - in[0], 1.0f - in[1], 1.0f - in[2], r, g, b);
         out[0] = 1.0f - r;
         out[1] = 1.0f - g;
         out[2] = 1.0f - b;
@@ -475,11 +504,19 @@ void HueSaturationRangePixel(HueSaturationModelSpace space, const HueSaturationR
         break;
     }
     case HueSaturationModelSpace::Lab:
-        rangeLab(setup, in, out);
+        rangeLab(setup, act, in, out);
         break;
     case HueSaturationModelSpace::Unknown:
         break;
     }
+}
+
+} // namespace
+
+void HueSaturationRangePixel(HueSaturationModelSpace space, const HueSaturationRangeSetup& setup, const float* in,
+                             float* out)
+{
+    rangePixel(space, setup, ActiveRanges(), in, out);
 }
 
 void HueSaturationColorizePixel(HueSaturationModelSpace space, const HueSaturationColorizeSetup& setup,
@@ -596,8 +633,9 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
 {
     const HueSaturationRangeSetup& setup = setup_;
     const HueSaturationModelSpace space = space_;
+    const ActiveRanges act = ActiveRanges::Of(setup);
     return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, [&](const float* in, float* o) {
-        HueSaturationRangePixel(space, setup, in, o);
+        rangePixel(space, setup, act, in, o);
     });
 }
 

@@ -106,6 +106,10 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
         setupOf(0.0f, 0.0f, 0.0f, {}),
         setupOf(-1.0f, -0.5f, 0.25f, {{0, {0.5f, 0.3f, 0.0f}}, {3, {-0.0f, -0.0f, -0.0f}}, {5, {0.0f, -0.7f, 0.6f}}}),
         setupOf(2.0f, 0.9f, -0.4f, {{1, {0.0f, nan, 0.0f}}, {4, {-3.0f, 1.0f, -1.0f}}}),
+        // Every range shifts, none raises the saturation; hues far outside a turn.
+        setupOf(-0.3f, 1.0f, 0.6f, {{0, {1.0f, -0.2f, 0.7f}}, {1, {-0.5f, -1.0f, -0.6f}}, {2, {3.0f, 0.0f, -1.0f}},
+                                    {3, {-2.0f, -0.4f, 0.3f}}, {4, {0.2f, -0.9f, -0.2f}}, {5, {500.0f, 0.0f, 1.0f}}}),
+        setupOf(1e30f, -1.0f, -1.0f, {{2, {std::numeric_limits<float>::infinity(), -0.5f, -0.9f}}}),
     };
     const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
     const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -830,6 +832,58 @@ int processorChannels(HueSaturationModelSpace space, bool colorize, ChannelId* i
     return 0;
 }
 
+// Sample<T>::in and Sample<T>::out on four samples (SSE2: the same
+// divisions, products and clamps lane by lane).
+template <class T>
+inline void in4(const T* p, float* v)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>) {
+        _mm_store_ps(v, _mm_loadu_ps(p));
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i x;
+        if constexpr (std::is_same_v<T, unsigned char>) {
+            std::int32_t w;
+            std::memcpy(&w, p, 4);
+            x = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero);
+        } else {
+            x = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        }
+        constexpr float full = std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f;
+        _mm_store_ps(v, _mm_div_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(full)));
+    }
+#else
+    for (int j = 0; j < 4; ++j)
+        v[j] = Sample<T>::in(p[j]);
+#endif
+}
+
+template <class T>
+inline void out4(const float* v, T* p)
+{
+#if defined(__SSE2__)
+    const __m128 y = _mm_load_ps(v);
+    if constexpr (std::is_same_v<T, float>) {
+        _mm_storeu_ps(p, _mm_min_ps(_mm_max_ps(y, _mm_setzero_ps()), _mm_set1_ps(1.0f)));
+    } else {
+        constexpr float full = std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f;
+        const __m128 x = _mm_mul_ps(y, _mm_set1_ps(full));
+        const __m128i r = _mm_cvttps_epi32(_mm_add_ps(x, _mm_set1_ps(0.5f)));
+        const __m128i top = _mm_castps_si128(_mm_cmpge_ps(x, _mm_set1_ps(full)));
+        const __m128i q = _mm_or_si128(_mm_and_si128(top, _mm_set1_epi32(int(full))), _mm_andnot_si128(top, r));
+        const __m128i z = _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(x, _mm_setzero_ps())), q);
+        alignas(16) std::int32_t l[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), z);
+        for (int j = 0; j < 4; ++j)
+            p[j] = T(l[j]);
+    }
+#else
+    for (int j = 0; j < 4; ++j)
+        p[j] = Sample<T>::out(v[j]);
+#endif
+}
+
 // Runs pixel(in, out) over every pixel of rect: reads the channels of the
 // working plane, writes those of the output plane; with a group function,
 // group(in[channel][4], out[3][4]) takes runs of four pixels that write
@@ -866,14 +920,12 @@ bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpa
         const auto run = [&](int first, int last) {
             if constexpr (!std::is_same_v<GroupFn, std::nullptr_t>) {
                 for (; first + 4 <= last; first += 4) {
-                    float vin[4][4], vout[3][4];
+                    alignas(16) float vin[4][4], vout[3][4];
                     for (int k = 0; k < nIn; ++k)
-                        for (int j = 0; j < 4; ++j)
-                            vin[k][j] = Sample<T>::in(src[k][first + j]);
+                        in4(src[k] + first, vin[k]);
                     group(vin, vout);
                     for (int k = 0; k < 3; ++k)
-                        for (int j = 0; j < 4; ++j)
-                            dst[k][first + j] = Sample<T>::out(vout[k][j]);
+                        out4(vout[k], dst[k] + first);
                 }
             }
             AdjustKernels::ForEachIndex(first, last, one);

@@ -63,15 +63,21 @@ std::vector<BlackAndWhiteSettings> settingsCases()
     return cases;
 }
 
+// Eight pixels at a time where the processor has them, then four.
 TEST(BlackAndWhiteRows, EqualThePixelBody)
 {
-    unsigned seed = 1;
-    for (const BlackAndWhiteSettings& s : settingsCases()) {
-        SCOPED_TRACE(seed);
-        checkRows<std::uint8_t>(s, seed++);
-        checkRows<std::uint16_t>(s, seed++);
-        checkRows<float>(s, seed++);
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Ilvex::Document::Testing::AllowWideBlackAndWhiteRows(wide);
+        unsigned seed = 1;
+        for (const BlackAndWhiteSettings& s : settingsCases()) {
+            SCOPED_TRACE(seed);
+            checkRows<std::uint8_t>(s, seed++);
+            checkRows<std::uint16_t>(s, seed++);
+            checkRows<float>(s, seed++);
+        }
     }
+    Ilvex::Document::Testing::AllowWideBlackAndWhiteRows(true);
 }
 
 } // namespace

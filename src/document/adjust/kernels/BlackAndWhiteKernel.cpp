@@ -8,7 +8,8 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <atomic>
+#include <immintrin.h>
 #endif
 
 namespace Ilvex::Document {
@@ -141,6 +142,102 @@ int grayRows(const float* table, const T* inR, const T* inG, const T* inB, T* ou
     }
     return i;
 }
+
+// The same rows eight pixels at a time with AVX2 instructions (no FMA:
+// every product and sum stays separately rounded), the hue table looked up
+// by a lane permute. Used only when the processor has AVX2.
+#define ILVEX_WIDE __attribute__((target("avx2")))
+
+std::atomic<bool> g_wideRows{true};
+
+bool wideRows()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && g_wideRows.load(std::memory_order_relaxed);
+}
+
+ILVEX_WIDE inline __m256 loadEight(const std::uint8_t* p)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+ILVEX_WIDE inline __m256 loadEight(const std::uint16_t* p)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+ILVEX_WIDE inline __m256 loadEight(const float* p)
+{
+    return _mm256_loadu_ps(p);
+}
+ILVEX_WIDE inline void storeEight(std::uint8_t* p, __m256i v)
+{
+    const __m128i w = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
+}
+ILVEX_WIDE inline void storeEight(std::uint16_t* p, __m256i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+
+ILVEX_WIDE inline __m256 select(__m256 mask, __m256 a, __m256 b)
+{
+    return _mm256_blendv_ps(b, a, mask);
+}
+
+template <class T>
+ILVEX_WIDE int grayRowsWide(const float* table, const T* inR, const T* inG, const T* inB, T* outR, T* outG, T* outB,
+                            int first, int last)
+{
+    const __m256 zero = _mm256_setzero_ps(), three = _mm256_set1_ps(3.0f), six = _mm256_set1_ps(6.0f);
+    const __m256 t0s = _mm256_setr_ps(table[0], table[1], table[2], table[3], table[4], table[5], table[6], 0.0f);
+    const __m256 t1s = _mm256_setr_ps(table[1], table[2], table[3], table[4], table[5], table[6], 0.0f, 0.0f);
+    int i = first;
+    for (; i + 8 <= last; i += 8) {
+        const __m256 R = loadEight(inR + i), G = loadEight(inG + i), B = loadEight(inB + i);
+        if constexpr (std::is_same_v<T, float>) {
+            const __m256 ordered = _mm256_and_ps(_mm256_cmp_ps(R, G, _CMP_ORD_Q), _mm256_cmp_ps(B, B, _CMP_ORD_Q));
+            if (_mm256_movemask_ps(ordered) != 0xff)
+                return i;
+        }
+        const __m256 M = _mm256_max_ps(_mm256_max_ps(R, G), B);
+        const __m256 m = _mm256_min_ps(_mm256_min_ps(R, G), B);
+        const __m256 D = _mm256_sub_ps(M, m);
+        const __m256 chromatic = _mm256_cmp_ps(D, zero, _CMP_GT_OQ);
+        const __m256 rc = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(M, R), D), three);
+        const __m256 gc = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(M, G), D), three);
+        const __m256 bc = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(M, B), D), three);
+        const __m256 hR = _mm256_sub_ps(bc, gc);
+        const __m256 hG = _mm256_sub_ps(_mm256_add_ps(rc, _mm256_set1_ps(2.0f)), bc);
+        const __m256 hB = _mm256_sub_ps(_mm256_add_ps(gc, _mm256_set1_ps(4.0f)), rc);
+        __m256 H = select(_mm256_cmp_ps(R, M, _CMP_EQ_OQ), hR, select(_mm256_cmp_ps(G, M, _CMP_EQ_OQ), hG, hB));
+        H = select(_mm256_cmp_ps(H, zero, _CMP_LT_OQ), _mm256_add_ps(H, six), H);
+        H = select(_mm256_cmp_ps(H, six, _CMP_GE_OQ), _mm256_sub_ps(H, six), H);
+        H = _mm256_and_ps(chromatic, H);
+        const __m256 valid = _mm256_and_ps(_mm256_cmp_ps(H, zero, _CMP_GE_OQ), _mm256_cmp_ps(H, six, _CMP_LT_OQ));
+        const __m256i index = _mm256_and_si256(_mm256_castps_si256(valid), _mm256_cvttps_epi32(H));
+        const __m256 f = _mm256_and_ps(valid, _mm256_sub_ps(H, _mm256_cvtepi32_ps(index)));
+        const __m256 a0 = _mm256_add_ps(_mm256_mul_ps(_mm256_permutevar8x32_ps(t0s, index), D), m);
+        const __m256 a1 = _mm256_add_ps(_mm256_mul_ps(_mm256_permutevar8x32_ps(t1s, index), D), m);
+        const __m256 gray = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), f));
+        if constexpr (std::is_same_v<T, float>) {
+            const __m256 v = _mm256_min_ps(_mm256_max_ps(gray, zero), _mm256_set1_ps(1.0f));
+            _mm256_storeu_ps(outR + i, v);
+            _mm256_storeu_ps(outG + i, v);
+            _mm256_storeu_ps(outB + i, v);
+        } else {
+            constexpr float full = fullScale<T>();
+            const __m256 half = _mm256_set1_ps(0.5f);
+            const __m256 rounded = select(_mm256_cmp_ps(gray, zero, _CMP_LT_OQ), _mm256_sub_ps(gray, half),
+                                          _mm256_add_ps(gray, half));
+            const __m256 clamped = _mm256_min_ps(_mm256_max_ps(rounded, zero), _mm256_set1_ps(full + 0.5f));
+            const __m256i v = _mm256_min_epi32(_mm256_cvttps_epi32(clamped), _mm256_set1_epi32(int(full)));
+            storeEight(outR + i, v);
+            storeEight(outG + i, v);
+            storeEight(outB + i, v);
+        }
+    }
+    return i;
+}
 #endif
 
 } // namespace
@@ -268,6 +365,9 @@ void tBlackAndWhiteKernel<T>::ProcessRegion(const RectRegion& region, DataStorag
     // A copy of the kernel on the stack and the tile pointers in locals: the
     // stores (bytes alias everything) then cannot make the loop reload them.
     const tBlackAndWhiteKernel k = *this;
+#if defined(__SSE2__)
+    const bool wide = wideRows();
+#endif
     AdjustKernels::WalkRegion(region, destination_.size(), progress, [&](const AdjustKernels::TileSpan& span) {
         cur.switchTo(span.tile);
         const T* inR = cur.in[0];
@@ -288,6 +388,8 @@ void tBlackAndWhiteKernel<T>::ProcessRegion(const RectRegion& region, DataStorag
         // the scalar body.
         const auto run = [&](int first, int last) {
 #if defined(__SSE2__)
+            if (!k.tint_ && wide)
+                first = grayRowsWide(k.table_, inR, inG, inB, outR, outG, outB, first, last);
             while (!k.tint_ && first < last) {
                 first = grayRows(k.table_, inR, inG, inB, outR, outG, outB, first, last);
                 const int group = std::min(first + 4, last);
@@ -305,6 +407,19 @@ void tBlackAndWhiteKernel<T>::ProcessRegion(const RectRegion& region, DataStorag
             run(y * DataStorage::TileSize + span.part.left, y * DataStorage::TileSize + span.part.right);
     });
 }
+
+namespace Testing {
+
+void AllowWideBlackAndWhiteRows(bool allow)
+{
+#if defined(__SSE2__)
+    g_wideRows.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
+
+} // namespace Testing
 
 template class tBlackAndWhiteKernel<std::uint8_t>;
 template class tBlackAndWhiteKernel<std::uint16_t>;

@@ -114,16 +114,21 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
     const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
     const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
     const std::vector<ChannelId> lab = {ChannelId_L, ChannelId_A, ChannelId_B};
-    unsigned seed = 1;
-    for (const HueSaturationRangeSetup& s : setups) {
-        SCOPED_TRACE(seed);
-        checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++);
-        checkSpace<std::uint16_t>(0x1cu, rgb, s, seed++);
-        checkSpace<float>(0x1cu, rgb, s, seed++);
-        checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++);
-        checkSpace<float>(0xe00u, lab, s, seed++);
-        checkSpace<std::uint8_t>(0xe00u, lab, s, seed++);
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Testing::AllowWideHueSaturationRows(wide);
+        unsigned seed = 1;
+        for (const HueSaturationRangeSetup& s : setups) {
+            SCOPED_TRACE(seed);
+            checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++);
+            checkSpace<std::uint16_t>(0x1cu, rgb, s, seed++);
+            checkSpace<float>(0x1cu, rgb, s, seed++);
+            checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++);
+            checkSpace<float>(0xe00u, lab, s, seed++);
+            checkSpace<std::uint8_t>(0xe00u, lab, s, seed++);
+        }
     }
+    Testing::AllowWideHueSaturationRows(true);
 }
 
 } // namespace

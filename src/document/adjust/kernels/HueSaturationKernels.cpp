@@ -13,7 +13,8 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <atomic>
+#include <immintrin.h>
 #endif
 
 namespace Ilvex::Document {
@@ -339,238 +340,88 @@ void rangeRGB(const HueSaturationRangeSetup& p, const ActiveRanges& act, float r
 
 
 #if defined(__SSE2__)
-// rangeRGB on four pixels, lane by lane the same single-precision
-// operations in the same order (no lane holds a NaN where minps or maxps
-// would order it differently from std::min and std::max: the levels and
-// components are clamped first). Lanes whose range lightness takes the
-// power, and hues that need fmod, run those steps in scalar code. Only for
-// setups whose active ranges raise no saturation (weightPower).
 namespace v4 {
 
-inline __m128 sel(__m128 m, __m128 a, __m128 b)
-{
-    return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
-}
-inline __m128 abs(__m128 x)
-{
-    return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-}
-inline __m128 set(float v)
-{
-    return _mm_set1_ps(v);
-}
-// clamp01: NaN and values up to 0 give 0, above 1 give 1.
-inline __m128 clamp01(__m128 v)
-{
-    return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), set(1.0f));
-}
-inline __m128 clampSigned1(__m128 v)
-{
-    const __m128 c = sel(_mm_cmplt_ps(v, set(-1.0f)), set(-1.0f), sel(_mm_cmpgt_ps(v, set(1.0f)), set(1.0f), v));
-    return _mm_and_ps(_mm_cmpord_ps(v, v), c);
-}
-inline __m128 saturationGain(__m128 s)
-{
-    return sel(_mm_cmpgt_ps(s, _mm_setzero_ps()), _mm_div_ps(s, _mm_sub_ps(set(1.0000001f), s)), s);
-}
-inline __m128 level255(__m128 x)
-{
-    const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(x, set(255.0f))));
-    return _mm_and_ps(_mm_cmpge_ps(x, _mm_setzero_ps()), sel(_mm_cmpgt_ps(x, set(1.0f)), set(255.0f), t));
-}
-inline __m128 component255(__m128 x)
-{
-    return _mm_and_ps(_mm_cmpge_ps(x, _mm_setzero_ps()),
-                      sel(_mm_cmpgt_ps(x, set(1.0f)), set(255.0f), _mm_mul_ps(x, set(255.0f))));
-}
-inline __m128 hueRangeWeight(__m128 h, const HueRangeBounds& q)
-{
-    const __m128 b0 = set(q.b0), b1 = set(q.b1), b2 = set(q.b2), b3 = set(q.b3), one = set(1.0f);
-    const __m128 up = _mm_sub_ps(b1, b0), down = _mm_sub_ps(b2, b3);
-    const __m128 h2 = _mm_add_ps(h, set(TwoPiF));
-    __m128 w = _mm_setzero_ps();
-    const auto step = [&](__m128 x) {
-        w = sel(_mm_and_ps(_mm_cmplt_ps(b2, x), _mm_cmple_ps(x, b3)), _mm_div_ps(_mm_sub_ps(x, b3), down), w);
-        w = sel(_mm_and_ps(_mm_cmple_ps(b0, x), _mm_cmplt_ps(x, b1)), _mm_div_ps(_mm_sub_ps(x, b0), up), w);
-        w = sel(_mm_and_ps(_mm_cmple_ps(b1, x), _mm_cmple_ps(x, b2)), one, w);
-    };
-    // The later tests first, so that the first test that holds decides.
-    step(h2);
-    step(h);
-    return w;
-}
-// wrapHue on four lanes: non-finite hues give 0, far ones are reduced by
-// fmod in scalar code, then whole turns are added and taken off.
-inline __m128 wrapHue(__m128 hue)
-{
-    const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(hue, hue), _mm_setzero_ps());
-    hue = _mm_and_ps(finite, hue);
-    if (_mm_movemask_ps(_mm_cmpgt_ps(abs(hue), set(64.0f * TwoPiF)))) {
-        alignas(16) float l[4];
-        _mm_store_ps(l, hue);
-        for (float& x : l)
-            if (std::fabs(x) > 64.0f * TwoPiF)
-                x = float(std::fmod(double(x), TwoPiD));
-        hue = _mm_load_ps(l);
-    }
-    for (__m128 m; _mm_movemask_ps(m = _mm_cmplt_ps(hue, _mm_setzero_ps()));)
-        hue = _mm_add_ps(hue, _mm_and_ps(m, set(TwoPiF)));
-    // double(hue) > 2 pi in double is hue >= 2 pi in single precision.
-    for (__m128 m; _mm_movemask_ps(m = _mm_cmpge_ps(hue, set(TwoPiF)));)
-        hue = _mm_sub_ps(hue, _mm_and_ps(m, set(TwoPiF)));
-    return hue;
-}
-inline __m128 hslChannel(__m128 m1, __m128 m2, __m128 h)
-{
-    h = sel(_mm_cmplt_ps(h, _mm_setzero_ps()), _mm_add_ps(h, set(360.0f)), h);
-    h = sel(_mm_cmpgt_ps(h, set(360.0f)), _mm_sub_ps(h, set(360.0f)), h);
-    const __m128 dm = _mm_sub_ps(m2, m1);
-    const __m128 rise = _mm_add_ps(m1, _mm_div_ps(_mm_mul_ps(dm, h), set(60.0f)));
-    const __m128 fall = _mm_add_ps(m1, _mm_div_ps(_mm_mul_ps(dm, _mm_sub_ps(set(240.0f), h)), set(60.0f)));
-    const __m128 v = sel(_mm_cmplt_ps(h, set(60.0f)), rise,
-                         sel(_mm_cmplt_ps(h, set(180.0f)), m2, sel(_mm_cmplt_ps(h, set(240.0f)), fall, m1)));
-    return _mm_mul_ps(v, set(0.0255f));
-}
-
-void rangeRGB(const HueSaturationRangeSetup& p, const ActiveRanges& act, const float* ri, const float* gi,
-              const float* bi, float* ro, float* go, float* bo)
-{
-    const __m128 zero = _mm_setzero_ps(), one = set(1.0f);
-    __m128 r = _mm_loadu_ps(ri), g = _mm_loadu_ps(gi), b = _mm_loadu_ps(bi);
-    const float lm = p.master.lightness;
-    const __m128 l = set(lm);
-    if (lm > 0.0f) {
-        r = _mm_add_ps(r, _mm_mul_ps(_mm_sub_ps(one, r), l));
-        g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(one, g), l));
-        b = _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(one, b), l));
-    } else {
-        r = _mm_add_ps(r, _mm_mul_ps(r, l));
-        g = _mm_add_ps(g, _mm_mul_ps(g, l));
-        b = _mm_add_ps(b, _mm_mul_ps(b, l));
-    }
-    const __m128 R = level255(r), G = level255(g), B = level255(b);
-    const __m128 mx = _mm_max_ps(R, _mm_max_ps(G, B));
-    const __m128 mn = _mm_min_ps(R, _mm_min_ps(G, B));
-    const __m128 d = _mm_sub_ps(mx, mn);
-    const __m128 chroma = _mm_cmpgt_ps(d, zero);
-    const __m128 sixty = set(60.0f);
-    const __m128 hB = _mm_add_ps(set(240.0f), _mm_div_ps(_mm_mul_ps(sixty, _mm_sub_ps(R, G)), d));
-    const __m128 hG = _mm_add_ps(set(120.0f), _mm_div_ps(_mm_mul_ps(sixty, _mm_sub_ps(B, R)), d));
-    const __m128 hR = _mm_div_ps(_mm_mul_ps(sixty, _mm_sub_ps(G, B)), d);
-    __m128 h = sel(_mm_cmple_ps(abs(_mm_sub_ps(B, mx)), set(0.1f)), hB,
-                   sel(_mm_cmple_ps(abs(_mm_sub_ps(G, mx)), set(0.1f)), hG, hR));
-    h = sel(_mm_cmplt_ps(h, zero), _mm_add_ps(h, set(360.0f)), h);
-    h = sel(_mm_cmpgt_ps(h, set(360.0f)), _mm_sub_ps(h, set(360.0f)), h);
-    h = _mm_and_ps(chroma, h);
-    const __m128 s = _mm_and_ps(chroma, _mm_div_ps(d, mx));
-    const __m128 v = _mm_div_ps(_mm_div_ps(mx, set(2.55f)), set(100.0f));
-
-    const __m128 hr = _mm_mul_ps(h, set(DegToRad));
-    __m128 w[6];
-    for (int j = 0; j < act.count; ++j)
-        w[j] = hueRangeWeight(hr, p.bounds[act.index[j]]);
-
-    __m128 sl = zero;
-    for (int j = 0; j < act.count; ++j)
-        sl = _mm_add_ps(sl, _mm_mul_ps(w[j], set(p.shifts[act.index[j]].lightness)));
-    sl = clampSigned1(sl);
-    const __m128 lighten = _mm_cmpge_ps(sl, zero), black = _mm_cmple_ps(sl, set(-1.0f));
-    const __m128 darken = _mm_andnot_ps(_mm_or_ps(lighten, black), _mm_cmpeq_ps(sl, sl));
-    __m128 s2 = sel(lighten, clamp01(_mm_mul_ps(s, _mm_sub_ps(one, sl))), zero);
-    __m128 v2 = sel(lighten, v, clamp01(_mm_sub_ps(v, _mm_mul_ps(s, v))));
-    if (const int lanes = _mm_movemask_ps(darken)) {
-        const __m128 a = _mm_sub_ps(zero, sl);
-        alignas(16) float sv[4], av[4], pw[4] = {};
-        _mm_store_ps(sv, s);
-        _mm_store_ps(av, a);
-        for (int k = 0; k < 4; ++k)
-            if (lanes & (1 << k)) {
-                const float x = 0.5f * sv[k];
-                const float base = 2.0f * float(double(3.0f * x * x) + (-2.0 * double(x) * double(x) * double(x)));
-                pw[k] = std::pow(base, 1.0f / (1.0f - 0.75f * av[k]));
-            }
-        const __m128 sd = clamp01(_mm_sub_ps(s, _mm_mul_ps(_mm_sub_ps(s, _mm_load_ps(pw)), a)));
-        const __m128 vd = clamp01(_mm_sub_ps(v, _mm_mul_ps(_mm_mul_ps(s, v), a)));
-        s2 = sel(darken, sd, s2);
-        v2 = sel(darken, vd, v2);
-    }
-
-    // Back to RGB.
-    __m128 e = _mm_div_ps(_mm_mul_ps(hr, set(RadToDeg)), sixty);
-    e = _mm_andnot_ps(_mm_cmpge_ps(e, set(6.0f)), e);
-    const __m128i sector = _mm_cvttps_epi32(e);
-    const __m128 f = _mm_sub_ps(e, _mm_cvtepi32_ps(sector));
-    const __m128 pp = _mm_mul_ps(v2, _mm_sub_ps(one, s2));
-    const __m128 q = _mm_mul_ps(v2, _mm_sub_ps(one, _mm_mul_ps(s2, f)));
-    const __m128 t = _mm_mul_ps(v2, _mm_sub_ps(one, _mm_mul_ps(s2, _mm_sub_ps(one, f))));
-    const auto is = [&](int k) { return _mm_castsi128_ps(_mm_cmpeq_epi32(sector, _mm_set1_epi32(k))); };
-    const __m128 k0 = is(0), k1 = is(1), k2 = is(2), k3 = is(3), k4 = is(4);
-    __m128 cr = sel(k0, v2, sel(k1, q, sel(_mm_or_ps(k2, k3), pp, sel(k4, t, v2))));
-    __m128 cg = sel(k0, t, sel(_mm_or_ps(k1, k2), v2, sel(k3, q, pp)));
-    __m128 cb = sel(_mm_or_ps(k0, k1), pp, sel(k2, t, sel(_mm_or_ps(k3, k4), v2, q)));
-    const __m128 grey = _mm_cmpeq_ps(s2, zero);
-    cr = sel(grey, v2, cr);
-    cg = sel(grey, v2, cg);
-    cb = sel(grey, v2, cb);
-
-    // rgbToHsl of the components.
-    const __m128 Rc = component255(cr), Gc = component255(cg), Bc = component255(cb);
-    const __m128 mn2 = _mm_min_ps(_mm_min_ps(Gc, Bc), Rc), mx2 = _mm_max_ps(_mm_max_ps(Gc, Bc), Rc);
-    const __m128 sum = _mm_add_ps(mn2, mx2);
-    const __m128 ll = _mm_div_ps(_mm_mul_ps(set(10.0f), sum), set(51.0f));
-    const __m128 d2 = _mm_sub_ps(mx2, mn2);
-    const __m128 chroma2 = _mm_cmpgt_ps(d2, zero);
-    const __m128 hundred = set(100.0f);
-    const __m128 sL = _mm_and_ps(
-        chroma2, sel(_mm_cmplt_ps(ll, set(50.0f)), _mm_div_ps(_mm_mul_ps(hundred, d2), sum),
-                     _mm_div_ps(_mm_mul_ps(hundred, d2), _mm_sub_ps(_mm_sub_ps(set(510.0f), mn2), mx2))));
-    const __m128 rr = _mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_sub_ps(mx2, Rc), sixty), d2), set(180.0f));
-    const __m128 gg = _mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_sub_ps(mx2, Gc), sixty), d2), set(180.0f));
-    const __m128 bb = _mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_sub_ps(mx2, Bc), sixty), d2), set(180.0f));
-    const __m128 rMax = _mm_cmple_ps(abs(_mm_sub_ps(Rc, mx2)), set(1e-4f));
-    const __m128 gMax = _mm_cmple_ps(abs(_mm_sub_ps(Gc, mx2)), set(1e-4f));
-    const __m128 bMax = _mm_cmple_ps(abs(_mm_sub_ps(Bc, mx2)), set(1e-4f));
-    __m128 hl = sel(_mm_or_ps(rMax, gMax), sel(gMax, _mm_sub_ps(_mm_add_ps(set(120.0f), rr), bb), _mm_sub_ps(bb, gg)),
-                    zero);
-    hl = sel(bMax, _mm_sub_ps(_mm_add_ps(gg, set(240.0f)), rr), hl);
-    hl = sel(_mm_cmplt_ps(hl, zero), _mm_add_ps(hl, set(360.0f)), hl);
-    hl = sel(_mm_cmpgt_ps(hl, set(360.0f)), _mm_sub_ps(hl, set(360.0f)), hl);
-    hl = _mm_and_ps(chroma2, hl);
-
-    __m128 sh = zero;
-    for (int j = 0; j < act.count; ++j)
-        sh = _mm_add_ps(sh, _mm_mul_ps(w[j], set(p.shifts[act.index[j]].hue)));
-    __m128 hue = wrapHue(_mm_add_ps(_mm_mul_ps(hl, set(DegToRad)), sh));
-
-    __m128 ss = zero;
-    for (int j = 0; j < act.count; ++j)
-        ss = _mm_add_ps(ss, _mm_mul_ps(set(p.shifts[act.index[j]].saturation), w[j]));
-    ss = clampSigned1(ss);
-    const __m128 g1 = saturationGain(ss);
-    const __m128 sL100 = _mm_div_ps(sL, hundred);
-    const __m128 s1 = _mm_add_ps(_mm_mul_ps(g1, sL100), sL100);
-
-    hue = wrapHue(_mm_add_ps(hue, set(p.master.hue)));
-    const __m128 gm = set(::Ilvex::Document::saturationGain(p.master.saturation));
-    const __m128 s3 = clamp01(_mm_add_ps(_mm_mul_ps(gm, s1), s1));
-
-    // hslToRgb.
-    const __m128 H = _mm_mul_ps(hue, set(RadToDeg)), S = _mm_mul_ps(s3, hundred), L = ll;
-    const __m128 m2 = sel(_mm_cmpge_ps(L, set(50.0f)),
-                          _mm_sub_ps(_mm_add_ps(_mm_mul_ps(hundred, L), _mm_mul_ps(hundred, S)), _mm_mul_ps(S, L)),
-                          _mm_mul_ps(_mm_add_ps(S, hundred), L));
-    const __m128 m1 = _mm_sub_ps(_mm_mul_ps(set(200.0f), L), m2);
-    const __m128 flat = _mm_cmpeq_ps(S, zero);
-    const __m128 level = _mm_div_ps(_mm_mul_ps(L, set(255.0f)), hundred);
-    const __m128 R2 = sel(flat, level, hslChannel(m1, m2, _mm_add_ps(H, set(120.0f))));
-    const __m128 G2 = sel(flat, level, hslChannel(m1, m2, H));
-    const __m128 B2 = sel(flat, level, hslChannel(m1, m2, _mm_sub_ps(H, set(120.0f))));
-    _mm_storeu_ps(ro, clamp01(_mm_div_ps(R2, set(255.0f))));
-    _mm_storeu_ps(go, clamp01(_mm_div_ps(G2, set(255.0f))));
-    _mm_storeu_ps(bo, clamp01(_mm_div_ps(B2, set(255.0f))));
-}
+constexpr int N = 4;
+using VF = __m128;
+using VI = __m128i;
+#define WIDE
+#define WIDE_INLINE inline
+inline VF set(float v) { return _mm_set1_ps(v); }
+inline VF add(VF a, VF b) { return _mm_add_ps(a, b); }
+inline VF sub(VF a, VF b) { return _mm_sub_ps(a, b); }
+inline VF mul(VF a, VF b) { return _mm_mul_ps(a, b); }
+inline VF div(VF a, VF b) { return _mm_div_ps(a, b); }
+inline VF lt(VF a, VF b) { return _mm_cmplt_ps(a, b); }
+inline VF le(VF a, VF b) { return _mm_cmple_ps(a, b); }
+inline VF gt(VF a, VF b) { return _mm_cmpgt_ps(a, b); }
+inline VF ge(VF a, VF b) { return _mm_cmpge_ps(a, b); }
+inline VF eq(VF a, VF b) { return _mm_cmpeq_ps(a, b); }
+inline VF ord(VF a, VF b) { return _mm_cmpord_ps(a, b); }
+inline VF and_(VF a, VF b) { return _mm_and_ps(a, b); }
+inline VF andnot(VF a, VF b) { return _mm_andnot_ps(a, b); }
+inline VF or_(VF a, VF b) { return _mm_or_ps(a, b); }
+inline VF max_(VF a, VF b) { return _mm_max_ps(a, b); }
+inline VF min_(VF a, VF b) { return _mm_min_ps(a, b); }
+inline VI cvtt(VF a) { return _mm_cvttps_epi32(a); }
+inline VF cvt(VI a) { return _mm_cvtepi32_ps(a); }
+inline VF ieq(VI a, int k) { return _mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(k))); }
+inline int mask(VF a) { return _mm_movemask_ps(a); }
+inline VF load(const float* p) { return _mm_loadu_ps(p); }
+inline void store(float* p, VF a) { _mm_storeu_ps(p, a); }
+inline VF sel(VF m, VF a, VF b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+inline VF abs(VF x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
+#include "document/adjust/kernels/HueSaturationRangeRows.inc"
+#undef WIDE
+#undef WIDE_INLINE
 
 } // namespace v4
+
+std::atomic<bool> g_wideRangeRows{true};
+
+bool wideRangeRows()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && g_wideRangeRows.load(std::memory_order_relaxed);
+}
+
+// Eight lanes with AVX2 instructions (no FMA), for processors that have them.
+namespace v8 {
+
+constexpr int N = 8;
+using VF = __m256;
+using VI = __m256i;
+#define WIDE __attribute__((target("avx2")))
+#define WIDE_INLINE __attribute__((target("avx2"))) inline
+WIDE_INLINE VF set(float v) { return _mm256_set1_ps(v); }
+WIDE_INLINE VF add(VF a, VF b) { return _mm256_add_ps(a, b); }
+WIDE_INLINE VF sub(VF a, VF b) { return _mm256_sub_ps(a, b); }
+WIDE_INLINE VF mul(VF a, VF b) { return _mm256_mul_ps(a, b); }
+WIDE_INLINE VF div(VF a, VF b) { return _mm256_div_ps(a, b); }
+WIDE_INLINE VF lt(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+WIDE_INLINE VF le(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+WIDE_INLINE VF gt(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+WIDE_INLINE VF ge(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+WIDE_INLINE VF eq(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+WIDE_INLINE VF ord(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_ORD_Q); }
+WIDE_INLINE VF and_(VF a, VF b) { return _mm256_and_ps(a, b); }
+WIDE_INLINE VF andnot(VF a, VF b) { return _mm256_andnot_ps(a, b); }
+WIDE_INLINE VF or_(VF a, VF b) { return _mm256_or_ps(a, b); }
+WIDE_INLINE VF max_(VF a, VF b) { return _mm256_max_ps(a, b); }
+WIDE_INLINE VF min_(VF a, VF b) { return _mm256_min_ps(a, b); }
+WIDE_INLINE VI cvtt(VF a) { return _mm256_cvttps_epi32(a); }
+WIDE_INLINE VF cvt(VI a) { return _mm256_cvtepi32_ps(a); }
+WIDE_INLINE VF ieq(VI a, int k) { return _mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(k))); }
+WIDE_INLINE int mask(VF a) { return _mm256_movemask_ps(a); }
+WIDE_INLINE VF load(const float* p) { return _mm256_loadu_ps(p); }
+WIDE_INLINE void store(float* p, VF a) { _mm256_storeu_ps(p, a); }
+WIDE_INLINE VF sel(VF m, VF a, VF b) { return _mm256_blendv_ps(b, a, m); }
+WIDE_INLINE VF abs(VF x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
+#include "document/adjust/kernels/HueSaturationRangeRows.inc"
+#undef WIDE
+#undef WIDE_INLINE
+
+} // namespace v8
 #endif
 
 // An a/b pair from 0..1 samples to the doubled signed scale and back.
@@ -886,8 +737,8 @@ inline void out4(const float* v, T* p)
 
 // Runs pixel(in, out) over every pixel of rect: reads the channels of the
 // working plane, writes those of the output plane; with a group function,
-// group(in[channel][4], out[3][4]) takes runs of four pixels that write
-// three channels. CMYK range mode reads
+// group(in[channel][8], out[3][8]) takes runs of group.width (four or
+// eight) pixels that write three channels. CMYK range mode reads
 // Black without writing it (the pixel function passes it through).
 template <class T, class PixelFn, class GroupFn = std::nullptr_t>
 bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpace space, bool colorize,
@@ -919,13 +770,16 @@ bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpa
         // function when there is one, the rest one by one.
         const auto run = [&](int first, int last) {
             if constexpr (!std::is_same_v<GroupFn, std::nullptr_t>) {
-                for (; first + 4 <= last; first += 4) {
-                    alignas(16) float vin[4][4], vout[3][4];
+                const int width = group.width;
+                for (; first + width <= last; first += width) {
+                    alignas(32) float vin[4][8], vout[3][8];
                     for (int k = 0; k < nIn; ++k)
-                        in4(src[k] + first, vin[k]);
+                        for (int j = 0; j < width; j += 4)
+                            in4(src[k] + first + j, vin[k] + j);
                     group(vin, vout);
                     for (int k = 0; k < 3; ++k)
-                        out4(vout[k], dst[k] + first);
+                        for (int j = 0; j < width; j += 4)
+                            out4(vout[k] + j, dst[k] + first + j);
                 }
             }
             AdjustKernels::ForEachIndex(first, last, one);
@@ -963,21 +817,32 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
         vector = vector && !(setup.shifts[act.index[j]].saturation > 0.0f);
     if (vector) {
         const bool cmyk = space == HueSaturationModelSpace::CMYK;
-        return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, pixel,
-                               [&](const float (*in)[4], float (*o)[4]) {
-                                   if (!cmyk) {
-                                       v4::rangeRGB(setup, act, in[0], in[1], in[2], o[0], o[1], o[2]);
-                                       return;
-                                   }
-                                   float c[3][4];
-                                   for (int k = 0; k < 3; ++k)
-                                       for (int j = 0; j < 4; ++j)
-                                           c[k][j] = 1.0f - in[k][j];
-                                   v4::rangeRGB(setup, act, c[0], c[1], c[2], o[0], o[1], o[2]);
-                                   for (int k = 0; k < 3; ++k)
-                                       for (int j = 0; j < 4; ++j)
-                                           o[k][j] = 1.0f - o[k][j];
-                               });
+        const bool wide = wideRangeRows();
+        const auto rows = [&](const float (*in)[8], float (*o)[8]) {
+            const float* c[3] = {in[0], in[1], in[2]};
+            float inks[3][8];
+            if (cmyk) {
+                for (int k = 0; k < 3; ++k) {
+                    for (int j = 0; j < 8; ++j)
+                        inks[k][j] = 1.0f - in[k][j];
+                    c[k] = inks[k];
+                }
+            }
+            if (wide)
+                v8::rangeRGB(setup, act, c[0], c[1], c[2], o[0], o[1], o[2]);
+            else
+                v4::rangeRGB(setup, act, c[0], c[1], c[2], o[0], o[1], o[2]);
+            if (cmyk)
+                for (int k = 0; k < 3; ++k)
+                    for (int j = 0; j < 8; ++j)
+                        o[k][j] = 1.0f - o[k][j];
+        };
+        struct Group {
+            int width;
+            const decltype(rows)& f;
+            void operator()(const float (*in)[8], float (*o)[8]) const { f(in, o); }
+        };
+        return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, pixel, Group{wide ? 8 : 4, rows});
     }
 #endif
     return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, pixel);
@@ -999,6 +864,19 @@ bool HueSaturationColorizeProcessing<T>::ProcessRect(const IRect& rect, Progress
         HueSaturationColorizePixel(space, setup, in, o);
     });
 }
+
+namespace Testing {
+
+void AllowWideHueSaturationRows(bool allow)
+{
+#if defined(__SSE2__)
+    g_wideRangeRows.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
+
+} // namespace Testing
 
 template class HueSaturationProcessing<unsigned char>;
 template class HueSaturationProcessing<unsigned short>;

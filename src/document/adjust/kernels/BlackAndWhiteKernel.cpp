@@ -95,9 +95,10 @@ int grayRows(const float* table, const T* inR, const T* inG, const T* inB, T* ou
             if (_mm_movemask_ps(ordered) != 0xf)
                 return i;
         }
-        // Without NaNs std::max(a, b) and std::min(a, b) are maxps and minps.
-        const __m128 M = _mm_max_ps(_mm_max_ps(R, G), B);
-        const __m128 m = _mm_min_ps(_mm_min_ps(R, G), B);
+        // std::max(a, b) is maxps(b, a) and std::min(a, b) minps(b, a),
+        // signed zeros included.
+        const __m128 M = _mm_max_ps(B, _mm_max_ps(G, R));
+        const __m128 m = _mm_min_ps(B, _mm_min_ps(G, R));
         const __m128 D = _mm_sub_ps(M, m);
         const __m128 chromatic = _mm_cmpgt_ps(D, zero);
         const __m128 rc = _mm_add_ps(_mm_div_ps(_mm_sub_ps(M, R), D), three);
@@ -199,8 +200,8 @@ ILVEX_WIDE int grayRowsWide(const float* table, const T* inR, const T* inG, cons
             if (_mm256_movemask_ps(ordered) != 0xff)
                 return i;
         }
-        const __m256 M = _mm256_max_ps(_mm256_max_ps(R, G), B);
-        const __m256 m = _mm256_min_ps(_mm256_min_ps(R, G), B);
+        const __m256 M = _mm256_max_ps(B, _mm256_max_ps(G, R));
+        const __m256 m = _mm256_min_ps(B, _mm256_min_ps(G, R));
         const __m256 D = _mm256_sub_ps(M, m);
         const __m256 chromatic = _mm256_cmp_ps(D, zero, _CMP_GT_OQ);
         const __m256 rc = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(M, R), D), three);

@@ -67,6 +67,7 @@ tVibranceSaturationKernel::Constants tVibranceSaturationKernel::MakeConstants(do
 // operations in the same order, the powers libm's powf called lane by lane.
 // A group holding a NaN or an infinity is left to the scalar body. Returns
 // the first sample not done.
+namespace {
 namespace rows {
 
 inline __m128 sel(__m128 m, __m128 a, __m128 b)
@@ -214,6 +215,7 @@ inline int pixels(const tVibranceSaturationKernel::Constants& c, const float* in
 }
 
 } // namespace rows
+} // namespace
 #endif
 
 void tVibranceSaturationKernel::ProcessPixel(const Constants& c, float& r, float& g, float& b)

@@ -7,12 +7,14 @@
 #include "AdjustTestSupport.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ProcessingSamples.h"
 
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -84,6 +86,63 @@ inline Channels<float> HueWheel(float saturation, float value)
             c[size_t(k)].push_back(float(rgb[i][k]));
     }
     return c;
+}
+
+// One seeded sample biased to the edges: 0, 1, full scale and full scale
+// - 1 for integers; 0, 1, -0, NaN, the infinities, -0.5 and 1.5 and the
+// 8-bit grid for float, the rest spread a little beyond 0 .. 1.
+template <class T>
+T EdgeSample(std::mt19937& rng)
+{
+    const int pick = int(rng() % 16);
+    constexpr double full = std::is_same_v<T, float> ? 1.0 : double(sampleMax<T>());
+    if constexpr (std::is_same_v<T, float>) {
+        const float special[] = {0.0f, 1.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 -0.5f, 1.5f};
+        if (pick < 4)
+            return special[rng() % 8];
+        if (pick < 6)
+            return float(rng() % 256) / 255.0f;
+        return std::uniform_real_distribution<float>(-0.1f, 1.1f)(rng);
+    } else {
+        if (pick < 3)
+            return T(pick == 0 ? 0 : full);
+        if (pick < 5)
+            return T(pick == 3 ? 1 : full - 1);
+        return T(rng() % std::uint32_t(full + 1));
+    }
+}
+
+// Channels (three or more) where a quarter of the pixels are gray or share
+// their largest component with another channel in the first three.
+template <class T>
+Channels<T> EdgeChannels(int n, unsigned seed, int channels = 3)
+{
+    std::mt19937 rng(seed);
+    Channels<T> c(size_t(channels), std::vector<T>(static_cast<size_t>(n)));
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < channels; ++k)
+            c[size_t(k)][size_t(i)] = EdgeSample<T>(rng);
+        const int tie = int(rng() % 8);
+        if (tie == 0)
+            c[1][size_t(i)] = c[2][size_t(i)] = c[0][size_t(i)];
+        else if (tie == 1)
+            c[1][size_t(i)] = c[0][size_t(i)];
+        else if (tie == 2)
+            c[2][size_t(i)] = c[1][size_t(i)];
+    }
+    return c;
+}
+
+// Equal samples; float compared by their bits (NaN equals the same NaN).
+template <class T>
+bool SameSample(T a, T b)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    else
+        return a == b;
 }
 
 // Seeded random samples of type T, biased to 0 and full scale (an eighth

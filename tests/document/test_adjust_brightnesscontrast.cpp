@@ -11,6 +11,7 @@
 #include "AdjustTestSupport.h"
 #include "filter/PythonOracle.h"
 
+#include "document/adjust/kernels/BrightnessContrastKernel.h"
 #include "document/adjust/kinds/BrightnessContrast.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
@@ -306,4 +307,45 @@ TEST(BrightnessContrast, ParametersOutsideTheRangeActAsItsEnds)
 TEST(BrightnessContrast, WorksInTheDocumentsOwnFormat)
 {
     expectFormatKept(Adjustment_BrightnessContrast());
+}
+
+// The kernel's rows (sixteen samples at a time where the processor has
+// them, eight, then one by one) on blocks of every width from 1 to 64,
+// against the fixed-point formula, over seeded samples biased to 0 and full
+// scale; blocks hold 64 samples a row.
+template <class T>
+void checkRowWidths(std::int64_t max, double half)
+{
+    std::mt19937 rng(23);
+    std::vector<T> in(64 * 3);
+    for (T& v : in) {
+        const unsigned pick = rng() % 8;
+        v = T(pick == 0 ? 0 : pick == 1 ? max : pick == 2 ? max - 1 : std::int64_t(rng() % std::uint32_t(max + 1)));
+    }
+    const ChannelType type = std::is_same_v<T, std::uint8_t> ? ChannelType_UInt8 : ChannelType_UInt16;
+    for (const auto& [b, c] : Settings) {
+        const Factors f = factors(b, c, half, double(max), false);
+        const auto kernel = Ilvex::Document::CreateBrightnessContrastKernel(type, f.gain, f.offset);
+        for (int width = 1; width <= 64; ++width) {
+            std::vector<T> out(in.size(), T(7));
+            kernel->process1(out.data(), in.data(), ISize(width, 3), 0);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const size_t i = size_t(y * 64 + x);
+                    const T want = x < width ? expectedInteger(in[i], f, max) : T(7);
+                    ASSERT_EQ(int(out[i]), int(want)) << b << " / " << c << " width " << width << " at " << x;
+                }
+        }
+    }
+}
+
+TEST(BrightnessContrast, RowsOfEveryWidthFollowTheFixedPointFormula)
+{
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Ilvex::Document::Testing::AllowWideBrightnessContrastRows(wide);
+        checkRowWidths<std::uint8_t>(255, 127.5);
+        checkRowWidths<std::uint16_t>(65535, 32767.5);
+    }
+    Ilvex::Document::Testing::AllowWideBrightnessContrastRows(true);
 }

@@ -4,7 +4,13 @@
 #include "document/adjust/kernels/AdjustRegionWalk.h"
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <atomic>
+#include <immintrin.h>
+#endif
 
 namespace Ilvex::Document {
 
@@ -33,6 +39,207 @@ inline float clamp01(float v)
 {
     return DataStorage::clampScaled(v, 1.0f);
 }
+
+#if defined(__SSE2__)
+// Four samples of a channel as floats, and four results stored back.
+inline __m128 loadFour(const std::uint8_t* p)
+{
+    std::int32_t w;
+    std::memcpy(&w, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero));
+}
+inline __m128 loadFour(const std::uint16_t* p)
+{
+    return _mm_cvtepi32_ps(
+        _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
+}
+inline __m128 loadFour(const float* p)
+{
+    return _mm_loadu_ps(p);
+}
+inline void storeFour(std::uint8_t* p, __m128i v)
+{
+    const std::int32_t w = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), v));
+    std::memcpy(p, &w, 4);
+}
+inline void storeFour(std::uint16_t* p, __m128i v)
+{
+    // packs saturates signed: shift to signed and back.
+    const __m128i s = _mm_sub_epi32(v, _mm_set1_epi32(32768));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p),
+                     _mm_xor_si128(_mm_packs_epi32(s, s), _mm_set1_epi16(std::int16_t(-32768))));
+}
+
+inline __m128 select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// The untinted gray of ProcessPixel on samples first .. first + 4m - 1 of
+// the rows (m as large as fits before last), four pixels at a time, with the
+// same single-precision operations in the same order; returns the first
+// sample not done. A group of four float pixels holding a NaN is left to
+// the scalar body at once (minps and maxps order NaNs differently from
+// std::min and std::max).
+template <class T>
+int grayRows(const float* table, const T* inR, const T* inG, const T* inB, T* outR, T* outG, T* outB, int first,
+             int last)
+{
+    const __m128 zero = _mm_setzero_ps(), three = _mm_set1_ps(3.0f), six = _mm_set1_ps(6.0f);
+    int i = first;
+    for (; i + 4 <= last; i += 4) {
+        const __m128 R = loadFour(inR + i), G = loadFour(inG + i), B = loadFour(inB + i);
+        if constexpr (std::is_same_v<T, float>) {
+            const __m128 ordered = _mm_and_ps(_mm_cmpord_ps(R, G), _mm_cmpord_ps(B, B));
+            if (_mm_movemask_ps(ordered) != 0xf)
+                return i;
+        }
+        // std::max(a, b) is maxps(b, a) and std::min(a, b) minps(b, a),
+        // signed zeros included.
+        const __m128 M = _mm_max_ps(B, _mm_max_ps(G, R));
+        const __m128 m = _mm_min_ps(B, _mm_min_ps(G, R));
+        const __m128 D = _mm_sub_ps(M, m);
+        const __m128 chromatic = _mm_cmpgt_ps(D, zero);
+        const __m128 rc = _mm_add_ps(_mm_div_ps(_mm_sub_ps(M, R), D), three);
+        const __m128 gc = _mm_add_ps(_mm_div_ps(_mm_sub_ps(M, G), D), three);
+        const __m128 bc = _mm_add_ps(_mm_div_ps(_mm_sub_ps(M, B), D), three);
+        const __m128 hR = _mm_sub_ps(bc, gc);
+        const __m128 hG = _mm_sub_ps(_mm_add_ps(rc, _mm_set1_ps(2.0f)), bc);
+        const __m128 hB = _mm_sub_ps(_mm_add_ps(gc, _mm_set1_ps(4.0f)), rc);
+        __m128 H = select(_mm_cmpeq_ps(R, M), hR, select(_mm_cmpeq_ps(G, M), hG, hB));
+        H = select(_mm_cmplt_ps(H, zero), _mm_add_ps(H, six), H);
+        H = select(_mm_cmpge_ps(H, six), _mm_sub_ps(H, six), H);
+        H = _mm_and_ps(chromatic, H);
+        const __m128 valid = _mm_and_ps(_mm_cmpge_ps(H, zero), _mm_cmplt_ps(H, six));
+        const __m128i index = _mm_and_si128(_mm_castps_si128(valid), _mm_cvttps_epi32(H));
+        const __m128 f = _mm_and_ps(valid, _mm_sub_ps(H, _mm_cvtepi32_ps(index)));
+        alignas(16) std::int32_t k[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
+        const __m128 t0 = _mm_setr_ps(table[k[0]], table[k[1]], table[k[2]], table[k[3]]);
+        const __m128 t1 = _mm_setr_ps(table[k[0] + 1], table[k[1] + 1], table[k[2] + 1], table[k[3] + 1]);
+        const __m128 a0 = _mm_add_ps(_mm_mul_ps(t0, D), m);
+        const __m128 a1 = _mm_add_ps(_mm_mul_ps(t1, D), m);
+        const __m128 gray = _mm_add_ps(a0, _mm_mul_ps(_mm_sub_ps(a1, a0), f));
+        if constexpr (std::is_same_v<T, float>) {
+            const __m128 v = DataStorage::clampScaled(gray, _mm_set1_ps(1.0f));
+            _mm_storeu_ps(outR + i, v);
+            _mm_storeu_ps(outG + i, v);
+            _mm_storeu_ps(outB + i, v);
+        } else {
+            constexpr float full = fullScale<T>();
+            const __m128 half = _mm_set1_ps(0.5f);
+            const __m128 rounded = select(_mm_cmplt_ps(gray, zero), _mm_sub_ps(gray, half), _mm_add_ps(gray, half));
+            const __m128 clamped = DataStorage::clampScaled(rounded, _mm_set1_ps(full + 0.5f));
+            // Truncation; the clamp keeps every lane within 0 .. full + 0.5.
+            __m128i v = _mm_cvttps_epi32(clamped);
+            const __m128i top = _mm_set1_epi32(int(full));
+            const __m128i over = _mm_cmpgt_epi32(v, top);
+            v = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v));
+            storeFour(outR + i, v);
+            storeFour(outG + i, v);
+            storeFour(outB + i, v);
+        }
+    }
+    return i;
+}
+
+// The same rows eight pixels at a time with AVX2 instructions (no FMA:
+// every product and sum stays separately rounded), the hue table looked up
+// by a lane permute. Used only when the processor has AVX2.
+#define ILVEX_WIDE __attribute__((target("avx2")))
+
+std::atomic<bool> g_wideRows{true};
+
+bool wideRows()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && g_wideRows.load(std::memory_order_relaxed);
+}
+
+ILVEX_WIDE inline __m256 loadEight(const std::uint8_t* p)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+ILVEX_WIDE inline __m256 loadEight(const std::uint16_t* p)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+ILVEX_WIDE inline __m256 loadEight(const float* p)
+{
+    return _mm256_loadu_ps(p);
+}
+ILVEX_WIDE inline void storeEight(std::uint8_t* p, __m256i v)
+{
+    const __m128i w = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
+}
+ILVEX_WIDE inline void storeEight(std::uint16_t* p, __m256i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+
+ILVEX_WIDE inline __m256 select(__m256 mask, __m256 a, __m256 b)
+{
+    return _mm256_blendv_ps(b, a, mask);
+}
+
+template <class T>
+ILVEX_WIDE int grayRowsWide(const float* table, const T* inR, const T* inG, const T* inB, T* outR, T* outG, T* outB,
+                            int first, int last)
+{
+    const __m256 zero = _mm256_setzero_ps(), three = _mm256_set1_ps(3.0f), six = _mm256_set1_ps(6.0f);
+    const __m256 t0s = _mm256_setr_ps(table[0], table[1], table[2], table[3], table[4], table[5], table[6], 0.0f);
+    const __m256 t1s = _mm256_setr_ps(table[1], table[2], table[3], table[4], table[5], table[6], 0.0f, 0.0f);
+    int i = first;
+    for (; i + 8 <= last; i += 8) {
+        const __m256 R = loadEight(inR + i), G = loadEight(inG + i), B = loadEight(inB + i);
+        if constexpr (std::is_same_v<T, float>) {
+            const __m256 ordered = _mm256_and_ps(_mm256_cmp_ps(R, G, _CMP_ORD_Q), _mm256_cmp_ps(B, B, _CMP_ORD_Q));
+            if (_mm256_movemask_ps(ordered) != 0xff)
+                return i;
+        }
+        const __m256 M = _mm256_max_ps(B, _mm256_max_ps(G, R));
+        const __m256 m = _mm256_min_ps(B, _mm256_min_ps(G, R));
+        const __m256 D = _mm256_sub_ps(M, m);
+        const __m256 chromatic = _mm256_cmp_ps(D, zero, _CMP_GT_OQ);
+        const __m256 rc = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(M, R), D), three);
+        const __m256 gc = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(M, G), D), three);
+        const __m256 bc = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(M, B), D), three);
+        const __m256 hR = _mm256_sub_ps(bc, gc);
+        const __m256 hG = _mm256_sub_ps(_mm256_add_ps(rc, _mm256_set1_ps(2.0f)), bc);
+        const __m256 hB = _mm256_sub_ps(_mm256_add_ps(gc, _mm256_set1_ps(4.0f)), rc);
+        __m256 H = select(_mm256_cmp_ps(R, M, _CMP_EQ_OQ), hR, select(_mm256_cmp_ps(G, M, _CMP_EQ_OQ), hG, hB));
+        H = select(_mm256_cmp_ps(H, zero, _CMP_LT_OQ), _mm256_add_ps(H, six), H);
+        H = select(_mm256_cmp_ps(H, six, _CMP_GE_OQ), _mm256_sub_ps(H, six), H);
+        H = _mm256_and_ps(chromatic, H);
+        const __m256 valid = _mm256_and_ps(_mm256_cmp_ps(H, zero, _CMP_GE_OQ), _mm256_cmp_ps(H, six, _CMP_LT_OQ));
+        const __m256i index = _mm256_and_si256(_mm256_castps_si256(valid), _mm256_cvttps_epi32(H));
+        const __m256 f = _mm256_and_ps(valid, _mm256_sub_ps(H, _mm256_cvtepi32_ps(index)));
+        const __m256 a0 = _mm256_add_ps(_mm256_mul_ps(_mm256_permutevar8x32_ps(t0s, index), D), m);
+        const __m256 a1 = _mm256_add_ps(_mm256_mul_ps(_mm256_permutevar8x32_ps(t1s, index), D), m);
+        const __m256 gray = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), f));
+        if constexpr (std::is_same_v<T, float>) {
+            const __m256 v = _mm256_min_ps(_mm256_max_ps(gray, zero), _mm256_set1_ps(1.0f));
+            _mm256_storeu_ps(outR + i, v);
+            _mm256_storeu_ps(outG + i, v);
+            _mm256_storeu_ps(outB + i, v);
+        } else {
+            constexpr float full = fullScale<T>();
+            const __m256 half = _mm256_set1_ps(0.5f);
+            const __m256 rounded = select(_mm256_cmp_ps(gray, zero, _CMP_LT_OQ), _mm256_sub_ps(gray, half),
+                                          _mm256_add_ps(gray, half));
+            const __m256 clamped = _mm256_min_ps(_mm256_max_ps(rounded, zero), _mm256_set1_ps(full + 0.5f));
+            const __m256i v = _mm256_min_epi32(_mm256_cvttps_epi32(clamped), _mm256_set1_epi32(int(full)));
+            storeEight(outR + i, v);
+            storeEight(outG + i, v);
+            storeEight(outB + i, v);
+        }
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -159,6 +366,9 @@ void tBlackAndWhiteKernel<T>::ProcessRegion(const RectRegion& region, DataStorag
     // A copy of the kernel on the stack and the tile pointers in locals: the
     // stores (bytes alias everything) then cannot make the loop reload them.
     const tBlackAndWhiteKernel k = *this;
+#if defined(__SSE2__)
+    const bool wide = wideRows();
+#endif
     AdjustKernels::WalkRegion(region, destination_.size(), progress, [&](const AdjustKernels::TileSpan& span) {
         cur.switchTo(span.tile);
         const T* inR = cur.in[0];
@@ -167,15 +377,50 @@ void tBlackAndWhiteKernel<T>::ProcessRegion(const RectRegion& region, DataStorag
         T* outR = cur.out[0];
         T* outG = cur.out[1];
         T* outB = cur.out[2];
-        AdjustKernels::ForEachSample(span, [&](int i) {
+        const auto pixel = [&](int i) {
             T r = inR[i], g = inG[i], b = inB[i];
             k.ProcessPixel(r, g, b);
             outR[i] = r;
             outG[i] = g;
             outB[i] = b;
-        });
+        };
+        // One run of samples: the untinted gray four pixels at a time, the
+        // rest (the tail, a float group with a NaN, every tinted pixel) by
+        // the scalar body.
+        const auto run = [&](int first, int last) {
+#if defined(__SSE2__)
+            if (!k.tint_ && wide)
+                first = grayRowsWide(k.table_, inR, inG, inB, outR, outG, outB, first, last);
+            while (!k.tint_ && first < last) {
+                first = grayRows(k.table_, inR, inG, inB, outR, outG, outB, first, last);
+                const int group = std::min(first + 4, last);
+                for (; first < group; ++first)
+                    pixel(first);
+            }
+#endif
+            AdjustKernels::ForEachIndex(first, last, pixel);
+        };
+        if (span.wholeRows()) {
+            run(span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize);
+            return;
+        }
+        for (int y = span.part.top; y < span.part.bottom; ++y)
+            run(y * DataStorage::TileSize + span.part.left, y * DataStorage::TileSize + span.part.right);
     });
 }
+
+namespace Testing {
+
+void AllowWideBlackAndWhiteRows(bool allow)
+{
+#if defined(__SSE2__)
+    g_wideRows.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
+
+} // namespace Testing
 
 template class tBlackAndWhiteKernel<std::uint8_t>;
 template class tBlackAndWhiteKernel<std::uint16_t>;

@@ -6,9 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <atomic>
+#endif
+
+#if defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace Ilvex::Document {
@@ -75,6 +80,52 @@ int fixedPointRows(const T* s, T* d, int n, std::int32_t k, std::int32_t b)
     }
     return end;
 }
+
+// The same rows sixteen samples at a time with AVX2 instructions, for
+// processors that have them; starts at sample first and returns the first
+// sample not done. The unpacks and packs work within 128-bit lanes, so
+// the order comes back as it was.
+__attribute__((target("avx2"))) inline __m256i quotientWide(__m256i t, __m256i magic, __m256i top)
+{
+    t = _mm256_and_si256(t, _mm256_cmpgt_epi32(t, _mm256_setzero_si256()));
+    const __m256i q = _mm256_srli_epi32(t, 4);
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(q, magic), 34);
+    const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(q, 32), magic), 34);
+    return _mm256_min_epi32(_mm256_or_si256(even, _mm256_slli_epi64(odd, 32)), top);
+}
+
+template <class T>
+__attribute__((target("avx2"))) int fixedPointRowsWide(const T* s, T* d, int n, std::int32_t k, std::int32_t b)
+{
+    const __m256i kk = _mm256_set1_epi16(std::int16_t(k)), bb = _mm256_set1_epi32(b);
+    const __m256i magic = _mm256_set1_epi32(137438954), top = _mm256_set1_epi32(SampleTraits<T>::Max);
+    const int end = n & ~15;
+    for (int i = 0; i < end; i += 16) {
+        __m256i x;
+        if constexpr (std::is_same_v<T, std::uint8_t>)
+            x = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        else
+            x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i lo = _mm256_mullo_epi16(x, kk), hi = _mm256_mulhi_epu16(x, kk);
+        const __m256i q0 = quotientWide(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), bb), magic, top);
+        const __m256i q1 = quotientWide(_mm256_add_epi32(_mm256_unpackhi_epi16(lo, hi), bb), magic, top);
+        const __m256i w = _mm256_packus_epi32(q0, q1); // within 0 .. 65535, in order
+        if constexpr (std::is_same_v<T, std::uint8_t>)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), w);
+    }
+    return end;
+}
+
+std::atomic<bool> g_wideRows{true};
+
+bool wideRows()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && g_wideRows.load(std::memory_order_relaxed);
+}
 #endif
 
 template <class T>
@@ -131,13 +182,18 @@ public:
             // -200..200.
             const bool vectorRows = k >= 0 && k <= 32767 && std::int64_t(65535) * k + std::abs(std::int64_t(b)) <
                                                                   (std::int64_t(1) << 31);
+#if defined(__SSE2__)
+            const bool wide = vectorRows && wideRows();
+#endif
             for (int y = 0; y < rows; ++y) {
                 const T* s = src + y * 64;
                 T* d = dst + y * 64;
                 int x0 = 0;
 #if defined(__SSE2__)
+                if (vectorRows && wide)
+                    x0 = fixedPointRowsWide(s, d, cols, k, b);
                 if (vectorRows)
-                    x0 = fixedPointRows(s, d, cols, k, b);
+                    x0 += fixedPointRows(s + x0, d + x0, cols - x0, k, b);
 #endif
                 AdjustKernels::ForEachIndex(x0, cols, [&](int x) {
                     const std::int32_t t = std::int32_t(s[x]) * k + b;
@@ -179,6 +235,19 @@ BrightnessContrastFactors MakeBrightnessContrastFactors(double brightness, doubl
     }
     return {gain, offset};
 }
+
+namespace Testing {
+
+void AllowWideBrightnessContrastRows(bool allow)
+{
+#if defined(__SSE2__)
+    g_wideRows.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
+
+} // namespace Testing
 
 BaseDataProcessing::ptr_t CreateBrightnessContrastKernel(ChannelType type, float gain, float offset)
 {

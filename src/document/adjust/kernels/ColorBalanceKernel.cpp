@@ -7,7 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Ilvex::Document {
 
@@ -127,6 +133,111 @@ struct Sample<float> {
     static float outInverted(float y) { return 1.0f - out(y); }
 };
 
+
+#if defined(__SSE2__)
+// transfer() and the sample conversions on four samples of one channel,
+// lane by lane the same single-precision operations in the same order; the
+// cosine of every lane is libm's, called lane by lane as the scalar body
+// calls it. inverted: CMYK (the ink's complement in and out). Returns the
+// first sample not done.
+namespace rows {
+
+inline __m128 sel(__m128 m, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
+}
+
+template <class T>
+inline __m128 load4(const T* p)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return _mm_loadu_ps(p);
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i x;
+        if constexpr (std::is_same_v<T, unsigned char>) {
+            std::int32_t w;
+            std::memcpy(&w, p, 4);
+            x = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero);
+        } else {
+            x = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        }
+        return _mm_div_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(float(Sample<T>::Max)));
+    }
+}
+
+template <class T>
+inline void store4(T* p, __m128 y, bool inverted)
+{
+    const __m128 zero = _mm_setzero_ps();
+    if constexpr (std::is_same_v<T, float>) {
+        // !(y > 0) gives 0, above 1 gives 1.
+        const __m128 v = _mm_min_ps(_mm_max_ps(y, zero), _mm_set1_ps(1.0f));
+        _mm_storeu_ps(p, inverted ? _mm_sub_ps(_mm_set1_ps(1.0f), v) : v);
+    } else {
+        constexpr int Max = Sample<T>::Max;
+        const __m128i r = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(y, _mm_set1_ps(float(Max))), _mm_set1_ps(0.5f)));
+        const __m128i over = _mm_castps_si128(_mm_cmpgt_ps(y, _mm_set1_ps(1.0f)));
+        __m128i level = _mm_or_si128(_mm_and_si128(over, _mm_set1_epi32(Max)), _mm_andnot_si128(over, r));
+        level = _mm_and_si128(_mm_castps_si128(_mm_cmpge_ps(y, zero)), level);
+        if (inverted)
+            level = _mm_sub_epi32(_mm_set1_epi32(Max), level);
+        alignas(16) std::int32_t l[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), level);
+        for (int j = 0; j < 4; ++j)
+            p[j] = T(l[j]);
+    }
+}
+
+inline __m128 transfer4(const Curve& k, __m128 x)
+{
+    const __m128 lo = _mm_set1_ps(k.lo), hi = _mm_set1_ps(k.hi), a = _mm_set1_ps(k.a), one = _mm_set1_ps(1.0f);
+    const __m128 t = _mm_div_ps(_mm_sub_ps(x, lo), _mm_sub_ps(hi, lo));
+    __m128 y;
+    if (!k.preserve) {
+        const bool positive = k.a >= 0.0f; // NaN counts as negative
+        const __m128 T = _mm_set1_ps(positive ? 0.1f : 0.6f), D = _mm_set1_ps(positive ? 0.9f : 0.39999998f);
+        const __m128 d = sel(_mm_cmple_ps(t, T), _mm_sub_ps(one, _mm_div_ps(t, T)), _mm_div_ps(_mm_sub_ps(t, T), D));
+        const __m128d halfPi = _mm_set1_pd(3.141592653589793 / 2.0);
+        const __m128 arg = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(d), halfPi)),
+                                         _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(d, d)), halfPi)));
+        alignas(16) float c[4];
+        _mm_store_ps(c, arg);
+        for (float& v : c)
+            v = std::cos(v);
+        const __m128 bump = _mm_mul_ps(_mm_set1_ps(0.125f), _mm_load_ps(c));
+        y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(bump, a), _mm_sub_ps(t, x)), x);
+    } else {
+        __m128 c;
+        if (k.a >= 0.0f)
+            c = sel(_mm_cmple_ps(t, _mm_set1_ps(0.25f)), _mm_sub_ps(one, _mm_mul_ps(_mm_set1_ps(4.0f), t)),
+                    _mm_div_ps(_mm_sub_ps(t, _mm_set1_ps(0.25f)), _mm_set1_ps(0.75f)));
+        else
+            c = _mm_mul_ps(_mm_set1_ps(2.0f), _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(t, _mm_set1_ps(0.5f))));
+        const __m128 bump = _mm_sub_ps(one, _mm_mul_ps(c, c));
+        y = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(bump, _mm_set1_ps(0.125f)), a), t);
+    }
+    // x <= lo gives 0, then x >= hi gives 1.
+    y = sel(_mm_cmpge_ps(x, hi), one, y);
+    return sel(_mm_cmple_ps(x, lo), _mm_setzero_ps(), y);
+}
+
+template <class T>
+int channelRow(const Curve& k, const T* s, T* d, int first, int last, bool inverted)
+{
+    int i = first;
+    for (; i + 4 <= last; i += 4) {
+        __m128 x = load4(s + i);
+        if (inverted)
+            x = _mm_sub_ps(_mm_set1_ps(1.0f), x);
+        store4(d + i, transfer4(k, x), inverted);
+    }
+    return i;
+}
+
+} // namespace rows
+#endif
+
 enum class Model { RGB, CMYK, Lab };
 
 // The kernel of one model and sample type over the region: reads the
@@ -158,18 +269,32 @@ bool runKernel(Model model, const PixelPlane& work, PixelPlane& out, const RectR
         T* const* d = cursors.out;
         switch (model) {
         case Model::RGB:
-            AdjustKernels::ForEachSample(span, [&](int i) {
-                for (int c = 0; c < 3; ++c)
-                    d[c][i] = Sample<T>::out(transfer(curves[c], Sample<T>::in(s[c][i])));
-            });
+        case Model::CMYK: {
+            // Each colour channel a run at a time, four samples at once,
+            // the rest by the scalar body; CMYK copies Black.
+            const bool inverted = model == Model::CMYK;
+            const auto run = [&](int first, int last) {
+                for (int c = 0; c < 3; ++c) {
+                    int i = first;
+#if defined(__SSE2__)
+                    i = rows::channelRow(curves[c], s[c], d[c], first, last, inverted);
+#endif
+                    for (; i < last; ++i)
+                        d[c][i] = inverted ? Sample<T>::outInverted(transfer(curves[c], 1.0f - Sample<T>::in(s[c][i])))
+                                           : Sample<T>::out(transfer(curves[c], Sample<T>::in(s[c][i])));
+                }
+                if (inverted)
+                    for (int i = first; i < last; ++i)
+                        d[3][i] = s[3][i];
+            };
+            if (span.wholeRows()) {
+                run(span.part.top * TileSize, span.part.bottom * TileSize);
+                break;
+            }
+            for (int y = span.part.top; y < span.part.bottom; ++y)
+                run(y * TileSize + span.part.left, y * TileSize + span.part.right);
             break;
-        case Model::CMYK:
-            AdjustKernels::ForEachSample(span, [&](int i) {
-                for (int c = 0; c < 3; ++c)
-                    d[c][i] = Sample<T>::outInverted(transfer(curves[c], 1.0f - Sample<T>::in(s[c][i])));
-                d[3][i] = s[3][i];
-            });
-            break;
+        }
         case Model::Lab:
             AdjustKernels::ForEachSample(span, [&](int i) {
                 const float L = Sample<T>::in(s[0][i]);

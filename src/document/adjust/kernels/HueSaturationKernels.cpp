@@ -6,7 +6,16 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <atomic>
+#include <immintrin.h>
+#endif
 
 namespace Ilvex::Document {
 
@@ -191,7 +200,30 @@ inline float hueRangeWeight(float h, float b0, float b1, float b2, float b3)
     return 0.0f;
 }
 
-void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float& ro, float& go, float& bo)
+// The colour ranges a pixel function visits, in ascending order. A range
+// with finite bounds has a finite weight; when its three shifts are all
+// zero it adds only zeros to the sums of the range shifts (and a sum that
+// starts at +0 never becomes -0), so leaving it out gives the same result.
+// A processor visits only the others.
+struct ActiveRanges {
+    int count = 6;
+    int index[6] = {0, 1, 2, 3, 4, 5};
+
+    static ActiveRanges Of(const HueSaturationRangeSetup& p)
+    {
+        ActiveRanges a;
+        a.count = 0;
+        for (int i = 0; i < 6; ++i)
+            if (!(p.shifts[i].hue == 0.0f && p.shifts[i].saturation == 0.0f && p.shifts[i].lightness == 0.0f &&
+                  std::isfinite(p.bounds[i].b0) && std::isfinite(p.bounds[i].b1) && std::isfinite(p.bounds[i].b2) &&
+                  std::isfinite(p.bounds[i].b3)))
+                a.index[a.count++] = i;
+        return a;
+    }
+};
+
+void rangeRGB(const HueSaturationRangeSetup& p, const ActiveRanges& act, float r, float g, float b, float& ro,
+              float& go, float& bo)
 {
     // Master lightness.
     const float lm = p.master.lightness;
@@ -229,14 +261,16 @@ void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float
 
     const float hr = h * DegToRad;
     float w[6];
-    for (int i = 0; i < 6; ++i)
-        w[i] = hueRangeWeight(hr, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
+    for (int j = 0; j < act.count; ++j) {
+        const HueRangeBounds& q = p.bounds[act.index[j]];
+        w[j] = hueRangeWeight(hr, q.b0, q.b1, q.b2, q.b3);
+    }
 
     // Range lightness: lightening removes saturation at constant value,
     // darkening lowers the value with the saturation and reshapes it.
     float sl = 0.0f;
-    for (int i = 0; i < 6; ++i)
-        sl += w[i] * p.shifts[i].lightness;
+    for (int j = 0; j < act.count; ++j)
+        sl += w[j] * p.shifts[act.index[j]].lightness;
     sl = clampSigned1(sl);
     float s2, v2;
     if (sl >= 0.0f) {
@@ -279,14 +313,14 @@ void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float
     rgbToHsl(component255(cr), component255(cg), component255(cb), hl, sL, ll);
 
     float sh = 0.0f;
-    for (int i = 0; i < 6; ++i)
-        sh += w[i] * p.shifts[i].hue;
+    for (int j = 0; j < act.count; ++j)
+        sh += w[j] * p.shifts[act.index[j]].hue;
     float hue = wrapHue(hl * DegToRad + sh);
 
     float ss = 0.0f;
-    for (int i = 0; i < 6; ++i) {
-        const float sat = p.shifts[i].saturation;
-        const float wi = sat > 0.0f ? weightPower(w[i], 1.05f - sat) : w[i];
+    for (int j = 0; j < act.count; ++j) {
+        const float sat = p.shifts[act.index[j]].saturation;
+        const float wi = sat > 0.0f ? weightPower(w[j], 1.05f - sat) : w[j];
         ss += sat * wi;
     }
     ss = clampSigned1(ss);
@@ -304,13 +338,99 @@ void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float
     bo = clamp01(B2 / 255.0f);
 }
 
+
+#if defined(__SSE2__)
+namespace v4 {
+
+constexpr int N = 4;
+using VF = __m128;
+using VI = __m128i;
+#define WIDE
+#define WIDE_INLINE inline
+inline VF set(float v) { return _mm_set1_ps(v); }
+inline VF add(VF a, VF b) { return _mm_add_ps(a, b); }
+inline VF sub(VF a, VF b) { return _mm_sub_ps(a, b); }
+inline VF mul(VF a, VF b) { return _mm_mul_ps(a, b); }
+inline VF div(VF a, VF b) { return _mm_div_ps(a, b); }
+inline VF lt(VF a, VF b) { return _mm_cmplt_ps(a, b); }
+inline VF le(VF a, VF b) { return _mm_cmple_ps(a, b); }
+inline VF gt(VF a, VF b) { return _mm_cmpgt_ps(a, b); }
+inline VF ge(VF a, VF b) { return _mm_cmpge_ps(a, b); }
+inline VF eq(VF a, VF b) { return _mm_cmpeq_ps(a, b); }
+inline VF ord(VF a, VF b) { return _mm_cmpord_ps(a, b); }
+inline VF and_(VF a, VF b) { return _mm_and_ps(a, b); }
+inline VF andnot(VF a, VF b) { return _mm_andnot_ps(a, b); }
+inline VF or_(VF a, VF b) { return _mm_or_ps(a, b); }
+inline VF max_(VF a, VF b) { return _mm_max_ps(a, b); }
+inline VF min_(VF a, VF b) { return _mm_min_ps(a, b); }
+inline VI cvtt(VF a) { return _mm_cvttps_epi32(a); }
+inline VF cvt(VI a) { return _mm_cvtepi32_ps(a); }
+inline VF ieq(VI a, int k) { return _mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(k))); }
+inline int mask(VF a) { return _mm_movemask_ps(a); }
+inline VF load(const float* p) { return _mm_loadu_ps(p); }
+inline void store(float* p, VF a) { _mm_storeu_ps(p, a); }
+inline VF sel(VF m, VF a, VF b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+inline VF abs(VF x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
+#include "document/adjust/kernels/HueSaturationRangeRows.inc"
+#undef WIDE
+#undef WIDE_INLINE
+
+} // namespace v4
+
+std::atomic<bool> g_wideRangeRows{true};
+
+bool wideRangeRows()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && g_wideRangeRows.load(std::memory_order_relaxed);
+}
+
+// Eight lanes with AVX2 instructions (no FMA), for processors that have them.
+namespace v8 {
+
+constexpr int N = 8;
+using VF = __m256;
+using VI = __m256i;
+#define WIDE __attribute__((target("avx2")))
+#define WIDE_INLINE __attribute__((target("avx2"))) inline
+WIDE_INLINE VF set(float v) { return _mm256_set1_ps(v); }
+WIDE_INLINE VF add(VF a, VF b) { return _mm256_add_ps(a, b); }
+WIDE_INLINE VF sub(VF a, VF b) { return _mm256_sub_ps(a, b); }
+WIDE_INLINE VF mul(VF a, VF b) { return _mm256_mul_ps(a, b); }
+WIDE_INLINE VF div(VF a, VF b) { return _mm256_div_ps(a, b); }
+WIDE_INLINE VF lt(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+WIDE_INLINE VF le(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+WIDE_INLINE VF gt(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+WIDE_INLINE VF ge(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+WIDE_INLINE VF eq(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+WIDE_INLINE VF ord(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_ORD_Q); }
+WIDE_INLINE VF and_(VF a, VF b) { return _mm256_and_ps(a, b); }
+WIDE_INLINE VF andnot(VF a, VF b) { return _mm256_andnot_ps(a, b); }
+WIDE_INLINE VF or_(VF a, VF b) { return _mm256_or_ps(a, b); }
+WIDE_INLINE VF max_(VF a, VF b) { return _mm256_max_ps(a, b); }
+WIDE_INLINE VF min_(VF a, VF b) { return _mm256_min_ps(a, b); }
+WIDE_INLINE VI cvtt(VF a) { return _mm256_cvttps_epi32(a); }
+WIDE_INLINE VF cvt(VI a) { return _mm256_cvtepi32_ps(a); }
+WIDE_INLINE VF ieq(VI a, int k) { return _mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(k))); }
+WIDE_INLINE int mask(VF a) { return _mm256_movemask_ps(a); }
+WIDE_INLINE VF load(const float* p) { return _mm256_loadu_ps(p); }
+WIDE_INLINE void store(float* p, VF a) { _mm256_storeu_ps(p, a); }
+WIDE_INLINE VF sel(VF m, VF a, VF b) { return _mm256_blendv_ps(b, a, m); }
+WIDE_INLINE VF abs(VF x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
+#include "document/adjust/kernels/HueSaturationRangeRows.inc"
+#undef WIDE
+#undef WIDE_INLINE
+
+} // namespace v8
+#endif
+
 // An a/b pair from 0..1 samples to the doubled signed scale and back.
 inline float abOut(float x)
 {
     return x < -1.0f ? 0.0f : (x > 1.0f ? 1.0f : 0.5f * x + 0.5f);
 }
 
-void rangeLab(const HueSaturationRangeSetup& p, const float* in, float* out)
+void rangeLab(const HueSaturationRangeSetup& p, const ActiveRanges& act, const float* in, float* out)
 {
     const float L = in[0], a = in[1], b = in[2];
     float theta = std::atan2(b - 0.5f, a - 0.5f);
@@ -322,31 +442,33 @@ void rangeLab(const HueSaturationRangeSetup& p, const float* in, float* out)
     const float l1 = clamp01(lm <= 0.0f ? float((double(lm) + 1.0) * double(L)) : L + (1.0f - L) * lm);
 
     float w[6];
-    for (int i = 0; i < 6; ++i)
-        w[i] = hueRangeWeight(theta, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
+    for (int j = 0; j < act.count; ++j) {
+        const HueRangeBounds& q = p.bounds[act.index[j]];
+        w[j] = hueRangeWeight(theta, q.b0, q.b1, q.b2, q.b3);
+    }
 
     const float A = 2.0f * (clamp01(a) - 0.5f), B = 2.0f * (clamp01(b) - 0.5f);
     const float c0 = std::max(std::fabs(A), std::fabs(B));
     float l2 = l1;
     if (c0 >= 0.019f) {
         float sl = 0.0f;
-        for (int i = 0; i < 6; ++i)
-            sl += w[i] * p.shifts[i].lightness;
+        for (int j = 0; j < act.count; ++j)
+            sl += w[j] * p.shifts[act.index[j]].lightness;
         sl = clampSigned1(sl);
         l2 = clamp01(lightnessShift(l1, sl));
     }
 
     float sh = 0.0f;
-    for (int i = 0; i < 6; ++i)
-        sh += w[i] * p.shifts[i].hue;
+    for (int j = 0; j < act.count; ++j)
+        sh += w[j] * p.shifts[act.index[j]].hue;
     const float cs = std::cos(sh), sn = std::sin(sh);
     float A1 = A * cs - B * sn;
     float B1 = A * sn + B * cs;
 
     float ss = 0.0f;
-    for (int i = 0; i < 6; ++i) {
-        const float sat = p.shifts[i].saturation;
-        const float wi = sat > 0.0f ? weightPower(w[i], 1.05f - sat) : w[i];
+    for (int j = 0; j < act.count; ++j) {
+        const float sat = p.shifts[act.index[j]].saturation;
+        const float wi = sat > 0.0f ? weightPower(w[j], 1.05f - sat) : w[j];
         ss += sat * wi;
     }
     ss = clampSigned1(ss);
@@ -458,16 +580,18 @@ HueRangeBounds HueRangeBounds::FromStored(float pH0, float pH1, float pH2, float
     return r;
 }
 
-void HueSaturationRangePixel(HueSaturationModelSpace space, const HueSaturationRangeSetup& setup, const float* in,
-                             float* out)
+namespace {
+
+void rangePixel(HueSaturationModelSpace space, const HueSaturationRangeSetup& setup, const ActiveRanges& act,
+                const float* in, float* out)
 {
     switch (space) {
     case HueSaturationModelSpace::RGB:
-        rangeRGB(setup, in[0], in[1], in[2], out[0], out[1], out[2]);
+        rangeRGB(setup, act, in[0], in[1], in[2], out[0], out[1], out[2]);
         break;
     case HueSaturationModelSpace::CMYK: {
         float r, g, b;
-        rangeRGB(setup, 1.0f - in[0], 1.0f - in[1], 1.0f - in[2], r, g, b);
+        rangeRGB(setup, act, 1.0f - in[0], 1.0f - in[1], 1.0f - in[2], r, g, b);
         out[0] = 1.0f - r;
         out[1] = 1.0f - g;
         out[2] = 1.0f - b;
@@ -475,11 +599,19 @@ void HueSaturationRangePixel(HueSaturationModelSpace space, const HueSaturationR
         break;
     }
     case HueSaturationModelSpace::Lab:
-        rangeLab(setup, in, out);
+        rangeLab(setup, act, in, out);
         break;
     case HueSaturationModelSpace::Unknown:
         break;
     }
+}
+
+} // namespace
+
+void HueSaturationRangePixel(HueSaturationModelSpace space, const HueSaturationRangeSetup& setup, const float* in,
+                             float* out)
+{
+    rangePixel(space, setup, ActiveRanges(), in, out);
 }
 
 void HueSaturationColorizePixel(HueSaturationModelSpace space, const HueSaturationColorizeSetup& setup,
@@ -551,12 +683,67 @@ int processorChannels(HueSaturationModelSpace space, bool colorize, ChannelId* i
     return 0;
 }
 
+// Sample<T>::in and Sample<T>::out on four samples (SSE2: the same
+// divisions, products and clamps lane by lane).
+template <class T>
+inline void in4(const T* p, float* v)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>) {
+        _mm_store_ps(v, _mm_loadu_ps(p));
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i x;
+        if constexpr (std::is_same_v<T, unsigned char>) {
+            std::int32_t w;
+            std::memcpy(&w, p, 4);
+            x = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero);
+        } else {
+            x = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        }
+        constexpr float full = std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f;
+        _mm_store_ps(v, _mm_div_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(full)));
+    }
+#else
+    for (int j = 0; j < 4; ++j)
+        v[j] = Sample<T>::in(p[j]);
+#endif
+}
+
+template <class T>
+inline void out4(const float* v, T* p)
+{
+#if defined(__SSE2__)
+    const __m128 y = _mm_load_ps(v);
+    if constexpr (std::is_same_v<T, float>) {
+        _mm_storeu_ps(p, _mm_min_ps(_mm_max_ps(y, _mm_setzero_ps()), _mm_set1_ps(1.0f)));
+    } else {
+        constexpr float full = std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f;
+        const __m128 x = _mm_mul_ps(y, _mm_set1_ps(full));
+        const __m128i r = _mm_cvttps_epi32(_mm_add_ps(x, _mm_set1_ps(0.5f)));
+        const __m128i top = _mm_castps_si128(_mm_cmpge_ps(x, _mm_set1_ps(full)));
+        const __m128i q = _mm_or_si128(_mm_and_si128(top, _mm_set1_epi32(int(full))), _mm_andnot_si128(top, r));
+        const __m128i z = _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(x, _mm_setzero_ps())), q);
+        alignas(16) std::int32_t l[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), z);
+        for (int j = 0; j < 4; ++j)
+            p[j] = T(l[j]);
+    }
+#else
+    for (int j = 0; j < 4; ++j)
+        p[j] = Sample<T>::out(v[j]);
+#endif
+}
+
 // Runs pixel(in, out) over every pixel of rect: reads the channels of the
-// working plane, writes those of the output plane. CMYK range mode reads
+// working plane, writes those of the output plane; with a group function,
+// group(in[channel][8], out[3][8]) takes runs of group.width (four or
+// eight) pixels that write three channels. CMYK range mode reads
 // Black without writing it (the pixel function passes it through).
-template <class T, class PixelFn>
+template <class T, class PixelFn, class GroupFn = std::nullptr_t>
 bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpace space, bool colorize,
-                  const IRect& rect, ProgressData* progress, std::vector<IRect>& done, PixelFn pixel)
+                  const IRect& rect, ProgressData* progress, std::vector<IRect>& done, PixelFn pixel,
+                  GroupFn group = nullptr)
 {
     ChannelId ids[4];
     const int n = processorChannels(space, colorize, ids);
@@ -571,14 +758,38 @@ bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpa
         cursors.switchTo(span.tile);
         const T* const* src = cursors.in;
         T* const* dst = cursors.out;
-        AdjustKernels::ForEachSample(span, [&](int i) {
+        const auto one = [&](int i) {
             float vin[4], vout[4];
             for (int k = 0; k < nIn; ++k)
                 vin[k] = Sample<T>::in(src[k][i]);
             pixel(vin, vout);
             for (int k = 0; k < n; ++k)
                 dst[k][i] = Sample<T>::out(vout[k]);
-        });
+        };
+        // Runs of samples: four pixels at a time through the group
+        // function when there is one, the rest one by one.
+        const auto run = [&](int first, int last) {
+            if constexpr (!std::is_same_v<GroupFn, std::nullptr_t>) {
+                const int width = group.width;
+                for (; first + width <= last; first += width) {
+                    alignas(32) float vin[4][8], vout[3][8];
+                    for (int k = 0; k < nIn; ++k)
+                        for (int j = 0; j < width; j += 4)
+                            in4(src[k] + first + j, vin[k] + j);
+                    group(vin, vout);
+                    for (int k = 0; k < 3; ++k)
+                        for (int j = 0; j < width; j += 4)
+                            out4(vout[k] + j, dst[k] + first + j);
+                }
+            }
+            AdjustKernels::ForEachIndex(first, last, one);
+        };
+        if (span.wholeRows()) {
+            run(span.part.top * TileSize, span.part.bottom * TileSize);
+            return;
+        }
+        for (int y = span.part.top; y < span.part.bottom; ++y)
+            run(y * TileSize + span.part.left, y * TileSize + span.part.right);
     });
 }
 
@@ -596,9 +807,45 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
 {
     const HueSaturationRangeSetup& setup = setup_;
     const HueSaturationModelSpace space = space_;
-    return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, [&](const float* in, float* o) {
-        HueSaturationRangePixel(space, setup, in, o);
-    });
+    const ActiveRanges act = ActiveRanges::Of(setup);
+    const auto pixel = [&](const float* in, float* o) { rangePixel(space, setup, act, in, o); };
+#if defined(__SSE2__)
+    // RGB and CMYK four pixels at a time, unless a range raises the
+    // saturation (its weight power stays scalar).
+    bool vector = space == HueSaturationModelSpace::RGB || space == HueSaturationModelSpace::CMYK;
+    for (int j = 0; j < act.count; ++j)
+        vector = vector && !(setup.shifts[act.index[j]].saturation > 0.0f);
+    if (vector) {
+        const bool cmyk = space == HueSaturationModelSpace::CMYK;
+        const bool wide = wideRangeRows();
+        const auto rows = [&](const float (*in)[8], float (*o)[8]) {
+            const float* c[3] = {in[0], in[1], in[2]};
+            float inks[3][8];
+            if (cmyk) {
+                for (int k = 0; k < 3; ++k) {
+                    for (int j = 0; j < 8; ++j)
+                        inks[k][j] = 1.0f - in[k][j];
+                    c[k] = inks[k];
+                }
+            }
+            if (wide)
+                v8::rangeRGB(setup, act, c[0], c[1], c[2], o[0], o[1], o[2]);
+            else
+                v4::rangeRGB(setup, act, c[0], c[1], c[2], o[0], o[1], o[2]);
+            if (cmyk)
+                for (int k = 0; k < 3; ++k)
+                    for (int j = 0; j < 8; ++j)
+                        o[k][j] = 1.0f - o[k][j];
+        };
+        struct Group {
+            int width;
+            const decltype(rows)& f;
+            void operator()(const float (*in)[8], float (*o)[8]) const { f(in, o); }
+        };
+        return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, pixel, Group{wide ? 8 : 4, rows});
+    }
+#endif
+    return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, pixel);
 }
 
 template <class T>
@@ -617,6 +864,19 @@ bool HueSaturationColorizeProcessing<T>::ProcessRect(const IRect& rect, Progress
         HueSaturationColorizePixel(space, setup, in, o);
     });
 }
+
+namespace Testing {
+
+void AllowWideHueSaturationRows(bool allow)
+{
+#if defined(__SSE2__)
+    g_wideRangeRows.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
+
+} // namespace Testing
 
 template class HueSaturationProcessing<unsigned char>;
 template class HueSaturationProcessing<unsigned short>;

@@ -1,0 +1,134 @@
+// Hue/Saturation range processors: the rectangle loops (which visit only the
+// colour ranges that shift something) against the pixel function over all
+// six ranges, sample for sample, on RGB, CMYK and Lab of every sample type,
+// over seeded inputs biased to 0, full scale, grays and ties, with NaN and
+// infinities in float, on rectangles of odd widths and offsets.
+
+#include "ColourAdjustTestSupport.h"
+
+#include "document/adjust/kernels/HueSaturationKernels.h"
+#include "document/adjust/kinds/HueSaturation.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using namespace AdjustTest;
+using namespace Ilvex::Document;
+
+// The processors' sample conversions: integers scaled into 0..1 and back,
+// rounded half up; float clamped to 0..1 with NaN as 0.
+template <class T>
+float toWork(T v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v;
+    else
+        return float(v) / float(sampleMax<T>());
+}
+
+template <class T>
+T fromWork(float v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
+    } else {
+        constexpr float full = float(sampleMax<T>());
+        const float x = v * full;
+        return !(x > 0.0f) ? T(0) : (x >= full ? T(full) : T(int(x + 0.5f)));
+    }
+}
+
+HueSaturationRangeSetup setupOf(float masterHue, float masterSat, float masterLight,
+                                std::initializer_list<std::pair<int, HueSaturationShift>> shifts)
+{
+    const HueSaturationParams defaults;
+    HueSaturationRangeSetup s;
+    s.master = {masterHue, masterSat, masterLight};
+    for (int i = 0; i < 6; ++i) {
+        const HueSaturationRange& r = defaults.Ranges[i + 1];
+        s.bounds[i] = HueRangeBounds::FromStored(r.pH0, r.pH1, r.pH2, r.pH3);
+    }
+    for (const auto& [i, shift] : shifts)
+        s.shifts[i] = shift;
+    return s;
+}
+
+template <class T>
+void checkSpace(std::uint32_t mask, const std::vector<ChannelId>& ids, const HueSaturationRangeSetup& setup,
+                unsigned seed)
+{
+    const int w = 131, h = 70;
+    const int n = int(ids.size());
+    const Channels<T> in = EdgeChannels<T>(w * h, seed, n);
+    const PixelPlane work = MakePlane(ids, in, w);
+    PixelPlane out = work;
+    const IRect rects[] = {IRect(3, 1, 130, 9), IRect(64, 20, 128, 69), IRect(0, 60, 7, 70)};
+    HueSaturationProcessing<T> p(work, out, setup);
+    for (const IRect& r : rects)
+        ASSERT_TRUE(p.ProcessRect(r, nullptr));
+    const Channels<T> got = ReadChannels<T>(out, ids);
+    const auto covered = [&](int x, int y) {
+        for (const IRect& r : rects)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                return true;
+        return false;
+    };
+    const HueSaturationModelSpace space = HueSaturationSpaceOf(mask);
+    int bad = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y * w + x);
+            float vin[4] = {}, vout[4] = {};
+            for (int k = 0; k < n; ++k)
+                vin[k] = toWork(in[size_t(k)][i]);
+            const bool inside = covered(x, y);
+            if (inside)
+                HueSaturationRangePixel(space, setup, vin, vout);
+            for (int k = 0; k < n; ++k) {
+                // CMYK range mode leaves Black alone.
+                const T want = inside && k < 3 ? fromWork<T>(vout[k]) : in[size_t(k)][i];
+                if (!SameSample(got[size_t(k)][i], want) && ++bad <= 5)
+                    ADD_FAILURE() << "at " << x << "," << y << " channel " << k << ": "
+                                  << double(got[size_t(k)][i]) << " want " << double(want);
+            }
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const HueSaturationRangeSetup setups[] = {
+        setupOf(0.4f, 0.2f, 0.0f, {{2, {0.0f, 0.0f, -0.3f}}}),
+        setupOf(0.0f, 0.0f, 0.0f, {}),
+        setupOf(-1.0f, -0.5f, 0.25f, {{0, {0.5f, 0.3f, 0.0f}}, {3, {-0.0f, -0.0f, -0.0f}}, {5, {0.0f, -0.7f, 0.6f}}}),
+        setupOf(2.0f, 0.9f, -0.4f, {{1, {0.0f, nan, 0.0f}}, {4, {-3.0f, 1.0f, -1.0f}}}),
+        // Every range shifts, none raises the saturation; hues far outside a turn.
+        setupOf(-0.3f, 1.0f, 0.6f, {{0, {1.0f, -0.2f, 0.7f}}, {1, {-0.5f, -1.0f, -0.6f}}, {2, {3.0f, 0.0f, -1.0f}},
+                                    {3, {-2.0f, -0.4f, 0.3f}}, {4, {0.2f, -0.9f, -0.2f}}, {5, {500.0f, 0.0f, 1.0f}}}),
+        setupOf(1e30f, -1.0f, -1.0f, {{2, {std::numeric_limits<float>::infinity(), -0.5f, -0.9f}}}),
+    };
+    const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
+    const std::vector<ChannelId> lab = {ChannelId_L, ChannelId_A, ChannelId_B};
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Testing::AllowWideHueSaturationRows(wide);
+        unsigned seed = 1;
+        for (const HueSaturationRangeSetup& s : setups) {
+            SCOPED_TRACE(seed);
+            checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++);
+            checkSpace<std::uint16_t>(0x1cu, rgb, s, seed++);
+            checkSpace<float>(0x1cu, rgb, s, seed++);
+            checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++);
+            checkSpace<float>(0xe00u, lab, s, seed++);
+            checkSpace<std::uint8_t>(0xe00u, lab, s, seed++);
+        }
+    }
+    Testing::AllowWideHueSaturationRows(true);
+}
+
+} // namespace

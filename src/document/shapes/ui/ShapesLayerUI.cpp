@@ -71,7 +71,7 @@ void ShapeLayerPanel::start(WorkSpace* ws)
     ws_ = ws;
     if (!ws_)
         return;
-    ws_->BeginTransaction(QStringLiteral("Shapes Layer Property"), QString(), 18);
+    ws_->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Shapes Layer Property")), QString(), 18);
     DocumentData::ptr_t& doc = ws_->GetDocumentForWrite();
     if (!TakeForWrite(doc)) {
         // The layer went away or changed kind since the panel was made.
@@ -149,8 +149,8 @@ void ShapeLayerPanel::Retranslate()
 {
     if (!tabs_)
         return;
-    tabs_->setTabText(0, QCoreApplication::translate(kContext, "Fill"));
-    tabs_->setTabText(1, QCoreApplication::translate(kContext, "Stroke"));
+    tabs_->setTabText(0, QCoreApplication::translate("ShapesFS_UIClass", "Fill"));
+    tabs_->setTabText(1, QCoreApplication::translate("ShapesFS_UIClass", "Stroke"));
 }
 
 RectRegion ShapeLayerPanel::CoveredArea() const

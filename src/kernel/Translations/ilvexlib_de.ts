@@ -41,10 +41,552 @@
     </message>
 </context>
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation>Tönung</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ExposureUIClass</name>
+    <message>
+        <source>Exposure</source>
+        <translation>Belichtung</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Versatz</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>HueColorize</source>
+        <translation>Farbton</translation>
+    </message>
+    <message>
+        <source>SaturationColorize</source>
+        <translation>Sättigung</translation>
+    </message>
+    <message>
+        <source>LighnessColorize</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Farbton</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Sättigung</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Colorize</source>
+        <translation>Färben</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rottöne</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Gelbtöne</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Grüntöne</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyantöne</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blautöne</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentatöne</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturationUIClass</name>
+    <message>
+        <source>Colorize</source>
+        <translation>Färben</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation>LUT-Editor</translation>
+    </message>
+    <message>
+        <source>1D LUT</source>
+        <translation>1D-LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D-LUT</translation>
+    </message>
+    <message>
+        <source>Text data</source>
+        <translation>Textdaten</translation>
+    </message>
+    <message>
+        <source>Luminance correction of current node</source>
+        <translation>Luminanzkorrektur des aktuellen Knotens</translation>
+    </message>
+    <message>
+        <source>0,0</source>
+        <translation>0,0</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Kommentare</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Erstellt von</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Alle Kanäle</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Clear state by setting linear data</source>
+        <translation>Zustand mit linearen Daten zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Restore of initial state</source>
+        <translation>Ausgangszustand wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Color Model</source>
+        <translation>Farbmodell</translation>
+    </message>
+    <message>
+        <source>Node Grid Size</source>
+        <translation>Knotenrastergröße</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Deselect all grid nodes</source>
+        <translation>Auswahl aller Rasterknoten aufheben</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Select all grid nodes</source>
+        <translation>Alle Rasterknoten auswählen</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Methode</translation>
+    </message>
+    <message>
+        <source>Interpolation method</source>
+        <translation>Interpolationsmethode</translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation>Trilinear</translation>
+    </message>
+    <message>
+        <source>Tetrahedral</source>
+        <translation>Tetraedrisch</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
+        <source>0x0</source>
+        <translation>0x0</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Größen</translation>
+    </message>
+    <message>
+        <source>Write to file</source>
+        <translation>In Datei schreiben</translation>
+    </message>
+    <message>
+        <source>Make Hald Image and write to file</source>
+        <translation>Hald-Bild erzeugen und in Datei schreiben</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Größe der Kurventabelle</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Würfelgröße</translation>
+    </message>
+    <message>
+        <source>RGB (0,0,0)</source>
+        <translation>RGB (0,0,0)</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>LUT exportieren</translation>
+    </message>
+    <message>
+        <source>Export LUT to specified file</source>
+        <translation>LUT in die angegebene Datei exportieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Exit without saving</source>
+        <translation>Ohne Speichern beenden</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Exit with saving to preset</source>
+        <translation>Beenden und als Vorgabe speichern</translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation>Keine Daten zum Speichern</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>Kein Vorgabenname angegeben</translation>
+    </message>
+    <message>
+        <source>File name not specified</source>
+        <translation>Kein Dateiname angegeben</translation>
+    </message>
+    <message>
+        <source>Invalid preset name</source>
+        <translation>Ungültiger Vorgabenname</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>Vorgabe überschreiben?</translation>
+    </message>
+    <message>
+        <source>Error during saving of file</source>
+        <translation>Fehler beim Speichern der Datei</translation>
+    </message>
+    <message>
+        <source>Save to Hald image</source>
+        <translation>Als Hald-Bild speichern</translation>
+    </message>
+    <message>
+        <source>Error: cube size is not the square of hald-level</source>
+        <translation>Fehler: Die Würfelgröße ist nicht das Quadrat der Hald-Stufe</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Tonwertkorrektur</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Posterize</source>
+        <translation>Tontrennung</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Stufen</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwellenwert</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation>Dynamik</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Sättigung</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>3D-LUTs</translation>
+    </message>
+    <message>
+        <source>Hald images</source>
+        <translation>Hald-Bilder</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>HueSaturation</source>
+        <translation>Farbton/Sättigung</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Farbbalance</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Fotofilter</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Verlaufsumsetzung</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Verlaufsumsetzung (Rauschen)</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Selektive Farbkorrektur</translation>
+    </message>
+    <message>
+        <source>Levels_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tonwertkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legt den Schwarzpunkt, den Weißpunkt und das Mitteltongamma des Bildes oder eines Kanals fest, darunter den Ausgabebereich.</translation>
+    </message>
+    <message>
+        <source>Curves_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gradationskurven&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ordnet die Tonwerte über eine Kurve mit bis zu sechzehn Punkten neu zu, für das Gesamtbild oder für jeden Kanal.</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Helligkeit/Kontrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Macht das Bild heller oder dunkler und spreizt oder staucht seine Tonwerte um die Mitte.</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dynamik/Sättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dynamik erhöht die Sättigung matter Farben stärker als die kräftiger Farben; Sättigung ändert alle Farben gleichermaßen.</translation>
+    </message>
+    <message>
+        <source>HueSaturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbton/Sättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verschiebt den Farbton und ändert Sättigung und Helligkeit aller Farben oder eines Farbbereichs, oder färbt das Bild.</translation>
+    </message>
+    <message>
+        <source>ColorBalance_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbbalance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verschiebt die Farben der Tiefen, Mitteltöne und Lichter in Richtung Cyan oder Rot, Magenta oder Grün, Gelb oder Blau.</translation>
+    </message>
+    <message>
+        <source>Invert_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Umkehren&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ersetzt jeden Kanalwert durch sein Gegenteil, wie bei einem fotografischen Negativ.</translation>
+    </message>
+    <message>
+        <source>Threshold_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schwellenwert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wandelt das Bild in reines Schwarz und Weiß um: Pixel, die heller als der Schwellenwert sind, werden weiß, die übrigen schwarz.</translation>
+    </message>
+    <message>
+        <source>Posterize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tontrennung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduziert jeden Kanal auf die angegebene Anzahl von Tonwertstufen.</translation>
+    </message>
+    <message>
+        <source>Black&amp;&amp;White_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schwarzweiß&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wandelt das Bild in Graustufen um, mit eigener Gewichtung für Rot-, Gelb-, Grün-, Cyan-, Blau- und Magentatöne, wahlweise getönt.</translation>
+    </message>
+    <message>
+        <source>PhotoFilter_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fotofilter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legt einen Farbfilter über das Bild, wie einen Filter vor dem Kameraobjektiv, wahlweise unter Erhalt der Luminanz.</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verlaufsumsetzung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ordnet die Helligkeit des Bildes den Farben eines Verlaufs zu.</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verlaufsumsetzung (Rauschen)&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ordnet die Helligkeit des Bildes einem zufälligen Farbverlauf innerhalb der gewählten Bereiche zu.</translation>
+    </message>
+    <message>
+        <source>SelectiveColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selektive Farbkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ändert den Anteil von Cyan, Magenta, Gelb und Schwarz in einem Farbbereich, ohne die anderen zu verändern.</translation>
+    </message>
+    <message>
+        <source>3DLUT_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D-LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schlägt jede Farbe in einer dreidimensionalen Farbtabelle nach, die aus einer .cube- oder .3dl-Datei geladen wird.</translation>
+    </message>
+    <message>
+        <source>Exposure_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Belichtung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ändert die Belichtung in Blendenstufen, den Schwarz-Versatz und das Gamma, als wäre das Bild mit mehr oder weniger Licht aufgenommen worden.</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Tonwertkorrektur</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Gradationskurven</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Helligkeit/Kontrast</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Dynamik/Sättigung</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Umkehren</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwellenwert</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Tontrennung</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Schwarzweiß</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D-LUT</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Belichtung</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Ordner kann nicht erstellt werden</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
         <translation>Standardwerte</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Cyan Red</source>
+        <translation>Cyan - Rot</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>Magenta - Grün</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>Gelb - Blau</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>Grün - Magenta</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>Blau - Gelb</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Tiefen</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>Mitteltöne</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Lichter</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Luminanz erhalten</translation>
     </message>
 </context>
 <context>
@@ -62,7 +604,61 @@
     </message>
 </context>
 <context>
-    <name>CombinerUI</name>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>Farbüberlagerung</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>Kontur</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Weichzeichnen</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
     <message>
         <source>General</source>
         <translation>Allgemein</translation>
@@ -80,12 +676,36 @@
         <translation>Kanäle</translation>
     </message>
     <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
         <source>Blend If</source>
         <translation>Farbbereich</translation>
     </message>
     <message>
         <source>255 / 255</source>
         <translation>255 / 255</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Diese Ebene</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Darunter liegende Ebene</translation>
     </message>
 </context>
 <context>
@@ -324,11 +944,11 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Ebene wird wie im Modus Normal verrechnet.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Ebene wird wie im Modus Normal verrechnet.</translation>
     </message>
 </context>
 <context>
@@ -472,12 +1092,145 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>Inkompatibler Farbraum</translation>
+    </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation>Leere LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>LUT importieren</translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation>3D-LUT &quot;%1&quot;
+existiert bereits. Überschreiben?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation>Fehler beim Kopieren der LUT-Datei nach:
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>LUT exportieren</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>Eigene</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>Die Vorgabendatei gehört zu einem anderen Effekt</translation>
+    </message>
+    <message>
+        <source>Preset already exist</source>
+        <translation>Die Vorgabe existiert bereits</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Schlagschatten</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanz</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Überfüllen</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Layer Knocks Out</source>
+        <translation>Ebene spart Schlagschatten aus</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Relief</translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation>Abgeflachte Kante</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Fase</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>Relief</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Deckkraft der Schatten</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Deckkraft der Lichter</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Glättung</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Tiefe</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Kante</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
@@ -517,6 +1270,87 @@
     <message>
         <source>Unknown exception</source>
         <translation>Unbekannte Ausnahme</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Bildtypen</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Zu öffnende Datei wählen</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Eine oder mehrere Dateien zum Öffnen wählen</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Transparenz</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Ebenen</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <comment>Attention</comment>
+        <translation>Pfade</translation>
+    </message>
+    <message>
+        <source>Selections</source>
+        <comment>Attention</comment>
+        <translation>Auswahlen</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Farbraum</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Bittiefe</translation>
+    </message>
+    <message>
+        <source>Ilvex Info</source>
+        <comment>Attention</comment>
+        <translation>Ilvex-Informationen</translation>
+    </message>
+    <message>
+        <source>Lost data</source>
+        <comment>Attention</comment>
+        <translation>Datenverlust</translation>
+    </message>
+    <message>
+        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</source>
+        <comment>Attention</comment>
+        <translation>Beim Schreiben einer Datei mit der Endung &apos;%1&apos; geht Folgendes verloren: %2,
+Ändern Sie das Format in &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -630,122 +1464,51 @@
         <source>Unsupported compression: %1</source>
         <translation>Nicht unterstützte Komprimierung: %1</translation>
     </message>
+</context>
+<context>
+    <name>Gradient</name>
     <message>
-        <source>Transparency</source>
-        <translation>Transparenz</translation>
+        <source>Warning</source>
+        <translation>Achtung</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
+        <source>Do you want to delete %1?</source>
+        <translation>%1 löschen?</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <translation>EXIF/IPTC</translation>
+        <source>Reverse Gradient</source>
+        <translation>Verlauf umkehren</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <translation>Ebenen</translation>
+        <source>New Gradient</source>
+        <translation>Neuer Verlauf</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <translation>Pfade</translation>
+        <source>Gradients Library Files</source>
+        <translation>Verlaufsbibliotheken</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <translation>Auswahlen</translation>
+        <source>Import Gradients Library</source>
+        <translation>Verlaufsbibliothek importieren</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <translation>Farbraum</translation>
+        <source>Export Gradients Library</source>
+        <translation>Verlaufsbibliothek exportieren</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
     </message>
     <message>
-        <source>Bit Depth</source>
-        <translation>Bittiefe</translation>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
     </message>
     <message>
-        <source>Ilvex Info</source>
-        <translation>Ilvex-Informationen</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>Image types</source>
-        <translation>Bildtypen</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Select file to open</source>
-        <translation>Zu öffnende Datei wählen</translation>
-    </message>
-    <message>
-        <source>Select one or more files to open</source>
-        <translation>Eine oder mehrere Dateien zum Öffnen wählen</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Speichern unter</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <comment>Attention</comment>
-        <translation>Transparenz</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <comment>Attention</comment>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>EXIF/IPTC</source>
-        <comment>Attention</comment>
-        <translation>EXIF/IPTC</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <comment>Attention</comment>
-        <translation>Ebenen</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <comment>Attention</comment>
-        <translation>Pfade</translation>
-    </message>
-    <message>
-        <source>Selections</source>
-        <comment>Attention</comment>
-        <translation>Auswahlen</translation>
-    </message>
-    <message>
-        <source>Color Space</source>
-        <comment>Attention</comment>
-        <translation>Farbraum</translation>
-    </message>
-    <message>
-        <source>Bit Depth</source>
-        <comment>Attention</comment>
-        <translation>Bittiefe</translation>
-    </message>
-    <message>
-        <source>Ilvex Info</source>
-        <comment>Attention</comment>
-        <translation>Ilvex-Informationen</translation>
-    </message>
-    <message>
-        <source>Lost data</source>
-        <comment>Attention</comment>
-        <translation>Datenverlust</translation>
-    </message>
-    <message>
-        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</source>
-        <comment>Attention</comment>
-        <translation>Beim Schreiben einer Datei mit der Endung &apos;%1&apos; geht Folgendes verloren: %2,
-Ändern Sie das Format in &apos;%3&apos;</translation>
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
@@ -772,6 +1535,92 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>Color model</source>
+        <translation>Farbmodell</translation>
+    </message>
+    <message>
+        <source>Channel1</source>
+        <translation>Kanal 1</translation>
+    </message>
+    <message>
+        <source>Channel2</source>
+        <translation>Kanal 2</translation>
+    </message>
+    <message>
+        <source>Channel3</source>
+        <translation>Kanal 3</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Rauheit</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>Zufallswert</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Dithering</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>Transparenz hinzufügen</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>Glättung</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>Alpha-Verlauf verwenden</translation>
+    </message>
+</context>
+<context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
@@ -779,7 +1628,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView</name>
+    <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
         <translation>Hilfslinien</translation>
@@ -811,743 +1660,6 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Remove</source>
         <translation>Entfernen</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document</name>
-    <message>
-        <source>Batching</source>
-        <comment>Cannot create folder</comment>
-        <translation>Ordner kann nicht erstellt werden</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Preset already exist</comment>
-        <translation>Die Vorgabe existiert bereits</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Export LUT</comment>
-        <translation>LUT exportieren</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>3D LUTs</comment>
-        <translation>3D-LUTs</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>Hald images</comment>
-        <translation>Hald-Bilder</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsPSDClass</name>
-    <message>
-        <source>SaveOptionsPSD</source>
-        <translation>PSD-Optionen</translation>
-    </message>
-    <message>
-        <source>Save as PSD:</source>
-        <translation>Als PSD speichern:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparenz</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation>Ebenen</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <translation>Pfade</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsTiffClass</name>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparenz</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::GUI</name>
-    <message>
-        <source>Attention</source>
-        <translation>Achtung</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Möchten Sie die Änderungen speichern?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Möchten Sie die Änderungen anwenden?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Möchten Sie die Änderungen an %1 speichern?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Möchten Sie die Änderungen auf %1 anwenden?</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Nicht speichern</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;Nicht anwenden</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Speichern</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Anwenden</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexAngleParamClass</name>
-    <message>
-        <source>Angle</source>
-        <translation>Winkel</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexDualParamClass</name>
-    <message>
-        <source>IlvexDualParam</source>
-        <translation>IlvexDualParam</translation>
-    </message>
-    <message>
-        <source>Text1</source>
-        <translation>Text1</translation>
-    </message>
-    <message>
-        <source>Text2</source>
-        <translation>Text2</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-</context>
-<context>
-    <name>MacMenu</name>
-    <message>
-        <source>%1 home page...</source>
-        <translation>Homepage von %1</translation>
-    </message>
-    <message>
-        <source>About ILVEX</source>
-        <translation>Über ILVEX</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>Version</translation>
-    </message>
-</context>
-<context>
-    <name>Measure</name>
-    <message>
-        <source>pixels</source>
-        <translation>Pixel</translation>
-    </message>
-    <message>
-        <source>inches</source>
-        <translation>Zoll</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>points</source>
-        <translation>Punkt</translation>
-    </message>
-    <message>
-        <source>picas</source>
-        <translation>Pica</translation>
-    </message>
-    <message>
-        <source>percent</source>
-        <translation>Prozent</translation>
-    </message>
-    <message>
-        <source>px</source>
-        <comment>Short</comment>
-        <translation>px</translation>
-    </message>
-    <message>
-        <source>in</source>
-        <comment>Short</comment>
-        <translation>Zoll</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <comment>Short</comment>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <comment>Short</comment>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>pt</source>
-        <comment>Short</comment>
-        <translation>pt</translation>
-    </message>
-    <message>
-        <source>pc</source>
-        <comment>Short</comment>
-        <translation>pc</translation>
-    </message>
-</context>
-<context>
-    <name>Navigator</name>
-    <message>
-        <source>Fit image</source>
-        <translation>Bild einpassen</translation>
-    </message>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das ganze Bild im Kleinformat; der Rahmen zeigt den Ausschnitt im Bildfenster. Klicken oder ziehen Sie darin, um die Ansicht zu verschieben; geben Sie einen Zoomfaktor ein, wählen Sie ihn im Feld oder ziehen Sie den Regler, um zu zoomen.</translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation>Navigator</translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation>Auszoomen</translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation>Einzoomen</translation>
-    </message>
-</context>
-<context>
-    <name>Presets</name>
-    <message>
-        <source>presets</source>
-        <translation>Vorgaben</translation>
-    </message>
-</context>
-<context>
-    <name>Profiles</name>
-    <message>
-        <source>Import profile</source>
-        <translation>Profil importieren</translation>
-    </message>
-    <message>
-        <source>Incompatible profile color space</source>
-        <translation>Der Farbraum des Profils ist nicht kompatibel</translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>Auto</source>
-        <translation>Auto</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>SampleTab</name>
-    <message>
-        <source>Fit To View</source>
-        <translation>In Ansicht einpassen</translation>
-    </message>
-    <message>
-        <source>Fill View</source>
-        <translation>Ansicht füllen</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsJpegClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Qualität</translation>
-    </message>
-    <message>
-        <source>Save as Jpeg:</source>
-        <translation>Als Jpeg speichern:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Exif / IPTC</source>
-        <translation>Exif / IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsPNGClass</name>
-    <message>
-        <source>Compression</source>
-        <translation>Komprimierung</translation>
-    </message>
-    <message>
-        <source>Save as PNG:</source>
-        <translation>Als PNG speichern:</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparenz</translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation>Interlaced</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation>Auflösung</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTiffClass</name>
-    <message>
-        <source>JPEG Quality</source>
-        <translation>JPEG-Qualität</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsWebpClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Qualität</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>WebP-Optionen</translation>
-    </message>
-    <message>
-        <source>Save as Webp:</source>
-        <translation>Als Webp speichern:</translation>
-    </message>
-    <message>
-        <source>EXIF</source>
-        <translation>EXIF</translation>
-    </message>
-    <message>
-        <source>ICC</source>
-        <translation>ICC</translation>
-    </message>
-    <message>
-        <source>Lossless</source>
-        <translation>Verlustfrei</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesFillUI</name>
-    <message>
-        <source>Align with Layer</source>
-        <translation>An Ebene ausrichten</translation>
-    </message>
-    <message>
-        <source>Dither</source>
-        <translation>Dithering</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>Skalierung</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Winkel</translation>
-    </message>
-    <message>
-        <source>MotionAngle_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Winkel&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Winkel des Verlaufs in Grad.</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Glättung</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>Deckkraft</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Standardwerte</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesStrokeUI</name>
-    <message>
-        <source>Width</source>
-        <translation>Breite</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Standardwerte</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Bildansichtsmodus festlegen</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Original und Ergebnis vertauschen</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Hintergrundfarbe des Hauptfensters ändern</translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation>W</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_Adj_LUTedit_UIClass</name>
-    <message>
-        <source>LUT Editor</source>
-        <translation>LUT-Editor</translation>
-    </message>
-    <message>
-        <source>1D LUT</source>
-        <translation>1D-LUT</translation>
-    </message>
-    <message>
-        <source>3D LUT</source>
-        <translation>3D-LUT</translation>
-    </message>
-    <message>
-        <source>Text data</source>
-        <translation>Textdaten</translation>
-    </message>
-    <message>
-        <source>Luminance correction of current node</source>
-        <translation>Luminanzkorrektur des aktuellen Knotens</translation>
-    </message>
-    <message>
-        <source>0,0</source>
-        <translation>0,0</translation>
-    </message>
-    <message>
-        <source>Comments</source>
-        <translation>Kommentare</translation>
-    </message>
-    <message>
-        <source>Copyright</source>
-        <translation>Copyright</translation>
-    </message>
-    <message>
-        <source>Created by</source>
-        <translation>Erstellt von</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>Format</translation>
-    </message>
-    <message>
-        <source>File name:</source>
-        <translation>Dateiname:</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation>Titel</translation>
-    </message>
-    <message>
-        <source>All channels</source>
-        <translation>Alle Kanäle</translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation>Kanal</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>Leeren</translation>
-    </message>
-    <message>
-        <source>Clear state by setting linear data</source>
-        <translation>Zustand mit linearen Daten zurücksetzen</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Wiederherstellen</translation>
-    </message>
-    <message>
-        <source>Restore of initial state</source>
-        <translation>Ausgangszustand wiederherstellen</translation>
-    </message>
-    <message>
-        <source>Color Model</source>
-        <translation>Farbmodell</translation>
-    </message>
-    <message>
-        <source>Node Grid Size</source>
-        <translation>Knotenrastergröße</translation>
-    </message>
-    <message>
-        <source>Deselect</source>
-        <translation>Auswahl aufheben</translation>
-    </message>
-    <message>
-        <source>Deselect all grid nodes</source>
-        <translation>Auswahl aller Rasterknoten aufheben</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Alles auswählen</translation>
-    </message>
-    <message>
-        <source>Select all grid nodes</source>
-        <translation>Alle Rasterknoten auswählen</translation>
-    </message>
-    <message>
-        <source>Method</source>
-        <translation>Methode</translation>
-    </message>
-    <message>
-        <source>Interpolation method</source>
-        <translation>Interpolationsmethode</translation>
-    </message>
-    <message>
-        <source>Trilinear</source>
-        <translation>Trilinear</translation>
-    </message>
-    <message>
-        <source>Tetrahedral</source>
-        <translation>Tetraedrisch</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>Stufe</translation>
-    </message>
-    <message>
-        <source>0x0</source>
-        <translation>0x0</translation>
-    </message>
-    <message>
-        <source>Sizes</source>
-        <translation>Größen</translation>
-    </message>
-    <message>
-        <source>Write to file</source>
-        <translation>In Datei schreiben</translation>
-    </message>
-    <message>
-        <source>Make Hald Image and write to file</source>
-        <translation>Hald-Bild erzeugen und in Datei schreiben</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Qualität</translation>
-    </message>
-    <message>
-        <source>1D:</source>
-        <translation>1D:</translation>
-    </message>
-    <message>
-        <source>Curve table size</source>
-        <translation>Größe der Kurventabelle</translation>
-    </message>
-    <message>
-        <source>3D:</source>
-        <translation>3D:</translation>
-    </message>
-    <message>
-        <source>Cube dimension</source>
-        <translation>Würfelgröße</translation>
-    </message>
-    <message>
-        <source>RGB (0,0,0)</source>
-        <translation>RGB (0,0,0)</translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation>Original</translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation>LUT exportieren</translation>
-    </message>
-    <message>
-        <source>Export LUT to specified file</source>
-        <translation>LUT in die angegebene Datei exportieren</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Exit without saving</source>
-        <translation>Ohne Speichern beenden</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Exit with saving to preset</source>
-        <translation>Beenden und als Vorgabe speichern</translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedo</name>
-    <message>
-        <source>End %1</source>
-        <translation>%1 beenden</translation>
-    </message>
-    <message>
-        <source>New Guidelines</source>
-        <translation>Hilfslinie erstellen</translation>
-    </message>
-    <message>
-        <source>Refresh Guidelines</source>
-        <translation>Hilfslinie verschieben</translation>
-    </message>
-    <message>
-        <source>Delete Guideline</source>
-        <translation>Hilfslinien entfernen</translation>
-    </message>
-    <message>
-        <source>Changing Guidelines</source>
-        <translation>Hilfslinien ändern</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Hilfslinien löschen</translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation>Warnung</translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation>Frage, Warnung oder Meldung</translation>
-    </message>
-</context>
-<context>
-    <name>WorkSpace</name>
-    <message>
-        <source>Guidelines Dialog...</source>
-        <translation>Hilfslinien...</translation>
-    </message>
-    <message>
-        <source>Guideline Delete</source>
-        <translation>Hilfslinie löschen</translation>
-    </message>
-    <message>
-        <source>Lock Guidelines</source>
-        <translation>Hilfslinien fixieren</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Hilfslinien löschen</translation>
-    </message>
-    <message>
-        <source>GuidelinesDlg_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinien&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Klicken Sie, um den Dialog &lt;b&gt;Hilfslinien&lt;/b&gt; zu öffnen, in dem Sie neue Hilfslinien erstellen und ihre Position ändern können.</translation>
-    </message>
-    <message>
-        <source>GuidelineDelete_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinie löschen&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Der Befehl löscht die ausgewählte Hilfslinie.</translation>
-    </message>
-    <message>
-        <source>LockGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinien fixieren&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Aktivieren Sie die Option, um die Hilfslinien zu fixieren und ein versehentliches Verschieben zu verhindern.</translation>
-    </message>
-    <message>
-        <source>ClearGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinien löschen&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Der Befehl entfernt alle Hilfslinien.</translation>
-    </message>
-</context>
-<context>
-    <name>QuitDialog</name>
-    <message>
-        <source>Attention</source>
-        <translation>Achtung</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;Nicht anwenden</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Nicht speichern</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Anwenden</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Speichern</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Möchten Sie die Änderungen auf %1 anwenden?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Möchten Sie die Änderungen anwenden?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Möchten Sie die Änderungen an %1 speichern?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Möchten Sie die Änderungen speichern?</translation>
     </message>
 </context>
 <context>
@@ -1630,22 +1742,64 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>Gradient</name>
+    <name>Ilvex::DataView::Navigator</name>
     <message>
-        <source>Warning</source>
-        <translation>Achtung</translation>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das ganze Bild im Kleinformat; der Rahmen zeigt den Ausschnitt im Bildfenster. Klicken oder ziehen Sie darin, um die Ansicht zu verschieben; geben Sie einen Zoomfaktor ein, wählen Sie ihn im Feld oder ziehen Sie den Regler, um zu zoomen.</translation>
     </message>
     <message>
-        <source>Do you want to delete %1?</source>
-        <translation>%1 löschen?</translation>
+        <source>Fit image</source>
+        <translation>Bild einpassen</translation>
     </message>
     <message>
-        <source>Reverse Gradient</source>
-        <translation>Verlauf umkehren</translation>
+        <source>Navigator</source>
+        <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Auszoomen</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Einzoomen</translation>
     </message>
 </context>
 <context>
-    <name>GradientEditor</name>
+    <name>IlvexAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+</context>
+<context>
+    <name>IlvexDualParamClass</name>
+    <message>
+        <source>IlvexDualParam</source>
+        <translation>IlvexDualParam</translation>
+    </message>
+    <message>
+        <source>Text1</source>
+        <translation>Text1</translation>
+    </message>
+    <message>
+        <source>Text2</source>
+        <translation>Text2</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um die Farbe des Schimmers im Farbwähler festzulegen.</translation>
+    </message>
     <message>
         <source>Color</source>
         <translation>Farbe</translation>
@@ -1655,268 +1809,20 @@ Change the format to &apos;%3&apos;</source>
         <translation>Deckkraft</translation>
     </message>
     <message>
-        <source>Position</source>
-        <translation>Position</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsIlvexClass</name>
-    <message>
-        <source>SaveOptionsIlvex</source>
-        <translation>Ilvex-Optionen</translation>
+        <source>Inner Glow</source>
+        <translation>Schein nach innen</translation>
     </message>
     <message>
-        <source>Save as Ilvex format:</source>
-        <translation>Im Ilvex-Format speichern:</translation>
+        <source>Choke</source>
+        <translation>Unterfüllen</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
+        <source>Size</source>
+        <translation>Größe</translation>
     </message>
     <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsBMPClass</name>
-    <message>
-        <source>Save as BMP:</source>
-        <translation>Als BMP speichern:</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Zeilenreihenfolge umkehren</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Komprimieren (RLE)</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparenz</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTGAClass</name>
-    <message>
-        <source>Save as TGA:</source>
-        <translation>Als TGA speichern:</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Komprimieren (RLE)</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparenz</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Zeilenreihenfolge umkehren</translation>
-    </message>
-    <message>
-        <source>Packed</source>
-        <translation>Gepackt</translation>
-    </message>
-</context>
-<context>
-    <name>GuidelinesUIClass</name>
-    <message>
-        <source>GuidelinesUI</source>
-        <translation>Hilfslinien</translation>
-    </message>
-    <message>
-        <source>Guidelines</source>
-        <translation>Hilfslinien</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Winkel</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Hinzufügen</translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation>Ändern</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Entfernen</translation>
-    </message>
-</context>
-<context>
-    <name>Adjustments</name>
-    <message>
-        <source>HueSaturation</source>
-        <translation>Farbton/Sättigung</translation>
-    </message>
-    <message>
-        <source>ColorBalance</source>
-        <translation>Farbbalance</translation>
-    </message>
-    <message>
-        <source>PhotoFilter</source>
-        <translation>Fotofilter</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid</source>
-        <translation>Verlaufsumsetzung</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise</source>
-        <translation>Verlaufsumsetzung (Rauschen)</translation>
-    </message>
-    <message>
-        <source>SelectiveColor</source>
-        <translation>Selektive Farbkorrektur</translation>
-    </message>
-    <message>
-        <source>Levels_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tonwertkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legt den Schwarzpunkt, den Weißpunkt und das Mitteltongamma des Bildes oder eines Kanals fest, darunter den Ausgabebereich.</translation>
-    </message>
-    <message>
-        <source>Curves_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gradationskurven&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ordnet die Tonwerte über eine Kurve mit bis zu sechzehn Punkten neu zu, für das Gesamtbild oder für jeden Kanal.</translation>
-    </message>
-    <message>
-        <source>Brightness/Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Helligkeit/Kontrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Macht das Bild heller oder dunkler und spreizt oder staucht seine Tonwerte um die Mitte.</translation>
-    </message>
-    <message>
-        <source>Vibrance/Saturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dynamik/Sättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dynamik erhöht die Sättigung matter Farben stärker als die kräftiger Farben; Sättigung ändert alle Farben gleichermaßen.</translation>
-    </message>
-    <message>
-        <source>HueSaturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbton/Sättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verschiebt den Farbton und ändert Sättigung und Helligkeit aller Farben oder eines Farbbereichs, oder färbt das Bild.</translation>
-    </message>
-    <message>
-        <source>ColorBalance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbbalance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verschiebt die Farben der Tiefen, Mitteltöne und Lichter in Richtung Cyan oder Rot, Magenta oder Grün, Gelb oder Blau.</translation>
-    </message>
-    <message>
-        <source>Invert_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Umkehren&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ersetzt jeden Kanalwert durch sein Gegenteil, wie bei einem fotografischen Negativ.</translation>
-    </message>
-    <message>
-        <source>Threshold_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schwellenwert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wandelt das Bild in reines Schwarz und Weiß um: Pixel, die heller als der Schwellenwert sind, werden weiß, die übrigen schwarz.</translation>
-    </message>
-    <message>
-        <source>Posterize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tontrennung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduziert jeden Kanal auf die angegebene Anzahl von Tonwertstufen.</translation>
-    </message>
-    <message>
-        <source>Black&amp;&amp;White_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schwarzweiß&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wandelt das Bild in Graustufen um, mit eigener Gewichtung für Rot-, Gelb-, Grün-, Cyan-, Blau- und Magentatöne, wahlweise getönt.</translation>
-    </message>
-    <message>
-        <source>PhotoFilter_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fotofilter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legt einen Farbfilter über das Bild, wie einen Filter vor dem Kameraobjektiv, wahlweise unter Erhalt der Luminanz.</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verlaufsumsetzung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ordnet die Helligkeit des Bildes den Farben eines Verlaufs zu.</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verlaufsumsetzung (Rauschen)&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ordnet die Helligkeit des Bildes einem zufälligen Farbverlauf innerhalb der gewählten Bereiche zu.</translation>
-    </message>
-    <message>
-        <source>SelectiveColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selektive Farbkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ändert den Anteil von Cyan, Magenta, Gelb und Schwarz in einem Farbbereich, ohne die anderen zu verändern.</translation>
-    </message>
-    <message>
-        <source>3DLUT_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D-LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schlägt jede Farbe in einer dreidimensionalen Farbtabelle nach, die aus einer .cube- oder .3dl-Datei geladen wird.</translation>
-    </message>
-    <message>
-        <source>Exposure_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Belichtung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ändert die Belichtung in Blendenstufen, den Schwarz-Versatz und das Gamma, als wäre das Bild mit mehr oder weniger Licht aufgenommen worden.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorStrokeUIClass</name>
-    <message>
-        <source>Color Stroke</source>
-        <translation>Kontur</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Weichzeichnen</translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation>Verschieben</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
-    </message>
-</context>
-<context>
-    <name>DropShadowUIClass</name>
-    <message>
-        <source>Drop Shadow</source>
-        <translation>Schlagschatten</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
-    </message>
-</context>
-<context>
-    <name>StrokeEffect</name>
-    <message>
-        <source>Inner</source>
-        <translation>Innen</translation>
-    </message>
-    <message>
-        <source>Outer</source>
-        <translation>Außen</translation>
-    </message>
-</context>
-<context>
-    <name>OuterGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
-    </message>
-</context>
-<context>
-    <name>InnerGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um die Farbe des Schimmers im Farbwähler festzulegen.</translation>
-    </message>
-</context>
-<context>
-    <name>EmbossUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorOverlayUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
+        <source>Range</source>
+        <translation>Bereich</translation>
     </message>
 </context>
 <context>
@@ -1925,163 +1831,147 @@ Change the format to &apos;%3&apos;</source>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Schatten nach innen</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanz</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Unterfüllen</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
 </context>
 <context>
-    <name>SatinUIClass</name>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>3D-LUT-Datei wählen</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Homepage von %1</translation>
+    </message>
+    <message>
+        <source>About ILVEX</source>
+        <translation>Über ILVEX</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>Measure</name>
+    <message>
+        <source>pixels</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>Zoll</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <source>picas</source>
+        <translation>Pica</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>Prozent</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>Short</comment>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <comment>Short</comment>
+        <translation>Zoll</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <comment>Short</comment>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <comment>Short</comment>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <comment>Short</comment>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>pc</source>
+        <comment>Short</comment>
+        <translation>pc</translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
-</context>
-<context>
-    <name>EmbossEffect</name>
     <message>
-        <source>BaseEmboss</source>
-        <translation>Relief</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturation</name>
-    <message>
-        <source>HueColorize</source>
-        <translation>Farbton</translation>
+        <source>Color</source>
+        <translation>Farbe</translation>
     </message>
     <message>
-        <source>SaturationColorize</source>
-        <translation>Sättigung</translation>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
     </message>
     <message>
-        <source>LighnessColorize</source>
-        <translation>Helligkeit</translation>
+        <source>Outer Glow</source>
+        <translation>Schein nach außen</translation>
     </message>
     <message>
-        <source>Hue</source>
-        <translation>Farbton</translation>
+        <source>Spread</source>
+        <translation>Überfüllen</translation>
     </message>
     <message>
-        <source>Saturation</source>
-        <translation>Sättigung</translation>
+        <source>Size</source>
+        <translation>Größe</translation>
     </message>
     <message>
-        <source>Lighness</source>
-        <translation>Helligkeit</translation>
-    </message>
-    <message>
-        <source>Colorize</source>
-        <translation>Färben</translation>
-    </message>
-    <message>
-        <source>Master</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Rottöne</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Gelbtöne</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Grüntöne</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cyantöne</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Blautöne</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentatöne</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturationUIClass</name>
-    <message>
-        <source>Colorize</source>
-        <translation>Färben</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_ExposureUIClass</name>
-    <message>
-        <source>Exposure</source>
-        <translation>Belichtung</translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation>Versatz</translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation>Gamma</translation>
-    </message>
-</context>
-<context>
-    <name>SelectiveColorUIClass</name>
-    <message>
-        <source>Tone</source>
-        <translation>Farben</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Rottöne</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Gelbtöne</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Grüntöne</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cyantöne</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Blautöne</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentatöne</translation>
-    </message>
-    <message>
-        <source>Whites</source>
-        <translation>Weiß</translation>
-    </message>
-    <message>
-        <source>Neutrals</source>
-        <translation>Neutrale Farben</translation>
-    </message>
-    <message>
-        <source>Blacks</source>
-        <translation>Schwarz</translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation>Cyan</translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation>Magenta</translation>
-    </message>
-    <message>
-        <source>Yallow</source>
-        <translation>Gelb</translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation>Schwarz</translation>
-    </message>
-    <message>
-        <source>Relative</source>
-        <translation>Relativ</translation>
+        <source>Range</source>
+        <translation>Bereich</translation>
     </message>
 </context>
 <context>
@@ -2188,146 +2078,600 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>ColorBalance</name>
+    <name>Presets</name>
     <message>
-        <source>Cyan Red</source>
-        <translation>Cyan - Rot</translation>
-    </message>
-    <message>
-        <source>Magenta Green</source>
-        <translation>Magenta - Grün</translation>
-    </message>
-    <message>
-        <source>Yellow Blue</source>
-        <translation>Gelb - Blau</translation>
-    </message>
-    <message>
-        <source>Green Magenta</source>
-        <translation>Grün - Magenta</translation>
-    </message>
-    <message>
-        <source>Blue Yellow</source>
-        <translation>Blau - Gelb</translation>
-    </message>
-    <message>
-        <source>Shadows</source>
-        <translation>Tiefen</translation>
-    </message>
-    <message>
-        <source>Midtones</source>
-        <translation>Mitteltöne</translation>
-    </message>
-    <message>
-        <source>Highlights</source>
-        <translation>Lichter</translation>
-    </message>
-    <message>
-        <source>Preserve Luminocity</source>
-        <translation>Luminanz erhalten</translation>
+        <source>presets</source>
+        <translation>Vorgaben</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapNoise</name>
+    <name>Profiles</name>
     <message>
-        <source>Color model</source>
-        <translation>Farbmodell</translation>
+        <source>Import profile</source>
+        <translation>Profil importieren</translation>
     </message>
     <message>
-        <source>Channel1</source>
-        <translation>Kanal 1</translation>
+        <source>Incompatible profile color space</source>
+        <translation>Der Farbraum des Profils ist nicht kompatibel</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>QDialogButtonBox</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Achtung</translation>
     </message>
     <message>
-        <source>Channel2</source>
-        <translation>Kanal 2</translation>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;Nicht anwenden</translation>
     </message>
     <message>
-        <source>Channel3</source>
-        <translation>Kanal 3</translation>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Nicht speichern</translation>
     </message>
     <message>
-        <source>Roughness</source>
-        <translation>Rauheit</translation>
+        <source>&amp;Apply</source>
+        <translation>&amp;Anwenden</translation>
     </message>
     <message>
-        <source>Random Seed</source>
-        <translation>Zufallswert</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
-        <source>Dithering</source>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Möchten Sie die Änderungen auf %1 anwenden?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Möchten Sie die Änderungen anwenden?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Möchten Sie die Änderungen an %1 speichern?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Möchten Sie die Änderungen speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>SampleTab</name>
+    <message>
+        <source>Fit To View</source>
+        <translation>In Ansicht einpassen</translation>
+    </message>
+    <message>
+        <source>Fill View</source>
+        <translation>Ansicht füllen</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Glanz</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanz</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Umkehren</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>Als BMP speichern:</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Zeilenreihenfolge umkehren</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Komprimieren (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparenz</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsIlvexClass</name>
+    <message>
+        <source>SaveOptionsIlvex</source>
+        <translation>Ilvex-Optionen</translation>
+    </message>
+    <message>
+        <source>Save as Ilvex format:</source>
+        <translation>Im Ilvex-Format speichern:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>Als Jpeg speichern:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>Als PNG speichern:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparenz</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Interlaced</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Auflösung</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Komprimierung</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>SaveOptionsPSD</source>
+        <translation>PSD-Optionen</translation>
+    </message>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Als PSD speichern:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparenz</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Ebenen</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>Pfade</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTGAClass</name>
+    <message>
+        <source>Save as TGA:</source>
+        <translation>Als TGA speichern:</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Komprimieren (RLE)</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparenz</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Zeilenreihenfolge umkehren</translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation>Gepackt</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparenz</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>JPEG-Qualität</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Form</source>
+        <translation>WebP-Optionen</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>Als Webp speichern:</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Verlustfrei</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Tone</source>
+        <translation>Farben</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rottöne</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Gelbtöne</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Grüntöne</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyantöne</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blautöne</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentatöne</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>Neutrale Farben</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>Gelb</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>Relativ</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFillUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Schriftfarbe</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>An Ebene ausrichten</translation>
+    </message>
+    <message>
+        <source>Dither</source>
         <translation>Dithering</translation>
     </message>
     <message>
-        <source>Add transparency</source>
-        <translation>Transparenz hinzufügen</translation>
+        <source>Scale</source>
+        <translation>Skalierung</translation>
     </message>
     <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
+        <source>Angle</source>
+        <translation>Winkel</translation>
     </message>
     <message>
-        <source>HSB</source>
-        <translation>HSB</translation>
+        <source>MotionAngle_HINT</source>
+        <translation>Der Winkel des Verlaufs in Grad.</translation>
     </message>
     <message>
-        <source>LAB</source>
-        <translation>Lab</translation>
-    </message>
-    <message>
-        <source>R:</source>
-        <translation>R:</translation>
-    </message>
-    <message>
-        <source>G:</source>
-        <translation>G:</translation>
-    </message>
-    <message>
-        <source>B:</source>
-        <translation>B:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>S:</source>
-        <translation>S:</translation>
-    </message>
-    <message>
-        <source>L:</source>
-        <translation>L:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <translation>A:</translation>
-    </message>
-</context>
-<context>
-    <name>GradientMapSolid</name>
-    <message>
-        <source>Smoothness</source>
+        <source>Smooth</source>
         <translation>Glättung</translation>
     </message>
     <message>
-        <source>Use alpha gradient</source>
-        <translation>Alpha-Verlauf verwenden</translation>
+        <source>Defaults</source>
+        <translation>Standardwerte</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>ShapesStrokeUIClass</name>
     <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verschiebt den angezeigten Bildausschnitt im Fenster. Setzen Sie den Zeiger auf das Bild, drücken Sie die linke Maustaste und verschieben Sie das Bild bei gedrückter Taste im Fenster.&lt;br&gt;Sie können auch die Leertaste gedrückt halten und das Bild mit der linken Maustaste ziehen.</translation>
+        <source>Color</source>
+        <translation>Farbe</translation>
     </message>
     <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Werkzeug ändert den Abbildungsmaßstab. Ziehen Sie bei gedrückter linker Maustaste ein Rechteck auf; dieser Bereich wird auf die Größe des Bildfensters vergrößert.</translation>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Schriftfarbe</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Standardwerte</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView::Navigator</name>
+    <name>SplitPanel</name>
     <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das ganze Bild im Kleinformat; der Rahmen zeigt den Ausschnitt im Bildfenster. Klicken oder ziehen Sie darin, um die Ansicht zu verschieben; geben Sie einen Zoomfaktor ein, wählen Sie ihn im Feld oder ziehen Sie den Regler, um zu zoomen.</translation>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Bildansichtsmodus festlegen</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Original und Ergebnis vertauschen</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Hintergrundfarbe des Hauptfensters ändern</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>Innen</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>Außen</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Mitte</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>W</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>End %1</source>
+        <translation>%1 beenden</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Hilfslinie erstellen</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Hilfslinie verschieben</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Hilfslinien entfernen</translation>
+    </message>
+    <message>
+        <source>Changing Guidelines</source>
+        <translation>Hilfslinien ändern</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Hilfslinien löschen</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Korrektureigenschaft</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Mischeigenschaft</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Ebeneneffekt-Optionen</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Eigenschaft der Formebene</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Füllen</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Neue Ebene</translation>
+    </message>
+    <message>
+        <source>Layer Mask</source>
+        <translation>Ebenenmaske</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Auswahl umkehren</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Frage, Warnung oder Meldung</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSpace</name>
+    <message>
+        <source>Guidelines Dialog...</source>
+        <translation>Hilfslinien...</translation>
+    </message>
+    <message>
+        <source>Guideline Delete</source>
+        <translation>Hilfslinie löschen</translation>
+    </message>
+    <message>
+        <source>Lock Guidelines</source>
+        <translation>Hilfslinien fixieren</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Hilfslinien löschen</translation>
+    </message>
+    <message>
+        <source>GuidelinesDlg_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinien&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Klicken Sie, um den Dialog &lt;b&gt;Hilfslinien&lt;/b&gt; zu öffnen, in dem Sie neue Hilfslinien erstellen und ihre Position ändern können.</translation>
+    </message>
+    <message>
+        <source>GuidelineDelete_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinie löschen&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Der Befehl löscht die ausgewählte Hilfslinie.</translation>
+    </message>
+    <message>
+        <source>LockGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinien fixieren&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Aktivieren Sie die Option, um die Hilfslinien zu fixieren und ein versehentliches Verschieben zu verhindern.</translation>
+    </message>
+    <message>
+        <source>ClearGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinien löschen&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Der Befehl entfernt alle Hilfslinien.</translation>
     </message>
 </context>
 </TS>

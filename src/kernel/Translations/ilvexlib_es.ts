@@ -41,10 +41,552 @@
     </message>
 </context>
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation>Coloración</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Brillo</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ExposureUIClass</name>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposición</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Desplazamiento</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>HueColorize</source>
+        <translation>Tono</translation>
+    </message>
+    <message>
+        <source>SaturationColorize</source>
+        <translation>Saturación</translation>
+    </message>
+    <message>
+        <source>LighnessColorize</source>
+        <translation>Luminosidad</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Tono</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturación</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>Luminosidad</translation>
+    </message>
+    <message>
+        <source>Colorize</source>
+        <translation>Colorear</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>Todos</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rojos</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Amarillos</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdes</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cianes</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Azules</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturationUIClass</name>
+    <message>
+        <source>Colorize</source>
+        <translation>Colorear</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation>Editor de LUT</translation>
+    </message>
+    <message>
+        <source>1D LUT</source>
+        <translation>LUT 1D</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Text data</source>
+        <translation>Datos de texto</translation>
+    </message>
+    <message>
+        <source>Luminance correction of current node</source>
+        <translation>Corrección de luminancia del nodo actual</translation>
+    </message>
+    <message>
+        <source>0,0</source>
+        <translation>0,0</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Creado por</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Nombre de archivo:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Todos los canales</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>Clear state by setting linear data</source>
+        <translation>Borrar el estado con datos lineales</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message>
+        <source>Restore of initial state</source>
+        <translation>Restaurar el estado inicial</translation>
+    </message>
+    <message>
+        <source>Color Model</source>
+        <translation>Modelo de color</translation>
+    </message>
+    <message>
+        <source>Node Grid Size</source>
+        <translation>Tamaño de la cuadrícula de nodos</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deseleccionar</translation>
+    </message>
+    <message>
+        <source>Deselect all grid nodes</source>
+        <translation>Deseleccionar todos los nodos de la cuadrícula</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Select all grid nodes</source>
+        <translation>Seleccionar todos los nodos de la cuadrícula</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Método</translation>
+    </message>
+    <message>
+        <source>Interpolation method</source>
+        <translation>Método de interpolación</translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation>Trilineal</translation>
+    </message>
+    <message>
+        <source>Tetrahedral</source>
+        <translation>Tetraédrica</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Nivel</translation>
+    </message>
+    <message>
+        <source>0x0</source>
+        <translation>0x0</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Tamaños</translation>
+    </message>
+    <message>
+        <source>Write to file</source>
+        <translation>Escribir en archivo</translation>
+    </message>
+    <message>
+        <source>Make Hald Image and write to file</source>
+        <translation>Crear una imagen Hald y escribirla en un archivo</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Calidad</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Tamaño de la tabla de curva</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Dimensión del cubo</translation>
+    </message>
+    <message>
+        <source>RGB (0,0,0)</source>
+        <translation>RGB (0,0,0)</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Exportar LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT to specified file</source>
+        <translation>Exportar la LUT al archivo indicado</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Exit without saving</source>
+        <translation>Salir sin guardar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Exit with saving to preset</source>
+        <translation>Salir guardando el ajuste preestablecido</translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation>No hay datos que guardar</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>No se ha indicado el nombre del ajuste preestablecido</translation>
+    </message>
+    <message>
+        <source>File name not specified</source>
+        <translation>No se ha indicado el nombre de archivo</translation>
+    </message>
+    <message>
+        <source>Invalid preset name</source>
+        <translation>Nombre de ajuste preestablecido no válido</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>¿Sobrescribir el ajuste preestablecido?</translation>
+    </message>
+    <message>
+        <source>Error during saving of file</source>
+        <translation>Error al guardar el archivo</translation>
+    </message>
+    <message>
+        <source>Save to Hald image</source>
+        <translation>Guardar como imagen Hald</translation>
+    </message>
+    <message>
+        <source>Error: cube size is not the square of hald-level</source>
+        <translation>Error: el tamaño del cubo no es el cuadrado del nivel Hald</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Niveles</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveles</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Umbral</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation>Intensidad</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturación</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Hald images</source>
+        <translation>Imágenes Hald</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>HueSaturation</source>
+        <translation>Tono/saturación</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Equilibrio de color</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Filtro de fotografía</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Mapa de degradado</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Mapa de degradado de ruido</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Corrección selectiva</translation>
+    </message>
+    <message>
+        <source>Levels_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Niveles&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fija el punto negro, el punto blanco y la gamma de los medios tonos de la imagen o de un canal, con el intervalo de salida debajo.</translation>
+    </message>
+    <message>
+        <source>Curves_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curvas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reasigna los tonos mediante una curva de hasta dieciséis puntos, para el compuesto o para cada canal.</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brillo/Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aclara u oscurece la imagen y separa o agrupa sus tonos alrededor del centro.</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidad/Saturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La intensidad aumenta la saturación de los colores apagados más que la de los intensos; la saturación cambia todos los colores por igual.</translation>
+    </message>
+    <message>
+        <source>HueSaturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tono/saturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desplaza el tono y cambia la saturación y la luminosidad de todos los colores o de una gama de colores, o colorea la imagen.</translation>
+    </message>
+    <message>
+        <source>ColorBalance_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Equilibrio de color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desplaza los colores de las sombras, los medios tonos y las iluminaciones hacia el cian o el rojo, el magenta o el verde, el amarillo o el azul.</translation>
+    </message>
+    <message>
+        <source>Invert_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Invertir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sustituye cada valor de canal por su opuesto, como en un negativo fotográfico.</translation>
+    </message>
+    <message>
+        <source>Threshold_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Umbral&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convierte la imagen en blanco y negro puros: los píxeles más claros que el umbral pasan a blanco y los demás a negro.</translation>
+    </message>
+    <message>
+        <source>Posterize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterizar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduce cada canal al número de niveles tonales indicado.</translation>
+    </message>
+    <message>
+        <source>Black&amp;&amp;White_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Blanco y negro&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convierte la imagen a gris con un peso propio para rojos, amarillos, verdes, cianes, azules y magentas, con tinte opcional.</translation>
+    </message>
+    <message>
+        <source>PhotoFilter_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtro de fotografía&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aplica un filtro de color sobre la imagen, como un filtro delante del objetivo, conservando opcionalmente la luminosidad.</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de degradado&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Asigna la luminosidad de la imagen a los colores de un degradado.</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de degradado de ruido&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Asigna la luminosidad de la imagen a un degradado aleatorio de colores dentro de los intervalos elegidos.</translation>
+    </message>
+    <message>
+        <source>SelectiveColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Corrección selectiva&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia la cantidad de cian, magenta, amarillo y negro de una gama de colores sin afectar a las demás.</translation>
+    </message>
+    <message>
+        <source>3DLUT_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Busca cada color en una tabla de colores tridimensional cargada desde un archivo .cube o .3dl.</translation>
+    </message>
+    <message>
+        <source>Exposure_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposición&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia la exposición en pasos, el desplazamiento del negro y la gamma, como si la imagen se hubiera tomado con más o menos luz.</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Brillo/Contraste</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Intensidad/Saturación</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invertir</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Umbral</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Blanco y negro</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposición</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>No se puede crear la carpeta</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
         <translation>Valores por defecto</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Cyan Red</source>
+        <translation>Cian - Rojo</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>Magenta - Verde</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>Amarillo - Azul</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>Verde - Magenta</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>Azul - Amarillo</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>Medios tonos</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Iluminaciones</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Conservar luminosidad</translation>
     </message>
 </context>
 <context>
@@ -62,7 +604,61 @@
     </message>
 </context>
 <context>
-    <name>CombinerUI</name>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>Superposición de colores</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>Trazo</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Desenfoque</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Desplazar</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
     <message>
         <source>General</source>
         <translation>General</translation>
@@ -80,12 +676,36 @@
         <translation>Canales</translation>
     </message>
     <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
         <source>Blend If</source>
         <translation>Fusionar si</translation>
     </message>
     <message>
         <source>255 / 255</source>
         <translation>255 / 255</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Esta capa</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Capa subyacente</translation>
     </message>
 </context>
 <context>
@@ -324,11 +944,11 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>La capa se compone como en el modo Normal.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>La capa se compone como en el modo Normal.</translation>
     </message>
 </context>
 <context>
@@ -472,12 +1092,145 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>Espacio de color incompatible</translation>
+    </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation>LUT vacía</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Importar LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation>La LUT 3D &quot;%1&quot;
+ya existe. ¿Sobrescribirla?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation>Error al copiar el archivo LUT en:
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Exportar LUT</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>Personalizado</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>El archivo de ajustes preestablecidos corresponde a otro efecto</translation>
+    </message>
+    <message>
+        <source>Preset already exist</source>
+        <translation>El ajuste preestablecido ya existe</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Sombra paralela</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Extensión</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Layer Knocks Out</source>
+        <translation>La capa cubre la sombra paralela</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Relieve</translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation>Bisel</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Chaflán</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>Relieve</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Opacidad de sombra</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Opacidad de iluminación</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavidad</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitud</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profundidad</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Borde</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
     </message>
 </context>
 <context>
@@ -517,6 +1270,87 @@
     <message>
         <source>Unknown exception</source>
         <translation>Excepción desconocida</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Tipos de imagen</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Seleccione el archivo que desea abrir</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Seleccione uno o varios archivos para abrir</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Capas</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <comment>Attention</comment>
+        <translation>Trazados</translation>
+    </message>
+    <message>
+        <source>Selections</source>
+        <comment>Attention</comment>
+        <translation>Selecciones</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Espacio de color</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Profundidad de bits</translation>
+    </message>
+    <message>
+        <source>Ilvex Info</source>
+        <comment>Attention</comment>
+        <translation>Información de Ilvex</translation>
+    </message>
+    <message>
+        <source>Lost data</source>
+        <comment>Attention</comment>
+        <translation>Pérdida de datos</translation>
+    </message>
+    <message>
+        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</source>
+        <comment>Attention</comment>
+        <translation>Al escribir en un archivo con la extensión &apos;%1&apos; se perderá: %2,
+Cambie el formato a &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -630,122 +1464,51 @@
         <source>Unsupported compression: %1</source>
         <translation>Compresión no admitida: %1</translation>
     </message>
+</context>
+<context>
+    <name>Gradient</name>
     <message>
-        <source>Transparency</source>
-        <translation>Transparencia</translation>
+        <source>Warning</source>
+        <translation>Atención</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
+        <source>Do you want to delete %1?</source>
+        <translation>¿Eliminar %1?</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <translation>EXIF/IPTC</translation>
+        <source>Reverse Gradient</source>
+        <translation>Invertir degradado</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <translation>Capas</translation>
+        <source>New Gradient</source>
+        <translation>Nuevo degradado</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <translation>Trazados</translation>
+        <source>Gradients Library Files</source>
+        <translation>Archivos de biblioteca de degradados</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <translation>Selecciones</translation>
+        <source>Import Gradients Library</source>
+        <translation>Importar biblioteca de degradados</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <translation>Espacio de color</translation>
+        <source>Export Gradients Library</source>
+        <translation>Exportar biblioteca de degradados</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
     </message>
     <message>
-        <source>Bit Depth</source>
-        <translation>Profundidad de bits</translation>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
     </message>
     <message>
-        <source>Ilvex Info</source>
-        <translation>Información de Ilvex</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>Image types</source>
-        <translation>Tipos de imagen</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Todos los archivos (*)</translation>
-    </message>
-    <message>
-        <source>Select file to open</source>
-        <translation>Seleccione el archivo que desea abrir</translation>
-    </message>
-    <message>
-        <source>Select one or more files to open</source>
-        <translation>Seleccione uno o varios archivos para abrir</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Guardar como</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <comment>Attention</comment>
-        <translation>Transparencia</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <comment>Attention</comment>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>EXIF/IPTC</source>
-        <comment>Attention</comment>
-        <translation>EXIF/IPTC</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <comment>Attention</comment>
-        <translation>Capas</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <comment>Attention</comment>
-        <translation>Trazados</translation>
-    </message>
-    <message>
-        <source>Selections</source>
-        <comment>Attention</comment>
-        <translation>Selecciones</translation>
-    </message>
-    <message>
-        <source>Color Space</source>
-        <comment>Attention</comment>
-        <translation>Espacio de color</translation>
-    </message>
-    <message>
-        <source>Bit Depth</source>
-        <comment>Attention</comment>
-        <translation>Profundidad de bits</translation>
-    </message>
-    <message>
-        <source>Ilvex Info</source>
-        <comment>Attention</comment>
-        <translation>Información de Ilvex</translation>
-    </message>
-    <message>
-        <source>Lost data</source>
-        <comment>Attention</comment>
-        <translation>Pérdida de datos</translation>
-    </message>
-    <message>
-        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</source>
-        <comment>Attention</comment>
-        <translation>Al escribir en un archivo con la extensión &apos;%1&apos; se perderá: %2,
-Cambie el formato a &apos;%3&apos;</translation>
+        <source>Position</source>
+        <translation>Posición</translation>
     </message>
 </context>
 <context>
@@ -772,6 +1535,92 @@ Cambie el formato a &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>Color model</source>
+        <translation>Modelo de color</translation>
+    </message>
+    <message>
+        <source>Channel1</source>
+        <translation>Canal 1</translation>
+    </message>
+    <message>
+        <source>Channel2</source>
+        <translation>Canal 2</translation>
+    </message>
+    <message>
+        <source>Channel3</source>
+        <translation>Canal 3</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Aspereza</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>Semilla aleatoria</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Tramado</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>Añadir transparencia</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>Suavidad</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>Usar degradado alfa</translation>
+    </message>
+</context>
+<context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
@@ -779,7 +1628,7 @@ Cambie el formato a &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView</name>
+    <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
         <translation>Guías</translation>
@@ -811,743 +1660,6 @@ Cambie el formato a &apos;%3&apos;</translation>
     <message>
         <source>Remove</source>
         <translation>Quitar</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document</name>
-    <message>
-        <source>Batching</source>
-        <comment>Cannot create folder</comment>
-        <translation>No se puede crear la carpeta</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Preset already exist</comment>
-        <translation>El ajuste preestablecido ya existe</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Export LUT</comment>
-        <translation>Exportar LUT</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>3D LUTs</comment>
-        <translation>LUT 3D</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>Hald images</comment>
-        <translation>Imágenes Hald</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsPSDClass</name>
-    <message>
-        <source>SaveOptionsPSD</source>
-        <translation>Opciones de PSD</translation>
-    </message>
-    <message>
-        <source>Save as PSD:</source>
-        <translation>Guardar como PSD:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparencia</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation>Capas</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <translation>Trazados</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsTiffClass</name>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparencia</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::GUI</name>
-    <message>
-        <source>Attention</source>
-        <translation>Atención</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>¿Desea guardar los cambios?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>¿Desea aplicar los cambios?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>¿Desea guardar los cambios en %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>¿Desea aplicar los cambios a %1?</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;No guardar</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;No aplicar</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Guardar</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Aplicar</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexAngleParamClass</name>
-    <message>
-        <source>Angle</source>
-        <translation>Ángulo</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexDualParamClass</name>
-    <message>
-        <source>IlvexDualParam</source>
-        <translation>IlvexDualParam</translation>
-    </message>
-    <message>
-        <source>Text1</source>
-        <translation>Text1</translation>
-    </message>
-    <message>
-        <source>Text2</source>
-        <translation>Text2</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Nombre</translation>
-    </message>
-</context>
-<context>
-    <name>MacMenu</name>
-    <message>
-        <source>%1 home page...</source>
-        <translation>Página web de %1</translation>
-    </message>
-    <message>
-        <source>About ILVEX</source>
-        <translation>Acerca de ILVEX</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>Versión</translation>
-    </message>
-</context>
-<context>
-    <name>Measure</name>
-    <message>
-        <source>pixels</source>
-        <translation>píxeles</translation>
-    </message>
-    <message>
-        <source>inches</source>
-        <translation>pulgadas</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>points</source>
-        <translation>puntos</translation>
-    </message>
-    <message>
-        <source>picas</source>
-        <translation>picas</translation>
-    </message>
-    <message>
-        <source>percent</source>
-        <translation>porcentaje</translation>
-    </message>
-    <message>
-        <source>px</source>
-        <comment>Short</comment>
-        <translation>px</translation>
-    </message>
-    <message>
-        <source>in</source>
-        <comment>Short</comment>
-        <translation>pulg</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <comment>Short</comment>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <comment>Short</comment>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>pt</source>
-        <comment>Short</comment>
-        <translation>pt</translation>
-    </message>
-    <message>
-        <source>pc</source>
-        <comment>Short</comment>
-        <translation>pc</translation>
-    </message>
-</context>
-<context>
-    <name>Navigator</name>
-    <message>
-        <source>Fit image</source>
-        <translation>Ajustar imagen</translation>
-    </message>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La imagen completa en miniatura; el marco indica la parte que muestra la ventana de imagen. Haga clic o arrastre en él para mover la vista; para hacer zoom, escriba o elija un factor en el campo o arrastre el regulador.</translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation>Navegador</translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation>Alejar</translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation>Acercar</translation>
-    </message>
-</context>
-<context>
-    <name>Presets</name>
-    <message>
-        <source>presets</source>
-        <translation>ajustes preestablecidos</translation>
-    </message>
-</context>
-<context>
-    <name>Profiles</name>
-    <message>
-        <source>Import profile</source>
-        <translation>Importar perfil</translation>
-    </message>
-    <message>
-        <source>Incompatible profile color space</source>
-        <translation>Espacio de color del perfil incompatible</translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>Auto</source>
-        <translation>Auto</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>Aceptar</translation>
-    </message>
-</context>
-<context>
-    <name>SampleTab</name>
-    <message>
-        <source>Fit To View</source>
-        <translation>Ajustar a la vista</translation>
-    </message>
-    <message>
-        <source>Fill View</source>
-        <translation>Llenar la vista</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsJpegClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Calidad</translation>
-    </message>
-    <message>
-        <source>Save as Jpeg:</source>
-        <translation>Guardar como Jpeg:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Exif / IPTC</source>
-        <translation>Exif / IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsPNGClass</name>
-    <message>
-        <source>Compression</source>
-        <translation>Compresión</translation>
-    </message>
-    <message>
-        <source>Save as PNG:</source>
-        <translation>Guardar como PNG:</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparencia</translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation>Entrelazado</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation>Resolución</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTiffClass</name>
-    <message>
-        <source>JPEG Quality</source>
-        <translation>Calidad JPEG</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsWebpClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Calidad</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>Opciones de WebP</translation>
-    </message>
-    <message>
-        <source>Save as Webp:</source>
-        <translation>Guardar como Webp:</translation>
-    </message>
-    <message>
-        <source>EXIF</source>
-        <translation>EXIF</translation>
-    </message>
-    <message>
-        <source>ICC</source>
-        <translation>ICC</translation>
-    </message>
-    <message>
-        <source>Lossless</source>
-        <translation>Sin pérdida</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesFillUI</name>
-    <message>
-        <source>Align with Layer</source>
-        <translation>Alinear con capa</translation>
-    </message>
-    <message>
-        <source>Dither</source>
-        <translation>Tramado</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>Escala</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Ángulo</translation>
-    </message>
-    <message>
-        <source>MotionAngle_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ángulo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El ángulo del degradado, en grados.</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Suavidad</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>Opacidad</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Valores por defecto</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesStrokeUI</name>
-    <message>
-        <source>Width</source>
-        <translation>Anchura</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Valores por defecto</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Definir el modo de vista de la imagen</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Intercambiar la imagen original y el resultado</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Cambiar el color de fondo de la ventana principal</translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation>Á</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_Adj_LUTedit_UIClass</name>
-    <message>
-        <source>LUT Editor</source>
-        <translation>Editor de LUT</translation>
-    </message>
-    <message>
-        <source>1D LUT</source>
-        <translation>LUT 1D</translation>
-    </message>
-    <message>
-        <source>3D LUT</source>
-        <translation>LUT 3D</translation>
-    </message>
-    <message>
-        <source>Text data</source>
-        <translation>Datos de texto</translation>
-    </message>
-    <message>
-        <source>Luminance correction of current node</source>
-        <translation>Corrección de luminancia del nodo actual</translation>
-    </message>
-    <message>
-        <source>0,0</source>
-        <translation>0,0</translation>
-    </message>
-    <message>
-        <source>Comments</source>
-        <translation>Comentarios</translation>
-    </message>
-    <message>
-        <source>Copyright</source>
-        <translation>Copyright</translation>
-    </message>
-    <message>
-        <source>Created by</source>
-        <translation>Creado por</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>Formato</translation>
-    </message>
-    <message>
-        <source>File name:</source>
-        <translation>Nombre de archivo:</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation>Título</translation>
-    </message>
-    <message>
-        <source>All channels</source>
-        <translation>Todos los canales</translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation>Canal</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>Borrar</translation>
-    </message>
-    <message>
-        <source>Clear state by setting linear data</source>
-        <translation>Borrar el estado con datos lineales</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Restaurar</translation>
-    </message>
-    <message>
-        <source>Restore of initial state</source>
-        <translation>Restaurar el estado inicial</translation>
-    </message>
-    <message>
-        <source>Color Model</source>
-        <translation>Modelo de color</translation>
-    </message>
-    <message>
-        <source>Node Grid Size</source>
-        <translation>Tamaño de la cuadrícula de nodos</translation>
-    </message>
-    <message>
-        <source>Deselect</source>
-        <translation>Deseleccionar</translation>
-    </message>
-    <message>
-        <source>Deselect all grid nodes</source>
-        <translation>Deseleccionar todos los nodos de la cuadrícula</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Seleccionar todo</translation>
-    </message>
-    <message>
-        <source>Select all grid nodes</source>
-        <translation>Seleccionar todos los nodos de la cuadrícula</translation>
-    </message>
-    <message>
-        <source>Method</source>
-        <translation>Método</translation>
-    </message>
-    <message>
-        <source>Interpolation method</source>
-        <translation>Método de interpolación</translation>
-    </message>
-    <message>
-        <source>Trilinear</source>
-        <translation>Trilineal</translation>
-    </message>
-    <message>
-        <source>Tetrahedral</source>
-        <translation>Tetraédrica</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>Nivel</translation>
-    </message>
-    <message>
-        <source>0x0</source>
-        <translation>0x0</translation>
-    </message>
-    <message>
-        <source>Sizes</source>
-        <translation>Tamaños</translation>
-    </message>
-    <message>
-        <source>Write to file</source>
-        <translation>Escribir en archivo</translation>
-    </message>
-    <message>
-        <source>Make Hald Image and write to file</source>
-        <translation>Crear una imagen Hald y escribirla en un archivo</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Calidad</translation>
-    </message>
-    <message>
-        <source>1D:</source>
-        <translation>1D:</translation>
-    </message>
-    <message>
-        <source>Curve table size</source>
-        <translation>Tamaño de la tabla de curva</translation>
-    </message>
-    <message>
-        <source>3D:</source>
-        <translation>3D:</translation>
-    </message>
-    <message>
-        <source>Cube dimension</source>
-        <translation>Dimensión del cubo</translation>
-    </message>
-    <message>
-        <source>RGB (0,0,0)</source>
-        <translation>RGB (0,0,0)</translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation>Original</translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation>Exportar LUT</translation>
-    </message>
-    <message>
-        <source>Export LUT to specified file</source>
-        <translation>Exportar la LUT al archivo indicado</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>Exit without saving</source>
-        <translation>Salir sin guardar</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>Aceptar</translation>
-    </message>
-    <message>
-        <source>Exit with saving to preset</source>
-        <translation>Salir guardando el ajuste preestablecido</translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedo</name>
-    <message>
-        <source>End %1</source>
-        <translation>Salir de %1</translation>
-    </message>
-    <message>
-        <source>New Guidelines</source>
-        <translation>Crear guía</translation>
-    </message>
-    <message>
-        <source>Refresh Guidelines</source>
-        <translation>Mover guía</translation>
-    </message>
-    <message>
-        <source>Delete Guideline</source>
-        <translation>Quitar guías</translation>
-    </message>
-    <message>
-        <source>Changing Guidelines</source>
-        <translation>Cambiar guías</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Borrar guías</translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation>Advertencia</translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation>Pregunta, advertencia o mensaje</translation>
-    </message>
-</context>
-<context>
-    <name>WorkSpace</name>
-    <message>
-        <source>Guidelines Dialog...</source>
-        <translation>Guías...</translation>
-    </message>
-    <message>
-        <source>Guideline Delete</source>
-        <translation>Eliminar guía</translation>
-    </message>
-    <message>
-        <source>Lock Guidelines</source>
-        <translation>Bloquear guías</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Borrar guías</translation>
-    </message>
-    <message>
-        <source>GuidelinesDlg_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guías&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Haga clic para abrir el cuadro de diálogo &lt;b&gt;Guías&lt;/b&gt;, donde puede crear guías nuevas y cambiar su posición.</translation>
-    </message>
-    <message>
-        <source>GuidelineDelete_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar guía&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;El comando elimina la guía seleccionada.</translation>
-    </message>
-    <message>
-        <source>LockGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Bloquear guías&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Active la opción para bloquear las guías y evitar moverlas por accidente.</translation>
-    </message>
-    <message>
-        <source>ClearGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Borrar guías&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;El comando quita todas las guías.</translation>
-    </message>
-</context>
-<context>
-    <name>QuitDialog</name>
-    <message>
-        <source>Attention</source>
-        <translation>Atención</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;No aplicar</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;No guardar</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Aplicar</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Guardar</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>¿Desea aplicar los cambios a %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>¿Desea aplicar los cambios?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>¿Desea guardar los cambios en %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>¿Desea guardar los cambios?</translation>
     </message>
 </context>
 <context>
@@ -1630,22 +1742,64 @@ Cambie el formato a &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Gradient</name>
+    <name>Ilvex::DataView::Navigator</name>
     <message>
-        <source>Warning</source>
-        <translation>Atención</translation>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La imagen completa en miniatura; el marco indica la parte que muestra la ventana de imagen. Haga clic o arrastre en él para mover la vista; para hacer zoom, escriba o elija un factor en el campo o arrastre el regulador.</translation>
     </message>
     <message>
-        <source>Do you want to delete %1?</source>
-        <translation>¿Eliminar %1?</translation>
+        <source>Fit image</source>
+        <translation>Ajustar imagen</translation>
     </message>
     <message>
-        <source>Reverse Gradient</source>
-        <translation>Invertir degradado</translation>
+        <source>Navigator</source>
+        <translation>Navegador</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Alejar</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Acercar</translation>
     </message>
 </context>
 <context>
-    <name>GradientEditor</name>
+    <name>IlvexAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
+    </message>
+</context>
+<context>
+    <name>IlvexDualParamClass</name>
+    <message>
+        <source>IlvexDualParam</source>
+        <translation>IlvexDualParam</translation>
+    </message>
+    <message>
+        <source>Text1</source>
+        <translation>Text1</translation>
+    </message>
+    <message>
+        <source>Text2</source>
+        <translation>Text2</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en la muestra de color para definir el color del resplandor en el selector de color.</translation>
+    </message>
     <message>
         <source>Color</source>
         <translation>Color</translation>
@@ -1655,268 +1809,20 @@ Cambie el formato a &apos;%3&apos;</translation>
         <translation>Opacidad</translation>
     </message>
     <message>
-        <source>Position</source>
-        <translation>Posición</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsIlvexClass</name>
-    <message>
-        <source>SaveOptionsIlvex</source>
-        <translation>Opciones de Ilvex</translation>
+        <source>Inner Glow</source>
+        <translation>Resplandor interior</translation>
     </message>
     <message>
-        <source>Save as Ilvex format:</source>
-        <translation>Guardar en formato Ilvex:</translation>
+        <source>Choke</source>
+        <translation>Contraer</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
+        <source>Size</source>
+        <translation>Tamaño</translation>
     </message>
     <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsBMPClass</name>
-    <message>
-        <source>Save as BMP:</source>
-        <translation>Guardar como BMP:</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Invertir el orden de las filas</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Comprimir (RLE)</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparencia</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTGAClass</name>
-    <message>
-        <source>Save as TGA:</source>
-        <translation>Guardar como TGA:</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Comprimir (RLE)</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparencia</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Invertir el orden de las filas</translation>
-    </message>
-    <message>
-        <source>Packed</source>
-        <translation>Empaquetado</translation>
-    </message>
-</context>
-<context>
-    <name>GuidelinesUIClass</name>
-    <message>
-        <source>GuidelinesUI</source>
-        <translation>Guías</translation>
-    </message>
-    <message>
-        <source>Guidelines</source>
-        <translation>Guías</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Ángulo</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Añadir</translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation>Cambiar</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Quitar</translation>
-    </message>
-</context>
-<context>
-    <name>Adjustments</name>
-    <message>
-        <source>HueSaturation</source>
-        <translation>Tono/saturación</translation>
-    </message>
-    <message>
-        <source>ColorBalance</source>
-        <translation>Equilibrio de color</translation>
-    </message>
-    <message>
-        <source>PhotoFilter</source>
-        <translation>Filtro de fotografía</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid</source>
-        <translation>Mapa de degradado</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise</source>
-        <translation>Mapa de degradado de ruido</translation>
-    </message>
-    <message>
-        <source>SelectiveColor</source>
-        <translation>Corrección selectiva</translation>
-    </message>
-    <message>
-        <source>Levels_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Niveles&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fija el punto negro, el punto blanco y la gamma de los medios tonos de la imagen o de un canal, con el intervalo de salida debajo.</translation>
-    </message>
-    <message>
-        <source>Curves_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curvas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reasigna los tonos mediante una curva de hasta dieciséis puntos, para el compuesto o para cada canal.</translation>
-    </message>
-    <message>
-        <source>Brightness/Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brillo/Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aclara u oscurece la imagen y separa o agrupa sus tonos alrededor del centro.</translation>
-    </message>
-    <message>
-        <source>Vibrance/Saturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidad/Saturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La intensidad aumenta la saturación de los colores apagados más que la de los intensos; la saturación cambia todos los colores por igual.</translation>
-    </message>
-    <message>
-        <source>HueSaturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tono/saturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desplaza el tono y cambia la saturación y la luminosidad de todos los colores o de una gama de colores, o colorea la imagen.</translation>
-    </message>
-    <message>
-        <source>ColorBalance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Equilibrio de color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desplaza los colores de las sombras, los medios tonos y las iluminaciones hacia el cian o el rojo, el magenta o el verde, el amarillo o el azul.</translation>
-    </message>
-    <message>
-        <source>Invert_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Invertir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sustituye cada valor de canal por su opuesto, como en un negativo fotográfico.</translation>
-    </message>
-    <message>
-        <source>Threshold_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Umbral&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convierte la imagen en blanco y negro puros: los píxeles más claros que el umbral pasan a blanco y los demás a negro.</translation>
-    </message>
-    <message>
-        <source>Posterize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterizar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduce cada canal al número de niveles tonales indicado.</translation>
-    </message>
-    <message>
-        <source>Black&amp;&amp;White_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Blanco y negro&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convierte la imagen a gris con un peso propio para rojos, amarillos, verdes, cianes, azules y magentas, con tinte opcional.</translation>
-    </message>
-    <message>
-        <source>PhotoFilter_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtro de fotografía&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aplica un filtro de color sobre la imagen, como un filtro delante del objetivo, conservando opcionalmente la luminosidad.</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de degradado&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Asigna la luminosidad de la imagen a los colores de un degradado.</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de degradado de ruido&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Asigna la luminosidad de la imagen a un degradado aleatorio de colores dentro de los intervalos elegidos.</translation>
-    </message>
-    <message>
-        <source>SelectiveColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Corrección selectiva&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia la cantidad de cian, magenta, amarillo y negro de una gama de colores sin afectar a las demás.</translation>
-    </message>
-    <message>
-        <source>3DLUT_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Busca cada color en una tabla de colores tridimensional cargada desde un archivo .cube o .3dl.</translation>
-    </message>
-    <message>
-        <source>Exposure_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposición&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia la exposición en pasos, el desplazamiento del negro y la gamma, como si la imagen se hubiera tomado con más o menos luz.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorStrokeUIClass</name>
-    <message>
-        <source>Color Stroke</source>
-        <translation>Trazo</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Desenfoque</translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation>Desplazar</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
-    </message>
-</context>
-<context>
-    <name>DropShadowUIClass</name>
-    <message>
-        <source>Drop Shadow</source>
-        <translation>Sombra paralela</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
-    </message>
-</context>
-<context>
-    <name>StrokeEffect</name>
-    <message>
-        <source>Inner</source>
-        <translation>Interior</translation>
-    </message>
-    <message>
-        <source>Outer</source>
-        <translation>Exterior</translation>
-    </message>
-</context>
-<context>
-    <name>OuterGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
-    </message>
-</context>
-<context>
-    <name>InnerGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en la muestra de color para definir el color del resplandor en el selector de color.</translation>
-    </message>
-</context>
-<context>
-    <name>EmbossUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorOverlayUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+        <source>Range</source>
+        <translation>Rango</translation>
     </message>
 </context>
 <context>
@@ -1925,163 +1831,147 @@ Cambie el formato a &apos;%3&apos;</translation>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Sombra interior</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Contraer</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
 </context>
 <context>
-    <name>SatinUIClass</name>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>Elegir archivo LUT 3D</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Página web de %1</translation>
+    </message>
+    <message>
+        <source>About ILVEX</source>
+        <translation>Acerca de ILVEX</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versión</translation>
+    </message>
+</context>
+<context>
+    <name>Measure</name>
+    <message>
+        <source>pixels</source>
+        <translation>píxeles</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>pulgadas</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>puntos</translation>
+    </message>
+    <message>
+        <source>picas</source>
+        <translation>picas</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>porcentaje</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>Short</comment>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <comment>Short</comment>
+        <translation>pulg</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <comment>Short</comment>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <comment>Short</comment>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <comment>Short</comment>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>pc</source>
+        <comment>Short</comment>
+        <translation>pc</translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
-</context>
-<context>
-    <name>EmbossEffect</name>
     <message>
-        <source>BaseEmboss</source>
-        <translation>Relieve</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturation</name>
-    <message>
-        <source>HueColorize</source>
-        <translation>Tono</translation>
+        <source>Color</source>
+        <translation>Color</translation>
     </message>
     <message>
-        <source>SaturationColorize</source>
-        <translation>Saturación</translation>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
     </message>
     <message>
-        <source>LighnessColorize</source>
-        <translation>Luminosidad</translation>
+        <source>Outer Glow</source>
+        <translation>Resplandor exterior</translation>
     </message>
     <message>
-        <source>Hue</source>
-        <translation>Tono</translation>
+        <source>Spread</source>
+        <translation>Extensión</translation>
     </message>
     <message>
-        <source>Saturation</source>
-        <translation>Saturación</translation>
+        <source>Size</source>
+        <translation>Tamaño</translation>
     </message>
     <message>
-        <source>Lighness</source>
-        <translation>Luminosidad</translation>
-    </message>
-    <message>
-        <source>Colorize</source>
-        <translation>Colorear</translation>
-    </message>
-    <message>
-        <source>Master</source>
-        <translation>Todos</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Rojos</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Amarillos</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Verdes</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cianes</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Azules</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentas</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturationUIClass</name>
-    <message>
-        <source>Colorize</source>
-        <translation>Colorear</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_ExposureUIClass</name>
-    <message>
-        <source>Exposure</source>
-        <translation>Exposición</translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation>Desplazamiento</translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation>Gamma</translation>
-    </message>
-</context>
-<context>
-    <name>SelectiveColorUIClass</name>
-    <message>
-        <source>Tone</source>
-        <translation>Colores</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Rojos</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Amarillos</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Verdes</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cianes</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Azules</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentas</translation>
-    </message>
-    <message>
-        <source>Whites</source>
-        <translation>Blancos</translation>
-    </message>
-    <message>
-        <source>Neutrals</source>
-        <translation>Neutros</translation>
-    </message>
-    <message>
-        <source>Blacks</source>
-        <translation>Negros</translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation>Cian</translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation>Magenta</translation>
-    </message>
-    <message>
-        <source>Yallow</source>
-        <translation>Amarillo</translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation>Negro</translation>
-    </message>
-    <message>
-        <source>Relative</source>
-        <translation>Relativo</translation>
+        <source>Range</source>
+        <translation>Rango</translation>
     </message>
 </context>
 <context>
@@ -2188,146 +2078,600 @@ Cambie el formato a &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>ColorBalance</name>
+    <name>Presets</name>
     <message>
-        <source>Cyan Red</source>
-        <translation>Cian - Rojo</translation>
-    </message>
-    <message>
-        <source>Magenta Green</source>
-        <translation>Magenta - Verde</translation>
-    </message>
-    <message>
-        <source>Yellow Blue</source>
-        <translation>Amarillo - Azul</translation>
-    </message>
-    <message>
-        <source>Green Magenta</source>
-        <translation>Verde - Magenta</translation>
-    </message>
-    <message>
-        <source>Blue Yellow</source>
-        <translation>Azul - Amarillo</translation>
-    </message>
-    <message>
-        <source>Shadows</source>
-        <translation>Sombras</translation>
-    </message>
-    <message>
-        <source>Midtones</source>
-        <translation>Medios tonos</translation>
-    </message>
-    <message>
-        <source>Highlights</source>
-        <translation>Iluminaciones</translation>
-    </message>
-    <message>
-        <source>Preserve Luminocity</source>
-        <translation>Conservar luminosidad</translation>
+        <source>presets</source>
+        <translation>ajustes preestablecidos</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapNoise</name>
+    <name>Profiles</name>
     <message>
-        <source>Color model</source>
-        <translation>Modelo de color</translation>
+        <source>Import profile</source>
+        <translation>Importar perfil</translation>
     </message>
     <message>
-        <source>Channel1</source>
-        <translation>Canal 1</translation>
+        <source>Incompatible profile color space</source>
+        <translation>Espacio de color del perfil incompatible</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>QDialogButtonBox</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Atención</translation>
     </message>
     <message>
-        <source>Channel2</source>
-        <translation>Canal 2</translation>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;No aplicar</translation>
     </message>
     <message>
-        <source>Channel3</source>
-        <translation>Canal 3</translation>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;No guardar</translation>
     </message>
     <message>
-        <source>Roughness</source>
-        <translation>Aspereza</translation>
+        <source>&amp;Apply</source>
+        <translation>&amp;Aplicar</translation>
     </message>
     <message>
-        <source>Random Seed</source>
-        <translation>Semilla aleatoria</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
     </message>
     <message>
-        <source>Dithering</source>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>¿Desea aplicar los cambios a %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>¿Desea aplicar los cambios?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>¿Desea guardar los cambios en %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>¿Desea guardar los cambios?</translation>
+    </message>
+</context>
+<context>
+    <name>SampleTab</name>
+    <message>
+        <source>Fit To View</source>
+        <translation>Ajustar a la vista</translation>
+    </message>
+    <message>
+        <source>Fill View</source>
+        <translation>Llenar la vista</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Satinado</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invertir</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>Guardar como BMP:</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Invertir el orden de las filas</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimir (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsIlvexClass</name>
+    <message>
+        <source>SaveOptionsIlvex</source>
+        <translation>Opciones de Ilvex</translation>
+    </message>
+    <message>
+        <source>Save as Ilvex format:</source>
+        <translation>Guardar en formato Ilvex:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>Guardar como Jpeg:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Calidad</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>Guardar como PNG:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Entrelazado</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolución</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compresión</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>SaveOptionsPSD</source>
+        <translation>Opciones de PSD</translation>
+    </message>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Guardar como PSD:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Capas</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>Trazados</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTGAClass</name>
+    <message>
+        <source>Save as TGA:</source>
+        <translation>Guardar como TGA:</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimir (RLE)</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Invertir el orden de las filas</translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation>Empaquetado</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Calidad JPEG</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Opciones de WebP</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>Guardar como Webp:</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Sin pérdida</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Calidad</translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Tone</source>
+        <translation>Colores</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rojos</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Amarillos</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdes</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cianes</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Azules</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>Blancos</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>Neutros</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>Negros</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cian</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>Amarillo</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Negro</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>Relativo</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFillUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Color de fuente</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>Alinear con capa</translation>
+    </message>
+    <message>
+        <source>Dither</source>
         <translation>Tramado</translation>
     </message>
     <message>
-        <source>Add transparency</source>
-        <translation>Añadir transparencia</translation>
+        <source>Scale</source>
+        <translation>Escala</translation>
     </message>
     <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
     </message>
     <message>
-        <source>HSB</source>
-        <translation>HSB</translation>
+        <source>MotionAngle_HINT</source>
+        <translation>El ángulo del degradado, en grados.</translation>
     </message>
     <message>
-        <source>LAB</source>
-        <translation>Lab</translation>
-    </message>
-    <message>
-        <source>R:</source>
-        <translation>R:</translation>
-    </message>
-    <message>
-        <source>G:</source>
-        <translation>G:</translation>
-    </message>
-    <message>
-        <source>B:</source>
-        <translation>B:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>S:</source>
-        <translation>S:</translation>
-    </message>
-    <message>
-        <source>L:</source>
-        <translation>L:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <translation>A:</translation>
-    </message>
-</context>
-<context>
-    <name>GradientMapSolid</name>
-    <message>
-        <source>Smoothness</source>
+        <source>Smooth</source>
         <translation>Suavidad</translation>
     </message>
     <message>
-        <source>Use alpha gradient</source>
-        <translation>Usar degradado alfa</translation>
+        <source>Defaults</source>
+        <translation>Valores por defecto</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>ShapesStrokeUIClass</name>
     <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desplaza la parte visible de la imagen en la ventana. Para mover la imagen, sitúe el puntero sobre ella, pulse el botón izquierdo y, sin soltarlo, mueva la imagen en la ventana.&lt;br&gt;También puede mantener pulsada la barra espaciadora y arrastrar la imagen con el botón izquierdo del ratón.</translation>
+        <source>Color</source>
+        <translation>Color</translation>
     </message>
     <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La herramienta cambia la escala de la imagen. Trace un rectángulo manteniendo pulsado el botón izquierdo del ratón: esa zona se amplía al tamaño de la ventana de imagen.</translation>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Color de fuente</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Anchura</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Valores por defecto</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView::Navigator</name>
+    <name>SplitPanel</name>
     <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La imagen completa en miniatura; el marco indica la parte que muestra la ventana de imagen. Haga clic o arrastre en él para mover la vista; para hacer zoom, escriba o elija un factor en el campo o arrastre el regulador.</translation>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Definir el modo de vista de la imagen</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Intercambiar la imagen original y el resultado</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Cambiar el color de fondo de la ventana principal</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>Interior</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>Exterior</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>Á</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>End %1</source>
+        <translation>Salir de %1</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Crear guía</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Mover guía</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Quitar guías</translation>
+    </message>
+    <message>
+        <source>Changing Guidelines</source>
+        <translation>Cambiar guías</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Borrar guías</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Propiedad de ajuste</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Propiedad de fusión</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Opciones de efecto de capa</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Propiedad de capa de forma</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Rellenar</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Seleccionar</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Nueva capa</translation>
+    </message>
+    <message>
+        <source>Layer Mask</source>
+        <translation>Máscara de capa</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deseleccionar</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Invertir selección</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Pregunta, advertencia o mensaje</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSpace</name>
+    <message>
+        <source>Guidelines Dialog...</source>
+        <translation>Guías...</translation>
+    </message>
+    <message>
+        <source>Guideline Delete</source>
+        <translation>Eliminar guía</translation>
+    </message>
+    <message>
+        <source>Lock Guidelines</source>
+        <translation>Bloquear guías</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Borrar guías</translation>
+    </message>
+    <message>
+        <source>GuidelinesDlg_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guías&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Haga clic para abrir el cuadro de diálogo &lt;b&gt;Guías&lt;/b&gt;, donde puede crear guías nuevas y cambiar su posición.</translation>
+    </message>
+    <message>
+        <source>GuidelineDelete_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar guía&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;El comando elimina la guía seleccionada.</translation>
+    </message>
+    <message>
+        <source>LockGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Bloquear guías&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Active la opción para bloquear las guías y evitar moverlas por accidente.</translation>
+    </message>
+    <message>
+        <source>ClearGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Borrar guías&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;El comando quita todas las guías.</translation>
     </message>
 </context>
 </TS>

@@ -41,10 +41,552 @@
     </message>
 </context>
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation>Coloration</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ExposureUIClass</name>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposition</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Décalage</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>HueColorize</source>
+        <translation>Teinte</translation>
+    </message>
+    <message>
+        <source>SaturationColorize</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>LighnessColorize</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Teinte</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Colorize</source>
+        <translation>Redéfinir</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>Global</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rouges</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Jaunes</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verts</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyans</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Bleus</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturationUIClass</name>
+    <message>
+        <source>Colorize</source>
+        <translation>Redéfinir</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation>Éditeur de LUT</translation>
+    </message>
+    <message>
+        <source>1D LUT</source>
+        <translation>LUT 1D</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Text data</source>
+        <translation>Données texte</translation>
+    </message>
+    <message>
+        <source>Luminance correction of current node</source>
+        <translation>Correction de luminance du nœud actuel</translation>
+    </message>
+    <message>
+        <source>0,0</source>
+        <translation>0,0</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Créé par</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Nom du fichier :</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Toutes les couches</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Couche</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Clear state by setting linear data</source>
+        <translation>Réinitialiser l&apos;état avec des données linéaires</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message>
+        <source>Restore of initial state</source>
+        <translation>Restaurer l&apos;état initial</translation>
+    </message>
+    <message>
+        <source>Color Model</source>
+        <translation>Modèle colorimétrique</translation>
+    </message>
+    <message>
+        <source>Node Grid Size</source>
+        <translation>Taille de la grille de nœuds</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Désélectionner</translation>
+    </message>
+    <message>
+        <source>Deselect all grid nodes</source>
+        <translation>Désélectionner tous les nœuds de la grille</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Select all grid nodes</source>
+        <translation>Sélectionner tous les nœuds de la grille</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Méthode</translation>
+    </message>
+    <message>
+        <source>Interpolation method</source>
+        <translation>Méthode d&apos;interpolation</translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation>Trilinéaire</translation>
+    </message>
+    <message>
+        <source>Tetrahedral</source>
+        <translation>Tétraédrique</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Niveau</translation>
+    </message>
+    <message>
+        <source>0x0</source>
+        <translation>0x0</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Tailles</translation>
+    </message>
+    <message>
+        <source>Write to file</source>
+        <translation>Écrire dans un fichier</translation>
+    </message>
+    <message>
+        <source>Make Hald Image and write to file</source>
+        <translation>Créer une image Hald et l&apos;écrire dans un fichier</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D :</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Taille de la table de courbe</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D :</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Dimension du cube</translation>
+    </message>
+    <message>
+        <source>RGB (0,0,0)</source>
+        <translation>RGB (0,0,0)</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Exporter la LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT to specified file</source>
+        <translation>Exporter la LUT dans le fichier indiqué</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Exit without saving</source>
+        <translation>Quitter sans enregistrer</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Exit with saving to preset</source>
+        <translation>Quitter en enregistrant le paramètre prédéfini</translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation>Aucune donnée à enregistrer</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>Nom du paramètre prédéfini non indiqué</translation>
+    </message>
+    <message>
+        <source>File name not specified</source>
+        <translation>Nom de fichier non indiqué</translation>
+    </message>
+    <message>
+        <source>Invalid preset name</source>
+        <translation>Nom de paramètre prédéfini non valide</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>Remplacer le paramètre prédéfini ?</translation>
+    </message>
+    <message>
+        <source>Error during saving of file</source>
+        <translation>Erreur lors de l&apos;enregistrement du fichier</translation>
+    </message>
+    <message>
+        <source>Save to Hald image</source>
+        <translation>Enregistrer en image Hald</translation>
+    </message>
+    <message>
+        <source>Error: cube size is not the square of hald-level</source>
+        <translation>Erreur : la taille du cube n&apos;est pas le carré du niveau Hald</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Posterize</source>
+        <translation>Postérisation</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation>Vibrance</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Hald images</source>
+        <translation>Images Hald</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>HueSaturation</source>
+        <translation>Teinte/Saturation</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Balance des couleurs</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Filtre photo</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Courbe de transfert de dégradé</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Courbe de transfert de dégradé (bruit)</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Correction sélective</translation>
+    </message>
+    <message>
+        <source>Levels_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Niveaux&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Définit le point noir, le point blanc et le gamma des tons moyens de l&apos;image ou d&apos;une couche, avec en dessous la plage de sortie.</translation>
+    </message>
+    <message>
+        <source>Curves_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Courbes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Redistribue les tons selon une courbe de seize points au plus, pour la couche composite ou pour chaque couche.</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Luminosité/Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Éclaircit ou assombrit l&apos;image et étale ou resserre ses tons autour du milieu.</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vibrance/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La vibrance augmente davantage la saturation des couleurs ternes que celle des couleurs vives ; la saturation modifie toutes les couleurs de la même façon.</translation>
+    </message>
+    <message>
+        <source>HueSaturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Teinte/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Décale la teinte et modifie la saturation et la luminosité de toutes les couleurs ou d&apos;une plage de couleurs, ou colorise l&apos;image.</translation>
+    </message>
+    <message>
+        <source>ColorBalance_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Balance des couleurs&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Déplace les couleurs des tons foncés, des tons moyens et des tons clairs vers le cyan ou le rouge, le magenta ou le vert, le jaune ou le bleu.</translation>
+    </message>
+    <message>
+        <source>Invert_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Négatif&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Remplace chaque valeur de couche par son opposé, comme sur un négatif photographique.</translation>
+    </message>
+    <message>
+        <source>Threshold_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seuil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convertit l&apos;image en noir et blanc purs : les pixels plus clairs que le seuil deviennent blancs, les autres noirs.</translation>
+    </message>
+    <message>
+        <source>Posterize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Postérisation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Réduit chaque couche au nombre de niveaux de tons indiqué.</translation>
+    </message>
+    <message>
+        <source>Black&amp;&amp;White_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Noir et blanc&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convertit l&apos;image en gris avec un poids propre pour les rouges, les jaunes, les verts, les cyans, les bleus et les magentas, avec une teinte facultative.</translation>
+    </message>
+    <message>
+        <source>PhotoFilter_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtre photo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Applique un filtre coloré sur l&apos;image, comme un filtre placé devant l&apos;objectif, en conservant éventuellement la luminosité.</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Courbe de transfert de dégradé&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Associe la luminosité de l&apos;image aux couleurs d&apos;un dégradé.</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Courbe de transfert de dégradé (bruit)&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Associe la luminosité de l&apos;image à un dégradé aléatoire de couleurs dans les plages choisies.</translation>
+    </message>
+    <message>
+        <source>SelectiveColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Correction sélective&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modifie la quantité de cyan, de magenta, de jaune et de noir dans une plage de couleurs sans toucher aux autres.</translation>
+    </message>
+    <message>
+        <source>3DLUT_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Recherche chaque couleur dans une table de couleurs tridimensionnelle chargée depuis un fichier .cube ou .3dl.</translation>
+    </message>
+    <message>
+        <source>Exposure_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modifie l&apos;exposition en IL, le décalage du noir et le gamma, comme si l&apos;image avait été prise avec plus ou moins de lumière.</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Courbes</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Luminosité/Contraste</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Vibrance/Saturation</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Négatif</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Postérisation</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Noir et blanc</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposition</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Impossible de créer le dossier</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
         <translation>Valeurs par défaut</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Cyan Red</source>
+        <translation>Cyan - Rouge</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>Magenta - Vert</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>Jaune - Bleu</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>Vert - Magenta</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>Bleu - Jaune</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Tons foncés</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>Tons moyens</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Tons clairs</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Conserver la luminosité</translation>
     </message>
 </context>
 <context>
@@ -62,7 +604,61 @@
     </message>
 </context>
 <context>
-    <name>CombinerUI</name>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>Incrustation couleur</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Décalage</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
     <message>
         <source>General</source>
         <translation>Général</translation>
@@ -80,12 +676,36 @@
         <translation>Couches</translation>
     </message>
     <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
         <source>Blend If</source>
         <translation>Fusion si</translation>
     </message>
     <message>
         <source>255 / 255</source>
         <translation>255 / 255</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Ce calque</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Calque sous-jacent</translation>
     </message>
 </context>
 <context>
@@ -324,11 +944,11 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Le calque est composé comme en mode Normal.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Le calque est composé comme en mode Normal.</translation>
     </message>
 </context>
 <context>
@@ -472,12 +1092,145 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>Espace colorimétrique incompatible</translation>
+    </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation>LUT vide</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Importer une LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation>La LUT 3D &quot;%1&quot;
+existe déjà. La remplacer ?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation>Erreur lors de la copie du fichier LUT vers :
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Exporter la LUT</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>Personnalisé</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>Ce fichier de paramètres prédéfinis est destiné à un autre effet</translation>
+    </message>
+    <message>
+        <source>Preset already exist</source>
+        <translation>Ce paramètre prédéfini existe déjà</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Ombre portée</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Grossi</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Layer Knocks Out</source>
+        <translation>Le calque masque l&apos;ombre portée</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Estampage</translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation>Biseau</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Chanfrein</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>Estampage</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Opacité de l&apos;ombre</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Opacité des tons clairs</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profondeur</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Bord</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
@@ -517,6 +1270,87 @@
     <message>
         <source>Unknown exception</source>
         <translation>Exception inconnue</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Types d&apos;image</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Choisir le fichier à ouvrir</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Choisir un ou plusieurs fichiers à ouvrir</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Calques</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <comment>Attention</comment>
+        <translation>Tracés</translation>
+    </message>
+    <message>
+        <source>Selections</source>
+        <comment>Attention</comment>
+        <translation>Sélections</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Espace colorimétrique</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Profondeur de bits</translation>
+    </message>
+    <message>
+        <source>Ilvex Info</source>
+        <comment>Attention</comment>
+        <translation>Informations Ilvex</translation>
+    </message>
+    <message>
+        <source>Lost data</source>
+        <comment>Attention</comment>
+        <translation>Perte de données</translation>
+    </message>
+    <message>
+        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</source>
+        <comment>Attention</comment>
+        <translation>L&apos;écriture dans un fichier d&apos;extension &apos;%1&apos; fera perdre : %2,
+Changez le format en &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -630,122 +1464,51 @@
         <source>Unsupported compression: %1</source>
         <translation>Compression non prise en charge : %1</translation>
     </message>
+</context>
+<context>
+    <name>Gradient</name>
     <message>
-        <source>Transparency</source>
-        <translation>Transparence</translation>
+        <source>Warning</source>
+        <translation>Attention</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
+        <source>Do you want to delete %1?</source>
+        <translation>Supprimer %1 ?</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <translation>EXIF/IPTC</translation>
+        <source>Reverse Gradient</source>
+        <translation>Inverser le dégradé</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <translation>Calques</translation>
+        <source>New Gradient</source>
+        <translation>Nouveau dégradé</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <translation>Tracés</translation>
+        <source>Gradients Library Files</source>
+        <translation>Fichiers de bibliothèque de dégradés</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <translation>Sélections</translation>
+        <source>Import Gradients Library</source>
+        <translation>Importer une bibliothèque de dégradés</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <translation>Espace colorimétrique</translation>
+        <source>Export Gradients Library</source>
+        <translation>Exporter la bibliothèque de dégradés</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
     </message>
     <message>
-        <source>Bit Depth</source>
-        <translation>Profondeur de bits</translation>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
     </message>
     <message>
-        <source>Ilvex Info</source>
-        <translation>Informations Ilvex</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Erreur</translation>
-    </message>
-    <message>
-        <source>Image types</source>
-        <translation>Types d&apos;image</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Tous les fichiers (*)</translation>
-    </message>
-    <message>
-        <source>Select file to open</source>
-        <translation>Choisir le fichier à ouvrir</translation>
-    </message>
-    <message>
-        <source>Select one or more files to open</source>
-        <translation>Choisir un ou plusieurs fichiers à ouvrir</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Enregistrer sous</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <comment>Attention</comment>
-        <translation>Transparence</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <comment>Attention</comment>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>EXIF/IPTC</source>
-        <comment>Attention</comment>
-        <translation>EXIF/IPTC</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <comment>Attention</comment>
-        <translation>Calques</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <comment>Attention</comment>
-        <translation>Tracés</translation>
-    </message>
-    <message>
-        <source>Selections</source>
-        <comment>Attention</comment>
-        <translation>Sélections</translation>
-    </message>
-    <message>
-        <source>Color Space</source>
-        <comment>Attention</comment>
-        <translation>Espace colorimétrique</translation>
-    </message>
-    <message>
-        <source>Bit Depth</source>
-        <comment>Attention</comment>
-        <translation>Profondeur de bits</translation>
-    </message>
-    <message>
-        <source>Ilvex Info</source>
-        <comment>Attention</comment>
-        <translation>Informations Ilvex</translation>
-    </message>
-    <message>
-        <source>Lost data</source>
-        <comment>Attention</comment>
-        <translation>Perte de données</translation>
-    </message>
-    <message>
-        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</source>
-        <comment>Attention</comment>
-        <translation>L&apos;écriture dans un fichier d&apos;extension &apos;%1&apos; fera perdre : %2,
-Changez le format en &apos;%3&apos;</translation>
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
@@ -772,6 +1535,92 @@ Changez le format en &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>Color model</source>
+        <translation>Modèle colorimétrique</translation>
+    </message>
+    <message>
+        <source>Channel1</source>
+        <translation>Couche 1</translation>
+    </message>
+    <message>
+        <source>Channel2</source>
+        <translation>Couche 2</translation>
+    </message>
+    <message>
+        <source>Channel3</source>
+        <translation>Couche 3</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Rugosité</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>Valeur aléatoire</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Tramage</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>Ajouter la transparence</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation>R :</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G :</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B :</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H :</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S :</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L :</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A :</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>Utiliser le dégradé alpha</translation>
+    </message>
+</context>
+<context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
@@ -779,7 +1628,7 @@ Changez le format en &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView</name>
+    <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
         <translation>Repères</translation>
@@ -811,743 +1660,6 @@ Changez le format en &apos;%3&apos;</translation>
     <message>
         <source>Remove</source>
         <translation>Supprimer</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document</name>
-    <message>
-        <source>Batching</source>
-        <comment>Cannot create folder</comment>
-        <translation>Impossible de créer le dossier</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Preset already exist</comment>
-        <translation>Ce paramètre prédéfini existe déjà</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Export LUT</comment>
-        <translation>Exporter la LUT</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>3D LUTs</comment>
-        <translation>LUT 3D</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>Hald images</comment>
-        <translation>Images Hald</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsPSDClass</name>
-    <message>
-        <source>SaveOptionsPSD</source>
-        <translation>Options PSD</translation>
-    </message>
-    <message>
-        <source>Save as PSD:</source>
-        <translation>Enregistrer en PSD :</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparence</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation>Calques</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <translation>Tracés</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsTiffClass</name>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparence</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::GUI</name>
-    <message>
-        <source>Attention</source>
-        <translation>Attention</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Voulez-vous enregistrer les modifications ?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Voulez-vous appliquer les modifications ?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Voulez-vous enregistrer les modifications apportées à %1 ?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Voulez-vous appliquer les modifications à %1 ?</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Ne pas enregistrer</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;Ne pas appliquer</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Enregistrer</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Appliquer</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexAngleParamClass</name>
-    <message>
-        <source>Angle</source>
-        <translation>Angle</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexDualParamClass</name>
-    <message>
-        <source>IlvexDualParam</source>
-        <translation>IlvexDualParam</translation>
-    </message>
-    <message>
-        <source>Text1</source>
-        <translation>Text1</translation>
-    </message>
-    <message>
-        <source>Text2</source>
-        <translation>Text2</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Nom</translation>
-    </message>
-</context>
-<context>
-    <name>MacMenu</name>
-    <message>
-        <source>%1 home page...</source>
-        <translation>Site web de %1</translation>
-    </message>
-    <message>
-        <source>About ILVEX</source>
-        <translation>À propos d&apos;ILVEX</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>Version</translation>
-    </message>
-</context>
-<context>
-    <name>Measure</name>
-    <message>
-        <source>pixels</source>
-        <translation>pixels</translation>
-    </message>
-    <message>
-        <source>inches</source>
-        <translation>pouces</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>points</source>
-        <translation>points</translation>
-    </message>
-    <message>
-        <source>picas</source>
-        <translation>picas</translation>
-    </message>
-    <message>
-        <source>percent</source>
-        <translation>pourcentage</translation>
-    </message>
-    <message>
-        <source>px</source>
-        <comment>Short</comment>
-        <translation>px</translation>
-    </message>
-    <message>
-        <source>in</source>
-        <comment>Short</comment>
-        <translation>po</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <comment>Short</comment>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <comment>Short</comment>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>pt</source>
-        <comment>Short</comment>
-        <translation>pt</translation>
-    </message>
-    <message>
-        <source>pc</source>
-        <comment>Short</comment>
-        <translation>pc</translation>
-    </message>
-</context>
-<context>
-    <name>Navigator</name>
-    <message>
-        <source>Fit image</source>
-        <translation>Ajuster l&apos;image</translation>
-    </message>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;image entière en miniature ; le cadre indique la partie affichée dans la fenêtre de l&apos;image. Cliquez ou faites glisser dans le cadre pour déplacer la vue ; pour zoomer, saisissez ou choisissez un facteur dans le champ, ou faites glisser le curseur.</translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation>Navigation</translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation>Zoom arrière</translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation>Zoom avant</translation>
-    </message>
-</context>
-<context>
-    <name>Presets</name>
-    <message>
-        <source>presets</source>
-        <translation>paramètres prédéfinis</translation>
-    </message>
-</context>
-<context>
-    <name>Profiles</name>
-    <message>
-        <source>Import profile</source>
-        <translation>Importer un profil</translation>
-    </message>
-    <message>
-        <source>Incompatible profile color space</source>
-        <translation>Espace colorimétrique du profil incompatible</translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>Auto</source>
-        <translation>Auto</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>SampleTab</name>
-    <message>
-        <source>Fit To View</source>
-        <translation>Ajuster à la vue</translation>
-    </message>
-    <message>
-        <source>Fill View</source>
-        <translation>Remplir la vue</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsJpegClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Qualité</translation>
-    </message>
-    <message>
-        <source>Save as Jpeg:</source>
-        <translation>Enregistrer en Jpeg :</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Exif / IPTC</source>
-        <translation>Exif / IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsPNGClass</name>
-    <message>
-        <source>Compression</source>
-        <translation>Compression</translation>
-    </message>
-    <message>
-        <source>Save as PNG:</source>
-        <translation>Enregistrer en PNG :</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparence</translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation>Entrelacé</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation>Résolution</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTiffClass</name>
-    <message>
-        <source>JPEG Quality</source>
-        <translation>Qualité JPEG</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsWebpClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Qualité</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>Options WebP</translation>
-    </message>
-    <message>
-        <source>Save as Webp:</source>
-        <translation>Enregistrer en Webp :</translation>
-    </message>
-    <message>
-        <source>EXIF</source>
-        <translation>EXIF</translation>
-    </message>
-    <message>
-        <source>ICC</source>
-        <translation>ICC</translation>
-    </message>
-    <message>
-        <source>Lossless</source>
-        <translation>Sans perte</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesFillUI</name>
-    <message>
-        <source>Align with Layer</source>
-        <translation>Aligner sur le calque</translation>
-    </message>
-    <message>
-        <source>Dither</source>
-        <translation>Tramage</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>Échelle</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Angle</translation>
-    </message>
-    <message>
-        <source>MotionAngle_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Angle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;angle du dégradé, en degrés.</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Lissage</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>Opacité</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Valeurs par défaut</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesStrokeUI</name>
-    <message>
-        <source>Width</source>
-        <translation>Largeur</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Valeurs par défaut</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Définir le mode d&apos;affichage de l&apos;image</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Intervertir l&apos;image d&apos;origine et le résultat</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Changer la couleur d&apos;arrière-plan de la fenêtre principale</translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation>A</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_Adj_LUTedit_UIClass</name>
-    <message>
-        <source>LUT Editor</source>
-        <translation>Éditeur de LUT</translation>
-    </message>
-    <message>
-        <source>1D LUT</source>
-        <translation>LUT 1D</translation>
-    </message>
-    <message>
-        <source>3D LUT</source>
-        <translation>LUT 3D</translation>
-    </message>
-    <message>
-        <source>Text data</source>
-        <translation>Données texte</translation>
-    </message>
-    <message>
-        <source>Luminance correction of current node</source>
-        <translation>Correction de luminance du nœud actuel</translation>
-    </message>
-    <message>
-        <source>0,0</source>
-        <translation>0,0</translation>
-    </message>
-    <message>
-        <source>Comments</source>
-        <translation>Commentaires</translation>
-    </message>
-    <message>
-        <source>Copyright</source>
-        <translation>Copyright</translation>
-    </message>
-    <message>
-        <source>Created by</source>
-        <translation>Créé par</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>Format</translation>
-    </message>
-    <message>
-        <source>File name:</source>
-        <translation>Nom du fichier :</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation>Titre</translation>
-    </message>
-    <message>
-        <source>All channels</source>
-        <translation>Toutes les couches</translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation>Couche</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>Effacer</translation>
-    </message>
-    <message>
-        <source>Clear state by setting linear data</source>
-        <translation>Réinitialiser l&apos;état avec des données linéaires</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Restaurer</translation>
-    </message>
-    <message>
-        <source>Restore of initial state</source>
-        <translation>Restaurer l&apos;état initial</translation>
-    </message>
-    <message>
-        <source>Color Model</source>
-        <translation>Modèle colorimétrique</translation>
-    </message>
-    <message>
-        <source>Node Grid Size</source>
-        <translation>Taille de la grille de nœuds</translation>
-    </message>
-    <message>
-        <source>Deselect</source>
-        <translation>Désélectionner</translation>
-    </message>
-    <message>
-        <source>Deselect all grid nodes</source>
-        <translation>Désélectionner tous les nœuds de la grille</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Tout sélectionner</translation>
-    </message>
-    <message>
-        <source>Select all grid nodes</source>
-        <translation>Sélectionner tous les nœuds de la grille</translation>
-    </message>
-    <message>
-        <source>Method</source>
-        <translation>Méthode</translation>
-    </message>
-    <message>
-        <source>Interpolation method</source>
-        <translation>Méthode d&apos;interpolation</translation>
-    </message>
-    <message>
-        <source>Trilinear</source>
-        <translation>Trilinéaire</translation>
-    </message>
-    <message>
-        <source>Tetrahedral</source>
-        <translation>Tétraédrique</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>Niveau</translation>
-    </message>
-    <message>
-        <source>0x0</source>
-        <translation>0x0</translation>
-    </message>
-    <message>
-        <source>Sizes</source>
-        <translation>Tailles</translation>
-    </message>
-    <message>
-        <source>Write to file</source>
-        <translation>Écrire dans un fichier</translation>
-    </message>
-    <message>
-        <source>Make Hald Image and write to file</source>
-        <translation>Créer une image Hald et l&apos;écrire dans un fichier</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Qualité</translation>
-    </message>
-    <message>
-        <source>1D:</source>
-        <translation>1D :</translation>
-    </message>
-    <message>
-        <source>Curve table size</source>
-        <translation>Taille de la table de courbe</translation>
-    </message>
-    <message>
-        <source>3D:</source>
-        <translation>3D :</translation>
-    </message>
-    <message>
-        <source>Cube dimension</source>
-        <translation>Dimension du cube</translation>
-    </message>
-    <message>
-        <source>RGB (0,0,0)</source>
-        <translation>RGB (0,0,0)</translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation>Original</translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation>Exporter la LUT</translation>
-    </message>
-    <message>
-        <source>Export LUT to specified file</source>
-        <translation>Exporter la LUT dans le fichier indiqué</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>Exit without saving</source>
-        <translation>Quitter sans enregistrer</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Exit with saving to preset</source>
-        <translation>Quitter en enregistrant le paramètre prédéfini</translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedo</name>
-    <message>
-        <source>End %1</source>
-        <translation>Quitter %1</translation>
-    </message>
-    <message>
-        <source>New Guidelines</source>
-        <translation>Créer un repère</translation>
-    </message>
-    <message>
-        <source>Refresh Guidelines</source>
-        <translation>Déplacer le repère</translation>
-    </message>
-    <message>
-        <source>Delete Guideline</source>
-        <translation>Supprimer les repères</translation>
-    </message>
-    <message>
-        <source>Changing Guidelines</source>
-        <translation>Modifier les repères</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Effacer les repères</translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation>Avertissement</translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation>Question, avertissement ou message</translation>
-    </message>
-</context>
-<context>
-    <name>WorkSpace</name>
-    <message>
-        <source>Guidelines Dialog...</source>
-        <translation>Repères...</translation>
-    </message>
-    <message>
-        <source>Guideline Delete</source>
-        <translation>Supprimer le repère</translation>
-    </message>
-    <message>
-        <source>Lock Guidelines</source>
-        <translation>Verrouiller les repères</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Effacer les repères</translation>
-    </message>
-    <message>
-        <source>GuidelinesDlg_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Repères&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Cliquez pour ouvrir la boîte de dialogue &lt;b&gt;Repères&lt;/b&gt;, où vous pouvez créer des repères et modifier leur position.</translation>
-    </message>
-    <message>
-        <source>GuidelineDelete_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Supprimer le repère&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;La commande supprime le repère sélectionné.</translation>
-    </message>
-    <message>
-        <source>LockGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Verrouiller les repères&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Cochez cette option pour verrouiller les repères et éviter de les déplacer par mégarde.</translation>
-    </message>
-    <message>
-        <source>ClearGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Effacer les repères&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;La commande supprime tous les repères.</translation>
-    </message>
-</context>
-<context>
-    <name>QuitDialog</name>
-    <message>
-        <source>Attention</source>
-        <translation>Attention</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;Ne pas appliquer</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Ne pas enregistrer</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Appliquer</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Enregistrer</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Voulez-vous appliquer les modifications à %1 ?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Voulez-vous appliquer les modifications ?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Voulez-vous enregistrer les modifications apportées à %1 ?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Voulez-vous enregistrer les modifications ?</translation>
     </message>
 </context>
 <context>
@@ -1630,22 +1742,64 @@ Changez le format en &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Gradient</name>
+    <name>Ilvex::DataView::Navigator</name>
     <message>
-        <source>Warning</source>
-        <translation>Attention</translation>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;image entière en miniature ; le cadre indique la partie affichée dans la fenêtre de l&apos;image. Cliquez ou faites glisser dans le cadre pour déplacer la vue ; pour zoomer, saisissez ou choisissez un facteur dans le champ, ou faites glisser le curseur.</translation>
     </message>
     <message>
-        <source>Do you want to delete %1?</source>
-        <translation>Supprimer %1 ?</translation>
+        <source>Fit image</source>
+        <translation>Ajuster l&apos;image</translation>
     </message>
     <message>
-        <source>Reverse Gradient</source>
-        <translation>Inverser le dégradé</translation>
+        <source>Navigator</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Zoom arrière</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Zoom avant</translation>
     </message>
 </context>
 <context>
-    <name>GradientEditor</name>
+    <name>IlvexAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+</context>
+<context>
+    <name>IlvexDualParamClass</name>
+    <message>
+        <source>IlvexDualParam</source>
+        <translation>IlvexDualParam</translation>
+    </message>
+    <message>
+        <source>Text1</source>
+        <translation>Text1</translation>
+    </message>
+    <message>
+        <source>Text2</source>
+        <translation>Text2</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur la pastille de couleur pour définir la couleur de la lueur dans le sélecteur de couleurs.</translation>
+    </message>
     <message>
         <source>Color</source>
         <translation>Couleur</translation>
@@ -1655,268 +1809,20 @@ Changez le format en &apos;%3&apos;</translation>
         <translation>Opacité</translation>
     </message>
     <message>
-        <source>Position</source>
-        <translation>Position</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsIlvexClass</name>
-    <message>
-        <source>SaveOptionsIlvex</source>
-        <translation>Options Ilvex</translation>
+        <source>Inner Glow</source>
+        <translation>Lueur interne</translation>
     </message>
     <message>
-        <source>Save as Ilvex format:</source>
-        <translation>Enregistrer au format Ilvex :</translation>
+        <source>Choke</source>
+        <translation>Maigri</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
+        <source>Size</source>
+        <translation>Taille</translation>
     </message>
     <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsBMPClass</name>
-    <message>
-        <source>Save as BMP:</source>
-        <translation>Enregistrer en BMP :</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Inverser l&apos;ordre des lignes</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Compresser (RLE)</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparence</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTGAClass</name>
-    <message>
-        <source>Save as TGA:</source>
-        <translation>Enregistrer en TGA :</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Compresser (RLE)</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparence</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Inverser l&apos;ordre des lignes</translation>
-    </message>
-    <message>
-        <source>Packed</source>
-        <translation>Compacté</translation>
-    </message>
-</context>
-<context>
-    <name>GuidelinesUIClass</name>
-    <message>
-        <source>GuidelinesUI</source>
-        <translation>Repères</translation>
-    </message>
-    <message>
-        <source>Guidelines</source>
-        <translation>Repères</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Angle</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Ajouter</translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation>Modifier</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Supprimer</translation>
-    </message>
-</context>
-<context>
-    <name>Adjustments</name>
-    <message>
-        <source>HueSaturation</source>
-        <translation>Teinte/Saturation</translation>
-    </message>
-    <message>
-        <source>ColorBalance</source>
-        <translation>Balance des couleurs</translation>
-    </message>
-    <message>
-        <source>PhotoFilter</source>
-        <translation>Filtre photo</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid</source>
-        <translation>Courbe de transfert de dégradé</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise</source>
-        <translation>Courbe de transfert de dégradé (bruit)</translation>
-    </message>
-    <message>
-        <source>SelectiveColor</source>
-        <translation>Correction sélective</translation>
-    </message>
-    <message>
-        <source>Levels_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Niveaux&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Définit le point noir, le point blanc et le gamma des tons moyens de l&apos;image ou d&apos;une couche, avec en dessous la plage de sortie.</translation>
-    </message>
-    <message>
-        <source>Curves_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Courbes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Redistribue les tons selon une courbe de seize points au plus, pour la couche composite ou pour chaque couche.</translation>
-    </message>
-    <message>
-        <source>Brightness/Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Luminosité/Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Éclaircit ou assombrit l&apos;image et étale ou resserre ses tons autour du milieu.</translation>
-    </message>
-    <message>
-        <source>Vibrance/Saturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vibrance/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La vibrance augmente davantage la saturation des couleurs ternes que celle des couleurs vives ; la saturation modifie toutes les couleurs de la même façon.</translation>
-    </message>
-    <message>
-        <source>HueSaturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Teinte/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Décale la teinte et modifie la saturation et la luminosité de toutes les couleurs ou d&apos;une plage de couleurs, ou colorise l&apos;image.</translation>
-    </message>
-    <message>
-        <source>ColorBalance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Balance des couleurs&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Déplace les couleurs des tons foncés, des tons moyens et des tons clairs vers le cyan ou le rouge, le magenta ou le vert, le jaune ou le bleu.</translation>
-    </message>
-    <message>
-        <source>Invert_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Négatif&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Remplace chaque valeur de couche par son opposé, comme sur un négatif photographique.</translation>
-    </message>
-    <message>
-        <source>Threshold_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seuil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convertit l&apos;image en noir et blanc purs : les pixels plus clairs que le seuil deviennent blancs, les autres noirs.</translation>
-    </message>
-    <message>
-        <source>Posterize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Postérisation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Réduit chaque couche au nombre de niveaux de tons indiqué.</translation>
-    </message>
-    <message>
-        <source>Black&amp;&amp;White_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Noir et blanc&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convertit l&apos;image en gris avec un poids propre pour les rouges, les jaunes, les verts, les cyans, les bleus et les magentas, avec une teinte facultative.</translation>
-    </message>
-    <message>
-        <source>PhotoFilter_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtre photo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Applique un filtre coloré sur l&apos;image, comme un filtre placé devant l&apos;objectif, en conservant éventuellement la luminosité.</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Courbe de transfert de dégradé&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Associe la luminosité de l&apos;image aux couleurs d&apos;un dégradé.</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Courbe de transfert de dégradé (bruit)&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Associe la luminosité de l&apos;image à un dégradé aléatoire de couleurs dans les plages choisies.</translation>
-    </message>
-    <message>
-        <source>SelectiveColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Correction sélective&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modifie la quantité de cyan, de magenta, de jaune et de noir dans une plage de couleurs sans toucher aux autres.</translation>
-    </message>
-    <message>
-        <source>3DLUT_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Recherche chaque couleur dans une table de couleurs tridimensionnelle chargée depuis un fichier .cube ou .3dl.</translation>
-    </message>
-    <message>
-        <source>Exposure_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modifie l&apos;exposition en IL, le décalage du noir et le gamma, comme si l&apos;image avait été prise avec plus ou moins de lumière.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorStrokeUIClass</name>
-    <message>
-        <source>Color Stroke</source>
-        <translation>Contour</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Flou</translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation>Décalage</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
-    </message>
-</context>
-<context>
-    <name>DropShadowUIClass</name>
-    <message>
-        <source>Drop Shadow</source>
-        <translation>Ombre portée</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
-    </message>
-</context>
-<context>
-    <name>StrokeEffect</name>
-    <message>
-        <source>Inner</source>
-        <translation>Intérieur</translation>
-    </message>
-    <message>
-        <source>Outer</source>
-        <translation>Extérieur</translation>
-    </message>
-</context>
-<context>
-    <name>OuterGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
-    </message>
-</context>
-<context>
-    <name>InnerGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur la pastille de couleur pour définir la couleur de la lueur dans le sélecteur de couleurs.</translation>
-    </message>
-</context>
-<context>
-    <name>EmbossUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorOverlayUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
+        <source>Range</source>
+        <translation>Étendue</translation>
     </message>
 </context>
 <context>
@@ -1925,163 +1831,147 @@ Changez le format en &apos;%3&apos;</translation>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
     </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Ombre interne</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Maigri</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
 </context>
 <context>
-    <name>SatinUIClass</name>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>Choisir un fichier LUT 3D</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Site web de %1</translation>
+    </message>
+    <message>
+        <source>About ILVEX</source>
+        <translation>À propos d&apos;ILVEX</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>Measure</name>
+    <message>
+        <source>pixels</source>
+        <translation>pixels</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>pouces</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>picas</source>
+        <translation>picas</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>pourcentage</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>Short</comment>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <comment>Short</comment>
+        <translation>po</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <comment>Short</comment>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <comment>Short</comment>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <comment>Short</comment>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>pc</source>
+        <comment>Short</comment>
+        <translation>pc</translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
     </message>
-</context>
-<context>
-    <name>EmbossEffect</name>
     <message>
-        <source>BaseEmboss</source>
-        <translation>Estampage</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturation</name>
-    <message>
-        <source>HueColorize</source>
-        <translation>Teinte</translation>
+        <source>Color</source>
+        <translation>Couleur</translation>
     </message>
     <message>
-        <source>SaturationColorize</source>
-        <translation>Saturation</translation>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
     </message>
     <message>
-        <source>LighnessColorize</source>
-        <translation>Luminosité</translation>
+        <source>Outer Glow</source>
+        <translation>Lueur externe</translation>
     </message>
     <message>
-        <source>Hue</source>
-        <translation>Teinte</translation>
+        <source>Spread</source>
+        <translation>Grossi</translation>
     </message>
     <message>
-        <source>Saturation</source>
-        <translation>Saturation</translation>
+        <source>Size</source>
+        <translation>Taille</translation>
     </message>
     <message>
-        <source>Lighness</source>
-        <translation>Luminosité</translation>
-    </message>
-    <message>
-        <source>Colorize</source>
-        <translation>Redéfinir</translation>
-    </message>
-    <message>
-        <source>Master</source>
-        <translation>Global</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Rouges</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Jaunes</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Verts</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cyans</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Bleus</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentas</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturationUIClass</name>
-    <message>
-        <source>Colorize</source>
-        <translation>Redéfinir</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_ExposureUIClass</name>
-    <message>
-        <source>Exposure</source>
-        <translation>Exposition</translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation>Décalage</translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation>Gamma</translation>
-    </message>
-</context>
-<context>
-    <name>SelectiveColorUIClass</name>
-    <message>
-        <source>Tone</source>
-        <translation>Couleurs</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Rouges</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Jaunes</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Verts</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cyans</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Bleus</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentas</translation>
-    </message>
-    <message>
-        <source>Whites</source>
-        <translation>Blancs</translation>
-    </message>
-    <message>
-        <source>Neutrals</source>
-        <translation>Neutres</translation>
-    </message>
-    <message>
-        <source>Blacks</source>
-        <translation>Noirs</translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation>Cyan</translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation>Magenta</translation>
-    </message>
-    <message>
-        <source>Yallow</source>
-        <translation>Jaune</translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation>Noir</translation>
-    </message>
-    <message>
-        <source>Relative</source>
-        <translation>Relative</translation>
+        <source>Range</source>
+        <translation>Étendue</translation>
     </message>
 </context>
 <context>
@@ -2188,146 +2078,600 @@ Changez le format en &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>ColorBalance</name>
+    <name>Presets</name>
     <message>
-        <source>Cyan Red</source>
-        <translation>Cyan - Rouge</translation>
-    </message>
-    <message>
-        <source>Magenta Green</source>
-        <translation>Magenta - Vert</translation>
-    </message>
-    <message>
-        <source>Yellow Blue</source>
-        <translation>Jaune - Bleu</translation>
-    </message>
-    <message>
-        <source>Green Magenta</source>
-        <translation>Vert - Magenta</translation>
-    </message>
-    <message>
-        <source>Blue Yellow</source>
-        <translation>Bleu - Jaune</translation>
-    </message>
-    <message>
-        <source>Shadows</source>
-        <translation>Tons foncés</translation>
-    </message>
-    <message>
-        <source>Midtones</source>
-        <translation>Tons moyens</translation>
-    </message>
-    <message>
-        <source>Highlights</source>
-        <translation>Tons clairs</translation>
-    </message>
-    <message>
-        <source>Preserve Luminocity</source>
-        <translation>Conserver la luminosité</translation>
+        <source>presets</source>
+        <translation>paramètres prédéfinis</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapNoise</name>
+    <name>Profiles</name>
     <message>
-        <source>Color model</source>
-        <translation>Modèle colorimétrique</translation>
+        <source>Import profile</source>
+        <translation>Importer un profil</translation>
     </message>
     <message>
-        <source>Channel1</source>
-        <translation>Couche 1</translation>
+        <source>Incompatible profile color space</source>
+        <translation>Espace colorimétrique du profil incompatible</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>QDialogButtonBox</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
     </message>
     <message>
-        <source>Channel2</source>
-        <translation>Couche 2</translation>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;Ne pas appliquer</translation>
     </message>
     <message>
-        <source>Channel3</source>
-        <translation>Couche 3</translation>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Ne pas enregistrer</translation>
     </message>
     <message>
-        <source>Roughness</source>
-        <translation>Rugosité</translation>
+        <source>&amp;Apply</source>
+        <translation>&amp;Appliquer</translation>
     </message>
     <message>
-        <source>Random Seed</source>
-        <translation>Valeur aléatoire</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
     </message>
     <message>
-        <source>Dithering</source>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Voulez-vous appliquer les modifications à %1 ?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Voulez-vous appliquer les modifications ?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Voulez-vous enregistrer les modifications apportées à %1 ?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Voulez-vous enregistrer les modifications ?</translation>
+    </message>
+</context>
+<context>
+    <name>SampleTab</name>
+    <message>
+        <source>Fit To View</source>
+        <translation>Ajuster à la vue</translation>
+    </message>
+    <message>
+        <source>Fill View</source>
+        <translation>Remplir la vue</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Satin</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverser</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>Enregistrer en BMP :</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Inverser l&apos;ordre des lignes</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Compresser (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsIlvexClass</name>
+    <message>
+        <source>SaveOptionsIlvex</source>
+        <translation>Options Ilvex</translation>
+    </message>
+    <message>
+        <source>Save as Ilvex format:</source>
+        <translation>Enregistrer au format Ilvex :</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>Enregistrer en Jpeg :</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>Enregistrer en PNG :</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Entrelacé</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Résolution</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>SaveOptionsPSD</source>
+        <translation>Options PSD</translation>
+    </message>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Enregistrer en PSD :</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Calques</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>Tracés</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTGAClass</name>
+    <message>
+        <source>Save as TGA:</source>
+        <translation>Enregistrer en TGA :</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Compresser (RLE)</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Inverser l&apos;ordre des lignes</translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation>Compacté</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Qualité JPEG</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Options WebP</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>Enregistrer en Webp :</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Sans perte</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Tone</source>
+        <translation>Couleurs</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rouges</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Jaunes</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verts</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyans</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Bleus</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>Blancs</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>Neutres</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>Noirs</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>Jaune</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>Relative</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFillUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Couleur du texte</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>Aligner sur le calque</translation>
+    </message>
+    <message>
+        <source>Dither</source>
         <translation>Tramage</translation>
     </message>
     <message>
-        <source>Add transparency</source>
-        <translation>Ajouter la transparence</translation>
+        <source>Scale</source>
+        <translation>Échelle</translation>
     </message>
     <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
+        <source>Angle</source>
+        <translation>Angle</translation>
     </message>
     <message>
-        <source>HSB</source>
-        <translation>HSB</translation>
+        <source>MotionAngle_HINT</source>
+        <translation>L&apos;angle du dégradé, en degrés.</translation>
     </message>
     <message>
-        <source>LAB</source>
-        <translation>Lab</translation>
-    </message>
-    <message>
-        <source>R:</source>
-        <translation>R :</translation>
-    </message>
-    <message>
-        <source>G:</source>
-        <translation>G :</translation>
-    </message>
-    <message>
-        <source>B:</source>
-        <translation>B :</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <translation>H :</translation>
-    </message>
-    <message>
-        <source>S:</source>
-        <translation>S :</translation>
-    </message>
-    <message>
-        <source>L:</source>
-        <translation>L :</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <translation>A :</translation>
-    </message>
-</context>
-<context>
-    <name>GradientMapSolid</name>
-    <message>
-        <source>Smoothness</source>
+        <source>Smooth</source>
         <translation>Lissage</translation>
     </message>
     <message>
-        <source>Use alpha gradient</source>
-        <translation>Utiliser le dégradé alpha</translation>
+        <source>Defaults</source>
+        <translation>Valeurs par défaut</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>ShapesStrokeUIClass</name>
     <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Main&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fait défiler la partie de l&apos;image affichée dans la fenêtre. Pour déplacer l&apos;image, placez le pointeur sur l&apos;image, appuyez sur le bouton gauche et, sans le relâcher, déplacez l&apos;image dans la fenêtre.&lt;br&gt;Vous pouvez aussi maintenir la barre d&apos;espace enfoncée et faire glisser l&apos;image avec le bouton gauche de la souris.</translation>
+        <source>Color</source>
+        <translation>Couleur</translation>
     </message>
     <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;outil modifie l&apos;échelle d&apos;affichage de l&apos;image. Tracez un rectangle en maintenant le bouton gauche de la souris enfoncé : cette zone est agrandie à la taille de la fenêtre de l&apos;image.</translation>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Couleur du texte</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Valeurs par défaut</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView::Navigator</name>
+    <name>SplitPanel</name>
     <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;image entière en miniature ; le cadre indique la partie affichée dans la fenêtre de l&apos;image. Cliquez ou faites glisser dans le cadre pour déplacer la vue ; pour zoomer, saisissez ou choisissez un facteur dans le champ, ou faites glisser le curseur.</translation>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Définir le mode d&apos;affichage de l&apos;image</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Intervertir l&apos;image d&apos;origine et le résultat</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Changer la couleur d&apos;arrière-plan de la fenêtre principale</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>Intérieur</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>Extérieur</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centre</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>End %1</source>
+        <translation>Quitter %1</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Créer un repère</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Déplacer le repère</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Supprimer les repères</translation>
+    </message>
+    <message>
+        <source>Changing Guidelines</source>
+        <translation>Modifier les repères</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Effacer les repères</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Propriété de réglage</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Propriété de fusion</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Options d&apos;effet de calque</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Propriété du calque de forme</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Remplir</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Sélectionner</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Nouveau calque</translation>
+    </message>
+    <message>
+        <source>Layer Mask</source>
+        <translation>Masque de fusion</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Désélectionner</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Intervertir la sélection</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Question, avertissement ou message</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSpace</name>
+    <message>
+        <source>Guidelines Dialog...</source>
+        <translation>Repères...</translation>
+    </message>
+    <message>
+        <source>Guideline Delete</source>
+        <translation>Supprimer le repère</translation>
+    </message>
+    <message>
+        <source>Lock Guidelines</source>
+        <translation>Verrouiller les repères</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Effacer les repères</translation>
+    </message>
+    <message>
+        <source>GuidelinesDlg_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Repères&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Cliquez pour ouvrir la boîte de dialogue &lt;b&gt;Repères&lt;/b&gt;, où vous pouvez créer des repères et modifier leur position.</translation>
+    </message>
+    <message>
+        <source>GuidelineDelete_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Supprimer le repère&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;La commande supprime le repère sélectionné.</translation>
+    </message>
+    <message>
+        <source>LockGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Verrouiller les repères&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Cochez cette option pour verrouiller les repères et éviter de les déplacer par mégarde.</translation>
+    </message>
+    <message>
+        <source>ClearGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Effacer les repères&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;La commande supprime tous les repères.</translation>
     </message>
 </context>
 </TS>

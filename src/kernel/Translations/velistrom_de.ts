@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation>Auto</translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -22,10 +15,6 @@
     <message>
         <source>Eraser_HINT_Strength</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stärke&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wie viel Deckkraft jeder Pinselstrich entfernt.</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>Die Ebene enthält keine Bilddaten: Darauf kann keine Auswahl gezeichnet werden.</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schnittmenge mit Auswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nur was die gezeichnete Form und die Auswahl gemeinsam abdecken, bleibt ausgewählt. Halten Sie für diesen Modus Umschalt und Alt gedrückt.</translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>Die Ebene enthält keine Bilddaten: Darauf kann keine Auswahl gezeichnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation>Farben entfernen</translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation>Farben behalten</translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legen Sie mit drei Farbfeldern die zu löschenden Farben fest. Klicken Sie auf ein Feld, um die Pipette zu aktivieren und eine Farbe aus dem Bild aufzunehmen. Doppelklicken Sie auf ein Feld, um den Farbwähler zu öffnen. Ein Rechtsklick auf ein Farbfeld leert es.</translation>
@@ -180,6 +165,14 @@
     <message>
         <source>RemoveLeave_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farben entfernen/Farben behalten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Je höher der Wert &lt;b&gt;Farben entfernen&lt;/b&gt;, desto mehr Abstufungen der angegebenen Farbe werden aus dem Bild entfernt.&lt;br&gt;Je höher der Wert &lt;b&gt;Farben behalten&lt;/b&gt;, desto mehr Abstufungen der angegebenen Farbe bleiben im Bild.&lt;br&gt;Der Bereich zwischen diesen beiden Parametern bestimmt die Anzahl der Pixel, die halbtransparent werden.</translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation>Farben entfernen</translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
+        <translation>Farben behalten</translation>
     </message>
     <message>
         <source>Decontame_HINT</source>
@@ -217,35 +210,71 @@
         <source>BlurRadius_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weichzeichnungsradius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet die gesamte Transparenz des freigestellten Objekts mit einem Gaußschen Weichzeichner dieses Radius (in Pixeln) weich; 0 lässt sie scharf. Ein Wert hier schaltet &lt;b&gt;Weichzeichnen&lt;/b&gt; aus und umgekehrt.</translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
-        <translation>Farben entfernen</translation>
+        <source>Blur Radius</source>
+        <translation>Weichzeichnungsradius</translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
-        <translation>Tastenkürzel</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation>Doppelklicken Sie, um ein Tastenkürzel zu ändern</translation>
+        <source>Direct</source>
+        <translation>Graustufen</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>Direct 3 Map</source>
+        <translation>Dreifarbkarte</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>Mask</source>
+        <translation>Maske</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>Standard</translation>
+        <source>Inverted Mask</source>
+        <translation>Umgekehrte Maske</translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation>Auf Schwarz</translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation>Auf Weiß</translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation>Auf eigenem Hintergrund</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rechteckauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um einen rechteckigen Bereich auszuwählen; ziehen Sie innerhalb einer Auswahl, um sie zu verschieben. Halten Sie Umschalt, um die Auswahl zu erweitern, Alt, um davon abzuziehen, und beide für die Schnittmenge. Rechtsklick zeigt die Werkzeugoptionen.</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ellipsenauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um einen elliptischen Bereich auszuwählen; ziehen Sie innerhalb einer Auswahl, um sie zu verschieben. Halten Sie Umschalt, um die Auswahl zu erweitern, Alt, um davon abzuziehen, und beide für die Schnittmenge. Rechtsklick zeigt die Werkzeugoptionen.</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Freihandauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Halten Sie die linke Maustaste gedrückt und zeichnen Sie den Umriss des Bereichs von Hand; beim Loslassen wird er geschlossen. Halten Sie Umschalt, um die Auswahl zu erweitern, Alt, um davon abzuziehen, und beide für die Schnittmenge.</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygonauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie, um die Ecken eines Polygons zu setzen, und doppelklicken Sie, um es zu schließen. Halten Sie Umschalt, um die Auswahl zu erweitern, Alt, um davon abzuziehen, und beide für die Schnittmenge.</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verschiebt den angezeigten Bildausschnitt im Fenster. Setzen Sie den Zeiger auf das Bild, drücken Sie die linke Maustaste und verschieben Sie das Bild bei gedrückter Taste im Fenster.&lt;br&gt;Sie können auch die Leertaste gedrückt halten und das Bild mit der linken Maustaste ziehen.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Werkzeug ändert den Abbildungsmaßstab. Ziehen Sie bei gedrückter linker Maustaste ein Rechteck auf; dieser Bereich wird auf die Größe des Bildfensters vergrößert.</translation>
     </message>
 </context>
 <context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
-        <translation>Farben behalten</translation>
+        <source>Under Settings Panel</source>
+        <translation>Unter dem Einstellungsbereich</translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
-        <translation>Manuell</translation>
+        <source>Under Image Window</source>
+        <translation>Unter dem Bildfenster</translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>Optionen</translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation>Unter dem Einstellungsbereich</translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation>Unter dem Bildfenster</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Ausblenden</translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation>Die Liste kann höchstens 5 Farben enthalten.</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Maskieren&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie links ein Werkzeug und markieren Sie das Motiv: Übermalen Sie es mit dem Schnellauswahl-Pinsel, oder ziehen Sie eine Auswahl darum auf und löschen Sie, was außerhalb liegt (Strg+Entf). Zeigen Sie auf ein Bedienelement, um hier zu lesen, was es bewirkt. Drücken Sie OK (Strg+S), um das maskierte Bild zurückzugeben.</translation>
+    </message>
     <message>
         <source>Error</source>
         <translation>Fehler</translation>
@@ -486,12 +506,12 @@
         <translation>Fehler beim Zurückgeben der Bilddaten an das Hostprogramm</translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
-        <translation>Die Liste kann höchstens 5 Farben enthalten.</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Maskieren&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie links ein Werkzeug und markieren Sie das Motiv: Übermalen Sie es mit dem Schnellauswahl-Pinsel, oder ziehen Sie eine Auswahl darum auf und löschen Sie, was außerhalb liegt (Strg+Entf). Zeigen Sie auf ein Bedienelement, um hier zu lesen, was es bewirkt. Drücken Sie OK (Strg+S), um das maskierte Bild zurückzugeben.</translation>
+        <source>Masking</source>
+        <translation>Maskieren</translation>
     </message>
 </context>
 <context>
@@ -557,14 +577,6 @@
     <message>
         <source>Delete Color</source>
         <translation>Farbe löschen</translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation>Farben laden</translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
-        <translation>Farben speichern</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dreifarbkarte&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeigt die Maske in drei Tönen: die behaltenen Bereiche, die entfernten Bereiche und den Übergang dazwischen.</translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>Projekt laden</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Projekt speichern</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>Striche anzeigen</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation>Chroma Key</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation>Kanten verbessern</translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation>Eigener Hintergrund</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>Lernzentrum</translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation>Punktauswahl</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>Hintergrundfarbe</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>Farbliste laden</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>Farbliste speichern</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Manuell</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>Kantenpriorität</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>Ähnliche Bereiche finden</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>Maske abrunden</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>Kanten schärfen</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>Empfindlichkeit</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Standardwerte</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Übergang</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Gewichtung</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>Wie geht das?</translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation>Ansichtsmodus ändern...</translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>Transparenten Hintergrund zeigen</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>Farbigen Hintergrund zeigen</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>Graustufenmaske zeigen</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>Dreifarbkarte zeigen</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Alle löschen</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -759,6 +905,18 @@
     <message>
         <source>This preset file from image with another size</source>
         <translation>Diese Vorgabendatei stammt von einem Bild anderer Größe</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation>Fehler beim Laden der Vorgabe</translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
+        <translation>Fehler beim Speichern der Vorgabe</translation>
     </message>
 </context>
 <context>
@@ -803,57 +961,148 @@
         <source>Erase Refine Tool</source>
         <translation>Radierer</translation>
     </message>
-</context>
-<context>
-    <name>RefineEdgeUI</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
-        <translation>Größe</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
-        <translation>Härte</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
+        <source>Threshold</source>
         <translation>Schwellenwert</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
+        <source>Transition</source>
         <translation>Übergang</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
-        <translation>Abrunden</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
+        <source>Feather</source>
         <translation>Weiche Kante</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
+        <source>Contrast</source>
         <translation>Kontrast</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
+        <source>Shift</source>
         <translation>Verschieben</translation>
     </message>
+</context>
+<context>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
+        <source>SelectionOrMask_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anzupassender Bereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legen Sie fest, welche Art von Bereich geändert wird. Wählen Sie &lt;strong&gt;Auswahl&lt;/strong&gt;, um den Auswahlumriss zu ändern, oder &lt;strong&gt;Freisteller&lt;/strong&gt;, um die Kanten des freigestellten Objekts anzupassen.</translation>
+    </message>
+    <message>
+        <source>ViewMode_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ansichtsmodus&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legen Sie fest, wie die Auswahl bzw. das Objekt angezeigt wird.</translation>
+    </message>
+    <message>
+        <source>ToolSize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Größe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die maximale Breite einer Pinsellinie (in Pixeln).</translation>
+    </message>
+    <message>
+        <source>Tool Hardness_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Härte&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Grad der Unschärfe am äußeren Rand des Pinsels.</translation>
+    </message>
+    <message>
+        <source>StrokeVisibility_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Auswahl anzeigen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ist das Kontrollkästchen aktiviert, wird die Auswahl immer angezeigt. Ist es deaktiviert, wird die Auswahl nur beim Bearbeiten angezeigt und bleibt sonst verborgen.</translation>
+    </message>
+    <message>
+        <source>EdgeRadius_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter legt die Breite des Bereichs um die Auswahl bzw. den Freisteller fest, in dem die Kantenverbesserung angewendet wird.</translation>
+    </message>
+    <message>
+        <source>Threshold_Transition_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schwellenwert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Der Parameter legt den Helligkeits- bzw. Farbbereich der Pixel fest, die beim Erhöhen des Werts gelöscht werden.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Übergang&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Der Parameter macht den Übergang im angegebenen Bereich weicher.</translation>
+    </message>
+    <message>
+        <source>Smooth_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Abrunden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter rundet die Ecken des Bereichs ab und macht den Umriss der Auswahl bzw. Maske glatter.</translation>
+    </message>
+    <message>
+        <source>Feather_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weiche Kante&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter macht den Übergang zwischen Auswahl bzw. Objekt und umgebendem Hintergrund weicher und erzeugt einen halbtransparenten Bereich.</translation>
+    </message>
+    <message>
+        <source>Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kontrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter schärft die Kanten der Auswahl bzw. des Objekts.</translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verschieben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter verkleinert oder vergrößert die Auswahl bzw. das Objekt im Übergangsbereich, indem er die Transparenz der halbtransparenten Pixel ändert.</translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kantenkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter ersetzt die Farben halbtransparenter Pixel an den Kanten des Ausschnitts durch die Farben benachbarter deckender Pixel.</translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Entsättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter (nur für &lt;b&gt;Freisteller&lt;/b&gt;) verringert die Farbsättigung der halbtransparenten Pixel an den Kanten des freigestellten Objekts.</translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zurücksetzen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Alle in diesem Modus vorgenommenen Änderungen werden verworfen und die Parameter auf die Standardwerte gesetzt.</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Anpassen:</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Freisteller</translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation>Auswahl anzeigen</translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation>Kantenkorrektur</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Auswahl</translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
         <translation>Ansichtsmodus:</translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
-        <translation type="unfinished"></translation>
+        <source>Tool Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation>Härte</translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation>Schwellenwert / Übergang</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Abrunden</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>Weiche Kante</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
+        <translation>Entsättigung</translation>
     </message>
 </context>
 <context>
@@ -891,13 +1140,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation>Empfindlichkeit</translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -931,22 +1173,6 @@
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
         <translation>Modus:</translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation>Alle löschen</translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation>Nur Rot löschen</translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation>Nur Grün löschen</translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
-        <translation>Nur Blau löschen</translation>
     </message>
     <message>
         <source>Erase All</source>
@@ -1106,193 +1332,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legen Sie mit drei Farbfeldern die zu löschenden Farben fest. Klicken Sie auf ein Feld, um die Pipette zu aktivieren und eine Farbe aus dem Bild aufzunehmen. Doppelklicken Sie auf ein Feld, um den Farbwähler zu öffnen. Ein Rechtsklick auf ein Farbfeld leert es.</translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation>Farben</translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hintergrund&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie die Art des Bildhintergrunds. Je nach gewählter Option verwendet das Programm unterschiedliche Verfahren zum Entfernen von Pixeln.&lt;br&gt;Verwenden Sie &lt;b&gt;Einheitlich&lt;/b&gt; für einfarbige Hintergründe wie bei Bluescreen- oder Greenscreen-Aufnahmen.&lt;br&gt;Verwenden Sie &lt;b&gt;Uneinheitlich&lt;/b&gt; für Bilder mit ungleichmäßigem Hintergrund.&lt;br&gt;Die Option &lt;b&gt;Verlauf&lt;/b&gt; dient zum Entfernen von Verlaufshintergründen.</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>Hintergrund</translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farben entfernen/Farben behalten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Je höher der Wert &lt;b&gt;Farben entfernen&lt;/b&gt;, desto mehr Abstufungen der angegebenen Farbe werden aus dem Bild entfernt.&lt;br&gt;Je höher der Wert &lt;b&gt;Farben behalten&lt;/b&gt;, desto mehr Abstufungen der angegebenen Farbe bleiben im Bild.&lt;br&gt;Der Bereich zwischen diesen beiden Parametern bestimmt die Anzahl der Pixel, die halbtransparent werden.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kantenkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter ersetzt die Farben halbtransparenter Pixel an den Kanten des Ausschnitts durch die Farben benachbarter deckender Pixel.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Kantenkorrektur</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Entsättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter verringert die Farbsättigung der halbtransparenten Pixel an den Kanten des freigestellten Objekts.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Entsättigung</translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weichzeichnungsradius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet die gesamte Transparenz des freigestellten Objekts mit einem Gaußschen Weichzeichner dieses Radius (in Pixeln) weich; 0 lässt sie scharf. Ein Wert hier schaltet &lt;b&gt;Weichzeichnen&lt;/b&gt; aus und umgekehrt.</translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation>Weichzeichnungsradius</translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weichzeichnen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter zeichnet die Kanten des Ausschnitts weich.</translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation>Weichzeichnen</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ansichtsmodus&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legen Sie fest, wie die Auswahl bzw. das Objekt im Bildfenster angezeigt wird.</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Standard</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anzupassender Bereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legen Sie fest, welche Art von Bereich geändert wird. Wählen Sie &lt;strong&gt;Auswahl&lt;/strong&gt;, um den Auswahlumriss zu ändern, oder &lt;strong&gt;Freisteller&lt;/strong&gt;, um die Kanten des freigestellten Objekts anzupassen.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Anpassen:</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>Auswahl</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Freisteller</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ansichtsmodus&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legen Sie fest, wie die Auswahl bzw. das Objekt angezeigt wird.</translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation>Ansichtsmodus:</translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation>Größe</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Größe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die maximale Breite einer Pinsellinie (in Pixeln).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation>Härte</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Härte&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Grad der Unschärfe am äußeren Rand des Pinsels.</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Auswahl anzeigen</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Auswahl anzeigen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ist das Kontrollkästchen aktiviert, wird die Auswahl immer angezeigt. Ist es deaktiviert, wird die Auswahl nur beim Bearbeiten angezeigt und bleibt sonst verborgen.</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Radius</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter legt die Breite des Bereichs um die Auswahl bzw. den Freisteller fest, in dem die Kantenverbesserung angewendet wird.</translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation>Schwellenwert / Übergang</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schwellenwert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Der Parameter legt den Helligkeits- bzw. Farbbereich der Pixel fest, die beim Erhöhen des Werts gelöscht werden.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Übergang&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Der Parameter macht den Übergang im angegebenen Bereich weicher.</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Abrunden</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Abrunden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter rundet die Ecken des Bereichs ab und macht den Umriss der Auswahl bzw. Maske glatter.</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation>Weiche Kante</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weiche Kante&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter macht den Übergang zwischen Auswahl bzw. Objekt und umgebendem Hintergrund weicher und erzeugt einen halbtransparenten Bereich.</translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation>Kontrast</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kontrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter schärft die Kanten der Auswahl bzw. des Objekts.</translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation>Verschieben</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verschieben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter verkleinert oder vergrößert die Auswahl bzw. das Objekt im Übergangsbereich, indem er die Transparenz der halbtransparenten Pixel ändert.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Kantenkorrektur</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kantenkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter ersetzt die Farben halbtransparenter Pixel an den Kanten des Ausschnitts durch die Farben benachbarter deckender Pixel.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Entsättigung</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Entsättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter (nur für &lt;b&gt;Freisteller&lt;/b&gt;) verringert die Farbsättigung der halbtransparenten Pixel an den Kanten des freigestellten Objekts.</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Zurücksetzen</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zurücksetzen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Alle in diesem Modus vorgenommenen Änderungen werden verworfen und die Parameter auf die Standardwerte gesetzt.</translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation>Chroma Key</translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation>Rechteckauswahl</translation>
@@ -1310,161 +1354,58 @@
         <translation>Polygonauswahl</translation>
     </message>
     <message>
-        <source>ChromaKey</source>
-        <translation>Chroma Key</translation>
+        <source>Refine</source>
+        <translation>Kanten verbessern</translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rechteckauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie, um ein Rechteck auszuwählen. Halten Sie Umschalt für ein Quadrat, Alt, um von der Mitte aus zu zeichnen.</translation>
+        <source>Hand Tool</source>
+        <translation>Hand-Werkzeug</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ellipsenauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie, um eine Ellipse auszuwählen. Halten Sie Umschalt für einen Kreis, Alt, um von der Mitte aus zu zeichnen.</translation>
+        <source>Zoom Tool</source>
+        <translation>Zoom-Werkzeug</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Freihandauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie, um den Umriss der Auswahl freihändig zu zeichnen; beim Loslassen der Maustaste wird er geschlossen.</translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygonauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie, um die Ecken eines Polygons zu setzen; doppelklicken Sie oder klicken Sie auf die erste Ecke, um es zu schließen.</translation>
+        <source>Move Selection</source>
+        <translation>Auswahl verschieben</translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
-        <translation>Original</translation>
+        <source>Velistrom preset</source>
+        <translation>Velistrom-Vorgabe</translation>
     </message>
     <message>
-        <source>Direct</source>
-        <translation>Graustufen</translation>
+        <source>Load preset from</source>
+        <translation>Vorgabe laden aus</translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation>Dreifarbkarte</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Maske</translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation>Umgekehrte Maske</translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation>Auf Schwarz</translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation>Auf Weiß</translation>
-    </message>
-    <message>
-        <source>On Background</source>
-        <translation>Auf eigenem Hintergrund</translation>
+        <source>Save current preset as</source>
+        <translation>Aktuelle Vorgabe speichern unter</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rechteckauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um einen rechteckigen Bereich auszuwählen; ziehen Sie innerhalb einer Auswahl, um sie zu verschieben. Halten Sie Umschalt, um die Auswahl zu erweitern, Alt, um davon abzuziehen, und beide für die Schnittmenge. Rechtsklick zeigt die Werkzeugoptionen.</translation>
+        <source>Hot Keys</source>
+        <translation>Tastenkürzel</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ellipsenauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie über das Bild, um einen elliptischen Bereich auszuwählen; ziehen Sie innerhalb einer Auswahl, um sie zu verschieben. Halten Sie Umschalt, um die Auswahl zu erweitern, Alt, um davon abzuziehen, und beide für die Schnittmenge. Rechtsklick zeigt die Werkzeugoptionen.</translation>
+        <source>Use double pressing by the mouse to change a hotkey</source>
+        <translation>Doppelklicken Sie, um ein Tastenkürzel zu ändern</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Freihandauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Halten Sie die linke Maustaste gedrückt und zeichnen Sie den Umriss des Bereichs von Hand; beim Loslassen wird er geschlossen. Halten Sie Umschalt, um die Auswahl zu erweitern, Alt, um davon abzuziehen, und beide für die Schnittmenge.</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygonauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie, um die Ecken eines Polygons zu setzen, und doppelklicken Sie, um es zu schließen. Halten Sie Umschalt, um die Auswahl zu erweitern, Alt, um davon abzuziehen, und beide für die Schnittmenge.</translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anzupassender Bereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legen Sie fest, welche Art von Bereich geändert wird. Wählen Sie &lt;strong&gt;Auswahl&lt;/strong&gt;, um den Auswahlumriss zu ändern, oder &lt;strong&gt;Freisteller&lt;/strong&gt;, um die Kanten des freigestellten Objekts anzupassen.</translation>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ansichtsmodus&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legen Sie fest, wie die Auswahl bzw. das Objekt angezeigt wird.</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Größe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die maximale Breite einer Pinsellinie (in Pixeln).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Härte&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Grad der Unschärfe am äußeren Rand des Pinsels.</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Auswahl anzeigen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ist das Kontrollkästchen aktiviert, wird die Auswahl immer angezeigt. Ist es deaktiviert, wird die Auswahl nur beim Bearbeiten angezeigt und bleibt sonst verborgen.</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter legt die Breite des Bereichs um die Auswahl bzw. den Freisteller fest, in dem die Kantenverbesserung angewendet wird.</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schwellenwert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Der Parameter legt den Helligkeits- bzw. Farbbereich der Pixel fest, die beim Erhöhen des Werts gelöscht werden.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Übergang&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Der Parameter macht den Übergang im angegebenen Bereich weicher.</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Abrunden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter rundet die Ecken des Bereichs ab und macht den Umriss der Auswahl bzw. Maske glatter.</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Weiche Kante&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter macht den Übergang zwischen Auswahl bzw. Objekt und umgebendem Hintergrund weicher und erzeugt einen halbtransparenten Bereich.</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kontrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter schärft die Kanten der Auswahl bzw. des Objekts.</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verschieben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter verkleinert oder vergrößert die Auswahl bzw. das Objekt im Übergangsbereich, indem er die Transparenz der halbtransparenten Pixel ändert.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Kantenkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter ersetzt die Farben halbtransparenter Pixel an den Kanten des Ausschnitts durch die Farben benachbarter deckender Pixel.</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Entsättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter (nur für &lt;b&gt;Freisteller&lt;/b&gt;) verringert die Farbsättigung der halbtransparenten Pixel an den Kanten des freigestellten Objekts.</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zurücksetzen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Alle in diesem Modus vorgenommenen Änderungen werden verworfen und die Parameter auf die Standardwerte gesetzt.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Anpassen:</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Freisteller</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Auswahl anzeigen</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Radius</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Kantenkorrektur</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Zurücksetzen</translation>
+        <source>Default</source>
+        <translation>Standard</translation>
     </message>
 </context>
 </TS>

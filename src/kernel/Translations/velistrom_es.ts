@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation>Auto</translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -22,10 +15,6 @@
     <message>
         <source>Eraser_HINT_Strength</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fuerza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cuánta opacidad quita cada pasada del pincel.</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>La capa no contiene datos de imagen: no se puede dibujar una selección en ella.</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intersecar con la selección&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Solo lo que cubren a la vez la forma dibujada y la selección queda seleccionado. Mantenga pulsadas Mayús y Alt para usar este modo.</translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>La capa no contiene datos de imagen: no se puede dibujar una selección en ella.</translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation>Colores a eliminar</translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation>Colores a conservar</translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Defina con tres muestras de color los colores que deben eliminarse. Haga clic en una muestra para activar el cuentagotas y tomar un color de la imagen. Haga doble clic en una muestra para abrir el selector de color. Un clic derecho en una muestra la vacía.</translation>
@@ -180,6 +165,14 @@
     <message>
         <source>RemoveLeave_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colores a eliminar/Colores a conservar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cuanto mayor es el valor de &lt;b&gt;Colores a eliminar&lt;/b&gt;, más matices del color indicado se eliminan de la imagen.&lt;br&gt;Cuanto mayor es el valor de &lt;b&gt;Colores a conservar&lt;/b&gt;, más matices del color indicado permanecen en la imagen.&lt;br&gt;El intervalo entre ambos parámetros determina el número de píxeles que se vuelven semitransparentes.</translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation>Colores a eliminar</translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
+        <translation>Colores a conservar</translation>
     </message>
     <message>
         <source>Decontame_HINT</source>
@@ -217,35 +210,71 @@
         <source>BlurRadius_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radio de desenfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Suaviza toda la transparencia del objeto recortado con un desenfoque gaussiano de este radio (en píxeles); 0 la mantiene nítida. Ajustarlo desactiva &lt;b&gt;Desenfoque&lt;/b&gt;, y viceversa.</translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
-        <translation>Colores a eliminar</translation>
+        <source>Blur Radius</source>
+        <translation>Radio de desenfoque</translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
-        <translation>Teclas de acceso rápido</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation>Haga doble clic para cambiar un atajo</translation>
+        <source>Direct</source>
+        <translation>Escala de grises</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>Aceptar</translation>
+        <source>Direct 3 Map</source>
+        <translation>Mapa tricolor</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
+        <source>Mask</source>
+        <translation>Máscara</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>Predeterminado</translation>
+        <source>Inverted Mask</source>
+        <translation>Máscara invertida</translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation>Sobre negro</translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation>Sobre blanco</translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation>Sobre fondo personalizado</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección rectangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre sobre la imagen para seleccionar una zona rectangular; arrastre dentro de una selección para moverla. Mantenga pulsada Mayús para añadir a la selección, Alt para restar de ella y ambas para conservar la intersección. Haga clic con el botón derecho para ver las opciones de la herramienta.</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre sobre la imagen para seleccionar una zona elíptica; arrastre dentro de una selección para moverla. Mantenga pulsada Mayús para añadir a la selección, Alt para restar de ella y ambas para conservar la intersección. Haga clic con el botón derecho para ver las opciones de la herramienta.</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección a mano alzada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mantenga pulsado el botón izquierdo y dibuje a mano el contorno de la zona; al soltar el botón se cierra. Mantenga pulsada Mayús para añadir a la selección, Alt para restar de ella y ambas para conservar la intersección.</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic para colocar las esquinas de un polígono y doble clic para cerrarlo. Mantenga pulsada Mayús para añadir a la selección, Alt para restar de ella y ambas para conservar la intersección.</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desplaza la parte visible de la imagen en la ventana. Para mover la imagen, sitúe el puntero sobre ella, pulse el botón izquierdo y, sin soltarlo, mueva la imagen en la ventana.&lt;br&gt;También puede mantener pulsada la barra espaciadora y arrastrar la imagen con el botón izquierdo del ratón.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La herramienta cambia la escala de la imagen. Trace un rectángulo manteniendo pulsado el botón izquierdo del ratón: esa zona se amplía al tamaño de la ventana de imagen.</translation>
     </message>
 </context>
 <context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
-        <translation>Colores a conservar</translation>
+        <source>Under Settings Panel</source>
+        <translation>Bajo el panel de ajustes</translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
-        <translation>Manual</translation>
+        <source>Under Image Window</source>
+        <translation>Bajo la ventana de imagen</translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation>Ocultar</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>Opciones</translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation>Bajo el panel de ajustes</translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation>Bajo la ventana de imagen</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Ocultar</translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation>La lista admite como máximo 5 colores.</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Enmascaramiento&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija una herramienta a la izquierda y marque el motivo: píntelo con el pincel Selección rápida, o dibuje una selección a su alrededor y borre lo que queda fuera (Ctrl+Supr). Señale cualquier control para leer aquí su función. Pulse OK (Ctrl+S) para devolver la imagen enmascarada.</translation>
+    </message>
     <message>
         <source>Error</source>
         <translation>Error</translation>
@@ -486,12 +506,12 @@
         <translation>Error al devolver los datos de imagen a la aplicación anfitriona</translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
-        <translation>La lista admite como máximo 5 colores.</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Enmascaramiento&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija una herramienta a la izquierda y marque el motivo: píntelo con el pincel Selección rápida, o dibuje una selección a su alrededor y borre lo que queda fuera (Ctrl+Supr). Señale cualquier control para leer aquí su función. Pulse OK (Ctrl+S) para devolver la imagen enmascarada.</translation>
+        <source>Masking</source>
+        <translation>Enmascaramiento</translation>
     </message>
 </context>
 <context>
@@ -557,14 +577,6 @@
     <message>
         <source>Delete Color</source>
         <translation>Eliminar color</translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation>Cargar colores</translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
-        <translation>Guardar colores</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa tricolor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Muestra la máscara en tres tonos: las zonas que se conservan, las que se eliminan y la transición entre ellas.</translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parámetros</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historia</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>Cargar proyecto</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Guardar proyecto</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>Mostrar trazos</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation>Chroma key</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation>Perfeccionar bordes</translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation>Fondo personalizado</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>Centro de aprendizaje</translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation>Selección por puntos</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>Color de fondo</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>Cargar lista de colores</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>Guardar lista de colores</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>Prioridad de bordes</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>Buscar zonas similares</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>Redondeo de máscara</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>Enfocar bordes</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>Sensibilidad</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Valores por defecto</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transición</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Peso</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>¿Cómo se hace?</translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation>Cambiar el modo de vista...</translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>Mostrar fondo transparente</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>Mostrar fondo de color</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>Mostrar máscara en escala de grises</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>Mostrar mapa tricolor</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Borrar todo</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -759,6 +905,18 @@
     <message>
         <source>This preset file from image with another size</source>
         <translation>Este archivo de ajustes preestablecidos procede de una imagen de otro tamaño</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation>Error al cargar el ajuste preestablecido</translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
+        <translation>Error al guardar el ajuste preestablecido</translation>
     </message>
 </context>
 <context>
@@ -803,57 +961,148 @@
         <source>Erase Refine Tool</source>
         <translation>Borrador</translation>
     </message>
-</context>
-<context>
-    <name>RefineEdgeUI</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
-        <translation>Tamaño</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
-        <translation>Dureza</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
+        <source>Threshold</source>
         <translation>Umbral</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
+        <source>Transition</source>
         <translation>Transición</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
-        <translation>Redondear</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
+        <source>Feather</source>
         <translation>Desvanecer</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
+        <source>Contrast</source>
         <translation>Contraste</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
+        <source>Shift</source>
         <translation>Desplazar</translation>
     </message>
+</context>
+<context>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
+        <source>SelectionOrMask_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zona que ajustar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indique el tipo de zona que se va a cambiar. Elija &lt;strong&gt;Selección&lt;/strong&gt; para cambiar el contorno de la selección o &lt;strong&gt;Recorte&lt;/strong&gt; para retocar los bordes del objeto recortado.</translation>
+    </message>
+    <message>
+        <source>ViewMode_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modo de vista&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija cómo mostrar la selección o el objeto.</translation>
+    </message>
+    <message>
+        <source>ToolSize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tamaño&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La anchura máxima de una línea trazada con el pincel (en píxeles).</translation>
+    </message>
+    <message>
+        <source>Tool Hardness_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dureza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El grado de desenfoque del borde exterior del pincel.</translation>
+    </message>
+    <message>
+        <source>StrokeVisibility_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mostrar selección&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si la casilla está activada, la selección se muestra siempre. Si está desactivada, la selección solo se muestra al editar y permanece oculta el resto del tiempo.</translation>
+    </message>
+    <message>
+        <source>EdgeRadius_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro define la anchura de la zona alrededor de la selección o del recorte donde se aplica el perfeccionamiento del borde.</translation>
+    </message>
+    <message>
+        <source>Threshold_Transition_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Umbral&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;El parámetro define el intervalo de brillo o color de los píxeles que se eliminan al aumentar su valor.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transición&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;El parámetro suaviza la transición dentro de la zona indicada.</translation>
+    </message>
+    <message>
+        <source>Smooth_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Redondear&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro redondea las esquinas de la zona y suaviza el contorno de la selección o de la máscara.</translation>
+    </message>
+    <message>
+        <source>Feather_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desvanecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro suaviza la transición entre la selección o el objeto y el fondo que lo rodea creando una zona semitransparente.</translation>
+    </message>
+    <message>
+        <source>Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro hace más nítidos los bordes de la selección o del objeto.</translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desplazar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro reduce o amplía la selección o el objeto dentro de la zona de transición cambiando la transparencia de los píxeles semitransparentes.</translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recuperación de bordes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro sustituye los colores de los píxeles semitransparentes de los bordes del fragmento por los colores de los píxeles opacos vecinos.</translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro (solo para &lt;b&gt;Recorte&lt;/b&gt;) reduce la saturación de los píxeles semitransparentes de los bordes del objeto recortado.</translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Restablecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se cancelan todos los cambios hechos en este modo y los parámetros vuelven a sus valores predeterminados.</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Ajustar:</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Recorte</translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation>Mostrar selección</translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation>Radio</translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation>Recuperación de bordes</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Selección</translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
         <translation>Modo de vista:</translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
-        <translation type="unfinished"></translation>
+        <source>Tool Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation>Dureza</translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation>Umbral / Transición</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Redondear</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>Desvanecer</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Desplazar</translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
+        <translation>Desaturación</translation>
     </message>
 </context>
 <context>
@@ -891,13 +1140,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation>Sensibilidad</translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -931,22 +1173,6 @@
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
         <translation>Modo:</translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation>Borrar todo</translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation>Borrar solo rojo</translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation>Borrar solo verde</translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
-        <translation>Borrar solo azul</translation>
     </message>
     <message>
         <source>Erase All</source>
@@ -1106,193 +1332,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Defina con tres muestras de color los colores que deben eliminarse. Haga clic en una muestra para activar el cuentagotas y tomar un color de la imagen. Haga doble clic en una muestra para abrir el selector de color. Un clic derecho en una muestra la vacía.</translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation>Colores</translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fondo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija el tipo de fondo de la imagen. Según la opción elegida, el programa usa distintos métodos para eliminar píxeles.&lt;br&gt;Use la opción &lt;b&gt;Uniforme&lt;/b&gt; para eliminar fondos de un solo color, como en las imágenes de pantalla azul o verde.&lt;br&gt;Use la opción &lt;b&gt;No uniforme&lt;/b&gt; para imágenes con un fondo irregular.&lt;br&gt;La opción &lt;b&gt;Degradado&lt;/b&gt; sirve para eliminar fondos degradados.</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>Fondo</translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colores a eliminar/Colores a conservar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cuanto mayor es el valor de &lt;b&gt;Colores a eliminar&lt;/b&gt;, más matices del color indicado se eliminan de la imagen.&lt;br&gt;Cuanto mayor es el valor de &lt;b&gt;Colores a conservar&lt;/b&gt;, más matices del color indicado permanecen en la imagen.&lt;br&gt;El intervalo entre ambos parámetros determina el número de píxeles que se vuelven semitransparentes.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recuperación de bordes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro sustituye los colores de los píxeles semitransparentes de los bordes del fragmento por los colores de los píxeles opacos vecinos.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Recuperación de bordes</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro reduce la saturación de los píxeles semitransparentes de los bordes del objeto recortado.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Desaturación</translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radio de desenfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Suaviza toda la transparencia del objeto recortado con un desenfoque gaussiano de este radio (en píxeles); 0 la mantiene nítida. Ajustarlo desactiva &lt;b&gt;Desenfoque&lt;/b&gt;, y viceversa.</translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation>Radio de desenfoque</translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desenfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro desenfoca los bordes del fragmento.</translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation>Desenfoque</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modo de vista&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija cómo mostrar la selección o el objeto en la ventana de imagen.</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Predeterminado</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zona que ajustar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indique el tipo de zona que se va a cambiar. Elija &lt;strong&gt;Selección&lt;/strong&gt; para cambiar el contorno de la selección o &lt;strong&gt;Recorte&lt;/strong&gt; para retocar los bordes del objeto recortado.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Ajustar:</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>Selección</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Recorte</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modo de vista&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija cómo mostrar la selección o el objeto.</translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation>Modo de vista:</translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation>Tamaño</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tamaño&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La anchura máxima de una línea trazada con el pincel (en píxeles).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation>Dureza</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dureza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El grado de desenfoque del borde exterior del pincel.</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Mostrar selección</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mostrar selección&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si la casilla está activada, la selección se muestra siempre. Si está desactivada, la selección solo se muestra al editar y permanece oculta el resto del tiempo.</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Radio</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro define la anchura de la zona alrededor de la selección o del recorte donde se aplica el perfeccionamiento del borde.</translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation>Umbral / Transición</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Umbral&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;El parámetro define el intervalo de brillo o color de los píxeles que se eliminan al aumentar su valor.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transición&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;El parámetro suaviza la transición dentro de la zona indicada.</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Redondear</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Redondear&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro redondea las esquinas de la zona y suaviza el contorno de la selección o de la máscara.</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation>Desvanecer</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desvanecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro suaviza la transición entre la selección o el objeto y el fondo que lo rodea creando una zona semitransparente.</translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation>Contraste</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro hace más nítidos los bordes de la selección o del objeto.</translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation>Desplazar</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desplazar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro reduce o amplía la selección o el objeto dentro de la zona de transición cambiando la transparencia de los píxeles semitransparentes.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Recuperación de bordes</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recuperación de bordes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro sustituye los colores de los píxeles semitransparentes de los bordes del fragmento por los colores de los píxeles opacos vecinos.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Desaturación</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro (solo para &lt;b&gt;Recorte&lt;/b&gt;) reduce la saturación de los píxeles semitransparentes de los bordes del objeto recortado.</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Restablecer</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Restablecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se cancelan todos los cambios hechos en este modo y los parámetros vuelven a sus valores predeterminados.</translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation>Chroma key</translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation>Selección rectangular</translation>
@@ -1310,161 +1354,58 @@
         <translation>Selección poligonal</translation>
     </message>
     <message>
-        <source>ChromaKey</source>
-        <translation>Chroma key</translation>
+        <source>Refine</source>
+        <translation>Perfeccionar bordes</translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección rectangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre para seleccionar un rectángulo. Mantenga pulsada Mayús para un cuadrado y Alt para dibujar desde el centro.</translation>
+        <source>Hand Tool</source>
+        <translation>Herramienta Mano</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre para seleccionar una elipse. Mantenga pulsada Mayús para un círculo y Alt para dibujar desde el centro.</translation>
+        <source>Zoom Tool</source>
+        <translation>Herramienta Zoom</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección a mano alzada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre para dibujar a mano alzada el contorno de la selección; al soltar el botón se cierra.</translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic para colocar las esquinas de un polígono; haga doble clic o clic en la primera esquina para cerrarlo.</translation>
+        <source>Move Selection</source>
+        <translation>Mover selección</translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
-        <translation>Original</translation>
+        <source>Velistrom preset</source>
+        <translation>Ajuste preestablecido de Velistrom</translation>
     </message>
     <message>
-        <source>Direct</source>
-        <translation>Escala de grises</translation>
+        <source>Load preset from</source>
+        <translation>Cargar ajuste preestablecido desde</translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation>Mapa tricolor</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Máscara</translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation>Máscara invertida</translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation>Sobre negro</translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation>Sobre blanco</translation>
-    </message>
-    <message>
-        <source>On Background</source>
-        <translation>Sobre fondo personalizado</translation>
+        <source>Save current preset as</source>
+        <translation>Guardar el ajuste preestablecido actual como</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección rectangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre sobre la imagen para seleccionar una zona rectangular; arrastre dentro de una selección para moverla. Mantenga pulsada Mayús para añadir a la selección, Alt para restar de ella y ambas para conservar la intersección. Haga clic con el botón derecho para ver las opciones de la herramienta.</translation>
+        <source>Hot Keys</source>
+        <translation>Teclas de acceso rápido</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre sobre la imagen para seleccionar una zona elíptica; arrastre dentro de una selección para moverla. Mantenga pulsada Mayús para añadir a la selección, Alt para restar de ella y ambas para conservar la intersección. Haga clic con el botón derecho para ver las opciones de la herramienta.</translation>
+        <source>Use double pressing by the mouse to change a hotkey</source>
+        <translation>Haga doble clic para cambiar un atajo</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección a mano alzada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mantenga pulsado el botón izquierdo y dibuje a mano el contorno de la zona; al soltar el botón se cierra. Mantenga pulsada Mayús para añadir a la selección, Alt para restar de ella y ambas para conservar la intersección.</translation>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selección poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic para colocar las esquinas de un polígono y doble clic para cerrarlo. Mantenga pulsada Mayús para añadir a la selección, Alt para restar de ella y ambas para conservar la intersección.</translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zona que ajustar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indique el tipo de zona que se va a cambiar. Elija &lt;strong&gt;Selección&lt;/strong&gt; para cambiar el contorno de la selección o &lt;strong&gt;Recorte&lt;/strong&gt; para retocar los bordes del objeto recortado.</translation>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modo de vista&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija cómo mostrar la selección o el objeto.</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tamaño&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La anchura máxima de una línea trazada con el pincel (en píxeles).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dureza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El grado de desenfoque del borde exterior del pincel.</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mostrar selección&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si la casilla está activada, la selección se muestra siempre. Si está desactivada, la selección solo se muestra al editar y permanece oculta el resto del tiempo.</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro define la anchura de la zona alrededor de la selección o del recorte donde se aplica el perfeccionamiento del borde.</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Umbral&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;El parámetro define el intervalo de brillo o color de los píxeles que se eliminan al aumentar su valor.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transición&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;El parámetro suaviza la transición dentro de la zona indicada.</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Redondear&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro redondea las esquinas de la zona y suaviza el contorno de la selección o de la máscara.</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desvanecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro suaviza la transición entre la selección o el objeto y el fondo que lo rodea creando una zona semitransparente.</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro hace más nítidos los bordes de la selección o del objeto.</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desplazar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro reduce o amplía la selección o el objeto dentro de la zona de transición cambiando la transparencia de los píxeles semitransparentes.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recuperación de bordes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro sustituye los colores de los píxeles semitransparentes de los bordes del fragmento por los colores de los píxeles opacos vecinos.</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro (solo para &lt;b&gt;Recorte&lt;/b&gt;) reduce la saturación de los píxeles semitransparentes de los bordes del objeto recortado.</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Restablecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se cancelan todos los cambios hechos en este modo y los parámetros vuelven a sus valores predeterminados.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Ajustar:</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Recorte</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Mostrar selección</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Radio</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Recuperación de bordes</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Restablecer</translation>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
     </message>
 </context>
 </TS>

@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation>Auto</translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -22,10 +15,6 @@
     <message>
         <source>Eraser_HINT_Strength</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensité&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La quantité d&apos;opacité retirée à chaque passage du pinceau.</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>Le calque ne contient aucune donnée d&apos;image : impossible d&apos;y tracer une sélection.</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intersection avec la sélection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Seule la partie couverte à la fois par la forme tracée et par la sélection reste sélectionnée. Maintenez Maj et Alt pour utiliser ce mode.</translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>Le calque ne contient aucune donnée d&apos;image : impossible d&apos;y tracer une sélection.</translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation>Couleurs à supprimer</translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation>Couleurs à conserver</translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Définissez avec trois pastilles les couleurs à supprimer. Cliquez sur une pastille pour activer la pipette et prélever une couleur dans l&apos;image. Double-cliquez sur une pastille pour ouvrir le sélecteur de couleurs. Un clic droit sur une pastille la vide.</translation>
@@ -180,6 +165,14 @@
     <message>
         <source>RemoveLeave_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleurs à supprimer/Couleurs à conserver&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Plus la valeur &lt;b&gt;Couleurs à supprimer&lt;/b&gt; est élevée, plus les nuances de la couleur indiquée qui sont supprimées de l&apos;image sont nombreuses.&lt;br&gt;Plus la valeur &lt;b&gt;Couleurs à conserver&lt;/b&gt; est élevée, plus les nuances de la couleur indiquée qui restent dans l&apos;image sont nombreuses.&lt;br&gt;L&apos;écart entre ces deux paramètres détermine le nombre de pixels qui deviennent semi-transparents.</translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation>Couleurs à supprimer</translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
+        <translation>Couleurs à conserver</translation>
     </message>
     <message>
         <source>Decontame_HINT</source>
@@ -217,35 +210,71 @@
         <source>BlurRadius_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rayon du flou&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Adoucit toute la transparence de l&apos;objet détouré par un flou gaussien de ce rayon (en pixels) ; 0 la garde nette. Le régler désactive &lt;b&gt;Flou&lt;/b&gt;, et inversement.</translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
-        <translation>Couleurs à supprimer</translation>
+        <source>Blur Radius</source>
+        <translation>Rayon du flou</translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
-        <translation>Raccourcis clavier</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation>Double-cliquez pour modifier un raccourci</translation>
+        <source>Direct</source>
+        <translation>Niveaux de gris</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>Direct 3 Map</source>
+        <translation>Carte tricolore</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
+        <source>Mask</source>
+        <translation>Masque</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>Par défaut</translation>
+        <source>Inverted Mask</source>
+        <translation>Masque inversé</translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation>Sur noir</translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation>Sur blanc</translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation>Sur arrière-plan personnalisé</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection rectangulaire&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner une zone rectangulaire ; faites glisser à l&apos;intérieur d&apos;une sélection pour la déplacer. Maintenez Maj pour ajouter à la sélection, Alt pour en soustraire, les deux pour garder l&apos;intersection. Clic droit pour les options de l&apos;outil.</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection elliptique&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner une zone elliptique ; faites glisser à l&apos;intérieur d&apos;une sélection pour la déplacer. Maintenez Maj pour ajouter à la sélection, Alt pour en soustraire, les deux pour garder l&apos;intersection. Clic droit pour les options de l&apos;outil.</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection à main levée&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maintenez le bouton gauche enfoncé et tracez à la main le contour de la zone ; il se ferme quand vous relâchez le bouton. Maintenez Maj pour ajouter à la sélection, Alt pour en soustraire, les deux pour garder l&apos;intersection.</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection polygonale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez pour placer les sommets d&apos;un polygone et double-cliquez pour le fermer. Maintenez Maj pour ajouter à la sélection, Alt pour en soustraire, les deux pour garder l&apos;intersection.</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Main&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fait défiler la partie de l&apos;image affichée dans la fenêtre. Pour déplacer l&apos;image, placez le pointeur sur l&apos;image, appuyez sur le bouton gauche et, sans le relâcher, déplacez l&apos;image dans la fenêtre.&lt;br&gt;Vous pouvez aussi maintenir la barre d&apos;espace enfoncée et faire glisser l&apos;image avec le bouton gauche de la souris.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;outil modifie l&apos;échelle d&apos;affichage de l&apos;image. Tracez un rectangle en maintenant le bouton gauche de la souris enfoncé : cette zone est agrandie à la taille de la fenêtre de l&apos;image.</translation>
     </message>
 </context>
 <context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
-        <translation>Couleurs à conserver</translation>
+        <source>Under Settings Panel</source>
+        <translation>Sous le panneau des réglages</translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
-        <translation>Manuel</translation>
+        <source>Under Image Window</source>
+        <translation>Sous la fenêtre de l&apos;image</translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>Options</translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation>Sous le panneau des réglages</translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation>Sous la fenêtre de l&apos;image</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Masquer</translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation>La liste peut contenir 5 couleurs au maximum.</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Masquage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choisissez un outil à gauche et marquez le sujet : peignez dessus avec le pinceau Sélection rapide, ou tracez une sélection autour et effacez ce qui se trouve à l&apos;extérieur (Ctrl+Suppr). Pointez sur une commande pour lire ici son rôle. Appuyez sur OK (Ctrl+S) pour renvoyer l&apos;image masquée.</translation>
+    </message>
     <message>
         <source>Error</source>
         <translation>Erreur</translation>
@@ -486,12 +506,12 @@
         <translation>Erreur lors du renvoi des données de l&apos;image à l&apos;application hôte</translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
-        <translation>La liste peut contenir 5 couleurs au maximum.</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Masquage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choisissez un outil à gauche et marquez le sujet : peignez dessus avec le pinceau Sélection rapide, ou tracez une sélection autour et effacez ce qui se trouve à l&apos;extérieur (Ctrl+Suppr). Pointez sur une commande pour lire ici son rôle. Appuyez sur OK (Ctrl+S) pour renvoyer l&apos;image masquée.</translation>
+        <source>Masking</source>
+        <translation>Masquage</translation>
     </message>
 </context>
 <context>
@@ -557,14 +577,6 @@
     <message>
         <source>Delete Color</source>
         <translation>Supprimer la couleur</translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation>Charger les couleurs</translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
-        <translation>Enregistrer les couleurs</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Carte tricolore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Affiche le masque en trois tons : les zones conservées, les zones supprimées et la transition entre elles.</translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>Charger un projet</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Enregistrer le projet</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>Afficher les traits</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation>Chroma key</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation>Améliorer les contours</translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation>Arrière-plan personnalisé</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>Centre d&apos;apprentissage</translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation>Sélection par points</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>Couleur d&apos;arrière-plan</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>Charger une liste de couleurs</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>Enregistrer la liste de couleurs</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Manuel</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>Priorité aux contours</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>Trouver les zones similaires</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>Lissage du masque</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>Renforcer les contours</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>Sensibilité</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Valeurs par défaut</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Poids</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>Comment faire ?</translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation>Changer le mode d&apos;affichage...</translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>Afficher l&apos;arrière-plan transparent</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>Afficher l&apos;arrière-plan coloré</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>Afficher le masque en niveaux de gris</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>Afficher la carte tricolore</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Tout effacer</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -759,6 +905,18 @@
     <message>
         <source>This preset file from image with another size</source>
         <translation>Ce fichier de paramètres prédéfinis provient d&apos;une image d&apos;une autre taille</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation>Erreur lors du chargement du paramètre prédéfini</translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
+        <translation>Erreur lors de l&apos;enregistrement du paramètre prédéfini</translation>
     </message>
 </context>
 <context>
@@ -803,57 +961,148 @@
         <source>Erase Refine Tool</source>
         <translation>Gomme</translation>
     </message>
-</context>
-<context>
-    <name>RefineEdgeUI</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
-        <translation>Taille</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
-        <translation>Dureté</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
+        <source>Threshold</source>
         <translation>Seuil</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
+        <source>Transition</source>
         <translation>Transition</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
-        <translation>Lissage</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
+        <source>Feather</source>
         <translation>Contour progressif</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
+        <source>Contrast</source>
         <translation>Contraste</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
+        <source>Shift</source>
         <translation>Décalage</translation>
     </message>
+</context>
+<context>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
+        <source>SelectionOrMask_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zone à ajuster&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indiquez le type de zone à modifier. Choisissez &lt;strong&gt;Sélection&lt;/strong&gt; pour modifier le contour de la sélection, ou &lt;strong&gt;Détourage&lt;/strong&gt; pour retoucher les contours de l&apos;objet détouré.</translation>
+    </message>
+    <message>
+        <source>ViewMode_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mode d&apos;affichage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choisissez comment afficher la sélection ou l&apos;objet.</translation>
+    </message>
+    <message>
+        <source>ToolSize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Taille&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La largeur maximale d&apos;une ligne tracée au pinceau (en pixels).</translation>
+    </message>
+    <message>
+        <source>Tool Hardness_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dureté&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le degré de flou du bord extérieur du pinceau.</translation>
+    </message>
+    <message>
+        <source>StrokeVisibility_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Afficher la sélection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si la case est cochée, la sélection est toujours affichée. Sinon, elle ne s&apos;affiche que pendant la modification et reste masquée le reste du temps.</translation>
+    </message>
+    <message>
+        <source>EdgeRadius_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rayon&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre définit la largeur de la zone autour de la sélection ou du détourage où s&apos;applique l&apos;amélioration du contour.</translation>
+    </message>
+    <message>
+        <source>Threshold_Transition_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seuil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Ce paramètre définit la plage de luminosité ou de couleur des pixels supprimés lorsque sa valeur augmente.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Ce paramètre adoucit la transition dans la zone indiquée.</translation>
+    </message>
+    <message>
+        <source>Smooth_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lissage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre arrondit les angles de la zone et lisse le contour de la sélection ou du masque.</translation>
+    </message>
+    <message>
+        <source>Feather_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contour progressif&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre adoucit la transition entre la sélection ou l&apos;objet et l&apos;arrière-plan environnant en créant une zone semi-transparente.</translation>
+    </message>
+    <message>
+        <source>Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre rend plus nets les contours de la sélection ou de l&apos;objet.</translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Décalage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre réduit ou agrandit la sélection ou l&apos;objet dans la zone de transition en modifiant la transparence des pixels semi-transparents.</translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Récupération des contours&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre remplace les couleurs des pixels semi-transparents sur les contours du fragment par celles des pixels opaques voisins.</translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Désaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre (uniquement pour &lt;b&gt;Détourage&lt;/b&gt;) réduit la saturation des pixels semi-transparents sur les contours de l&apos;objet détouré.</translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Réinitialiser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Toutes les modifications faites dans ce mode sont annulées et les paramètres reprennent leurs valeurs par défaut.</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Ajuster :</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Détourage</translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation>Afficher la sélection</translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation>Rayon</translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation>Récupération des contours</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Sélection</translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
         <translation>Mode d&apos;affichage :</translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
-        <translation type="unfinished"></translation>
+        <source>Tool Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation>Dureté</translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation>Seuil / Transition</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>Contour progressif</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Décalage</translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
+        <translation>Désaturation</translation>
     </message>
 </context>
 <context>
@@ -891,13 +1140,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation>Sensibilité</translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -931,22 +1173,6 @@
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
         <translation>Mode :</translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation>Tout effacer</translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation>Effacer le rouge</translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation>Effacer le vert</translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
-        <translation>Effacer le bleu</translation>
     </message>
     <message>
         <source>Erase All</source>
@@ -1106,193 +1332,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Définissez avec trois pastilles les couleurs à supprimer. Cliquez sur une pastille pour activer la pipette et prélever une couleur dans l&apos;image. Double-cliquez sur une pastille pour ouvrir le sélecteur de couleurs. Un clic droit sur une pastille la vide.</translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation>Couleurs</translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Arrière-plan&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choisissez le type d&apos;arrière-plan de l&apos;image. Selon l&apos;option choisie, le programme emploie différentes méthodes de suppression des pixels.&lt;br&gt;Utilisez l&apos;option &lt;b&gt;Uniforme&lt;/b&gt; pour supprimer les arrière-plans unis, comme sur les images à fond bleu ou vert.&lt;br&gt;Utilisez l&apos;option &lt;b&gt;Non uniforme&lt;/b&gt; pour les images dont l&apos;arrière-plan est irrégulier.&lt;br&gt;L&apos;option &lt;b&gt;Dégradé&lt;/b&gt; sert à supprimer les arrière-plans en dégradé.</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>Arrière-plan</translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleurs à supprimer/Couleurs à conserver&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Plus la valeur &lt;b&gt;Couleurs à supprimer&lt;/b&gt; est élevée, plus les nuances de la couleur indiquée qui sont supprimées de l&apos;image sont nombreuses.&lt;br&gt;Plus la valeur &lt;b&gt;Couleurs à conserver&lt;/b&gt; est élevée, plus les nuances de la couleur indiquée qui restent dans l&apos;image sont nombreuses.&lt;br&gt;L&apos;écart entre ces deux paramètres détermine le nombre de pixels qui deviennent semi-transparents.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Récupération des contours&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre remplace les couleurs des pixels semi-transparents sur les contours du fragment par celles des pixels opaques voisins.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Récupération des contours</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Désaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre réduit la saturation des pixels semi-transparents sur les contours de l&apos;objet détouré.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Désaturation</translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rayon du flou&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Adoucit toute la transparence de l&apos;objet détouré par un flou gaussien de ce rayon (en pixels) ; 0 la garde nette. Le régler désactive &lt;b&gt;Flou&lt;/b&gt;, et inversement.</translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation>Rayon du flou</translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Flou&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre rend flous les contours du fragment.</translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation>Flou</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mode d&apos;affichage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choisissez comment afficher la sélection ou l&apos;objet dans la fenêtre de l&apos;image.</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Par défaut</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zone à ajuster&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indiquez le type de zone à modifier. Choisissez &lt;strong&gt;Sélection&lt;/strong&gt; pour modifier le contour de la sélection, ou &lt;strong&gt;Détourage&lt;/strong&gt; pour retoucher les contours de l&apos;objet détouré.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Ajuster :</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>Sélection</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Détourage</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mode d&apos;affichage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choisissez comment afficher la sélection ou l&apos;objet.</translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation>Mode d&apos;affichage :</translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation>Taille</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Taille&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La largeur maximale d&apos;une ligne tracée au pinceau (en pixels).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation>Dureté</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dureté&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le degré de flou du bord extérieur du pinceau.</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Afficher la sélection</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Afficher la sélection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si la case est cochée, la sélection est toujours affichée. Sinon, elle ne s&apos;affiche que pendant la modification et reste masquée le reste du temps.</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Rayon</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rayon&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre définit la largeur de la zone autour de la sélection ou du détourage où s&apos;applique l&apos;amélioration du contour.</translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation>Seuil / Transition</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seuil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Ce paramètre définit la plage de luminosité ou de couleur des pixels supprimés lorsque sa valeur augmente.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Ce paramètre adoucit la transition dans la zone indiquée.</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Lissage</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lissage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre arrondit les angles de la zone et lisse le contour de la sélection ou du masque.</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation>Contour progressif</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contour progressif&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre adoucit la transition entre la sélection ou l&apos;objet et l&apos;arrière-plan environnant en créant une zone semi-transparente.</translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation>Contraste</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre rend plus nets les contours de la sélection ou de l&apos;objet.</translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation>Décalage</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Décalage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre réduit ou agrandit la sélection ou l&apos;objet dans la zone de transition en modifiant la transparence des pixels semi-transparents.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Récupération des contours</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Récupération des contours&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre remplace les couleurs des pixels semi-transparents sur les contours du fragment par celles des pixels opaques voisins.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Désaturation</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Désaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre (uniquement pour &lt;b&gt;Détourage&lt;/b&gt;) réduit la saturation des pixels semi-transparents sur les contours de l&apos;objet détouré.</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Réinitialiser</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Réinitialiser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Toutes les modifications faites dans ce mode sont annulées et les paramètres reprennent leurs valeurs par défaut.</translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation>Chroma key</translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation>Sélection rectangulaire</translation>
@@ -1310,161 +1354,58 @@
         <translation>Sélection polygonale</translation>
     </message>
     <message>
-        <source>ChromaKey</source>
-        <translation>Chroma key</translation>
+        <source>Refine</source>
+        <translation>Améliorer les contours</translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection rectangulaire&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser pour sélectionner un rectangle. Maintenez Maj pour un carré, Alt pour tracer à partir du centre.</translation>
+        <source>Hand Tool</source>
+        <translation>Outil Main</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection elliptique&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser pour sélectionner une ellipse. Maintenez Maj pour un cercle, Alt pour tracer à partir du centre.</translation>
+        <source>Zoom Tool</source>
+        <translation>Outil Zoom</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection à main levée&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser pour tracer à main levée le contour de la sélection ; il se ferme quand vous relâchez le bouton.</translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection polygonale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez pour placer les sommets d&apos;un polygone ; double-cliquez ou cliquez sur le premier sommet pour le fermer.</translation>
+        <source>Move Selection</source>
+        <translation>Déplacer la sélection</translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
-        <translation>Original</translation>
+        <source>Velistrom preset</source>
+        <translation>Paramètre prédéfini Velistrom</translation>
     </message>
     <message>
-        <source>Direct</source>
-        <translation>Niveaux de gris</translation>
+        <source>Load preset from</source>
+        <translation>Charger le paramètre prédéfini depuis</translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation>Carte tricolore</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Masque</translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation>Masque inversé</translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation>Sur noir</translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation>Sur blanc</translation>
-    </message>
-    <message>
-        <source>On Background</source>
-        <translation>Sur arrière-plan personnalisé</translation>
+        <source>Save current preset as</source>
+        <translation>Enregistrer le paramètre prédéfini actuel sous</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection rectangulaire&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner une zone rectangulaire ; faites glisser à l&apos;intérieur d&apos;une sélection pour la déplacer. Maintenez Maj pour ajouter à la sélection, Alt pour en soustraire, les deux pour garder l&apos;intersection. Clic droit pour les options de l&apos;outil.</translation>
+        <source>Hot Keys</source>
+        <translation>Raccourcis clavier</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection elliptique&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser sur l&apos;image pour sélectionner une zone elliptique ; faites glisser à l&apos;intérieur d&apos;une sélection pour la déplacer. Maintenez Maj pour ajouter à la sélection, Alt pour en soustraire, les deux pour garder l&apos;intersection. Clic droit pour les options de l&apos;outil.</translation>
+        <source>Use double pressing by the mouse to change a hotkey</source>
+        <translation>Double-cliquez pour modifier un raccourci</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection à main levée&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maintenez le bouton gauche enfoncé et tracez à la main le contour de la zone ; il se ferme quand vous relâchez le bouton. Maintenez Maj pour ajouter à la sélection, Alt pour en soustraire, les deux pour garder l&apos;intersection.</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sélection polygonale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez pour placer les sommets d&apos;un polygone et double-cliquez pour le fermer. Maintenez Maj pour ajouter à la sélection, Alt pour en soustraire, les deux pour garder l&apos;intersection.</translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zone à ajuster&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indiquez le type de zone à modifier. Choisissez &lt;strong&gt;Sélection&lt;/strong&gt; pour modifier le contour de la sélection, ou &lt;strong&gt;Détourage&lt;/strong&gt; pour retoucher les contours de l&apos;objet détouré.</translation>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mode d&apos;affichage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choisissez comment afficher la sélection ou l&apos;objet.</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Taille&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La largeur maximale d&apos;une ligne tracée au pinceau (en pixels).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dureté&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le degré de flou du bord extérieur du pinceau.</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Afficher la sélection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si la case est cochée, la sélection est toujours affichée. Sinon, elle ne s&apos;affiche que pendant la modification et reste masquée le reste du temps.</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rayon&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre définit la largeur de la zone autour de la sélection ou du détourage où s&apos;applique l&apos;amélioration du contour.</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seuil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Ce paramètre définit la plage de luminosité ou de couleur des pixels supprimés lorsque sa valeur augmente.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Ce paramètre adoucit la transition dans la zone indiquée.</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lissage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre arrondit les angles de la zone et lisse le contour de la sélection ou du masque.</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contour progressif&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre adoucit la transition entre la sélection ou l&apos;objet et l&apos;arrière-plan environnant en créant une zone semi-transparente.</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre rend plus nets les contours de la sélection ou de l&apos;objet.</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Décalage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre réduit ou agrandit la sélection ou l&apos;objet dans la zone de transition en modifiant la transparence des pixels semi-transparents.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Récupération des contours&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre remplace les couleurs des pixels semi-transparents sur les contours du fragment par celles des pixels opaques voisins.</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Désaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre (uniquement pour &lt;b&gt;Détourage&lt;/b&gt;) réduit la saturation des pixels semi-transparents sur les contours de l&apos;objet détouré.</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Réinitialiser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Toutes les modifications faites dans ce mode sont annulées et les paramètres reprennent leurs valeurs par défaut.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Ajuster :</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Détourage</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Afficher la sélection</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Rayon</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Récupération des contours</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Réinitialiser</translation>
+        <source>Default</source>
+        <translation>Par défaut</translation>
     </message>
 </context>
 </TS>

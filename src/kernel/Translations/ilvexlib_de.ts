@@ -1749,7 +1749,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Fit image</source>
-        <translation>Bild einpassen</translation>
+        <translation>Anpassen</translation>
     </message>
     <message>
         <source>Navigator</source>

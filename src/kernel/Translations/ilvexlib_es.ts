@@ -1749,7 +1749,7 @@ Cambie el formato a &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Fit image</source>
-        <translation>Ajustar imagen</translation>
+        <translation>Ajustar</translation>
     </message>
     <message>
         <source>Navigator</source>

@@ -1749,7 +1749,7 @@ Changez le format en &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Fit image</source>
-        <translation>Ajuster l&apos;image</translation>
+        <translation>Ajuster</translation>
     </message>
     <message>
         <source>Navigator</source>

@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>On Background</source>
-        <translation>Auf eigenem Hintergrund</translation>
+        <translation>Eigener Hintergrund</translation>
     </message>
 </context>
 <context>

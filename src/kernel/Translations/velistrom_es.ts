@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>On Background</source>
-        <translation>Sobre fondo personalizado</translation>
+        <translation>Fondo personalizado</translation>
     </message>
 </context>
 <context>

@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>On Background</source>
-        <translation>Sur arrière-plan personnalisé</translation>
+        <translation>Sur fond personnalisé</translation>
     </message>
 </context>
 <context>

@@ -921,7 +921,8 @@
     <message>
         <source>Error opening %1:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Error al abrir %1:
+%2</translation>
     </message>
 </context>
 <context>

@@ -921,7 +921,8 @@
     <message>
         <source>Error opening %1:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur à l&apos;ouverture de %1 :
+%2</translation>
     </message>
 </context>
 <context>

@@ -1044,7 +1044,7 @@
     </message>
     <message>
         <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zurücksetzen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Alle in diesem Modus vorgenommenen Änderungen werden verworfen und die Parameter auf die Standardwerte gesetzt.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Standard&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Alle in diesem Modus vorgenommenen Änderungen werden verworfen und die Parameter auf die Standardwerte gesetzt.</translation>
     </message>
     <message>
         <source>Data</source>
@@ -1068,7 +1068,7 @@
     </message>
     <message>
         <source>Reset All</source>
-        <translation>Zurücksetzen</translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>Selection</source>

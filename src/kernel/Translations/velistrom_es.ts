@@ -472,7 +472,7 @@
     </message>
     <message>
         <source>Hot Keys</source>
-        <translation>Teclas de acceso rápido</translation>
+        <translation>Atajos de teclado</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1395,7 +1395,7 @@
     <name>hotkeysClass</name>
     <message>
         <source>Hot Keys</source>
-        <translation>Teclas de acceso rápido</translation>
+        <translation>Atajos de teclado</translation>
     </message>
     <message>
         <source>Use double pressing by the mouse to change a hotkey</source>

@@ -518,15 +518,15 @@
     <name>PluginUIClass</name>
     <message>
         <source>Drop Area Pencil</source>
-        <translation>Crayon Zone à supprimer</translation>
+        <translation>Crayon de zone à supprimer</translation>
     </message>
     <message>
         <source>Transition Area Pencil</source>
-        <translation>Crayon Zone de transition</translation>
+        <translation>Crayon de zone de transition</translation>
     </message>
     <message>
         <source>Keep Area Pencil</source>
-        <translation>Crayon Zone à conserver</translation>
+        <translation>Crayon de zone à conserver</translation>
     </message>
     <message>
         <source>Stroke Eraser</source>
@@ -640,15 +640,15 @@
     </message>
     <message>
         <source>BTN_HARD_BLUEPEN_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Crayon Zone à conserver&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez sur les parties de l&apos;image à conserver.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Crayon de zone à conserver&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez sur les parties de l&apos;image à conserver.</translation>
     </message>
     <message>
         <source>BTN_HARD_REDPEN_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Crayon Zone à supprimer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez sur les parties de l&apos;image à supprimer.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Crayon de zone à supprimer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez sur les parties de l&apos;image à supprimer.</translation>
     </message>
     <message>
         <source>BTN_SOFT_GREENPEN_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Crayon Zone de transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez sur les contours où l&apos;objet et l&apos;arrière-plan se mêlent, comme les cheveux, la fourrure ou la fumée ; le masque y est calculé en détail.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Crayon de zone de transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez sur les contours où l&apos;objet et l&apos;arrière-plan se mêlent, comme les cheveux, la fourrure ou la fumée ; le masque y est calculé en détail.</translation>
     </message>
     <message>
         <source>BTN_HARD_ERASER_HINT</source>

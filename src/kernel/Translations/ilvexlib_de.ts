@@ -59,6 +59,53 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Gradationskurven</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Kurvenmodus</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Freihandmodus</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Glätten</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Im Bild klicken, um den Schwarzpunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Im Bild klicken, um den Graupunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Im Bild klicken, um den Weißpunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Im Bild klicken, um einen Kurvenpunkt hinzuzufügen</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Optionen...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
@@ -363,6 +410,38 @@
     <message>
         <source>Levels</source>
         <translation>Tonwertkorrektur</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Tonwertspreizung</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Tonwertumfang</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Im Bild klicken, um den Weißpunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Im Bild klicken, um den Graupunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Im Bild klicken, um den Schwarzpunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Optionen...</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1210,14 @@ existiert bereits. Überschreiben?</translation>
         <source>Preset already exist</source>
         <translation>Die Vorgabe existiert bereits</translation>
     </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Fehler beim Lesen der Datei, Zeile: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Fehler beim Lesen der Datei</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1534,6 +1621,26 @@ Change the format to &apos;%3&apos;</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>WebP-Bild (*.webp)</translation>
     </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>Das Bild ist zu breit für lauflängenkodierte Zeilen!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>Das Bild ist zu groß!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>JpegFileStruct kann nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Ungültiges TIFF-Tag!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>TiffFileStruct kann nicht erstellt werden!</translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -1602,6 +1709,22 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Export Library</source>
         <translation>Bibliothek exportieren</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Verlaufsbibliothek</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Datei %1 kann nicht gelesen werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Datei %1 kann nicht geschrieben werden:
+%2.</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2639,17 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Füllung</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Kontur</translation>
+    </message>
+</context>
+<context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
@@ -2708,6 +2842,18 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Inverse select</source>
         <translation>Auswahl umkehren</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Zustand wechseln</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>%1 rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>%1 wiederholen</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,53 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Modo curva</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Modo lápiz</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavizar</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Haga clic en la imagen para fijar el punto negro</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Haga clic en la imagen para fijar el punto gris</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Haga clic en la imagen para fijar el punto blanco</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Haga clic en la imagen para añadir un punto a la curva</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opciones...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
@@ -363,6 +410,38 @@
     <message>
         <source>Levels</source>
         <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Niveles de entrada</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Niveles de salida</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Haga clic en la imagen para fijar el punto blanco</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Haga clic en la imagen para fijar el punto gris</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Haga clic en la imagen para fijar el punto negro</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opciones...</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1210,14 @@ ya existe. ¿Sobrescribirla?</translation>
         <source>Preset already exist</source>
         <translation>El ajuste preestablecido ya existe</translation>
     </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Error al analizar el archivo, línea: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Error al analizar el archivo</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1534,6 +1621,26 @@ Cambie el formato a &apos;%3&apos;</translation>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Imagen WebP (*.webp)</translation>
     </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>¡La imagen es demasiado ancha para líneas con codificación RLE!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>¡La imagen es demasiado grande!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>¡No se puede crear JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>¡Etiqueta TIFF no válida!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>¡No se puede crear TiffFileStruct!</translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -1602,6 +1709,22 @@ Cambie el formato a &apos;%3&apos;</translation>
     <message>
         <source>Export Library</source>
         <translation>Exportar biblioteca</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Biblioteca de degradados</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>No se puede leer el archivo %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>No se puede escribir el archivo %1:
+%2.</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2639,17 @@ Cambie el formato a &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Relleno</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Trazo</translation>
+    </message>
+</context>
+<context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
@@ -2708,6 +2842,18 @@ Cambie el formato a &apos;%3&apos;</translation>
     <message>
         <source>Inverse select</source>
         <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Alternar estado</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Deshacer %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Rehacer %1</translation>
     </message>
 </context>
 <context>

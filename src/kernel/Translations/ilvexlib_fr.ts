@@ -59,6 +59,53 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Courbes</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Couche</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Mode courbe</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Mode crayon</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Lisser</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Cliquer dans l&apos;image pour définir le point noir</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Cliquer dans l&apos;image pour définir le point gris</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Cliquer dans l&apos;image pour définir le point blanc</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Cliquer dans l&apos;image pour ajouter un point à la courbe</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
@@ -363,6 +410,38 @@
     <message>
         <source>Levels</source>
         <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Niveaux d&apos;entrée</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Couche</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Niveaux de sortie</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Cliquer dans l&apos;image pour définir le point blanc</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Cliquer dans l&apos;image pour définir le point gris</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Cliquer dans l&apos;image pour définir le point noir</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1210,14 @@ existe déjà. La remplacer ?</translation>
         <source>Preset already exist</source>
         <translation>Ce paramètre prédéfini existe déjà</translation>
     </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Erreur d&apos;analyse du fichier, ligne : %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Erreur d&apos;analyse du fichier</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1534,6 +1621,26 @@ Changez le format en &apos;%3&apos;</translation>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Image WebP (*.webp)</translation>
     </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>L&apos;image est trop large pour des lignes codées par plages !</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>L&apos;image est trop grande !</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Impossible de créer JpegFileStruct !</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Balise TIFF incorrecte !</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Impossible de créer TiffFileStruct !</translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -1602,6 +1709,22 @@ Changez le format en &apos;%3&apos;</translation>
     <message>
         <source>Export Library</source>
         <translation>Exporter la bibliothèque</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Bibliothèque de dégradés</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Impossible de lire le fichier %1 :
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Impossible d&apos;écrire le fichier %1 :
+%2.</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2639,17 @@ Changez le format en &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Remplissage</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Contour</translation>
+    </message>
+</context>
+<context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
@@ -2708,6 +2842,18 @@ Changez le format en &apos;%3&apos;</translation>
     <message>
         <source>Inverse select</source>
         <translation>Intervertir la sélection</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Basculer l&apos;état</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Annuler %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Rétablir %1</translation>
     </message>
 </context>
 <context>

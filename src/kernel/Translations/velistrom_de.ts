@@ -1133,6 +1133,14 @@
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>
         <translation>Die Markierungen zum Einschließen (blau) und Ausschließen (rot) liegen auf gleichfarbigen Bereichen und lassen sich daher nicht unterscheiden. Bitte markieren Sie Bereiche mit unterschiedlichen Farben oder markieren Sie näher an der Kante zwischen ihnen</translation>
     </message>
+    <message>
+        <source>The foreground layer or its mask is missing</source>
+        <translation>Die Vordergrundebene oder ihre Maske fehlt</translation>
+    </message>
+    <message>
+        <source>Image not preprocessed</source>
+        <translation>Das Bild wurde nicht vorverarbeitet</translation>
+    </message>
 </context>
 <context>
     <name>STEP2</name>

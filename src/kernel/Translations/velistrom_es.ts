@@ -1133,6 +1133,14 @@
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>
         <translation>Las marcas de inclusión (en azul) y de exclusión (en rojo) están sobre zonas del mismo color, por lo que no se pueden distinguir. Marque zonas de colores distintos o marque más cerca del borde que las separa</translation>
     </message>
+    <message>
+        <source>The foreground layer or its mask is missing</source>
+        <translation>Falta la capa de primer plano o su máscara</translation>
+    </message>
+    <message>
+        <source>Image not preprocessed</source>
+        <translation>La imagen no se ha preprocesado</translation>
+    </message>
 </context>
 <context>
     <name>STEP2</name>

@@ -1133,6 +1133,14 @@
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>
         <translation>Les marques d&apos;inclusion (en bleu) et d&apos;exclusion (en rouge) se trouvent sur des zones de même couleur et ne peuvent donc pas être distinguées. Veuillez marquer des zones de couleurs différentes, ou marquer plus près du contour qui les sépare</translation>
     </message>
+    <message>
+        <source>The foreground layer or its mask is missing</source>
+        <translation>Le calque de premier plan ou son masque est manquant</translation>
+    </message>
+    <message>
+        <source>Image not preprocessed</source>
+        <translation>L&apos;image n&apos;a pas été prétraitée</translation>
+    </message>
 </context>
 <context>
     <name>STEP2</name>

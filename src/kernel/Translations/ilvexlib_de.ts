@@ -2855,6 +2855,38 @@ Change the format to &apos;%3&apos;</source>
         <source>Redo %1</source>
         <translation>%1 wiederholen</translation>
     </message>
+    <message>
+        <source>Position State</source>
+        <translation>Zustand positionieren</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Ebene rastern</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Gruppe zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Schnittmaske zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Sichtbare auf eine Ebene reduzieren</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Alle Ebenen zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Ebenen zusammenfügen</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -2855,6 +2855,38 @@ Cambie el formato a &apos;%3&apos;</translation>
         <source>Redo %1</source>
         <translation>Rehacer %1</translation>
     </message>
+    <message>
+        <source>Position State</source>
+        <translation>Posición del estado</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterizar capa</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Combinar grupo</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Combinar máscara de recorte</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Combinar visibles</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Combinar todas las capas</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Combinar capas</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -2855,6 +2855,38 @@ Changez le format en &apos;%3&apos;</translation>
         <source>Redo %1</source>
         <translation>Rétablir %1</translation>
     </message>
+    <message>
+        <source>Position State</source>
+        <translation>Position de l&apos;état</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Pixelliser le calque</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Fusionner le groupe</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Fusionner le masque d&apos;écrêtage</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Fusionner les calques visibles</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Fusionner tous les calques</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Fusionner les calques</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -1383,6 +1383,10 @@
         <source>Move Selection</source>
         <translation>Auswahl verschieben</translation>
     </message>
+    <message>
+        <source>Process Velistrom</source>
+        <translation>Velistrom-Bearbeitung</translation>
+    </message>
 </context>
 <context>
     <name>Velistrom</name>

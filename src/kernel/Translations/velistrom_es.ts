@@ -1383,6 +1383,10 @@
         <source>Move Selection</source>
         <translation>Mover selección</translation>
     </message>
+    <message>
+        <source>Process Velistrom</source>
+        <translation>Procesamiento de Velistrom</translation>
+    </message>
 </context>
 <context>
     <name>Velistrom</name>

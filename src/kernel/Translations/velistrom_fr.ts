@@ -1383,6 +1383,10 @@
         <source>Move Selection</source>
         <translation>Déplacer la sélection</translation>
     </message>
+    <message>
+        <source>Process Velistrom</source>
+        <translation>Traitement Velistrom</translation>
+    </message>
 </context>
 <context>
     <name>Velistrom</name>

@@ -1387,6 +1387,22 @@
         <source>Process Velistrom</source>
         <translation>Velistrom-Bearbeitung</translation>
     </message>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rechteckauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie, um ein Rechteck auszuwählen. Halten Sie Umschalt für ein Quadrat, Alt, um von der Mitte aus zu zeichnen.</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ellipsenauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie, um eine Ellipse auszuwählen. Halten Sie Umschalt für einen Kreis, Alt, um von der Mitte aus zu zeichnen.</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Freihandauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie, um den Umriss der Auswahl freihändig zu zeichnen; beim Loslassen der Maustaste wird er geschlossen.</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygonauswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie, um die Ecken eines Polygons zu setzen; doppelklicken Sie oder klicken Sie auf die erste Ecke, um es zu schließen.</translation>
+    </message>
 </context>
 <context>
     <name>Velistrom</name>

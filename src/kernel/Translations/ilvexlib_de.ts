@@ -5,707 +5,786 @@
     <name>ACCOptionsDlg</name>
     <message>
         <source>Auto Color Correction Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionen für Auto-Farbkorrektur</translation>
     </message>
     <message>
         <source>Algorithms</source>
-        <translation type="unfinished"></translation>
+        <translation>Algorithmen</translation>
     </message>
     <message>
         <source>Enhance Monochromatic Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Monochromatischen Kontrast verbessern</translation>
     </message>
     <message>
         <source>Enhance Per Channel Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontrast kanalweise verbessern</translation>
     </message>
     <message>
         <source>Target Colors &amp;&amp; Clipping</source>
-        <translation type="unfinished"></translation>
+        <translation>Zielfarben &amp;&amp; Beschneiden</translation>
     </message>
     <message>
         <source>Shadows clip</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiefen beschneiden</translation>
     </message>
     <message>
         <source>Highlights clip</source>
-        <translation type="unfinished"></translation>
+        <translation>Lichter beschneiden</translation>
     </message>
     <message>
         <source>Save as defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Standard speichern</translation>
     </message>
     <message>
         <source>Restore Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard wiederherstellen</translation>
     </message>
 </context>
 <context>
     <name>Adj_BlackAndWhiteUIClass</name>
     <message>
         <source>Coloration</source>
-        <translation type="unfinished"></translation>
+        <translation>Tönung</translation>
     </message>
 </context>
 <context>
     <name>Adj_BrightnessContrastUIClass</name>
     <message>
         <source>Brightness</source>
-        <translation type="unfinished"></translation>
+        <translation>Helligkeit</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontrast</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Gradationskurven</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Kurvenmodus</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Freihandmodus</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Glätten</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Im Bild klicken, um den Schwarzpunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Im Bild klicken, um den Graupunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Im Bild klicken, um den Weißpunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Im Bild klicken, um einen Kurvenpunkt hinzuzufügen</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Optionen...</translation>
     </message>
 </context>
 <context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Belichtung</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>Versatz</translation>
     </message>
     <message>
         <source>Gamma</source>
-        <translation type="unfinished"></translation>
+        <translation>Gamma</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturation</name>
     <message>
         <source>HueColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbton</translation>
     </message>
     <message>
         <source>SaturationColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Sättigung</translation>
     </message>
     <message>
         <source>LighnessColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Helligkeit</translation>
     </message>
     <message>
         <source>Hue</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbton</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Sättigung</translation>
     </message>
     <message>
         <source>Lighness</source>
-        <translation type="unfinished"></translation>
+        <translation>Helligkeit</translation>
     </message>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Färben</translation>
     </message>
     <message>
         <source>Master</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>Rottöne</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>Gelbtöne</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>Grüntöne</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>Cyantöne</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>Blautöne</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>Magentatöne</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturationUIClass</name>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Färben</translation>
     </message>
 </context>
 <context>
     <name>Adj_LUTedit_UIClass</name>
     <message>
         <source>LUT Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT-Editor</translation>
     </message>
     <message>
         <source>1D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>1D-LUT</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-LUT</translation>
     </message>
     <message>
         <source>Text data</source>
-        <translation type="unfinished"></translation>
+        <translation>Textdaten</translation>
     </message>
     <message>
         <source>Luminance correction of current node</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminanzkorrektur des aktuellen Knotens</translation>
     </message>
     <message>
         <source>0,0</source>
-        <translation type="unfinished"></translation>
+        <translation>0,0</translation>
     </message>
     <message>
         <source>Comments</source>
-        <translation type="unfinished"></translation>
+        <translation>Kommentare</translation>
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright</translation>
     </message>
     <message>
         <source>Created by</source>
-        <translation type="unfinished"></translation>
+        <translation>Erstellt von</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Format</translation>
     </message>
     <message>
         <source>File name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateiname:</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel</translation>
     </message>
     <message>
         <source>All channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Kanäle</translation>
     </message>
     <message>
         <source>Channel</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanal</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Leeren</translation>
     </message>
     <message>
         <source>Clear state by setting linear data</source>
-        <translation type="unfinished"></translation>
+        <translation>Zustand mit linearen Daten zurücksetzen</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
         <source>Restore of initial state</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgangszustand wiederherstellen</translation>
     </message>
     <message>
         <source>Color Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbmodell</translation>
     </message>
     <message>
         <source>Node Grid Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Knotenrastergröße</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl aufheben</translation>
     </message>
     <message>
         <source>Deselect all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl aller Rasterknoten aufheben</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Alles auswählen</translation>
     </message>
     <message>
         <source>Select all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Rasterknoten auswählen</translation>
     </message>
     <message>
         <source>Method</source>
-        <translation type="unfinished"></translation>
+        <translation>Methode</translation>
     </message>
     <message>
         <source>Interpolation method</source>
-        <translation type="unfinished"></translation>
+        <translation>Interpolationsmethode</translation>
     </message>
     <message>
         <source>Trilinear</source>
-        <translation type="unfinished"></translation>
+        <translation>Trilinear</translation>
     </message>
     <message>
         <source>Tetrahedral</source>
-        <translation type="unfinished"></translation>
+        <translation>Tetraedrisch</translation>
     </message>
     <message>
         <source>Level</source>
-        <translation type="unfinished"></translation>
+        <translation>Stufe</translation>
     </message>
     <message>
         <source>0x0</source>
-        <translation type="unfinished"></translation>
+        <translation>0x0</translation>
     </message>
     <message>
         <source>Sizes</source>
-        <translation type="unfinished"></translation>
+        <translation>Größen</translation>
     </message>
     <message>
         <source>Write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>In Datei schreiben</translation>
     </message>
     <message>
         <source>Make Hald Image and write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Hald-Bild erzeugen und in Datei schreiben</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualität</translation>
     </message>
     <message>
         <source>1D:</source>
-        <translation type="unfinished"></translation>
+        <translation>1D:</translation>
     </message>
     <message>
         <source>Curve table size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe der Kurventabelle</translation>
     </message>
     <message>
         <source>3D:</source>
-        <translation type="unfinished"></translation>
+        <translation>3D:</translation>
     </message>
     <message>
         <source>Cube dimension</source>
-        <translation type="unfinished"></translation>
+        <translation>Würfelgröße</translation>
     </message>
     <message>
         <source>RGB (0,0,0)</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB (0,0,0)</translation>
     </message>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>Original</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT exportieren</translation>
     </message>
     <message>
         <source>Export LUT to specified file</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT in die angegebene Datei exportieren</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Exit without saving</source>
-        <translation type="unfinished"></translation>
+        <translation>Ohne Speichern beenden</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Exit with saving to preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden und als Vorgabe speichern</translation>
     </message>
     <message>
         <source>No data to save</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Daten zum Speichern</translation>
     </message>
     <message>
         <source>Preset name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Vorgabenname angegeben</translation>
     </message>
     <message>
         <source>File name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Dateiname angegeben</translation>
     </message>
     <message>
         <source>Invalid preset name</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiger Vorgabenname</translation>
     </message>
     <message>
         <source>Overwrite preset?</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorgabe überschreiben?</translation>
     </message>
     <message>
         <source>Error during saving of file</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Speichern der Datei</translation>
     </message>
     <message>
         <source>Save to Hald image</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Hald-Bild speichern</translation>
     </message>
     <message>
         <source>Error: cube size is not the square of hald-level</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler: Die Würfelgröße ist nicht das Quadrat der Hald-Stufe</translation>
     </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Tonwertkorrektur</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Tonwertspreizung</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Tonwertumfang</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Im Bild klicken, um den Weißpunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Im Bild klicken, um den Graupunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Im Bild klicken, um den Schwarzpunkt festzulegen</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Optionen...</translation>
     </message>
 </context>
 <context>
     <name>Adj_PosterizeUIClass</name>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Tontrennung</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Stufen</translation>
     </message>
 </context>
 <context>
     <name>Adj_ThresholdUIClass</name>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwellenwert</translation>
     </message>
 </context>
 <context>
     <name>Adj_VibranceSaturationUIClass</name>
     <message>
         <source>Vibrance</source>
-        <translation type="unfinished"></translation>
+        <translation>Dynamik</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Sättigung</translation>
     </message>
 </context>
 <context>
     <name>Adjustment_LUT3D</name>
     <message>
         <source>3D LUTs</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-LUTs</translation>
     </message>
     <message>
         <source>Hald images</source>
-        <translation type="unfinished"></translation>
+        <translation>Hald-Bilder</translation>
     </message>
 </context>
 <context>
     <name>Adjustments</name>
     <message>
         <source>HueSaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbton/Sättigung</translation>
     </message>
     <message>
         <source>ColorBalance</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbbalance</translation>
     </message>
     <message>
         <source>PhotoFilter</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotofilter</translation>
     </message>
     <message>
         <source>GradientMapSolid</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlaufsumsetzung</translation>
     </message>
     <message>
         <source>GradientMapNoise</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlaufsumsetzung (Rauschen)</translation>
     </message>
     <message>
         <source>SelectiveColor</source>
-        <translation type="unfinished"></translation>
+        <translation>Selektive Farbkorrektur</translation>
     </message>
     <message>
         <source>Levels_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tonwertkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legt den Schwarzpunkt, den Weißpunkt und das Mitteltongamma des Bildes oder eines Kanals fest, darunter den Ausgabebereich.</translation>
     </message>
     <message>
         <source>Curves_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gradationskurven&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ordnet die Tonwerte über eine Kurve mit bis zu sechzehn Punkten neu zu, für das Gesamtbild oder für jeden Kanal.</translation>
     </message>
     <message>
         <source>Brightness/Contrast_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Helligkeit/Kontrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Macht das Bild heller oder dunkler und spreizt oder staucht seine Tonwerte um die Mitte.</translation>
     </message>
     <message>
         <source>Vibrance/Saturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dynamik/Sättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dynamik erhöht die Sättigung matter Farben stärker als die kräftiger Farben; Sättigung ändert alle Farben gleichermaßen.</translation>
     </message>
     <message>
         <source>HueSaturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbton/Sättigung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verschiebt den Farbton und ändert Sättigung und Helligkeit aller Farben oder eines Farbbereichs, oder färbt das Bild.</translation>
     </message>
     <message>
         <source>ColorBalance_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbbalance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Verschiebt die Farben der Tiefen, Mitteltöne und Lichter in Richtung Cyan oder Rot, Magenta oder Grün, Gelb oder Blau.</translation>
     </message>
     <message>
         <source>Invert_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Umkehren&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ersetzt jeden Kanalwert durch sein Gegenteil, wie bei einem fotografischen Negativ.</translation>
     </message>
     <message>
         <source>Threshold_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schwellenwert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wandelt das Bild in reines Schwarz und Weiß um: Pixel, die heller als der Schwellenwert sind, werden weiß, die übrigen schwarz.</translation>
     </message>
     <message>
         <source>Posterize_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tontrennung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduziert jeden Kanal auf die angegebene Anzahl von Tonwertstufen.</translation>
     </message>
     <message>
         <source>Black&amp;&amp;White_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schwarzweiß&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wandelt das Bild in Graustufen um, mit eigener Gewichtung für Rot-, Gelb-, Grün-, Cyan-, Blau- und Magentatöne, wahlweise getönt.</translation>
     </message>
     <message>
         <source>PhotoFilter_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fotofilter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Legt einen Farbfilter über das Bild, wie einen Filter vor dem Kameraobjektiv, wahlweise unter Erhalt der Luminanz.</translation>
     </message>
     <message>
         <source>GradientMapSolid_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verlaufsumsetzung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ordnet die Helligkeit des Bildes den Farben eines Verlaufs zu.</translation>
     </message>
     <message>
         <source>GradientMapNoise_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verlaufsumsetzung (Rauschen)&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ordnet die Helligkeit des Bildes einem zufälligen Farbverlauf innerhalb der gewählten Bereiche zu.</translation>
     </message>
     <message>
         <source>SelectiveColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selektive Farbkorrektur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ändert den Anteil von Cyan, Magenta, Gelb und Schwarz in einem Farbbereich, ohne die anderen zu verändern.</translation>
     </message>
     <message>
         <source>3DLUT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D-LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schlägt jede Farbe in einer dreidimensionalen Farbtabelle nach, die aus einer .cube- oder .3dl-Datei geladen wird.</translation>
     </message>
     <message>
         <source>Exposure_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Belichtung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ändert die Belichtung in Blendenstufen, den Schwarz-Versatz und das Gamma, als wäre das Bild mit mehr oder weniger Licht aufgenommen worden.</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Tonwertkorrektur</translation>
     </message>
     <message>
         <source>Curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Gradationskurven</translation>
     </message>
     <message>
         <source>Brightness/Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Helligkeit/Kontrast</translation>
     </message>
     <message>
         <source>Vibrance/Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Dynamik/Sättigung</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Umkehren</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwellenwert</translation>
     </message>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Tontrennung</translation>
     </message>
     <message>
         <source>Black &amp;&amp; White</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwarzweiß</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-LUT</translation>
     </message>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Belichtung</translation>
     </message>
 </context>
 <context>
     <name>Batching</name>
     <message>
         <source>Cannot create folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner kann nicht erstellt werden</translation>
     </message>
 </context>
 <context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardwerte</translation>
     </message>
 </context>
 <context>
     <name>ColorBalance</name>
     <message>
         <source>Cyan Red</source>
-        <translation type="unfinished"></translation>
+        <translation>Cyan - Rot</translation>
     </message>
     <message>
         <source>Magenta Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Magenta - Grün</translation>
     </message>
     <message>
         <source>Yellow Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Gelb - Blau</translation>
     </message>
     <message>
         <source>Green Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Grün - Magenta</translation>
     </message>
     <message>
         <source>Blue Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>Blau - Gelb</translation>
     </message>
     <message>
         <source>Shadows</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiefen</translation>
     </message>
     <message>
         <source>Midtones</source>
-        <translation type="unfinished"></translation>
+        <translation>Mitteltöne</translation>
     </message>
     <message>
         <source>Highlights</source>
-        <translation type="unfinished"></translation>
+        <translation>Lichter</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminanz erhalten</translation>
     </message>
 </context>
 <context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbkomponenten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ändern Sie die Komponenten der gewählten Farbe. Sie können die Regler verschieben oder Zahlenwerte in die Felder eingeben. Verfügbare Farbmodelle: Graustufen, RGB, CMYK und Lab. Ein Rechtsklick wählt das Farbmodell.</translation>
     </message>
 </context>
 <context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe wählen</translation>
     </message>
 </context>
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbüberlagerung</translation>
     </message>
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontur</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Weichzeichnen</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Verschieben</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Allgemein</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mischmodus</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanäle</translation>
     </message>
     <message>
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>K</source>
-        <translation type="unfinished"></translation>
+        <translation>K</translation>
     </message>
     <message>
         <source>Blend If</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbbereich</translation>
     </message>
     <message>
         <source>255 / 255</source>
-        <translation type="unfinished"></translation>
+        <translation>255 / 255</translation>
     </message>
     <message>
         <source>This Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Ebene</translation>
     </message>
     <message>
         <source>Underlying Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Darunter liegende Ebene</translation>
     </message>
 </context>
 <context>
@@ -944,291 +1023,301 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Ebene wird wie im Modus Normal verrechnet.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Ebene wird wie im Modus Normal verrechnet.</translation>
     </message>
 </context>
 <context>
     <name>CommonText</name>
     <message>
         <source>Load image from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild öffnen</translation>
     </message>
     <message>
         <source>LoadImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bild öffnen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche öffnet ein Bild zur Bearbeitung. Ein Rechtsklick auf die Schaltfläche zeigt die Liste der zuletzt verwendeten Dateien.&lt;br&gt;Sie können das Bild auch in den Arbeitsbereich des Programms ziehen.</translation>
     </message>
     <message>
         <source>Save result image into file</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild speichern unter</translation>
     </message>
     <message>
         <source>SaveImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bild speichern unter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche öffnet den Dialog &lt;b&gt;Speichern unter&lt;/b&gt;, um das bearbeitete Bild zu speichern.</translation>
     </message>
     <message>
         <source>Print result image on printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Drucken</translation>
     </message>
     <message>
         <source>Print_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Drucken&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche öffnet den Dialog &lt;b&gt;Drucken&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
     <message>
         <source>Help_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Hilfedateien werden bei der Installation des Programms auf Ihren Computer kopiert.&lt;br&gt;Drücken Sie diese Schaltfläche, um die Hilfe des Programms zu öffnen. Das Tastenkürzel ist &lt;b&gt;F1&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>About the program</source>
-        <translation type="unfinished"></translation>
+        <translation>Über das Programm</translation>
     </message>
     <message>
         <source>Info_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Über das Programm&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche öffnet das Fenster &lt;b&gt;Über das Programm&lt;/b&gt;: Name und Version des Programms, seine Lizenz und die Wege, die Entwickler zu erreichen.</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation type="unfinished"></translation>
+        <translation>Anwenden</translation>
     </message>
     <message>
         <source>Apply_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anwenden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche wendet das Ergebnis auf das Bild an und schließt das Plug-in.</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Voreinstellungen</translation>
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Voreinstellungen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche öffnet den Dialog &lt;b&gt;Voreinstellungen&lt;/b&gt;, in dem Sie die Optionen des Programms ändern.</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausführen</translation>
     </message>
     <message>
         <source>Run_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ausführen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche startet die Bildbearbeitung mit den aktuellen Einstellungen. &lt;br&gt;Wenn Sie andere Parameter ändern, drücken Sie die Schaltfläche erneut, damit das Bild mit den neuen Einstellungen bearbeitet wird.</translation>
     </message>
     <message>
         <source>Cancel the result</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Cancel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Abbrechen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf die Schaltfläche, um das Plug-in zu schließen, ohne die Änderungen zu übernehmen.</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rückgängig&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mit dieser Schaltfläche machen Sie den letzten Vorgang rückgängig. Sie können mehrere Vorgänge nacheinander rückgängig machen.</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholen</translation>
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Wiederholen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mit dieser Schaltfläche stellen Sie den zuletzt rückgängig gemachten Vorgang wieder her. Sie können mehrere Vorgänge nacheinander wiederherstellen.</translation>
     </message>
     <message>
         <source>Batch processing</source>
-        <translation type="unfinished"></translation>
+        <translation>Stapelverarbeitung</translation>
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stapelverarbeitung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche öffnet den Dialog &lt;b&gt;Stapelverarbeitung&lt;/b&gt;, um eine Reihe von Bildern automatisch zu bearbeiten.</translation>
     </message>
     <message>
         <source>Share</source>
-        <translation type="unfinished"></translation>
+        <translation>Teilen</translation>
     </message>
     <message>
         <source>BTN_SHARE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Teilen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mit der Schaltfläche veröffentlichen Sie Bilder aus dem Programm in sozialen Netzwerken.</translation>
     </message>
 </context>
 <context>
     <name>Document</name>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrund</translation>
     </message>
     <message>
         <source>Layer %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebene %1</translation>
     </message>
     <message>
         <source>copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopie</translation>
     </message>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe %1</translation>
     </message>
     <message>
         <source>Checkpoint %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungspunkt %1</translation>
     </message>
     <message>
         <source>Selection %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl %1</translation>
     </message>
     <message>
         <source>Work Path</source>
-        <translation type="unfinished"></translation>
+        <translation>Arbeitspfad</translation>
     </message>
 </context>
 <context>
     <name>DocumentFilters</name>
     <message>
         <source>Incompatible Color Space</source>
-        <translation type="unfinished"></translation>
+        <translation>Inkompatibler Farbraum</translation>
     </message>
     <message>
         <source>Empty LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Leere LUT</translation>
     </message>
     <message>
         <source>Import LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT importieren</translation>
     </message>
     <message>
         <source>3D LUT &quot;%1&quot;
 already exist, override ?</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-LUT &quot;%1&quot;
+existiert bereits. Überschreiben?</translation>
     </message>
     <message>
         <source>Error copy the LUT file to:
 &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Kopieren der LUT-Datei nach:
+&quot;%1&quot;</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT exportieren</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigene</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Vorgabendatei gehört zu einem anderen Effekt</translation>
     </message>
     <message>
         <source>Preset already exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Vorgabe existiert bereits</translation>
+    </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Fehler beim Lesen der Datei, Zeile: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Fehler beim Lesen der Datei</translation>
     </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlagschatten</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Winkel</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Distanz</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Überfüllen</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>Layer Knocks Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebene spart Schlagschatten aus</translation>
     </message>
 </context>
 <context>
     <name>EmbossEffect</name>
     <message>
         <source>BaseEmboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Relief</translation>
     </message>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgeflachte Kante</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>Fase</translation>
     </message>
 </context>
 <context>
     <name>EmbossUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Winkel</translation>
     </message>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Relief</translation>
     </message>
     <message>
         <source>Shadow Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft der Schatten</translation>
     </message>
     <message>
         <source>Highlight Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft der Lichter</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Glättung</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>Depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiefe</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Kante</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
@@ -1236,1396 +1325,1444 @@ already exist, override ?</source>
     <message>
         <source>Cancel</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Stopp</translation>
     </message>
 </context>
 <context>
     <name>Exposure</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Belichtung</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>Bad File Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Dateiformat</translation>
     </message>
     <message>
         <source>Can not open file</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei kann nicht geöffnet werden</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation type="unfinished"></translation>
+        <translation>Vom Benutzer abgebrochen</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannte Ausnahme</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>Image types</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildtypen</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Select file to open</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu öffnende Datei wählen</translation>
     </message>
     <message>
         <source>Select one or more files to open</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine oder mehrere Dateien zum Öffnen wählen</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern unter</translation>
     </message>
     <message>
         <source>Transparency</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Transparenz</translation>
     </message>
     <message>
         <source>Profile</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>EXIF/IPTC</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>EXIF/IPTC</translation>
     </message>
     <message>
         <source>Layers</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Ebenen</translation>
     </message>
     <message>
         <source>Paths</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Pfade</translation>
     </message>
     <message>
         <source>Selections</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Auswahlen</translation>
     </message>
     <message>
         <source>Color Space</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Farbraum</translation>
     </message>
     <message>
         <source>Bit Depth</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Bittiefe</translation>
     </message>
     <message>
         <source>Ilvex Info</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Ilvex-Informationen</translation>
     </message>
     <message>
         <source>Lost data</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Datenverlust</translation>
     </message>
     <message>
         <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
 Change the format to &apos;%3&apos;</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Beim Schreiben einer Datei mit der Endung &apos;%1&apos; geht Folgendes verloren: %2,
+Ändern Sie das Format in &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschädigte Datei!</translation>
     </message>
     <message>
         <source>File is sequential!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist sequenziell!</translation>
     </message>
     <message>
         <source>Write error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreibfehler!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bildbreite ist null!</translation>
     </message>
     <message>
         <source>Read error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesefehler!</translation>
     </message>
     <message>
         <source>Read beyond of file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesen über das Dateiende hinaus!</translation>
     </message>
     <message>
         <source>Invalid block size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültige Blockgröße!</translation>
     </message>
     <message>
         <source>Seek error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Positionierungsfehler!</translation>
     </message>
     <message>
         <source>CRC error!</source>
-        <translation type="unfinished"></translation>
+        <translation>CRC-Fehler!</translation>
     </message>
     <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Block &apos;IHDR&apos; fehlt!</translation>
     </message>
     <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Block &apos;IDAT&apos; fehlt!</translation>
     </message>
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Block &apos;IEND&apos; fehlt!</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bildhöhe ist null!</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültige Bittiefe!</translation>
     </message>
     <message>
         <source>Invalid color type!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiger Farbtyp!</translation>
     </message>
     <message>
         <source>Unknown compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes Komprimierungsverfahren!</translation>
     </message>
     <message>
         <source>Unknown filter method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes Filterverfahren!</translation>
     </message>
     <message>
         <source>Unknown interlace method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes Interlace-Verfahren!</translation>
     </message>
     <message>
         <source>Invalid palette size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültige Palettengröße!</translation>
     </message>
     <message>
         <source>Unknown profile compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes Komprimierungsverfahren des Profils!</translation>
     </message>
     <message>
         <source>Read Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesefehler</translation>
     </message>
     <message>
         <source>Can not create PsdFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>PsdFileStruct kann nicht erstellt werden!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht unterstützter Farbraum!</translation>
     </message>
     <message>
         <source>Unsupported bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht unterstützte Bittiefe!</translation>
     </message>
     <message>
         <source>Unsupported encoding: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht unterstützte Kodierung: %1</translation>
     </message>
     <message>
         <source>Missing &apos;svg&apos; section!</source>
-        <translation type="unfinished"></translation>
+        <translation>Abschnitt &apos;svg&apos; fehlt!</translation>
     </message>
     <message>
         <source>Floating point predictor</source>
-        <translation type="unfinished"></translation>
+        <translation>Gleitkomma-Prädiktor</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht unterstützte Komprimierung: %1</translation>
     </message>
     <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Windows-Bitmap (*.bmp)</translation>
     </message>
     <message>
         <source>High Dynamic Range Image File (*.hdr)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>High-Dynamic-Range-Bilddatei (*.hdr)</translation>
     </message>
     <message>
         <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Joint Photographic Experts Group (*.jpg *.jpeg)</translation>
     </message>
     <message>
         <source>ILVEX Document (*.ilvex)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>ILVEX-Dokument (*.ilvex)</translation>
     </message>
     <message>
         <source>Open Document Image (*.odi)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>OpenDocument-Bild (*.odi)</translation>
     </message>
     <message>
         <source>Portable Document Format (*.pdf)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format (*.pdf)</translation>
     </message>
     <message>
         <source>Portable Network Graphics (*.png)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
         <source>Photoshop Format (*.psd)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Photoshop-Format (*.psd)</translation>
     </message>
     <message>
         <source>Large Document Photoshop Format (*.psb)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Photoshop-Format für große Dokumente (*.psb)</translation>
     </message>
     <message>
         <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>RAW-Bilder (*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</translation>
     </message>
     <message>
         <source>Scalable Vector Graphics (*.svg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Scalable Vector Graphics (*.svg)</translation>
     </message>
     <message>
         <source>Truevision Graphics Adapter (*.tga)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Truevision Graphics Adapter (*.tga)</translation>
     </message>
     <message>
         <source>Tagged Image File Format (*.tif *.tiff)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format (*.tif *.tiff)</translation>
     </message>
     <message>
         <source>Web Picture (*.webp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>WebP-Bild (*.webp)</translation>
+    </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>Das Bild ist zu breit für lauflängenkodierte Zeilen!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>Das Bild ist zu groß!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>JpegFileStruct kann nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Ungültiges TIFF-Tag!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>TiffFileStruct kann nicht erstellt werden!</translation>
     </message>
 </context>
 <context>
     <name>Gradient</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Achtung</translation>
     </message>
     <message>
         <source>Do you want to delete %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 löschen?</translation>
     </message>
     <message>
         <source>Reverse Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf umkehren</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Neuer Verlauf</translation>
     </message>
     <message>
         <source>Gradients Library Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlaufsbibliotheken</translation>
     </message>
     <message>
         <source>Import Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlaufsbibliothek importieren</translation>
     </message>
     <message>
         <source>Export Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlaufsbibliothek exportieren</translation>
     </message>
 </context>
 <context>
     <name>GradientEditor</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
     <name>GradientLibrary</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Neuer Verlauf</translation>
     </message>
     <message>
         <source>Delete Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf löschen</translation>
     </message>
     <message>
         <source>Import Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Bibliothek importieren</translation>
     </message>
     <message>
         <source>Export Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Bibliothek exportieren</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Verlaufsbibliothek</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Datei %1 kann nicht gelesen werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Datei %1 kann nicht geschrieben werden:
+%2.</translation>
     </message>
 </context>
 <context>
     <name>GradientMapNoise</name>
     <message>
         <source>Color model</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbmodell</translation>
     </message>
     <message>
         <source>Channel1</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanal 1</translation>
     </message>
     <message>
         <source>Channel2</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanal 2</translation>
     </message>
     <message>
         <source>Channel3</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanal 3</translation>
     </message>
     <message>
         <source>Roughness</source>
-        <translation type="unfinished"></translation>
+        <translation>Rauheit</translation>
     </message>
     <message>
         <source>Random Seed</source>
-        <translation type="unfinished"></translation>
+        <translation>Zufallswert</translation>
     </message>
     <message>
         <source>Dithering</source>
-        <translation type="unfinished"></translation>
+        <translation>Dithering</translation>
     </message>
     <message>
         <source>Add transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparenz hinzufügen</translation>
     </message>
     <message>
         <source>RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB</translation>
     </message>
     <message>
         <source>HSB</source>
-        <translation type="unfinished"></translation>
+        <translation>HSB</translation>
     </message>
     <message>
         <source>LAB</source>
-        <translation type="unfinished"></translation>
+        <translation>Lab</translation>
     </message>
     <message>
         <source>R:</source>
-        <translation type="unfinished"></translation>
+        <translation>R:</translation>
     </message>
     <message>
         <source>G:</source>
-        <translation type="unfinished"></translation>
+        <translation>G:</translation>
     </message>
     <message>
         <source>B:</source>
-        <translation type="unfinished"></translation>
+        <translation>B:</translation>
     </message>
     <message>
         <source>H:</source>
-        <translation type="unfinished"></translation>
+        <translation>H:</translation>
     </message>
     <message>
         <source>S:</source>
-        <translation type="unfinished"></translation>
+        <translation>S:</translation>
     </message>
     <message>
         <source>L:</source>
-        <translation type="unfinished"></translation>
+        <translation>L:</translation>
     </message>
     <message>
         <source>A:</source>
-        <translation type="unfinished"></translation>
+        <translation>A:</translation>
     </message>
 </context>
 <context>
     <name>GradientMapSolid</name>
     <message>
         <source>Smoothness</source>
-        <translation type="unfinished"></translation>
+        <translation>Glättung</translation>
     </message>
     <message>
         <source>Use alpha gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Alpha-Verlauf verwenden</translation>
     </message>
 </context>
 <context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Hilfslinien sind fixiert</translation>
     </message>
 </context>
 <context>
     <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien</translation>
     </message>
     <message>
         <source>Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Winkel</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message>
         <source>Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Y</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzufügen</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation type="unfinished"></translation>
+        <translation>Ändern</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HistoryComponent_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Protokoll&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Protokoll-Bedienfeld zeigt die Liste aller Änderungen an einer Datei. Mit einem Klick auf einen Eintrag der Liste versetzen Sie die Datei in einen früheren Zustand zurück.</translation>
     </message>
     <message>
         <source>HistoryComponent_Thumbnail_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Originalbild&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Miniatur des Originalbilds. Daneben stehen die Informationen zur Datei: Name, Größe (in Pixeln), Farbmodus, Profil sowie Datum und Uhrzeit der Erstellung.</translation>
     </message>
     <message>
         <source>HistoryComponent_InfoLabel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dateiinformationen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Informationen zur Datei: Name, Größe (in Pixeln), Farbmodus, Profil und Erstellungsdatum.</translation>
     </message>
     <message>
         <source>HistoryComponent_Tree_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Änderungsprotokoll&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Änderungsprotokoll ist linear aufgebaut: Kehren Sie zu einem Zwischenzustand zurück und führen eine Aktion aus, werden alle nachfolgenden Aktionen der Liste endgültig entfernt, mit Ausnahme der Sicherungspunkte (sie werden an den Anfang der Liste gestellt). Ein Klick auf &lt;b&gt;Öffnen&lt;/b&gt; in der Liste versetzt die Datei in ihren Ausgangszustand zurück.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnFlipState_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Protokollschritt rückgängig/wiederholen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche wechselt zwischen zwei Zuständen der Liste.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnEndGroup_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modus beenden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche beendet den aktuellen Bearbeitungsmodus und übernimmt alle seine Änderungen.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnNewDoc_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Neues Bild aus aktuellem Zustand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Befehl erstellt ein neues Dokument mit den Einstellungen des aktuellen Bearbeitungsschritts.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCheckpoint_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sicherungspunkt&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Sicherungspunkt bewahrt den aktuellen Zustand eines Bildes, ohne das Protokoll der daran vorgenommenen Änderungen zu speichern. Um einen Sicherungspunkt umzubenennen, doppelklicken Sie auf seinen Namen, geben einen neuen Namen ein und drücken unter Windows &lt;b&gt;Eingabe&lt;/b&gt;, auf dem Mac &lt;b&gt;Return&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zustände löschen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ein Klick auf diese Schaltfläche entfernt alle Zustände unterhalb des ausgewählten und stellt alle Sicherungspunkte an den Anfang der Liste. Ist dabei ein Sicherungspunkt ausgewählt, wird dieser gelöscht.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCollapse_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gruppe zusammenfassen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Schaltfläche fasst alle Änderungen zu einem Zustand zusammen und entfernt das eigene Protokoll jedes Elements. Danach lassen sich die einzelnen Elemente der Gruppe nicht mehr bearbeiten.</translation>
     </message>
     <message>
         <source>Create New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Dokument aus aktuellem Zustand</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungspunkt erstellen</translation>
     </message>
     <message>
         <source>Delete states</source>
-        <translation type="unfinished"></translation>
+        <translation>Zustände löschen</translation>
     </message>
     <message>
         <source>Collapse Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe zusammenfassen</translation>
     </message>
     <message>
         <source>New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Dokument</translation>
     </message>
     <message>
         <source>Create Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungspunkt erstellen</translation>
     </message>
     <message>
         <source>Source for HistoryBrush</source>
-        <translation type="unfinished"></translation>
+        <translation>Quelle für Protokollpinsel</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Collapse</source>
-        <translation type="unfinished"></translation>
+        <translation>Gruppe zusammenfassen</translation>
     </message>
 </context>
 <context>
     <name>Ilvex::DataView::Navigator</name>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das ganze Bild im Kleinformat; der Rahmen zeigt den Ausschnitt im Bildfenster. Klicken oder ziehen Sie darin, um die Ansicht zu verschieben; geben Sie einen Zoomfaktor ein, wählen Sie ihn im Feld oder ziehen Sie den Regler, um zu zoomen.</translation>
     </message>
     <message>
         <source>Fit image</source>
-        <translation type="unfinished"></translation>
+        <translation>Anpassen</translation>
     </message>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Navigator</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Auszoomen</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzoomen</translation>
     </message>
 </context>
 <context>
     <name>IlvexAngleParamClass</name>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Winkel</translation>
     </message>
 </context>
 <context>
     <name>IlvexDualParamClass</name>
     <message>
         <source>IlvexDualParam</source>
-        <translation type="unfinished"></translation>
+        <translation>IlvexDualParam</translation>
     </message>
     <message>
         <source>Text1</source>
-        <translation type="unfinished"></translation>
+        <translation>Text1</translation>
     </message>
     <message>
         <source>Text2</source>
-        <translation type="unfinished"></translation>
+        <translation>Text2</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um die Farbe des Schimmers im Farbwähler festzulegen.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schein nach innen</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterfüllen</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich</translation>
     </message>
 </context>
 <context>
     <name>InnerShadowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Winkel</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schatten nach innen</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Distanz</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterfüllen</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
 </context>
 <context>
     <name>LUT</name>
     <message>
         <source>Choose 3DLUT file</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-LUT-Datei wählen</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>Homepage von %1</translation>
     </message>
     <message>
         <source>About ILVEX</source>
-        <translation type="unfinished"></translation>
+        <translation>Über ILVEX</translation>
     </message>
     <message>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Version</translation>
     </message>
 </context>
 <context>
     <name>Measure</name>
     <message>
         <source>pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>Pixel</translation>
     </message>
     <message>
         <source>inches</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoll</translation>
     </message>
     <message>
         <source>mm</source>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>points</source>
-        <translation type="unfinished"></translation>
+        <translation>Punkt</translation>
     </message>
     <message>
         <source>picas</source>
-        <translation type="unfinished"></translation>
+        <translation>Pica</translation>
     </message>
     <message>
         <source>percent</source>
-        <translation type="unfinished"></translation>
+        <translation>Prozent</translation>
     </message>
     <message>
         <source>px</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>px</translation>
     </message>
     <message>
         <source>in</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>Zoll</translation>
     </message>
     <message>
         <source>mm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>cm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>pt</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pt</translation>
     </message>
     <message>
         <source>pc</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pc</translation>
     </message>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Schein nach außen</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Überfüllen</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich</translation>
     </message>
 </context>
 <context>
     <name>PhotoFilter</name>
     <message>
         <source>Filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Filter</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>outlineForeground_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie, um die Farbe des Filters zu wählen</translation>
     </message>
     <message>
         <source>Lightness Coefficient</source>
-        <translation type="unfinished"></translation>
+        <translation>Dichte</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminanz erhalten</translation>
     </message>
     <message>
         <source>Warming Filter (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Warmfilter (85)</translation>
     </message>
     <message>
         <source>Warming Filter (LBA)</source>
-        <translation type="unfinished"></translation>
+        <translation>Warmfilter (LBA)</translation>
     </message>
     <message>
         <source>Warming Filter(81)</source>
-        <translation type="unfinished"></translation>
+        <translation>Warmfilter (81)</translation>
     </message>
     <message>
         <source>Cooling Filter (80)</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaltfilter (80)</translation>
     </message>
     <message>
         <source>Cooling Filter (LBB)</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaltfilter (LBB)</translation>
     </message>
     <message>
         <source>Cooling Filter (82)</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaltfilter (82)</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>Rot</translation>
     </message>
     <message>
         <source>Orange</source>
-        <translation type="unfinished"></translation>
+        <translation>Orange</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>Gelb</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Grün</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Cyan</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Blau</translation>
     </message>
     <message>
         <source>Violet</source>
-        <translation type="unfinished"></translation>
+        <translation>Violett</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Magenta</translation>
     </message>
     <message>
         <source>Sepia</source>
-        <translation type="unfinished"></translation>
+        <translation>Sepia</translation>
     </message>
     <message>
         <source>Deep Red (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiefrot (85)</translation>
     </message>
     <message>
         <source>Deep Blue (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiefblau (85)</translation>
     </message>
     <message>
         <source>Deep Emerald (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiefes Smaragdgrün (85)</translation>
     </message>
     <message>
         <source>Deep Yellow (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiefgelb (85)</translation>
     </message>
     <message>
         <source>Underwater</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterwasser</translation>
     </message>
 </context>
 <context>
     <name>Presets</name>
     <message>
         <source>presets</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorgaben</translation>
     </message>
 </context>
 <context>
     <name>Profiles</name>
     <message>
         <source>Import profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil importieren</translation>
     </message>
     <message>
         <source>Incompatible profile color space</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Farbraum des Profils ist nicht kompatibel</translation>
     </message>
 </context>
 <context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>Auto</translation>
     </message>
 </context>
 <context>
     <name>QDialogButtonBox</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>QuitDialog</name>
     <message>
         <source>Attention</source>
-        <translation type="unfinished"></translation>
+        <translation>Achtung</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nicht anwenden</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nicht speichern</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anwenden</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Do you want to apply the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie die Änderungen auf %1 anwenden?</translation>
     </message>
     <message>
         <source>Do you want to apply the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie die Änderungen anwenden?</translation>
     </message>
     <message>
         <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie die Änderungen an %1 speichern?</translation>
     </message>
     <message>
         <source>Do you want to save the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie die Änderungen speichern?</translation>
     </message>
 </context>
 <context>
     <name>SampleTab</name>
     <message>
         <source>Fit To View</source>
-        <translation type="unfinished"></translation>
+        <translation>In Ansicht einpassen</translation>
     </message>
     <message>
         <source>Fill View</source>
-        <translation type="unfinished"></translation>
+        <translation>Ansicht füllen</translation>
     </message>
 </context>
 <context>
     <name>SatinUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Winkel</translation>
     </message>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>Glanz</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Distanz</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Umkehren</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Save as BMP:</source>
-        <translation type="unfinished"></translation>
+        <translation>Als BMP speichern:</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeilenreihenfolge umkehren</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>Komprimieren (RLE)</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparenz</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsIlvexClass</name>
     <message>
         <source>SaveOptionsIlvex</source>
-        <translation type="unfinished"></translation>
+        <translation>Ilvex-Optionen</translation>
     </message>
     <message>
         <source>Save as Ilvex format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Ilvex-Format speichern:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsJpegClass</name>
     <message>
         <source>Save as Jpeg:</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Jpeg speichern:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>Exif / IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif / IPTC</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualität</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPNGClass</name>
     <message>
         <source>Save as PNG:</source>
-        <translation type="unfinished"></translation>
+        <translation>Als PNG speichern:</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparenz</translation>
     </message>
     <message>
         <source>Interlaced</source>
-        <translation type="unfinished"></translation>
+        <translation>Interlaced</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>Auflösung</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Komprimierung</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPSDClass</name>
     <message>
         <source>SaveOptionsPSD</source>
-        <translation type="unfinished"></translation>
+        <translation>PSD-Optionen</translation>
     </message>
     <message>
         <source>Save as PSD:</source>
-        <translation type="unfinished"></translation>
+        <translation>Als PSD speichern:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparenz</translation>
     </message>
     <message>
         <source>Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebenen</translation>
     </message>
     <message>
         <source>Paths</source>
-        <translation type="unfinished"></translation>
+        <translation>Pfade</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTGAClass</name>
     <message>
         <source>Save as TGA:</source>
-        <translation type="unfinished"></translation>
+        <translation>Als TGA speichern:</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>Komprimieren (RLE)</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparenz</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeilenreihenfolge umkehren</translation>
     </message>
     <message>
         <source>Packed</source>
-        <translation type="unfinished"></translation>
+        <translation>Gepackt</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparenz</translation>
     </message>
     <message>
         <source>JPEG Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG-Qualität</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsWebpClass</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP-Optionen</translation>
     </message>
     <message>
         <source>Save as Webp:</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Webp speichern:</translation>
     </message>
     <message>
         <source>EXIF</source>
-        <translation type="unfinished"></translation>
+        <translation>EXIF</translation>
     </message>
     <message>
         <source>ICC</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC</translation>
     </message>
     <message>
         <source>Lossless</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlustfrei</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualität</translation>
     </message>
 </context>
 <context>
     <name>SelectiveColorUIClass</name>
     <message>
         <source>Tone</source>
-        <translation type="unfinished"></translation>
+        <translation>Farben</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>Rottöne</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>Gelbtöne</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>Grüntöne</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>Cyantöne</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>Blautöne</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>Magentatöne</translation>
     </message>
     <message>
         <source>Whites</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiß</translation>
     </message>
     <message>
         <source>Neutrals</source>
-        <translation type="unfinished"></translation>
+        <translation>Neutrale Farben</translation>
     </message>
     <message>
         <source>Blacks</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwarz</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Cyan</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Magenta</translation>
     </message>
     <message>
         <source>Yallow</source>
-        <translation type="unfinished"></translation>
+        <translation>Gelb</translation>
     </message>
     <message>
         <source>Black</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwarz</translation>
     </message>
     <message>
         <source>Relative</source>
-        <translation type="unfinished"></translation>
+        <translation>Relativ</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Füllung</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Kontur</translation>
     </message>
 </context>
 <context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Schriftfarbe</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Align with Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>An Ebene ausrichten</translation>
     </message>
     <message>
         <source>Dither</source>
-        <translation type="unfinished"></translation>
+        <translation>Dithering</translation>
     </message>
     <message>
         <source>Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Skalierung</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Winkel</translation>
     </message>
     <message>
         <source>MotionAngle_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Winkel des Verlaufs in Grad.</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Glättung</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardwerte</translation>
     </message>
 </context>
 <context>
     <name>ShapesStrokeUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Deckkraft</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Schriftfarbe</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Breite</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardwerte</translation>
     </message>
 </context>
 <context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildansichtsmodus festlegen</translation>
     </message>
     <message>
         <source>To swap views in split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Original und Ergebnis vertauschen</translation>
     </message>
     <message>
         <source>To set a color of view background</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrundfarbe des Hauptfensters ändern</translation>
     </message>
     <message>
         <source>Run color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbwähler öffnen</translation>
     </message>
     <message>
         <source>Set custom color</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigene Farbe festlegen</translation>
     </message>
     <message>
         <source>Reset to default</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Standard zurücksetzen</translation>
     </message>
 </context>
 <context>
     <name>StrokeEffect</name>
     <message>
         <source>Inner</source>
-        <translation type="unfinished"></translation>
+        <translation>Innen</translation>
     </message>
     <message>
         <source>Outer</source>
-        <translation type="unfinished"></translation>
+        <translation>Außen</translation>
     </message>
     <message>
         <source>Center</source>
-        <translation type="unfinished"></translation>
+        <translation>Mitte</translation>
     </message>
 </context>
 <context>
@@ -2633,124 +2770,168 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>A</source>
         <comment>angle</comment>
-        <translation type="unfinished"></translation>
+        <translation>W</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>End %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 beenden</translation>
     </message>
     <message>
         <source>New Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinie erstellen</translation>
     </message>
     <message>
         <source>Refresh Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinie verschieben</translation>
     </message>
     <message>
         <source>Delete Guideline</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien entfernen</translation>
     </message>
     <message>
         <source>Changing Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien ändern</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien löschen</translation>
     </message>
     <message>
         <source>Adjustment Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Korrektureigenschaft</translation>
     </message>
     <message>
         <source>Blend Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Mischeigenschaft</translation>
     </message>
     <message>
         <source>Layer Effect Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebeneneffekt-Optionen</translation>
     </message>
     <message>
         <source>Shapes Layer Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigenschaft der Formebene</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllen</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswählen</translation>
     </message>
     <message>
         <source>New Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Ebene</translation>
     </message>
     <message>
         <source>Layer Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebenenmaske</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Alles auswählen</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl aufheben</translation>
     </message>
     <message>
         <source>Inverse select</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl umkehren</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Zustand wechseln</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>%1 rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>%1 wiederholen</translation>
+    </message>
+    <message>
+        <source>Position State</source>
+        <translation>Zustand positionieren</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Ebene rastern</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Gruppe zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Schnittmaske zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Sichtbare auf eine Ebene reduzieren</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Alle Ebenen zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Ebenen zusammenfügen</translation>
     </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
     <message>
         <source>WarningDlg</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
         <source>Question, Warning or Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Frage, Warnung oder Meldung</translation>
     </message>
 </context>
 <context>
     <name>WorkSpace</name>
     <message>
         <source>Guidelines Dialog...</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien...</translation>
     </message>
     <message>
         <source>Guideline Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinie löschen</translation>
     </message>
     <message>
         <source>Lock Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien fixieren</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien löschen</translation>
     </message>
     <message>
         <source>GuidelinesDlg_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinien&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Klicken Sie, um den Dialog &lt;b&gt;Hilfslinien&lt;/b&gt; zu öffnen, in dem Sie neue Hilfslinien erstellen und ihre Position ändern können.</translation>
     </message>
     <message>
         <source>GuidelineDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinie löschen&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Der Befehl löscht die ausgewählte Hilfslinie.</translation>
     </message>
     <message>
         <source>LockGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinien fixieren&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Aktivieren Sie die Option, um die Hilfslinien zu fixieren und ein versehentliches Verschieben zu verhindern.</translation>
     </message>
     <message>
         <source>ClearGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Hilfslinien löschen&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Der Befehl entfernt alle Hilfslinien.</translation>
     </message>
 </context>
 </TS>

@@ -5,707 +5,786 @@
     <name>ACCOptionsDlg</name>
     <message>
         <source>Auto Color Correction Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Opciones de corrección automática de color</translation>
     </message>
     <message>
         <source>Algorithms</source>
-        <translation type="unfinished"></translation>
+        <translation>Algoritmos</translation>
     </message>
     <message>
         <source>Enhance Monochromatic Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Mejorar contraste monocromático</translation>
     </message>
     <message>
         <source>Enhance Per Channel Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Mejorar contraste por canal</translation>
     </message>
     <message>
         <source>Target Colors &amp;&amp; Clipping</source>
-        <translation type="unfinished"></translation>
+        <translation>Colores de destino &amp;&amp; recorte</translation>
     </message>
     <message>
         <source>Shadows clip</source>
-        <translation type="unfinished"></translation>
+        <translation>Recorte de sombras</translation>
     </message>
     <message>
         <source>Highlights clip</source>
-        <translation type="unfinished"></translation>
+        <translation>Recorte de iluminaciones</translation>
     </message>
     <message>
         <source>Save as defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como predeterminado</translation>
     </message>
     <message>
         <source>Restore Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurar predeterminados</translation>
     </message>
 </context>
 <context>
     <name>Adj_BlackAndWhiteUIClass</name>
     <message>
         <source>Coloration</source>
-        <translation type="unfinished"></translation>
+        <translation>Coloración</translation>
     </message>
 </context>
 <context>
     <name>Adj_BrightnessContrastUIClass</name>
     <message>
         <source>Brightness</source>
-        <translation type="unfinished"></translation>
+        <translation>Brillo</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Modo curva</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Modo lápiz</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavizar</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Haga clic en la imagen para fijar el punto negro</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Haga clic en la imagen para fijar el punto gris</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Haga clic en la imagen para fijar el punto blanco</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Haga clic en la imagen para añadir un punto a la curva</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opciones...</translation>
     </message>
 </context>
 <context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposición</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>Desplazamiento</translation>
     </message>
     <message>
         <source>Gamma</source>
-        <translation type="unfinished"></translation>
+        <translation>Gamma</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturation</name>
     <message>
         <source>HueColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Tono</translation>
     </message>
     <message>
         <source>SaturationColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturación</translation>
     </message>
     <message>
         <source>LighnessColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminosidad</translation>
     </message>
     <message>
         <source>Hue</source>
-        <translation type="unfinished"></translation>
+        <translation>Tono</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturación</translation>
     </message>
     <message>
         <source>Lighness</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminosidad</translation>
     </message>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorear</translation>
     </message>
     <message>
         <source>Master</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>Rojos</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarillos</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>Verdes</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>Cianes</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>Azules</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>Magentas</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturationUIClass</name>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorear</translation>
     </message>
 </context>
 <context>
     <name>Adj_LUTedit_UIClass</name>
     <message>
         <source>LUT Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Editor de LUT</translation>
     </message>
     <message>
         <source>1D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT 1D</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT 3D</translation>
     </message>
     <message>
         <source>Text data</source>
-        <translation type="unfinished"></translation>
+        <translation>Datos de texto</translation>
     </message>
     <message>
         <source>Luminance correction of current node</source>
-        <translation type="unfinished"></translation>
+        <translation>Corrección de luminancia del nodo actual</translation>
     </message>
     <message>
         <source>0,0</source>
-        <translation type="unfinished"></translation>
+        <translation>0,0</translation>
     </message>
     <message>
         <source>Comments</source>
-        <translation type="unfinished"></translation>
+        <translation>Comentarios</translation>
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright</translation>
     </message>
     <message>
         <source>Created by</source>
-        <translation type="unfinished"></translation>
+        <translation>Creado por</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato</translation>
     </message>
     <message>
         <source>File name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre de archivo:</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Título</translation>
     </message>
     <message>
         <source>All channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos los canales</translation>
     </message>
     <message>
         <source>Channel</source>
-        <translation type="unfinished"></translation>
+        <translation>Canal</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Borrar</translation>
     </message>
     <message>
         <source>Clear state by setting linear data</source>
-        <translation type="unfinished"></translation>
+        <translation>Borrar el estado con datos lineales</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurar</translation>
     </message>
     <message>
         <source>Restore of initial state</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurar el estado inicial</translation>
     </message>
     <message>
         <source>Color Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Modelo de color</translation>
     </message>
     <message>
         <source>Node Grid Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño de la cuadrícula de nodos</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Deseleccionar</translation>
     </message>
     <message>
         <source>Deselect all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Deseleccionar todos los nodos de la cuadrícula</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar todo</translation>
     </message>
     <message>
         <source>Select all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar todos los nodos de la cuadrícula</translation>
     </message>
     <message>
         <source>Method</source>
-        <translation type="unfinished"></translation>
+        <translation>Método</translation>
     </message>
     <message>
         <source>Interpolation method</source>
-        <translation type="unfinished"></translation>
+        <translation>Método de interpolación</translation>
     </message>
     <message>
         <source>Trilinear</source>
-        <translation type="unfinished"></translation>
+        <translation>Trilineal</translation>
     </message>
     <message>
         <source>Tetrahedral</source>
-        <translation type="unfinished"></translation>
+        <translation>Tetraédrica</translation>
     </message>
     <message>
         <source>Level</source>
-        <translation type="unfinished"></translation>
+        <translation>Nivel</translation>
     </message>
     <message>
         <source>0x0</source>
-        <translation type="unfinished"></translation>
+        <translation>0x0</translation>
     </message>
     <message>
         <source>Sizes</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaños</translation>
     </message>
     <message>
         <source>Write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Escribir en archivo</translation>
     </message>
     <message>
         <source>Make Hald Image and write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Crear una imagen Hald y escribirla en un archivo</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Calidad</translation>
     </message>
     <message>
         <source>1D:</source>
-        <translation type="unfinished"></translation>
+        <translation>1D:</translation>
     </message>
     <message>
         <source>Curve table size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño de la tabla de curva</translation>
     </message>
     <message>
         <source>3D:</source>
-        <translation type="unfinished"></translation>
+        <translation>3D:</translation>
     </message>
     <message>
         <source>Cube dimension</source>
-        <translation type="unfinished"></translation>
+        <translation>Dimensión del cubo</translation>
     </message>
     <message>
         <source>RGB (0,0,0)</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB (0,0,0)</translation>
     </message>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>Original</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar LUT</translation>
     </message>
     <message>
         <source>Export LUT to specified file</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar la LUT al archivo indicado</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Exit without saving</source>
-        <translation type="unfinished"></translation>
+        <translation>Salir sin guardar</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>Aceptar</translation>
     </message>
     <message>
         <source>Exit with saving to preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Salir guardando el ajuste preestablecido</translation>
     </message>
     <message>
         <source>No data to save</source>
-        <translation type="unfinished"></translation>
+        <translation>No hay datos que guardar</translation>
     </message>
     <message>
         <source>Preset name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha indicado el nombre del ajuste preestablecido</translation>
     </message>
     <message>
         <source>File name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha indicado el nombre de archivo</translation>
     </message>
     <message>
         <source>Invalid preset name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre de ajuste preestablecido no válido</translation>
     </message>
     <message>
         <source>Overwrite preset?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Sobrescribir el ajuste preestablecido?</translation>
     </message>
     <message>
         <source>Error during saving of file</source>
-        <translation type="unfinished"></translation>
+        <translation>Error al guardar el archivo</translation>
     </message>
     <message>
         <source>Save to Hald image</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como imagen Hald</translation>
     </message>
     <message>
         <source>Error: cube size is not the square of hald-level</source>
-        <translation type="unfinished"></translation>
+        <translation>Error: el tamaño del cubo no es el cuadrado del nivel Hald</translation>
     </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Niveles de entrada</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Niveles de salida</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Haga clic en la imagen para fijar el punto blanco</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Haga clic en la imagen para fijar el punto gris</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Haga clic en la imagen para fijar el punto negro</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opciones...</translation>
     </message>
 </context>
 <context>
     <name>Adj_PosterizeUIClass</name>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Posterizar</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Niveles</translation>
     </message>
 </context>
 <context>
     <name>Adj_ThresholdUIClass</name>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Umbral</translation>
     </message>
 </context>
 <context>
     <name>Adj_VibranceSaturationUIClass</name>
     <message>
         <source>Vibrance</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensidad</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturación</translation>
     </message>
 </context>
 <context>
     <name>Adjustment_LUT3D</name>
     <message>
         <source>3D LUTs</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT 3D</translation>
     </message>
     <message>
         <source>Hald images</source>
-        <translation type="unfinished"></translation>
+        <translation>Imágenes Hald</translation>
     </message>
 </context>
 <context>
     <name>Adjustments</name>
     <message>
         <source>HueSaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Tono/saturación</translation>
     </message>
     <message>
         <source>ColorBalance</source>
-        <translation type="unfinished"></translation>
+        <translation>Equilibrio de color</translation>
     </message>
     <message>
         <source>PhotoFilter</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro de fotografía</translation>
     </message>
     <message>
         <source>GradientMapSolid</source>
-        <translation type="unfinished"></translation>
+        <translation>Mapa de degradado</translation>
     </message>
     <message>
         <source>GradientMapNoise</source>
-        <translation type="unfinished"></translation>
+        <translation>Mapa de degradado de ruido</translation>
     </message>
     <message>
         <source>SelectiveColor</source>
-        <translation type="unfinished"></translation>
+        <translation>Corrección selectiva</translation>
     </message>
     <message>
         <source>Levels_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Niveles&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fija el punto negro, el punto blanco y la gamma de los medios tonos de la imagen o de un canal, con el intervalo de salida debajo.</translation>
     </message>
     <message>
         <source>Curves_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curvas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reasigna los tonos mediante una curva de hasta dieciséis puntos, para el compuesto o para cada canal.</translation>
     </message>
     <message>
         <source>Brightness/Contrast_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brillo/Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aclara u oscurece la imagen y separa o agrupa sus tonos alrededor del centro.</translation>
     </message>
     <message>
         <source>Vibrance/Saturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidad/Saturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La intensidad aumenta la saturación de los colores apagados más que la de los intensos; la saturación cambia todos los colores por igual.</translation>
     </message>
     <message>
         <source>HueSaturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tono/saturación&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desplaza el tono y cambia la saturación y la luminosidad de todos los colores o de una gama de colores, o colorea la imagen.</translation>
     </message>
     <message>
         <source>ColorBalance_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Equilibrio de color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desplaza los colores de las sombras, los medios tonos y las iluminaciones hacia el cian o el rojo, el magenta o el verde, el amarillo o el azul.</translation>
     </message>
     <message>
         <source>Invert_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Invertir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sustituye cada valor de canal por su opuesto, como en un negativo fotográfico.</translation>
     </message>
     <message>
         <source>Threshold_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Umbral&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convierte la imagen en blanco y negro puros: los píxeles más claros que el umbral pasan a blanco y los demás a negro.</translation>
     </message>
     <message>
         <source>Posterize_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterizar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduce cada canal al número de niveles tonales indicado.</translation>
     </message>
     <message>
         <source>Black&amp;&amp;White_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Blanco y negro&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Convierte la imagen a gris con un peso propio para rojos, amarillos, verdes, cianes, azules y magentas, con tinte opcional.</translation>
     </message>
     <message>
         <source>PhotoFilter_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtro de fotografía&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aplica un filtro de color sobre la imagen, como un filtro delante del objetivo, conservando opcionalmente la luminosidad.</translation>
     </message>
     <message>
         <source>GradientMapSolid_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de degradado&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Asigna la luminosidad de la imagen a los colores de un degradado.</translation>
     </message>
     <message>
         <source>GradientMapNoise_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de degradado de ruido&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Asigna la luminosidad de la imagen a un degradado aleatorio de colores dentro de los intervalos elegidos.</translation>
     </message>
     <message>
         <source>SelectiveColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Corrección selectiva&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia la cantidad de cian, magenta, amarillo y negro de una gama de colores sin afectar a las demás.</translation>
     </message>
     <message>
         <source>3DLUT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Busca cada color en una tabla de colores tridimensional cargada desde un archivo .cube o .3dl.</translation>
     </message>
     <message>
         <source>Exposure_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposición&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia la exposición en pasos, el desplazamiento del negro y la gamma, como si la imagen se hubiera tomado con más o menos luz.</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Niveles</translation>
     </message>
     <message>
         <source>Curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Curvas</translation>
     </message>
     <message>
         <source>Brightness/Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Brillo/Contraste</translation>
     </message>
     <message>
         <source>Vibrance/Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensidad/Saturación</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Invertir</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Umbral</translation>
     </message>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Posterizar</translation>
     </message>
     <message>
         <source>Black &amp;&amp; White</source>
-        <translation type="unfinished"></translation>
+        <translation>Blanco y negro</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT 3D</translation>
     </message>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposición</translation>
     </message>
 </context>
 <context>
     <name>Batching</name>
     <message>
         <source>Cannot create folder</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede crear la carpeta</translation>
     </message>
 </context>
 <context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Valores por defecto</translation>
     </message>
 </context>
 <context>
     <name>ColorBalance</name>
     <message>
         <source>Cyan Red</source>
-        <translation type="unfinished"></translation>
+        <translation>Cian - Rojo</translation>
     </message>
     <message>
         <source>Magenta Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Magenta - Verde</translation>
     </message>
     <message>
         <source>Yellow Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarillo - Azul</translation>
     </message>
     <message>
         <source>Green Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Verde - Magenta</translation>
     </message>
     <message>
         <source>Blue Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>Azul - Amarillo</translation>
     </message>
     <message>
         <source>Shadows</source>
-        <translation type="unfinished"></translation>
+        <translation>Sombras</translation>
     </message>
     <message>
         <source>Midtones</source>
-        <translation type="unfinished"></translation>
+        <translation>Medios tonos</translation>
     </message>
     <message>
         <source>Highlights</source>
-        <translation type="unfinished"></translation>
+        <translation>Iluminaciones</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>Conservar luminosidad</translation>
     </message>
 </context>
 <context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Componentes de color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambie los componentes del color elegido. Puede mover los reguladores o escribir valores numéricos en los campos. Modelos de color disponibles: escala de grises, RGB, CMYK y Lab. Con un clic derecho se elige el modelo de color.</translation>
     </message>
 </context>
 <context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar color</translation>
     </message>
 </context>
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Superposición de colores</translation>
     </message>
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Trazo</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Desenfoque</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Desplazar</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Posición</translation>
     </message>
 </context>
 <context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>General</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modo de fusión</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Canales</translation>
     </message>
     <message>
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>K</source>
-        <translation type="unfinished"></translation>
+        <translation>K</translation>
     </message>
     <message>
         <source>Blend If</source>
-        <translation type="unfinished"></translation>
+        <translation>Fusionar si</translation>
     </message>
     <message>
         <source>255 / 255</source>
-        <translation type="unfinished"></translation>
+        <translation>255 / 255</translation>
     </message>
     <message>
         <source>This Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta capa</translation>
     </message>
     <message>
         <source>Underlying Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Capa subyacente</translation>
     </message>
 </context>
 <context>
@@ -944,291 +1023,301 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>La capa se compone como en el modo Normal.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>La capa se compone como en el modo Normal.</translation>
     </message>
 </context>
 <context>
     <name>CommonText</name>
     <message>
         <source>Load image from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir imagen</translation>
     </message>
     <message>
         <source>LoadImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Abrir imagen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón abre una imagen para procesarla. Un clic derecho en este botón muestra la lista de archivos recientes.&lt;br&gt;También puede arrastrar la imagen al área de trabajo del programa.</translation>
     </message>
     <message>
         <source>Save result image into file</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar imagen como</translation>
     </message>
     <message>
         <source>SaveImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Guardar imagen como&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón abre el cuadro de diálogo &lt;b&gt;Guardar como&lt;/b&gt; para guardar la imagen procesada.</translation>
     </message>
     <message>
         <source>Print result image on printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimir</translation>
     </message>
     <message>
         <source>Print_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Imprimir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón abre el cuadro de diálogo &lt;b&gt;Imprimir&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayuda</translation>
     </message>
     <message>
         <source>Help_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ayuda&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Los archivos de ayuda se copian en su equipo durante la instalación del programa.&lt;br&gt;Pulse este botón para abrir la ayuda del programa. El atajo de teclado es &lt;b&gt;F1&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>About the program</source>
-        <translation type="unfinished"></translation>
+        <translation>Acerca del programa</translation>
     </message>
     <message>
         <source>Info_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Acerca del programa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón abre la ventana &lt;b&gt;Acerca del programa&lt;/b&gt;: el nombre y la versión del programa, su licencia y las formas de contactar con los desarrolladores.</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation type="unfinished"></translation>
+        <translation>Aplicar</translation>
     </message>
     <message>
         <source>Apply_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aplicar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón aplica el resultado a la imagen y cierra el plugin.</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferencias</translation>
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preferencias&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón abre el cuadro de diálogo &lt;b&gt;Preferencias&lt;/b&gt; para cambiar las opciones del programa.</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Ejecutar</translation>
     </message>
     <message>
         <source>Run_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ejecutar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón inicia el procesamiento de la imagen con los ajustes actuales. &lt;br&gt;Si cambia otros parámetros, pulse de nuevo el botón para procesar la imagen con los nuevos ajustes.</translation>
     </message>
     <message>
         <source>Cancel the result</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Cancel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cancelar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el botón para cerrar el plugin sin guardar los cambios.</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Deshacer</translation>
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Deshacer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use el botón para deshacer la última operación. Puede deshacer varias operaciones seguidas.</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rehacer</translation>
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rehacer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use el botón para rehacer la última operación deshecha. Puede rehacer varias operaciones seguidas.</translation>
     </message>
     <message>
         <source>Batch processing</source>
-        <translation type="unfinished"></translation>
+        <translation>Procesamiento por lotes</translation>
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Procesamiento por lotes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón abre el cuadro de diálogo &lt;b&gt;Procesamiento por lotes&lt;/b&gt; para procesar automáticamente una serie de imágenes.</translation>
     </message>
     <message>
         <source>Share</source>
-        <translation type="unfinished"></translation>
+        <translation>Compartir</translation>
     </message>
     <message>
         <source>BTN_SHARE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Compartir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón permite publicar imágenes desde el programa en las redes sociales.</translation>
     </message>
 </context>
 <context>
     <name>Document</name>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Fondo</translation>
     </message>
     <message>
         <source>Layer %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Capa %1</translation>
     </message>
     <message>
         <source>copy</source>
-        <translation type="unfinished"></translation>
+        <translation>copia</translation>
     </message>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Grupo %1</translation>
     </message>
     <message>
         <source>Checkpoint %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Punto de control %1</translation>
     </message>
     <message>
         <source>Selection %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Selección %1</translation>
     </message>
     <message>
         <source>Work Path</source>
-        <translation type="unfinished"></translation>
+        <translation>Trazado de trabajo</translation>
     </message>
 </context>
 <context>
     <name>DocumentFilters</name>
     <message>
         <source>Incompatible Color Space</source>
-        <translation type="unfinished"></translation>
+        <translation>Espacio de color incompatible</translation>
     </message>
     <message>
         <source>Empty LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT vacía</translation>
     </message>
     <message>
         <source>Import LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar LUT</translation>
     </message>
     <message>
         <source>3D LUT &quot;%1&quot;
 already exist, override ?</source>
-        <translation type="unfinished"></translation>
+        <translation>La LUT 3D &quot;%1&quot;
+ya existe. ¿Sobrescribirla?</translation>
     </message>
     <message>
         <source>Error copy the LUT file to:
 &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Error al copiar el archivo LUT en:
+&quot;%1&quot;</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar LUT</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Personalizado</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo de ajustes preestablecidos corresponde a otro efecto</translation>
     </message>
     <message>
         <source>Preset already exist</source>
-        <translation type="unfinished"></translation>
+        <translation>El ajuste preestablecido ya existe</translation>
+    </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Error al analizar el archivo, línea: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Error al analizar el archivo</translation>
     </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Sombra paralela</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ángulo</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Distancia</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Extensión</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño</translation>
     </message>
     <message>
         <source>Layer Knocks Out</source>
-        <translation type="unfinished"></translation>
+        <translation>La capa cubre la sombra paralela</translation>
     </message>
 </context>
 <context>
     <name>EmbossEffect</name>
     <message>
         <source>BaseEmboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Relieve</translation>
     </message>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>Bisel</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>Chaflán</translation>
     </message>
 </context>
 <context>
     <name>EmbossUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ángulo</translation>
     </message>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Relieve</translation>
     </message>
     <message>
         <source>Shadow Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad de sombra</translation>
     </message>
     <message>
         <source>Highlight Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad de iluminación</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Suavidad</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Altitud</translation>
     </message>
     <message>
         <source>Depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Profundidad</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Borde</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Posición</translation>
     </message>
 </context>
 <context>
@@ -1236,1396 +1325,1444 @@ already exist, override ?</source>
     <message>
         <source>Cancel</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Detener</translation>
     </message>
 </context>
 <context>
     <name>Exposure</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposición</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>Bad File Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato de archivo no válido</translation>
     </message>
     <message>
         <source>Can not open file</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede abrir el archivo</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelado por el usuario</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>Excepción desconocida</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>Image types</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipos de imagen</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos los archivos (*)</translation>
     </message>
     <message>
         <source>Select file to open</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccione el archivo que desea abrir</translation>
     </message>
     <message>
         <source>Select one or more files to open</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccione uno o varios archivos para abrir</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como</translation>
     </message>
     <message>
         <source>Transparency</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Transparencia</translation>
     </message>
     <message>
         <source>Profile</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>EXIF/IPTC</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>EXIF/IPTC</translation>
     </message>
     <message>
         <source>Layers</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Capas</translation>
     </message>
     <message>
         <source>Paths</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Trazados</translation>
     </message>
     <message>
         <source>Selections</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Selecciones</translation>
     </message>
     <message>
         <source>Color Space</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Espacio de color</translation>
     </message>
     <message>
         <source>Bit Depth</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Profundidad de bits</translation>
     </message>
     <message>
         <source>Ilvex Info</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Información de Ilvex</translation>
     </message>
     <message>
         <source>Lost data</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Pérdida de datos</translation>
     </message>
     <message>
         <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
 Change the format to &apos;%3&apos;</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Al escribir en un archivo con la extensión &apos;%1&apos; se perderá: %2,
+Cambie el formato a &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Archivo dañado!</translation>
     </message>
     <message>
         <source>File is sequential!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡El archivo es secuencial!</translation>
     </message>
     <message>
         <source>Write error!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error de escritura!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡La anchura de la imagen es cero!</translation>
     </message>
     <message>
         <source>Read error!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error de lectura!</translation>
     </message>
     <message>
         <source>Read beyond of file!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Lectura más allá del final del archivo!</translation>
     </message>
     <message>
         <source>Invalid block size!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Tamaño de bloque no válido!</translation>
     </message>
     <message>
         <source>Seek error!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error de posicionamiento!</translation>
     </message>
     <message>
         <source>CRC error!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error de CRC!</translation>
     </message>
     <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Falta el bloque &apos;IHDR&apos;!</translation>
     </message>
     <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Falta el bloque &apos;IDAT&apos;!</translation>
     </message>
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Falta el bloque &apos;IEND&apos;!</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡La altura de la imagen es cero!</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Profundidad de bits no válida!</translation>
     </message>
     <message>
         <source>Invalid color type!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Tipo de color no válido!</translation>
     </message>
     <message>
         <source>Unknown compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Método de compresión desconocido!</translation>
     </message>
     <message>
         <source>Unknown filter method!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Método de filtrado desconocido!</translation>
     </message>
     <message>
         <source>Unknown interlace method!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Método de entrelazado desconocido!</translation>
     </message>
     <message>
         <source>Invalid palette size!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Tamaño de paleta no válido!</translation>
     </message>
     <message>
         <source>Unknown profile compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Método de compresión del perfil desconocido!</translation>
     </message>
     <message>
         <source>Read Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error de lectura</translation>
     </message>
     <message>
         <source>Can not create PsdFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡No se puede crear PsdFileStruct!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Espacio de color no admitido!</translation>
     </message>
     <message>
         <source>Unsupported bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Profundidad de bits no admitida!</translation>
     </message>
     <message>
         <source>Unsupported encoding: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Codificación no admitida: %1</translation>
     </message>
     <message>
         <source>Missing &apos;svg&apos; section!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Falta la sección &apos;svg&apos;!</translation>
     </message>
     <message>
         <source>Floating point predictor</source>
-        <translation type="unfinished"></translation>
+        <translation>Predictor de coma flotante</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Compresión no admitida: %1</translation>
     </message>
     <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Mapa de bits de Windows (*.bmp)</translation>
     </message>
     <message>
         <source>High Dynamic Range Image File (*.hdr)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imagen de alto rango dinámico (*.hdr)</translation>
     </message>
     <message>
         <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Joint Photographic Experts Group (*.jpg *.jpeg)</translation>
     </message>
     <message>
         <source>ILVEX Document (*.ilvex)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Documento de ILVEX (*.ilvex)</translation>
     </message>
     <message>
         <source>Open Document Image (*.odi)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imagen OpenDocument (*.odi)</translation>
     </message>
     <message>
         <source>Portable Document Format (*.pdf)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format (*.pdf)</translation>
     </message>
     <message>
         <source>Portable Network Graphics (*.png)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
         <source>Photoshop Format (*.psd)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Formato de Photoshop (*.psd)</translation>
     </message>
     <message>
         <source>Large Document Photoshop Format (*.psb)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Formato de documento grande de Photoshop (*.psb)</translation>
     </message>
     <message>
         <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imágenes RAW (*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</translation>
     </message>
     <message>
         <source>Scalable Vector Graphics (*.svg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Scalable Vector Graphics (*.svg)</translation>
     </message>
     <message>
         <source>Truevision Graphics Adapter (*.tga)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Truevision Graphics Adapter (*.tga)</translation>
     </message>
     <message>
         <source>Tagged Image File Format (*.tif *.tiff)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format (*.tif *.tiff)</translation>
     </message>
     <message>
         <source>Web Picture (*.webp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imagen WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>¡La imagen es demasiado ancha para líneas con codificación RLE!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>¡La imagen es demasiado grande!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>¡No se puede crear JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>¡Etiqueta TIFF no válida!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>¡No se puede crear TiffFileStruct!</translation>
     </message>
 </context>
 <context>
     <name>Gradient</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Atención</translation>
     </message>
     <message>
         <source>Do you want to delete %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Eliminar %1?</translation>
     </message>
     <message>
         <source>Reverse Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Invertir degradado</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuevo degradado</translation>
     </message>
     <message>
         <source>Gradients Library Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivos de biblioteca de degradados</translation>
     </message>
     <message>
         <source>Import Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar biblioteca de degradados</translation>
     </message>
     <message>
         <source>Export Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar biblioteca de degradados</translation>
     </message>
 </context>
 <context>
     <name>GradientEditor</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Posición</translation>
     </message>
 </context>
 <context>
     <name>GradientLibrary</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Forma</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuevo degradado</translation>
     </message>
     <message>
         <source>Delete Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar degradado</translation>
     </message>
     <message>
         <source>Import Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar biblioteca</translation>
     </message>
     <message>
         <source>Export Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar biblioteca</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Biblioteca de degradados</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>No se puede leer el archivo %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>No se puede escribir el archivo %1:
+%2.</translation>
     </message>
 </context>
 <context>
     <name>GradientMapNoise</name>
     <message>
         <source>Color model</source>
-        <translation type="unfinished"></translation>
+        <translation>Modelo de color</translation>
     </message>
     <message>
         <source>Channel1</source>
-        <translation type="unfinished"></translation>
+        <translation>Canal 1</translation>
     </message>
     <message>
         <source>Channel2</source>
-        <translation type="unfinished"></translation>
+        <translation>Canal 2</translation>
     </message>
     <message>
         <source>Channel3</source>
-        <translation type="unfinished"></translation>
+        <translation>Canal 3</translation>
     </message>
     <message>
         <source>Roughness</source>
-        <translation type="unfinished"></translation>
+        <translation>Aspereza</translation>
     </message>
     <message>
         <source>Random Seed</source>
-        <translation type="unfinished"></translation>
+        <translation>Semilla aleatoria</translation>
     </message>
     <message>
         <source>Dithering</source>
-        <translation type="unfinished"></translation>
+        <translation>Tramado</translation>
     </message>
     <message>
         <source>Add transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir transparencia</translation>
     </message>
     <message>
         <source>RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB</translation>
     </message>
     <message>
         <source>HSB</source>
-        <translation type="unfinished"></translation>
+        <translation>HSB</translation>
     </message>
     <message>
         <source>LAB</source>
-        <translation type="unfinished"></translation>
+        <translation>Lab</translation>
     </message>
     <message>
         <source>R:</source>
-        <translation type="unfinished"></translation>
+        <translation>R:</translation>
     </message>
     <message>
         <source>G:</source>
-        <translation type="unfinished"></translation>
+        <translation>G:</translation>
     </message>
     <message>
         <source>B:</source>
-        <translation type="unfinished"></translation>
+        <translation>B:</translation>
     </message>
     <message>
         <source>H:</source>
-        <translation type="unfinished"></translation>
+        <translation>H:</translation>
     </message>
     <message>
         <source>S:</source>
-        <translation type="unfinished"></translation>
+        <translation>S:</translation>
     </message>
     <message>
         <source>L:</source>
-        <translation type="unfinished"></translation>
+        <translation>L:</translation>
     </message>
     <message>
         <source>A:</source>
-        <translation type="unfinished"></translation>
+        <translation>A:</translation>
     </message>
 </context>
 <context>
     <name>GradientMapSolid</name>
     <message>
         <source>Smoothness</source>
-        <translation type="unfinished"></translation>
+        <translation>Suavidad</translation>
     </message>
     <message>
         <source>Use alpha gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Usar degradado alfa</translation>
     </message>
 </context>
 <context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
-        <translation type="unfinished"></translation>
+        <translation>Las guías están bloqueadas</translation>
     </message>
 </context>
 <context>
     <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
-        <translation type="unfinished"></translation>
+        <translation>Guías</translation>
     </message>
     <message>
         <source>Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Guías</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ángulo</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message>
         <source>Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Y</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambiar</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitar</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HistoryComponent_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Historia&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El panel Historia muestra la lista de todos los cambios hechos en un archivo. Al hacer clic en un elemento de la lista, el archivo vuelve a un estado anterior.</translation>
     </message>
     <message>
         <source>HistoryComponent_Thumbnail_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Imagen original&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La miniatura de la imagen original. Junto a ella se muestra la información del archivo: nombre, tamaño (en píxeles), modo de color, perfil y fecha y hora de creación.</translation>
     </message>
     <message>
         <source>HistoryComponent_InfoLabel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Información del archivo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Información del archivo: nombre, tamaño (en píxeles), modo de color, perfil y fecha de creación.</translation>
     </message>
     <message>
         <source>HistoryComponent_Tree_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Historia de cambios&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La historia de cambios es lineal: si vuelve a un estado intermedio y realiza una acción, todas las acciones posteriores de la lista se eliminan definitivamente, salvo los puntos de control (que pasan al principio de la lista). Al elegir &lt;b&gt;Abrir&lt;/b&gt; en la lista, el archivo vuelve a su estado inicial.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnFlipState_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Deshacer/rehacer estado&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón alterna entre dos estados de la lista.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnEndGroup_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Salir del modo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón sale del modo de edición actual y aplica todos sus cambios.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnNewDoc_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nueva imagen a partir del estado actual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El comando crea un documento nuevo con los ajustes del paso de procesamiento actual.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCheckpoint_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Punto de control&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El punto de control conserva el estado actual de una imagen sin guardar la historia de los cambios hechos en ella. Para cambiar el nombre de un punto de control, haga doble clic en su nombre, escriba un nombre nuevo y pulse &lt;b&gt;Intro&lt;/b&gt; en Windows o &lt;b&gt;Retorno&lt;/b&gt; en Mac.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar estados&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Al hacer clic en este botón se eliminan todos los estados situados debajo del seleccionado y todos los puntos de control pasan al principio de la lista. Si hay un punto de control seleccionado, se elimina ese punto de control.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCollapse_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fusionar grupo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El botón combina todos los cambios en un solo estado y elimina la historia propia de cada elemento. Después, los elementos del grupo ya no se pueden editar por separado.</translation>
     </message>
     <message>
         <source>Create New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuevo documento a partir del estado actual</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>Crear punto de control</translation>
     </message>
     <message>
         <source>Delete states</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar estados</translation>
     </message>
     <message>
         <source>Collapse Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Fusionar grupo</translation>
     </message>
     <message>
         <source>New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuevo documento</translation>
     </message>
     <message>
         <source>Create Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Crear punto de control</translation>
     </message>
     <message>
         <source>Source for HistoryBrush</source>
-        <translation type="unfinished"></translation>
+        <translation>Origen del pincel de historia</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar</translation>
     </message>
     <message>
         <source>Collapse</source>
-        <translation type="unfinished"></translation>
+        <translation>Fusionar grupo</translation>
     </message>
 </context>
 <context>
     <name>Ilvex::DataView::Navigator</name>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La imagen completa en miniatura; el marco indica la parte que muestra la ventana de imagen. Haga clic o arrastre en él para mover la vista; para hacer zoom, escriba o elija un factor en el campo o arrastre el regulador.</translation>
     </message>
     <message>
         <source>Fit image</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajustar</translation>
     </message>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Navegador</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Alejar</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Acercar</translation>
     </message>
 </context>
 <context>
     <name>IlvexAngleParamClass</name>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ángulo</translation>
     </message>
 </context>
 <context>
     <name>IlvexDualParamClass</name>
     <message>
         <source>IlvexDualParam</source>
-        <translation type="unfinished"></translation>
+        <translation>IlvexDualParam</translation>
     </message>
     <message>
         <source>Text1</source>
-        <translation type="unfinished"></translation>
+        <translation>Text1</translation>
     </message>
     <message>
         <source>Text2</source>
-        <translation type="unfinished"></translation>
+        <translation>Text2</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre</translation>
     </message>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en la muestra de color para definir el color del resplandor en el selector de color.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Resplandor interior</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraer</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Rango</translation>
     </message>
 </context>
 <context>
     <name>InnerShadowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ángulo</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Sombra interior</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Distancia</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraer</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño</translation>
     </message>
 </context>
 <context>
     <name>LUT</name>
     <message>
         <source>Choose 3DLUT file</source>
-        <translation type="unfinished"></translation>
+        <translation>Elegir archivo LUT 3D</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>Página web de %1</translation>
     </message>
     <message>
         <source>About ILVEX</source>
-        <translation type="unfinished"></translation>
+        <translation>Acerca de ILVEX</translation>
     </message>
     <message>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Versión</translation>
     </message>
 </context>
 <context>
     <name>Measure</name>
     <message>
         <source>pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>píxeles</translation>
     </message>
     <message>
         <source>inches</source>
-        <translation type="unfinished"></translation>
+        <translation>pulgadas</translation>
     </message>
     <message>
         <source>mm</source>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>points</source>
-        <translation type="unfinished"></translation>
+        <translation>puntos</translation>
     </message>
     <message>
         <source>picas</source>
-        <translation type="unfinished"></translation>
+        <translation>picas</translation>
     </message>
     <message>
         <source>percent</source>
-        <translation type="unfinished"></translation>
+        <translation>porcentaje</translation>
     </message>
     <message>
         <source>px</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>px</translation>
     </message>
     <message>
         <source>in</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pulg</translation>
     </message>
     <message>
         <source>mm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>cm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>pt</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pt</translation>
     </message>
     <message>
         <source>pc</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pc</translation>
     </message>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Resplandor exterior</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Extensión</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Rango</translation>
     </message>
 </context>
 <context>
     <name>PhotoFilter</name>
     <message>
         <source>Filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>outlineForeground_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Haga clic para elegir el color del filtro</translation>
     </message>
     <message>
         <source>Lightness Coefficient</source>
-        <translation type="unfinished"></translation>
+        <translation>Densidad</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>Conservar luminosidad</translation>
     </message>
     <message>
         <source>Warming Filter (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro de calentamiento (85)</translation>
     </message>
     <message>
         <source>Warming Filter (LBA)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro de calentamiento (LBA)</translation>
     </message>
     <message>
         <source>Warming Filter(81)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro de calentamiento (81)</translation>
     </message>
     <message>
         <source>Cooling Filter (80)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro de enfriamiento (80)</translation>
     </message>
     <message>
         <source>Cooling Filter (LBB)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro de enfriamiento (LBB)</translation>
     </message>
     <message>
         <source>Cooling Filter (82)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro de enfriamiento (82)</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>Rojo</translation>
     </message>
     <message>
         <source>Orange</source>
-        <translation type="unfinished"></translation>
+        <translation>Naranja</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarillo</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Verde</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Cian</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Azul</translation>
     </message>
     <message>
         <source>Violet</source>
-        <translation type="unfinished"></translation>
+        <translation>Violeta</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Magenta</translation>
     </message>
     <message>
         <source>Sepia</source>
-        <translation type="unfinished"></translation>
+        <translation>Sepia</translation>
     </message>
     <message>
         <source>Deep Red (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Rojo intenso (85)</translation>
     </message>
     <message>
         <source>Deep Blue (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Azul intenso (85)</translation>
     </message>
     <message>
         <source>Deep Emerald (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Esmeralda intenso (85)</translation>
     </message>
     <message>
         <source>Deep Yellow (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarillo intenso (85)</translation>
     </message>
     <message>
         <source>Underwater</source>
-        <translation type="unfinished"></translation>
+        <translation>Subacuático</translation>
     </message>
 </context>
 <context>
     <name>Presets</name>
     <message>
         <source>presets</source>
-        <translation type="unfinished"></translation>
+        <translation>ajustes preestablecidos</translation>
     </message>
 </context>
 <context>
     <name>Profiles</name>
     <message>
         <source>Import profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar perfil</translation>
     </message>
     <message>
         <source>Incompatible profile color space</source>
-        <translation type="unfinished"></translation>
+        <translation>Espacio de color del perfil incompatible</translation>
     </message>
 </context>
 <context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>Auto</translation>
     </message>
 </context>
 <context>
     <name>QDialogButtonBox</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
     <name>QuitDialog</name>
     <message>
         <source>Attention</source>
-        <translation type="unfinished"></translation>
+        <translation>Atención</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;No aplicar</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;No guardar</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aplicar</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Guardar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Do you want to apply the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Desea aplicar los cambios a %1?</translation>
     </message>
     <message>
         <source>Do you want to apply the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Desea aplicar los cambios?</translation>
     </message>
     <message>
         <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Desea guardar los cambios en %1?</translation>
     </message>
     <message>
         <source>Do you want to save the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Desea guardar los cambios?</translation>
     </message>
 </context>
 <context>
     <name>SampleTab</name>
     <message>
         <source>Fit To View</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajustar a la vista</translation>
     </message>
     <message>
         <source>Fill View</source>
-        <translation type="unfinished"></translation>
+        <translation>Llenar la vista</translation>
     </message>
 </context>
 <context>
     <name>SatinUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ángulo</translation>
     </message>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>Satinado</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Distancia</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Invertir</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Save as BMP:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como BMP:</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>Invertir el orden de las filas</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprimir (RLE)</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparencia</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsIlvexClass</name>
     <message>
         <source>SaveOptionsIlvex</source>
-        <translation type="unfinished"></translation>
+        <translation>Opciones de Ilvex</translation>
     </message>
     <message>
         <source>Save as Ilvex format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar en formato Ilvex:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsJpegClass</name>
     <message>
         <source>Save as Jpeg:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como Jpeg:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Exif / IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif / IPTC</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Calidad</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPNGClass</name>
     <message>
         <source>Save as PNG:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como PNG:</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparencia</translation>
     </message>
     <message>
         <source>Interlaced</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrelazado</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>Resolución</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compresión</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPSDClass</name>
     <message>
         <source>SaveOptionsPSD</source>
-        <translation type="unfinished"></translation>
+        <translation>Opciones de PSD</translation>
     </message>
     <message>
         <source>Save as PSD:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como PSD:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparencia</translation>
     </message>
     <message>
         <source>Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Capas</translation>
     </message>
     <message>
         <source>Paths</source>
-        <translation type="unfinished"></translation>
+        <translation>Trazados</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTGAClass</name>
     <message>
         <source>Save as TGA:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como TGA:</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprimir (RLE)</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparencia</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>Invertir el orden de las filas</translation>
     </message>
     <message>
         <source>Packed</source>
-        <translation type="unfinished"></translation>
+        <translation>Empaquetado</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparencia</translation>
     </message>
     <message>
         <source>JPEG Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Calidad JPEG</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsWebpClass</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Opciones de WebP</translation>
     </message>
     <message>
         <source>Save as Webp:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como Webp:</translation>
     </message>
     <message>
         <source>EXIF</source>
-        <translation type="unfinished"></translation>
+        <translation>EXIF</translation>
     </message>
     <message>
         <source>ICC</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC</translation>
     </message>
     <message>
         <source>Lossless</source>
-        <translation type="unfinished"></translation>
+        <translation>Sin pérdida</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Calidad</translation>
     </message>
 </context>
 <context>
     <name>SelectiveColorUIClass</name>
     <message>
         <source>Tone</source>
-        <translation type="unfinished"></translation>
+        <translation>Colores</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>Rojos</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarillos</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>Verdes</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>Cianes</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>Azules</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>Magentas</translation>
     </message>
     <message>
         <source>Whites</source>
-        <translation type="unfinished"></translation>
+        <translation>Blancos</translation>
     </message>
     <message>
         <source>Neutrals</source>
-        <translation type="unfinished"></translation>
+        <translation>Neutros</translation>
     </message>
     <message>
         <source>Blacks</source>
-        <translation type="unfinished"></translation>
+        <translation>Negros</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Cian</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Magenta</translation>
     </message>
     <message>
         <source>Yallow</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarillo</translation>
     </message>
     <message>
         <source>Black</source>
-        <translation type="unfinished"></translation>
+        <translation>Negro</translation>
     </message>
     <message>
         <source>Relative</source>
-        <translation type="unfinished"></translation>
+        <translation>Relativo</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Relleno</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Trazo</translation>
     </message>
 </context>
 <context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color de fuente</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Align with Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Alinear con capa</translation>
     </message>
     <message>
         <source>Dither</source>
-        <translation type="unfinished"></translation>
+        <translation>Tramado</translation>
     </message>
     <message>
         <source>Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Escala</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ángulo</translation>
     </message>
     <message>
         <source>MotionAngle_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>El ángulo del degradado, en grados.</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Suavidad</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Valores por defecto</translation>
     </message>
 </context>
 <context>
     <name>ShapesStrokeUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidad</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Color de fuente</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Anchura</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Valores por defecto</translation>
     </message>
 </context>
 <context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Definir el modo de vista de la imagen</translation>
     </message>
     <message>
         <source>To swap views in split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Intercambiar la imagen original y el resultado</translation>
     </message>
     <message>
         <source>To set a color of view background</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambiar el color de fondo de la ventana principal</translation>
     </message>
     <message>
         <source>Run color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir el selector de color</translation>
     </message>
     <message>
         <source>Set custom color</source>
-        <translation type="unfinished"></translation>
+        <translation>Definir color personalizado</translation>
     </message>
     <message>
         <source>Reset to default</source>
-        <translation type="unfinished"></translation>
+        <translation>Restablecer valor predeterminado</translation>
     </message>
 </context>
 <context>
     <name>StrokeEffect</name>
     <message>
         <source>Inner</source>
-        <translation type="unfinished"></translation>
+        <translation>Interior</translation>
     </message>
     <message>
         <source>Outer</source>
-        <translation type="unfinished"></translation>
+        <translation>Exterior</translation>
     </message>
     <message>
         <source>Center</source>
-        <translation type="unfinished"></translation>
+        <translation>Centro</translation>
     </message>
 </context>
 <context>
@@ -2633,124 +2770,168 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>A</source>
         <comment>angle</comment>
-        <translation type="unfinished"></translation>
+        <translation>Á</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>End %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Salir de %1</translation>
     </message>
     <message>
         <source>New Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Crear guía</translation>
     </message>
     <message>
         <source>Refresh Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Mover guía</translation>
     </message>
     <message>
         <source>Delete Guideline</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitar guías</translation>
     </message>
     <message>
         <source>Changing Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambiar guías</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Borrar guías</translation>
     </message>
     <message>
         <source>Adjustment Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Propiedad de ajuste</translation>
     </message>
     <message>
         <source>Blend Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Propiedad de fusión</translation>
     </message>
     <message>
         <source>Layer Effect Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Opciones de efecto de capa</translation>
     </message>
     <message>
         <source>Shapes Layer Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Propiedad de capa de forma</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>Rellenar</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar</translation>
     </message>
     <message>
         <source>New Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Nueva capa</translation>
     </message>
     <message>
         <source>Layer Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Máscara de capa</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar todo</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Deseleccionar</translation>
     </message>
     <message>
         <source>Inverse select</source>
-        <translation type="unfinished"></translation>
+        <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Alternar estado</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Deshacer %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Rehacer %1</translation>
+    </message>
+    <message>
+        <source>Position State</source>
+        <translation>Posición del estado</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterizar capa</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Combinar grupo</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Combinar máscara de recorte</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Combinar visibles</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Combinar todas las capas</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Combinar capas</translation>
     </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
     <message>
         <source>WarningDlg</source>
-        <translation type="unfinished"></translation>
+        <translation>Advertencia</translation>
     </message>
     <message>
         <source>Question, Warning or Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Pregunta, advertencia o mensaje</translation>
     </message>
 </context>
 <context>
     <name>WorkSpace</name>
     <message>
         <source>Guidelines Dialog...</source>
-        <translation type="unfinished"></translation>
+        <translation>Guías...</translation>
     </message>
     <message>
         <source>Guideline Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar guía</translation>
     </message>
     <message>
         <source>Lock Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Bloquear guías</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Borrar guías</translation>
     </message>
     <message>
         <source>GuidelinesDlg_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guías&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Haga clic para abrir el cuadro de diálogo &lt;b&gt;Guías&lt;/b&gt;, donde puede crear guías nuevas y cambiar su posición.</translation>
     </message>
     <message>
         <source>GuidelineDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar guía&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;El comando elimina la guía seleccionada.</translation>
     </message>
     <message>
         <source>LockGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Bloquear guías&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Active la opción para bloquear las guías y evitar moverlas por accidente.</translation>
     </message>
     <message>
         <source>ClearGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Borrar guías&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;El comando quita todas las guías.</translation>
     </message>
 </context>
 </TS>

@@ -473,7 +473,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>Custom</source>
-        <translation>Personale</translation>
+        <translation>Personalizzato</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>

@@ -1438,7 +1438,7 @@ Change the format to &apos;%3&apos;</source>
     <name>UndoRedo</name>
     <message>
         <source>End %1</source>
-        <translation>Выход из: %1</translation>
+        <translation>Выход: %1</translation>
     </message>
     <message>
         <source>New Guidelines</source>

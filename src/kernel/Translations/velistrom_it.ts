@@ -491,7 +491,7 @@
     </message>
     <message>
         <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Scontorno&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli uno strumento a sinistra e segna il soggetto: dipingilo con il pennello Selezione rapida, oppure traccia una selezione intorno e cancella ciò che sta fuori (Ctrl+Canc). Punta un controllo per leggere a cosa serve. Premi OK (Ctrl+S) per restituire l&apos;immagine mascherata.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mascheratura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli uno strumento a sinistra e segna il soggetto: dipingilo con il pennello Selezione rapida, oppure traccia una selezione intorno e cancella ciò che sta fuori (Ctrl+Canc). Punta un controllo per leggere a cosa serve. Premi OK (Ctrl+S) per restituire l&apos;immagine mascherata.</translation>
     </message>
 </context>
 <context>

@@ -1042,7 +1042,7 @@
     </message>
     <message>
         <source>Foreground Recovery</source>
-        <translation>Recuperar 1.º plano</translation>
+        <translation>Recuperar primeiro plano</translation>
     </message>
     <message>
         <source>COMPLEX_FOREGROUNDRECOVERY_HINT</source>

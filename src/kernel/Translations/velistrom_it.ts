@@ -229,7 +229,7 @@
     <name>HotkeysForm</name>
     <message>
         <source>Hot Keys</source>
-        <translation>Scelte rapide da tastiera</translation>
+        <translation>Scelte rapide</translation>
     </message>
     <message>
         <source>Use double pressing by the mouse to change a hotkey</source>
@@ -868,11 +868,11 @@
     </message>
     <message>
         <source>Few excluded(red) marks</source>
-        <translation>Troppo pochi segni da escludere (rossi)</translation>
+        <translation>Pochi segni da escludere (rossi)</translation>
     </message>
     <message>
         <source>Few included(blue) marks</source>
-        <translation>Troppo pochi segni da includere (blu)</translation>
+        <translation>Pochi segni da includere (blu)</translation>
     </message>
     <message>
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>

@@ -41,10 +41,552 @@
     </message>
 </context>
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation>Viraggio</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrasto</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ExposureUIClass</name>
+    <message>
+        <source>Exposure</source>
+        <translation>Esposizione</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Scostamento</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>HueColorize</source>
+        <translation>Tonalità</translation>
+    </message>
+    <message>
+        <source>SaturationColorize</source>
+        <translation>Saturazione</translation>
+    </message>
+    <message>
+        <source>LighnessColorize</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Tonalità</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturazione</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Colorize</source>
+        <translation>Colora</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>Tutti</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rossi</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Gialli</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdi</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blu</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magenta</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturationUIClass</name>
+    <message>
+        <source>Colorize</source>
+        <translation>Colora</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation>Editor LUT</translation>
+    </message>
+    <message>
+        <source>1D LUT</source>
+        <translation>LUT 1D</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Text data</source>
+        <translation>Dati di testo</translation>
+    </message>
+    <message>
+        <source>Luminance correction of current node</source>
+        <translation>Correzione di luminanza del nodo attuale</translation>
+    </message>
+    <message>
+        <source>0,0</source>
+        <translation>0,0</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Commenti</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Creato da</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Nome file:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titolo</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Tutti i canali</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canale</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Cancella</translation>
+    </message>
+    <message>
+        <source>Clear state by setting linear data</source>
+        <translation>Azzera lo stato impostando dati lineari</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Restore of initial state</source>
+        <translation>Ripristina lo stato iniziale</translation>
+    </message>
+    <message>
+        <source>Color Model</source>
+        <translation>Modello di colore</translation>
+    </message>
+    <message>
+        <source>Node Grid Size</source>
+        <translation>Dimensione griglia nodi</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deseleziona</translation>
+    </message>
+    <message>
+        <source>Deselect all grid nodes</source>
+        <translation>Deseleziona tutti i nodi della griglia</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Select all grid nodes</source>
+        <translation>Seleziona tutti i nodi della griglia</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Metodo</translation>
+    </message>
+    <message>
+        <source>Interpolation method</source>
+        <translation>Metodo di interpolazione</translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation>Trilineare</translation>
+    </message>
+    <message>
+        <source>Tetrahedral</source>
+        <translation>Tetraedrico</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Livello</translation>
+    </message>
+    <message>
+        <source>0x0</source>
+        <translation>0x0</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Dimensioni</translation>
+    </message>
+    <message>
+        <source>Write to file</source>
+        <translation>Scrivi su file</translation>
+    </message>
+    <message>
+        <source>Make Hald Image and write to file</source>
+        <translation>Crea immagine Hald e scrivi su file</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualità</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Dimensione tabella curva</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Dimensione del cubo</translation>
+    </message>
+    <message>
+        <source>RGB (0,0,0)</source>
+        <translation>RGB (0,0,0)</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Originale</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Esporta LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT to specified file</source>
+        <translation>Esporta la LUT nel file indicato</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Exit without saving</source>
+        <translation>Esci senza salvare</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Exit with saving to preset</source>
+        <translation>Esci salvando nel preset</translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation>Nessun dato da salvare</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>Nome del preset non indicato</translation>
+    </message>
+    <message>
+        <source>File name not specified</source>
+        <translation>Nome del file non indicato</translation>
+    </message>
+    <message>
+        <source>Invalid preset name</source>
+        <translation>Nome del preset non valido</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>Sovrascrivere il preset?</translation>
+    </message>
+    <message>
+        <source>Error during saving of file</source>
+        <translation>Errore durante il salvataggio del file</translation>
+    </message>
+    <message>
+        <source>Save to Hald image</source>
+        <translation>Salva in immagine Hald</translation>
+    </message>
+    <message>
+        <source>Error: cube size is not the square of hald-level</source>
+        <translation>Errore: la dimensione del cubo non è il quadrato del livello Hald</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Livelli</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizza</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Livelli</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation>Vividezza</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturazione</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Hald images</source>
+        <translation>Immagini Hald</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>HueSaturation</source>
+        <translation>Tonalità/saturazione</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Bilanciamento colore</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Filtro fotografico</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Mappa gradiente</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Mappa gradiente disturbo</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Correzione colore selettiva</translation>
+    </message>
+    <message>
+        <source>Levels_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Livelli&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Imposta il punto del nero, il punto del bianco e la gamma dei mezzitoni dell&apos;immagine o di un canale, con un intervallo di uscita sotto.</translation>
+    </message>
+    <message>
+        <source>Curves_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curve&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rimappa i toni tramite una curva fino a sedici punti, per il composito o per ciascun canale.</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Luminosità/contrasto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rende l&apos;immagine più chiara o più scura e ne allarga o raccoglie i toni intorno al centro.</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vividezza/saturazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La vividezza aumenta la saturazione dei colori spenti più di quella dei colori intensi; la saturazione cambia tutti i colori allo stesso modo.</translation>
+    </message>
+    <message>
+        <source>HueSaturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tonalità/saturazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sposta la tonalità e cambia saturazione e luminosità di tutti i colori o di una gamma di colori, oppure colora l&apos;immagine.</translation>
+    </message>
+    <message>
+        <source>ColorBalance_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bilanciamento colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sposta i colori di ombre, mezzitoni e luci verso ciano o rosso, magenta o verde, giallo o blu.</translation>
+    </message>
+    <message>
+        <source>Invert_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Inverti&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sostituisce ogni valore di canale con il suo opposto, come in un negativo fotografico.</translation>
+    </message>
+    <message>
+        <source>Threshold_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Soglia&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trasforma l&apos;immagine in bianco e nero puri: i pixel più chiari del livello di soglia diventano bianchi, gli altri neri.</translation>
+    </message>
+    <message>
+        <source>Posterize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterizza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Riduce ogni canale al numero indicato di livelli tonali.</translation>
+    </message>
+    <message>
+        <source>Black&amp;&amp;White_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bianco e nero&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converte l&apos;immagine in grigio con un peso proprio per rossi, gialli, verdi, ciano, blu e magenta, con viraggio facoltativo.</translation>
+    </message>
+    <message>
+        <source>PhotoFilter_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtro fotografico&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Applica all&apos;immagine un filtro colorato, come un filtro davanti all&apos;obiettivo, mantenendo facoltativamente la luminosità.</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mappa gradiente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Associa la luminosità dell&apos;immagine ai colori di un gradiente.</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mappa gradiente disturbo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Associa la luminosità dell&apos;immagine a un gradiente casuale di colori entro gli intervalli scelti.</translation>
+    </message>
+    <message>
+        <source>SelectiveColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Correzione colore selettiva&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia la quantità di ciano, magenta, giallo e nero in una gamma di colori senza toccare le altre.</translation>
+    </message>
+    <message>
+        <source>3DLUT_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cerca ogni colore in una tabella colori tridimensionale caricata da un file .cube o .3dl.</translation>
+    </message>
+    <message>
+        <source>Exposure_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Esposizione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia l&apos;esposizione in stop, lo scostamento del nero e la gamma, come se l&apos;immagine fosse stata ripresa con più o meno luce.</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Luminosità/contrasto</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Vividezza/saturazione</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverti</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizza</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Bianco e nero</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Esposizione</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Impossibile creare la cartella</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
         <translation>Predefiniti</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Cyan Red</source>
+        <translation>Ciano - Rosso</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>Magenta - Verde</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>Giallo - Blu</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>Verde - Magenta</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>Blu - Giallo</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>Mezzitoni</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Luci</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Mantieni luminosità</translation>
     </message>
 </context>
 <context>
@@ -62,7 +604,61 @@
     </message>
 </context>
 <context>
-    <name>CombinerUI</name>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>Sovrapposizione colore</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>Traccia</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Sfocatura</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Sposta</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posizione</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
     <message>
         <source>General</source>
         <translation>Generale</translation>
@@ -80,12 +676,36 @@
         <translation>Canali</translation>
     </message>
     <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
         <source>Blend If</source>
         <translation>Fondi se</translation>
     </message>
     <message>
         <source>255 / 255</source>
         <translation>255 / 255</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Questo livello</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Livello sottostante</translation>
     </message>
 </context>
 <context>
@@ -324,11 +944,11 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>In questo programma il livello si fonde come in modalità Normale.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>In questo programma il livello si fonde come in modalità Normale.</translation>
     </message>
 </context>
 <context>
@@ -472,12 +1092,145 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>Spazio colore non compatibile</translation>
+    </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation>LUT vuota</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Importa LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation>La LUT 3D &quot;%1&quot;
+esiste già, sovrascriverla?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation>Errore nella copia del file LUT in:
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Esporta LUT</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>Personalizzato</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>Il file di preset è destinato a un altro effetto</translation>
+    </message>
+    <message>
+        <source>Preset already exist</source>
+        <translation>Il preset esiste già</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Ombra esterna</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Estensione</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Layer Knocks Out</source>
+        <translation>Il livello fora l&apos;ombra</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Rilievo</translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation>Smusso</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Cornice</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>Smusso e rilievo</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Opacità ombra</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Opacità luce</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Ammorbidisci</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitudine</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profondità</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Bordo</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posizione</translation>
     </message>
 </context>
 <context>
@@ -517,6 +1270,87 @@
     <message>
         <source>Unknown exception</source>
         <translation>Eccezione sconosciuta</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Tipi di immagine</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tutti i file (*)</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Seleziona il file da aprire</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Seleziona uno o più file da aprire</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Salva con nome</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Trasparenza</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <comment>Attention</comment>
+        <translation>Tracciati</translation>
+    </message>
+    <message>
+        <source>Selections</source>
+        <comment>Attention</comment>
+        <translation>Selezioni</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Spazio colore</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Profondità di bit</translation>
+    </message>
+    <message>
+        <source>Ilvex Info</source>
+        <comment>Attention</comment>
+        <translation>Info Ilvex</translation>
+    </message>
+    <message>
+        <source>Lost data</source>
+        <comment>Attention</comment>
+        <translation>Dati persi</translation>
+    </message>
+    <message>
+        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</source>
+        <comment>Attention</comment>
+        <translation>Salvando in un file con estensione &apos;%1&apos; si perderanno: %2,
+Cambiare il formato in &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -631,121 +1465,120 @@
         <translation>Compressione non supportata: %1</translation>
     </message>
     <message>
-        <source>Transparency</source>
-        <translation>Trasparenza</translation>
+        <source>Windows Bitmap (*.bmp)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Bitmap di Windows (*.bmp)</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profilo</translation>
+        <source>High Dynamic Range Image File (*.hdr)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Immagine ad alta gamma dinamica (*.hdr)</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <translation>EXIF/IPTC</translation>
+        <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Joint Photographic Experts Group (*.jpg *.jpeg)</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <translation>Livelli</translation>
+        <source>ILVEX Document (*.ilvex)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Documento ILVEX (*.ilvex)</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <translation>Tracciati</translation>
+        <source>Open Document Image (*.odi)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Immagine Open Document (*.odi)</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <translation>Selezioni</translation>
+        <source>Portable Document Format (*.pdf)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Portable Document Format (*.pdf)</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <translation>Spazio colore</translation>
+        <source>Portable Network Graphics (*.png)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
-        <source>Bit Depth</source>
-        <translation>Profondità di bit</translation>
+        <source>Photoshop Format (*.psd)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Formato Photoshop (*.psd)</translation>
     </message>
     <message>
-        <source>Ilvex Info</source>
-        <translation>Info Ilvex</translation>
+        <source>Large Document Photoshop Format (*.psb)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Formato Photoshop per documenti grandi (*.psb)</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>Errore</translation>
+        <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Immagini RAW (*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</translation>
     </message>
     <message>
-        <source>Image types</source>
-        <translation>Tipi di immagine</translation>
+        <source>Scalable Vector Graphics (*.svg)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Scalable Vector Graphics (*.svg)</translation>
     </message>
     <message>
-        <source>All files (*)</source>
-        <translation>Tutti i file (*)</translation>
+        <source>Truevision Graphics Adapter (*.tga)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Truevision Graphics Adapter (*.tga)</translation>
     </message>
     <message>
-        <source>Select file to open</source>
-        <translation>Seleziona il file da aprire</translation>
+        <source>Tagged Image File Format (*.tif *.tiff)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Tagged Image File Format (*.tif *.tiff)</translation>
     </message>
     <message>
-        <source>Select one or more files to open</source>
-        <translation>Seleziona uno o più file da aprire</translation>
+        <source>Web Picture (*.webp)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Immagine WebP (*.webp)</translation>
+    </message>
+</context>
+<context>
+    <name>Gradient</name>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
     </message>
     <message>
-        <source>Save as</source>
-        <translation>Salva con nome</translation>
+        <source>Do you want to delete %1?</source>
+        <translation>Eliminare %1?</translation>
     </message>
     <message>
-        <source>Transparency</source>
-        <comment>Attention</comment>
-        <translation>Trasparenza</translation>
+        <source>Reverse Gradient</source>
+        <translation>Inverti gradiente</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <comment>Attention</comment>
-        <translation>Profilo</translation>
+        <source>New Gradient</source>
+        <translation>Nuovo gradiente</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <comment>Attention</comment>
-        <translation>EXIF/IPTC</translation>
+        <source>Gradients Library Files</source>
+        <translation>File di libreria gradienti</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <comment>Attention</comment>
-        <translation>Livelli</translation>
+        <source>Import Gradients Library</source>
+        <translation>Importa libreria gradienti</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <comment>Attention</comment>
-        <translation>Tracciati</translation>
+        <source>Export Gradients Library</source>
+        <translation>Esporta libreria gradienti</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <comment>Attention</comment>
-        <translation>Selezioni</translation>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <comment>Attention</comment>
-        <translation>Spazio colore</translation>
-    </message>
-    <message>
-        <source>Bit Depth</source>
-        <comment>Attention</comment>
-        <translation>Profondità di bit</translation>
-    </message>
-    <message>
-        <source>Ilvex Info</source>
-        <comment>Attention</comment>
-        <translation>Info Ilvex</translation>
-    </message>
-    <message>
-        <source>Lost data</source>
-        <comment>Attention</comment>
-        <translation>Dati persi</translation>
-    </message>
-    <message>
-        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</source>
-        <comment>Attention</comment>
-        <translation>Salvando in un file con estensione &apos;%1&apos; si perderanno: %2,
-Cambiare il formato in &apos;%3&apos;</translation>
+        <source>Position</source>
+        <translation>Posizione</translation>
     </message>
 </context>
 <context>
@@ -772,6 +1605,92 @@ Cambiare il formato in &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>Color model</source>
+        <translation>Modello di colore</translation>
+    </message>
+    <message>
+        <source>Channel1</source>
+        <translation>Canale 1</translation>
+    </message>
+    <message>
+        <source>Channel2</source>
+        <translation>Canale 2</translation>
+    </message>
+    <message>
+        <source>Channel3</source>
+        <translation>Canale 3</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Ruvidità</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>Seme casuale</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Dithering</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>Aggiungi trasparenza</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>Uniformità</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>Usa gradiente alfa</translation>
+    </message>
+</context>
+<context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
@@ -779,7 +1698,7 @@ Cambiare il formato in &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView</name>
+    <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
         <translation>GuidelinesUI</translation>
@@ -811,743 +1730,6 @@ Cambiare il formato in &apos;%3&apos;</translation>
     <message>
         <source>Remove</source>
         <translation>Rimuovi</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document</name>
-    <message>
-        <source>Batching</source>
-        <comment>Cannot create folder</comment>
-        <translation>Impossibile creare la cartella</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Preset already exist</comment>
-        <translation>Il preset esiste già</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Export LUT</comment>
-        <translation>Esporta LUT</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>3D LUTs</comment>
-        <translation>LUT 3D</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>Hald images</comment>
-        <translation>Immagini Hald</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsPSDClass</name>
-    <message>
-        <source>SaveOptionsPSD</source>
-        <translation>SaveOptionsPSD</translation>
-    </message>
-    <message>
-        <source>Save as PSD:</source>
-        <translation>Salva come PSD:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profilo</translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Trasparenza</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation>Livelli</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <translation>Tracciati</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsTiffClass</name>
-    <message>
-        <source>Profile</source>
-        <translation>Profilo</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Trasparenza</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::GUI</name>
-    <message>
-        <source>Attention</source>
-        <translation>Attenzione</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Salvare le modifiche?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Applicare le modifiche?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Salvare le modifiche a %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Applicare le modifiche a %1?</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Non salvare</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;Non applicare</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annulla</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Salva</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Applica</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexAngleParamClass</name>
-    <message>
-        <source>Angle</source>
-        <translation>Angolo</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexDualParamClass</name>
-    <message>
-        <source>IlvexDualParam</source>
-        <translation>IlvexDualParam</translation>
-    </message>
-    <message>
-        <source>Text1</source>
-        <translation>Testo1</translation>
-    </message>
-    <message>
-        <source>Text2</source>
-        <translation>Testo2</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Nome</translation>
-    </message>
-</context>
-<context>
-    <name>MacMenu</name>
-    <message>
-        <source>%1 home page...</source>
-        <translation>Vai alla home page di %1</translation>
-    </message>
-    <message>
-        <source>About ILVEX</source>
-        <translation>Informazioni su ILVEX</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>Versione</translation>
-    </message>
-</context>
-<context>
-    <name>Measure</name>
-    <message>
-        <source>pixels</source>
-        <translation>pixel</translation>
-    </message>
-    <message>
-        <source>inches</source>
-        <translation>pollici</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>points</source>
-        <translation>punti</translation>
-    </message>
-    <message>
-        <source>picas</source>
-        <translation>pica</translation>
-    </message>
-    <message>
-        <source>percent</source>
-        <translation>percentuale</translation>
-    </message>
-    <message>
-        <source>px</source>
-        <comment>Short</comment>
-        <translation>px</translation>
-    </message>
-    <message>
-        <source>in</source>
-        <comment>Short</comment>
-        <translation>poll</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <comment>Short</comment>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <comment>Short</comment>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>pt</source>
-        <comment>Short</comment>
-        <translation>pt</translation>
-    </message>
-    <message>
-        <source>pc</source>
-        <comment>Short</comment>
-        <translation>pc</translation>
-    </message>
-</context>
-<context>
-    <name>Navigator</name>
-    <message>
-        <source>Fit image</source>
-        <translation>Adatta immagine</translation>
-    </message>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigatore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;intera immagine in miniatura; il riquadro indica la parte mostrata dalla finestra dell&apos;immagine. Fai clic o trascina al suo interno per spostare la vista; digita una scala o sceglila nel campo, oppure trascina il cursore, per lo zoom.</translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation>Navigatore</translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation>Scala</translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation>Riduci scala</translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation>Aumenta scala</translation>
-    </message>
-</context>
-<context>
-    <name>Presets</name>
-    <message>
-        <source>presets</source>
-        <translation>preset</translation>
-    </message>
-</context>
-<context>
-    <name>Profiles</name>
-    <message>
-        <source>Import profile</source>
-        <translation>Importa profilo</translation>
-    </message>
-    <message>
-        <source>Incompatible profile color space</source>
-        <translation>Spazio colore del profilo non compatibile</translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>Auto</source>
-        <translation>Automatica</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>SampleTab</name>
-    <message>
-        <source>Fit To View</source>
-        <translation>Adatta alla vista</translation>
-    </message>
-    <message>
-        <source>Fill View</source>
-        <translation>Riempi la vista</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsJpegClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Qualità</translation>
-    </message>
-    <message>
-        <source>Save as Jpeg:</source>
-        <translation>Salva come JPEG:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profilo</translation>
-    </message>
-    <message>
-        <source>Exif / IPTC</source>
-        <translation>Exif / IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsPNGClass</name>
-    <message>
-        <source>Compression</source>
-        <translation>Compressione</translation>
-    </message>
-    <message>
-        <source>Save as PNG:</source>
-        <translation>Salva come PNG:</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Trasparenza</translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation>Interlacciato</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profilo</translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation>Risoluzione</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTiffClass</name>
-    <message>
-        <source>JPEG Quality</source>
-        <translation>Qualità JPEG</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsWebpClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Qualità</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>Forma</translation>
-    </message>
-    <message>
-        <source>Save as Webp:</source>
-        <translation>Salva come WebP:</translation>
-    </message>
-    <message>
-        <source>EXIF</source>
-        <translation>EXIF</translation>
-    </message>
-    <message>
-        <source>ICC</source>
-        <translation>ICC</translation>
-    </message>
-    <message>
-        <source>Lossless</source>
-        <translation>Senza perdita</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesFillUI</name>
-    <message>
-        <source>Align with Layer</source>
-        <translation>Allinea con livello</translation>
-    </message>
-    <message>
-        <source>Dither</source>
-        <translation>Dithering</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>Scala</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Angolo</translation>
-    </message>
-    <message>
-        <source>MotionAngle_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Smussatura</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>Opacità</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Predefiniti</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesStrokeUI</name>
-    <message>
-        <source>Width</source>
-        <translation>Larghezza</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Predefiniti</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Imposta la visualizzazione dell&apos;immagine</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Scambia le posizioni dell&apos;immagine originale e del risultato</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Cambia il colore di sfondo della finestra principale</translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation>A</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_Adj_LUTedit_UIClass</name>
-    <message>
-        <source>LUT Editor</source>
-        <translation>Editor LUT</translation>
-    </message>
-    <message>
-        <source>1D LUT</source>
-        <translation>LUT 1D</translation>
-    </message>
-    <message>
-        <source>3D LUT</source>
-        <translation>LUT 3D</translation>
-    </message>
-    <message>
-        <source>Text data</source>
-        <translation>Dati di testo</translation>
-    </message>
-    <message>
-        <source>Luminance correction of current node</source>
-        <translation>Correzione di luminanza del nodo attuale</translation>
-    </message>
-    <message>
-        <source>0,0</source>
-        <translation>0,0</translation>
-    </message>
-    <message>
-        <source>Comments</source>
-        <translation>Commenti</translation>
-    </message>
-    <message>
-        <source>Copyright</source>
-        <translation>Copyright</translation>
-    </message>
-    <message>
-        <source>Created by</source>
-        <translation>Creato da</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>Formato</translation>
-    </message>
-    <message>
-        <source>File name:</source>
-        <translation>Nome file:</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation>Titolo</translation>
-    </message>
-    <message>
-        <source>All channels</source>
-        <translation>Tutti i canali</translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation>Canale</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>Cancella</translation>
-    </message>
-    <message>
-        <source>Clear state by setting linear data</source>
-        <translation>Azzera lo stato impostando dati lineari</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Ripristina</translation>
-    </message>
-    <message>
-        <source>Restore of initial state</source>
-        <translation>Ripristina lo stato iniziale</translation>
-    </message>
-    <message>
-        <source>Color Model</source>
-        <translation>Modello di colore</translation>
-    </message>
-    <message>
-        <source>Node Grid Size</source>
-        <translation>Dimensione griglia nodi</translation>
-    </message>
-    <message>
-        <source>Deselect</source>
-        <translation>Deseleziona</translation>
-    </message>
-    <message>
-        <source>Deselect all grid nodes</source>
-        <translation>Deseleziona tutti i nodi della griglia</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Seleziona tutto</translation>
-    </message>
-    <message>
-        <source>Select all grid nodes</source>
-        <translation>Seleziona tutti i nodi della griglia</translation>
-    </message>
-    <message>
-        <source>Method</source>
-        <translation>Metodo</translation>
-    </message>
-    <message>
-        <source>Interpolation method</source>
-        <translation>Metodo di interpolazione</translation>
-    </message>
-    <message>
-        <source>Trilinear</source>
-        <translation>Trilineare</translation>
-    </message>
-    <message>
-        <source>Tetrahedral</source>
-        <translation>Tetraedrico</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>Livello</translation>
-    </message>
-    <message>
-        <source>0x0</source>
-        <translation>0x0</translation>
-    </message>
-    <message>
-        <source>Sizes</source>
-        <translation>Dimensioni</translation>
-    </message>
-    <message>
-        <source>Write to file</source>
-        <translation>Scrivi su file</translation>
-    </message>
-    <message>
-        <source>Make Hald Image and write to file</source>
-        <translation>Crea immagine Hald e scrivi su file</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Qualità</translation>
-    </message>
-    <message>
-        <source>1D:</source>
-        <translation>1D:</translation>
-    </message>
-    <message>
-        <source>Curve table size</source>
-        <translation>Dimensione tabella curva</translation>
-    </message>
-    <message>
-        <source>3D:</source>
-        <translation>3D:</translation>
-    </message>
-    <message>
-        <source>Cube dimension</source>
-        <translation>Dimensione del cubo</translation>
-    </message>
-    <message>
-        <source>RGB (0,0,0)</source>
-        <translation>RGB (0,0,0)</translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation>Originale</translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation>Esporta LUT</translation>
-    </message>
-    <message>
-        <source>Export LUT to specified file</source>
-        <translation>Esporta la LUT nel file indicato</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annulla</translation>
-    </message>
-    <message>
-        <source>Exit without saving</source>
-        <translation>Esci senza salvare</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Exit with saving to preset</source>
-        <translation>Esci salvando nel preset</translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedo</name>
-    <message>
-        <source>End %1</source>
-        <translation>Esci da %1</translation>
-    </message>
-    <message>
-        <source>New Guidelines</source>
-        <translation>Crea guida</translation>
-    </message>
-    <message>
-        <source>Refresh Guidelines</source>
-        <translation>Sposta guida</translation>
-    </message>
-    <message>
-        <source>Delete Guideline</source>
-        <translation>Rimuovi guide</translation>
-    </message>
-    <message>
-        <source>Changing Guidelines</source>
-        <translation>Modifica guide</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Cancella guide</translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation>WarningDlg</translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation>Domanda, avviso o messaggio</translation>
-    </message>
-</context>
-<context>
-    <name>WorkSpace</name>
-    <message>
-        <source>Guidelines Dialog...</source>
-        <translation>Guide...</translation>
-    </message>
-    <message>
-        <source>Guideline Delete</source>
-        <translation>Elimina guida</translation>
-    </message>
-    <message>
-        <source>Lock Guidelines</source>
-        <translation>Blocca guide</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Cancella guide</translation>
-    </message>
-    <message>
-        <source>GuidelinesDlg_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guide&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Fai clic per aprire la finestra &lt;b&gt;Guide&lt;/b&gt;, dove puoi creare nuove guide e cambiarne la posizione.</translation>
-    </message>
-    <message>
-        <source>GuidelineDelete_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Elimina guida&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Il comando elimina la guida selezionata.</translation>
-    </message>
-    <message>
-        <source>LockGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Blocca guide&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Seleziona per bloccare le guide ed evitare di spostarle per errore.</translation>
-    </message>
-    <message>
-        <source>ClearGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Cancella guide&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Il comando rimuove tutte le guide.</translation>
-    </message>
-</context>
-<context>
-    <name>QuitDialog</name>
-    <message>
-        <source>Attention</source>
-        <translation>Attenzione</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;Non applicare</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Non salvare</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Applica</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Salva</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annulla</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Applicare le modifiche a %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Applicare le modifiche?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Salvare le modifiche a %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Salvare le modifiche?</translation>
     </message>
 </context>
 <context>
@@ -1630,22 +1812,64 @@ Cambiare il formato in &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Gradient</name>
+    <name>Ilvex::DataView::Navigator</name>
     <message>
-        <source>Warning</source>
-        <translation>Attenzione</translation>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigatore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;intera immagine in miniatura; il riquadro indica la parte mostrata dalla finestra dell&apos;immagine. Fai clic o trascina al suo interno per spostare la vista; digita una scala o sceglila nel campo, oppure trascina il cursore, per lo zoom.</translation>
     </message>
     <message>
-        <source>Do you want to delete %1?</source>
-        <translation>Eliminare %1?</translation>
+        <source>Fit image</source>
+        <translation>Adatta immagine</translation>
     </message>
     <message>
-        <source>Reverse Gradient</source>
-        <translation>Inverti gradiente</translation>
+        <source>Navigator</source>
+        <translation>Navigatore</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Scala</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Riduci scala</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Aumenta scala</translation>
     </message>
 </context>
 <context>
-    <name>GradientEditor</name>
+    <name>IlvexAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+</context>
+<context>
+    <name>IlvexDualParamClass</name>
+    <message>
+        <source>IlvexDualParam</source>
+        <translation>IlvexDualParam</translation>
+    </message>
+    <message>
+        <source>Text1</source>
+        <translation>Testo1</translation>
+    </message>
+    <message>
+        <source>Text2</source>
+        <translation>Testo2</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul campione di colore per impostare il colore del bagliore nella finestra di scelta del colore.</translation>
+    </message>
     <message>
         <source>Color</source>
         <translation>Colore</translation>
@@ -1655,268 +1879,20 @@ Cambiare il formato in &apos;%3&apos;</translation>
         <translation>Opacità</translation>
     </message>
     <message>
-        <source>Position</source>
-        <translation>Posizione</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsIlvexClass</name>
-    <message>
-        <source>SaveOptionsIlvex</source>
-        <translation>SaveOptionsIlvex</translation>
+        <source>Inner Glow</source>
+        <translation>Bagliore interno</translation>
     </message>
     <message>
-        <source>Save as Ilvex format:</source>
-        <translation>Salva in formato Ilvex:</translation>
+        <source>Choke</source>
+        <translation>Riduzione</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profilo</translation>
+        <source>Size</source>
+        <translation>Dimensione</translation>
     </message>
     <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsBMPClass</name>
-    <message>
-        <source>Save as BMP:</source>
-        <translation>Salva come BMP:</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Inverti ordine righe</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Comprimi (RLE)</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profilo</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Trasparenza</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTGAClass</name>
-    <message>
-        <source>Save as TGA:</source>
-        <translation>Salva come TGA:</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Comprimi (RLE)</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Trasparenza</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Inverti ordine righe</translation>
-    </message>
-    <message>
-        <source>Packed</source>
-        <translation>Compresso</translation>
-    </message>
-</context>
-<context>
-    <name>GuidelinesUIClass</name>
-    <message>
-        <source>GuidelinesUI</source>
-        <translation>GuidelinesUI</translation>
-    </message>
-    <message>
-        <source>Guidelines</source>
-        <translation>Guide</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Angolo</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Aggiungi</translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation>Modifica</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Rimuovi</translation>
-    </message>
-</context>
-<context>
-    <name>Adjustments</name>
-    <message>
-        <source>HueSaturation</source>
-        <translation>Tonalità/saturazione</translation>
-    </message>
-    <message>
-        <source>ColorBalance</source>
-        <translation>Bilanciamento colore</translation>
-    </message>
-    <message>
-        <source>PhotoFilter</source>
-        <translation>Filtro fotografico</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid</source>
-        <translation>Mappa gradiente</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise</source>
-        <translation>Mappa gradiente disturbo</translation>
-    </message>
-    <message>
-        <source>SelectiveColor</source>
-        <translation>Correzione colore selettiva</translation>
-    </message>
-    <message>
-        <source>Levels_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Livelli&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Imposta il punto del nero, il punto del bianco e la gamma dei mezzitoni dell&apos;immagine o di un canale, con un intervallo di uscita sotto.</translation>
-    </message>
-    <message>
-        <source>Curves_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curve&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rimappa i toni tramite una curva fino a sedici punti, per il composito o per ciascun canale.</translation>
-    </message>
-    <message>
-        <source>Brightness/Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Luminosità/contrasto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rende l&apos;immagine più chiara o più scura e ne allarga o raccoglie i toni intorno al centro.</translation>
-    </message>
-    <message>
-        <source>Vibrance/Saturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vividezza/saturazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La vividezza aumenta la saturazione dei colori spenti più di quella dei colori intensi; la saturazione cambia tutti i colori allo stesso modo.</translation>
-    </message>
-    <message>
-        <source>HueSaturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tonalità/saturazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sposta la tonalità e cambia saturazione e luminosità di tutti i colori o di una gamma di colori, oppure colora l&apos;immagine.</translation>
-    </message>
-    <message>
-        <source>ColorBalance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bilanciamento colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sposta i colori di ombre, mezzitoni e luci verso ciano o rosso, magenta o verde, giallo o blu.</translation>
-    </message>
-    <message>
-        <source>Invert_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Inverti&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sostituisce ogni valore di canale con il suo opposto, come in un negativo fotografico.</translation>
-    </message>
-    <message>
-        <source>Threshold_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Soglia&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trasforma l&apos;immagine in bianco e nero puri: i pixel più chiari del livello di soglia diventano bianchi, gli altri neri.</translation>
-    </message>
-    <message>
-        <source>Posterize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterizza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Riduce ogni canale al numero indicato di livelli tonali.</translation>
-    </message>
-    <message>
-        <source>Black&amp;&amp;White_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bianco e nero&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converte l&apos;immagine in grigio con un peso proprio per rossi, gialli, verdi, ciano, blu e magenta, con viraggio facoltativo.</translation>
-    </message>
-    <message>
-        <source>PhotoFilter_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtro fotografico&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Applica all&apos;immagine un filtro colorato, come un filtro davanti all&apos;obiettivo, mantenendo facoltativamente la luminosità.</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mappa gradiente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Associa la luminosità dell&apos;immagine ai colori di un gradiente.</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mappa gradiente disturbo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Associa la luminosità dell&apos;immagine a un gradiente casuale di colori entro gli intervalli scelti.</translation>
-    </message>
-    <message>
-        <source>SelectiveColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Correzione colore selettiva&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia la quantità di ciano, magenta, giallo e nero in una gamma di colori senza toccare le altre.</translation>
-    </message>
-    <message>
-        <source>3DLUT_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cerca ogni colore in una tabella colori tridimensionale caricata da un file .cube o .3dl.</translation>
-    </message>
-    <message>
-        <source>Exposure_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Esposizione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambia l&apos;esposizione in stop, lo scostamento del nero e la gamma, come se l&apos;immagine fosse stata ripresa con più o meno luce.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorStrokeUIClass</name>
-    <message>
-        <source>Color Stroke</source>
-        <translation>Traccia</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Sfocatura</translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation>Sposta</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
-    </message>
-</context>
-<context>
-    <name>DropShadowUIClass</name>
-    <message>
-        <source>Drop Shadow</source>
-        <translation>Ombra esterna</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
-    </message>
-</context>
-<context>
-    <name>StrokeEffect</name>
-    <message>
-        <source>Inner</source>
-        <translation>Interno</translation>
-    </message>
-    <message>
-        <source>Outer</source>
-        <translation>Esterno</translation>
-    </message>
-</context>
-<context>
-    <name>OuterGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
-    </message>
-</context>
-<context>
-    <name>InnerGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul campione di colore per impostare il colore del bagliore nella finestra di scelta del colore.</translation>
-    </message>
-</context>
-<context>
-    <name>EmbossUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorOverlayUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
+        <source>Range</source>
+        <translation>Intervallo</translation>
     </message>
 </context>
 <context>
@@ -1925,163 +1901,147 @@ Cambiare il formato in &apos;%3&apos;</translation>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
     </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Ombra interna</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Riduzione</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
 </context>
 <context>
-    <name>SatinUIClass</name>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>Scegli un file LUT 3D</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Vai alla home page di %1</translation>
+    </message>
+    <message>
+        <source>About ILVEX</source>
+        <translation>Informazioni su ILVEX</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versione</translation>
+    </message>
+</context>
+<context>
+    <name>Measure</name>
+    <message>
+        <source>pixels</source>
+        <translation>pixel</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>pollici</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>punti</translation>
+    </message>
+    <message>
+        <source>picas</source>
+        <translation>pica</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>percentuale</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>Short</comment>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <comment>Short</comment>
+        <translation>poll</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <comment>Short</comment>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <comment>Short</comment>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <comment>Short</comment>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>pc</source>
+        <comment>Short</comment>
+        <translation>pc</translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
     </message>
-</context>
-<context>
-    <name>EmbossEffect</name>
     <message>
-        <source>BaseEmboss</source>
-        <translation>Rilievo</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturation</name>
-    <message>
-        <source>HueColorize</source>
-        <translation>Tonalità</translation>
+        <source>Color</source>
+        <translation>Colore</translation>
     </message>
     <message>
-        <source>SaturationColorize</source>
-        <translation>Saturazione</translation>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
     </message>
     <message>
-        <source>LighnessColorize</source>
-        <translation>Luminosità</translation>
+        <source>Outer Glow</source>
+        <translation>Bagliore esterno</translation>
     </message>
     <message>
-        <source>Hue</source>
-        <translation>Tonalità</translation>
+        <source>Spread</source>
+        <translation>Estensione</translation>
     </message>
     <message>
-        <source>Saturation</source>
-        <translation>Saturazione</translation>
+        <source>Size</source>
+        <translation>Dimensione</translation>
     </message>
     <message>
-        <source>Lighness</source>
-        <translation>Luminosità</translation>
-    </message>
-    <message>
-        <source>Colorize</source>
-        <translation>Colora</translation>
-    </message>
-    <message>
-        <source>Master</source>
-        <translation>Tutti</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Rossi</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Gialli</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Verdi</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Ciano</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Blu</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magenta</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturationUIClass</name>
-    <message>
-        <source>Colorize</source>
-        <translation>Colora</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_ExposureUIClass</name>
-    <message>
-        <source>Exposure</source>
-        <translation>Esposizione</translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation>Scostamento</translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation>Gamma</translation>
-    </message>
-</context>
-<context>
-    <name>SelectiveColorUIClass</name>
-    <message>
-        <source>Tone</source>
-        <translation>Colori</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Rossi</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Gialli</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Verdi</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Ciano</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Blu</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magenta</translation>
-    </message>
-    <message>
-        <source>Whites</source>
-        <translation>Bianchi</translation>
-    </message>
-    <message>
-        <source>Neutrals</source>
-        <translation>Neutri</translation>
-    </message>
-    <message>
-        <source>Blacks</source>
-        <translation>Neri</translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation>Ciano</translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation>Magenta</translation>
-    </message>
-    <message>
-        <source>Yallow</source>
-        <translation>Giallo</translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation>Nero</translation>
-    </message>
-    <message>
-        <source>Relative</source>
-        <translation>Relativo</translation>
+        <source>Range</source>
+        <translation>Intervallo</translation>
     </message>
 </context>
 <context>
@@ -2188,146 +2148,612 @@ Cambiare il formato in &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>ColorBalance</name>
+    <name>Presets</name>
     <message>
-        <source>Cyan Red</source>
-        <translation>Ciano - Rosso</translation>
-    </message>
-    <message>
-        <source>Magenta Green</source>
-        <translation>Magenta - Verde</translation>
-    </message>
-    <message>
-        <source>Yellow Blue</source>
-        <translation>Giallo - Blu</translation>
-    </message>
-    <message>
-        <source>Green Magenta</source>
-        <translation>Verde - Magenta</translation>
-    </message>
-    <message>
-        <source>Blue Yellow</source>
-        <translation>Blu - Giallo</translation>
-    </message>
-    <message>
-        <source>Shadows</source>
-        <translation>Ombre</translation>
-    </message>
-    <message>
-        <source>Midtones</source>
-        <translation>Mezzitoni</translation>
-    </message>
-    <message>
-        <source>Highlights</source>
-        <translation>Luci</translation>
-    </message>
-    <message>
-        <source>Preserve Luminocity</source>
-        <translation>Mantieni luminosità</translation>
+        <source>presets</source>
+        <translation>preset</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapNoise</name>
+    <name>Profiles</name>
     <message>
-        <source>Color model</source>
-        <translation>Modello di colore</translation>
+        <source>Import profile</source>
+        <translation>Importa profilo</translation>
     </message>
     <message>
-        <source>Channel1</source>
-        <translation>Canale 1</translation>
+        <source>Incompatible profile color space</source>
+        <translation>Spazio colore del profilo non compatibile</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatica</translation>
+    </message>
+</context>
+<context>
+    <name>QDialogButtonBox</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attenzione</translation>
     </message>
     <message>
-        <source>Channel2</source>
-        <translation>Canale 2</translation>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;Non applicare</translation>
     </message>
     <message>
-        <source>Channel3</source>
-        <translation>Canale 3</translation>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Non salvare</translation>
     </message>
     <message>
-        <source>Roughness</source>
-        <translation>Ruvidità</translation>
+        <source>&amp;Apply</source>
+        <translation>&amp;Applica</translation>
     </message>
     <message>
-        <source>Random Seed</source>
-        <translation>Seme casuale</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Salva</translation>
     </message>
     <message>
-        <source>Dithering</source>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Applicare le modifiche a %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Applicare le modifiche?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Salvare le modifiche a %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Salvare le modifiche?</translation>
+    </message>
+</context>
+<context>
+    <name>SampleTab</name>
+    <message>
+        <source>Fit To View</source>
+        <translation>Adatta alla vista</translation>
+    </message>
+    <message>
+        <source>Fill View</source>
+        <translation>Riempi la vista</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Raso</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverti</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>Salva come BMP:</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Inverti ordine righe</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimi (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Trasparenza</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsIlvexClass</name>
+    <message>
+        <source>SaveOptionsIlvex</source>
+        <translation>SaveOptionsIlvex</translation>
+    </message>
+    <message>
+        <source>Save as Ilvex format:</source>
+        <translation>Salva in formato Ilvex:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>Salva come JPEG:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualità</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>Salva come PNG:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Trasparenza</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Interlacciato</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Risoluzione</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compressione</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>SaveOptionsPSD</source>
+        <translation>SaveOptionsPSD</translation>
+    </message>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Salva come PSD:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Trasparenza</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>Tracciati</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTGAClass</name>
+    <message>
+        <source>Save as TGA:</source>
+        <translation>Salva come TGA:</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimi (RLE)</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Trasparenza</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Inverti ordine righe</translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation>Compresso</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Trasparenza</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Qualità JPEG</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Forma</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>Salva come WebP:</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Senza perdita</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualità</translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Tone</source>
+        <translation>Colori</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rossi</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Gialli</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdi</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blu</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>Bianchi</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>Neutri</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>Neri</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>Giallo</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Nero</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>Relativo</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFillUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>Allinea con livello</translation>
+    </message>
+    <message>
+        <source>Dither</source>
         <translation>Dithering</translation>
     </message>
     <message>
-        <source>Add transparency</source>
-        <translation>Aggiungi trasparenza</translation>
+        <source>Scale</source>
+        <translation>Scala</translation>
     </message>
     <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
+        <source>Angle</source>
+        <translation>Angolo</translation>
     </message>
     <message>
-        <source>HSB</source>
-        <translation>HSB</translation>
+        <source>MotionAngle_HINT</source>
+        <translation>La direzione del gradiente di riempimento, in gradi.</translation>
     </message>
     <message>
-        <source>LAB</source>
-        <translation>Lab</translation>
+        <source>Smooth</source>
+        <translation>Smussatura</translation>
     </message>
     <message>
-        <source>R:</source>
-        <translation>R:</translation>
-    </message>
-    <message>
-        <source>G:</source>
-        <translation>G:</translation>
-    </message>
-    <message>
-        <source>B:</source>
-        <translation>B:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>S:</source>
-        <translation>S:</translation>
-    </message>
-    <message>
-        <source>L:</source>
-        <translation>L:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <translation>A:</translation>
+        <source>Defaults</source>
+        <translation>Predefiniti</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapSolid</name>
+    <name>ShapesStrokeUIClass</name>
     <message>
-        <source>Smoothness</source>
-        <translation>Uniformità</translation>
+        <source>Color</source>
+        <translation>Colore</translation>
     </message>
     <message>
-        <source>Use alpha gradient</source>
-        <translation>Usa gradiente alfa</translation>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic sul quadrato del colore per aprire la finestra Scegli colore.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Larghezza</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Predefiniti</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>SplitPanel</name>
     <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scorre l&apos;area visibile dell&apos;immagine nella finestra. Per spostare l&apos;immagine, porta il cursore sull&apos;immagine, premi il pulsante sinistro e, tenendolo premuto, sposta l&apos;immagine nella finestra.&lt;br&gt;Puoi anche tenere premuta la barra spaziatrice e trascinare l&apos;immagine con il pulsante sinistro del mouse.</translation>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Imposta la visualizzazione dell&apos;immagine</translation>
     </message>
     <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lo strumento cambia la scala dell&apos;immagine. Traccia un&apos;area rettangolare tenendo premuto il pulsante sinistro del mouse: la scala di quell&apos;area aumenterà fino alle dimensioni della finestra dell&apos;immagine.</translation>
+        <source>To swap views in split mode</source>
+        <translation>Scambia le posizioni dell&apos;immagine originale e del risultato</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Cambia il colore di sfondo della finestra principale</translation>
+    </message>
+    <message>
+        <source>Run color dialog</source>
+        <translation>Apri la scelta del colore</translation>
+    </message>
+    <message>
+        <source>Set custom color</source>
+        <translation>Imposta colore personalizzato</translation>
+    </message>
+    <message>
+        <source>Reset to default</source>
+        <translation>Ripristina predefinito</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView::Navigator</name>
+    <name>StrokeEffect</name>
     <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigatore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;intera immagine in miniatura; il riquadro indica la parte mostrata dalla finestra dell&apos;immagine. Fai clic o trascina al suo interno per spostare la vista; digita una scala o sceglila nel campo, oppure trascina il cursore, per lo zoom.</translation>
+        <source>Inner</source>
+        <translation>Interno</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>Esterno</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>End %1</source>
+        <translation>Esci da %1</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Crea guida</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Sposta guida</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Rimuovi guide</translation>
+    </message>
+    <message>
+        <source>Changing Guidelines</source>
+        <translation>Modifica guide</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Cancella guide</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Proprietà regolazione</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Proprietà fusione</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Opzioni effetti livello</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Proprietà livello forma</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Riempimento</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Seleziona</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Nuovo livello</translation>
+    </message>
+    <message>
+        <source>Layer Mask</source>
+        <translation>Maschera di livello</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deseleziona</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Inverti selezione</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>WarningDlg</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Domanda, avviso o messaggio</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSpace</name>
+    <message>
+        <source>Guidelines Dialog...</source>
+        <translation>Guide...</translation>
+    </message>
+    <message>
+        <source>Guideline Delete</source>
+        <translation>Elimina guida</translation>
+    </message>
+    <message>
+        <source>Lock Guidelines</source>
+        <translation>Blocca guide</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Cancella guide</translation>
+    </message>
+    <message>
+        <source>GuidelinesDlg_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guide&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Fai clic per aprire la finestra &lt;b&gt;Guide&lt;/b&gt;, dove puoi creare nuove guide e cambiarne la posizione.</translation>
+    </message>
+    <message>
+        <source>GuidelineDelete_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Elimina guida&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Il comando elimina la guida selezionata.</translation>
+    </message>
+    <message>
+        <source>LockGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Blocca guide&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Seleziona per bloccare le guide ed evitare di spostarle per errore.</translation>
+    </message>
+    <message>
+        <source>ClearGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Cancella guide&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Il comando rimuove tutte le guide.</translation>
     </message>
 </context>
 </TS>

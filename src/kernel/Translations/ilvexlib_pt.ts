@@ -41,10 +41,552 @@
     </message>
 </context>
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation>Tingir</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Brilho</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ExposureUIClass</name>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposição</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Desvio</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gama</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>HueColorize</source>
+        <translation>Matiz</translation>
+    </message>
+    <message>
+        <source>SaturationColorize</source>
+        <translation>Saturação</translation>
+    </message>
+    <message>
+        <source>LighnessColorize</source>
+        <translation>Luminosidade</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Matiz</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturação</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>Luminosidade</translation>
+    </message>
+    <message>
+        <source>Colorize</source>
+        <translation>Colorizar</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>Todas</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Vermelhos</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Amarelos</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdes</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cianos</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Azuis</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturationUIClass</name>
+    <message>
+        <source>Colorize</source>
+        <translation>Colorizar</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation>Editor de LUT</translation>
+    </message>
+    <message>
+        <source>1D LUT</source>
+        <translation>LUT 1D</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Text data</source>
+        <translation>Dados de texto</translation>
+    </message>
+    <message>
+        <source>Luminance correction of current node</source>
+        <translation>Correção de luminância do nó atual</translation>
+    </message>
+    <message>
+        <source>0,0</source>
+        <translation>0,0</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comentários</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Direitos de autor</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Criado por</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Nome do ficheiro:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Todos os canais</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Limpar</translation>
+    </message>
+    <message>
+        <source>Clear state by setting linear data</source>
+        <translation>Limpar o estado com dados lineares</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message>
+        <source>Restore of initial state</source>
+        <translation>Restaurar o estado inicial</translation>
+    </message>
+    <message>
+        <source>Color Model</source>
+        <translation>Modelo de cor</translation>
+    </message>
+    <message>
+        <source>Node Grid Size</source>
+        <translation>Tamanho da grelha de nós</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Desmarcar</translation>
+    </message>
+    <message>
+        <source>Deselect all grid nodes</source>
+        <translation>Desmarcar todos os nós da grelha</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Select all grid nodes</source>
+        <translation>Selecionar todos os nós da grelha</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Método</translation>
+    </message>
+    <message>
+        <source>Interpolation method</source>
+        <translation>Método de interpolação</translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation>Trilinear</translation>
+    </message>
+    <message>
+        <source>Tetrahedral</source>
+        <translation>Tetraédrico</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Nível</translation>
+    </message>
+    <message>
+        <source>0x0</source>
+        <translation>0x0</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Tamanhos</translation>
+    </message>
+    <message>
+        <source>Write to file</source>
+        <translation>Gravar em ficheiro</translation>
+    </message>
+    <message>
+        <source>Make Hald Image and write to file</source>
+        <translation>Criar imagem Hald e gravar em ficheiro</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualidade</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Tamanho da tabela da curva</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Dimensão do cubo</translation>
+    </message>
+    <message>
+        <source>RGB (0,0,0)</source>
+        <translation>RGB (0,0,0)</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Exportar LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT to specified file</source>
+        <translation>Exportar a LUT para o ficheiro indicado</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Exit without saving</source>
+        <translation>Sair sem guardar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Exit with saving to preset</source>
+        <translation>Sair e guardar na predefinição</translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation>Não há dados a guardar</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>Nome da predefinição não indicado</translation>
+    </message>
+    <message>
+        <source>File name not specified</source>
+        <translation>Nome do ficheiro não indicado</translation>
+    </message>
+    <message>
+        <source>Invalid preset name</source>
+        <translation>Nome de predefinição inválido</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>Substituir a predefinição?</translation>
+    </message>
+    <message>
+        <source>Error during saving of file</source>
+        <translation>Erro ao guardar o ficheiro</translation>
+    </message>
+    <message>
+        <source>Save to Hald image</source>
+        <translation>Guardar em imagem Hald</translation>
+    </message>
+    <message>
+        <source>Error: cube size is not the square of hald-level</source>
+        <translation>Erro: o tamanho do cubo não é o quadrado do nível Hald</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Níveis</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Níveis</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Limiar</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation>Vibração</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturação</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>LUTs 3D</translation>
+    </message>
+    <message>
+        <source>Hald images</source>
+        <translation>Imagens Hald</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>HueSaturation</source>
+        <translation>Matiz/Saturação</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Equilíbrio de cor</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Filtro fotográfico</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Mapa de gradiente</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Mapa de gradiente de ruído</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Cor seletiva</translation>
+    </message>
+    <message>
+        <source>Levels_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Níveis&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Define o ponto negro, o ponto branco e a gama dos meios-tons da imagem ou de um canal, com um intervalo de saída abaixo.</translation>
+    </message>
+    <message>
+        <source>Curves_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curvas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Remapeia os tons através de uma curva de até dezasseis pontos, para o composto ou para cada canal.</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brilho/Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Torna a imagem mais clara ou mais escura e afasta ou aproxima os seus tons do meio.</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vibração/Saturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A vibração aumenta a saturação das cores baças mais do que a das cores fortes; a saturação altera todas as cores por igual.</translation>
+    </message>
+    <message>
+        <source>HueSaturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Matiz/Saturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desloca a matiz e altera a saturação e a luminosidade de todas as cores ou de uma gama de cores, ou coloriza a imagem.</translation>
+    </message>
+    <message>
+        <source>ColorBalance_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Equilíbrio de cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desloca as cores das sombras, meios-tons e realces para ciano ou vermelho, magenta ou verde, amarelo ou azul.</translation>
+    </message>
+    <message>
+        <source>Invert_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Inverter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Substitui cada valor de canal pelo seu oposto, como num negativo fotográfico.</translation>
+    </message>
+    <message>
+        <source>Threshold_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Limiar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converte a imagem em preto e branco puros: os píxeis mais claros do que o nível ficam brancos, os outros pretos.</translation>
+    </message>
+    <message>
+        <source>Posterize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterizar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduz cada canal ao número indicado de níveis tonais.</translation>
+    </message>
+    <message>
+        <source>Black&amp;&amp;White_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preto e branco&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converte a imagem em cinzento com um peso próprio para vermelhos, amarelos, verdes, cianos, azuis e magentas, opcionalmente tingida.</translation>
+    </message>
+    <message>
+        <source>PhotoFilter_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtro fotográfico&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Coloca um filtro colorido sobre a imagem, como um filtro à frente da objetiva, preservando opcionalmente a luminosidade.</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de gradiente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mapeia a luminosidade da imagem nas cores de um gradiente.</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de gradiente de ruído&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mapeia a luminosidade da imagem num gradiente aleatório de cores dentro dos intervalos escolhidos.</translation>
+    </message>
+    <message>
+        <source>SelectiveColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor seletiva&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Altera a quantidade de ciano, magenta, amarelo e preto numa gama de cores sem mexer nas outras.</translation>
+    </message>
+    <message>
+        <source>3DLUT_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Procura cada cor numa tabela de cores tridimensional carregada de um ficheiro .cube ou .3dl.</translation>
+    </message>
+    <message>
+        <source>Exposure_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Altera a exposição em stops, o desvio do preto e a gama, como se a imagem tivesse sido captada com mais ou menos luz.</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Níveis</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Brilho/Contraste</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Vibração/Saturação</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverter</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Limiar</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Preto e branco</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposição</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Não é possível criar a pasta</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
         <translation>Predefinições</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Cyan Red</source>
+        <translation>Ciano - Vermelho</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>Magenta - Verde</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>Amarelo - Azul</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>Verde - Magenta</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>Azul - Amarelo</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>Meios-tons</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Realces</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Preservar luminosidade</translation>
     </message>
 </context>
 <context>
@@ -62,7 +604,61 @@
     </message>
 </context>
 <context>
-    <name>CombinerUI</name>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>Sobreposição de cor</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>Contorno</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Desfoque</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Deslocar</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posição</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
     <message>
         <source>General</source>
         <translation>Geral</translation>
@@ -80,12 +676,36 @@
         <translation>Canais</translation>
     </message>
     <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
         <source>Blend If</source>
         <translation>Misturar se</translation>
     </message>
     <message>
         <source>255 / 255</source>
         <translation>255 / 255</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Esta camada</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Camada subjacente</translation>
     </message>
 </context>
 <context>
@@ -324,11 +944,11 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Neste programa, a camada mistura-se como no modo Normal.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Neste programa, a camada mistura-se como no modo Normal.</translation>
     </message>
 </context>
 <context>
@@ -472,12 +1092,145 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>Espaço de cor incompatível</translation>
+    </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation>LUT vazia</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Importar LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation>A LUT 3D &quot;%1&quot;
+já existe. Substituir?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation>Erro ao copiar o ficheiro LUT para:
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Exportar LUT</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>Personalizado</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>O ficheiro de predefinições destina-se a outro efeito</translation>
+    </message>
+    <message>
+        <source>Preset already exist</source>
+        <translation>A predefinição já existe</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Sombra exterior</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distância</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Propagação</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
+    <message>
+        <source>Layer Knocks Out</source>
+        <translation>A camada recorta a sombra</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Relevo</translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation>Bisel</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Moldura</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>Bisel e relevo</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Opacidade da sombra</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Opacidade do realce</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavizar</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profundidade</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Margem</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posição</translation>
     </message>
 </context>
 <context>
@@ -517,6 +1270,87 @@
     <message>
         <source>Unknown exception</source>
         <translation>Exceção desconhecida</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erro</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Tipos de imagem</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos os ficheiros (*)</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Selecione o ficheiro a abrir</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Selecione um ou mais ficheiros a abrir</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Camadas</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <comment>Attention</comment>
+        <translation>Caminhos</translation>
+    </message>
+    <message>
+        <source>Selections</source>
+        <comment>Attention</comment>
+        <translation>Seleções</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Espaço de cor</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Profundidade de bits</translation>
+    </message>
+    <message>
+        <source>Ilvex Info</source>
+        <comment>Attention</comment>
+        <translation>Informações Ilvex</translation>
+    </message>
+    <message>
+        <source>Lost data</source>
+        <comment>Attention</comment>
+        <translation>Dados perdidos</translation>
+    </message>
+    <message>
+        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</source>
+        <comment>Attention</comment>
+        <translation>Ao gravar num ficheiro com a extensão &apos;%1&apos; perdem-se: %2,
+Mude o formato para &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -631,121 +1465,120 @@
         <translation>Compressão não suportada: %1</translation>
     </message>
     <message>
-        <source>Transparency</source>
-        <translation>Transparência</translation>
+        <source>Windows Bitmap (*.bmp)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Bitmap do Windows (*.bmp)</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
+        <source>High Dynamic Range Image File (*.hdr)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Imagem de alto alcance dinâmico (*.hdr)</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <translation>EXIF/IPTC</translation>
+        <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Joint Photographic Experts Group (*.jpg *.jpeg)</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <translation>Camadas</translation>
+        <source>ILVEX Document (*.ilvex)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Documento ILVEX (*.ilvex)</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <translation>Caminhos</translation>
+        <source>Open Document Image (*.odi)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Imagem Open Document (*.odi)</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <translation>Seleções</translation>
+        <source>Portable Document Format (*.pdf)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Portable Document Format (*.pdf)</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <translation>Espaço de cor</translation>
+        <source>Portable Network Graphics (*.png)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
-        <source>Bit Depth</source>
-        <translation>Profundidade de bits</translation>
+        <source>Photoshop Format (*.psd)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Formato Photoshop (*.psd)</translation>
     </message>
     <message>
-        <source>Ilvex Info</source>
-        <translation>Informações Ilvex</translation>
+        <source>Large Document Photoshop Format (*.psb)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Formato Photoshop para documentos grandes (*.psb)</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>Erro</translation>
+        <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Imagens RAW (*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</translation>
     </message>
     <message>
-        <source>Image types</source>
-        <translation>Tipos de imagem</translation>
+        <source>Scalable Vector Graphics (*.svg)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Scalable Vector Graphics (*.svg)</translation>
     </message>
     <message>
-        <source>All files (*)</source>
-        <translation>Todos os ficheiros (*)</translation>
+        <source>Truevision Graphics Adapter (*.tga)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Truevision Graphics Adapter (*.tga)</translation>
     </message>
     <message>
-        <source>Select file to open</source>
-        <translation>Selecione o ficheiro a abrir</translation>
+        <source>Tagged Image File Format (*.tif *.tiff)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Tagged Image File Format (*.tif *.tiff)</translation>
     </message>
     <message>
-        <source>Select one or more files to open</source>
-        <translation>Selecione um ou mais ficheiros a abrir</translation>
+        <source>Web Picture (*.webp)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation>Imagem WebP (*.webp)</translation>
+    </message>
+</context>
+<context>
+    <name>Gradient</name>
+    <message>
+        <source>Warning</source>
+        <translation>Atenção</translation>
     </message>
     <message>
-        <source>Save as</source>
-        <translation>Guardar como</translation>
+        <source>Do you want to delete %1?</source>
+        <translation>Eliminar %1?</translation>
     </message>
     <message>
-        <source>Transparency</source>
-        <comment>Attention</comment>
-        <translation>Transparência</translation>
+        <source>Reverse Gradient</source>
+        <translation>Inverter gradiente</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <comment>Attention</comment>
-        <translation>Perfil</translation>
+        <source>New Gradient</source>
+        <translation>Novo gradiente</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <comment>Attention</comment>
-        <translation>EXIF/IPTC</translation>
+        <source>Gradients Library Files</source>
+        <translation>Ficheiros de biblioteca de gradientes</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <comment>Attention</comment>
-        <translation>Camadas</translation>
+        <source>Import Gradients Library</source>
+        <translation>Importar biblioteca de gradientes</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <comment>Attention</comment>
-        <translation>Caminhos</translation>
+        <source>Export Gradients Library</source>
+        <translation>Exportar biblioteca de gradientes</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Cor</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <comment>Attention</comment>
-        <translation>Seleções</translation>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <comment>Attention</comment>
-        <translation>Espaço de cor</translation>
-    </message>
-    <message>
-        <source>Bit Depth</source>
-        <comment>Attention</comment>
-        <translation>Profundidade de bits</translation>
-    </message>
-    <message>
-        <source>Ilvex Info</source>
-        <comment>Attention</comment>
-        <translation>Informações Ilvex</translation>
-    </message>
-    <message>
-        <source>Lost data</source>
-        <comment>Attention</comment>
-        <translation>Dados perdidos</translation>
-    </message>
-    <message>
-        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</source>
-        <comment>Attention</comment>
-        <translation>Ao gravar num ficheiro com a extensão &apos;%1&apos; perdem-se: %2,
-Mude o formato para &apos;%3&apos;</translation>
+        <source>Position</source>
+        <translation>Posição</translation>
     </message>
 </context>
 <context>
@@ -772,6 +1605,92 @@ Mude o formato para &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>Color model</source>
+        <translation>Modelo de cor</translation>
+    </message>
+    <message>
+        <source>Channel1</source>
+        <translation>Canal 1</translation>
+    </message>
+    <message>
+        <source>Channel2</source>
+        <translation>Canal 2</translation>
+    </message>
+    <message>
+        <source>Channel3</source>
+        <translation>Canal 3</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Aspereza</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>Semente aleatória</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Pontilhado</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>Adicionar transparência</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>Suavidade</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>Usar gradiente alfa</translation>
+    </message>
+</context>
+<context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
@@ -779,7 +1698,7 @@ Mude o formato para &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView</name>
+    <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
         <translation>GuidelinesUI</translation>
@@ -811,743 +1730,6 @@ Mude o formato para &apos;%3&apos;</translation>
     <message>
         <source>Remove</source>
         <translation>Remover</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document</name>
-    <message>
-        <source>Batching</source>
-        <comment>Cannot create folder</comment>
-        <translation>Não é possível criar a pasta</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Preset already exist</comment>
-        <translation>A predefinição já existe</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Export LUT</comment>
-        <translation>Exportar LUT</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>3D LUTs</comment>
-        <translation>LUTs 3D</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>Hald images</comment>
-        <translation>Imagens Hald</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsPSDClass</name>
-    <message>
-        <source>SaveOptionsPSD</source>
-        <translation>SaveOptionsPSD</translation>
-    </message>
-    <message>
-        <source>Save as PSD:</source>
-        <translation>Guardar como PSD:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparência</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation>Camadas</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <translation>Caminhos</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsTiffClass</name>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparência</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::GUI</name>
-    <message>
-        <source>Attention</source>
-        <translation>Atenção</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Pretende guardar as alterações?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Pretende aplicar as alterações?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Pretende guardar as alterações a %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Pretende aplicar as alterações a %1?</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Não guardar</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;Não aplicar</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Guardar</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Aplicar</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexAngleParamClass</name>
-    <message>
-        <source>Angle</source>
-        <translation>Ângulo</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexDualParamClass</name>
-    <message>
-        <source>IlvexDualParam</source>
-        <translation>IlvexDualParam</translation>
-    </message>
-    <message>
-        <source>Text1</source>
-        <translation>Texto1</translation>
-    </message>
-    <message>
-        <source>Text2</source>
-        <translation>Texto2</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Nome</translation>
-    </message>
-</context>
-<context>
-    <name>MacMenu</name>
-    <message>
-        <source>%1 home page...</source>
-        <translation>Ir para a página de %1</translation>
-    </message>
-    <message>
-        <source>About ILVEX</source>
-        <translation>Acerca do ILVEX</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>Versão</translation>
-    </message>
-</context>
-<context>
-    <name>Measure</name>
-    <message>
-        <source>pixels</source>
-        <translation>píxeis</translation>
-    </message>
-    <message>
-        <source>inches</source>
-        <translation>polegadas</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>points</source>
-        <translation>pontos</translation>
-    </message>
-    <message>
-        <source>picas</source>
-        <translation>paicas</translation>
-    </message>
-    <message>
-        <source>percent</source>
-        <translation>percentagem</translation>
-    </message>
-    <message>
-        <source>px</source>
-        <comment>Short</comment>
-        <translation>px</translation>
-    </message>
-    <message>
-        <source>in</source>
-        <comment>Short</comment>
-        <translation>pol</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <comment>Short</comment>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <comment>Short</comment>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>pt</source>
-        <comment>Short</comment>
-        <translation>pt</translation>
-    </message>
-    <message>
-        <source>pc</source>
-        <comment>Short</comment>
-        <translation>pc</translation>
-    </message>
-</context>
-<context>
-    <name>Navigator</name>
-    <message>
-        <source>Fit image</source>
-        <translation>Ajustar imagem</translation>
-    </message>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A imagem inteira em miniatura; o retângulo marca a parte que a janela da imagem mostra. Clique ou arraste dentro dele para mover a vista; escreva uma escala ou escolha-a no campo, ou arraste o cursor, para fazer zoom.</translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation>Navegador</translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation>Escala</translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation>Reduzir escala</translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation>Aumentar escala</translation>
-    </message>
-</context>
-<context>
-    <name>Presets</name>
-    <message>
-        <source>presets</source>
-        <translation>predefinições</translation>
-    </message>
-</context>
-<context>
-    <name>Profiles</name>
-    <message>
-        <source>Import profile</source>
-        <translation>Importar perfil</translation>
-    </message>
-    <message>
-        <source>Incompatible profile color space</source>
-        <translation>Espaço de cor do perfil incompatível</translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>Auto</source>
-        <translation>Automática</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>SampleTab</name>
-    <message>
-        <source>Fit To View</source>
-        <translation>Ajustar à vista</translation>
-    </message>
-    <message>
-        <source>Fill View</source>
-        <translation>Preencher a vista</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsJpegClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Qualidade</translation>
-    </message>
-    <message>
-        <source>Save as Jpeg:</source>
-        <translation>Guardar como JPEG:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Exif / IPTC</source>
-        <translation>Exif / IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsPNGClass</name>
-    <message>
-        <source>Compression</source>
-        <translation>Compressão</translation>
-    </message>
-    <message>
-        <source>Save as PNG:</source>
-        <translation>Guardar como PNG:</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparência</translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation>Entrelaçado</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation>Resolução</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTiffClass</name>
-    <message>
-        <source>JPEG Quality</source>
-        <translation>Qualidade JPEG</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsWebpClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Qualidade</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>Forma</translation>
-    </message>
-    <message>
-        <source>Save as Webp:</source>
-        <translation>Guardar como WebP:</translation>
-    </message>
-    <message>
-        <source>EXIF</source>
-        <translation>EXIF</translation>
-    </message>
-    <message>
-        <source>ICC</source>
-        <translation>ICC</translation>
-    </message>
-    <message>
-        <source>Lossless</source>
-        <translation>Sem perdas</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesFillUI</name>
-    <message>
-        <source>Align with Layer</source>
-        <translation>Alinhar com a camada</translation>
-    </message>
-    <message>
-        <source>Dither</source>
-        <translation>Pontilhado</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>Escala</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Ângulo</translation>
-    </message>
-    <message>
-        <source>MotionAngle_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Suavidade</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>Opacidade</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Predefinições</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesStrokeUI</name>
-    <message>
-        <source>Width</source>
-        <translation>Largura</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Predefinições</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Definir o modo de visualização da imagem</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Trocar as posições da imagem original e do resultado</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Alterar a cor de fundo da janela principal</translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation>A</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_Adj_LUTedit_UIClass</name>
-    <message>
-        <source>LUT Editor</source>
-        <translation>Editor de LUT</translation>
-    </message>
-    <message>
-        <source>1D LUT</source>
-        <translation>LUT 1D</translation>
-    </message>
-    <message>
-        <source>3D LUT</source>
-        <translation>LUT 3D</translation>
-    </message>
-    <message>
-        <source>Text data</source>
-        <translation>Dados de texto</translation>
-    </message>
-    <message>
-        <source>Luminance correction of current node</source>
-        <translation>Correção de luminância do nó atual</translation>
-    </message>
-    <message>
-        <source>0,0</source>
-        <translation>0,0</translation>
-    </message>
-    <message>
-        <source>Comments</source>
-        <translation>Comentários</translation>
-    </message>
-    <message>
-        <source>Copyright</source>
-        <translation>Direitos de autor</translation>
-    </message>
-    <message>
-        <source>Created by</source>
-        <translation>Criado por</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>Formato</translation>
-    </message>
-    <message>
-        <source>File name:</source>
-        <translation>Nome do ficheiro:</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation>Título</translation>
-    </message>
-    <message>
-        <source>All channels</source>
-        <translation>Todos os canais</translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation>Canal</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>Limpar</translation>
-    </message>
-    <message>
-        <source>Clear state by setting linear data</source>
-        <translation>Limpar o estado com dados lineares</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Restaurar</translation>
-    </message>
-    <message>
-        <source>Restore of initial state</source>
-        <translation>Restaurar o estado inicial</translation>
-    </message>
-    <message>
-        <source>Color Model</source>
-        <translation>Modelo de cor</translation>
-    </message>
-    <message>
-        <source>Node Grid Size</source>
-        <translation>Tamanho da grelha de nós</translation>
-    </message>
-    <message>
-        <source>Deselect</source>
-        <translation>Desmarcar</translation>
-    </message>
-    <message>
-        <source>Deselect all grid nodes</source>
-        <translation>Desmarcar todos os nós da grelha</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Selecionar tudo</translation>
-    </message>
-    <message>
-        <source>Select all grid nodes</source>
-        <translation>Selecionar todos os nós da grelha</translation>
-    </message>
-    <message>
-        <source>Method</source>
-        <translation>Método</translation>
-    </message>
-    <message>
-        <source>Interpolation method</source>
-        <translation>Método de interpolação</translation>
-    </message>
-    <message>
-        <source>Trilinear</source>
-        <translation>Trilinear</translation>
-    </message>
-    <message>
-        <source>Tetrahedral</source>
-        <translation>Tetraédrico</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>Nível</translation>
-    </message>
-    <message>
-        <source>0x0</source>
-        <translation>0x0</translation>
-    </message>
-    <message>
-        <source>Sizes</source>
-        <translation>Tamanhos</translation>
-    </message>
-    <message>
-        <source>Write to file</source>
-        <translation>Gravar em ficheiro</translation>
-    </message>
-    <message>
-        <source>Make Hald Image and write to file</source>
-        <translation>Criar imagem Hald e gravar em ficheiro</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Qualidade</translation>
-    </message>
-    <message>
-        <source>1D:</source>
-        <translation>1D:</translation>
-    </message>
-    <message>
-        <source>Curve table size</source>
-        <translation>Tamanho da tabela da curva</translation>
-    </message>
-    <message>
-        <source>3D:</source>
-        <translation>3D:</translation>
-    </message>
-    <message>
-        <source>Cube dimension</source>
-        <translation>Dimensão do cubo</translation>
-    </message>
-    <message>
-        <source>RGB (0,0,0)</source>
-        <translation>RGB (0,0,0)</translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation>Original</translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation>Exportar LUT</translation>
-    </message>
-    <message>
-        <source>Export LUT to specified file</source>
-        <translation>Exportar a LUT para o ficheiro indicado</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>Exit without saving</source>
-        <translation>Sair sem guardar</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Exit with saving to preset</source>
-        <translation>Sair e guardar na predefinição</translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedo</name>
-    <message>
-        <source>End %1</source>
-        <translation>Sair de %1</translation>
-    </message>
-    <message>
-        <source>New Guidelines</source>
-        <translation>Criar guia</translation>
-    </message>
-    <message>
-        <source>Refresh Guidelines</source>
-        <translation>Mover guia</translation>
-    </message>
-    <message>
-        <source>Delete Guideline</source>
-        <translation>Remover guias</translation>
-    </message>
-    <message>
-        <source>Changing Guidelines</source>
-        <translation>Alterar guias</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Limpar guias</translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation>WarningDlg</translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation>Pergunta, aviso ou mensagem</translation>
-    </message>
-</context>
-<context>
-    <name>WorkSpace</name>
-    <message>
-        <source>Guidelines Dialog...</source>
-        <translation>Guias...</translation>
-    </message>
-    <message>
-        <source>Guideline Delete</source>
-        <translation>Eliminar guia</translation>
-    </message>
-    <message>
-        <source>Lock Guidelines</source>
-        <translation>Bloquear guias</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Limpar guias</translation>
-    </message>
-    <message>
-        <source>GuidelinesDlg_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guias&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Clique para abrir a caixa de diálogo &lt;b&gt;Guias&lt;/b&gt;, onde pode criar novas guias e alterar a sua posição.</translation>
-    </message>
-    <message>
-        <source>GuidelineDelete_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar guia&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;O comando elimina a guia selecionada.</translation>
-    </message>
-    <message>
-        <source>LockGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Bloquear guias&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Ative para bloquear as guias e evitar movê-las por engano.</translation>
-    </message>
-    <message>
-        <source>ClearGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Limpar guias&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;O comando remove todas as guias.</translation>
-    </message>
-</context>
-<context>
-    <name>QuitDialog</name>
-    <message>
-        <source>Attention</source>
-        <translation>Atenção</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;Não aplicar</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Não guardar</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Aplicar</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Guardar</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Pretende aplicar as alterações a %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Pretende aplicar as alterações?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Pretende guardar as alterações a %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Pretende guardar as alterações?</translation>
     </message>
 </context>
 <context>
@@ -1630,22 +1812,64 @@ Mude o formato para &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Gradient</name>
+    <name>Ilvex::DataView::Navigator</name>
     <message>
-        <source>Warning</source>
-        <translation>Atenção</translation>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A imagem inteira em miniatura; o retângulo marca a parte que a janela da imagem mostra. Clique ou arraste dentro dele para mover a vista; escreva uma escala ou escolha-a no campo, ou arraste o cursor, para fazer zoom.</translation>
     </message>
     <message>
-        <source>Do you want to delete %1?</source>
-        <translation>Eliminar %1?</translation>
+        <source>Fit image</source>
+        <translation>Ajustar imagem</translation>
     </message>
     <message>
-        <source>Reverse Gradient</source>
-        <translation>Inverter gradiente</translation>
+        <source>Navigator</source>
+        <translation>Navegador</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Reduzir escala</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Aumentar escala</translation>
     </message>
 </context>
 <context>
-    <name>GradientEditor</name>
+    <name>IlvexAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
+    </message>
+</context>
+<context>
+    <name>IlvexDualParamClass</name>
+    <message>
+        <source>IlvexDualParam</source>
+        <translation>IlvexDualParam</translation>
+    </message>
+    <message>
+        <source>Text1</source>
+        <translation>Texto1</translation>
+    </message>
+    <message>
+        <source>Text2</source>
+        <translation>Texto2</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique na amostra de cor para definir a cor do brilho na caixa de seleção de cor.</translation>
+    </message>
     <message>
         <source>Color</source>
         <translation>Cor</translation>
@@ -1655,268 +1879,20 @@ Mude o formato para &apos;%3&apos;</translation>
         <translation>Opacidade</translation>
     </message>
     <message>
-        <source>Position</source>
-        <translation>Posição</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsIlvexClass</name>
-    <message>
-        <source>SaveOptionsIlvex</source>
-        <translation>SaveOptionsIlvex</translation>
+        <source>Inner Glow</source>
+        <translation>Brilho interior</translation>
     </message>
     <message>
-        <source>Save as Ilvex format:</source>
-        <translation>Guardar no formato Ilvex:</translation>
+        <source>Choke</source>
+        <translation>Contração</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
+        <source>Size</source>
+        <translation>Tamanho</translation>
     </message>
     <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsBMPClass</name>
-    <message>
-        <source>Save as BMP:</source>
-        <translation>Guardar como BMP:</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Inverter ordem das linhas</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Comprimir (RLE)</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Perfil</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparência</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTGAClass</name>
-    <message>
-        <source>Save as TGA:</source>
-        <translation>Guardar como TGA:</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Comprimir (RLE)</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparência</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Inverter ordem das linhas</translation>
-    </message>
-    <message>
-        <source>Packed</source>
-        <translation>Compactado</translation>
-    </message>
-</context>
-<context>
-    <name>GuidelinesUIClass</name>
-    <message>
-        <source>GuidelinesUI</source>
-        <translation>GuidelinesUI</translation>
-    </message>
-    <message>
-        <source>Guidelines</source>
-        <translation>Guias</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Ângulo</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Adicionar</translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation>Alterar</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Remover</translation>
-    </message>
-</context>
-<context>
-    <name>Adjustments</name>
-    <message>
-        <source>HueSaturation</source>
-        <translation>Matiz/Saturação</translation>
-    </message>
-    <message>
-        <source>ColorBalance</source>
-        <translation>Equilíbrio de cor</translation>
-    </message>
-    <message>
-        <source>PhotoFilter</source>
-        <translation>Filtro fotográfico</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid</source>
-        <translation>Mapa de gradiente</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise</source>
-        <translation>Mapa de gradiente de ruído</translation>
-    </message>
-    <message>
-        <source>SelectiveColor</source>
-        <translation>Cor seletiva</translation>
-    </message>
-    <message>
-        <source>Levels_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Níveis&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Define o ponto negro, o ponto branco e a gama dos meios-tons da imagem ou de um canal, com um intervalo de saída abaixo.</translation>
-    </message>
-    <message>
-        <source>Curves_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curvas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Remapeia os tons através de uma curva de até dezasseis pontos, para o composto ou para cada canal.</translation>
-    </message>
-    <message>
-        <source>Brightness/Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brilho/Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Torna a imagem mais clara ou mais escura e afasta ou aproxima os seus tons do meio.</translation>
-    </message>
-    <message>
-        <source>Vibrance/Saturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vibração/Saturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A vibração aumenta a saturação das cores baças mais do que a das cores fortes; a saturação altera todas as cores por igual.</translation>
-    </message>
-    <message>
-        <source>HueSaturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Matiz/Saturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desloca a matiz e altera a saturação e a luminosidade de todas as cores ou de uma gama de cores, ou coloriza a imagem.</translation>
-    </message>
-    <message>
-        <source>ColorBalance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Equilíbrio de cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desloca as cores das sombras, meios-tons e realces para ciano ou vermelho, magenta ou verde, amarelo ou azul.</translation>
-    </message>
-    <message>
-        <source>Invert_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Inverter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Substitui cada valor de canal pelo seu oposto, como num negativo fotográfico.</translation>
-    </message>
-    <message>
-        <source>Threshold_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Limiar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converte a imagem em preto e branco puros: os píxeis mais claros do que o nível ficam brancos, os outros pretos.</translation>
-    </message>
-    <message>
-        <source>Posterize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterizar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduz cada canal ao número indicado de níveis tonais.</translation>
-    </message>
-    <message>
-        <source>Black&amp;&amp;White_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preto e branco&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converte a imagem em cinzento com um peso próprio para vermelhos, amarelos, verdes, cianos, azuis e magentas, opcionalmente tingida.</translation>
-    </message>
-    <message>
-        <source>PhotoFilter_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtro fotográfico&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Coloca um filtro colorido sobre a imagem, como um filtro à frente da objetiva, preservando opcionalmente a luminosidade.</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de gradiente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mapeia a luminosidade da imagem nas cores de um gradiente.</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de gradiente de ruído&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mapeia a luminosidade da imagem num gradiente aleatório de cores dentro dos intervalos escolhidos.</translation>
-    </message>
-    <message>
-        <source>SelectiveColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor seletiva&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Altera a quantidade de ciano, magenta, amarelo e preto numa gama de cores sem mexer nas outras.</translation>
-    </message>
-    <message>
-        <source>3DLUT_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Procura cada cor numa tabela de cores tridimensional carregada de um ficheiro .cube ou .3dl.</translation>
-    </message>
-    <message>
-        <source>Exposure_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Altera a exposição em stops, o desvio do preto e a gama, como se a imagem tivesse sido captada com mais ou menos luz.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorStrokeUIClass</name>
-    <message>
-        <source>Color Stroke</source>
-        <translation>Contorno</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Desfoque</translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation>Deslocar</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
-    </message>
-</context>
-<context>
-    <name>DropShadowUIClass</name>
-    <message>
-        <source>Drop Shadow</source>
-        <translation>Sombra exterior</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
-    </message>
-</context>
-<context>
-    <name>StrokeEffect</name>
-    <message>
-        <source>Inner</source>
-        <translation>Interior</translation>
-    </message>
-    <message>
-        <source>Outer</source>
-        <translation>Exterior</translation>
-    </message>
-</context>
-<context>
-    <name>OuterGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
-    </message>
-</context>
-<context>
-    <name>InnerGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique na amostra de cor para definir a cor do brilho na caixa de seleção de cor.</translation>
-    </message>
-</context>
-<context>
-    <name>EmbossUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorOverlayUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+        <source>Range</source>
+        <translation>Intervalo</translation>
     </message>
 </context>
 <context>
@@ -1925,163 +1901,147 @@ Mude o formato para &apos;%3&apos;</translation>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
+    <message>
+        <source>Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Sombra interior</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distância</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Contração</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
 </context>
 <context>
-    <name>SatinUIClass</name>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>Escolher ficheiro LUT 3D</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Ir para a página de %1</translation>
+    </message>
+    <message>
+        <source>About ILVEX</source>
+        <translation>Acerca do ILVEX</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versão</translation>
+    </message>
+</context>
+<context>
+    <name>Measure</name>
+    <message>
+        <source>pixels</source>
+        <translation>píxeis</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>polegadas</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>pontos</translation>
+    </message>
+    <message>
+        <source>picas</source>
+        <translation>paicas</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>percentagem</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>Short</comment>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <comment>Short</comment>
+        <translation>pol</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <comment>Short</comment>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <comment>Short</comment>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <comment>Short</comment>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>pc</source>
+        <comment>Short</comment>
+        <translation>pc</translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
-</context>
-<context>
-    <name>EmbossEffect</name>
     <message>
-        <source>BaseEmboss</source>
-        <translation>Relevo</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturation</name>
-    <message>
-        <source>HueColorize</source>
-        <translation>Matiz</translation>
+        <source>Color</source>
+        <translation>Cor</translation>
     </message>
     <message>
-        <source>SaturationColorize</source>
-        <translation>Saturação</translation>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
     </message>
     <message>
-        <source>LighnessColorize</source>
-        <translation>Luminosidade</translation>
+        <source>Outer Glow</source>
+        <translation>Brilho exterior</translation>
     </message>
     <message>
-        <source>Hue</source>
-        <translation>Matiz</translation>
+        <source>Spread</source>
+        <translation>Propagação</translation>
     </message>
     <message>
-        <source>Saturation</source>
-        <translation>Saturação</translation>
+        <source>Size</source>
+        <translation>Tamanho</translation>
     </message>
     <message>
-        <source>Lighness</source>
-        <translation>Luminosidade</translation>
-    </message>
-    <message>
-        <source>Colorize</source>
-        <translation>Colorizar</translation>
-    </message>
-    <message>
-        <source>Master</source>
-        <translation>Todas</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Vermelhos</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Amarelos</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Verdes</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cianos</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Azuis</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentas</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturationUIClass</name>
-    <message>
-        <source>Colorize</source>
-        <translation>Colorizar</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_ExposureUIClass</name>
-    <message>
-        <source>Exposure</source>
-        <translation>Exposição</translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation>Desvio</translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation>Gama</translation>
-    </message>
-</context>
-<context>
-    <name>SelectiveColorUIClass</name>
-    <message>
-        <source>Tone</source>
-        <translation>Cores</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Vermelhos</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Amarelos</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Verdes</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cianos</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Azuis</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentas</translation>
-    </message>
-    <message>
-        <source>Whites</source>
-        <translation>Brancos</translation>
-    </message>
-    <message>
-        <source>Neutrals</source>
-        <translation>Neutros</translation>
-    </message>
-    <message>
-        <source>Blacks</source>
-        <translation>Pretos</translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation>Ciano</translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation>Magenta</translation>
-    </message>
-    <message>
-        <source>Yallow</source>
-        <translation>Amarelo</translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation>Preto</translation>
-    </message>
-    <message>
-        <source>Relative</source>
-        <translation>Relativo</translation>
+        <source>Range</source>
+        <translation>Intervalo</translation>
     </message>
 </context>
 <context>
@@ -2188,146 +2148,612 @@ Mude o formato para &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>ColorBalance</name>
+    <name>Presets</name>
     <message>
-        <source>Cyan Red</source>
-        <translation>Ciano - Vermelho</translation>
-    </message>
-    <message>
-        <source>Magenta Green</source>
-        <translation>Magenta - Verde</translation>
-    </message>
-    <message>
-        <source>Yellow Blue</source>
-        <translation>Amarelo - Azul</translation>
-    </message>
-    <message>
-        <source>Green Magenta</source>
-        <translation>Verde - Magenta</translation>
-    </message>
-    <message>
-        <source>Blue Yellow</source>
-        <translation>Azul - Amarelo</translation>
-    </message>
-    <message>
-        <source>Shadows</source>
-        <translation>Sombras</translation>
-    </message>
-    <message>
-        <source>Midtones</source>
-        <translation>Meios-tons</translation>
-    </message>
-    <message>
-        <source>Highlights</source>
-        <translation>Realces</translation>
-    </message>
-    <message>
-        <source>Preserve Luminocity</source>
-        <translation>Preservar luminosidade</translation>
+        <source>presets</source>
+        <translation>predefinições</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapNoise</name>
+    <name>Profiles</name>
     <message>
-        <source>Color model</source>
-        <translation>Modelo de cor</translation>
+        <source>Import profile</source>
+        <translation>Importar perfil</translation>
     </message>
     <message>
-        <source>Channel1</source>
-        <translation>Canal 1</translation>
+        <source>Incompatible profile color space</source>
+        <translation>Espaço de cor do perfil incompatível</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automática</translation>
+    </message>
+</context>
+<context>
+    <name>QDialogButtonBox</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Atenção</translation>
     </message>
     <message>
-        <source>Channel2</source>
-        <translation>Canal 2</translation>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;Não aplicar</translation>
     </message>
     <message>
-        <source>Channel3</source>
-        <translation>Canal 3</translation>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Não guardar</translation>
     </message>
     <message>
-        <source>Roughness</source>
-        <translation>Aspereza</translation>
+        <source>&amp;Apply</source>
+        <translation>&amp;Aplicar</translation>
     </message>
     <message>
-        <source>Random Seed</source>
-        <translation>Semente aleatória</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
     </message>
     <message>
-        <source>Dithering</source>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Pretende aplicar as alterações a %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Pretende aplicar as alterações?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Pretende guardar as alterações a %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Pretende guardar as alterações?</translation>
+    </message>
+</context>
+<context>
+    <name>SampleTab</name>
+    <message>
+        <source>Fit To View</source>
+        <translation>Ajustar à vista</translation>
+    </message>
+    <message>
+        <source>Fill View</source>
+        <translation>Preencher a vista</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Cetim</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distância</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverter</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>Guardar como BMP:</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Inverter ordem das linhas</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimir (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsIlvexClass</name>
+    <message>
+        <source>SaveOptionsIlvex</source>
+        <translation>SaveOptionsIlvex</translation>
+    </message>
+    <message>
+        <source>Save as Ilvex format:</source>
+        <translation>Guardar no formato Ilvex:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>Guardar como JPEG:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualidade</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>Guardar como PNG:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Entrelaçado</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolução</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compressão</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>SaveOptionsPSD</source>
+        <translation>SaveOptionsPSD</translation>
+    </message>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Guardar como PSD:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Camadas</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>Caminhos</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTGAClass</name>
+    <message>
+        <source>Save as TGA:</source>
+        <translation>Guardar como TGA:</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimir (RLE)</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Inverter ordem das linhas</translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation>Compactado</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Qualidade JPEG</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Forma</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>Guardar como WebP:</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Sem perdas</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualidade</translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Tone</source>
+        <translation>Cores</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Vermelhos</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Amarelos</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdes</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cianos</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Azuis</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>Brancos</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>Neutros</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>Pretos</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>Amarelo</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Preto</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>Relativo</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFillUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>Alinhar com a camada</translation>
+    </message>
+    <message>
+        <source>Dither</source>
         <translation>Pontilhado</translation>
     </message>
     <message>
-        <source>Add transparency</source>
-        <translation>Adicionar transparência</translation>
+        <source>Scale</source>
+        <translation>Escala</translation>
     </message>
     <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
     </message>
     <message>
-        <source>HSB</source>
-        <translation>HSB</translation>
+        <source>MotionAngle_HINT</source>
+        <translation>A direção do gradiente de preenchimento, em graus.</translation>
     </message>
     <message>
-        <source>LAB</source>
-        <translation>Lab</translation>
-    </message>
-    <message>
-        <source>R:</source>
-        <translation>R:</translation>
-    </message>
-    <message>
-        <source>G:</source>
-        <translation>G:</translation>
-    </message>
-    <message>
-        <source>B:</source>
-        <translation>B:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>S:</source>
-        <translation>S:</translation>
-    </message>
-    <message>
-        <source>L:</source>
-        <translation>L:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <translation>A:</translation>
-    </message>
-</context>
-<context>
-    <name>GradientMapSolid</name>
-    <message>
-        <source>Smoothness</source>
+        <source>Smooth</source>
         <translation>Suavidade</translation>
     </message>
     <message>
-        <source>Use alpha gradient</source>
-        <translation>Usar gradiente alfa</translation>
+        <source>Defaults</source>
+        <translation>Predefinições</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>ShapesStrokeUIClass</name>
     <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mão&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desloca a área visível da imagem na janela. Para mover a imagem, coloque o cursor sobre ela, prima o botão esquerdo e, mantendo-o premido, mova a imagem na janela.&lt;br&gt;Também pode premir a barra de espaço e arrastar a imagem com o botão esquerdo do rato.</translation>
+        <source>Color</source>
+        <translation>Cor</translation>
     </message>
     <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A ferramenta altera a escala da imagem. Desenhe uma área retangular com o botão esquerdo do rato premido e a escala dessa área aumenta até ao tamanho da janela da imagem.</translation>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largura</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Predefinições</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView::Navigator</name>
+    <name>SplitPanel</name>
     <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A imagem inteira em miniatura; o retângulo marca a parte que a janela da imagem mostra. Clique ou arraste dentro dele para mover a vista; escreva uma escala ou escolha-a no campo, ou arraste o cursor, para fazer zoom.</translation>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Definir o modo de visualização da imagem</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Trocar as posições da imagem original e do resultado</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Alterar a cor de fundo da janela principal</translation>
+    </message>
+    <message>
+        <source>Run color dialog</source>
+        <translation>Abrir a seleção de cor</translation>
+    </message>
+    <message>
+        <source>Set custom color</source>
+        <translation>Definir cor personalizada</translation>
+    </message>
+    <message>
+        <source>Reset to default</source>
+        <translation>Repor predefinição</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>Interior</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>Exterior</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>End %1</source>
+        <translation>Sair de %1</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Criar guia</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Mover guia</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Remover guias</translation>
+    </message>
+    <message>
+        <source>Changing Guidelines</source>
+        <translation>Alterar guias</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Limpar guias</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Propriedade do ajuste</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Propriedade de mistura</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Opções de efeitos da camada</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Propriedade da camada de formas</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Preencher</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Selecionar</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Nova camada</translation>
+    </message>
+    <message>
+        <source>Layer Mask</source>
+        <translation>Máscara de camada</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Desmarcar</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Inverter seleção</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>WarningDlg</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Pergunta, aviso ou mensagem</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSpace</name>
+    <message>
+        <source>Guidelines Dialog...</source>
+        <translation>Guias...</translation>
+    </message>
+    <message>
+        <source>Guideline Delete</source>
+        <translation>Eliminar guia</translation>
+    </message>
+    <message>
+        <source>Lock Guidelines</source>
+        <translation>Bloquear guias</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Limpar guias</translation>
+    </message>
+    <message>
+        <source>GuidelinesDlg_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guias&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Clique para abrir a caixa de diálogo &lt;b&gt;Guias&lt;/b&gt;, onde pode criar novas guias e alterar a sua posição.</translation>
+    </message>
+    <message>
+        <source>GuidelineDelete_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar guia&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;O comando elimina a guia selecionada.</translation>
+    </message>
+    <message>
+        <source>LockGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Bloquear guias&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Ative para bloquear as guias e evitar movê-las por engano.</translation>
+    </message>
+    <message>
+        <source>ClearGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Limpar guias&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;O comando remove todas as guias.</translation>
     </message>
 </context>
 </TS>

@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it_IT">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation>Automatico</translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -22,10 +15,6 @@
     <message>
         <source>Eraser_HINT_Strength</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanta opacità rimuove ogni passata del pennello.</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>Il livello non contiene dati immagine: non vi si può disegnare una selezione.</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Interseca con selezione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Resta selezionato solo ciò che è coperto sia dalla forma disegnata sia dalla selezione. Tieni premuti Maiusc e Alt per questa modalità.</translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>Il livello non contiene dati immagine: non vi si può disegnare una selezione.</translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation>Colori da eliminare</translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation>Colori da mantenere</translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Con i tre campioni di colore indica i colori da eliminare. Fai clic su un campione per attivare il contagocce e prelevare un colore dall&apos;immagine. Fai doppio clic su un campione per aprire la finestra di scelta del colore. Fai clic destro su un campione per svuotarlo.</translation>
@@ -180,6 +165,14 @@
     <message>
         <source>RemoveLeave_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colori da eliminare/Colori da mantenere&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Più alto è il valore &lt;b&gt;Colori da eliminare&lt;/b&gt;, più sfumature del colore indicato vengono rimosse dall&apos;immagine.&lt;br&gt;Più alto è il valore &lt;b&gt;Colori da mantenere&lt;/b&gt;, più sfumature del colore indicato restano nell&apos;immagine.&lt;br&gt;L&apos;intervallo tra questi due parametri determina quanti pixel diventano semitrasparenti.</translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation>Colori da eliminare</translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
+        <translation>Colori da mantenere</translation>
     </message>
     <message>
         <source>Decontame_HINT</source>
@@ -217,35 +210,71 @@
         <source>BlurRadius_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raggio sfocatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ammorbidisce l&apos;intera trasparenza dell&apos;oggetto estratto con una sfocatura gaussiana di questo raggio (in pixel); 0 la lascia nitida. Impostarlo disattiva &lt;b&gt;Sfocatura&lt;/b&gt;, e viceversa.</translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
-        <translation>Colori da eliminare</translation>
+        <source>Blur Radius</source>
+        <translation>Raggio sfocatura</translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
-        <translation>Scelte rapide</translation>
+        <source>Original</source>
+        <translation>Originale</translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation>Fai doppio clic per cambiare una scelta rapida</translation>
+        <source>Direct</source>
+        <translation>Scala di grigi</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>Direct 3 Map</source>
+        <translation>Mappa tricolore</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annulla</translation>
+        <source>Mask</source>
+        <translation>Maschera</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>Predefinite</translation>
+        <source>Inverted Mask</source>
+        <translation>Maschera invertita</translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation>Su nero</translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation>Su bianco</translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation>Su sfondo personalizzato</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione rettangolare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascina sull&apos;immagine per selezionare un&apos;area rettangolare; trascina dentro una selezione per spostarla. Tieni premuto Maiusc per aggiungere alla selezione, Alt per sottrarre, entrambi per mantenere l&apos;intersezione. Fai clic destro per le opzioni dello strumento.</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione ellittica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascina sull&apos;immagine per selezionare un&apos;area ellittica; trascina dentro una selezione per spostarla. Tieni premuto Maiusc per aggiungere alla selezione, Alt per sottrarre, entrambi per mantenere l&apos;intersezione. Fai clic destro per le opzioni dello strumento.</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione a mano libera&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tieni premuto il pulsante sinistro e disegna a mano il contorno dell&apos;area; rilasciando il pulsante si chiude. Tieni premuto Maiusc per aggiungere alla selezione, Alt per sottrarre, entrambi per mantenere l&apos;intersezione.</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione poligonale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic per posizionare i vertici di un poligono e doppio clic per chiuderlo. Tieni premuto Maiusc per aggiungere alla selezione, Alt per sottrarre, entrambi per mantenere l&apos;intersezione.</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scorre l&apos;area visibile dell&apos;immagine nella finestra. Per spostare l&apos;immagine, porta il cursore sull&apos;immagine, premi il pulsante sinistro e, tenendolo premuto, sposta l&apos;immagine nella finestra.&lt;br&gt;Puoi anche tenere premuta la barra spaziatrice e trascinare l&apos;immagine con il pulsante sinistro del mouse.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lo strumento cambia la scala dell&apos;immagine. Traccia un&apos;area rettangolare tenendo premuto il pulsante sinistro del mouse: la scala di quell&apos;area aumenterà fino alle dimensioni della finestra dell&apos;immagine.</translation>
     </message>
 </context>
 <context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
-        <translation>Colori da mantenere</translation>
+        <source>Under Settings Panel</source>
+        <translation>Sotto il pannello impostazioni</translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
-        <translation>Manuale</translation>
+        <source>Under Image Window</source>
+        <translation>Sotto la finestra immagine</translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation>Nascondi</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>Opzioni</translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation>Sotto il pannello impostazioni</translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation>Sotto la finestra immagine</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Nascondi</translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation>Puoi usare al massimo 5 colori nell&apos;elenco.</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mascheratura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli uno strumento a sinistra e segna il soggetto: dipingilo con il pennello Selezione rapida, oppure traccia una selezione intorno e cancella ciò che sta fuori (Ctrl+Canc). Punta un controllo per leggere a cosa serve. Premi OK (Ctrl+S) per restituire l&apos;immagine mascherata.</translation>
+    </message>
     <message>
         <source>Error</source>
         <translation>Errore</translation>
@@ -486,12 +506,12 @@
         <translation>Errore durante la restituzione dei dati immagine all&apos;applicazione host</translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
-        <translation>Puoi usare al massimo 5 colori nell&apos;elenco.</translation>
+        <source>Original</source>
+        <translation>Originale</translation>
     </message>
     <message>
-        <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mascheratura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli uno strumento a sinistra e segna il soggetto: dipingilo con il pennello Selezione rapida, oppure traccia una selezione intorno e cancella ciò che sta fuori (Ctrl+Canc). Punta un controllo per leggere a cosa serve. Premi OK (Ctrl+S) per restituire l&apos;immagine mascherata.</translation>
+        <source>Masking</source>
+        <translation>Mascheratura</translation>
     </message>
 </context>
 <context>
@@ -557,14 +577,6 @@
     <message>
         <source>Delete Color</source>
         <translation>Elimina colore</translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation>Carica colori</translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
-        <translation>Salva colori</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mappa tricolore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mostra la maschera in tre toni: le aree mantenute, quelle rimosse e la transizione tra esse.</translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parametri</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Storia</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>Carica progetto</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Salva progetto</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>Mostra tratti</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation>Chroma key</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation>Migliora bordi</translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation>Sfondo personalizzato</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>Guida rapida</translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation>Selezione a punti</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>Colore di sfondo</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>Carica elenco colori</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>Salva elenco colori</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Automatico</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Manuale</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>Priorità bordi</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>Trova aree simili</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>Smussatura maschera</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>Nitidezza bordi</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>Sensibilità</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Ripristina predefiniti</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transizione</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Peso</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>Come si fa?</translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation>Cambia visualizzazione...</translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>Mostra sfondo trasparente</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>Mostra sfondo colorato</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>Mostra maschera in scala di grigi</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>Mostra mappa tricolore</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Cancella tutto</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -759,6 +905,24 @@
     <message>
         <source>This preset file from image with another size</source>
         <translation>Questo file di preset proviene da un&apos;immagine di dimensioni diverse</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation>Errore durante il caricamento del preset</translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
+        <translation>Errore durante il salvataggio del preset</translation>
+    </message>
+    <message>
+        <source>Error opening %1:
+%2</source>
+        <translation>Errore nell&apos;apertura di %1:
+%2</translation>
     </message>
 </context>
 <context>
@@ -803,57 +967,148 @@
         <source>Erase Refine Tool</source>
         <translation>Gomma</translation>
     </message>
-</context>
-<context>
-    <name>RefineEdgeUI</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
-        <translation>Dimensione</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
-        <translation>Durezza</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
+        <source>Threshold</source>
         <translation>Soglia</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
+        <source>Transition</source>
         <translation>Transizione</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
-        <translation>Smussatura</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
+        <source>Feather</source>
         <translation>Sfumatura</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
+        <source>Contrast</source>
         <translation>Contrasto</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
+        <source>Shift</source>
         <translation>Sposta</translation>
     </message>
+</context>
+<context>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
+        <source>SelectionOrMask_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Area da regolare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indica il tipo di area da modificare. Scegli &lt;strong&gt;Selezione&lt;/strong&gt; per modificare il contorno della selezione, oppure &lt;strong&gt;Scontorno&lt;/strong&gt; per ritoccare i bordi dell&apos;oggetto estratto.</translation>
+    </message>
+    <message>
+        <source>ViewMode_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modalità di visualizzazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli come mostrare la selezione/l&apos;oggetto.</translation>
+    </message>
+    <message>
+        <source>ToolSize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dimensione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La larghezza massima della linea tracciata dal pennello (in pixel).</translation>
+    </message>
+    <message>
+        <source>Tool Hardness_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Durezza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il grado di sfocatura del bordo esterno del pennello.</translation>
+    </message>
+    <message>
+        <source>StrokeVisibility_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mostra selezione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se la casella è selezionata, la selezione è sempre visibile. Se è deselezionata, la selezione è visibile solo durante la modifica e resta nascosta per il resto del tempo.</translation>
+    </message>
+    <message>
+        <source>EdgeRadius_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raggio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro indica la larghezza dell&apos;area intorno alla selezione/allo scontorno in cui si applica il miglioramento dei bordi.</translation>
+    </message>
+    <message>
+        <source>Threshold_Transition_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Soglia&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Il parametro indica l&apos;intervallo di luminosità/colore dei pixel che vengono eliminati aumentando il parametro.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transizione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Il parametro aumenta la morbidezza della transizione all&apos;interno dell&apos;area indicata.</translation>
+    </message>
+    <message>
+        <source>Smooth_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Smussatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro smussa gli angoli dell&apos;area, rendendo più uniforme il contorno della selezione/maschera.</translation>
+    </message>
+    <message>
+        <source>Feather_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sfumatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro ammorbidisce la transizione tra la selezione/l&apos;oggetto e lo sfondo circostante creando un&apos;area semitrasparente.</translation>
+    </message>
+    <message>
+        <source>Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contrasto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro rende più netti i bordi della selezione/dell&apos;oggetto.</translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sposta&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro riduce o allarga la selezione/l&apos;oggetto all&apos;interno dell&apos;area di transizione, cambiando la trasparenza dei pixel semitrasparenti.</translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recupero bordi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro sostituisce i colori dei pixel semitrasparenti sui bordi del frammento con quelli dei pixel opachi vicini.</translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro (solo per &lt;b&gt;Scontorno&lt;/b&gt;) riduce la saturazione dei pixel semitrasparenti sui bordi dell&apos;oggetto estratto.</translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ripristina&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tutte le modifiche fatte in questa modalità vengono annullate e i parametri tornano ai valori predefiniti.</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Regola:</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Scontorno</translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation>Mostra selezione</translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation>Raggio</translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation>Recupero bordi</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Selezione</translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
         <translation>Visualizzazione:</translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
-        <translation>DocumentFilters</translation>
+        <source>Tool Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation>Durezza</translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation>Soglia / Transizione</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smussatura</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>Sfumatura</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrasto</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Sposta</translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
+        <translation>Desaturazione</translation>
     </message>
 </context>
 <context>
@@ -891,13 +1146,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation>Sensibilità</translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -931,22 +1179,6 @@
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
         <translation>Modalità:</translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation>Cancella tutto</translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation>Solo rossi</translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation>Solo verdi</translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
-        <translation>Solo blu</translation>
     </message>
     <message>
         <source>Erase All</source>
@@ -1106,193 +1338,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Con i tre campioni di colore indica i colori da eliminare. Fai clic su un campione per attivare il contagocce e prelevare un colore dall&apos;immagine. Fai doppio clic su un campione per aprire la finestra di scelta del colore. Fai clic destro su un campione per svuotarlo.</translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation>Colori</translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sfondo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli il tipo di sfondo dell&apos;immagine. A seconda dell&apos;opzione scelta, il programma usa metodi diversi per rimuovere i pixel.&lt;br&gt;Usa l&apos;opzione &lt;b&gt;Uniforme&lt;/b&gt; per rimuovere sfondi a tinta unita, come nelle immagini in blue screen o green screen.&lt;br&gt;Usa l&apos;opzione &lt;b&gt;Non uniforme&lt;/b&gt; per immagini con uno sfondo irregolare.&lt;br&gt;L&apos;opzione &lt;b&gt;Gradiente&lt;/b&gt; serve a rimuovere sfondi sfumati.</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>Sfondo</translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colori da eliminare/Colori da mantenere&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Più alto è il valore &lt;b&gt;Colori da eliminare&lt;/b&gt;, più sfumature del colore indicato vengono rimosse dall&apos;immagine.&lt;br&gt;Più alto è il valore &lt;b&gt;Colori da mantenere&lt;/b&gt;, più sfumature del colore indicato restano nell&apos;immagine.&lt;br&gt;L&apos;intervallo tra questi due parametri determina quanti pixel diventano semitrasparenti.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recupero bordi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro sostituisce i colori dei pixel semitrasparenti sui bordi del frammento con quelli dei pixel opachi vicini.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Recupero bordi</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro riduce la saturazione dei pixel semitrasparenti sui bordi dell&apos;oggetto estratto.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Desaturazione</translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raggio sfocatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ammorbidisce l&apos;intera trasparenza dell&apos;oggetto estratto con una sfocatura gaussiana di questo raggio (in pixel); 0 la lascia nitida. Impostarlo disattiva &lt;b&gt;Sfocatura&lt;/b&gt;, e viceversa.</translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation>Raggio sfocatura</translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sfocatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro sfoca i bordi del frammento.</translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation>Sfocatura</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modalità di visualizzazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli come mostrare la selezione/l&apos;oggetto nella finestra dell&apos;immagine.</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Predefinito</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Area da regolare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indica il tipo di area da modificare. Scegli &lt;strong&gt;Selezione&lt;/strong&gt; per modificare il contorno della selezione, oppure &lt;strong&gt;Scontorno&lt;/strong&gt; per ritoccare i bordi dell&apos;oggetto estratto.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Regola:</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>Selezione</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Scontorno</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modalità di visualizzazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli come mostrare la selezione/l&apos;oggetto.</translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation>Visualizzazione:</translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation>Dimensione</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dimensione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La larghezza massima della linea tracciata dal pennello (in pixel).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation>Durezza</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Durezza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il grado di sfocatura del bordo esterno del pennello.</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Mostra selezione</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mostra selezione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se la casella è selezionata, la selezione è sempre visibile. Se è deselezionata, la selezione è visibile solo durante la modifica e resta nascosta per il resto del tempo.</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Raggio</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raggio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro indica la larghezza dell&apos;area intorno alla selezione/allo scontorno in cui si applica il miglioramento dei bordi.</translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation>Soglia / Transizione</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Soglia&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Il parametro indica l&apos;intervallo di luminosità/colore dei pixel che vengono eliminati aumentando il parametro.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transizione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Il parametro aumenta la morbidezza della transizione all&apos;interno dell&apos;area indicata.</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Smussatura</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Smussatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro smussa gli angoli dell&apos;area, rendendo più uniforme il contorno della selezione/maschera.</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation>Sfumatura</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sfumatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro ammorbidisce la transizione tra la selezione/l&apos;oggetto e lo sfondo circostante creando un&apos;area semitrasparente.</translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation>Contrasto</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contrasto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro rende più netti i bordi della selezione/dell&apos;oggetto.</translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation>Sposta</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sposta&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro riduce o allarga la selezione/l&apos;oggetto all&apos;interno dell&apos;area di transizione, cambiando la trasparenza dei pixel semitrasparenti.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Recupero bordi</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recupero bordi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro sostituisce i colori dei pixel semitrasparenti sui bordi del frammento con quelli dei pixel opachi vicini.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Desaturazione</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro (solo per &lt;b&gt;Scontorno&lt;/b&gt;) riduce la saturazione dei pixel semitrasparenti sui bordi dell&apos;oggetto estratto.</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Ripristina</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ripristina&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tutte le modifiche fatte in questa modalità vengono annullate e i parametri tornano ai valori predefiniti.</translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation>Chroma key</translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation>Selezione rettangolare</translation>
@@ -1310,161 +1360,58 @@
         <translation>Selezione poligonale</translation>
     </message>
     <message>
-        <source>ChromaKey</source>
-        <translation>Chroma key</translation>
+        <source>Refine</source>
+        <translation>Migliora bordi</translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione rettangolare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascina per selezionare un rettangolo. Tieni premuto Maiusc per un quadrato, Alt per disegnare dal centro.</translation>
+        <source>Hand Tool</source>
+        <translation>Strumento Mano</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione ellittica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascina per selezionare un&apos;ellisse. Tieni premuto Maiusc per un cerchio, Alt per disegnare dal centro.</translation>
+        <source>Zoom Tool</source>
+        <translation>Strumento Zoom</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione a mano libera&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascina per disegnare a mano libera il contorno della selezione; rilasciando il pulsante si chiude.</translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione poligonale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic per posizionare i vertici di un poligono; fai doppio clic o clic sul primo vertice per chiuderlo.</translation>
+        <source>Move Selection</source>
+        <translation>Sposta selezione</translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
-        <translation>Originale</translation>
+        <source>Velistrom preset</source>
+        <translation>Preset di Velistrom</translation>
     </message>
     <message>
-        <source>Direct</source>
-        <translation>Scala di grigi</translation>
+        <source>Load preset from</source>
+        <translation>Carica preset da</translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation>Mappa tricolore</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Maschera</translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation>Maschera invertita</translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation>Su nero</translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation>Su bianco</translation>
-    </message>
-    <message>
-        <source>On Background</source>
-        <translation>Su sfondo personalizzato</translation>
+        <source>Save current preset as</source>
+        <translation>Salva il preset attuale come</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione rettangolare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascina sull&apos;immagine per selezionare un&apos;area rettangolare; trascina dentro una selezione per spostarla. Tieni premuto Maiusc per aggiungere alla selezione, Alt per sottrarre, entrambi per mantenere l&apos;intersezione. Fai clic destro per le opzioni dello strumento.</translation>
+        <source>Hot Keys</source>
+        <translation>Scelte rapide</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione ellittica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascina sull&apos;immagine per selezionare un&apos;area ellittica; trascina dentro una selezione per spostarla. Tieni premuto Maiusc per aggiungere alla selezione, Alt per sottrarre, entrambi per mantenere l&apos;intersezione. Fai clic destro per le opzioni dello strumento.</translation>
+        <source>Use double pressing by the mouse to change a hotkey</source>
+        <translation>Fai doppio clic per cambiare una scelta rapida</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione a mano libera&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tieni premuto il pulsante sinistro e disegna a mano il contorno dell&apos;area; rilasciando il pulsante si chiude. Tieni premuto Maiusc per aggiungere alla selezione, Alt per sottrarre, entrambi per mantenere l&apos;intersezione.</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selezione poligonale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic per posizionare i vertici di un poligono e doppio clic per chiuderlo. Tieni premuto Maiusc per aggiungere alla selezione, Alt per sottrarre, entrambi per mantenere l&apos;intersezione.</translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Area da regolare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indica il tipo di area da modificare. Scegli &lt;strong&gt;Selezione&lt;/strong&gt; per modificare il contorno della selezione, oppure &lt;strong&gt;Scontorno&lt;/strong&gt; per ritoccare i bordi dell&apos;oggetto estratto.</translation>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modalità di visualizzazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli come mostrare la selezione/l&apos;oggetto.</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dimensione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La larghezza massima della linea tracciata dal pennello (in pixel).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Durezza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il grado di sfocatura del bordo esterno del pennello.</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mostra selezione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se la casella è selezionata, la selezione è sempre visibile. Se è deselezionata, la selezione è visibile solo durante la modifica e resta nascosta per il resto del tempo.</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raggio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro indica la larghezza dell&apos;area intorno alla selezione/allo scontorno in cui si applica il miglioramento dei bordi.</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Soglia&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Il parametro indica l&apos;intervallo di luminosità/colore dei pixel che vengono eliminati aumentando il parametro.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transizione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Il parametro aumenta la morbidezza della transizione all&apos;interno dell&apos;area indicata.</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Smussatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro smussa gli angoli dell&apos;area, rendendo più uniforme il contorno della selezione/maschera.</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sfumatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro ammorbidisce la transizione tra la selezione/l&apos;oggetto e lo sfondo circostante creando un&apos;area semitrasparente.</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contrasto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro rende più netti i bordi della selezione/dell&apos;oggetto.</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sposta&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro riduce o allarga la selezione/l&apos;oggetto all&apos;interno dell&apos;area di transizione, cambiando la trasparenza dei pixel semitrasparenti.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recupero bordi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro sostituisce i colori dei pixel semitrasparenti sui bordi del frammento con quelli dei pixel opachi vicini.</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro (solo per &lt;b&gt;Scontorno&lt;/b&gt;) riduce la saturazione dei pixel semitrasparenti sui bordi dell&apos;oggetto estratto.</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ripristina&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tutte le modifiche fatte in questa modalità vengono annullate e i parametri tornano ai valori predefiniti.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Regola:</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Scontorno</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Mostra selezione</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Raggio</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Recupero bordi</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Ripristina</translation>
+        <source>Default</source>
+        <translation>Predefinite</translation>
     </message>
 </context>
 </TS>

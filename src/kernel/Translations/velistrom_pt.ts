@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_PT">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation>Automático</translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -22,10 +15,6 @@
     <message>
         <source>Eraser_HINT_Strength</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidade&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanta opacidade cada passagem do pincel remove.</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>A camada não tem dados de imagem: não é possível desenhar uma seleção nela.</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intersetar com seleção&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Só fica selecionado o que é coberto pela forma desenhada e pela seleção. Mantenha premidos Shift e Alt para este modo.</translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>A camada não tem dados de imagem: não é possível desenhar uma seleção nela.</translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation>Cores a eliminar</translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation>Cores a manter</translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Com as três amostras de cor, defina as cores a eliminar. Clique numa amostra para ativar o conta-gotas e recolher uma cor da imagem. Faça duplo clique numa amostra para abrir a caixa de seleção de cor. Clique com o botão direito numa amostra para a limpar.</translation>
@@ -180,6 +165,14 @@
     <message>
         <source>RemoveLeave_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cores a eliminar/Cores a manter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanto maior o valor de &lt;b&gt;Cores a eliminar&lt;/b&gt;, mais tons da cor indicada são removidos da imagem.&lt;br&gt;Quanto maior o valor de &lt;b&gt;Cores a manter&lt;/b&gt;, mais tons da cor indicada permanecem na imagem.&lt;br&gt;O intervalo entre estes dois parâmetros determina quantos píxeis ficam semitransparentes.</translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation>Cores a eliminar</translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
+        <translation>Cores a manter</translation>
     </message>
     <message>
         <source>Decontame_HINT</source>
@@ -217,35 +210,71 @@
         <source>BlurRadius_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raio de desfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Suaviza toda a transparência do objeto extraído com um desfoque gaussiano deste raio (em píxeis); 0 mantém-na nítida. Defini-lo desativa &lt;b&gt;Desfoque&lt;/b&gt;, e vice-versa.</translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
-        <translation>Cores a eliminar</translation>
+        <source>Blur Radius</source>
+        <translation>Raio de desfoque</translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
-        <translation>Teclas de atalho</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation>Faça duplo clique para alterar uma tecla de atalho</translation>
+        <source>Direct</source>
+        <translation>Tons de cinzento</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>Direct 3 Map</source>
+        <translation>Mapa tricolor</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
+        <source>Mask</source>
+        <translation>Máscara</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>Predefinição</translation>
+        <source>Inverted Mask</source>
+        <translation>Máscara invertida</translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation>Sobre preto</translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation>Sobre branco</translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation>Sobre fundo personalizado</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção retangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste sobre a imagem para selecionar uma área retangular; arraste dentro de uma seleção para a mover. Mantenha premido Shift para adicionar à seleção, Alt para subtrair, ambos para manter a interseção. Clique com o botão direito para as opções da ferramenta.</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste sobre a imagem para selecionar uma área elíptica; arraste dentro de uma seleção para a mover. Mantenha premido Shift para adicionar à seleção, Alt para subtrair, ambos para manter a interseção. Clique com o botão direito para as opções da ferramenta.</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção à mão livre&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mantenha premido o botão esquerdo e desenhe à mão o contorno da área; ao soltar o botão, o contorno fecha-se. Mantenha premido Shift para adicionar à seleção, Alt para subtrair, ambos para manter a interseção.</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique para colocar os vértices de um polígono e faça duplo clique para o fechar. Mantenha premido Shift para adicionar à seleção, Alt para subtrair, ambos para manter a interseção.</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mão&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desloca a área visível da imagem na janela. Para mover a imagem, coloque o cursor sobre ela, prima o botão esquerdo e, mantendo-o premido, mova a imagem na janela.&lt;br&gt;Também pode premir a barra de espaço e arrastar a imagem com o botão esquerdo do rato.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A ferramenta altera a escala da imagem. Desenhe uma área retangular com o botão esquerdo do rato premido e a escala dessa área aumenta até ao tamanho da janela da imagem.</translation>
     </message>
 </context>
 <context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
-        <translation>Cores a manter</translation>
+        <source>Under Settings Panel</source>
+        <translation>Sob o painel de definições</translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
-        <translation>Manual</translation>
+        <source>Under Image Window</source>
+        <translation>Sob a janela da imagem</translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation>Ocultar</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>Opções</translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation>Sob o painel de definições</translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation>Sob a janela da imagem</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Ocultar</translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation>Pode usar no máximo 5 cores na lista.</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mascaramento&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Escolha uma ferramenta à esquerda e marque o motivo: pinte-o com o pincel Seleção rápida, ou desenhe uma seleção à sua volta e limpe o que fica fora (Ctrl+Delete). Aponte para qualquer controlo para ler o que faz aqui. Prima OK (Ctrl+S) para devolver a imagem mascarada.</translation>
+    </message>
     <message>
         <source>Error</source>
         <translation>Erro</translation>
@@ -486,12 +506,12 @@
         <translation>Erro ao devolver os dados da imagem à aplicação anfitriã</translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
-        <translation>Pode usar no máximo 5 cores na lista.</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mascaramento&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Escolha uma ferramenta à esquerda e marque o motivo: pinte-o com o pincel Seleção rápida, ou desenhe uma seleção à sua volta e limpe o que fica fora (Ctrl+Delete). Aponte para qualquer controlo para ler o que faz aqui. Prima OK (Ctrl+S) para devolver a imagem mascarada.</translation>
+        <source>Masking</source>
+        <translation>Mascaramento</translation>
     </message>
 </context>
 <context>
@@ -557,14 +577,6 @@
     <message>
         <source>Delete Color</source>
         <translation>Eliminar cor</translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation>Carregar cores</translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
-        <translation>Guardar cores</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa tricolor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mostra a máscara em três tons: as áreas mantidas, as áreas removidas e a transição entre elas.</translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parâmetros</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Histórico</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>Carregar projeto</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Guardar projeto</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>Mostrar traços</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation>Chroma key</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation>Refinar arestas</translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation>Fundo personalizado</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>Centro de aprendizagem</translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation>Seleção por pontos</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>Cor de fundo</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>Carregar lista de cores</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>Guardar lista de cores</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Automático</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>Prioridade às arestas</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>Procurar áreas semelhantes</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>Suavização da máscara</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>Nitidez das arestas</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>Sensibilidade</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Repor predefinições</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transição</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Peso</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>Como fazer?</translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation>Alterar visualização...</translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>Mostrar fundo transparente</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>Mostrar fundo de cor</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>Mostrar máscara em cinzentos</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>Mostrar mapa tricolor</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Limpar tudo</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -759,6 +905,24 @@
     <message>
         <source>This preset file from image with another size</source>
         <translation>Este ficheiro de predefinições provém de uma imagem com outro tamanho</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation>Erro ao carregar a predefinição</translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
+        <translation>Erro ao guardar a predefinição</translation>
+    </message>
+    <message>
+        <source>Error opening %1:
+%2</source>
+        <translation>Erro ao abrir %1:
+%2</translation>
     </message>
 </context>
 <context>
@@ -803,57 +967,148 @@
         <source>Erase Refine Tool</source>
         <translation>Borracha</translation>
     </message>
-</context>
-<context>
-    <name>RefineEdgeUI</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
-        <translation>Tamanho</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
-        <translation>Dureza</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
+        <source>Threshold</source>
         <translation>Limiar</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
+        <source>Transition</source>
         <translation>Transição</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
-        <translation>Suavidade</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
+        <source>Feather</source>
         <translation>Difuminar</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
+        <source>Contrast</source>
         <translation>Contraste</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
+        <source>Shift</source>
         <translation>Deslocar</translation>
     </message>
+</context>
+<context>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
+        <source>SelectionOrMask_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Área a ajustar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indique o tipo de área a alterar. Escolha &lt;strong&gt;Seleção&lt;/strong&gt; para alterar o contorno da seleção, ou &lt;strong&gt;Recorte&lt;/strong&gt; para afinar as arestas do objeto extraído.</translation>
+    </message>
+    <message>
+        <source>ViewMode_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modo de visualização&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Escolha como mostrar a seleção/o objeto.</translation>
+    </message>
+    <message>
+        <source>ToolSize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tamanho&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A largura máxima da linha traçada pelo pincel (em píxeis).</translation>
+    </message>
+    <message>
+        <source>Tool Hardness_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dureza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O grau de desfoque da aresta exterior do pincel.</translation>
+    </message>
+    <message>
+        <source>StrokeVisibility_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mostrar seleção&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Com a caixa ativada, a seleção é sempre mostrada. Com a caixa desativada, a seleção só é mostrada durante a edição e fica oculta no resto do tempo.</translation>
+    </message>
+    <message>
+        <source>EdgeRadius_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro define a largura da área à volta da seleção/do recorte onde se aplica o refinamento das arestas.</translation>
+    </message>
+    <message>
+        <source>Threshold_Transition_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Limiar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;O parâmetro define o intervalo de luminosidade/cor dos píxeis que serão eliminados ao aumentar o parâmetro.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;O parâmetro aumenta a suavidade da transição dentro da área indicada.</translation>
+    </message>
+    <message>
+        <source>Smooth_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Suavidade&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro suaviza os cantos da área e torna o contorno da seleção/máscara mais regular.</translation>
+    </message>
+    <message>
+        <source>Feather_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Difuminar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro suaviza a transição entre a seleção/o objeto e o fundo envolvente, criando uma área semitransparente.</translation>
+    </message>
+    <message>
+        <source>Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro torna mais nítidas as arestas da seleção/do objeto.</translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Deslocar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro reduz ou aumenta a seleção/o objeto dentro da área de transição, alterando a transparência dos píxeis semitransparentes.</translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recuperar arestas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro substitui as cores dos píxeis semitransparentes nas arestas do fragmento pelas cores dos píxeis opacos vizinhos.</translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dessaturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro (só para &lt;b&gt;Recorte&lt;/b&gt;) reduz a saturação de cor dos píxeis semitransparentes nas arestas do objeto extraído.</translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Repor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Todas as alterações feitas neste modo são anuladas e os parâmetros voltam aos valores predefinidos.</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Ajustar:</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Recorte</translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation>Mostrar seleção</translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation>Raio</translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation>Recuperar arestas</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Repor</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Seleção</translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
         <translation>Visualização:</translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
-        <translation>DocumentFilters</translation>
+        <source>Tool Size</source>
+        <translation>Tamanho</translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation>Dureza</translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation>Limiar / Transição</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavidade</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>Difuminar</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Deslocar</translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
+        <translation>Dessaturação</translation>
     </message>
 </context>
 <context>
@@ -891,13 +1146,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation>Sensibilidade</translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -931,22 +1179,6 @@
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
         <translation>Modo:</translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation>Apagar tudo</translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation>Só vermelhos</translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation>Só verdes</translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
-        <translation>Só azuis</translation>
     </message>
     <message>
         <source>Erase All</source>
@@ -1106,193 +1338,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Com as três amostras de cor, defina as cores a eliminar. Clique numa amostra para ativar o conta-gotas e recolher uma cor da imagem. Faça duplo clique numa amostra para abrir a caixa de seleção de cor. Clique com o botão direito numa amostra para a limpar.</translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation>Cores</translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fundo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Escolha o tipo de fundo da imagem. Consoante a opção escolhida, o programa usa métodos diferentes para remover píxeis.&lt;br&gt;Use a opção &lt;b&gt;Uniforme&lt;/b&gt; para remover fundos de uma só cor, como em imagens com ecrã azul ou verde.&lt;br&gt;Use a opção &lt;b&gt;Não uniforme&lt;/b&gt; para imagens com um fundo irregular.&lt;br&gt;A opção &lt;b&gt;Gradiente&lt;/b&gt; destina-se a remover fundos em gradiente.</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>Fundo</translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cores a eliminar/Cores a manter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanto maior o valor de &lt;b&gt;Cores a eliminar&lt;/b&gt;, mais tons da cor indicada são removidos da imagem.&lt;br&gt;Quanto maior o valor de &lt;b&gt;Cores a manter&lt;/b&gt;, mais tons da cor indicada permanecem na imagem.&lt;br&gt;O intervalo entre estes dois parâmetros determina quantos píxeis ficam semitransparentes.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recuperar arestas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro substitui as cores dos píxeis semitransparentes nas arestas do fragmento pelas cores dos píxeis opacos vizinhos.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Recuperar arestas</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dessaturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro reduz a saturação de cor dos píxeis semitransparentes nas arestas do objeto extraído.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Dessaturação</translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raio de desfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Suaviza toda a transparência do objeto extraído com um desfoque gaussiano deste raio (em píxeis); 0 mantém-na nítida. Defini-lo desativa &lt;b&gt;Desfoque&lt;/b&gt;, e vice-versa.</translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation>Raio de desfoque</translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro desfoca as arestas do fragmento.</translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation>Desfoque</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modo de visualização&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Escolha como mostrar a seleção/o objeto na janela da imagem.</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Predefinição</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Área a ajustar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indique o tipo de área a alterar. Escolha &lt;strong&gt;Seleção&lt;/strong&gt; para alterar o contorno da seleção, ou &lt;strong&gt;Recorte&lt;/strong&gt; para afinar as arestas do objeto extraído.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Ajustar:</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>Seleção</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Recorte</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modo de visualização&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Escolha como mostrar a seleção/o objeto.</translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation>Visualização:</translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation>Tamanho</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tamanho&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A largura máxima da linha traçada pelo pincel (em píxeis).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation>Dureza</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dureza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O grau de desfoque da aresta exterior do pincel.</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Mostrar seleção</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mostrar seleção&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Com a caixa ativada, a seleção é sempre mostrada. Com a caixa desativada, a seleção só é mostrada durante a edição e fica oculta no resto do tempo.</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Raio</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro define a largura da área à volta da seleção/do recorte onde se aplica o refinamento das arestas.</translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation>Limiar / Transição</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Limiar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;O parâmetro define o intervalo de luminosidade/cor dos píxeis que serão eliminados ao aumentar o parâmetro.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;O parâmetro aumenta a suavidade da transição dentro da área indicada.</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Suavidade</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Suavidade&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro suaviza os cantos da área e torna o contorno da seleção/máscara mais regular.</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation>Difuminar</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Difuminar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro suaviza a transição entre a seleção/o objeto e o fundo envolvente, criando uma área semitransparente.</translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation>Contraste</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro torna mais nítidas as arestas da seleção/do objeto.</translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation>Deslocar</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Deslocar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro reduz ou aumenta a seleção/o objeto dentro da área de transição, alterando a transparência dos píxeis semitransparentes.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Recuperar arestas</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recuperar arestas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro substitui as cores dos píxeis semitransparentes nas arestas do fragmento pelas cores dos píxeis opacos vizinhos.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Dessaturação</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dessaturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro (só para &lt;b&gt;Recorte&lt;/b&gt;) reduz a saturação de cor dos píxeis semitransparentes nas arestas do objeto extraído.</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Repor</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Repor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Todas as alterações feitas neste modo são anuladas e os parâmetros voltam aos valores predefinidos.</translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation>Chroma key</translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation>Seleção retangular</translation>
@@ -1310,161 +1360,58 @@
         <translation>Seleção poligonal</translation>
     </message>
     <message>
-        <source>ChromaKey</source>
-        <translation>Chroma key</translation>
+        <source>Refine</source>
+        <translation>Refinar arestas</translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção retangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste para selecionar um retângulo. Mantenha premido Shift para um quadrado, Alt para desenhar a partir do centro.</translation>
+        <source>Hand Tool</source>
+        <translation>Ferramenta Mão</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste para selecionar uma elipse. Mantenha premido Shift para um círculo, Alt para desenhar a partir do centro.</translation>
+        <source>Zoom Tool</source>
+        <translation>Ferramenta Zoom</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção à mão livre&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste para desenhar à mão livre o contorno da seleção; ao soltar o botão, o contorno fecha-se.</translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique para colocar os vértices de um polígono; faça duplo clique ou clique no primeiro vértice para o fechar.</translation>
+        <source>Move Selection</source>
+        <translation>Mover seleção</translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
-        <translation>Original</translation>
+        <source>Velistrom preset</source>
+        <translation>Predefinição do Velistrom</translation>
     </message>
     <message>
-        <source>Direct</source>
-        <translation>Tons de cinzento</translation>
+        <source>Load preset from</source>
+        <translation>Carregar predefinição de</translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation>Mapa tricolor</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Máscara</translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation>Máscara invertida</translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation>Sobre preto</translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation>Sobre branco</translation>
-    </message>
-    <message>
-        <source>On Background</source>
-        <translation>Sobre fundo personalizado</translation>
+        <source>Save current preset as</source>
+        <translation>Guardar a predefinição atual como</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção retangular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste sobre a imagem para selecionar uma área retangular; arraste dentro de uma seleção para a mover. Mantenha premido Shift para adicionar à seleção, Alt para subtrair, ambos para manter a interseção. Clique com o botão direito para as opções da ferramenta.</translation>
+        <source>Hot Keys</source>
+        <translation>Teclas de atalho</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção elíptica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste sobre a imagem para selecionar uma área elíptica; arraste dentro de uma seleção para a mover. Mantenha premido Shift para adicionar à seleção, Alt para subtrair, ambos para manter a interseção. Clique com o botão direito para as opções da ferramenta.</translation>
+        <source>Use double pressing by the mouse to change a hotkey</source>
+        <translation>Faça duplo clique para alterar uma tecla de atalho</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção à mão livre&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mantenha premido o botão esquerdo e desenhe à mão o contorno da área; ao soltar o botão, o contorno fecha-se. Mantenha premido Shift para adicionar à seleção, Alt para subtrair, ambos para manter a interseção.</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Seleção poligonal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique para colocar os vértices de um polígono e faça duplo clique para o fechar. Mantenha premido Shift para adicionar à seleção, Alt para subtrair, ambos para manter a interseção.</translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Área a ajustar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Indique o tipo de área a alterar. Escolha &lt;strong&gt;Seleção&lt;/strong&gt; para alterar o contorno da seleção, ou &lt;strong&gt;Recorte&lt;/strong&gt; para afinar as arestas do objeto extraído.</translation>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Modo de visualização&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Escolha como mostrar a seleção/o objeto.</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tamanho&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A largura máxima da linha traçada pelo pincel (em píxeis).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dureza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O grau de desfoque da aresta exterior do pincel.</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mostrar seleção&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Com a caixa ativada, a seleção é sempre mostrada. Com a caixa desativada, a seleção só é mostrada durante a edição e fica oculta no resto do tempo.</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Raio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro define a largura da área à volta da seleção/do recorte onde se aplica o refinamento das arestas.</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Limiar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;O parâmetro define o intervalo de luminosidade/cor dos píxeis que serão eliminados ao aumentar o parâmetro.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;O parâmetro aumenta a suavidade da transição dentro da área indicada.</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Suavidade&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro suaviza os cantos da área e torna o contorno da seleção/máscara mais regular.</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Difuminar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro suaviza a transição entre a seleção/o objeto e o fundo envolvente, criando uma área semitransparente.</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro torna mais nítidas as arestas da seleção/do objeto.</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Deslocar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro reduz ou aumenta a seleção/o objeto dentro da área de transição, alterando a transparência dos píxeis semitransparentes.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Recuperar arestas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro substitui as cores dos píxeis semitransparentes nas arestas do fragmento pelas cores dos píxeis opacos vizinhos.</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dessaturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro (só para &lt;b&gt;Recorte&lt;/b&gt;) reduz a saturação de cor dos píxeis semitransparentes nas arestas do objeto extraído.</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Repor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Todas as alterações feitas neste modo são anuladas e os parâmetros voltam aos valores predefinidos.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Ajustar:</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Recorte</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Mostrar seleção</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Raio</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Recuperar arestas</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Repor</translation>
+        <source>Default</source>
+        <translation>Predefinição</translation>
     </message>
 </context>
 </TS>

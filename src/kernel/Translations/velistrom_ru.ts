@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation>Авто</translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -22,10 +15,6 @@
     <message>
         <source>Eraser_HINT_Strength</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сила&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сколько непрозрачности убирает каждый проход кисти.</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>В слое нет данных изображения: на нём нельзя нарисовать выделение.</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Пересечь с выделением&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выделенным остаётся только то, что покрыто и фигурой, и выделением. Для этого режима удерживайте Shift и Alt.</translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>В слое нет данных изображения: на нём нельзя нарисовать выделение.</translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation>Удаляемые цвета</translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation>Сохраняемые цвета</translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;С помощью трёх образцов задайте цвета, которые нужно удалить. Щёлкните образец, чтобы включить пипетку и взять цвет с изображения. Дважды щёлкните образец, чтобы открыть диалог выбора цвета. Щелчок правой кнопкой по образцу очищает его.</translation>
@@ -180,6 +165,14 @@
     <message>
         <source>RemoveLeave_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удаляемые/сохраняемые цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чем больше значение &lt;b&gt;Удаляемые цвета&lt;/b&gt;, тем больше оттенков заданного цвета удаляется из изображения.&lt;br&gt;Чем больше значение &lt;b&gt;Сохраняемые цвета&lt;/b&gt;, тем больше оттенков заданного цвета остаётся на изображении.&lt;br&gt;Диапазон между этими параметрами определяет, сколько пикселей станут полупрозрачными.</translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation>Удаляемые цвета</translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
+        <translation>Сохраняемые цвета</translation>
     </message>
     <message>
         <source>Decontame_HINT</source>
@@ -217,35 +210,71 @@
         <source>BlurRadius_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Радиус размытия&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Смягчает всю прозрачность вырезанного объекта размытием по Гауссу с этим радиусом (в пикселях); 0 оставляет её резкой. Включение выключает &lt;b&gt;Размытие&lt;/b&gt;, и наоборот.</translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
-        <translation>Удаляемые цвета</translation>
+        <source>Blur Radius</source>
+        <translation>Радиус размытия</translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
-        <translation>Горячие клавиши</translation>
+        <source>Original</source>
+        <translation>Оригинал</translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation>Чтобы изменить сочетание, дважды щёлкните его</translation>
+        <source>Direct</source>
+        <translation>Оттенки серого</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>Direct 3 Map</source>
+        <translation>Трёхцветная карта</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>Mask</source>
+        <translation>Маска</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>По умолчанию</translation>
+        <source>Inverted Mask</source>
+        <translation>Инвертированная маска</translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation>На чёрном</translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation>На белом</translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation>На своём фоне</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Прямоугольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Перетащите по изображению, чтобы выделить прямоугольную область; перетащите внутри выделения, чтобы сдвинуть его. Удерживайте Shift, чтобы добавить к выделению, Alt — чтобы вычесть, обе — чтобы оставить пересечение. Щелчок правой кнопкой открывает параметры инструмента.</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Овальное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Перетащите по изображению, чтобы выделить овальную область; перетащите внутри выделения, чтобы сдвинуть его. Удерживайте Shift, чтобы добавить к выделению, Alt — чтобы вычесть, обе — чтобы оставить пересечение. Щелчок правой кнопкой открывает параметры инструмента.</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Произвольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Удерживая левую кнопку, нарисуйте контур области от руки; отпускание кнопки замыкает его. Удерживайте Shift, чтобы добавить к выделению, Alt — чтобы вычесть, обе — чтобы оставить пересечение.</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Многоугольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкайте, чтобы расставить вершины многоугольника, и дважды щёлкните, чтобы замкнуть его. Удерживайте Shift, чтобы добавить к выделению, Alt — чтобы вычесть, обе — чтобы оставить пересечение.</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Рука&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Прокручивает видимую область изображения в окне. Чтобы сдвинуть изображение, наведите на него курсор, нажмите левую кнопку и, удерживая её, перемещайте изображение в окне.&lt;br&gt;Можно также удерживать пробел и перетаскивать изображение левой кнопкой мыши.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Масштаб&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Инструмент меняет масштаб изображения. Обведите прямоугольную область, удерживая левую кнопку мыши, и эта область увеличится до размера окна изображения.</translation>
     </message>
 </context>
 <context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
-        <translation>Сохраняемые цвета</translation>
+        <source>Under Settings Panel</source>
+        <translation>Под панелью настроек</translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
-        <translation>Вручную</translation>
+        <source>Under Image Window</source>
+        <translation>Под окном изображения</translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>Параметры</translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation>Под панелью настроек</translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation>Под окном изображения</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Скрыть</translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation>В списке может быть не более 5 цветов.</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Маскирование&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите инструмент слева и отметьте объект: закрасьте его кистью «Быстрое выделение» или нарисуйте вокруг него выделение и очистите всё снаружи (Ctrl+Delete). Наведите указатель на любой элемент, чтобы прочитать, что он делает. Нажмите OK (Ctrl+S), чтобы вернуть маскированное изображение.</translation>
+    </message>
     <message>
         <source>Error</source>
         <translation>Ошибка</translation>
@@ -486,12 +506,12 @@
         <translation>Ошибка при передаче данных изображения в основное приложение</translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
-        <translation>В списке может быть не более 5 цветов.</translation>
+        <source>Original</source>
+        <translation>Оригинал</translation>
     </message>
     <message>
-        <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Маскирование&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите инструмент слева и отметьте объект: закрасьте его кистью «Быстрое выделение» или нарисуйте вокруг него выделение и очистите всё снаружи (Ctrl+Delete). Наведите указатель на любой элемент, чтобы прочитать, что он делает. Нажмите OK (Ctrl+S), чтобы вернуть маскированное изображение.</translation>
+        <source>Masking</source>
+        <translation>Маскирование</translation>
     </message>
 </context>
 <context>
@@ -557,14 +577,6 @@
     <message>
         <source>Delete Color</source>
         <translation>Удалить цвет</translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation>Загрузить цвета</translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
-        <translation>Сохранить цвета</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Трёхцветная карта&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Показывает маску тремя тонами: сохраняемые области, удаляемые области и переход между ними.</translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>Открыть проект</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Сохранить проект</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>Показать штрихи</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation>Хромакей</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation>Уточнить край</translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation>Свой фон</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>Обучение</translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation>Выделение по точкам</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>Цвет фона</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>Загрузить список цветов</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>Сохранить список цветов</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Вручную</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>Приоритет краёв</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>Искать похожие области</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>Гладкость маски</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>Резкость краёв</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>Чувствительность</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Переход</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Вес</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>Как это сделать?</translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation>Режим просмотра...</translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>Прозрачный фон</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>Цветной фон</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>Полутоновая маска</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>Трёхцветная карта</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Очистить всё</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -759,6 +905,24 @@
     <message>
         <source>This preset file from image with another size</source>
         <translation>Этот файл наборов создан для изображения другого размера</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation>Ошибка загрузки набора</translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
+        <translation>Ошибка сохранения набора</translation>
+    </message>
+    <message>
+        <source>Error opening %1:
+%2</source>
+        <translation>Ошибка открытия %1:
+%2</translation>
     </message>
 </context>
 <context>
@@ -803,57 +967,148 @@
         <source>Erase Refine Tool</source>
         <translation>Ластик</translation>
     </message>
-</context>
-<context>
-    <name>RefineEdgeUI</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
-        <translation>Размер</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
-        <translation>Жёсткость</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
+        <source>Threshold</source>
         <translation>Порог</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
+        <source>Transition</source>
         <translation>Переход</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
-        <translation>Гладкость</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
+        <source>Feather</source>
         <translation>Растушёвка</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
+        <source>Contrast</source>
         <translation>Контраст</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
+        <source>Shift</source>
         <translation>Сдвиг</translation>
     </message>
+</context>
+<context>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
+        <source>SelectionOrMask_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Что уточнять&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Укажите тип изменяемой области. Выберите &lt;strong&gt;Выделение&lt;/strong&gt;, чтобы изменить контур выделения, или &lt;strong&gt;Вырезка&lt;/strong&gt;, чтобы подправить края вырезанного объекта.</translation>
+    </message>
+    <message>
+        <source>ViewMode_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Режим просмотра&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите, как показывать выделение/объект.</translation>
+    </message>
+    <message>
+        <source>ToolSize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Размер&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Наибольшая ширина линии, проводимой кистью (в пикселях).</translation>
+    </message>
+    <message>
+        <source>Tool Hardness_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Жёсткость&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Степень размытости внешнего края кисти.</translation>
+    </message>
+    <message>
+        <source>StrokeVisibility_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Показать выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Если флажок установлен, выделение видно всегда. Если снят, выделение видно только во время правки, а в остальное время скрыто.</translation>
+    </message>
+    <message>
+        <source>EdgeRadius_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Радиус&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр задаёт ширину области вокруг выделения/вырезки, в которой уточняется край.</translation>
+    </message>
+    <message>
+        <source>Threshold_Transition_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Порог&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Параметр задаёт диапазон яркости/цвета пикселей, которые удаляются при увеличении параметра.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Переход&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Параметр делает переход внутри заданной области более плавным.</translation>
+    </message>
+    <message>
+        <source>Smooth_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Гладкость&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр сглаживает углы области, делает контур выделения/маски более гладким.</translation>
+    </message>
+    <message>
+        <source>Feather_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Растушёвка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр смягчает переход между выделением/объектом и окружающим фоном, создавая полупрозрачную область.</translation>
+    </message>
+    <message>
+        <source>Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Контраст&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр делает края выделения/объекта резче.</translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сдвиг&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр сужает или расширяет выделение/объект в пределах области перехода, меняя прозрачность полупрозрачных пикселей.</translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Восстановление краёв&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр заменяет цвета полупрозрачных пикселей на краях фрагмента цветами соседних непрозрачных пикселей.</translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Обесцвечивание&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр (только для режима &lt;b&gt;Вырезка&lt;/b&gt;) снижает насыщенность полупрозрачных пикселей на краях вырезанного объекта.</translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сброс&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Все изменения, сделанные в этом режиме, отменяются, а параметры получают значения по умолчанию.</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Уточнять:</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Вырезка</translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation>Показать выделение</translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation>Радиус</translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation>Восстановление краёв</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Сброс</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Выделение</translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
         <translation>Просмотр:</translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
-        <translation>DocumentFilters</translation>
+        <source>Tool Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation>Жёсткость</translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation>Порог / Переход</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Гладкость</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>Растушёвка</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Контраст</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Сдвиг</translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
+        <translation>Обесцвечивание</translation>
     </message>
 </context>
 <context>
@@ -891,13 +1146,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation>Чувствительность</translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -931,22 +1179,6 @@
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
         <translation>Режим:</translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation>Стереть все</translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation>Только красные</translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation>Только зелёные</translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
-        <translation>Только синие</translation>
     </message>
     <message>
         <source>Erase All</source>
@@ -1106,193 +1338,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;С помощью трёх образцов задайте цвета, которые нужно удалить. Щёлкните образец, чтобы включить пипетку и взять цвет с изображения. Дважды щёлкните образец, чтобы открыть диалог выбора цвета. Щелчок правой кнопкой по образцу очищает его.</translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation>Цвета</translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Фон&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите тип фона изображения. В зависимости от выбранного варианта программа удаляет пиксели разными способами.&lt;br&gt;Вариант &lt;b&gt;Однородный&lt;/b&gt; служит для удаления однотонного фона, как на снимках с синим или зелёным экраном.&lt;br&gt;Вариант &lt;b&gt;Неоднородный&lt;/b&gt; — для изображений с неровным фоном.&lt;br&gt;Вариант &lt;b&gt;Градиент&lt;/b&gt; предназначен для удаления градиентного фона.</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>Фон</translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удаляемые/сохраняемые цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чем больше значение &lt;b&gt;Удаляемые цвета&lt;/b&gt;, тем больше оттенков заданного цвета удаляется из изображения.&lt;br&gt;Чем больше значение &lt;b&gt;Сохраняемые цвета&lt;/b&gt;, тем больше оттенков заданного цвета остаётся на изображении.&lt;br&gt;Диапазон между этими параметрами определяет, сколько пикселей станут полупрозрачными.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Восстановление краёв&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр заменяет цвета полупрозрачных пикселей на краях фрагмента цветами соседних непрозрачных пикселей.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Восстановление краёв</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Обесцвечивание&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр снижает насыщенность полупрозрачных пикселей на краях вырезанного объекта.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Обесцвечивание</translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Радиус размытия&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Смягчает всю прозрачность вырезанного объекта размытием по Гауссу с этим радиусом (в пикселях); 0 оставляет её резкой. Включение выключает &lt;b&gt;Размытие&lt;/b&gt;, и наоборот.</translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation>Радиус размытия</translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Размытие&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр размывает края фрагмента.</translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation>Размытие</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Режим просмотра&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите, как показывать выделение/объект в окне изображения.</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>По умолчанию</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Что уточнять&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Укажите тип изменяемой области. Выберите &lt;strong&gt;Выделение&lt;/strong&gt;, чтобы изменить контур выделения, или &lt;strong&gt;Вырезка&lt;/strong&gt;, чтобы подправить края вырезанного объекта.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Уточнять:</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>Выделение</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Вырезка</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Режим просмотра&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите, как показывать выделение/объект.</translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation>Просмотр:</translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation>Размер</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Размер&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Наибольшая ширина линии, проводимой кистью (в пикселях).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation>Жёсткость</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Жёсткость&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Степень размытости внешнего края кисти.</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Показать выделение</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Показать выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Если флажок установлен, выделение видно всегда. Если снят, выделение видно только во время правки, а в остальное время скрыто.</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Радиус</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Радиус&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр задаёт ширину области вокруг выделения/вырезки, в которой уточняется край.</translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation>Порог / Переход</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Порог&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Параметр задаёт диапазон яркости/цвета пикселей, которые удаляются при увеличении параметра.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Переход&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Параметр делает переход внутри заданной области более плавным.</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Гладкость</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Гладкость&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр сглаживает углы области, делает контур выделения/маски более гладким.</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation>Растушёвка</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Растушёвка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр смягчает переход между выделением/объектом и окружающим фоном, создавая полупрозрачную область.</translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation>Контраст</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Контраст&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр делает края выделения/объекта резче.</translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation>Сдвиг</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сдвиг&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр сужает или расширяет выделение/объект в пределах области перехода, меняя прозрачность полупрозрачных пикселей.</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Восстановление краёв</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Восстановление краёв&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр заменяет цвета полупрозрачных пикселей на краях фрагмента цветами соседних непрозрачных пикселей.</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Обесцвечивание</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Обесцвечивание&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр (только для режима &lt;b&gt;Вырезка&lt;/b&gt;) снижает насыщенность полупрозрачных пикселей на краях вырезанного объекта.</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Сброс</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сброс&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Все изменения, сделанные в этом режиме, отменяются, а параметры получают значения по умолчанию.</translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation>Хромакей</translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation>Прямоугольное выделение</translation>
@@ -1310,161 +1360,58 @@
         <translation>Многоугольное выделение</translation>
     </message>
     <message>
-        <source>ChromaKey</source>
-        <translation>Хромакей</translation>
+        <source>Refine</source>
+        <translation>Уточнение края</translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Прямоугольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Перетащите, чтобы выделить прямоугольник. Удерживайте Shift для квадрата, Alt — чтобы рисовать от центра.</translation>
+        <source>Hand Tool</source>
+        <translation>Рука</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Овальное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Перетащите, чтобы выделить эллипс. Удерживайте Shift для круга, Alt — чтобы рисовать от центра.</translation>
+        <source>Zoom Tool</source>
+        <translation>Масштаб</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Произвольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Перетаскивайте, чтобы нарисовать контур выделения от руки; отпускание кнопки замыкает его.</translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Многоугольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкайте, чтобы расставить вершины многоугольника; чтобы замкнуть его, дважды щёлкните или щёлкните первую вершину.</translation>
+        <source>Move Selection</source>
+        <translation>Перемещение выделения</translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
-        <translation>Оригинал</translation>
+        <source>Velistrom preset</source>
+        <translation>Набор Velistrom</translation>
     </message>
     <message>
-        <source>Direct</source>
-        <translation>Оттенки серого</translation>
+        <source>Load preset from</source>
+        <translation>Загрузить набор из</translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation>Трёхцветная карта</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Маска</translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation>Инвертированная маска</translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation>На чёрном</translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation>На белом</translation>
-    </message>
-    <message>
-        <source>On Background</source>
-        <translation>На своём фоне</translation>
+        <source>Save current preset as</source>
+        <translation>Сохранить текущий набор как</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Прямоугольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Перетащите по изображению, чтобы выделить прямоугольную область; перетащите внутри выделения, чтобы сдвинуть его. Удерживайте Shift, чтобы добавить к выделению, Alt — чтобы вычесть, обе — чтобы оставить пересечение. Щелчок правой кнопкой открывает параметры инструмента.</translation>
+        <source>Hot Keys</source>
+        <translation>Горячие клавиши</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Овальное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Перетащите по изображению, чтобы выделить овальную область; перетащите внутри выделения, чтобы сдвинуть его. Удерживайте Shift, чтобы добавить к выделению, Alt — чтобы вычесть, обе — чтобы оставить пересечение. Щелчок правой кнопкой открывает параметры инструмента.</translation>
+        <source>Use double pressing by the mouse to change a hotkey</source>
+        <translation>Чтобы изменить сочетание, дважды щёлкните его</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Произвольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Удерживая левую кнопку, нарисуйте контур области от руки; отпускание кнопки замыкает его. Удерживайте Shift, чтобы добавить к выделению, Alt — чтобы вычесть, обе — чтобы оставить пересечение.</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Многоугольное выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкайте, чтобы расставить вершины многоугольника, и дважды щёлкните, чтобы замкнуть его. Удерживайте Shift, чтобы добавить к выделению, Alt — чтобы вычесть, обе — чтобы оставить пересечение.</translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Что уточнять&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Укажите тип изменяемой области. Выберите &lt;strong&gt;Выделение&lt;/strong&gt;, чтобы изменить контур выделения, или &lt;strong&gt;Вырезка&lt;/strong&gt;, чтобы подправить края вырезанного объекта.</translation>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Режим просмотра&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите, как показывать выделение/объект.</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Размер&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Наибольшая ширина линии, проводимой кистью (в пикселях).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Жёсткость&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Степень размытости внешнего края кисти.</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Показать выделение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Если флажок установлен, выделение видно всегда. Если снят, выделение видно только во время правки, а в остальное время скрыто.</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Радиус&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр задаёт ширину области вокруг выделения/вырезки, в которой уточняется край.</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Порог&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Параметр задаёт диапазон яркости/цвета пикселей, которые удаляются при увеличении параметра.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Переход&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;Параметр делает переход внутри заданной области более плавным.</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Гладкость&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр сглаживает углы области, делает контур выделения/маски более гладким.</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Растушёвка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр смягчает переход между выделением/объектом и окружающим фоном, создавая полупрозрачную область.</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Контраст&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр делает края выделения/объекта резче.</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сдвиг&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр сужает или расширяет выделение/объект в пределах области перехода, меняя прозрачность полупрозрачных пикселей.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Восстановление краёв&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр заменяет цвета полупрозрачных пикселей на краях фрагмента цветами соседних непрозрачных пикселей.</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Обесцвечивание&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр (только для режима &lt;b&gt;Вырезка&lt;/b&gt;) снижает насыщенность полупрозрачных пикселей на краях вырезанного объекта.</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сброс&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Все изменения, сделанные в этом режиме, отменяются, а параметры получают значения по умолчанию.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Уточнять:</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Вырезка</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Показать выделение</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Радиус</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Восстановление краёв</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Сброс</translation>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
     </message>
 </context>
 </TS>

@@ -1819,7 +1819,7 @@ Cambiare il formato in &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Fit image</source>
-        <translation>Adatta immagine</translation>
+        <translation>Adatta</translation>
     </message>
     <message>
         <source>Navigator</source>

@@ -1819,7 +1819,7 @@ Mude o formato para &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Fit image</source>
-        <translation>Ajustar imagem</translation>
+        <translation>Ajustar</translation>
     </message>
     <message>
         <source>Navigator</source>

@@ -1819,7 +1819,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Fit image</source>
-        <translation>По размеру окна</translation>
+        <translation>Вписать</translation>
     </message>
     <message>
         <source>Navigator</source>

@@ -440,7 +440,7 @@ void UndoRedoTree::RememberPosition()
     other.nodeId = cur.nodeId;
     other.name = cur.name;
     other.remembered = ActiveNode()->current;
-    cur.name = QStringLiteral("Position State");
+    cur.name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Position State"));
 }
 
 void UndoRedoTree::SnapshotTree(const QString& name)
@@ -484,8 +484,9 @@ void UndoRedoTree::FlipState()
 QString UndoRedoTree::GetActionText() const
 {
     if (!CanFlip())
-        return QCoreApplication::translate(kContext, "Flip State");
-    QString tmpl = QCoreApplication::translate(kContext, flipUndoes_ ? "Undo %1" : "Redo %1");
+        return QCoreApplication::translate("UndoRedo", "Flip State");
+    QString tmpl = flipUndoes_ ? QCoreApplication::translate("UndoRedo", "Undo %1")
+                               : QCoreApplication::translate("UndoRedo", "Redo %1");
     const QString name = SplitUndoText((flipUndoes_ ? CurrentSlot() : OtherSlot()).name, true);
 
     QString context, text;
@@ -551,7 +552,7 @@ const DocumentData::ptr_t& UndoRedoTree::InitStates(const DocumentList& list)
     root.document = list.items[k].document;
     HistoryState open;
     open.document = root.document;
-    open.name = QStringLiteral("Open");
+    open.name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Open"));
     open.kind = HistoryState::Kind_Open;
     root.entries.push_back(open);
     root.current = int(root.entries.size()) - 1;
@@ -559,7 +560,7 @@ const DocumentData::ptr_t& UndoRedoTree::InitStates(const DocumentList& list)
     currentSlot_ = 0;
     positions_[0].nodeId = 0;
     positions_[0].remembered = -2;
-    positions_[0].name = QStringLiteral("Open");
+    positions_[0].name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Open"));
     positions_[1] = positions_[0];
     flipUndoes_ = true;
     return list.items[k].document;

@@ -59,6 +59,53 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canale</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Modalità spline</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Modalità matita</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smussa</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Campiona nell&apos;immagine per impostare il punto del nero</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Campiona nell&apos;immagine per impostare il punto del grigio</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Campiona nell&apos;immagine per impostare il punto del bianco</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Campiona nell&apos;immagine per aggiungere un punto alla curva</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opzioni...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
@@ -363,6 +410,38 @@
     <message>
         <source>Levels</source>
         <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Livelli di input</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canale</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Livelli di output</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Campiona nell&apos;immagine per impostare il punto del bianco</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Campiona nell&apos;immagine per impostare il punto del grigio</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Campiona nell&apos;immagine per impostare il punto del nero</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opzioni...</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1210,14 @@ esiste già, sovrascriverla?</translation>
         <source>Preset already exist</source>
         <translation>Il preset esiste già</translation>
     </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Errore di analisi del file, riga: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Errore di analisi del file</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1534,6 +1621,26 @@ Cambiare il formato in &apos;%3&apos;</translation>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Immagine WebP (*.webp)</translation>
     </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>L&apos;immagine è troppo larga per le righe di scansione RLE!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>L&apos;immagine è troppo grande!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Impossibile creare JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Tag TIFF non valido!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Impossibile creare TiffFileStruct!</translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -1602,6 +1709,22 @@ Cambiare il formato in &apos;%3&apos;</translation>
     <message>
         <source>Export Library</source>
         <translation>Esporta libreria</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Libreria gradienti</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Impossibile leggere il file %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Impossibile scrivere il file %1:
+%2.</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2639,17 @@ Cambiare il formato in &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Riempimento</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Traccia</translation>
+    </message>
+</context>
+<context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
@@ -2708,6 +2842,50 @@ Cambiare il formato in &apos;%3&apos;</translation>
     <message>
         <source>Inverse select</source>
         <translation>Inverti selezione</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Alterna stato</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Annulla %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Ripeti %1</translation>
+    </message>
+    <message>
+        <source>Position State</source>
+        <translation>Posizione nella storia</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Apri</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterizza livello</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Unisci gruppo</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Unisci maschera di ritaglio</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Unisci visibili</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Unisci tutto</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Unisci livelli</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,53 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Modo spline</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Modo lápis</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavizar</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Recolher amostra na imagem para definir o ponto negro</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Recolher amostra na imagem para definir o ponto cinzento</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Recolher amostra na imagem para definir o ponto branco</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Recolher amostra na imagem para adicionar um ponto à curva</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opções...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
@@ -363,6 +410,38 @@
     <message>
         <source>Levels</source>
         <translation>Níveis</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Níveis de entrada</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Níveis de saída</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Recolher amostra na imagem para definir o ponto branco</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Recolher amostra na imagem para definir o ponto cinzento</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Recolher amostra na imagem para definir o ponto negro</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opções...</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1210,14 @@ já existe. Substituir?</translation>
         <source>Preset already exist</source>
         <translation>A predefinição já existe</translation>
     </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Erro ao analisar o ficheiro, linha: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Erro ao analisar o ficheiro</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1534,6 +1621,26 @@ Mude o formato para &apos;%3&apos;</translation>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Imagem WebP (*.webp)</translation>
     </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>A imagem é demasiado larga para linhas de varrimento RLE!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>A imagem é demasiado grande!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Não é possível criar JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Etiqueta TIFF inválida!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Não é possível criar TiffFileStruct!</translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -1602,6 +1709,22 @@ Mude o formato para &apos;%3&apos;</translation>
     <message>
         <source>Export Library</source>
         <translation>Exportar biblioteca</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Biblioteca de gradientes</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Não é possível ler o ficheiro %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Não é possível gravar o ficheiro %1:
+%2.</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2639,17 @@ Mude o formato para &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Preencher</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Contorno</translation>
+    </message>
+</context>
+<context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
@@ -2708,6 +2842,50 @@ Mude o formato para &apos;%3&apos;</translation>
     <message>
         <source>Inverse select</source>
         <translation>Inverter seleção</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Alternar estado</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Anular %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Refazer %1</translation>
+    </message>
+    <message>
+        <source>Position State</source>
+        <translation>Posição no histórico</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterizar camada</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Unir grupo</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Unir máscara de recorte</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Unir visíveis</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Unir tudo</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Unir camadas</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,53 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Кривые</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Сплайн</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Карандаш</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Сгладить</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Взять образец на изображении, чтобы задать точку чёрного</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Взять образец на изображении, чтобы задать точку серого</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Взять образец на изображении, чтобы задать точку белого</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Взять образец на изображении, чтобы добавить точку на кривую</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Параметры...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
@@ -363,6 +410,38 @@
     <message>
         <source>Levels</source>
         <translation>Уровни</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Входные значения</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Выходные значения</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Взять образец на изображении, чтобы задать точку белого</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Взять образец на изображении, чтобы задать точку серого</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Взять образец на изображении, чтобы задать точку чёрного</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Параметры...</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1210,14 @@ already exist, override ?</source>
         <source>Preset already exist</source>
         <translation>Набор уже существует</translation>
     </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Ошибка разбора файла, строка: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Ошибка разбора файла</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1534,6 +1621,26 @@ Change the format to &apos;%3&apos;</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Изображение WebP (*.webp)</translation>
     </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>Изображение слишком широкое для строк со сжатием RLE!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>Изображение слишком велико!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Не удаётся создать JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Неверный тег TIFF!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Не удаётся создать TiffFileStruct!</translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -1602,6 +1709,22 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Export Library</source>
         <translation>Экспорт библиотеки</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Библиотека градиентов</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Не удаётся прочитать файл %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Не удаётся записать файл %1:
+%2.</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2639,17 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Заливка</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Обводка</translation>
+    </message>
+</context>
+<context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
@@ -2708,6 +2842,50 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Inverse select</source>
         <translation>Инверсия выделения</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Переключение состояния</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Отменить: %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Повторить: %1</translation>
+    </message>
+    <message>
+        <source>Position State</source>
+        <translation>Положение в истории</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Растрировать слой</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Объединить группу</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Объединить обтравочную маску</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Объединить видимые</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Объединить все</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Объединить слои</translation>
     </message>
 </context>
 <context>

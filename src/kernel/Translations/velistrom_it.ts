@@ -1133,6 +1133,14 @@
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>
         <translation>I segni da includere (blu) e da escludere (rossi) stanno su aree dello stesso colore e non si possono distinguere. Segna aree di colori diversi, oppure segna più vicino al bordo tra esse</translation>
     </message>
+    <message>
+        <source>The foreground layer or its mask is missing</source>
+        <translation>Manca il livello in primo piano o la sua maschera</translation>
+    </message>
+    <message>
+        <source>Image not preprocessed</source>
+        <translation>Immagine non preelaborata</translation>
+    </message>
 </context>
 <context>
     <name>STEP2</name>
@@ -1374,6 +1382,10 @@
     <message>
         <source>Move Selection</source>
         <translation>Sposta selezione</translation>
+    </message>
+    <message>
+        <source>Process Velistrom</source>
+        <translation>Elaborazione Velistrom</translation>
     </message>
 </context>
 <context>

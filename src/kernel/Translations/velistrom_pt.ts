@@ -1133,6 +1133,14 @@
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>
         <translation>As marcas a incluir (azuis) e a excluir (vermelhas) estão sobre áreas da mesma cor e não é possível distingui-las. Marque áreas de cores diferentes, ou marque mais perto da aresta entre elas</translation>
     </message>
+    <message>
+        <source>The foreground layer or its mask is missing</source>
+        <translation>Falta a camada de primeiro plano ou a sua máscara</translation>
+    </message>
+    <message>
+        <source>Image not preprocessed</source>
+        <translation>Imagem não pré-processada</translation>
+    </message>
 </context>
 <context>
     <name>STEP2</name>
@@ -1374,6 +1382,10 @@
     <message>
         <source>Move Selection</source>
         <translation>Mover seleção</translation>
+    </message>
+    <message>
+        <source>Process Velistrom</source>
+        <translation>Processamento Velistrom</translation>
     </message>
 </context>
 <context>

@@ -1133,6 +1133,14 @@
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>
         <translation>Штрихи сохранения (синие) и удаления (красные) лежат на областях одного цвета, и их нельзя различить. Отметьте области разных цветов или рисуйте ближе к границе между ними</translation>
     </message>
+    <message>
+        <source>The foreground layer or its mask is missing</source>
+        <translation>Нет слоя переднего плана или его маски</translation>
+    </message>
+    <message>
+        <source>Image not preprocessed</source>
+        <translation>Изображение не подготовлено</translation>
+    </message>
 </context>
 <context>
     <name>STEP2</name>
@@ -1374,6 +1382,10 @@
     <message>
         <source>Move Selection</source>
         <translation>Перемещение выделения</translation>
+    </message>
+    <message>
+        <source>Process Velistrom</source>
+        <translation>Обработка Velistrom</translation>
     </message>
 </context>
 <context>

@@ -144,7 +144,7 @@
     </message>
     <message>
         <source>UseLuminance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sfondo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli il tipo di sfondo dell&apos;immagine. A seconda dell&apos;opzione scelta, il programma usa metodi diversi per rimuovere i pixel.&lt;br&gt;Usa l&apos;opzione &lt;b&gt;Uniforme&lt;/b&gt; per rimuovere sfondi a tinta unita, come nelle immagini in blue screen o green screen.&lt;br&gt;Usa l&apos;opzione &lt;b&gt;Non uniforme&lt;/b&gt; per immagini con uno sfondo irregolare.&lt;br&gt;L&apos;opzione &lt;b&gt;Gradiente&lt;/b&gt; serve a rimuovere sfondi sfumati.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sfondo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegli il tipo di sfondo dell&apos;immagine. A seconda dell&apos;opzione scelta, il programma usa metodi diversi per rimuovere i pixel.&lt;br&gt;Usa l&apos;opzione &lt;b&gt;Uniforme&lt;/b&gt; per rimuovere sfondi a tinta unita, come nelle immagini in blue screen o green screen.&lt;br&gt;Usa l&apos;opzione &lt;b&gt;Non uniforme&lt;/b&gt; per immagini con uno sfondo irregolare.&lt;br&gt;L&apos;opzione &lt;b&gt;Gradiente&lt;/b&gt; serve a rimuovere sfondi a gradiente.</translation>
     </message>
     <message>
         <source>Background</source>
@@ -164,7 +164,7 @@
     </message>
     <message>
         <source>RemoveLeave_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colori da eliminare/Colori da mantenere&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Più alto è il valore &lt;b&gt;Colori da eliminare&lt;/b&gt;, più sfumature del colore indicato vengono rimosse dall&apos;immagine.&lt;br&gt;Più alto è il valore &lt;b&gt;Colori da mantenere&lt;/b&gt;, più sfumature del colore indicato restano nell&apos;immagine.&lt;br&gt;L&apos;intervallo tra questi due parametri determina quanti pixel diventano semitrasparenti.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colori da eliminare/Colori da mantenere&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Più alto è il valore &lt;b&gt;Colori da eliminare&lt;/b&gt;, più gradazioni del colore indicato vengono rimosse dall&apos;immagine.&lt;br&gt;Più alto è il valore &lt;b&gt;Colori da mantenere&lt;/b&gt;, più gradazioni del colore indicato restano nell&apos;immagine.&lt;br&gt;L&apos;intervallo tra questi due parametri determina quanti pixel diventano semitrasparenti.</translation>
     </message>
     <message>
         <source>Remove Less</source>
@@ -428,7 +428,7 @@
     </message>
     <message>
         <source>Options</source>
-        <translation>Opzioni</translation>
+        <translation>Preferenze</translation>
     </message>
     <message>
         <source>Language</source>
@@ -720,7 +720,7 @@
     </message>
     <message>
         <source>COMPLEX_TRANSITION_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transizione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Per ogni colore da mantenere: quanto il pennello magico considera le sfumature simili come quel colore.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transizione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Per ogni colore da mantenere: quanto il pennello magico considera le gradazioni simili come quel colore.</translation>
     </message>
     <message>
         <source>COMPLEX_WEIGHT_HINT</source>

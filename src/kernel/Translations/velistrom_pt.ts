@@ -428,7 +428,7 @@
     </message>
     <message>
         <source>Options</source>
-        <translation>Opções</translation>
+        <translation>Preferências</translation>
     </message>
     <message>
         <source>Language</source>

@@ -428,7 +428,7 @@
     </message>
     <message>
         <source>Options</source>
-        <translation>Параметры</translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>Language</source>

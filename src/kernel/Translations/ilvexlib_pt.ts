@@ -5,707 +5,786 @@
     <name>ACCOptionsDlg</name>
     <message>
         <source>Auto Color Correction Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Opções de correção de cor automática</translation>
     </message>
     <message>
         <source>Algorithms</source>
-        <translation type="unfinished"></translation>
+        <translation>Algoritmos</translation>
     </message>
     <message>
         <source>Enhance Monochromatic Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Melhorar contraste monocromático</translation>
     </message>
     <message>
         <source>Enhance Per Channel Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Melhorar contraste por canal</translation>
     </message>
     <message>
         <source>Target Colors &amp;&amp; Clipping</source>
-        <translation type="unfinished"></translation>
+        <translation>Cores de destino e recorte</translation>
     </message>
     <message>
         <source>Shadows clip</source>
-        <translation type="unfinished"></translation>
+        <translation>Recorte de sombras</translation>
     </message>
     <message>
         <source>Highlights clip</source>
-        <translation type="unfinished"></translation>
+        <translation>Recorte de realces</translation>
     </message>
     <message>
         <source>Save as defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como predefinição</translation>
     </message>
     <message>
         <source>Restore Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Repor predefinições</translation>
     </message>
 </context>
 <context>
     <name>Adj_BlackAndWhiteUIClass</name>
     <message>
         <source>Coloration</source>
-        <translation type="unfinished"></translation>
+        <translation>Tingir</translation>
     </message>
 </context>
 <context>
     <name>Adj_BrightnessContrastUIClass</name>
     <message>
         <source>Brightness</source>
-        <translation type="unfinished"></translation>
+        <translation>Brilho</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Modo spline</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Modo lápis</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavizar</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Recolher amostra na imagem para definir o ponto negro</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Recolher amostra na imagem para definir o ponto cinzento</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Recolher amostra na imagem para definir o ponto branco</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Recolher amostra na imagem para adicionar um ponto à curva</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opções...</translation>
     </message>
 </context>
 <context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposição</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>Desvio</translation>
     </message>
     <message>
         <source>Gamma</source>
-        <translation type="unfinished"></translation>
+        <translation>Gama</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturation</name>
     <message>
         <source>HueColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Matiz</translation>
     </message>
     <message>
         <source>SaturationColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturação</translation>
     </message>
     <message>
         <source>LighnessColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminosidade</translation>
     </message>
     <message>
         <source>Hue</source>
-        <translation type="unfinished"></translation>
+        <translation>Matiz</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturação</translation>
     </message>
     <message>
         <source>Lighness</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminosidade</translation>
     </message>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorizar</translation>
     </message>
     <message>
         <source>Master</source>
-        <translation type="unfinished"></translation>
+        <translation>Todas</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>Vermelhos</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarelos</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>Verdes</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>Cianos</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>Azuis</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>Magentas</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturationUIClass</name>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorizar</translation>
     </message>
 </context>
 <context>
     <name>Adj_LUTedit_UIClass</name>
     <message>
         <source>LUT Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Editor de LUT</translation>
     </message>
     <message>
         <source>1D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT 1D</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT 3D</translation>
     </message>
     <message>
         <source>Text data</source>
-        <translation type="unfinished"></translation>
+        <translation>Dados de texto</translation>
     </message>
     <message>
         <source>Luminance correction of current node</source>
-        <translation type="unfinished"></translation>
+        <translation>Correção de luminância do nó atual</translation>
     </message>
     <message>
         <source>0,0</source>
-        <translation type="unfinished"></translation>
+        <translation>0,0</translation>
     </message>
     <message>
         <source>Comments</source>
-        <translation type="unfinished"></translation>
+        <translation>Comentários</translation>
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished"></translation>
+        <translation>Direitos de autor</translation>
     </message>
     <message>
         <source>Created by</source>
-        <translation type="unfinished"></translation>
+        <translation>Criado por</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato</translation>
     </message>
     <message>
         <source>File name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome do ficheiro:</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Título</translation>
     </message>
     <message>
         <source>All channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos os canais</translation>
     </message>
     <message>
         <source>Channel</source>
-        <translation type="unfinished"></translation>
+        <translation>Canal</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Limpar</translation>
     </message>
     <message>
         <source>Clear state by setting linear data</source>
-        <translation type="unfinished"></translation>
+        <translation>Limpar o estado com dados lineares</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurar</translation>
     </message>
     <message>
         <source>Restore of initial state</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurar o estado inicial</translation>
     </message>
     <message>
         <source>Color Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Modelo de cor</translation>
     </message>
     <message>
         <source>Node Grid Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho da grelha de nós</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Desmarcar</translation>
     </message>
     <message>
         <source>Deselect all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Desmarcar todos os nós da grelha</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar tudo</translation>
     </message>
     <message>
         <source>Select all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar todos os nós da grelha</translation>
     </message>
     <message>
         <source>Method</source>
-        <translation type="unfinished"></translation>
+        <translation>Método</translation>
     </message>
     <message>
         <source>Interpolation method</source>
-        <translation type="unfinished"></translation>
+        <translation>Método de interpolação</translation>
     </message>
     <message>
         <source>Trilinear</source>
-        <translation type="unfinished"></translation>
+        <translation>Trilinear</translation>
     </message>
     <message>
         <source>Tetrahedral</source>
-        <translation type="unfinished"></translation>
+        <translation>Tetraédrico</translation>
     </message>
     <message>
         <source>Level</source>
-        <translation type="unfinished"></translation>
+        <translation>Nível</translation>
     </message>
     <message>
         <source>0x0</source>
-        <translation type="unfinished"></translation>
+        <translation>0x0</translation>
     </message>
     <message>
         <source>Sizes</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanhos</translation>
     </message>
     <message>
         <source>Write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Gravar em ficheiro</translation>
     </message>
     <message>
         <source>Make Hald Image and write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Criar imagem Hald e gravar em ficheiro</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualidade</translation>
     </message>
     <message>
         <source>1D:</source>
-        <translation type="unfinished"></translation>
+        <translation>1D:</translation>
     </message>
     <message>
         <source>Curve table size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho da tabela da curva</translation>
     </message>
     <message>
         <source>3D:</source>
-        <translation type="unfinished"></translation>
+        <translation>3D:</translation>
     </message>
     <message>
         <source>Cube dimension</source>
-        <translation type="unfinished"></translation>
+        <translation>Dimensão do cubo</translation>
     </message>
     <message>
         <source>RGB (0,0,0)</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB (0,0,0)</translation>
     </message>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>Original</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar LUT</translation>
     </message>
     <message>
         <source>Export LUT to specified file</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar a LUT para o ficheiro indicado</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Exit without saving</source>
-        <translation type="unfinished"></translation>
+        <translation>Sair sem guardar</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Exit with saving to preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Sair e guardar na predefinição</translation>
     </message>
     <message>
         <source>No data to save</source>
-        <translation type="unfinished"></translation>
+        <translation>Não há dados a guardar</translation>
     </message>
     <message>
         <source>Preset name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome da predefinição não indicado</translation>
     </message>
     <message>
         <source>File name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome do ficheiro não indicado</translation>
     </message>
     <message>
         <source>Invalid preset name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome de predefinição inválido</translation>
     </message>
     <message>
         <source>Overwrite preset?</source>
-        <translation type="unfinished"></translation>
+        <translation>Substituir a predefinição?</translation>
     </message>
     <message>
         <source>Error during saving of file</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao guardar o ficheiro</translation>
     </message>
     <message>
         <source>Save to Hald image</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar em imagem Hald</translation>
     </message>
     <message>
         <source>Error: cube size is not the square of hald-level</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro: o tamanho do cubo não é o quadrado do nível Hald</translation>
     </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Níveis</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Níveis de entrada</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Níveis de saída</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Recolher amostra na imagem para definir o ponto branco</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Recolher amostra na imagem para definir o ponto cinzento</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Recolher amostra na imagem para definir o ponto negro</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opções...</translation>
     </message>
 </context>
 <context>
     <name>Adj_PosterizeUIClass</name>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Posterizar</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Níveis</translation>
     </message>
 </context>
 <context>
     <name>Adj_ThresholdUIClass</name>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Limiar</translation>
     </message>
 </context>
 <context>
     <name>Adj_VibranceSaturationUIClass</name>
     <message>
         <source>Vibrance</source>
-        <translation type="unfinished"></translation>
+        <translation>Vibração</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturação</translation>
     </message>
 </context>
 <context>
     <name>Adjustment_LUT3D</name>
     <message>
         <source>3D LUTs</source>
-        <translation type="unfinished"></translation>
+        <translation>LUTs 3D</translation>
     </message>
     <message>
         <source>Hald images</source>
-        <translation type="unfinished"></translation>
+        <translation>Imagens Hald</translation>
     </message>
 </context>
 <context>
     <name>Adjustments</name>
     <message>
         <source>HueSaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Matiz/Saturação</translation>
     </message>
     <message>
         <source>ColorBalance</source>
-        <translation type="unfinished"></translation>
+        <translation>Equilíbrio de cor</translation>
     </message>
     <message>
         <source>PhotoFilter</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro fotográfico</translation>
     </message>
     <message>
         <source>GradientMapSolid</source>
-        <translation type="unfinished"></translation>
+        <translation>Mapa de gradiente</translation>
     </message>
     <message>
         <source>GradientMapNoise</source>
-        <translation type="unfinished"></translation>
+        <translation>Mapa de gradiente de ruído</translation>
     </message>
     <message>
         <source>SelectiveColor</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor seletiva</translation>
     </message>
     <message>
         <source>Levels_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Níveis&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Define o ponto negro, o ponto branco e a gama dos meios-tons da imagem ou de um canal, com um intervalo de saída abaixo.</translation>
     </message>
     <message>
         <source>Curves_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curvas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Remapeia os tons através de uma curva de até dezasseis pontos, para o composto ou para cada canal.</translation>
     </message>
     <message>
         <source>Brightness/Contrast_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brilho/Contraste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Torna a imagem mais clara ou mais escura e afasta ou aproxima os seus tons do meio.</translation>
     </message>
     <message>
         <source>Vibrance/Saturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vibração/Saturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A vibração aumenta a saturação das cores baças mais do que a das cores fortes; a saturação altera todas as cores por igual.</translation>
     </message>
     <message>
         <source>HueSaturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Matiz/Saturação&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desloca a matiz e altera a saturação e a luminosidade de todas as cores ou de uma gama de cores, ou coloriza a imagem.</translation>
     </message>
     <message>
         <source>ColorBalance_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Equilíbrio de cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desloca as cores das sombras, meios-tons e realces para ciano ou vermelho, magenta ou verde, amarelo ou azul.</translation>
     </message>
     <message>
         <source>Invert_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Inverter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Substitui cada valor de canal pelo seu oposto, como num negativo fotográfico.</translation>
     </message>
     <message>
         <source>Threshold_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Limiar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converte a imagem em preto e branco puros: os píxeis mais claros do que o nível ficam brancos, os outros pretos.</translation>
     </message>
     <message>
         <source>Posterize_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterizar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduz cada canal ao número indicado de níveis tonais.</translation>
     </message>
     <message>
         <source>Black&amp;&amp;White_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preto e branco&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converte a imagem em cinzento com um peso próprio para vermelhos, amarelos, verdes, cianos, azuis e magentas, opcionalmente tingida.</translation>
     </message>
     <message>
         <source>PhotoFilter_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Filtro fotográfico&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Coloca um filtro colorido sobre a imagem, como um filtro à frente da objetiva, preservando opcionalmente a luminosidade.</translation>
     </message>
     <message>
         <source>GradientMapSolid_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de gradiente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mapeia a luminosidade da imagem nas cores de um gradiente.</translation>
     </message>
     <message>
         <source>GradientMapNoise_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mapa de gradiente de ruído&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mapeia a luminosidade da imagem num gradiente aleatório de cores dentro dos intervalos escolhidos.</translation>
     </message>
     <message>
         <source>SelectiveColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor seletiva&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Altera a quantidade de ciano, magenta, amarelo e preto numa gama de cores sem mexer nas outras.</translation>
     </message>
     <message>
         <source>3DLUT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;LUT 3D&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Procura cada cor numa tabela de cores tridimensional carregada de um ficheiro .cube ou .3dl.</translation>
     </message>
     <message>
         <source>Exposure_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Altera a exposição em stops, o desvio do preto e a gama, como se a imagem tivesse sido captada com mais ou menos luz.</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Níveis</translation>
     </message>
     <message>
         <source>Curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Curvas</translation>
     </message>
     <message>
         <source>Brightness/Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Brilho/Contraste</translation>
     </message>
     <message>
         <source>Vibrance/Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Vibração/Saturação</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverter</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Limiar</translation>
     </message>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Posterizar</translation>
     </message>
     <message>
         <source>Black &amp;&amp; White</source>
-        <translation type="unfinished"></translation>
+        <translation>Preto e branco</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT 3D</translation>
     </message>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposição</translation>
     </message>
 </context>
 <context>
     <name>Batching</name>
     <message>
         <source>Cannot create folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Não é possível criar a pasta</translation>
     </message>
 </context>
 <context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Predefinições</translation>
     </message>
 </context>
 <context>
     <name>ColorBalance</name>
     <message>
         <source>Cyan Red</source>
-        <translation type="unfinished"></translation>
+        <translation>Ciano - Vermelho</translation>
     </message>
     <message>
         <source>Magenta Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Magenta - Verde</translation>
     </message>
     <message>
         <source>Yellow Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarelo - Azul</translation>
     </message>
     <message>
         <source>Green Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Verde - Magenta</translation>
     </message>
     <message>
         <source>Blue Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>Azul - Amarelo</translation>
     </message>
     <message>
         <source>Shadows</source>
-        <translation type="unfinished"></translation>
+        <translation>Sombras</translation>
     </message>
     <message>
         <source>Midtones</source>
-        <translation type="unfinished"></translation>
+        <translation>Meios-tons</translation>
     </message>
     <message>
         <source>Highlights</source>
-        <translation type="unfinished"></translation>
+        <translation>Realces</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>Preservar luminosidade</translation>
     </message>
 </context>
 <context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Componentes de cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Altere os componentes da cor selecionada. Pode mover os cursores ou introduzir valores numéricos nos campos. Os modelos de cor disponíveis são Tons de cinzento, RGB, CMYK e Lab. Clique com o botão direito para escolher o modelo de cor.</translation>
     </message>
 </context>
 <context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar cor</translation>
     </message>
 </context>
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Sobreposição de cor</translation>
     </message>
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Contorno</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Desfoque</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Deslocar</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Posição</translation>
     </message>
 </context>
 <context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Geral</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modo de mistura</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Canais</translation>
     </message>
     <message>
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>K</source>
-        <translation type="unfinished"></translation>
+        <translation>K</translation>
     </message>
     <message>
         <source>Blend If</source>
-        <translation type="unfinished"></translation>
+        <translation>Misturar se</translation>
     </message>
     <message>
         <source>255 / 255</source>
-        <translation type="unfinished"></translation>
+        <translation>255 / 255</translation>
     </message>
     <message>
         <source>This Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta camada</translation>
     </message>
     <message>
         <source>Underlying Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Camada subjacente</translation>
     </message>
 </context>
 <context>
@@ -944,291 +1023,301 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Neste programa, a camada mistura-se como no modo Normal.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Neste programa, a camada mistura-se como no modo Normal.</translation>
     </message>
 </context>
 <context>
     <name>CommonText</name>
     <message>
         <source>Load image from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir imagem</translation>
     </message>
     <message>
         <source>LoadImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Abrir imagem&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão abre uma imagem para processar. Um clique com o botão direito neste botão mostra a lista de ficheiros recentes.&lt;br&gt;Também pode arrastar a imagem para a área de trabalho do programa.</translation>
     </message>
     <message>
         <source>Save result image into file</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar imagem como</translation>
     </message>
     <message>
         <source>SaveImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Guardar imagem como&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão abre a caixa de diálogo &lt;b&gt;Guardar como&lt;/b&gt; para guardar a imagem processada.</translation>
     </message>
     <message>
         <source>Print result image on printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimir</translation>
     </message>
     <message>
         <source>Print_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Imprimir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão abre a caixa de diálogo &lt;b&gt;Imprimir&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajuda</translation>
     </message>
     <message>
         <source>Help_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ajuda&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Os ficheiros de ajuda são copiados para o computador durante a instalação do programa.&lt;br&gt;Prima este botão para abrir a ajuda do programa. A tecla de atalho é &lt;b&gt;F1&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>About the program</source>
-        <translation type="unfinished"></translation>
+        <translation>Acerca do programa</translation>
     </message>
     <message>
         <source>Info_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Acerca do programa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão abre a janela &lt;b&gt;Acerca do programa&lt;/b&gt;: o nome e a versão do programa, a licença e as formas de contactar os programadores.</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation type="unfinished"></translation>
+        <translation>Aplicar</translation>
     </message>
     <message>
         <source>Apply_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aplicar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão aplica o resultado à imagem e fecha o plug-in.</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferências</translation>
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preferências&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão abre a caixa de diálogo &lt;b&gt;Preferências&lt;/b&gt; para alterar as opções do programa.</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Executar</translation>
     </message>
     <message>
         <source>Run_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Executar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão inicia o processamento da imagem com as definições atuais. &lt;br&gt;Se alterar outros parâmetros, tem de premir novamente o botão para processar a imagem com as novas definições.</translation>
     </message>
     <message>
         <source>Cancel the result</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Cancel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cancelar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no botão para fechar o plug-in sem guardar as alterações.</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Anular</translation>
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use o botão para anular a última operação. É possível anular várias operações seguidas.</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Refazer</translation>
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Refazer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use o botão para refazer a última operação anulada. É possível refazer várias operações seguidas.</translation>
     </message>
     <message>
         <source>Batch processing</source>
-        <translation type="unfinished"></translation>
+        <translation>Processamento em lote</translation>
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Processamento em lote&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão abre a caixa de diálogo &lt;b&gt;Processamento em lote&lt;/b&gt; para processar automaticamente uma série de imagens.</translation>
     </message>
     <message>
         <source>Share</source>
-        <translation type="unfinished"></translation>
+        <translation>Partilhar</translation>
     </message>
     <message>
         <source>BTN_SHARE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Partilhar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão permite publicar imagens do programa nas redes sociais.</translation>
     </message>
 </context>
 <context>
     <name>Document</name>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Fundo</translation>
     </message>
     <message>
         <source>Layer %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Camada %1</translation>
     </message>
     <message>
         <source>copy</source>
-        <translation type="unfinished"></translation>
+        <translation>cópia</translation>
     </message>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Grupo %1</translation>
     </message>
     <message>
         <source>Checkpoint %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ponto de controlo %1</translation>
     </message>
     <message>
         <source>Selection %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleção %1</translation>
     </message>
     <message>
         <source>Work Path</source>
-        <translation type="unfinished"></translation>
+        <translation>Caminho de trabalho</translation>
     </message>
 </context>
 <context>
     <name>DocumentFilters</name>
     <message>
         <source>Incompatible Color Space</source>
-        <translation type="unfinished"></translation>
+        <translation>Espaço de cor incompatível</translation>
     </message>
     <message>
         <source>Empty LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT vazia</translation>
     </message>
     <message>
         <source>Import LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar LUT</translation>
     </message>
     <message>
         <source>3D LUT &quot;%1&quot;
 already exist, override ?</source>
-        <translation type="unfinished"></translation>
+        <translation>A LUT 3D &quot;%1&quot;
+já existe. Substituir?</translation>
     </message>
     <message>
         <source>Error copy the LUT file to:
 &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao copiar o ficheiro LUT para:
+&quot;%1&quot;</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar LUT</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Personalizado</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
-        <translation type="unfinished"></translation>
+        <translation>O ficheiro de predefinições destina-se a outro efeito</translation>
     </message>
     <message>
         <source>Preset already exist</source>
-        <translation type="unfinished"></translation>
+        <translation>A predefinição já existe</translation>
+    </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Erro ao analisar o ficheiro, linha: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Erro ao analisar o ficheiro</translation>
     </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Sombra exterior</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ângulo</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Distância</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Propagação</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho</translation>
     </message>
     <message>
         <source>Layer Knocks Out</source>
-        <translation type="unfinished"></translation>
+        <translation>A camada recorta a sombra</translation>
     </message>
 </context>
 <context>
     <name>EmbossEffect</name>
     <message>
         <source>BaseEmboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Relevo</translation>
     </message>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>Bisel</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>Moldura</translation>
     </message>
 </context>
 <context>
     <name>EmbossUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ângulo</translation>
     </message>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Bisel e relevo</translation>
     </message>
     <message>
         <source>Shadow Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade da sombra</translation>
     </message>
     <message>
         <source>Highlight Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade do realce</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Suavizar</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Altitude</translation>
     </message>
     <message>
         <source>Depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Profundidade</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Margem</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Posição</translation>
     </message>
 </context>
 <context>
@@ -1236,1396 +1325,1444 @@ already exist, override ?</source>
     <message>
         <source>Cancel</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Parar</translation>
     </message>
 </context>
 <context>
     <name>Exposure</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposição</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>Bad File Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato de ficheiro inválido</translation>
     </message>
     <message>
         <source>Can not open file</source>
-        <translation type="unfinished"></translation>
+        <translation>Não é possível abrir o ficheiro</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelado pelo utilizador</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>Exceção desconhecida</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro</translation>
     </message>
     <message>
         <source>Image types</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipos de imagem</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos os ficheiros (*)</translation>
     </message>
     <message>
         <source>Select file to open</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione o ficheiro a abrir</translation>
     </message>
     <message>
         <source>Select one or more files to open</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione um ou mais ficheiros a abrir</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como</translation>
     </message>
     <message>
         <source>Transparency</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Transparência</translation>
     </message>
     <message>
         <source>Profile</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>EXIF/IPTC</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>EXIF/IPTC</translation>
     </message>
     <message>
         <source>Layers</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Camadas</translation>
     </message>
     <message>
         <source>Paths</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Caminhos</translation>
     </message>
     <message>
         <source>Selections</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Seleções</translation>
     </message>
     <message>
         <source>Color Space</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Espaço de cor</translation>
     </message>
     <message>
         <source>Bit Depth</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Profundidade de bits</translation>
     </message>
     <message>
         <source>Ilvex Info</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Informações Ilvex</translation>
     </message>
     <message>
         <source>Lost data</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Dados perdidos</translation>
     </message>
     <message>
         <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
 Change the format to &apos;%3&apos;</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Ao gravar num ficheiro com a extensão &apos;%1&apos; perdem-se: %2,
+Mude o formato para &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ficheiro danificado!</translation>
     </message>
     <message>
         <source>File is sequential!</source>
-        <translation type="unfinished"></translation>
+        <translation>O ficheiro é sequencial!</translation>
     </message>
     <message>
         <source>Write error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de escrita!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>A largura da imagem é zero!</translation>
     </message>
     <message>
         <source>Read error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de leitura!</translation>
     </message>
     <message>
         <source>Read beyond of file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Leitura para além do fim do ficheiro!</translation>
     </message>
     <message>
         <source>Invalid block size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho de bloco inválido!</translation>
     </message>
     <message>
         <source>Seek error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de posicionamento!</translation>
     </message>
     <message>
         <source>CRC error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de CRC!</translation>
     </message>
     <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Falta o bloco &apos;IHDR&apos;!</translation>
     </message>
     <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Falta o bloco &apos;IDAT&apos;!</translation>
     </message>
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Falta o bloco &apos;IEND&apos;!</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>A altura da imagem é zero!</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Profundidade de bits inválida!</translation>
     </message>
     <message>
         <source>Invalid color type!</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipo de cor inválido!</translation>
     </message>
     <message>
         <source>Unknown compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Método de compressão desconhecido!</translation>
     </message>
     <message>
         <source>Unknown filter method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Método de filtro desconhecido!</translation>
     </message>
     <message>
         <source>Unknown interlace method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Método de entrelaçamento desconhecido!</translation>
     </message>
     <message>
         <source>Invalid palette size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho de paleta inválido!</translation>
     </message>
     <message>
         <source>Unknown profile compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Método de compressão do perfil desconhecido!</translation>
     </message>
     <message>
         <source>Read Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de leitura</translation>
     </message>
     <message>
         <source>Can not create PsdFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Não é possível criar PsdFileStruct!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>
-        <translation type="unfinished"></translation>
+        <translation>Espaço de cor não suportado!</translation>
     </message>
     <message>
         <source>Unsupported bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Profundidade de bits não suportada!</translation>
     </message>
     <message>
         <source>Unsupported encoding: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Codificação não suportada: %1</translation>
     </message>
     <message>
         <source>Missing &apos;svg&apos; section!</source>
-        <translation type="unfinished"></translation>
+        <translation>Falta a secção &apos;svg&apos;!</translation>
     </message>
     <message>
         <source>Floating point predictor</source>
-        <translation type="unfinished"></translation>
+        <translation>Preditor de vírgula flutuante</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Compressão não suportada: %1</translation>
     </message>
     <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Bitmap do Windows (*.bmp)</translation>
     </message>
     <message>
         <source>High Dynamic Range Image File (*.hdr)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imagem de alto alcance dinâmico (*.hdr)</translation>
     </message>
     <message>
         <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Joint Photographic Experts Group (*.jpg *.jpeg)</translation>
     </message>
     <message>
         <source>ILVEX Document (*.ilvex)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Documento ILVEX (*.ilvex)</translation>
     </message>
     <message>
         <source>Open Document Image (*.odi)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imagem Open Document (*.odi)</translation>
     </message>
     <message>
         <source>Portable Document Format (*.pdf)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format (*.pdf)</translation>
     </message>
     <message>
         <source>Portable Network Graphics (*.png)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
         <source>Photoshop Format (*.psd)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Formato Photoshop (*.psd)</translation>
     </message>
     <message>
         <source>Large Document Photoshop Format (*.psb)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Formato Photoshop para documentos grandes (*.psb)</translation>
     </message>
     <message>
         <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imagens RAW (*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</translation>
     </message>
     <message>
         <source>Scalable Vector Graphics (*.svg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Scalable Vector Graphics (*.svg)</translation>
     </message>
     <message>
         <source>Truevision Graphics Adapter (*.tga)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Truevision Graphics Adapter (*.tga)</translation>
     </message>
     <message>
         <source>Tagged Image File Format (*.tif *.tiff)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format (*.tif *.tiff)</translation>
     </message>
     <message>
         <source>Web Picture (*.webp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imagem WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>A imagem é demasiado larga para linhas de varrimento RLE!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>A imagem é demasiado grande!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Não é possível criar JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Etiqueta TIFF inválida!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Não é possível criar TiffFileStruct!</translation>
     </message>
 </context>
 <context>
     <name>Gradient</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Atenção</translation>
     </message>
     <message>
         <source>Do you want to delete %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar %1?</translation>
     </message>
     <message>
         <source>Reverse Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverter gradiente</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Novo gradiente</translation>
     </message>
     <message>
         <source>Gradients Library Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Ficheiros de biblioteca de gradientes</translation>
     </message>
     <message>
         <source>Import Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar biblioteca de gradientes</translation>
     </message>
     <message>
         <source>Export Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar biblioteca de gradientes</translation>
     </message>
 </context>
 <context>
     <name>GradientEditor</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Posição</translation>
     </message>
 </context>
 <context>
     <name>GradientLibrary</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Forma</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Novo gradiente</translation>
     </message>
     <message>
         <source>Delete Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar gradiente</translation>
     </message>
     <message>
         <source>Import Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar biblioteca</translation>
     </message>
     <message>
         <source>Export Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar biblioteca</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Biblioteca de gradientes</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Não é possível ler o ficheiro %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Não é possível gravar o ficheiro %1:
+%2.</translation>
     </message>
 </context>
 <context>
     <name>GradientMapNoise</name>
     <message>
         <source>Color model</source>
-        <translation type="unfinished"></translation>
+        <translation>Modelo de cor</translation>
     </message>
     <message>
         <source>Channel1</source>
-        <translation type="unfinished"></translation>
+        <translation>Canal 1</translation>
     </message>
     <message>
         <source>Channel2</source>
-        <translation type="unfinished"></translation>
+        <translation>Canal 2</translation>
     </message>
     <message>
         <source>Channel3</source>
-        <translation type="unfinished"></translation>
+        <translation>Canal 3</translation>
     </message>
     <message>
         <source>Roughness</source>
-        <translation type="unfinished"></translation>
+        <translation>Aspereza</translation>
     </message>
     <message>
         <source>Random Seed</source>
-        <translation type="unfinished"></translation>
+        <translation>Semente aleatória</translation>
     </message>
     <message>
         <source>Dithering</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontilhado</translation>
     </message>
     <message>
         <source>Add transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar transparência</translation>
     </message>
     <message>
         <source>RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB</translation>
     </message>
     <message>
         <source>HSB</source>
-        <translation type="unfinished"></translation>
+        <translation>HSB</translation>
     </message>
     <message>
         <source>LAB</source>
-        <translation type="unfinished"></translation>
+        <translation>Lab</translation>
     </message>
     <message>
         <source>R:</source>
-        <translation type="unfinished"></translation>
+        <translation>R:</translation>
     </message>
     <message>
         <source>G:</source>
-        <translation type="unfinished"></translation>
+        <translation>G:</translation>
     </message>
     <message>
         <source>B:</source>
-        <translation type="unfinished"></translation>
+        <translation>B:</translation>
     </message>
     <message>
         <source>H:</source>
-        <translation type="unfinished"></translation>
+        <translation>H:</translation>
     </message>
     <message>
         <source>S:</source>
-        <translation type="unfinished"></translation>
+        <translation>S:</translation>
     </message>
     <message>
         <source>L:</source>
-        <translation type="unfinished"></translation>
+        <translation>L:</translation>
     </message>
     <message>
         <source>A:</source>
-        <translation type="unfinished"></translation>
+        <translation>A:</translation>
     </message>
 </context>
 <context>
     <name>GradientMapSolid</name>
     <message>
         <source>Smoothness</source>
-        <translation type="unfinished"></translation>
+        <translation>Suavidade</translation>
     </message>
     <message>
         <source>Use alpha gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Usar gradiente alfa</translation>
     </message>
 </context>
 <context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
-        <translation type="unfinished"></translation>
+        <translation>As guias estão bloqueadas</translation>
     </message>
 </context>
 <context>
     <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
-        <translation type="unfinished"></translation>
+        <translation>GuidelinesUI</translation>
     </message>
     <message>
         <source>Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Guias</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ângulo</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message>
         <source>Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Y</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation type="unfinished"></translation>
+        <translation>Alterar</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HistoryComponent_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Histórico&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O painel Histórico mostra a lista de todas as alterações feitas a um ficheiro. Ao clicar num item da lista, pode repor o ficheiro num estado anterior.</translation>
     </message>
     <message>
         <source>HistoryComponent_Thumbnail_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Imagem original&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A miniatura da imagem original. Junto à miniatura vê as informações do ficheiro: nome, tamanho (em píxeis), modo de cor, perfil e data e hora de criação.</translation>
     </message>
     <message>
         <source>HistoryComponent_InfoLabel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Informações do ficheiro&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Informações sobre o ficheiro: nome, tamanho (em píxeis), modo de cor, perfil e data de criação.</translation>
     </message>
     <message>
         <source>HistoryComponent_Tree_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Histórico de alterações&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O histórico de alterações é linear: se voltar a um estado intermédio e aplicar uma ação, todas as ações seguintes da lista são removidas definitivamente, exceto os pontos de controlo (que passam para o topo da lista). Escolher &lt;b&gt;Abrir&lt;/b&gt; na lista repõe o ficheiro no estado inicial.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnFlipState_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anular/refazer estado&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão alterna entre dois estados da lista.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnEndGroup_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sair do modo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão sai do modo de edição atual e aplica todas as suas alterações.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnNewDoc_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nova imagem a partir do estado atual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O comando cria um novo documento com as definições do ponto de processamento atual.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCheckpoint_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ponto de controlo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O ponto de controlo preserva o estado atual da imagem sem guardar o histórico das alterações. Para mudar o nome de um ponto de controlo, faça duplo clique no nome, escreva um novo nome e prima &lt;b&gt;Enter&lt;/b&gt; no Windows, &lt;b&gt;Return&lt;/b&gt; no Mac.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar estados&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ao clicar neste botão, todos os estados abaixo do selecionado são removidos e todos os pontos de controlo passam para o topo da lista. Se o botão for premido com um ponto de controlo selecionado, esse ponto de controlo é eliminado.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCollapse_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fundir grupo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O botão junta todas as alterações num só estado, removendo o histórico individual de cada elemento. Depois de premir este botão, os elementos do grupo deixam de poder ser editados individualmente.</translation>
     </message>
     <message>
         <source>Create New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Novo documento a partir do estado atual</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>Criar ponto de controlo</translation>
     </message>
     <message>
         <source>Delete states</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar estados</translation>
     </message>
     <message>
         <source>Collapse Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Fundir grupo</translation>
     </message>
     <message>
         <source>New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Novo documento</translation>
     </message>
     <message>
         <source>Create Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Criar ponto de controlo</translation>
     </message>
     <message>
         <source>Source for HistoryBrush</source>
-        <translation type="unfinished"></translation>
+        <translation>Origem para o pincel de histórico</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar</translation>
     </message>
     <message>
         <source>Collapse</source>
-        <translation type="unfinished"></translation>
+        <translation>Fundir grupo</translation>
     </message>
 </context>
 <context>
     <name>Ilvex::DataView::Navigator</name>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navegador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A imagem inteira em miniatura; o retângulo marca a parte que a janela da imagem mostra. Clique ou arraste dentro dele para mover a vista; escreva uma escala ou escolha-a no campo, ou arraste o cursor, para fazer zoom.</translation>
     </message>
     <message>
         <source>Fit image</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajustar</translation>
     </message>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Navegador</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation type="unfinished"></translation>
+        <translation>Escala</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Reduzir escala</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Aumentar escala</translation>
     </message>
 </context>
 <context>
     <name>IlvexAngleParamClass</name>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ângulo</translation>
     </message>
 </context>
 <context>
     <name>IlvexDualParamClass</name>
     <message>
         <source>IlvexDualParam</source>
-        <translation type="unfinished"></translation>
+        <translation>IlvexDualParam</translation>
     </message>
     <message>
         <source>Text1</source>
-        <translation type="unfinished"></translation>
+        <translation>Texto1</translation>
     </message>
     <message>
         <source>Text2</source>
-        <translation type="unfinished"></translation>
+        <translation>Texto2</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome</translation>
     </message>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique na amostra de cor para definir a cor do brilho na caixa de seleção de cor.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Brilho interior</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Contração</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Intervalo</translation>
     </message>
 </context>
 <context>
     <name>InnerShadowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ângulo</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Sombra interior</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Distância</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Contração</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho</translation>
     </message>
 </context>
 <context>
     <name>LUT</name>
     <message>
         <source>Choose 3DLUT file</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolher ficheiro LUT 3D</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ir para a página de %1</translation>
     </message>
     <message>
         <source>About ILVEX</source>
-        <translation type="unfinished"></translation>
+        <translation>Acerca do ILVEX</translation>
     </message>
     <message>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Versão</translation>
     </message>
 </context>
 <context>
     <name>Measure</name>
     <message>
         <source>pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>píxeis</translation>
     </message>
     <message>
         <source>inches</source>
-        <translation type="unfinished"></translation>
+        <translation>polegadas</translation>
     </message>
     <message>
         <source>mm</source>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>points</source>
-        <translation type="unfinished"></translation>
+        <translation>pontos</translation>
     </message>
     <message>
         <source>picas</source>
-        <translation type="unfinished"></translation>
+        <translation>paicas</translation>
     </message>
     <message>
         <source>percent</source>
-        <translation type="unfinished"></translation>
+        <translation>percentagem</translation>
     </message>
     <message>
         <source>px</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>px</translation>
     </message>
     <message>
         <source>in</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pol</translation>
     </message>
     <message>
         <source>mm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>cm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>pt</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pt</translation>
     </message>
     <message>
         <source>pc</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pc</translation>
     </message>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Brilho exterior</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Propagação</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Intervalo</translation>
     </message>
 </context>
 <context>
     <name>PhotoFilter</name>
     <message>
         <source>Filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>outlineForeground_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Clique para escolher a cor do filtro</translation>
     </message>
     <message>
         <source>Lightness Coefficient</source>
-        <translation type="unfinished"></translation>
+        <translation>Densidade</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>Preservar luminosidade</translation>
     </message>
     <message>
         <source>Warming Filter (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro quente (85)</translation>
     </message>
     <message>
         <source>Warming Filter (LBA)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro quente (LBA)</translation>
     </message>
     <message>
         <source>Warming Filter(81)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro quente (81)</translation>
     </message>
     <message>
         <source>Cooling Filter (80)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro frio (80)</translation>
     </message>
     <message>
         <source>Cooling Filter (LBB)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro frio (LBB)</translation>
     </message>
     <message>
         <source>Cooling Filter (82)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtro frio (82)</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>Vermelho</translation>
     </message>
     <message>
         <source>Orange</source>
-        <translation type="unfinished"></translation>
+        <translation>Laranja</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarelo</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Verde</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Ciano</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Azul</translation>
     </message>
     <message>
         <source>Violet</source>
-        <translation type="unfinished"></translation>
+        <translation>Violeta</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Magenta</translation>
     </message>
     <message>
         <source>Sepia</source>
-        <translation type="unfinished"></translation>
+        <translation>Sépia</translation>
     </message>
     <message>
         <source>Deep Red (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Vermelho intenso (85)</translation>
     </message>
     <message>
         <source>Deep Blue (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Azul intenso (85)</translation>
     </message>
     <message>
         <source>Deep Emerald (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Esmeralda intenso (85)</translation>
     </message>
     <message>
         <source>Deep Yellow (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarelo intenso (85)</translation>
     </message>
     <message>
         <source>Underwater</source>
-        <translation type="unfinished"></translation>
+        <translation>Subaquático</translation>
     </message>
 </context>
 <context>
     <name>Presets</name>
     <message>
         <source>presets</source>
-        <translation type="unfinished"></translation>
+        <translation>predefinições</translation>
     </message>
 </context>
 <context>
     <name>Profiles</name>
     <message>
         <source>Import profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar perfil</translation>
     </message>
     <message>
         <source>Incompatible profile color space</source>
-        <translation type="unfinished"></translation>
+        <translation>Espaço de cor do perfil incompatível</translation>
     </message>
 </context>
 <context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>Automática</translation>
     </message>
 </context>
 <context>
     <name>QDialogButtonBox</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>QuitDialog</name>
     <message>
         <source>Attention</source>
-        <translation type="unfinished"></translation>
+        <translation>Atenção</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Não aplicar</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Não guardar</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aplicar</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Guardar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Do you want to apply the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretende aplicar as alterações a %1?</translation>
     </message>
     <message>
         <source>Do you want to apply the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretende aplicar as alterações?</translation>
     </message>
     <message>
         <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretende guardar as alterações a %1?</translation>
     </message>
     <message>
         <source>Do you want to save the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretende guardar as alterações?</translation>
     </message>
 </context>
 <context>
     <name>SampleTab</name>
     <message>
         <source>Fit To View</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajustar à vista</translation>
     </message>
     <message>
         <source>Fill View</source>
-        <translation type="unfinished"></translation>
+        <translation>Preencher a vista</translation>
     </message>
 </context>
 <context>
     <name>SatinUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ângulo</translation>
     </message>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>Cetim</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Distância</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverter</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Save as BMP:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como BMP:</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverter ordem das linhas</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprimir (RLE)</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparência</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsIlvexClass</name>
     <message>
         <source>SaveOptionsIlvex</source>
-        <translation type="unfinished"></translation>
+        <translation>SaveOptionsIlvex</translation>
     </message>
     <message>
         <source>Save as Ilvex format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar no formato Ilvex:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsJpegClass</name>
     <message>
         <source>Save as Jpeg:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como JPEG:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Exif / IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif / IPTC</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualidade</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPNGClass</name>
     <message>
         <source>Save as PNG:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como PNG:</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparência</translation>
     </message>
     <message>
         <source>Interlaced</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrelaçado</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>Resolução</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compressão</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPSDClass</name>
     <message>
         <source>SaveOptionsPSD</source>
-        <translation type="unfinished"></translation>
+        <translation>SaveOptionsPSD</translation>
     </message>
     <message>
         <source>Save as PSD:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como PSD:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparência</translation>
     </message>
     <message>
         <source>Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Camadas</translation>
     </message>
     <message>
         <source>Paths</source>
-        <translation type="unfinished"></translation>
+        <translation>Caminhos</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTGAClass</name>
     <message>
         <source>Save as TGA:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como TGA:</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprimir (RLE)</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparência</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverter ordem das linhas</translation>
     </message>
     <message>
         <source>Packed</source>
-        <translation type="unfinished"></translation>
+        <translation>Compactado</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparência</translation>
     </message>
     <message>
         <source>JPEG Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualidade JPEG</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsWebpClass</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Forma</translation>
     </message>
     <message>
         <source>Save as Webp:</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como WebP:</translation>
     </message>
     <message>
         <source>EXIF</source>
-        <translation type="unfinished"></translation>
+        <translation>EXIF</translation>
     </message>
     <message>
         <source>ICC</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC</translation>
     </message>
     <message>
         <source>Lossless</source>
-        <translation type="unfinished"></translation>
+        <translation>Sem perdas</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualidade</translation>
     </message>
 </context>
 <context>
     <name>SelectiveColorUIClass</name>
     <message>
         <source>Tone</source>
-        <translation type="unfinished"></translation>
+        <translation>Cores</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>Vermelhos</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarelos</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>Verdes</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>Cianos</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>Azuis</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>Magentas</translation>
     </message>
     <message>
         <source>Whites</source>
-        <translation type="unfinished"></translation>
+        <translation>Brancos</translation>
     </message>
     <message>
         <source>Neutrals</source>
-        <translation type="unfinished"></translation>
+        <translation>Neutros</translation>
     </message>
     <message>
         <source>Blacks</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretos</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Ciano</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Magenta</translation>
     </message>
     <message>
         <source>Yallow</source>
-        <translation type="unfinished"></translation>
+        <translation>Amarelo</translation>
     </message>
     <message>
         <source>Black</source>
-        <translation type="unfinished"></translation>
+        <translation>Preto</translation>
     </message>
     <message>
         <source>Relative</source>
-        <translation type="unfinished"></translation>
+        <translation>Relativo</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Preencher</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Contorno</translation>
     </message>
 </context>
 <context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
     <message>
         <source>Align with Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Alinhar com a camada</translation>
     </message>
     <message>
         <source>Dither</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontilhado</translation>
     </message>
     <message>
         <source>Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Escala</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Ângulo</translation>
     </message>
     <message>
         <source>MotionAngle_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>A direção do gradiente de preenchimento, em graus.</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Suavidade</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Predefinições</translation>
     </message>
 </context>
 <context>
     <name>ShapesStrokeUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacidade</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Cor</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Largura</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Predefinições</translation>
     </message>
 </context>
 <context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Definir o modo de visualização da imagem</translation>
     </message>
     <message>
         <source>To swap views in split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Trocar as posições da imagem original e do resultado</translation>
     </message>
     <message>
         <source>To set a color of view background</source>
-        <translation type="unfinished"></translation>
+        <translation>Alterar a cor de fundo da janela principal</translation>
     </message>
     <message>
         <source>Run color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir a seleção de cor</translation>
     </message>
     <message>
         <source>Set custom color</source>
-        <translation type="unfinished"></translation>
+        <translation>Definir cor personalizada</translation>
     </message>
     <message>
         <source>Reset to default</source>
-        <translation type="unfinished"></translation>
+        <translation>Repor predefinição</translation>
     </message>
 </context>
 <context>
     <name>StrokeEffect</name>
     <message>
         <source>Inner</source>
-        <translation type="unfinished"></translation>
+        <translation>Interior</translation>
     </message>
     <message>
         <source>Outer</source>
-        <translation type="unfinished"></translation>
+        <translation>Exterior</translation>
     </message>
     <message>
         <source>Center</source>
-        <translation type="unfinished"></translation>
+        <translation>Centro</translation>
     </message>
 </context>
 <context>
@@ -2633,124 +2770,168 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>A</source>
         <comment>angle</comment>
-        <translation type="unfinished"></translation>
+        <translation>A</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>End %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Sair de %1</translation>
     </message>
     <message>
         <source>New Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Criar guia</translation>
     </message>
     <message>
         <source>Refresh Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Mover guia</translation>
     </message>
     <message>
         <source>Delete Guideline</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover guias</translation>
     </message>
     <message>
         <source>Changing Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Alterar guias</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Limpar guias</translation>
     </message>
     <message>
         <source>Adjustment Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Propriedade do ajuste</translation>
     </message>
     <message>
         <source>Blend Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Propriedade de mistura</translation>
     </message>
     <message>
         <source>Layer Effect Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Opções de efeitos da camada</translation>
     </message>
     <message>
         <source>Shapes Layer Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Propriedade da camada de formas</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>Preencher</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar</translation>
     </message>
     <message>
         <source>New Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Nova camada</translation>
     </message>
     <message>
         <source>Layer Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Máscara de camada</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar tudo</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Desmarcar</translation>
     </message>
     <message>
         <source>Inverse select</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverter seleção</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Alternar estado</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Anular %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Refazer %1</translation>
+    </message>
+    <message>
+        <source>Position State</source>
+        <translation>Posição no histórico</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterizar camada</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Unir grupo</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Unir máscara de recorte</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Unir visíveis</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Unir tudo</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Unir camadas</translation>
     </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
     <message>
         <source>WarningDlg</source>
-        <translation type="unfinished"></translation>
+        <translation>WarningDlg</translation>
     </message>
     <message>
         <source>Question, Warning or Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Pergunta, aviso ou mensagem</translation>
     </message>
 </context>
 <context>
     <name>WorkSpace</name>
     <message>
         <source>Guidelines Dialog...</source>
-        <translation type="unfinished"></translation>
+        <translation>Guias...</translation>
     </message>
     <message>
         <source>Guideline Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar guia</translation>
     </message>
     <message>
         <source>Lock Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Bloquear guias</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Limpar guias</translation>
     </message>
     <message>
         <source>GuidelinesDlg_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guias&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Clique para abrir a caixa de diálogo &lt;b&gt;Guias&lt;/b&gt;, onde pode criar novas guias e alterar a sua posição.</translation>
     </message>
     <message>
         <source>GuidelineDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar guia&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;O comando elimina a guia selecionada.</translation>
     </message>
     <message>
         <source>LockGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Bloquear guias&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Ative para bloquear as guias e evitar movê-las por engano.</translation>
     </message>
     <message>
         <source>ClearGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Limpar guias&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;O comando remove todas as guias.</translation>
     </message>
 </context>
 </TS>

@@ -5,707 +5,786 @@
     <name>ACCOptionsDlg</name>
     <message>
         <source>Auto Color Correction Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры автокоррекции цвета</translation>
     </message>
     <message>
         <source>Algorithms</source>
-        <translation type="unfinished"></translation>
+        <translation>Алгоритмы</translation>
     </message>
     <message>
         <source>Enhance Monochromatic Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Усилить монохромный контраст</translation>
     </message>
     <message>
         <source>Enhance Per Channel Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Усилить контраст по каналам</translation>
     </message>
     <message>
         <source>Target Colors &amp;&amp; Clipping</source>
-        <translation type="unfinished"></translation>
+        <translation>Целевые цвета и отсечение</translation>
     </message>
     <message>
         <source>Shadows clip</source>
-        <translation type="unfinished"></translation>
+        <translation>Отсечение теней</translation>
     </message>
     <message>
         <source>Highlights clip</source>
-        <translation type="unfinished"></translation>
+        <translation>Отсечение светов</translation>
     </message>
     <message>
         <source>Save as defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить по умолчанию</translation>
     </message>
     <message>
         <source>Restore Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Восстановить умолчания</translation>
     </message>
 </context>
 <context>
     <name>Adj_BlackAndWhiteUIClass</name>
     <message>
         <source>Coloration</source>
-        <translation type="unfinished"></translation>
+        <translation>Тонирование</translation>
     </message>
 </context>
 <context>
     <name>Adj_BrightnessContrastUIClass</name>
     <message>
         <source>Brightness</source>
-        <translation type="unfinished"></translation>
+        <translation>Яркость</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Контрастность</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Кривые</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Сплайн</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Карандаш</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Сгладить</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Взять образец на изображении, чтобы задать точку чёрного</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Взять образец на изображении, чтобы задать точку серого</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Взять образец на изображении, чтобы задать точку белого</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Взять образец на изображении, чтобы добавить точку на кривую</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Параметры...</translation>
     </message>
 </context>
 <context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспозиция</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>Сдвиг</translation>
     </message>
     <message>
         <source>Gamma</source>
-        <translation type="unfinished"></translation>
+        <translation>Гамма</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturation</name>
     <message>
         <source>HueColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Цветовой тон</translation>
     </message>
     <message>
         <source>SaturationColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Насыщенность</translation>
     </message>
     <message>
         <source>LighnessColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Яркость</translation>
     </message>
     <message>
         <source>Hue</source>
-        <translation type="unfinished"></translation>
+        <translation>Цветовой тон</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Насыщенность</translation>
     </message>
     <message>
         <source>Lighness</source>
-        <translation type="unfinished"></translation>
+        <translation>Яркость</translation>
     </message>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Тонирование</translation>
     </message>
     <message>
         <source>Master</source>
-        <translation type="unfinished"></translation>
+        <translation>Все</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>Красные</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>Жёлтые</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>Зелёные</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>Голубые</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>Синие</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>Пурпурные</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturationUIClass</name>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Тонирование</translation>
     </message>
 </context>
 <context>
     <name>Adj_LUTedit_UIClass</name>
     <message>
         <source>LUT Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Редактор LUT</translation>
     </message>
     <message>
         <source>1D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>1D LUT</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>3D LUT</translation>
     </message>
     <message>
         <source>Text data</source>
-        <translation type="unfinished"></translation>
+        <translation>Текстовые данные</translation>
     </message>
     <message>
         <source>Luminance correction of current node</source>
-        <translation type="unfinished"></translation>
+        <translation>Коррекция яркости текущего узла</translation>
     </message>
     <message>
         <source>0,0</source>
-        <translation type="unfinished"></translation>
+        <translation>0,0</translation>
     </message>
     <message>
         <source>Comments</source>
-        <translation type="unfinished"></translation>
+        <translation>Комментарии</translation>
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished"></translation>
+        <translation>Авторские права</translation>
     </message>
     <message>
         <source>Created by</source>
-        <translation type="unfinished"></translation>
+        <translation>Автор</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Формат</translation>
     </message>
     <message>
         <source>File name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя файла:</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Заголовок</translation>
     </message>
     <message>
         <source>All channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Все каналы</translation>
     </message>
     <message>
         <source>Channel</source>
-        <translation type="unfinished"></translation>
+        <translation>Канал</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистить</translation>
     </message>
     <message>
         <source>Clear state by setting linear data</source>
-        <translation type="unfinished"></translation>
+        <translation>Сбросить к линейным данным</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Восстановить</translation>
     </message>
     <message>
         <source>Restore of initial state</source>
-        <translation type="unfinished"></translation>
+        <translation>Восстановить исходное состояние</translation>
     </message>
     <message>
         <source>Color Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Цветовая модель</translation>
     </message>
     <message>
         <source>Node Grid Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер сетки узлов</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Снять выделение</translation>
     </message>
     <message>
         <source>Deselect all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Снять выделение со всех узлов сетки</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделить все</translation>
     </message>
     <message>
         <source>Select all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделить все узлы сетки</translation>
     </message>
     <message>
         <source>Method</source>
-        <translation type="unfinished"></translation>
+        <translation>Метод</translation>
     </message>
     <message>
         <source>Interpolation method</source>
-        <translation type="unfinished"></translation>
+        <translation>Метод интерполяции</translation>
     </message>
     <message>
         <source>Trilinear</source>
-        <translation type="unfinished"></translation>
+        <translation>Трилинейный</translation>
     </message>
     <message>
         <source>Tetrahedral</source>
-        <translation type="unfinished"></translation>
+        <translation>Тетраэдральный</translation>
     </message>
     <message>
         <source>Level</source>
-        <translation type="unfinished"></translation>
+        <translation>Уровень</translation>
     </message>
     <message>
         <source>0x0</source>
-        <translation type="unfinished"></translation>
+        <translation>0x0</translation>
     </message>
     <message>
         <source>Sizes</source>
-        <translation type="unfinished"></translation>
+        <translation>Размеры</translation>
     </message>
     <message>
         <source>Write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Записать в файл</translation>
     </message>
     <message>
         <source>Make Hald Image and write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Создать изображение Hald и записать в файл</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Качество</translation>
     </message>
     <message>
         <source>1D:</source>
-        <translation type="unfinished"></translation>
+        <translation>1D:</translation>
     </message>
     <message>
         <source>Curve table size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер таблицы кривой</translation>
     </message>
     <message>
         <source>3D:</source>
-        <translation type="unfinished"></translation>
+        <translation>3D:</translation>
     </message>
     <message>
         <source>Cube dimension</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер куба</translation>
     </message>
     <message>
         <source>RGB (0,0,0)</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB (0,0,0)</translation>
     </message>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>Оригинал</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт LUT</translation>
     </message>
     <message>
         <source>Export LUT to specified file</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт LUT в указанный файл</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Exit without saving</source>
-        <translation type="unfinished"></translation>
+        <translation>Выйти без сохранения</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Exit with saving to preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Выйти с сохранением в набор</translation>
     </message>
     <message>
         <source>No data to save</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет данных для сохранения</translation>
     </message>
     <message>
         <source>Preset name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указано имя набора</translation>
     </message>
     <message>
         <source>File name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указано имя файла</translation>
     </message>
     <message>
         <source>Invalid preset name</source>
-        <translation type="unfinished"></translation>
+        <translation>Недопустимое имя набора</translation>
     </message>
     <message>
         <source>Overwrite preset?</source>
-        <translation type="unfinished"></translation>
+        <translation>Перезаписать набор?</translation>
     </message>
     <message>
         <source>Error during saving of file</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка при сохранении файла</translation>
     </message>
     <message>
         <source>Save to Hald image</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить в изображение Hald</translation>
     </message>
     <message>
         <source>Error: cube size is not the square of hald-level</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка: размер куба не равен квадрату уровня Hald</translation>
     </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Уровни</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Входные значения</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Выходные значения</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Взять образец на изображении, чтобы задать точку белого</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Взять образец на изображении, чтобы задать точку серого</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Взять образец на изображении, чтобы задать точку чёрного</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Параметры...</translation>
     </message>
 </context>
 <context>
     <name>Adj_PosterizeUIClass</name>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Постеризация</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Уровни</translation>
     </message>
 </context>
 <context>
     <name>Adj_ThresholdUIClass</name>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Порог</translation>
     </message>
 </context>
 <context>
     <name>Adj_VibranceSaturationUIClass</name>
     <message>
         <source>Vibrance</source>
-        <translation type="unfinished"></translation>
+        <translation>Сочность</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Насыщенность</translation>
     </message>
 </context>
 <context>
     <name>Adjustment_LUT3D</name>
     <message>
         <source>3D LUTs</source>
-        <translation type="unfinished"></translation>
+        <translation>3D LUT</translation>
     </message>
     <message>
         <source>Hald images</source>
-        <translation type="unfinished"></translation>
+        <translation>Изображения Hald</translation>
     </message>
 </context>
 <context>
     <name>Adjustments</name>
     <message>
         <source>HueSaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Цветовой тон/Насыщенность</translation>
     </message>
     <message>
         <source>ColorBalance</source>
-        <translation type="unfinished"></translation>
+        <translation>Цветовой баланс</translation>
     </message>
     <message>
         <source>PhotoFilter</source>
-        <translation type="unfinished"></translation>
+        <translation>Фотофильтр</translation>
     </message>
     <message>
         <source>GradientMapSolid</source>
-        <translation type="unfinished"></translation>
+        <translation>Карта градиента</translation>
     </message>
     <message>
         <source>GradientMapNoise</source>
-        <translation type="unfinished"></translation>
+        <translation>Шумовая карта градиента</translation>
     </message>
     <message>
         <source>SelectiveColor</source>
-        <translation type="unfinished"></translation>
+        <translation>Выборочная коррекция цвета</translation>
     </message>
     <message>
         <source>Levels_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Уровни&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Задаёт точку чёрного, точку белого и гамму средних тонов изображения или одного канала, а ниже — выходной диапазон.</translation>
     </message>
     <message>
         <source>Curves_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Кривые&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Переназначает тона по кривой до шестнадцати точек, для совмещённого канала или для каждого канала.</translation>
     </message>
     <message>
         <source>Brightness/Contrast_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Яркость/Контраст&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Делает изображение светлее или темнее и растягивает или сжимает тона относительно середины.</translation>
     </message>
     <message>
         <source>Vibrance/Saturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сочность/Насыщенность&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сочность повышает насыщенность блёклых цветов сильнее, чем ярких; насыщенность меняет все цвета одинаково.</translation>
     </message>
     <message>
         <source>HueSaturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цветовой тон/Насыщенность&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сдвигает цветовой тон и меняет насыщенность и яркость всех цветов или одного диапазона цветов либо тонирует изображение.</translation>
     </message>
     <message>
         <source>ColorBalance_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цветовой баланс&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сдвигает цвета теней, средних тонов и светов к голубому или красному, пурпурному или зелёному, жёлтому или синему.</translation>
     </message>
     <message>
         <source>Invert_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Инверсия&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Заменяет каждое значение канала противоположным, как на фотонегативе.</translation>
     </message>
     <message>
         <source>Threshold_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Порог&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Превращает изображение в чисто чёрно-белое: пиксели светлее порога становятся белыми, остальные — чёрными.</translation>
     </message>
     <message>
         <source>Posterize_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Постеризация&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сокращает каждый канал до заданного числа тоновых уровней.</translation>
     </message>
     <message>
         <source>Black&amp;&amp;White_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Чёрно-белое&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Переводит изображение в серое со своим весом для красных, жёлтых, зелёных, голубых, синих и пурпурных, с необязательным тонированием.</translation>
     </message>
     <message>
         <source>PhotoFilter_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Фотофильтр&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Накладывает на изображение цветной фильтр, как светофильтр перед объективом, по желанию сохраняя яркость.</translation>
     </message>
     <message>
         <source>GradientMapSolid_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Карта градиента&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Отображает яркость изображения на цвета градиента.</translation>
     </message>
     <message>
         <source>GradientMapNoise_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Шумовая карта градиента&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Отображает яркость изображения на случайный градиент цветов в выбранных диапазонах.</translation>
     </message>
     <message>
         <source>SelectiveColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Выборочная коррекция цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Меняет долю голубого, пурпурного, жёлтого и чёрного в одном диапазоне цветов, не затрагивая остальные.</translation>
     </message>
     <message>
         <source>3DLUT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ищет каждый цвет в трёхмерной таблице цветов, загруженной из файла .cube или .3dl.</translation>
     </message>
     <message>
         <source>Exposure_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Экспозиция&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Меняет экспозицию в ступенях, сдвиг чёрного и гамму, словно снимок сделан при большем или меньшем свете.</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Уровни</translation>
     </message>
     <message>
         <source>Curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Кривые</translation>
     </message>
     <message>
         <source>Brightness/Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Яркость/Контраст</translation>
     </message>
     <message>
         <source>Vibrance/Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Сочность/Насыщенность</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Инверсия</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Порог</translation>
     </message>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>Постеризация</translation>
     </message>
     <message>
         <source>Black &amp;&amp; White</source>
-        <translation type="unfinished"></translation>
+        <translation>Чёрно-белое</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>3D LUT</translation>
     </message>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспозиция</translation>
     </message>
 </context>
 <context>
     <name>Batching</name>
     <message>
         <source>Cannot create folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать папку</translation>
     </message>
 </context>
 <context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>По умолчанию</translation>
     </message>
 </context>
 <context>
     <name>ColorBalance</name>
     <message>
         <source>Cyan Red</source>
-        <translation type="unfinished"></translation>
+        <translation>Голубой - Красный</translation>
     </message>
     <message>
         <source>Magenta Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Пурпурный - Зелёный</translation>
     </message>
     <message>
         <source>Yellow Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Жёлтый - Синий</translation>
     </message>
     <message>
         <source>Green Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Зелёный - Пурпурный</translation>
     </message>
     <message>
         <source>Blue Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>Синий - Жёлтый</translation>
     </message>
     <message>
         <source>Shadows</source>
-        <translation type="unfinished"></translation>
+        <translation>Тени</translation>
     </message>
     <message>
         <source>Midtones</source>
-        <translation type="unfinished"></translation>
+        <translation>Средние тона</translation>
     </message>
     <message>
         <source>Highlights</source>
-        <translation type="unfinished"></translation>
+        <translation>Света</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить яркость</translation>
     </message>
 </context>
 <context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Компоненты цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Меняйте компоненты выбранного цвета: перемещайте ползунки или вводите числа в поля. Доступные цветовые модели — градации серого, RGB, CMYK и Lab. Щелчок правой кнопкой открывает выбор модели.</translation>
     </message>
 </context>
 <context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбор цвета</translation>
     </message>
 </context>
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветной квадрат, чтобы открыть диалог выбора цвета.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>Наложение цвета</translation>
     </message>
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>Обводка</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Размытие</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Сдвиг</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветной квадрат, чтобы открыть диалог выбора цвета.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Положение</translation>
     </message>
 </context>
 <context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Общие</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим наложения</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Каналы</translation>
     </message>
     <message>
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>K</source>
-        <translation type="unfinished"></translation>
+        <translation>K</translation>
     </message>
     <message>
         <source>Blend If</source>
-        <translation type="unfinished"></translation>
+        <translation>Наложение, если</translation>
     </message>
     <message>
         <source>255 / 255</source>
-        <translation type="unfinished"></translation>
+        <translation>255 / 255</translation>
     </message>
     <message>
         <source>This Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Этот слой</translation>
     </message>
     <message>
         <source>Underlying Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Нижележащий слой</translation>
     </message>
 </context>
 <context>
@@ -888,7 +967,7 @@
     </message>
     <message>
         <source>Subtract</source>
-        <translation>Вычитание</translation>
+        <translation>Вычесть</translation>
     </message>
     <message>
         <source>Subtract_HINT</source>
@@ -920,7 +999,7 @@
     </message>
     <message>
         <source>Color</source>
-        <translation>Цветность</translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Color_HINT</source>
@@ -944,291 +1023,301 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>В этой программе слой накладывается как в режиме Обычный.</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>В этой программе слой накладывается как в режиме Обычный.</translation>
     </message>
 </context>
 <context>
     <name>CommonText</name>
     <message>
         <source>Load image from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть изображение</translation>
     </message>
     <message>
         <source>LoadImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Открыть изображение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка открывает изображение для обработки. Щелчок правой кнопкой по этой кнопке показывает список последних файлов.&lt;br&gt;Изображение можно также перетащить в рабочую область программы.</translation>
     </message>
     <message>
         <source>Save result image into file</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как</translation>
     </message>
     <message>
         <source>SaveImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сохранить как&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка открывает диалог &lt;b&gt;Сохранить как&lt;/b&gt; для сохранения обработанного изображения.</translation>
     </message>
     <message>
         <source>Print result image on printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Печать</translation>
     </message>
     <message>
         <source>Print_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Печать&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка открывает диалог &lt;b&gt;Печать&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Справка</translation>
     </message>
     <message>
         <source>Help_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Справка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Файлы справки копируются на компьютер при установке программы.&lt;br&gt;Нажмите эту кнопку, чтобы открыть справку программы. Горячая клавиша — &lt;b&gt;F1&lt;/b&gt;.</translation>
     </message>
     <message>
         <source>About the program</source>
-        <translation type="unfinished"></translation>
+        <translation>О программе</translation>
     </message>
     <message>
         <source>Info_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;О программе&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка открывает окно &lt;b&gt;О программе&lt;/b&gt;: название и версия программы, её лицензия и способы связаться с разработчиками.</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить</translation>
     </message>
     <message>
         <source>Apply_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Применить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка применяет результат к изображению и закрывает плагин.</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Настройки&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка открывает диалог &lt;b&gt;Настройки&lt;/b&gt; для изменения параметров программы.</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Запуск</translation>
     </message>
     <message>
         <source>Run_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Запуск&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка запускает обработку изображения с текущими настройками. &lt;br&gt;Если вы измените другие параметры, нажмите кнопку снова, чтобы обработать изображение с новыми настройками.</translation>
     </message>
     <message>
         <source>Cancel the result</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Cancel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Отмена&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Нажмите кнопку, чтобы закрыть плагин без сохранения изменений.</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменить</translation>
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Отменить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка отменяет последнюю операцию. Можно отменить несколько операций подряд.</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Повторить</translation>
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Повторить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка возвращает последнюю отменённую операцию. Можно вернуть несколько операций подряд.</translation>
     </message>
     <message>
         <source>Batch processing</source>
-        <translation type="unfinished"></translation>
+        <translation>Пакетная обработка</translation>
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Пакетная обработка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка открывает диалог &lt;b&gt;Пакетная обработка&lt;/b&gt; для автоматической обработки серии изображений.</translation>
     </message>
     <message>
         <source>Share</source>
-        <translation type="unfinished"></translation>
+        <translation>Поделиться</translation>
     </message>
     <message>
         <source>BTN_SHARE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Поделиться&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка позволяет публиковать изображения из программы в социальных сетях.</translation>
     </message>
 </context>
 <context>
     <name>Document</name>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Фон</translation>
     </message>
     <message>
         <source>Layer %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Слой %1</translation>
     </message>
     <message>
         <source>copy</source>
-        <translation type="unfinished"></translation>
+        <translation>копия</translation>
     </message>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Группа %1</translation>
     </message>
     <message>
         <source>Checkpoint %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Контрольная точка %1</translation>
     </message>
     <message>
         <source>Selection %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделение %1</translation>
     </message>
     <message>
         <source>Work Path</source>
-        <translation type="unfinished"></translation>
+        <translation>Рабочий контур</translation>
     </message>
 </context>
 <context>
     <name>DocumentFilters</name>
     <message>
         <source>Incompatible Color Space</source>
-        <translation type="unfinished"></translation>
+        <translation>Несовместимое цветовое пространство</translation>
     </message>
     <message>
         <source>Empty LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Пустая LUT</translation>
     </message>
     <message>
         <source>Import LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт LUT</translation>
     </message>
     <message>
         <source>3D LUT &quot;%1&quot;
 already exist, override ?</source>
-        <translation type="unfinished"></translation>
+        <translation>3D LUT &quot;%1&quot;
+уже существует. Заменить?</translation>
     </message>
     <message>
         <source>Error copy the LUT file to:
 &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка копирования файла LUT в:
+&quot;%1&quot;</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт LUT</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Заказной</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл наборов предназначен для другого эффекта</translation>
     </message>
     <message>
         <source>Preset already exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Набор уже существует</translation>
+    </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Ошибка разбора файла, строка: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Ошибка разбора файла</translation>
     </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внешняя тень</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветной квадрат, чтобы открыть диалог выбора цвета.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Смещение</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Размах</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Layer Knocks Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Слой выбивает тень</translation>
     </message>
 </context>
 <context>
     <name>EmbossEffect</name>
     <message>
         <source>BaseEmboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Тиснение</translation>
     </message>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>Фаска</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>Рамка</translation>
     </message>
 </context>
 <context>
     <name>EmbossUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветной квадрат, чтобы открыть диалог выбора цвета.</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол</translation>
     </message>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>Тиснение</translation>
     </message>
     <message>
         <source>Shadow Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность тени</translation>
     </message>
     <message>
         <source>Highlight Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность света</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Смягчение</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота</translation>
     </message>
     <message>
         <source>Depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Глубина</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>Граница</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Положение</translation>
     </message>
 </context>
 <context>
@@ -1236,1396 +1325,1444 @@ already exist, override ?</source>
     <message>
         <source>Cancel</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>Стоп</translation>
     </message>
 </context>
 <context>
     <name>Exposure</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспозиция</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>Bad File Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверный формат файла</translation>
     </message>
     <message>
         <source>Can not open file</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся открыть файл</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменено пользователем</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестное исключение</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка</translation>
     </message>
     <message>
         <source>Image types</source>
-        <translation type="unfinished"></translation>
+        <translation>Типы изображений</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Все файлы (*)</translation>
     </message>
     <message>
         <source>Select file to open</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите файл</translation>
     </message>
     <message>
         <source>Select one or more files to open</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите один или несколько файлов</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как</translation>
     </message>
     <message>
         <source>Transparency</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Прозрачность</translation>
     </message>
     <message>
         <source>Profile</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Профиль</translation>
     </message>
     <message>
         <source>EXIF/IPTC</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>EXIF/IPTC</translation>
     </message>
     <message>
         <source>Layers</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Слои</translation>
     </message>
     <message>
         <source>Paths</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Контуры</translation>
     </message>
     <message>
         <source>Selections</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Выделения</translation>
     </message>
     <message>
         <source>Color Space</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Цветовое пространство</translation>
     </message>
     <message>
         <source>Bit Depth</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Битовая глубина</translation>
     </message>
     <message>
         <source>Ilvex Info</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Данные Ilvex</translation>
     </message>
     <message>
         <source>Lost data</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Потеря данных</translation>
     </message>
     <message>
         <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
 Change the format to &apos;%3&apos;</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>При записи в файл с расширением &apos;%1&apos; будут потеряны: %2,
+Смените формат на &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл повреждён!</translation>
     </message>
     <message>
         <source>File is sequential!</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл последовательный!</translation>
     </message>
     <message>
         <source>Write error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка записи!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ширина изображения равна нулю!</translation>
     </message>
     <message>
         <source>Read error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка чтения!</translation>
     </message>
     <message>
         <source>Read beyond of file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Чтение за концом файла!</translation>
     </message>
     <message>
         <source>Invalid block size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверный размер блока!</translation>
     </message>
     <message>
         <source>Seek error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка позиционирования!</translation>
     </message>
     <message>
         <source>CRC error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка CRC!</translation>
     </message>
     <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет блока &apos;IHDR&apos;!</translation>
     </message>
     <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет блока &apos;IDAT&apos;!</translation>
     </message>
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет блока &apos;IEND&apos;!</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота изображения равна нулю!</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверная битовая глубина!</translation>
     </message>
     <message>
         <source>Invalid color type!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверный тип цвета!</translation>
     </message>
     <message>
         <source>Unknown compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестный метод сжатия!</translation>
     </message>
     <message>
         <source>Unknown filter method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестный метод фильтрации!</translation>
     </message>
     <message>
         <source>Unknown interlace method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестный метод чересстрочности!</translation>
     </message>
     <message>
         <source>Invalid palette size!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверный размер палитры!</translation>
     </message>
     <message>
         <source>Unknown profile compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестный метод сжатия профиля!</translation>
     </message>
     <message>
         <source>Read Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка чтения</translation>
     </message>
     <message>
         <source>Can not create PsdFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать PsdFileStruct!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неподдерживаемое цветовое пространство!</translation>
     </message>
     <message>
         <source>Unsupported bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неподдерживаемая битовая глубина!</translation>
     </message>
     <message>
         <source>Unsupported encoding: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Неподдерживаемая кодировка: %1</translation>
     </message>
     <message>
         <source>Missing &apos;svg&apos; section!</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет раздела &apos;svg&apos;!</translation>
     </message>
     <message>
         <source>Floating point predictor</source>
-        <translation type="unfinished"></translation>
+        <translation>Предсказатель с плавающей точкой</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Неподдерживаемое сжатие: %1</translation>
     </message>
     <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Точечный рисунок Windows (*.bmp)</translation>
     </message>
     <message>
         <source>High Dynamic Range Image File (*.hdr)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Изображение с расширенным динамическим диапазоном (*.hdr)</translation>
     </message>
     <message>
         <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Joint Photographic Experts Group (*.jpg *.jpeg)</translation>
     </message>
     <message>
         <source>ILVEX Document (*.ilvex)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Документ ILVEX (*.ilvex)</translation>
     </message>
     <message>
         <source>Open Document Image (*.odi)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Изображение Open Document (*.odi)</translation>
     </message>
     <message>
         <source>Portable Document Format (*.pdf)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format (*.pdf)</translation>
     </message>
     <message>
         <source>Portable Network Graphics (*.png)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
         <source>Photoshop Format (*.psd)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Формат Photoshop (*.psd)</translation>
     </message>
     <message>
         <source>Large Document Photoshop Format (*.psb)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Формат Photoshop для больших документов (*.psb)</translation>
     </message>
     <message>
         <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Изображения RAW (*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</translation>
     </message>
     <message>
         <source>Scalable Vector Graphics (*.svg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Scalable Vector Graphics (*.svg)</translation>
     </message>
     <message>
         <source>Truevision Graphics Adapter (*.tga)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Truevision Graphics Adapter (*.tga)</translation>
     </message>
     <message>
         <source>Tagged Image File Format (*.tif *.tiff)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format (*.tif *.tiff)</translation>
     </message>
     <message>
         <source>Web Picture (*.webp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Изображение WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>Изображение слишком широкое для строк со сжатием RLE!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>Изображение слишком велико!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Не удаётся создать JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Неверный тег TIFF!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Не удаётся создать TiffFileStruct!</translation>
     </message>
 </context>
 <context>
     <name>Gradient</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Внимание</translation>
     </message>
     <message>
         <source>Do you want to delete %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить %1?</translation>
     </message>
     <message>
         <source>Reverse Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Инвертировать градиент</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Новый градиент</translation>
     </message>
     <message>
         <source>Gradients Library Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Файлы библиотек градиентов</translation>
     </message>
     <message>
         <source>Import Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт библиотеки градиентов</translation>
     </message>
     <message>
         <source>Export Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт библиотеки градиентов</translation>
     </message>
 </context>
 <context>
     <name>GradientEditor</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Позиция</translation>
     </message>
 </context>
 <context>
     <name>GradientLibrary</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Новый градиент</translation>
     </message>
     <message>
         <source>Delete Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить градиент</translation>
     </message>
     <message>
         <source>Import Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт библиотеки</translation>
     </message>
     <message>
         <source>Export Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт библиотеки</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Библиотека градиентов</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Не удаётся прочитать файл %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Не удаётся записать файл %1:
+%2.</translation>
     </message>
 </context>
 <context>
     <name>GradientMapNoise</name>
     <message>
         <source>Color model</source>
-        <translation type="unfinished"></translation>
+        <translation>Цветовая модель</translation>
     </message>
     <message>
         <source>Channel1</source>
-        <translation type="unfinished"></translation>
+        <translation>Канал 1</translation>
     </message>
     <message>
         <source>Channel2</source>
-        <translation type="unfinished"></translation>
+        <translation>Канал 2</translation>
     </message>
     <message>
         <source>Channel3</source>
-        <translation type="unfinished"></translation>
+        <translation>Канал 3</translation>
     </message>
     <message>
         <source>Roughness</source>
-        <translation type="unfinished"></translation>
+        <translation>Шероховатость</translation>
     </message>
     <message>
         <source>Random Seed</source>
-        <translation type="unfinished"></translation>
+        <translation>Случайное число</translation>
     </message>
     <message>
         <source>Dithering</source>
-        <translation type="unfinished"></translation>
+        <translation>Дизеринг</translation>
     </message>
     <message>
         <source>Add transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить прозрачность</translation>
     </message>
     <message>
         <source>RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB</translation>
     </message>
     <message>
         <source>HSB</source>
-        <translation type="unfinished"></translation>
+        <translation>HSB</translation>
     </message>
     <message>
         <source>LAB</source>
-        <translation type="unfinished"></translation>
+        <translation>Lab</translation>
     </message>
     <message>
         <source>R:</source>
-        <translation type="unfinished"></translation>
+        <translation>R:</translation>
     </message>
     <message>
         <source>G:</source>
-        <translation type="unfinished"></translation>
+        <translation>G:</translation>
     </message>
     <message>
         <source>B:</source>
-        <translation type="unfinished"></translation>
+        <translation>B:</translation>
     </message>
     <message>
         <source>H:</source>
-        <translation type="unfinished"></translation>
+        <translation>H:</translation>
     </message>
     <message>
         <source>S:</source>
-        <translation type="unfinished"></translation>
+        <translation>S:</translation>
     </message>
     <message>
         <source>L:</source>
-        <translation type="unfinished"></translation>
+        <translation>L:</translation>
     </message>
     <message>
         <source>A:</source>
-        <translation type="unfinished"></translation>
+        <translation>A:</translation>
     </message>
 </context>
 <context>
     <name>GradientMapSolid</name>
     <message>
         <source>Smoothness</source>
-        <translation type="unfinished"></translation>
+        <translation>Плавность</translation>
     </message>
     <message>
         <source>Use alpha gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Градиент альфа-канала</translation>
     </message>
 </context>
 <context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
-        <translation type="unfinished"></translation>
+        <translation>Направляющие закреплены</translation>
     </message>
 </context>
 <context>
     <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
-        <translation type="unfinished"></translation>
+        <translation>GuidelinesUI</translation>
     </message>
     <message>
         <source>Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Направляющие</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message>
         <source>Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Y</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменить</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HistoryComponent_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;История&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Панель «История» показывает список всех изменений файла. Щёлкнув пункт списка, можно вернуть файл к прежнему состоянию.</translation>
     </message>
     <message>
         <source>HistoryComponent_Thumbnail_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Исходное изображение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Миниатюра исходного изображения. Рядом с миниатюрой показаны сведения о файле: имя, размер (в пикселях), цветовой режим, профиль, дата и время создания.</translation>
     </message>
     <message>
         <source>HistoryComponent_InfoLabel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сведения о файле&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сведения о файле: имя, размер (в пикселях), цветовой режим, профиль и дата создания.</translation>
     </message>
     <message>
         <source>HistoryComponent_Tree_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;История изменений&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;История изменений линейна: если вернуться к промежуточному состоянию и выполнить действие, все последующие действия в списке будут безвозвратно удалены, кроме контрольных точек (они переместятся в начало списка). Выбор пункта &lt;b&gt;Открыть&lt;/b&gt; в списке возвращает файл в исходное состояние.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnFlipState_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Отмена/повтор состояния&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка переключает между двумя состояниями в списке.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnEndGroup_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Выйти из режима&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка завершает текущий режим правки и применяет все его изменения.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnNewDoc_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Новое изображение из состояния&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Команда создаёт новый документ с настройками текущего шага обработки.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCheckpoint_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Контрольная точка&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Контрольная точка сохраняет текущее состояние изображения без истории внесённых изменений. Чтобы переименовать контрольную точку, дважды щёлкните её имя, введите новое и нажмите &lt;b&gt;Enter&lt;/b&gt; в Windows или &lt;b&gt;Return&lt;/b&gt; в Mac.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удалить состояния&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Эта кнопка удаляет все состояния ниже выбранного и переносит все контрольные точки в начало списка. Если при нажатии выбрана контрольная точка, удаляется она.</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCollapse_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Свернуть группу&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка объединяет все изменения в одно состояние, удаляя отдельную историю каждого элемента. После этого отдельные элементы группы редактировать нельзя.</translation>
     </message>
     <message>
         <source>Create New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Новый документ из состояния</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>Создать контрольную точку</translation>
     </message>
     <message>
         <source>Delete states</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить состояния</translation>
     </message>
     <message>
         <source>Collapse Group</source>
-        <translation type="unfinished"></translation>
+        <translation>Свернуть группу</translation>
     </message>
     <message>
         <source>New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Новый документ</translation>
     </message>
     <message>
         <source>Create Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Создать контрольную точку</translation>
     </message>
     <message>
         <source>Source for HistoryBrush</source>
-        <translation type="unfinished"></translation>
+        <translation>Источник для архивной кисти</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить</translation>
     </message>
     <message>
         <source>Collapse</source>
-        <translation type="unfinished"></translation>
+        <translation>Свернуть группу</translation>
     </message>
 </context>
 <context>
     <name>Ilvex::DataView::Navigator</name>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Навигатор&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Всё изображение в уменьшенном виде; рамка отмечает часть, видимую в окне изображения. Щёлкните или перетащите внутри него, чтобы сдвинуть вид; введите или выберите масштаб в поле либо перетащите ползунок, чтобы изменить масштаб.</translation>
     </message>
     <message>
         <source>Fit image</source>
-        <translation type="unfinished"></translation>
+        <translation>Вписать</translation>
     </message>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Навигатор</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation type="unfinished"></translation>
+        <translation>Масштаб</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Уменьшить масштаб</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Увеличить масштаб</translation>
     </message>
 </context>
 <context>
     <name>IlvexAngleParamClass</name>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол</translation>
     </message>
 </context>
 <context>
     <name>IlvexDualParamClass</name>
     <message>
         <source>IlvexDualParam</source>
-        <translation type="unfinished"></translation>
+        <translation>IlvexDualParam</translation>
     </message>
     <message>
         <source>Text1</source>
-        <translation type="unfinished"></translation>
+        <translation>Текст1</translation>
     </message>
     <message>
         <source>Text2</source>
-        <translation type="unfinished"></translation>
+        <translation>Текст2</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя</translation>
     </message>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните образец цвета, чтобы задать цвет свечения в диалоге выбора цвета.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внутреннее свечение</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Стягивание</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Диапазон</translation>
     </message>
 </context>
 <context>
     <name>InnerShadowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветной квадрат, чтобы открыть диалог выбора цвета.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внутренняя тень</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Смещение</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>Стягивание</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
 </context>
 <context>
     <name>LUT</name>
     <message>
         <source>Choose 3DLUT file</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите файл 3D LUT</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>Сайт %1</translation>
     </message>
     <message>
         <source>About ILVEX</source>
-        <translation type="unfinished"></translation>
+        <translation>О программе ILVEX</translation>
     </message>
     <message>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия</translation>
     </message>
 </context>
 <context>
     <name>Measure</name>
     <message>
         <source>pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>пиксели</translation>
     </message>
     <message>
         <source>inches</source>
-        <translation type="unfinished"></translation>
+        <translation>дюймы</translation>
     </message>
     <message>
         <source>mm</source>
-        <translation type="unfinished"></translation>
+        <translation>мм</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>см</translation>
     </message>
     <message>
         <source>points</source>
-        <translation type="unfinished"></translation>
+        <translation>пункты</translation>
     </message>
     <message>
         <source>picas</source>
-        <translation type="unfinished"></translation>
+        <translation>пики</translation>
     </message>
     <message>
         <source>percent</source>
-        <translation type="unfinished"></translation>
+        <translation>проценты</translation>
     </message>
     <message>
         <source>px</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>пикс.</translation>
     </message>
     <message>
         <source>in</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>дюйм</translation>
     </message>
     <message>
         <source>mm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>мм</translation>
     </message>
     <message>
         <source>cm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>см</translation>
     </message>
     <message>
         <source>pt</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>пт</translation>
     </message>
     <message>
         <source>pc</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>пк</translation>
     </message>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветной квадрат, чтобы открыть диалог выбора цвета.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>Внешнее свечение</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>Размах</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Диапазон</translation>
     </message>
 </context>
 <context>
     <name>PhotoFilter</name>
     <message>
         <source>Filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Фильтр</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>outlineForeground_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Щёлкните, чтобы выбрать цвет фильтра</translation>
     </message>
     <message>
         <source>Lightness Coefficient</source>
-        <translation type="unfinished"></translation>
+        <translation>Плотность</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить яркость</translation>
     </message>
     <message>
         <source>Warming Filter (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Тёплый фильтр (85)</translation>
     </message>
     <message>
         <source>Warming Filter (LBA)</source>
-        <translation type="unfinished"></translation>
+        <translation>Тёплый фильтр (LBA)</translation>
     </message>
     <message>
         <source>Warming Filter(81)</source>
-        <translation type="unfinished"></translation>
+        <translation>Тёплый фильтр (81)</translation>
     </message>
     <message>
         <source>Cooling Filter (80)</source>
-        <translation type="unfinished"></translation>
+        <translation>Холодный фильтр (80)</translation>
     </message>
     <message>
         <source>Cooling Filter (LBB)</source>
-        <translation type="unfinished"></translation>
+        <translation>Холодный фильтр (LBB)</translation>
     </message>
     <message>
         <source>Cooling Filter (82)</source>
-        <translation type="unfinished"></translation>
+        <translation>Холодный фильтр (82)</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>Красный</translation>
     </message>
     <message>
         <source>Orange</source>
-        <translation type="unfinished"></translation>
+        <translation>Оранжевый</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>Жёлтый</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>Зелёный</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Голубой</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Синий</translation>
     </message>
     <message>
         <source>Violet</source>
-        <translation type="unfinished"></translation>
+        <translation>Фиолетовый</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Пурпурный</translation>
     </message>
     <message>
         <source>Sepia</source>
-        <translation type="unfinished"></translation>
+        <translation>Сепия</translation>
     </message>
     <message>
         <source>Deep Red (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Тёмно-красный (85)</translation>
     </message>
     <message>
         <source>Deep Blue (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Тёмно-синий (85)</translation>
     </message>
     <message>
         <source>Deep Emerald (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Тёмно-изумрудный (85)</translation>
     </message>
     <message>
         <source>Deep Yellow (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>Тёмно-жёлтый (85)</translation>
     </message>
     <message>
         <source>Underwater</source>
-        <translation type="unfinished"></translation>
+        <translation>Под водой</translation>
     </message>
 </context>
 <context>
     <name>Presets</name>
     <message>
         <source>presets</source>
-        <translation type="unfinished"></translation>
+        <translation>наборы</translation>
     </message>
 </context>
 <context>
     <name>Profiles</name>
     <message>
         <source>Import profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт профиля</translation>
     </message>
     <message>
         <source>Incompatible profile color space</source>
-        <translation type="unfinished"></translation>
+        <translation>Несовместимое цветовое пространство профиля</translation>
     </message>
 </context>
 <context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>Авто</translation>
     </message>
 </context>
 <context>
     <name>QDialogButtonBox</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>QuitDialog</name>
     <message>
         <source>Attention</source>
-        <translation type="unfinished"></translation>
+        <translation>Внимание</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Не применять</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Не сохранять</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Применить</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Сохранить</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Do you want to apply the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить изменения к %1?</translation>
     </message>
     <message>
         <source>Do you want to apply the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить изменения?</translation>
     </message>
     <message>
         <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить изменения в %1?</translation>
     </message>
     <message>
         <source>Do you want to save the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить изменения?</translation>
     </message>
 </context>
 <context>
     <name>SampleTab</name>
     <message>
         <source>Fit To View</source>
-        <translation type="unfinished"></translation>
+        <translation>По размеру окна</translation>
     </message>
     <message>
         <source>Fill View</source>
-        <translation type="unfinished"></translation>
+        <translation>Заполнить окно</translation>
     </message>
 </context>
 <context>
     <name>SatinUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветной квадрат, чтобы открыть диалог выбора цвета.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол</translation>
     </message>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>Глянец</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Смещение</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>Инвертировать</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Save as BMP:</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как BMP:</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>Обратный порядок строк</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие (RLE)</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Профиль</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Прозрачность</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsIlvexClass</name>
     <message>
         <source>SaveOptionsIlvex</source>
-        <translation type="unfinished"></translation>
+        <translation>SaveOptionsIlvex</translation>
     </message>
     <message>
         <source>Save as Ilvex format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить в формате Ilvex:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Профиль</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsJpegClass</name>
     <message>
         <source>Save as Jpeg:</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как JPEG:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Профиль</translation>
     </message>
     <message>
         <source>Exif / IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif / IPTC</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Качество</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPNGClass</name>
     <message>
         <source>Save as PNG:</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как PNG:</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Прозрачность</translation>
     </message>
     <message>
         <source>Interlaced</source>
-        <translation type="unfinished"></translation>
+        <translation>Чересстрочный</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Профиль</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>Разрешение</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPSDClass</name>
     <message>
         <source>SaveOptionsPSD</source>
-        <translation type="unfinished"></translation>
+        <translation>SaveOptionsPSD</translation>
     </message>
     <message>
         <source>Save as PSD:</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как PSD:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Профиль</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Прозрачность</translation>
     </message>
     <message>
         <source>Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Слои</translation>
     </message>
     <message>
         <source>Paths</source>
-        <translation type="unfinished"></translation>
+        <translation>Контуры</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTGAClass</name>
     <message>
         <source>Save as TGA:</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как TGA:</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие (RLE)</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Прозрачность</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>Обратный порядок строк</translation>
     </message>
     <message>
         <source>Packed</source>
-        <translation type="unfinished"></translation>
+        <translation>Упакованный</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Профиль</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Прозрачность</translation>
     </message>
     <message>
         <source>JPEG Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Качество JPEG</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsWebpClass</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Save as Webp:</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как WebP:</translation>
     </message>
     <message>
         <source>EXIF</source>
-        <translation type="unfinished"></translation>
+        <translation>EXIF</translation>
     </message>
     <message>
         <source>ICC</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC</translation>
     </message>
     <message>
         <source>Lossless</source>
-        <translation type="unfinished"></translation>
+        <translation>Без потерь</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Качество</translation>
     </message>
 </context>
 <context>
     <name>SelectiveColorUIClass</name>
     <message>
         <source>Tone</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвета</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>Красные</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>Жёлтые</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>Зелёные</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>Голубые</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>Синие</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>Пурпурные</translation>
     </message>
     <message>
         <source>Whites</source>
-        <translation type="unfinished"></translation>
+        <translation>Белые</translation>
     </message>
     <message>
         <source>Neutrals</source>
-        <translation type="unfinished"></translation>
+        <translation>Нейтральные</translation>
     </message>
     <message>
         <source>Blacks</source>
-        <translation type="unfinished"></translation>
+        <translation>Чёрные</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Голубой</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Пурпурный</translation>
     </message>
     <message>
         <source>Yallow</source>
-        <translation type="unfinished"></translation>
+        <translation>Жёлтый</translation>
     </message>
     <message>
         <source>Black</source>
-        <translation type="unfinished"></translation>
+        <translation>Чёрный</translation>
     </message>
     <message>
         <source>Relative</source>
-        <translation type="unfinished"></translation>
+        <translation>Относительно</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Заливка</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Обводка</translation>
     </message>
 </context>
 <context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветной квадрат, чтобы открыть диалог выбора цвета.</translation>
     </message>
     <message>
         <source>Align with Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Выровнять по слою</translation>
     </message>
     <message>
         <source>Dither</source>
-        <translation type="unfinished"></translation>
+        <translation>Дизеринг</translation>
     </message>
     <message>
         <source>Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Масштаб</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол</translation>
     </message>
     <message>
         <source>MotionAngle_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Направление градиентной заливки в градусах.</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Гладкость</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>По умолчанию</translation>
     </message>
 </context>
 <context>
     <name>ShapesStrokeUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Непрозрачность</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните цветной квадрат, чтобы открыть диалог выбора цвета.</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Ширина</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>По умолчанию</translation>
     </message>
 </context>
 <context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим просмотра изображения</translation>
     </message>
     <message>
         <source>To swap views in split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Поменять местами оригинал и результат</translation>
     </message>
     <message>
         <source>To set a color of view background</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменить цвет фона главного окна</translation>
     </message>
     <message>
         <source>Run color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть выбор цвета</translation>
     </message>
     <message>
         <source>Set custom color</source>
-        <translation type="unfinished"></translation>
+        <translation>Задать свой цвет</translation>
     </message>
     <message>
         <source>Reset to default</source>
-        <translation type="unfinished"></translation>
+        <translation>Сбросить</translation>
     </message>
 </context>
 <context>
     <name>StrokeEffect</name>
     <message>
         <source>Inner</source>
-        <translation type="unfinished"></translation>
+        <translation>Внутри</translation>
     </message>
     <message>
         <source>Outer</source>
-        <translation type="unfinished"></translation>
+        <translation>Снаружи</translation>
     </message>
     <message>
         <source>Center</source>
-        <translation type="unfinished"></translation>
+        <translation>По центру</translation>
     </message>
 </context>
 <context>
@@ -2633,124 +2770,168 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>A</source>
         <comment>angle</comment>
-        <translation type="unfinished"></translation>
+        <translation>У</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>End %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Выход: %1</translation>
     </message>
     <message>
         <source>New Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Создание направляющей</translation>
     </message>
     <message>
         <source>Refresh Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Перемещение направляющей</translation>
     </message>
     <message>
         <source>Delete Guideline</source>
-        <translation type="unfinished"></translation>
+        <translation>Удаление направляющих</translation>
     </message>
     <message>
         <source>Changing Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменение направляющих</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистка направляющих</translation>
     </message>
     <message>
         <source>Adjustment Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Свойства коррекции</translation>
     </message>
     <message>
         <source>Blend Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Свойства наложения</translation>
     </message>
     <message>
         <source>Layer Effect Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры эффектов слоя</translation>
     </message>
     <message>
         <source>Shapes Layer Property</source>
-        <translation type="unfinished"></translation>
+        <translation>Свойства слоя-фигуры</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>Заливка</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделение</translation>
     </message>
     <message>
         <source>New Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Новый слой</translation>
     </message>
     <message>
         <source>Layer Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Маска слоя</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделить всё</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Снять выделение</translation>
     </message>
     <message>
         <source>Inverse select</source>
-        <translation type="unfinished"></translation>
+        <translation>Инверсия выделения</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Переключение состояния</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Отменить: %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Повторить: %1</translation>
+    </message>
+    <message>
+        <source>Position State</source>
+        <translation>Положение в истории</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Растрировать слой</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Объединить группу</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Объединить обтравочную маску</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Объединить видимые</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Объединить все</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Объединить слои</translation>
     </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
     <message>
         <source>WarningDlg</source>
-        <translation type="unfinished"></translation>
+        <translation>WarningDlg</translation>
     </message>
     <message>
         <source>Question, Warning or Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Вопрос, предупреждение или сообщение</translation>
     </message>
 </context>
 <context>
     <name>WorkSpace</name>
     <message>
         <source>Guidelines Dialog...</source>
-        <translation type="unfinished"></translation>
+        <translation>Направляющие...</translation>
     </message>
     <message>
         <source>Guideline Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить направляющую</translation>
     </message>
     <message>
         <source>Lock Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрепить направляющие</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить направляющие</translation>
     </message>
     <message>
         <source>GuidelinesDlg_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Направляющие&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Открывает диалог &lt;b&gt;Направляющие&lt;/b&gt;, где можно создать новые направляющие и изменить их положение.</translation>
     </message>
     <message>
         <source>GuidelineDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Удалить направляющую&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Команда удаляет выбранную направляющую.</translation>
     </message>
     <message>
         <source>LockGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Закрепить направляющие&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Включите, чтобы закрепить направляющие и не сдвинуть их случайно.</translation>
     </message>
     <message>
         <source>ClearGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Удалить направляющие&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Команда удаляет все направляющие.</translation>
     </message>
 </context>
 </TS>

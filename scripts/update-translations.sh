@@ -10,59 +10,63 @@
 #                        datastorage, dataview, document, gpu, gui, kernel,
 #                        style).
 #
-# lupdate runs with -no-obsolete and -locations none: a catalogue holds only
-# texts the sources still use, and moving code never changes a catalogue.
-# Texts handed to a translation call through a variable (tables, helpers
-# with a fixed context) carry QT_TRANSLATE_NOOP markers where they are
-# written, so lupdate finds them too.
+# English is the reference. "en" runs lupdate over the sources into the
+# English catalogues, with -no-obsolete and -locations none: a catalogue
+# holds only texts the sources still use, and moving code never changes it.
+# A new message's English translation is its source text; the messages
+# that went away are listed. Texts handed to a translation call through a
+# variable (tables, helpers with a fixed context) carry QT_TRANSLATE_NOOP
+# markers where they are written, so lupdate sees them too.
 #
-# English is the reference: every other catalogue ends up with exactly the
-# English catalogue's messages, in its order, keeping the translations it
-# already has; a message new to it is left "unfinished". A message of the
-# English catalogue that lupdate no longer finds is kept and reported (the
-# code lacks a marker for it), never dropped silently. In the English
-# catalogue a new message's translation is its source text.
+# Every other language follows the English catalogue as it stands: it gets
+# exactly its messages, in its order, keeping the translations it already
+# has; a message new to it is "unfinished".
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/src/kernel/Translations"
-cd "$root/src"
 
 product_sources="filter ZBQ Excluded"
 library_sources="cmm datastorage dataview document gpu gui kernel style"
+
+# The code's own translation helpers, which take a context and a text as
+# QCoreApplication::translate does.
+helpers="translate+=tr2,translate+=translated,translate+=Text"
 
 langs=${*:-"en de fr es it pt jp cn ru"}
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-run_lupdate() { # catalogue sources...
-    ts=$1
-    shift
-    lupdate -silent -no-obsolete -locations none "$@" -ts "$ts"
-}
-
-for base in velistrom ilvexlib; do
+# The library first: the product's catalogue leaves the library's messages
+# to it.
+for base in ilvexlib velistrom; do
     if [ "$base" = velistrom ]; then sources=$product_sources; else sources=$library_sources; fi
-    # The English catalogue is refreshed first whichever languages are asked
-    # for, since the others follow it; it is written back only when asked for.
-    cp "$dir/${base}_en.ts" "$tmp/${base}_en.before.ts"
-    cp "$dir/${base}_en.ts" "$tmp/${base}_en.ts"
-    # shellcheck disable=SC2086
-    run_lupdate "$tmp/${base}_en.ts" $sources
+    case " $langs " in
+    *" en "*)
+        ts="$dir/${base}_en.ts"
+        cp "$ts" "$tmp/${base}_en.before.ts"
+        # lupdate's remarks on classes it cannot resolve are noise here.
+        # shellcheck disable=SC2086
+        (cd "$root/src" && lupdate -silent -no-obsolete -locations none -I "$root/src" \
+            -tr-function-alias "$helpers" $sources -ts "$ts" 2>/dev/null)
+        # A message new to a catalogue takes the English text the other one
+        # had for it (a text that moved between product and library).
+        if [ "$base" = velistrom ]; then
+            /usr/bin/python3 "$root/scripts/sync-catalogues.py" english "$ts" "$tmp/velistrom_en.before.ts" \
+                --library "$dir/ilvexlib_en.ts" "$tmp/ilvexlib_en.before.ts"
+        else
+            /usr/bin/python3 "$root/scripts/sync-catalogues.py" english "$ts" "$tmp/ilvexlib_en.before.ts" \
+                "$dir/velistrom_en.ts"
+        fi
+        lconvert -locations none -i "$ts" -o "$ts"
+        ;;
+    esac
     for lang in $langs; do
         [ "$lang" = en ] && continue
-        cp "$dir/${base}_${lang}.ts" "$tmp/${base}_${lang}.before.ts"
-        # shellcheck disable=SC2086
-        run_lupdate "$dir/${base}_${lang}.ts" $sources
-    done
-    # shellcheck disable=SC2086
-    /usr/bin/python3 "$root/scripts/sync-catalogues.py" "$dir" "$tmp" "$base" $langs
-    for lang in $langs; do
         ts="$dir/${base}_${lang}.ts"
-        [ "$lang" = en ] && ts="$tmp/${base}_en.ts"
+        /usr/bin/python3 "$root/scripts/sync-catalogues.py" follow "$ts" "$dir/${base}_en.ts" "$lang"
         # lconvert writes the file in lupdate's own layout.
         lconvert -locations none -i "$ts" -o "$ts"
     done
-    case " $langs " in *" en "*) cp "$tmp/${base}_en.ts" "$dir/${base}_en.ts" ;; esac
 done

@@ -18,15 +18,6 @@
 
 namespace Ilvex::GUI {
 
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("QuitDialog", text);
-}
-
-} // namespace
-
 QMessageBox::StandardButton askSaveChanges(QWidget* parent, const QString& documentName)
 {
     QDialog* dialog = nullptr;
@@ -37,25 +28,31 @@ QMessageBox::StandardButton askSaveChanges(QWidget* parent, const QString& docum
     } else {
         dialog = new QDialog(parent, Style::dialogWindowFlags());
     }
-    dialog->setWindowTitle(tr("Attention"));
+    dialog->setWindowTitle(QCoreApplication::translate("QuitDialog", "Attention"));
 
     // Application kind 2 saves its documents itself; every other kind applies
     // the changes.
     const bool saves = GetApplicationKind() == 2;
     QString message;
     if (documentName.isEmpty())
-        message = saves ? tr("Do you want to save the changes?") : tr("Do you want to apply the changes?");
+        message = saves ? QCoreApplication::translate("QuitDialog", "Do you want to save the changes?")
+                        : QCoreApplication::translate("QuitDialog", "Do you want to apply the changes?");
     else
-        message = (saves ? tr("Do you want to save the changes to %1?") : tr("Do you want to apply the changes to %1?"))
+        message = (saves ? QCoreApplication::translate("QuitDialog", "Do you want to save the changes to %1?")
+                         : QCoreApplication::translate("QuitDialog", "Do you want to apply the changes to %1?"))
                       .arg(documentName);
 
     auto* label = new QLabel(message, dialog);
     // The document name comes from outside: as rich text a name such as
     // <img src="/dev/zero"> would make the label load that file.
     label->setTextFormat(Qt::PlainText);
-    auto* refuse = new QPushButton(saves ? tr("&Don't save") : tr("&Don't apply"), dialog);
-    auto* cancel = new QPushButton(tr("Cancel"), dialog);
-    auto* accept = new QPushButton(saves ? tr("&Save") : tr("&Apply"), dialog);
+    auto* refuse = new QPushButton(saves ? QCoreApplication::translate("QuitDialog", "&Don't save")
+                                         : QCoreApplication::translate("QuitDialog", "&Don't apply"),
+                                   dialog);
+    auto* cancel = new QPushButton(QCoreApplication::translate("QuitDialog", "Cancel"), dialog);
+    auto* accept = new QPushButton(saves ? QCoreApplication::translate("QuitDialog", "&Save")
+                                         : QCoreApplication::translate("QuitDialog", "&Apply"),
+                                   dialog);
 
     auto* column = new QVBoxLayout();
     column->addWidget(label);

@@ -34,8 +34,6 @@ bool sameGuide(const Guideline& a, const Guideline& b)
     return near(a.x, b.x) && near(a.y, b.y) && near(a.angle, b.angle);
 }
 
-QString tr(const char* text) { return QCoreApplication::translate("GuidelinesUIClass", text); }
-
 } // namespace
 
 struct GuidelinesUI::Form {
@@ -157,14 +155,14 @@ struct GuidelinesUI::Form {
 
     void retranslateUi()
     {
-        root->setWindowTitle(tr("GuidelinesUI"));
-        groupBox_1->setTitle(tr("Guidelines"));
-        sA->setText(tr("Angle"));
-        sX->setText(tr("X"));
-        sY->setText(tr("Y"));
-        bnAdd->setText(tr("Add"));
-        bnChange->setText(tr("Change"));
-        bnDel->setText(tr("Remove"));
+        root->setWindowTitle(QCoreApplication::translate("GuidelinesUIClass", "GuidelinesUI"));
+        groupBox_1->setTitle(QCoreApplication::translate("GuidelinesUIClass", "Guidelines"));
+        sA->setText(QCoreApplication::translate("GuidelinesUIClass", "Angle"));
+        sX->setText(QCoreApplication::translate("GuidelinesUIClass", "X"));
+        sY->setText(QCoreApplication::translate("GuidelinesUIClass", "Y"));
+        bnAdd->setText(QCoreApplication::translate("GuidelinesUIClass", "Add"));
+        bnChange->setText(QCoreApplication::translate("GuidelinesUIClass", "Change"));
+        bnDel->setText(QCoreApplication::translate("GuidelinesUIClass", "Remove"));
     }
 };
 
@@ -389,7 +387,8 @@ void GuidelinesUI::on_add()
     }
     model_->GetGuides().append(edited_);
     model_->RefreshGuides(true);
-    historyName_ = historyName_.isEmpty() ? QStringLiteral("New Guidelines") : QStringLiteral("Changing Guidelines");
+    historyName_ = historyName_.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "New Guidelines"))
+                                          : QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Changing Guidelines"));
     {
         SignalBlocker blocker(list);
         auto* item = new QListWidgetItem(list);
@@ -407,8 +406,8 @@ void GuidelinesUI::on_del()
         return;
     model_->GetGuides().removeAt(c);
     model_->RefreshGuides(true);
-    historyName_ =
-        historyName_.isEmpty() ? QStringLiteral("Delete Guideline") : QStringLiteral("Changing Guidelines");
+    historyName_ = historyName_.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Delete Guideline"))
+                                          : QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Changing Guidelines"));
     {
         SignalBlocker blocker(list);
         delete list->takeItem(c);
@@ -426,7 +425,7 @@ void GuidelinesUI::on_change()
         return;
     model_->GetGuides()[row_] = edited_;
     model_->RefreshGuides(true);
-    historyName_ = QStringLiteral("Changing Guidelines");
+    historyName_ = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Changing Guidelines"));
     SignalBlocker blocker(list);
     list->setCurrentRow(row_);
     if (QListWidgetItem* item = list->item(row_))

@@ -668,14 +668,14 @@ void GuideTool::OnMouseRelease(const IPoint& point, int, int modifiers, int butt
         if (!exists) {
             if (dragPart_ < Part_Line || copyDrag_) {
                 list.append(edited_);
-                name = QStringLiteral("New Guidelines");
+                name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "New Guidelines"));
                 if (rulerMode_ && !model->IsGuidesVisible()) {
                     model->SetGuidesVisible(true);
                     emit GetWindow()->InternalAssistantChanged();
                 }
             } else if (hoveredValid()) {
                 list[hovered_] = edited_;
-                name = QStringLiteral("Refresh Guidelines");
+                name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Refresh Guidelines"));
             }
         } else if (moving && hoveredValid()) {
             // Dropped onto an identical guideline: the move is dropped and
@@ -685,7 +685,7 @@ void GuideTool::OnMouseRelease(const IPoint& point, int, int modifiers, int butt
         }
     } else if (moving && hoveredValid()) {
         list.removeAt(hovered_);
-        name = QStringLiteral("Delete Guideline");
+        name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Delete Guideline"));
     }
     if (!name.isEmpty()) {
         model->RefreshGuides(true);
@@ -748,7 +748,7 @@ void GuideTool::OnMouseDblClick(const IPoint& point, int buttons, int, int, bool
     PlaceRotateHandles(edited_);
     model->GetGuides()[hovered_] = edited_;
     model->RefreshGuides(true);
-    CommitGuidelines(QStringLiteral("Refresh Guidelines"));
+    CommitGuidelines(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Refresh Guidelines")));
     UpdateHandles();
 }
 

@@ -316,12 +316,12 @@ bool WorkSpaceScriptRun::Run(const WorkSpaceCommand& c, QString* error)
     };
     switch (c.op) {
     case WorkSpaceCommand::Fill:
-        ws_.BeginTransaction(QStringLiteral("Fill"), QString(), 0);
+        ws_.BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Fill")), QString(), 0);
         fillLayer(ws_, layerId_, c);
         ws_.CommitTransaction();
         break;
     case WorkSpaceCommand::Select: {
-        ws_.BeginTransaction(QStringLiteral("Select"), QString(), 0);
+        ws_.BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Select")), QString(), 0);
         Selection::ptr_t selection;
         if (DataStorage::DataChannel* mask = ws_.GetActiveSelectionChannelForWrite(selection, true, false)) {
             DataStorage::fillRectMax(*mask, IRect(IPoint(c.x, c.y), ISize(c.w, c.h)));
@@ -332,7 +332,7 @@ bool WorkSpaceScriptRun::Run(const WorkSpaceCommand& c, QString* error)
         break;
     }
     case WorkSpaceCommand::Rollback:
-        ws_.BeginTransaction(QStringLiteral("Fill"), QString(), 0);
+        ws_.BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Fill")), QString(), 0);
         fillLayer(ws_, layerId_, c);
         ws_.RollbackTransaction();
         break;
@@ -364,7 +364,7 @@ bool WorkSpaceScriptRun::Run(const WorkSpaceCommand& c, QString* error)
         QImage image;
         if (!load(image) || !ws_.GetDocument())
             return false;
-        ws_.BeginTransaction(QStringLiteral("New Layer"), QString(), 0);
+        ws_.BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "New Layer")), QString(), 0);
         Layer::ptr_t layer = rasterLayerOf(image, *ws_.GetDocument(), IPoint(c.x, c.y));
         layer->name = ws_.NewLayerName(1);
         ws_.AddLayer(layer, true, 0, 0, 1);
@@ -375,7 +375,7 @@ bool WorkSpaceScriptRun::Run(const WorkSpaceCommand& c, QString* error)
         QImage image;
         if (!load(image))
             return false;
-        ws_.BeginTransaction(QStringLiteral("Layer Mask"), QString(), 0);
+        ws_.BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Layer Mask")), QString(), 0);
         ws_.SetLayerMask(c.ids.front(), maskOf(image), DPoint(0, 0), false);
         ws_.CommitTransaction();
         break;

@@ -18,7 +18,7 @@ constexpr unsigned kSelectionCommandFlags = 5;
 
 void WorkSpace::SelectAll()
 {
-    BeginTransaction(QStringLiteral("Select All"), QString(), kSelectionCommandFlags);
+    BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Select All")), QString(), kSelectionCommandFlags);
     Selection::ptr_t out;
     // Without keeping the content an existing selection is moved to (0, 0)
     // and gets a fresh mask of the document's size, so the fill covers the
@@ -34,7 +34,7 @@ void WorkSpace::Deselect()
 {
     if (editState_.activeSelection == 0)
         return;
-    BeginTransaction(QStringLiteral("Deselect"), QString(), kSelectionCommandFlags);
+    BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Deselect")), QString(), kSelectionCommandFlags);
     SetActiveSelection(0);
     CommitTransaction();
 }
@@ -52,7 +52,8 @@ void WorkSpace::InverseSelection()
     const DPoint offset = current->GetOffset();
     const ISize size = document_->size;
 
-    BeginTransaction(QStringLiteral("Inverse select"), QString(), kSelectionCommandFlags);
+    BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Inverse select")), QString(),
+                     kSelectionCommandFlags);
 
     // Everything the old mask does not cover was unselected, so it starts
     // selected; the inversion then overwrites the part the old mask covers.

@@ -330,7 +330,7 @@ void WorkSpace::ClearGuidelines()
 {
     if (!HasGuidelines())
         return;
-    BeginTransaction(QStringLiteral("Clear Guidelines"), QString(), 5);
+    BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Clear Guidelines")), QString(), 5);
     WriteGuidelines({});
     NotifyChanges(Change_Guidelines);
     CommitTransaction();

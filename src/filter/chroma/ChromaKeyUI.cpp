@@ -145,7 +145,9 @@ ChromaKeyUI::~ChromaKeyUI()
 void ChromaKeyUI::Retranslate()
 {
     ui->retranslateUi(this);
-    const char* lumen[3] = {"Uniform", "Non-Uniform", "Gradient"};
+    const char* lumen[3] = {QT_TRANSLATE_NOOP("ChromaKeyUIClass", "Uniform"),
+                            QT_TRANSLATE_NOOP("ChromaKeyUIClass", "Non-Uniform"),
+                            QT_TRANSLATE_NOOP("ChromaKeyUIClass", "Gradient")};
     for (int i = 0; i < 3; ++i)
         ui->cbUseLumen->setItemText(i, QCoreApplication::translate("ChromaKeyUIClass", lumen[i]));
     ui->vDropValue->setTexts(QCoreApplication::translate("ChromaKeyUIClass", "Remove Less"),
@@ -186,7 +188,7 @@ void ChromaKeyUI::OnConnect(DataUtils* data, bool keepPixels, DataView::ImageWin
             maskOffset[0] = std::int32_t(std::floor(layer->maskOffset.x));
             maskOffset[1] = std::int32_t(std::floor(layer->maskOffset.y));
         }
-        ws->BeginTransaction(QStringLiteral("ChromaKey"), QString(), 5);
+        ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "ChromaKey")), QString(), 5);
         const ISize size = ws->GetDocument()->size;
         const IRect whole(0, 0, size.width, size.height);
         if (DataStorage::PixelPlane* pixels = ws->GetLayerPixelsForWrite(f, 4)) {

@@ -105,7 +105,6 @@ void Ui_ChromaKeyUIClass::setupUi(QWidget* dialog)
 
 void Ui_ChromaKeyUIClass::retranslateUi(QWidget*)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("ChromaKeyUIClass", text); };
     frameChromaKey->setStatusTip(tr("ChromaKeyColor_HINT"));
     lChromaKey->setText(tr("Chroma Keys"));
     frame->setStatusTip(tr("UseLuminance_HINT"));

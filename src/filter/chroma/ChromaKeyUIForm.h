@@ -4,6 +4,8 @@
 // mode, the remove/keep range, the edge corrections, the blurs, the view mode
 // and the OK / Cancel / Default row.
 
+#include <QCoreApplication>
+
 class QComboBox;
 class QDialogButtonBox;
 class QFrame;
@@ -18,6 +20,9 @@ class IlvexParam;
 class IlvexParamDouble;
 
 struct Ui_ChromaKeyUIClass {
+    Q_DECLARE_TR_FUNCTIONS(ChromaKeyUIClass)
+
+public:
     QVBoxLayout* verticalLayout = nullptr;
     QVBoxLayout* verticalLayout_2 = nullptr;
     QFrame* frameChromaKey = nullptr;

@@ -294,7 +294,7 @@ void RefineEdgeUI::OnConnect(DataUtils* data, bool fromForeground, DataView::Ima
             calc->requested = calc->working = calc->finished = RefineParams();
         }
         enableBackgroundView(backgroundAvailable());
-        ws->BeginTransaction(QStringLiteral("Refine"), QString(), 5);
+        ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Refine")), QString(), 5);
     }
     appliedParams = RefineParams();
 

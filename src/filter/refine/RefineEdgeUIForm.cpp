@@ -147,7 +147,6 @@ void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
 
 void Ui_RefineEdgeUIClass::retranslateUi(QWidget*)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("RefineEdgeUIClass", text); };
     frameUseData->setStatusTip(tr("SelectionOrMask_HINT"));
     labelData->setText(tr("Data"));
     btnUseSelect->setText(tr("Selection"));

@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 class QWidget;
+#include <QCoreApplication>
 #include <QScrollArea>
 
 // The scrolling parameter column: its size hint is the whole column's.
@@ -35,6 +36,9 @@ class ParamDbl;
 }
 
 struct Ui_RefineEdgeUIClass {
+    Q_DECLARE_TR_FUNCTIONS(RefineEdgeUIClass)
+
+public:
     QVBoxLayout* verticalLayout = nullptr;
     ColumnScrollArea* paramsScroll = nullptr;
     QWidget* paramsColumn = nullptr;

@@ -53,8 +53,11 @@ constexpr int kHandId = 103;
 constexpr int kZoomId = 104;
 constexpr int kViewModes = 8;
 constexpr int kBackgroundView = 7;
-const char* const kViewModeTexts[kViewModes] = {"Original", "Direct",  "Direct 3 Map", "Mask",
-                                                "Inverted Mask", "On Black", "On White", "On Background"};
+const char* const kViewModeTexts[kViewModes] = {
+    QT_TRANSLATE_NOOP("DocumentFilters", "Original"),      QT_TRANSLATE_NOOP("DocumentFilters", "Direct"),
+    QT_TRANSLATE_NOOP("DocumentFilters", "Direct 3 Map"),  QT_TRANSLATE_NOOP("DocumentFilters", "Mask"),
+    QT_TRANSLATE_NOOP("DocumentFilters", "Inverted Mask"), QT_TRANSLATE_NOOP("DocumentFilters", "On Black"),
+    QT_TRANSLATE_NOOP("DocumentFilters", "On White"),      QT_TRANSLATE_NOOP("DocumentFilters", "On Background")};
 // The scene graph's mask view of view modes 1 to 6.
 const int kMaskViews[kViewModes] = {-1, 4, 5, 0, 1, 2, 3, -1};
 
@@ -67,11 +70,16 @@ struct ToolText {
     const char* hintContext;
 };
 const ToolText kToolTexts[] = {
-    {RefineToolId_Minus, "tools/pencil_red", "Minus Refine Tool", "Refine", "Minus Refine Tool_HINT", "Refine"},
-    {RefineToolId_Plus, "tools/brush_refine", "Plus Refine Tool", "Refine", "Plus Refine Tool_HINT", "Refine"},
-    {RefineToolId_Erase, "tools/erase", "Erase Refine Tool", "Refine", "Erase Refine Tool_HINT", "Refine"},
-    {kHandId, "tools/hand", "Hand Tool", "UndoRedo", "HandTool_HINT", "DocumentTools"},
-    {kZoomId, "tools/zoom", "Zoom Tool", "UndoRedo", "ZoomTool_HINT", "DocumentTools"},
+    {RefineToolId_Minus, "tools/pencil_red", QT_TRANSLATE_NOOP("Refine", "Minus Refine Tool"), "Refine",
+     QT_TRANSLATE_NOOP("Refine", "Minus Refine Tool_HINT"), "Refine"},
+    {RefineToolId_Plus, "tools/brush_refine", QT_TRANSLATE_NOOP("Refine", "Plus Refine Tool"), "Refine",
+     QT_TRANSLATE_NOOP("Refine", "Plus Refine Tool_HINT"), "Refine"},
+    {RefineToolId_Erase, "tools/erase", QT_TRANSLATE_NOOP("Refine", "Erase Refine Tool"), "Refine",
+     QT_TRANSLATE_NOOP("Refine", "Erase Refine Tool_HINT"), "Refine"},
+    {kHandId, "tools/hand", QT_TRANSLATE_NOOP("UndoRedo", "Hand Tool"), "UndoRedo",
+     QT_TRANSLATE_NOOP("DocumentTools", "HandTool_HINT"), "DocumentTools"},
+    {kZoomId, "tools/zoom", QT_TRANSLATE_NOOP("UndoRedo", "Zoom Tool"), "UndoRedo",
+     QT_TRANSLATE_NOOP("DocumentTools", "ZoomTool_HINT"), "DocumentTools"},
 };
 
 bool isPen(int id)
@@ -571,9 +579,11 @@ void RefineEdgeUI::OnViewModeChanged(int mode)
 void RefineEdgeUI::Retranslate()
 {
     ui->retranslateUi(this);
-    auto tr = [](const char* context, const char* text) { return QCoreApplication::translate(context, text); };
-    sizeLabel->setText(tr("Refine", "Tool Size"));
-    hardnessLabel->setText(tr("Refine", "Tool Hardness"));
+    const auto translated = [](const char* context, const char* text) {
+        return QCoreApplication::translate(context, text);
+    };
+    sizeLabel->setText(QCoreApplication::translate("Refine", "Tool Size"));
+    hardnessLabel->setText(QCoreApplication::translate("Refine", "Tool Hardness"));
     sizeLabel->setStatusTip(ui->vToolSize->statusTip());
     sizePopup->setStatusTip(ui->vToolSize->statusTip());
     hardnessLabel->setStatusTip(ui->vToolHard->statusTip());
@@ -585,18 +595,19 @@ void RefineEdgeUI::Retranslate()
     for (QToolButton* b : {undoButton, redoButton})
         b->setToolTip(b->toolTip() + QStringLiteral(" (") + b->shortcut().toString(QKeySequence::PortableText) +
                       QStringLiteral(")"));
-    ui->ilvDualDrop->setTexts(tr("Refine", "Threshold"), tr("Refine", "Transition"), QString());
-    ui->vSmooth->setText(tr("Refine", "Smooth"));
-    ui->vFeather->setText(tr("Refine", "Feather"));
-    ui->vContrast->setText(tr("Refine", "Contrast"));
-    ui->vShift->setText(tr("Refine", "Shift"));
-    ui->lViewMode->setText(tr("Refine", "View Mode:"));
+    ui->ilvDualDrop->setTexts(QCoreApplication::translate("Refine", "Threshold"),
+                              QCoreApplication::translate("Refine", "Transition"), QString());
+    ui->vSmooth->setText(QCoreApplication::translate("Refine", "Smooth"));
+    ui->vFeather->setText(QCoreApplication::translate("Refine", "Feather"));
+    ui->vContrast->setText(QCoreApplication::translate("Refine", "Contrast"));
+    ui->vShift->setText(QCoreApplication::translate("Refine", "Shift"));
+    ui->lViewMode->setText(QCoreApplication::translate("Refine", "View Mode:"));
     for (int i = 0; i < kViewModes; ++i)
-        ui->cbViewMode->setItemText(i, tr("DocumentFilters", kViewModeTexts[i]));
+        ui->cbViewMode->setItemText(i, QCoreApplication::translate("DocumentFilters", kViewModeTexts[i]));
     for (const ToolText& t : kToolTexts)
         if (QToolButton* b = toolButton(t.id)) {
-            b->setToolTip(tr(t.captionContext, t.caption));
-            b->setStatusTip(tr(t.hintContext, t.hint));
+            b->setToolTip(translated(t.captionContext, t.caption));
+            b->setStatusTip(translated(t.hintContext, t.hint));
         }
     if (contextPanel) {
         panelSize->setText(sizeLabel->text());

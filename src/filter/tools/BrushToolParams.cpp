@@ -26,8 +26,6 @@ namespace Ilvex {
 
 namespace {
 
-QString tools(const char* text) { return QCoreApplication::translate("Tools", text); }
-
 template <class W, class F>
 void quietly(W* widget, F set)
 {
@@ -510,7 +508,7 @@ void BrushTool::retranslateRows(Rows& r)
         r.strength->setStatusTip(QCoreApplication::translate("Brushes", "HistoryBrush_HINT_Strength"));
         break;
     case ModeDesaturationBrush:
-        r.strength->setStatusTip(tools("DesaturBrush_HINT_Strength"));
+        r.strength->setStatusTip(QCoreApplication::translate("Tools", "DesaturBrush_HINT_Strength"));
         break;
     case ModeEraseBrush:
         r.strength->setStatusTip(QCoreApplication::translate("Brushes", "Eraser_HINT_Strength"));
@@ -518,30 +516,31 @@ void BrushTool::retranslateRows(Rows& r)
     default:
         break;
     }
-    r.blur->setText(tools("Bluring"));
-    r.blur->setStatusTip(tools("BLURING_PARAM_HINT"));
-    r.samplingFrame->setStatusTip(tools("ERASE_SAMPLING_HINT"));
-    r.tolerance->setText(tools("Tolerance"));
-    r.thresholds->setTexts(tools("Keep Colors"), tools("Drop Colors"));
-    r.thresholds->setStatusTip(tools("COMPLEX_SENS_KEEPDROP_HINT"));
-    r.sensitivity->setText(tools("Sensitivity"));
-    r.sensitivity->setStatusTip(tools("COMPLEX_SENS_BRUSH_HINT"));
-    r.clean->setToolTip(tools("Clean"));
-    r.clean->setStatusTip(tools("COMPLEX_BRUSHMODECLEAN_HINT"));
-    r.calculate->setToolTip(tools("Calculate"));
-    r.calculate->setStatusTip(tools("COMPLEX_BRUSHMODECALCULATE_HINT"));
-    r.repair->setToolTip(tools("Repair"));
-    r.repair->setStatusTip(tools("COMPLEX_BRUSHMODEREPAIR_HINT"));
-    r.fineTuning->setTitle(tools("Fine Tuning"));
-    r.fineTuning->setStatusTip(tools("COMPLEX_FINETUNING_HINT"));
-    r.recoveryGroup->setTitle(tools("Foreground Recovery"));
-    r.recoveryGroup->setStatusTip(tools("COMPLEX_FOREGROUNDRECOVERY_HINT"));
-    r.recovery->setText(tools("Strength"));
-    r.recovery->setStatusTip(tools("COMPLEX_FG_STRENGTH_HINT"));
-    r.useLab->setText(tools("Use Lab"));
-    r.useLab->setStatusTip(tools("COMPLEX_UseLab_HINT"));
-    r.useWeights->setText(tools("Use Weights"));
-    r.useWeights->setStatusTip(tools("COMPLEX_UseWeights_HINT"));
+    r.blur->setText(QCoreApplication::translate("Tools", "Bluring"));
+    r.blur->setStatusTip(QCoreApplication::translate("Tools", "BLURING_PARAM_HINT"));
+    r.samplingFrame->setStatusTip(QCoreApplication::translate("Tools", "ERASE_SAMPLING_HINT"));
+    r.tolerance->setText(QCoreApplication::translate("Tools", "Tolerance"));
+    r.thresholds->setTexts(QCoreApplication::translate("Tools", "Keep Colors"),
+                           QCoreApplication::translate("Tools", "Drop Colors"));
+    r.thresholds->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_SENS_KEEPDROP_HINT"));
+    r.sensitivity->setText(QCoreApplication::translate("Tools", "Sensitivity"));
+    r.sensitivity->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_SENS_BRUSH_HINT"));
+    r.clean->setToolTip(QCoreApplication::translate("Tools", "Clean"));
+    r.clean->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_BRUSHMODECLEAN_HINT"));
+    r.calculate->setToolTip(QCoreApplication::translate("Tools", "Calculate"));
+    r.calculate->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_BRUSHMODECALCULATE_HINT"));
+    r.repair->setToolTip(QCoreApplication::translate("Tools", "Repair"));
+    r.repair->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_BRUSHMODEREPAIR_HINT"));
+    r.fineTuning->setTitle(QCoreApplication::translate("Tools", "Fine Tuning"));
+    r.fineTuning->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_FINETUNING_HINT"));
+    r.recoveryGroup->setTitle(QCoreApplication::translate("Tools", "Foreground Recovery"));
+    r.recoveryGroup->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_FOREGROUNDRECOVERY_HINT"));
+    r.recovery->setText(QCoreApplication::translate("Tools", "Strength"));
+    r.recovery->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_FG_STRENGTH_HINT"));
+    r.useLab->setText(QCoreApplication::translate("Tools", "Use Lab"));
+    r.useLab->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_UseLab_HINT"));
+    r.useWeights->setText(QCoreApplication::translate("Tools", "Use Weights"));
+    r.useWeights->setStatusTip(QCoreApplication::translate("Tools", "COMPLEX_UseWeights_HINT"));
 }
 
 void BrushTool::Retranslate()

@@ -36,8 +36,6 @@ namespace {
 constexpr std::uint32_t kSelectionStarted = 0x200000;
 constexpr int kTile = 64;
 
-QString tools(const char* text) { return QCoreApplication::translate("Tools", text); }
-
 IRect tileAligned(const IRect& r, const ISize& size)
 {
     const auto down = [](int v) { return std::max(0, v & ~(kTile - 1)); };
@@ -238,14 +236,14 @@ void SmartTool::Retranslate()
     for (Rows* r : {&popupRows_, &panelRows_}) {
         if (!r->owner)
             continue;
-        r->replace->setToolTip(tools("Replace"));
-        r->add->setToolTip(tools("Add"));
-        r->subtract->setToolTip(tools("Subtract"));
-        r->replace->setStatusTip(tools("SMART_MODE_REPLACE_HINT"));
-        r->add->setStatusTip(tools("SMART_MODE_ADD_HINT"));
-        r->subtract->setStatusTip(tools("SMART_MODE_SUBTRACT_HINT"));
-        r->tolerance->setText(tools("Tolerance"));
-        r->tolerance->setStatusTip(tools("SMART_TOLERANCE_HINT"));
+        r->replace->setToolTip(QCoreApplication::translate("Tools", "Replace"));
+        r->add->setToolTip(QCoreApplication::translate("Tools", "Add"));
+        r->subtract->setToolTip(QCoreApplication::translate("Tools", "Subtract"));
+        r->replace->setStatusTip(QCoreApplication::translate("Tools", "SMART_MODE_REPLACE_HINT"));
+        r->add->setStatusTip(QCoreApplication::translate("Tools", "SMART_MODE_ADD_HINT"));
+        r->subtract->setStatusTip(QCoreApplication::translate("Tools", "SMART_MODE_SUBTRACT_HINT"));
+        r->tolerance->setText(QCoreApplication::translate("Tools", "Tolerance"));
+        r->tolerance->setStatusTip(QCoreApplication::translate("Tools", "SMART_TOLERANCE_HINT"));
     }
 }
 

@@ -19,11 +19,14 @@ namespace Ilvex {
 
 namespace {
 
-constexpr const char* kEraseTexts[4] = {
-    QT_TRANSLATE_NOOP("Tools", "Erase All"),
-    QT_TRANSLATE_NOOP("Tools", "Erase red only"),
-    QT_TRANSLATE_NOOP("Tools", "Erase green only"),
-    QT_TRANSLATE_NOOP("Tools", "Erase blue only"),
+constexpr struct {
+    const char* source;
+    const char* comment;
+} kEraseTexts[4] = {
+    QT_TRANSLATE_NOOP3("Tools", "Erase All", "Stroke erase tool"),
+    QT_TRANSLATE_NOOP3("Tools", "Erase red only", "Stroke erase tool"),
+    QT_TRANSLATE_NOOP3("Tools", "Erase green only", "Stroke erase tool"),
+    QT_TRANSLATE_NOOP3("Tools", "Erase blue only", "Stroke erase tool"),
 };
 
 } // namespace
@@ -104,7 +107,7 @@ void StrokeTool::addModeRow(QWidget* owner, ModeRow& row)
     row.label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     row.box = new QComboBox(row.row);
     for (int i = 0; i < 4; ++i)
-        row.box->addItem(QString::fromLatin1(kEraseTexts[i]), i);
+        row.box->addItem(QString::fromLatin1(kEraseTexts[i].source), i);
     const int index = row.box->findData(EraseModeValue());
     if (index >= 0)
         row.box->setCurrentIndex(index);
@@ -165,7 +168,8 @@ void StrokeTool::Retranslate()
         row->row->setStatusTip(QCoreApplication::translate("Tools", "STROKE_ERASE_MODE_HINT"));
         row->label->setText(QCoreApplication::translate("Tools", "Mode:", "Stroke erase tool"));
         for (int i = 0; i < row->box->count() && i < 4; ++i)
-            row->box->setItemText(i, QCoreApplication::translate("Tools", kEraseTexts[i], "Stroke erase tool"));
+            row->box->setItemText(i,
+                                  QCoreApplication::translate("Tools", kEraseTexts[i].source, kEraseTexts[i].comment));
     }
 }
 

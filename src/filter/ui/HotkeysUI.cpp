@@ -323,7 +323,6 @@ void HotkeysForm::setupUi(QDialog* dialog)
 
 void HotkeysForm::retranslateUi(QDialog* dialog)
 {
-    const auto tr = [](const char* text) { return tr2("hotkeysClass", text); };
     dialog->setWindowTitle(tr("Hot Keys"));
     labelHints->setText(tr("Use double pressing by the mouse to change a hotkey"));
     btnOk->setText(tr("OK"));

@@ -13,6 +13,7 @@
 // items as they were. The box states and the dialog's geometry are kept in
 // the settings group "Hotkeys" whatever the answer. GUI thread only.
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QItemDelegate>
 #include <QKeySequence>
@@ -75,6 +76,9 @@ public:
 
 // The widgets of the form "hotkeysClass".
 struct HotkeysForm {
+    Q_DECLARE_TR_FUNCTIONS(hotkeysClass)
+
+public:
     QVBoxLayout* verticalLayout_2 = nullptr;
     QVBoxLayout* verticalLayout = nullptr;
     QScrollArea* scrollArea = nullptr;

@@ -163,7 +163,6 @@ void OptionsForm::setupUi(QDialog* dialog)
 
 void OptionsForm::retranslateUi(QDialog* dialog)
 {
-    const auto tr = [](const char* text) { return tr2("OptionsUIClass", text); };
     dialog->setWindowTitle(tr("Options"));
     langLabel->setText(tr("Language"));
     scaleLabel->setText(tr("Interface Scale"));

@@ -13,6 +13,7 @@
 
 #include "gui/FileOptionsDialog.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class IlvexParam;
@@ -30,6 +31,9 @@ namespace Ilvex {
 
 // The widgets of the form "OptionsUIClass".
 struct OptionsForm {
+    Q_DECLARE_TR_FUNCTIONS(OptionsUIClass)
+
+public:
     QVBoxLayout* verticalLayout_2 = nullptr;
     QVBoxLayout* verticalLayout = nullptr;
     QLabel* langLabel = nullptr;

@@ -592,10 +592,6 @@ void PluginUIClass::retranslateUi(QMainWindow* window)
 {
     // The texts belong to the form, not to the window, whose name may differ.
     Q_UNUSED(window);
-    const auto translate = [](const char* text, const char* disambiguation = nullptr) {
-        return QCoreApplication::translate(kContext, text, disambiguation);
-    };
-
     // Tool tips are display texts; status tips are keys of the hint texts the
     // hint panels show.
     const struct {
@@ -603,67 +599,67 @@ void PluginUIClass::retranslateUi(QMainWindow* window)
         const char* toolTip;
         const char* statusTip;
     } tips[] = {
-        {btnIlvexLoad, "Load Project", "BTN_LOADPROJECT_HINT"},
-        {btnIlvexSave, "Save Project", "BTN_SAVEPROJECT_HINT"},
-        {btnShowStroke, "Show Stroke", "BTN_SHOWSTROKES_HINT"},
-        {btnChroma, "Chroma Key", "btnChroma_HINT"},
-        {btnRefine, "Refine Edges", "btnRefine_HINT"},
-        {btnBackTr, "User's Background", "btnBackground_HINT"},
-        {btnAuto, nullptr, "btnAuto_HINT"},
-        {btnManual, nullptr, "btnManual_HINT"},
-        {btnLearning, "Learning center", "BTN_LEARNING_HINT"},
-        {btnBluePen, "Keep Area Pencil", "BTN_HARD_BLUEPEN_HINT"},
-        {btnRedPen, "Drop Area Pencil", "BTN_HARD_REDPEN_HINT"},
-        {btnGreenPen, "Transition Area Pencil", "BTN_SOFT_GREENPEN_HINT"},
-        {btnErasePen, "Stroke Eraser", "BTN_HARD_ERASER_HINT"},
-        {btnPointSelect, "PointSelection", "BTN_SMART_POINT_SELECTION_TOOL"},
-        {btnQuickBrush, "Quick Selection", "BTN_COMPLEX_QUICKBRUSH_HINT"},
-        {btnMagicBrush, "Magic Brush", "BTN_COMPLEX_MAGICBRUSH_HINT"},
-        {btnBlurBrush, "Blur Brush", "BTN_COMPLEX_BLURBRUSH_HINT"},
-        {btnEraseBrush, "Erase opacity Brush", "BTN_COMPLEX_ERASERBRUSH_HINT"},
-        {btnDesatBrush, "Desaturation Brush", "BTN_COMPLEX_DESATURBRUSH_HINT"},
-        {btnRestoreBrush, "Restore Brush", "BTN_COMPLEX_RESTOREBRUSH_HINT"},
-        {mainView, nullptr, "MAINVIEW_HINT"},
-        {btnPopupColor, "Background color", nullptr},
-        {mainNavigator, nullptr, "NAVIGATOR_HINT"},
-        {ap_EnergyLambda, nullptr, "SHARP_EDGEPRIORITY_HINT"},
-        {v_EliminateHoles, nullptr, "SHARP_SIMILIARAREAS_HINT"},
-        {ap_AlphaBlur, nullptr, "SHARP_MASKSMOOTHING_HINT"},
-        {ap_AlphaContrast, nullptr, "SHARP_SHARPENEDGES_HINT"},
-        {apGamma, nullptr, "SOFT_SENSITIVITY_HINT"},
-        {treeKeep, nullptr, "COMPLEX_KEEPCOLORS_HINT"},
-        {btnEyeKeep, "Keep Eye Dropper", "BTN_COMPLEX_BLUEEYEDROP_HINT"},
-        {btnKeepDel, "Delete Color", "COMPLEX_BTN_KEEPDELETE_HINT"},
-        {treeDrop, nullptr, "COMPLEX_DROPCOLORS_HINT"},
-        {btnEyeDrop, "Drop Eye Dropper", "BTN_COMPLEX_REDEYEDROP_HINT"},
-        {btnDropDel, "Delete Color", "COMPLEX_BTN_DROPDELETE_HINT"},
-        {btnLoadColors, "Load color list", "COMPLEX_BTN_LOADCOLORS_HINT"},
-        {btnSaveColors, "Save color list", "COMPLEX_BTN_SAVECOLORS_HINT"},
-        {labelTransitions, nullptr, "COMPLEX_TRANSITION_HINT"},
-        {labelWeights, nullptr, "COMPLEX_WEIGHT_HINT"},
+        {btnIlvexLoad, QT_TR_NOOP("Load Project"), QT_TR_NOOP("BTN_LOADPROJECT_HINT")},
+        {btnIlvexSave, QT_TR_NOOP("Save Project"), QT_TR_NOOP("BTN_SAVEPROJECT_HINT")},
+        {btnShowStroke, QT_TR_NOOP("Show Stroke"), QT_TR_NOOP("BTN_SHOWSTROKES_HINT")},
+        {btnChroma, QT_TR_NOOP("Chroma Key"), QT_TR_NOOP("btnChroma_HINT")},
+        {btnRefine, QT_TR_NOOP("Refine Edges"), QT_TR_NOOP("btnRefine_HINT")},
+        {btnBackTr, QT_TR_NOOP("User's Background"), QT_TR_NOOP("btnBackground_HINT")},
+        {btnAuto, nullptr, QT_TR_NOOP("btnAuto_HINT")},
+        {btnManual, nullptr, QT_TR_NOOP("btnManual_HINT")},
+        {btnLearning, QT_TR_NOOP("Learning center"), QT_TR_NOOP("BTN_LEARNING_HINT")},
+        {btnBluePen, QT_TR_NOOP("Keep Area Pencil"), QT_TR_NOOP("BTN_HARD_BLUEPEN_HINT")},
+        {btnRedPen, QT_TR_NOOP("Drop Area Pencil"), QT_TR_NOOP("BTN_HARD_REDPEN_HINT")},
+        {btnGreenPen, QT_TR_NOOP("Transition Area Pencil"), QT_TR_NOOP("BTN_SOFT_GREENPEN_HINT")},
+        {btnErasePen, QT_TR_NOOP("Stroke Eraser"), QT_TR_NOOP("BTN_HARD_ERASER_HINT")},
+        {btnPointSelect, QT_TR_NOOP("PointSelection"), QT_TR_NOOP("BTN_SMART_POINT_SELECTION_TOOL")},
+        {btnQuickBrush, QT_TR_NOOP("Quick Selection"), QT_TR_NOOP("BTN_COMPLEX_QUICKBRUSH_HINT")},
+        {btnMagicBrush, QT_TR_NOOP("Magic Brush"), QT_TR_NOOP("BTN_COMPLEX_MAGICBRUSH_HINT")},
+        {btnBlurBrush, QT_TR_NOOP("Blur Brush"), QT_TR_NOOP("BTN_COMPLEX_BLURBRUSH_HINT")},
+        {btnEraseBrush, QT_TR_NOOP("Erase opacity Brush"), QT_TR_NOOP("BTN_COMPLEX_ERASERBRUSH_HINT")},
+        {btnDesatBrush, QT_TR_NOOP("Desaturation Brush"), QT_TR_NOOP("BTN_COMPLEX_DESATURBRUSH_HINT")},
+        {btnRestoreBrush, QT_TR_NOOP("Restore Brush"), QT_TR_NOOP("BTN_COMPLEX_RESTOREBRUSH_HINT")},
+        {mainView, nullptr, QT_TR_NOOP("MAINVIEW_HINT")},
+        {btnPopupColor, QT_TR_NOOP("Background color"), nullptr},
+        {mainNavigator, nullptr, QT_TR_NOOP("NAVIGATOR_HINT")},
+        {ap_EnergyLambda, nullptr, QT_TR_NOOP("SHARP_EDGEPRIORITY_HINT")},
+        {v_EliminateHoles, nullptr, QT_TR_NOOP("SHARP_SIMILIARAREAS_HINT")},
+        {ap_AlphaBlur, nullptr, QT_TR_NOOP("SHARP_MASKSMOOTHING_HINT")},
+        {ap_AlphaContrast, nullptr, QT_TR_NOOP("SHARP_SHARPENEDGES_HINT")},
+        {apGamma, nullptr, QT_TR_NOOP("SOFT_SENSITIVITY_HINT")},
+        {treeKeep, nullptr, QT_TR_NOOP("COMPLEX_KEEPCOLORS_HINT")},
+        {btnEyeKeep, QT_TR_NOOP("Keep Eye Dropper"), QT_TR_NOOP("BTN_COMPLEX_BLUEEYEDROP_HINT")},
+        {btnKeepDel, QT_TR_NOOP("Delete Color"), QT_TR_NOOP("COMPLEX_BTN_KEEPDELETE_HINT")},
+        {treeDrop, nullptr, QT_TR_NOOP("COMPLEX_DROPCOLORS_HINT")},
+        {btnEyeDrop, QT_TR_NOOP("Drop Eye Dropper"), QT_TR_NOOP("BTN_COMPLEX_REDEYEDROP_HINT")},
+        {btnDropDel, QT_TR_NOOP("Delete Color"), QT_TR_NOOP("COMPLEX_BTN_DROPDELETE_HINT")},
+        {btnLoadColors, QT_TR_NOOP("Load color list"), QT_TR_NOOP("COMPLEX_BTN_LOADCOLORS_HINT")},
+        {btnSaveColors, QT_TR_NOOP("Save color list"), QT_TR_NOOP("COMPLEX_BTN_SAVECOLORS_HINT")},
+        {labelTransitions, nullptr, QT_TR_NOOP("COMPLEX_TRANSITION_HINT")},
+        {labelWeights, nullptr, QT_TR_NOOP("COMPLEX_WEIGHT_HINT")},
     };
     for (const auto& t : tips) {
         if (t.toolTip)
-            t.widget->setToolTip(translate(t.toolTip));
+            t.widget->setToolTip(tr(t.toolTip));
         if (t.statusTip)
-            t.widget->setStatusTip(translate(t.statusTip));
+            t.widget->setStatusTip(tr(t.statusTip));
     }
 
-    btnAuto->setText(translate("Auto", "Auto/Manual mode"));
-    btnManual->setText(translate("Manual", "Auto/Manual mode"));
-    ap_EnergyLambda->setText(translate("Edge Priority"));
-    v_EliminateHoles->setText(translate("Find similar areas"));
-    ap_AlphaBlur->setText(translate("Mask Smoothing"));
-    ap_AlphaContrast->setText(translate("Sharpen Edges"));
-    apGamma->setText(translate("Sensitivity", "SOFT_PAGE"));
-    btnOptDefault->setText(translate("Set Defaults"));
+    btnAuto->setText(tr("Auto", "Auto/Manual mode"));
+    btnManual->setText(tr("Manual", "Auto/Manual mode"));
+    ap_EnergyLambda->setText(tr("Edge Priority"));
+    v_EliminateHoles->setText(tr("Find similar areas"));
+    ap_AlphaBlur->setText(tr("Mask Smoothing"));
+    ap_AlphaContrast->setText(tr("Sharpen Edges"));
+    apGamma->setText(tr("Sensitivity", "SOFT_PAGE"));
+    btnOptDefault->setText(tr("Set Defaults"));
     for (QTreeWidget* tree : {treeKeep, treeDrop})
-        tree->headerItem()->setText(0, translate("1"));
-    labelTransitions->setText(translate("Transition"));
-    labelWeights->setText(translate("Weight"));
-    labelKeep->setText(translate("Keep colors", "List header"));
-    labelDrop->setText(translate("Drop colors", "List header"));
-    learningLabel->setText(translate("How it to make?"));
+        tree->headerItem()->setText(0, tr("1"));
+    labelTransitions->setText(tr("Transition"));
+    labelWeights->setText(tr("Weight"));
+    labelKeep->setText(tr("Keep colors", "List header"));
+    labelDrop->setText(tr("Drop colors", "List header"));
+    learningLabel->setText(tr("How it to make?"));
 }
 
 } // namespace Ilvex::Ui

@@ -8,6 +8,8 @@
 // and may go before the window. Skins, icons, hidden buttons and connections
 // are the window's business, not the form's.
 
+#include <QCoreApplication>
+
 class QCheckBox;
 class QFrame;
 class QGridLayout;
@@ -44,6 +46,8 @@ class Navigator;
 namespace Ui {
 
 class PluginUIClass {
+    Q_DECLARE_TR_FUNCTIONS(PluginUIClass)
+
 public:
     // Names the window "PluginUIClass" only when it has no name yet.
     void setupUi(QMainWindow* window);

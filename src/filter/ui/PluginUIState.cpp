@@ -338,10 +338,14 @@ void PluginUI::setLang(const QString& language)
         viewModeButton->setStatusTip(tr2("PluginUIClass", "VIEWMODE_MENU_HINT"));
     }
     const std::pair<const char*, const char*> modeTexts[4] = {
-        {"Show Transparent Background", "VIEWMODE_ALPHA_HINT"},
-        {"Show Color Background", "VIEWMODE_COLOR_HINT"},
-        {"Show halftone mask map", "VIEWMODE_MASK_HINT"},
-        {"Show tricolor mask map", "VIEWMODE_TRIMAP_HINT"},
+        {QT_TRANSLATE_NOOP("PluginUIClass", "Show Transparent Background"),
+         QT_TRANSLATE_NOOP("PluginUIClass", "VIEWMODE_ALPHA_HINT")},
+        {QT_TRANSLATE_NOOP("PluginUIClass", "Show Color Background"),
+         QT_TRANSLATE_NOOP("PluginUIClass", "VIEWMODE_COLOR_HINT")},
+        {QT_TRANSLATE_NOOP("PluginUIClass", "Show halftone mask map"),
+         QT_TRANSLATE_NOOP("PluginUIClass", "VIEWMODE_MASK_HINT")},
+        {QT_TRANSLATE_NOOP("PluginUIClass", "Show tricolor mask map"),
+         QT_TRANSLATE_NOOP("PluginUIClass", "VIEWMODE_TRIMAP_HINT")},
     };
     for (int id = 0; id < 4; ++id)
         if (QToolButton* b = viewModeButtons[id]) {

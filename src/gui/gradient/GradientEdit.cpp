@@ -32,8 +32,6 @@ using Document::GradientPoint;
 
 namespace {
 
-constexpr const char* TextContext = "GradientEditor";
-
 // The popup's height for the number of slider rows the panel shows, before
 // the interface scale.
 int popupHeight(int sliderRows)
@@ -231,9 +229,9 @@ void GradientContextUI::OnColorChanged(Ilvex::DataStorage::ColorExchange color)
 
 void GradientContextUI::Retranslate()
 {
-    colorCheck_->setText(QCoreApplication::translate(TextContext, "Color"));
-    opacityCheck_->setText(QCoreApplication::translate(TextContext, "Opacity"));
-    positionLabel_->setText(QCoreApplication::translate(TextContext, "Position"));
+    colorCheck_->setText(QCoreApplication::translate("GradientEditor", "Color"));
+    opacityCheck_->setText(QCoreApplication::translate("GradientEditor", "Opacity"));
+    positionLabel_->setText(QCoreApplication::translate("GradientEditor", "Position"));
     layout()->activate();
 }
 

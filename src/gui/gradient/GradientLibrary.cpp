@@ -44,15 +44,7 @@ const QString TimestampKey = QStringLiteral("Timestamp");
 const QString LastFileKey = QStringLiteral("lastGradientsLibraryFile");
 const QString FileTitle = QStringLiteral("Gradients Library");
 
-QString TrGradient(const char* text)
-{
-    return QCoreApplication::translate("Gradient", text);
-}
-
-QString NewGradientName()
-{
-    return TrGradient("New Gradient");
-}
+QString NewGradientName() { return QCoreApplication::translate("Gradient", "New Gradient"); }
 
 // The tool tip of a row: the name as text, never as markup.
 QString ToolTipOf(const QString& name)
@@ -416,7 +408,8 @@ void GradientLibrary::OnDeleteClicked()
     if (!entry)
         return;
     const QMessageBox::StandardButton answer =
-        dialogs().question(this, TrGradient("Warning"), TrGradient("Do you want to delete %1?").arg(entry->name));
+        dialogs().question(this, QCoreApplication::translate("Gradient", "Warning"),
+                           QCoreApplication::translate("Gradient", "Do you want to delete %1?").arg(entry->name));
     if (answer == QMessageBox::No)
         return;
     entries_.erase(id);
@@ -540,8 +533,10 @@ void GradientLibrary::OnImportClicked()
 {
     std::optional<SettingsGroupRW> group = GradientSettings();
     const QString start = group ? group->value(LastFileKey, QString()).toString() : QString();
-    const QString filter = TrGradient("Gradients Library Files") + QStringLiteral(" (*.gradlib)");
-    QString path = dialogs().getOpenFileName(this, TrGradient("Import Gradients Library"), start, filter);
+    const QString filter =
+        QCoreApplication::translate("Gradient", "Gradients Library Files") + QStringLiteral(" (*.gradlib)");
+    QString path = dialogs().getOpenFileName(this, QCoreApplication::translate("Gradient", "Import Gradients Library"),
+                                             start, filter);
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path) && !path.endsWith(QStringLiteral(".gradlib"), Qt::CaseInsensitive))
@@ -570,8 +565,10 @@ void GradientLibrary::OnExportClicked()
 {
     std::optional<SettingsGroupRW> group = GradientSettings();
     const QString start = group ? group->value(LastFileKey, QString()).toString() : QString();
-    const QString filter = TrGradient("Gradients Library Files") + QStringLiteral(" (*.gradlib)");
-    const QString path = dialogs().getSaveFileName(this, TrGradient("Export Gradients Library"), start, filter);
+    const QString filter =
+        QCoreApplication::translate("Gradient", "Gradients Library Files") + QStringLiteral(" (*.gradlib)");
+    const QString path = dialogs().getSaveFileName(
+        this, QCoreApplication::translate("Gradient", "Export Gradients Library"), start, filter);
     if (path.isEmpty())
         return;
     if (group)

@@ -49,13 +49,6 @@ using Document::UndoRedoTree;
 
 namespace {
 
-const char* const kContext = "HistoryComponent";
-
-QString trText(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
-
 // The busy cursor of long workspace calls: set, the pending events other
 // than user input processed, and restored when the call is done.
 class BusyCursor {
@@ -218,20 +211,21 @@ void HistoryComponent::SetupForm()
 
 void HistoryComponent::RetranslateForm()
 {
-    setStatusTip(trText("HistoryComponent_HINT"));
-    imgThumbnail_->setStatusTip(trText("HistoryComponent_Thumbnail_HINT"));
-    lInfo_->setStatusTip(trText("HistoryComponent_InfoLabel_HINT"));
-    tree_->setStatusTip(trText("HistoryComponent_Tree_HINT"));
-    bnFlipState_->setStatusTip(trText("HistoryComponent_btnFlipState_HINT"));
-    bnEndGroup_->setStatusTip(trText("HistoryComponent_btnEndGroup_HINT"));
-    bnNewDocument_->setToolTip(trText("Create New Document"));
-    bnNewDocument_->setStatusTip(trText("HistoryComponent_btnNewDoc_HINT"));
-    bnCreateSnapshot_->setToolTip(trText("Create Checkpoint"));
-    bnCreateSnapshot_->setStatusTip(trText("HistoryComponent_btnCheckpoint_HINT"));
-    bnDelete_->setToolTip(trText("Delete states"));
-    bnDelete_->setStatusTip(trText("HistoryComponent_btnDelete_HINT"));
-    bnCollapse_->setToolTip(trText("Collapse Group"));
-    bnCollapse_->setStatusTip(trText("HistoryComponent_btnCollapse_HINT"));
+    setStatusTip(QCoreApplication::translate("HistoryComponent", "HistoryComponent_HINT"));
+    imgThumbnail_->setStatusTip(QCoreApplication::translate("HistoryComponent", "HistoryComponent_Thumbnail_HINT"));
+    lInfo_->setStatusTip(QCoreApplication::translate("HistoryComponent", "HistoryComponent_InfoLabel_HINT"));
+    tree_->setStatusTip(QCoreApplication::translate("HistoryComponent", "HistoryComponent_Tree_HINT"));
+    bnFlipState_->setStatusTip(QCoreApplication::translate("HistoryComponent", "HistoryComponent_btnFlipState_HINT"));
+    bnEndGroup_->setStatusTip(QCoreApplication::translate("HistoryComponent", "HistoryComponent_btnEndGroup_HINT"));
+    bnNewDocument_->setToolTip(QCoreApplication::translate("HistoryComponent", "Create New Document"));
+    bnNewDocument_->setStatusTip(QCoreApplication::translate("HistoryComponent", "HistoryComponent_btnNewDoc_HINT"));
+    bnCreateSnapshot_->setToolTip(QCoreApplication::translate("HistoryComponent", "Create Checkpoint"));
+    bnCreateSnapshot_->setStatusTip(
+        QCoreApplication::translate("HistoryComponent", "HistoryComponent_btnCheckpoint_HINT"));
+    bnDelete_->setToolTip(QCoreApplication::translate("HistoryComponent", "Delete states"));
+    bnDelete_->setStatusTip(QCoreApplication::translate("HistoryComponent", "HistoryComponent_btnDelete_HINT"));
+    bnCollapse_->setToolTip(QCoreApplication::translate("HistoryComponent", "Collapse Group"));
+    bnCollapse_->setStatusTip(QCoreApplication::translate("HistoryComponent", "HistoryComponent_btnCollapse_HINT"));
 }
 
 HistoryComponent::HistoryComponent(QWidget* parent)
@@ -810,11 +804,11 @@ void HistoryComponent::Retranslate()
 {
     RetranslateForm();
     RetranslateItems(tree_->invisibleRootItem());
-    actNewDocument_->setText(trText("New Document"));
-    actSnapshot_->setText(trText("Create Snapshot"));
-    actBrushSource_->setText(trText("Source for HistoryBrush"));
-    actDelete_->setText(trText("Delete"));
-    actCollapse_->setText(trText("Collapse"));
+    actNewDocument_->setText(QCoreApplication::translate("HistoryComponent", "New Document"));
+    actSnapshot_->setText(QCoreApplication::translate("HistoryComponent", "Create Snapshot"));
+    actBrushSource_->setText(QCoreApplication::translate("HistoryComponent", "Source for HistoryBrush"));
+    actDelete_->setText(QCoreApplication::translate("HistoryComponent", "Delete"));
+    actCollapse_->setText(QCoreApplication::translate("HistoryComponent", "Collapse"));
     UpdateEndGroupButton();
     if (workspace_)
         bnFlipState_->setToolTip(workspace_->GetHistory().GetActionText());

@@ -41,10 +41,552 @@
     </message>
 </context>
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation>色调</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>对比度</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ExposureUIClass</name>
+    <message>
+        <source>Exposure</source>
+        <translation>曝光度</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>位移</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>灰度系数</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>HueColorize</source>
+        <translation>色相</translation>
+    </message>
+    <message>
+        <source>SaturationColorize</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>LighnessColorize</source>
+        <translation>明度</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>色相</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>明度</translation>
+    </message>
+    <message>
+        <source>Colorize</source>
+        <translation>着色</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>全图</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>青色</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>洋红</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturationUIClass</name>
+    <message>
+        <source>Colorize</source>
+        <translation>着色</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation>LUT 编辑器</translation>
+    </message>
+    <message>
+        <source>1D LUT</source>
+        <translation>1D LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+    <message>
+        <source>Text data</source>
+        <translation>文本数据</translation>
+    </message>
+    <message>
+        <source>Luminance correction of current node</source>
+        <translation>当前节点的亮度校正</translation>
+    </message>
+    <message>
+        <source>0,0</source>
+        <translation>0,0</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>版权</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>创建者</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>文件名:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>所有通道</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Clear state by setting linear data</source>
+        <translation>设置线性数据以清除状态</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Restore of initial state</source>
+        <translation>恢复初始状态</translation>
+    </message>
+    <message>
+        <source>Color Model</source>
+        <translation>颜色模型</translation>
+    </message>
+    <message>
+        <source>Node Grid Size</source>
+        <translation>节点网格大小</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>取消选择</translation>
+    </message>
+    <message>
+        <source>Deselect all grid nodes</source>
+        <translation>取消选择所有网格节点</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Select all grid nodes</source>
+        <translation>选择所有网格节点</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Interpolation method</source>
+        <translation>插值方法</translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation>三线性</translation>
+    </message>
+    <message>
+        <source>Tetrahedral</source>
+        <translation>四面体</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>级别</translation>
+    </message>
+    <message>
+        <source>0x0</source>
+        <translation>0x0</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Write to file</source>
+        <translation>写入文件</translation>
+    </message>
+    <message>
+        <source>Make Hald Image and write to file</source>
+        <translation>生成 Hald 图像并写入文件</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>品质</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>曲线表大小</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>立方体尺寸</translation>
+    </message>
+    <message>
+        <source>RGB (0,0,0)</source>
+        <translation>RGB (0,0,0)</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原图</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>导出 LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT to specified file</source>
+        <translation>将 LUT 导出到指定文件</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Exit without saving</source>
+        <translation>退出但不保存</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Exit with saving to preset</source>
+        <translation>保存到预设并退出</translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation>没有要保存的数据</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>未指定预设名称</translation>
+    </message>
+    <message>
+        <source>File name not specified</source>
+        <translation>未指定文件名</translation>
+    </message>
+    <message>
+        <source>Invalid preset name</source>
+        <translation>预设名称无效</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>是否覆盖预设？</translation>
+    </message>
+    <message>
+        <source>Error during saving of file</source>
+        <translation>保存文件时出错</translation>
+    </message>
+    <message>
+        <source>Save to Hald image</source>
+        <translation>存储为 Hald 图像</translation>
+    </message>
+    <message>
+        <source>Error: cube size is not the square of hald-level</source>
+        <translation>错误：立方体尺寸不是 Hald 级别的平方</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>色阶</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Posterize</source>
+        <translation>色调分离</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>色阶</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>阈值</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation>自然饱和度</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>3D LUT</translation>
+    </message>
+    <message>
+        <source>Hald images</source>
+        <translation>Hald 图像</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>HueSaturation</source>
+        <translation>色相/饱和度</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>色彩平衡</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>照片滤镜</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>渐变映射</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>杂色渐变映射</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>可选颜色</translation>
+    </message>
+    <message>
+        <source>Levels_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色阶&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;设置图像或单个通道的黑场、白场和中间调灰度系数，下方可设置输出范围。</translation>
+    </message>
+    <message>
+        <source>Curves_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;曲线&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;通过最多十六个点的曲线重新映射色调，可用于复合通道或各个通道。</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;亮度/对比度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;使图像变亮或变暗，并以中间调为中心扩展或收拢色调。</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;自然饱和度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;自然饱和度对暗淡颜色饱和度的提升多于鲜艳颜色；饱和度则同等地更改所有颜色。</translation>
+    </message>
+    <message>
+        <source>HueSaturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色相/饱和度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;偏移所有颜色或某一颜色范围的色相，并更改其饱和度和明度，或为图像着色。</translation>
+    </message>
+    <message>
+        <source>ColorBalance_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色彩平衡&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将阴影、中间调和高光的颜色向青色或红色、洋红或绿色、黄色或蓝色方向移动。</translation>
+    </message>
+    <message>
+        <source>Invert_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;反相&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;像照相底片一样，将每个通道的值替换为其相反值。</translation>
+    </message>
+    <message>
+        <source>Threshold_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;阈值&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将图像转换为纯黑白：比阈值色阶亮的像素变为白色，其余变为黑色。</translation>
+    </message>
+    <message>
+        <source>Posterize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色调分离&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将每个通道减少到指定的色调色阶数。</translation>
+    </message>
+    <message>
+        <source>Black&amp;&amp;White_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;黑白&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;以红色、黄色、绿色、青色、蓝色和洋红各自的权重将图像转换为灰色，并可选择着色。</translation>
+    </message>
+    <message>
+        <source>PhotoFilter_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;照片滤镜&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;像相机镜头前的滤镜一样，在图像上叠加彩色滤镜，并可选择保留明度。</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;渐变映射&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将图像的明度映射到渐变的颜色上。</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;杂色渐变映射&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将图像的明度映射到所选范围内随机颜色的渐变上。</translation>
+    </message>
+    <message>
+        <source>SelectiveColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;可选颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;更改某一颜色范围中青色、洋红、黄色和黑色的含量，而不影响其他颜色。</translation>
+    </message>
+    <message>
+        <source>3DLUT_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;在从 .cube 或 .3dl 文件载入的三维颜色查找表中查找每种颜色。</translation>
+    </message>
+    <message>
+        <source>Exposure_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;曝光度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;以挡为单位更改曝光度，并更改黑色位移和灰度系数，如同以更多或更少的光线拍摄图像。</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>色阶</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>亮度/对比度</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>自然饱和度</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>反相</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>色调分离</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>曝光度</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>无法创建文件夹</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
         <translation>默认值</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Cyan Red</source>
+        <translation>青色 - 红色</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>洋红 - 绿色</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>黄色 - 蓝色</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>绿色 - 洋红</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>蓝色 - 黄色</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>中间调</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>高光</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>保留明度</translation>
     </message>
 </context>
 <context>
@@ -62,7 +604,61 @@
     </message>
 </context>
 <context>
-    <name>CombinerUI</name>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>颜色叠加</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>描边</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>模糊</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>偏移</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
     <message>
         <source>General</source>
         <translation>常规</translation>
@@ -80,12 +676,36 @@
         <translation>通道</translation>
     </message>
     <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
         <source>Blend If</source>
         <translation>混合颜色带</translation>
     </message>
     <message>
         <source>255 / 255</source>
         <translation>255 / 255</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>本图层</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>下一图层</translation>
     </message>
 </context>
 <context>
@@ -324,11 +944,11 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;线性高度&lt;/b&gt;&lt;/FONT&gt;</translation>
+        <translation>线性高度</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;高度&lt;/b&gt;&lt;/FONT&gt;</translation>
+        <translation>高度</translation>
     </message>
 </context>
 <context>
@@ -472,12 +1092,145 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>色彩空间不兼容</translation>
+    </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation>空 LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>导入 LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation>3D LUT &quot;%1&quot;
+已存在，是否覆盖？</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation>无法将 LUT 文件复制到：
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>导出 LUT</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>自定</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>此预设文件适用于其他效果</translation>
+    </message>
+    <message>
+        <source>Preset already exist</source>
+        <translation>预设已存在</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>投影</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>扩展</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Layer Knocks Out</source>
+        <translation>图层挖空投影</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>浮雕</translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation>斜面</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>枕状浮雕</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>浮雕</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>阴影不透明度</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>高光不透明度</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>平滑度</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>深度</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>边界</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
@@ -517,6 +1270,87 @@
     <message>
         <source>Unknown exception</source>
         <translation>未知异常</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>图像类型</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>选择要打开的文件</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>选择要打开的一个或多个文件</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>图层</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <comment>Attention</comment>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>Selections</source>
+        <comment>Attention</comment>
+        <translation>选区</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>色彩空间</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>位深度</translation>
+    </message>
+    <message>
+        <source>Ilvex Info</source>
+        <comment>Attention</comment>
+        <translation>Ilvex 信息</translation>
+    </message>
+    <message>
+        <source>Lost data</source>
+        <comment>Attention</comment>
+        <translation>丢失的数据</translation>
+    </message>
+    <message>
+        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</source>
+        <comment>Attention</comment>
+        <translation>写入扩展名为 &apos;%1&apos; 的文件将丢失：%2，
+请将格式更改为 &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -630,122 +1464,51 @@
         <source>Unsupported compression: %1</source>
         <translation>不支持的压缩：%1</translation>
     </message>
+</context>
+<context>
+    <name>Gradient</name>
     <message>
-        <source>Transparency</source>
-        <translation>透明度</translation>
+        <source>Warning</source>
+        <translation>注意</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>配置文件</translation>
+        <source>Do you want to delete %1?</source>
+        <translation>是否删除 %1？</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <translation>EXIF/IPTC</translation>
+        <source>Reverse Gradient</source>
+        <translation>反向渐变</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <translation>图层</translation>
+        <source>New Gradient</source>
+        <translation>新建渐变</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <translation>路径</translation>
+        <source>Gradients Library Files</source>
+        <translation>渐变库文件</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <translation>选区</translation>
+        <source>Import Gradients Library</source>
+        <translation>导入渐变库</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <translation>色彩空间</translation>
+        <source>Export Gradients Library</source>
+        <translation>导出渐变库</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
     </message>
     <message>
-        <source>Bit Depth</source>
-        <translation>位深度</translation>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
     </message>
     <message>
-        <source>Ilvex Info</source>
-        <translation>Ilvex 信息</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>错误</translation>
-    </message>
-    <message>
-        <source>Image types</source>
-        <translation>图像类型</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>所有文件 (*)</translation>
-    </message>
-    <message>
-        <source>Select file to open</source>
-        <translation>选择要打开的文件</translation>
-    </message>
-    <message>
-        <source>Select one or more files to open</source>
-        <translation>选择要打开的一个或多个文件</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>另存为</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <comment>Attention</comment>
-        <translation>透明度</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <comment>Attention</comment>
-        <translation>配置文件</translation>
-    </message>
-    <message>
-        <source>EXIF/IPTC</source>
-        <comment>Attention</comment>
-        <translation>EXIF/IPTC</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <comment>Attention</comment>
-        <translation>图层</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <comment>Attention</comment>
-        <translation>路径</translation>
-    </message>
-    <message>
-        <source>Selections</source>
-        <comment>Attention</comment>
-        <translation>选区</translation>
-    </message>
-    <message>
-        <source>Color Space</source>
-        <comment>Attention</comment>
-        <translation>色彩空间</translation>
-    </message>
-    <message>
-        <source>Bit Depth</source>
-        <comment>Attention</comment>
-        <translation>位深度</translation>
-    </message>
-    <message>
-        <source>Ilvex Info</source>
-        <comment>Attention</comment>
-        <translation>Ilvex 信息</translation>
-    </message>
-    <message>
-        <source>Lost data</source>
-        <comment>Attention</comment>
-        <translation>丢失的数据</translation>
-    </message>
-    <message>
-        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</source>
-        <comment>Attention</comment>
-        <translation>写入扩展名为 &apos;%1&apos; 的文件将丢失：%2，
-请将格式更改为 &apos;%3&apos;</translation>
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
@@ -772,6 +1535,92 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>Color model</source>
+        <translation>颜色模型</translation>
+    </message>
+    <message>
+        <source>Channel1</source>
+        <translation>通道 1</translation>
+    </message>
+    <message>
+        <source>Channel2</source>
+        <translation>通道 2</translation>
+    </message>
+    <message>
+        <source>Channel3</source>
+        <translation>通道 3</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>粗糙度</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>随机种子</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>仿色</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>增加透明度</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>平滑度</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>使用 Alpha 渐变</translation>
+    </message>
+</context>
+<context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
@@ -779,7 +1628,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView</name>
+    <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
         <translation>GuidelinesUI</translation>
@@ -811,743 +1660,6 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Remove</source>
         <translation>删除</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document</name>
-    <message>
-        <source>Batching</source>
-        <comment>Cannot create folder</comment>
-        <translation>无法创建文件夹</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Preset already exist</comment>
-        <translation>预设已存在</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Export LUT</comment>
-        <translation>导出 LUT</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>3D LUTs</comment>
-        <translation>3D LUT</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>Hald images</comment>
-        <translation>Hald 图像</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsPSDClass</name>
-    <message>
-        <source>SaveOptionsPSD</source>
-        <translation>SaveOptionsPSD</translation>
-    </message>
-    <message>
-        <source>Save as PSD:</source>
-        <translation>存储为 PSD:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>配置文件</translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明度</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation>图层</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <translation>路径</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsTiffClass</name>
-    <message>
-        <source>Profile</source>
-        <translation>配置文件</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明度</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::GUI</name>
-    <message>
-        <source>Attention</source>
-        <translation>注意</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>是否保存更改？</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>是否应用更改？</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>是否保存对 %1 的更改？</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>是否将更改应用到 %1？</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>不保存(&amp;D)</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>不应用(&amp;D)</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>保存(&amp;S)</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>应用(&amp;A)</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexAngleParamClass</name>
-    <message>
-        <source>Angle</source>
-        <translation>角度</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexDualParamClass</name>
-    <message>
-        <source>IlvexDualParam</source>
-        <translation>IlvexDualParam</translation>
-    </message>
-    <message>
-        <source>Text1</source>
-        <translation>Text1</translation>
-    </message>
-    <message>
-        <source>Text2</source>
-        <translation>Text2</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>名称</translation>
-    </message>
-</context>
-<context>
-    <name>MacMenu</name>
-    <message>
-        <source>%1 home page...</source>
-        <translation>访问 %1 主页</translation>
-    </message>
-    <message>
-        <source>About ILVEX</source>
-        <translation>关于 ILVEX</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>版本</translation>
-    </message>
-</context>
-<context>
-    <name>Measure</name>
-    <message>
-        <source>pixels</source>
-        <translation>像素</translation>
-    </message>
-    <message>
-        <source>inches</source>
-        <translation>英寸</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <translation>毫米</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>厘米</translation>
-    </message>
-    <message>
-        <source>points</source>
-        <translation>点</translation>
-    </message>
-    <message>
-        <source>picas</source>
-        <translation>派卡</translation>
-    </message>
-    <message>
-        <source>percent</source>
-        <translation>百分比</translation>
-    </message>
-    <message>
-        <source>px</source>
-        <comment>Short</comment>
-        <translation>px</translation>
-    </message>
-    <message>
-        <source>in</source>
-        <comment>Short</comment>
-        <translation>in</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <comment>Short</comment>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <comment>Short</comment>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>pt</source>
-        <comment>Short</comment>
-        <translation>pt</translation>
-    </message>
-    <message>
-        <source>pc</source>
-        <comment>Short</comment>
-        <translation>pc</translation>
-    </message>
-</context>
-<context>
-    <name>Navigator</name>
-    <message>
-        <source>Fit image</source>
-        <translation>适合视图</translation>
-    </message>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;导航器&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;整个图像的缩览图；方框标出图像窗口中显示的部分。在其中单击或拖动可移动视图；在字段中输入或选择缩放比例，或拖动滑块进行缩放。</translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation>导航器</translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation>缩放比例</translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation>缩小</translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation>放大</translation>
-    </message>
-</context>
-<context>
-    <name>Presets</name>
-    <message>
-        <source>presets</source>
-        <translation>预设</translation>
-    </message>
-</context>
-<context>
-    <name>Profiles</name>
-    <message>
-        <source>Import profile</source>
-        <translation>导入配置文件</translation>
-    </message>
-    <message>
-        <source>Incompatible profile color space</source>
-        <translation>配置文件的色彩空间不兼容</translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>Auto</source>
-        <translation>自动</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-</context>
-<context>
-    <name>SampleTab</name>
-    <message>
-        <source>Fit To View</source>
-        <translation>适合视图</translation>
-    </message>
-    <message>
-        <source>Fill View</source>
-        <translation>填充视图</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsJpegClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>品质</translation>
-    </message>
-    <message>
-        <source>Save as Jpeg:</source>
-        <translation>存储为 JPEG:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>配置文件</translation>
-    </message>
-    <message>
-        <source>Exif / IPTC</source>
-        <translation>Exif / IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsPNGClass</name>
-    <message>
-        <source>Compression</source>
-        <translation>压缩</translation>
-    </message>
-    <message>
-        <source>Save as PNG:</source>
-        <translation>存储为 PNG:</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明度</translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation>交错</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>配置文件</translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation>分辨率</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTiffClass</name>
-    <message>
-        <source>JPEG Quality</source>
-        <translation>JPEG 品质</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsWebpClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>品质</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>窗体</translation>
-    </message>
-    <message>
-        <source>Save as Webp:</source>
-        <translation>存储为 WebP:</translation>
-    </message>
-    <message>
-        <source>EXIF</source>
-        <translation>EXIF</translation>
-    </message>
-    <message>
-        <source>ICC</source>
-        <translation>ICC</translation>
-    </message>
-    <message>
-        <source>Lossless</source>
-        <translation>无损</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesFillUI</name>
-    <message>
-        <source>Align with Layer</source>
-        <translation>与图层对齐</translation>
-    </message>
-    <message>
-        <source>Dither</source>
-        <translation>仿色</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>缩放</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>角度</translation>
-    </message>
-    <message>
-        <source>MotionAngle_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;角度&lt;/b&gt;&lt;/FONT&gt;</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>平滑度</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>不透明度</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>默认值</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesStrokeUI</name>
-    <message>
-        <source>Width</source>
-        <translation>宽度</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>默认值</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>设置图像视图模式</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>交换原图与结果的位置</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>更改主窗口的背景颜色</translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation>A</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_Adj_LUTedit_UIClass</name>
-    <message>
-        <source>LUT Editor</source>
-        <translation>LUT 编辑器</translation>
-    </message>
-    <message>
-        <source>1D LUT</source>
-        <translation>1D LUT</translation>
-    </message>
-    <message>
-        <source>3D LUT</source>
-        <translation>3D LUT</translation>
-    </message>
-    <message>
-        <source>Text data</source>
-        <translation>文本数据</translation>
-    </message>
-    <message>
-        <source>Luminance correction of current node</source>
-        <translation>当前节点的亮度校正</translation>
-    </message>
-    <message>
-        <source>0,0</source>
-        <translation>0,0</translation>
-    </message>
-    <message>
-        <source>Comments</source>
-        <translation>注释</translation>
-    </message>
-    <message>
-        <source>Copyright</source>
-        <translation>版权</translation>
-    </message>
-    <message>
-        <source>Created by</source>
-        <translation>创建者</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>格式</translation>
-    </message>
-    <message>
-        <source>File name:</source>
-        <translation>文件名:</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation>标题</translation>
-    </message>
-    <message>
-        <source>All channels</source>
-        <translation>所有通道</translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation>通道</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>清除</translation>
-    </message>
-    <message>
-        <source>Clear state by setting linear data</source>
-        <translation>设置线性数据以清除状态</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>恢复</translation>
-    </message>
-    <message>
-        <source>Restore of initial state</source>
-        <translation>恢复初始状态</translation>
-    </message>
-    <message>
-        <source>Color Model</source>
-        <translation>颜色模型</translation>
-    </message>
-    <message>
-        <source>Node Grid Size</source>
-        <translation>节点网格大小</translation>
-    </message>
-    <message>
-        <source>Deselect</source>
-        <translation>取消选择</translation>
-    </message>
-    <message>
-        <source>Deselect all grid nodes</source>
-        <translation>取消选择所有网格节点</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>全选</translation>
-    </message>
-    <message>
-        <source>Select all grid nodes</source>
-        <translation>选择所有网格节点</translation>
-    </message>
-    <message>
-        <source>Method</source>
-        <translation>方法</translation>
-    </message>
-    <message>
-        <source>Interpolation method</source>
-        <translation>插值方法</translation>
-    </message>
-    <message>
-        <source>Trilinear</source>
-        <translation>三线性</translation>
-    </message>
-    <message>
-        <source>Tetrahedral</source>
-        <translation>四面体</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>级别</translation>
-    </message>
-    <message>
-        <source>0x0</source>
-        <translation>0x0</translation>
-    </message>
-    <message>
-        <source>Sizes</source>
-        <translation>大小</translation>
-    </message>
-    <message>
-        <source>Write to file</source>
-        <translation>写入文件</translation>
-    </message>
-    <message>
-        <source>Make Hald Image and write to file</source>
-        <translation>生成 Hald 图像并写入文件</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>品质</translation>
-    </message>
-    <message>
-        <source>1D:</source>
-        <translation>1D:</translation>
-    </message>
-    <message>
-        <source>Curve table size</source>
-        <translation>曲线表大小</translation>
-    </message>
-    <message>
-        <source>3D:</source>
-        <translation>3D:</translation>
-    </message>
-    <message>
-        <source>Cube dimension</source>
-        <translation>立方体尺寸</translation>
-    </message>
-    <message>
-        <source>RGB (0,0,0)</source>
-        <translation>RGB (0,0,0)</translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation>原图</translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation>导出 LUT</translation>
-    </message>
-    <message>
-        <source>Export LUT to specified file</source>
-        <translation>将 LUT 导出到指定文件</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Exit without saving</source>
-        <translation>退出但不保存</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Exit with saving to preset</source>
-        <translation>保存到预设并退出</translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedo</name>
-    <message>
-        <source>End %1</source>
-        <translation>退出%1</translation>
-    </message>
-    <message>
-        <source>New Guidelines</source>
-        <translation>新建参考线</translation>
-    </message>
-    <message>
-        <source>Refresh Guidelines</source>
-        <translation>移动参考线</translation>
-    </message>
-    <message>
-        <source>Delete Guideline</source>
-        <translation>删除参考线</translation>
-    </message>
-    <message>
-        <source>Changing Guidelines</source>
-        <translation>更改参考线</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>清除参考线</translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation>WarningDlg</translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation>问题、警告或消息</translation>
-    </message>
-</context>
-<context>
-    <name>WorkSpace</name>
-    <message>
-        <source>Guidelines Dialog...</source>
-        <translation>参考线...</translation>
-    </message>
-    <message>
-        <source>Guideline Delete</source>
-        <translation>删除参考线</translation>
-    </message>
-    <message>
-        <source>Lock Guidelines</source>
-        <translation>锁定参考线</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>清除参考线</translation>
-    </message>
-    <message>
-        <source>GuidelinesDlg_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;单击可打开&lt;b&gt;参考线&lt;/b&gt;对话框，在其中新建参考线并更改其位置。</translation>
-    </message>
-    <message>
-        <source>GuidelineDelete_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;删除参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;此命令删除所选参考线。</translation>
-    </message>
-    <message>
-        <source>LockGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;锁定参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;勾选以锁定参考线，防止意外移动。</translation>
-    </message>
-    <message>
-        <source>ClearGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;清除参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;此命令删除所有参考线。</translation>
-    </message>
-</context>
-<context>
-    <name>QuitDialog</name>
-    <message>
-        <source>Attention</source>
-        <translation>注意</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>不应用(&amp;N)</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>不保存(&amp;N)</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>应用(&amp;A)</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>保存(&amp;S)</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>是否将更改应用到 %1？</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>是否应用更改？</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>是否保存对 %1 的更改？</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>是否保存更改？</translation>
     </message>
 </context>
 <context>
@@ -1630,22 +1742,64 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>Gradient</name>
+    <name>Ilvex::DataView::Navigator</name>
     <message>
-        <source>Warning</source>
-        <translation>注意</translation>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;导航器&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;整个图像的缩览图；方框标出图像窗口中显示的部分。在其中单击或拖动可移动视图；在字段中输入或选择缩放比例，或拖动滑块进行缩放。</translation>
     </message>
     <message>
-        <source>Do you want to delete %1?</source>
-        <translation>是否删除 %1？</translation>
+        <source>Fit image</source>
+        <translation>适合视图</translation>
     </message>
     <message>
-        <source>Reverse Gradient</source>
-        <translation>反向渐变</translation>
+        <source>Navigator</source>
+        <translation>导航器</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>缩放比例</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>放大</translation>
     </message>
 </context>
 <context>
-    <name>GradientEditor</name>
+    <name>IlvexAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+</context>
+<context>
+    <name>IlvexDualParamClass</name>
+    <message>
+        <source>IlvexDualParam</source>
+        <translation>IlvexDualParam</translation>
+    </message>
+    <message>
+        <source>Text1</source>
+        <translation>Text1</translation>
+    </message>
+    <message>
+        <source>Text2</source>
+        <translation>Text2</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块，在颜色选择对话框中设置发光的颜色。</translation>
+    </message>
     <message>
         <source>Color</source>
         <translation>颜色</translation>
@@ -1655,268 +1809,20 @@ Change the format to &apos;%3&apos;</source>
         <translation>不透明度</translation>
     </message>
     <message>
-        <source>Position</source>
-        <translation>位置</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsIlvexClass</name>
-    <message>
-        <source>SaveOptionsIlvex</source>
-        <translation>SaveOptionsIlvex</translation>
+        <source>Inner Glow</source>
+        <translation>内发光</translation>
     </message>
     <message>
-        <source>Save as Ilvex format:</source>
-        <translation>存储为 Ilvex 格式:</translation>
+        <source>Choke</source>
+        <translation>阻塞</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>配置文件</translation>
+        <source>Size</source>
+        <translation>大小</translation>
     </message>
     <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsBMPClass</name>
-    <message>
-        <source>Save as BMP:</source>
-        <translation>存储为 BMP:</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>翻转行顺序</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>压缩 (RLE)</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>配置文件</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明度</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTGAClass</name>
-    <message>
-        <source>Save as TGA:</source>
-        <translation>存储为 TGA:</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>压缩 (RLE)</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明度</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>翻转行顺序</translation>
-    </message>
-    <message>
-        <source>Packed</source>
-        <translation>打包</translation>
-    </message>
-</context>
-<context>
-    <name>GuidelinesUIClass</name>
-    <message>
-        <source>GuidelinesUI</source>
-        <translation>GuidelinesUI</translation>
-    </message>
-    <message>
-        <source>Guidelines</source>
-        <translation>参考线</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>角度</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>添加</translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation>更改</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>删除</translation>
-    </message>
-</context>
-<context>
-    <name>Adjustments</name>
-    <message>
-        <source>HueSaturation</source>
-        <translation>色相/饱和度</translation>
-    </message>
-    <message>
-        <source>ColorBalance</source>
-        <translation>色彩平衡</translation>
-    </message>
-    <message>
-        <source>PhotoFilter</source>
-        <translation>照片滤镜</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid</source>
-        <translation>渐变映射</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise</source>
-        <translation>杂色渐变映射</translation>
-    </message>
-    <message>
-        <source>SelectiveColor</source>
-        <translation>可选颜色</translation>
-    </message>
-    <message>
-        <source>Levels_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色阶&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;设置图像或单个通道的黑场、白场和中间调灰度系数，下方可设置输出范围。</translation>
-    </message>
-    <message>
-        <source>Curves_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;曲线&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;通过最多十六个点的曲线重新映射色调，可用于复合通道或各个通道。</translation>
-    </message>
-    <message>
-        <source>Brightness/Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;亮度/对比度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;使图像变亮或变暗，并以中间调为中心扩展或收拢色调。</translation>
-    </message>
-    <message>
-        <source>Vibrance/Saturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;自然饱和度/饱和度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;自然饱和度对暗淡颜色饱和度的提升多于鲜艳颜色；饱和度则同等地更改所有颜色。</translation>
-    </message>
-    <message>
-        <source>HueSaturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色相/饱和度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;偏移所有颜色或某一颜色范围的色相，并更改其饱和度和明度，或为图像着色。</translation>
-    </message>
-    <message>
-        <source>ColorBalance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色彩平衡&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将阴影、中间调和高光的颜色向青色或红色、洋红或绿色、黄色或蓝色方向移动。</translation>
-    </message>
-    <message>
-        <source>Invert_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;反相&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;像照相底片一样，将每个通道的值替换为其相反值。</translation>
-    </message>
-    <message>
-        <source>Threshold_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;阈值&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将图像转换为纯黑白：比阈值色阶亮的像素变为白色，其余变为黑色。</translation>
-    </message>
-    <message>
-        <source>Posterize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色调分离&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将每个通道减少到指定的色调色阶数。</translation>
-    </message>
-    <message>
-        <source>Black&amp;&amp;White_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;黑白&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;以红色、黄色、绿色、青色、蓝色和洋红各自的权重将图像转换为灰色，并可选择着色。</translation>
-    </message>
-    <message>
-        <source>PhotoFilter_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;照片滤镜&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;像相机镜头前的滤镜一样，在图像上叠加彩色滤镜，并可选择保留明度。</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;渐变映射&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将图像的明度映射到渐变的颜色上。</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;杂色渐变映射&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将图像的明度映射到所选范围内随机颜色的渐变上。</translation>
-    </message>
-    <message>
-        <source>SelectiveColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;可选颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;更改某一颜色范围中青色、洋红、黄色和黑色的含量，而不影响其他颜色。</translation>
-    </message>
-    <message>
-        <source>3DLUT_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;在从 .cube 或 .3dl 文件载入的三维颜色查找表中查找每种颜色。</translation>
-    </message>
-    <message>
-        <source>Exposure_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;曝光度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;以挡为单位更改曝光度，并更改黑色位移和灰度系数，如同以更多或更少的光线拍摄图像。</translation>
-    </message>
-</context>
-<context>
-    <name>ColorStrokeUIClass</name>
-    <message>
-        <source>Color Stroke</source>
-        <translation>描边</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>模糊</translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation>偏移</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
-    </message>
-</context>
-<context>
-    <name>DropShadowUIClass</name>
-    <message>
-        <source>Drop Shadow</source>
-        <translation>投影</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
-    </message>
-</context>
-<context>
-    <name>StrokeEffect</name>
-    <message>
-        <source>Inner</source>
-        <translation>内部</translation>
-    </message>
-    <message>
-        <source>Outer</source>
-        <translation>外部</translation>
-    </message>
-</context>
-<context>
-    <name>OuterGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
-    </message>
-</context>
-<context>
-    <name>InnerGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块，在颜色选择对话框中设置发光的颜色。</translation>
-    </message>
-</context>
-<context>
-    <name>EmbossUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
-    </message>
-</context>
-<context>
-    <name>ColorOverlayUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
+        <source>Range</source>
+        <translation>范围</translation>
     </message>
 </context>
 <context>
@@ -1925,163 +1831,147 @@ Change the format to &apos;%3&apos;</source>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>内阴影</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>阻塞</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
 </context>
 <context>
-    <name>SatinUIClass</name>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>选择 3D LUT 文件</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>%1 home page...</source>
+        <translation>访问 %1 主页</translation>
+    </message>
+    <message>
+        <source>About ILVEX</source>
+        <translation>关于 ILVEX</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+</context>
+<context>
+    <name>Measure</name>
+    <message>
+        <source>pixels</source>
+        <translation>像素</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>英寸</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>毫米</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>厘米</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>picas</source>
+        <translation>派卡</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>百分比</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>Short</comment>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <comment>Short</comment>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <comment>Short</comment>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <comment>Short</comment>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <comment>Short</comment>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>pc</source>
+        <comment>Short</comment>
+        <translation>pc</translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
-</context>
-<context>
-    <name>EmbossEffect</name>
     <message>
-        <source>BaseEmboss</source>
-        <translation>浮雕</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturation</name>
-    <message>
-        <source>HueColorize</source>
-        <translation>色相</translation>
-    </message>
-    <message>
-        <source>SaturationColorize</source>
-        <translation>饱和度</translation>
-    </message>
-    <message>
-        <source>LighnessColorize</source>
-        <translation>明度</translation>
-    </message>
-    <message>
-        <source>Hue</source>
-        <translation>色相</translation>
-    </message>
-    <message>
-        <source>Saturation</source>
-        <translation>饱和度</translation>
-    </message>
-    <message>
-        <source>Lighness</source>
-        <translation>明度</translation>
-    </message>
-    <message>
-        <source>Colorize</source>
-        <translation>着色</translation>
-    </message>
-    <message>
-        <source>Master</source>
-        <translation>全图</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>红色</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>黄色</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>绿色</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>青色</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>蓝色</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>洋红</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturationUIClass</name>
-    <message>
-        <source>Colorize</source>
-        <translation>着色</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_ExposureUIClass</name>
-    <message>
-        <source>Exposure</source>
-        <translation>曝光度</translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation>位移</translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation>灰度系数</translation>
-    </message>
-</context>
-<context>
-    <name>SelectiveColorUIClass</name>
-    <message>
-        <source>Tone</source>
+        <source>Color</source>
         <translation>颜色</translation>
     </message>
     <message>
-        <source>Reds</source>
-        <translation>红色</translation>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
     </message>
     <message>
-        <source>Yellows</source>
-        <translation>黄色</translation>
+        <source>Outer Glow</source>
+        <translation>外发光</translation>
     </message>
     <message>
-        <source>Greens</source>
-        <translation>绿色</translation>
+        <source>Spread</source>
+        <translation>扩展</translation>
     </message>
     <message>
-        <source>Cyans</source>
-        <translation>青色</translation>
+        <source>Size</source>
+        <translation>大小</translation>
     </message>
     <message>
-        <source>Blues</source>
-        <translation>蓝色</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>洋红</translation>
-    </message>
-    <message>
-        <source>Whites</source>
-        <translation>白色</translation>
-    </message>
-    <message>
-        <source>Neutrals</source>
-        <translation>中性色</translation>
-    </message>
-    <message>
-        <source>Blacks</source>
-        <translation>黑色</translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation>青色</translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation>洋红</translation>
-    </message>
-    <message>
-        <source>Yallow</source>
-        <translation>黄色</translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation>黑色</translation>
-    </message>
-    <message>
-        <source>Relative</source>
-        <translation>相对</translation>
+        <source>Range</source>
+        <translation>范围</translation>
     </message>
 </context>
 <context>
@@ -2188,146 +2078,600 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>ColorBalance</name>
+    <name>Presets</name>
     <message>
-        <source>Cyan Red</source>
-        <translation>青色 - 红色</translation>
-    </message>
-    <message>
-        <source>Magenta Green</source>
-        <translation>洋红 - 绿色</translation>
-    </message>
-    <message>
-        <source>Yellow Blue</source>
-        <translation>黄色 - 蓝色</translation>
-    </message>
-    <message>
-        <source>Green Magenta</source>
-        <translation>绿色 - 洋红</translation>
-    </message>
-    <message>
-        <source>Blue Yellow</source>
-        <translation>蓝色 - 黄色</translation>
-    </message>
-    <message>
-        <source>Shadows</source>
-        <translation>阴影</translation>
-    </message>
-    <message>
-        <source>Midtones</source>
-        <translation>中间调</translation>
-    </message>
-    <message>
-        <source>Highlights</source>
-        <translation>高光</translation>
-    </message>
-    <message>
-        <source>Preserve Luminocity</source>
-        <translation>保留明度</translation>
+        <source>presets</source>
+        <translation>预设</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapNoise</name>
+    <name>Profiles</name>
     <message>
-        <source>Color model</source>
-        <translation>颜色模型</translation>
+        <source>Import profile</source>
+        <translation>导入配置文件</translation>
     </message>
     <message>
-        <source>Channel1</source>
-        <translation>通道 1</translation>
+        <source>Incompatible profile color space</source>
+        <translation>配置文件的色彩空间不兼容</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+</context>
+<context>
+    <name>QDialogButtonBox</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
     </message>
     <message>
-        <source>Channel2</source>
-        <translation>通道 2</translation>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>不应用(&amp;N)</translation>
     </message>
     <message>
-        <source>Channel3</source>
-        <translation>通道 3</translation>
+        <source>&amp;Don&apos;t save</source>
+        <translation>不保存(&amp;N)</translation>
     </message>
     <message>
-        <source>Roughness</source>
-        <translation>粗糙度</translation>
+        <source>&amp;Apply</source>
+        <translation>应用(&amp;A)</translation>
     </message>
     <message>
-        <source>Random Seed</source>
-        <translation>随机种子</translation>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
     </message>
     <message>
-        <source>Dithering</source>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>是否将更改应用到 %1？</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>是否应用更改？</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>是否保存对 %1 的更改？</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>是否保存更改？</translation>
+    </message>
+</context>
+<context>
+    <name>SampleTab</name>
+    <message>
+        <source>Fit To View</source>
+        <translation>适合视图</translation>
+    </message>
+    <message>
+        <source>Fill View</source>
+        <translation>填充视图</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>光泽</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>反相</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>存储为 BMP:</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>翻转行顺序</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>压缩 (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsIlvexClass</name>
+    <message>
+        <source>SaveOptionsIlvex</source>
+        <translation>SaveOptionsIlvex</translation>
+    </message>
+    <message>
+        <source>Save as Ilvex format:</source>
+        <translation>存储为 Ilvex 格式:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>存储为 JPEG:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>品质</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>存储为 PNG:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>交错</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>压缩</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>SaveOptionsPSD</source>
+        <translation>SaveOptionsPSD</translation>
+    </message>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>存储为 PSD:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>图层</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>路径</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTGAClass</name>
+    <message>
+        <source>Save as TGA:</source>
+        <translation>存储为 TGA:</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>压缩 (RLE)</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>翻转行顺序</translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation>打包</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>JPEG 品质</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>存储为 WebP:</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>无损</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>品质</translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Tone</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>青色</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>洋红</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>中性色</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>青色</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>洋红</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>相对</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFillUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字体颜色</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>与图层对齐</translation>
+    </message>
+    <message>
+        <source>Dither</source>
         <translation>仿色</translation>
     </message>
     <message>
-        <source>Add transparency</source>
-        <translation>增加透明度</translation>
+        <source>Scale</source>
+        <translation>缩放</translation>
     </message>
     <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
+        <source>Angle</source>
+        <translation>角度</translation>
     </message>
     <message>
-        <source>HSB</source>
-        <translation>HSB</translation>
+        <source>MotionAngle_HINT</source>
+        <translation>角度</translation>
     </message>
     <message>
-        <source>LAB</source>
-        <translation>Lab</translation>
-    </message>
-    <message>
-        <source>R:</source>
-        <translation>R:</translation>
-    </message>
-    <message>
-        <source>G:</source>
-        <translation>G:</translation>
-    </message>
-    <message>
-        <source>B:</source>
-        <translation>B:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>S:</source>
-        <translation>S:</translation>
-    </message>
-    <message>
-        <source>L:</source>
-        <translation>L:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <translation>A:</translation>
-    </message>
-</context>
-<context>
-    <name>GradientMapSolid</name>
-    <message>
-        <source>Smoothness</source>
+        <source>Smooth</source>
         <translation>平滑度</translation>
     </message>
     <message>
-        <source>Use alpha gradient</source>
-        <translation>使用 Alpha 渐变</translation>
+        <source>Defaults</source>
+        <translation>默认值</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>ShapesStrokeUIClass</name>
     <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;抓手&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;滚动窗口中显示的图像区域。要移动图像，请将光标置于图像上，按住鼠标左键并在窗口中移动图像。&lt;br&gt;也可以按住键盘上的空格键，用鼠标左键拖动图像。</translation>
+        <source>Color</source>
+        <translation>颜色</translation>
     </message>
     <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;缩放&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此工具更改图像的缩放比例。按住鼠标左键框选矩形区域，该区域将放大到图像窗口的大小。</translation>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字体颜色</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>默认值</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView::Navigator</name>
+    <name>SplitPanel</name>
     <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;导航器&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;整个图像的缩览图；方框标出图像窗口中显示的部分。在其中单击或拖动可移动视图；在字段中输入或选择缩放比例，或拖动滑块进行缩放。</translation>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>设置图像视图模式</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>交换原图与结果的位置</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>更改主窗口的背景颜色</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>内部</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>外部</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>居中</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>End %1</source>
+        <translation>退出%1</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>新建参考线</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>移动参考线</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>删除参考线</translation>
+    </message>
+    <message>
+        <source>Changing Guidelines</source>
+        <translation>更改参考线</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>清除参考线</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>调整属性</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>混合属性</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>图层效果选项</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>形状图层属性</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>新建图层</translation>
+    </message>
+    <message>
+        <source>Layer Mask</source>
+        <translation>图层蒙版</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>取消选择</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>反选</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>WarningDlg</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>问题、警告或消息</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSpace</name>
+    <message>
+        <source>Guidelines Dialog...</source>
+        <translation>参考线...</translation>
+    </message>
+    <message>
+        <source>Guideline Delete</source>
+        <translation>删除参考线</translation>
+    </message>
+    <message>
+        <source>Lock Guidelines</source>
+        <translation>锁定参考线</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>清除参考线</translation>
+    </message>
+    <message>
+        <source>GuidelinesDlg_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;单击可打开&lt;b&gt;参考线&lt;/b&gt;对话框，在其中新建参考线并更改其位置。</translation>
+    </message>
+    <message>
+        <source>GuidelineDelete_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;删除参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;此命令删除所选参考线。</translation>
+    </message>
+    <message>
+        <source>LockGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;锁定参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;勾选以锁定参考线，防止意外移动。</translation>
+    </message>
+    <message>
+        <source>ClearGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;清除参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;此命令删除所有参考线。</translation>
     </message>
 </context>
 </TS>

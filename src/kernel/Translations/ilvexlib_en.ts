@@ -41,10 +41,552 @@
     </message>
 </context>
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation>Coloration</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ExposureUIClass</name>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>HueColorize</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>SaturationColorize</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>LighnessColorize</source>
+        <translation>Lightness</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>Lightness</translation>
+    </message>
+    <message>
+        <source>Colorize</source>
+        <translation>Colorize</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Reds</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Yellows</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Greens</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyans</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blues</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturationUIClass</name>
+    <message>
+        <source>Colorize</source>
+        <translation>Colorize</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation>LUT Editor</translation>
+    </message>
+    <message>
+        <source>1D LUT</source>
+        <translation>1D LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+    <message>
+        <source>Text data</source>
+        <translation>Text data</translation>
+    </message>
+    <message>
+        <source>Luminance correction of current node</source>
+        <translation>Luminance correction of current node</translation>
+    </message>
+    <message>
+        <source>0,0</source>
+        <translation>0,0</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comments</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Created by</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Clear state by setting linear data</source>
+        <translation>Clear state by setting linear data</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Restore of initial state</source>
+        <translation>Restore of initial state</translation>
+    </message>
+    <message>
+        <source>Color Model</source>
+        <translation>Color Model</translation>
+    </message>
+    <message>
+        <source>Node Grid Size</source>
+        <translation>Node Grid Size</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>Deselect all grid nodes</source>
+        <translation>Deselect all grid nodes</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Select all grid nodes</source>
+        <translation>Select all grid nodes</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Interpolation method</source>
+        <translation>Interpolation method</translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation>Trilinear</translation>
+    </message>
+    <message>
+        <source>Tetrahedral</source>
+        <translation>Tetrahedral</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>0x0</source>
+        <translation>0x0</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Sizes</translation>
+    </message>
+    <message>
+        <source>Write to file</source>
+        <translation>Write to file</translation>
+    </message>
+    <message>
+        <source>Make Hald Image and write to file</source>
+        <translation>Make Hald Image and write to file</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Curve table size</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Cube dimension</translation>
+    </message>
+    <message>
+        <source>RGB (0,0,0)</source>
+        <translation>RGB (0,0,0)</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Export LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT to specified file</source>
+        <translation>Export LUT to specified file</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Exit without saving</source>
+        <translation>Exit without saving</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Exit with saving to preset</source>
+        <translation>Exit with saving to preset</translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation>No data to save</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>Preset name not specified</translation>
+    </message>
+    <message>
+        <source>File name not specified</source>
+        <translation>File name not specified</translation>
+    </message>
+    <message>
+        <source>Invalid preset name</source>
+        <translation>Invalid preset name</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>Overwrite preset?</translation>
+    </message>
+    <message>
+        <source>Error during saving of file</source>
+        <translation>Error during saving of file</translation>
+    </message>
+    <message>
+        <source>Save to Hald image</source>
+        <translation>Save to Hald image</translation>
+    </message>
+    <message>
+        <source>Error: cube size is not the square of hald-level</source>
+        <translation>Error: cube size is not the square of hald-level</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Levels</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterize</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Levels</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation>Vibrance</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>3D LUTs</translation>
+    </message>
+    <message>
+        <source>Hald images</source>
+        <translation>Hald images</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>HueSaturation</source>
+        <translation>Hue/Saturation</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Color Balance</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Photo Filter</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Gradient Map</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Noise Gradient Map</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Selective Color</translation>
+    </message>
+    <message>
+        <source>Levels_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Levels&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sets the black point, the white point and the midtone gamma of the image or of one channel, with an output range below.</translation>
+    </message>
+    <message>
+        <source>Curves_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curves&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Remaps the tones through a curve of up to sixteen points, for the composite or for each channel.</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brightness/Contrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Makes the image lighter or darker and spreads or gathers its tones about the middle.</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vibrance/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Vibrance raises the saturation of dull colours more than that of strong ones; Saturation changes all colours alike.</translation>
+    </message>
+    <message>
+        <source>HueSaturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hue/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shifts the hue and changes the saturation and lightness of all colours or of one colour range, or colorizes the image.</translation>
+    </message>
+    <message>
+        <source>ColorBalance_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color Balance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Moves the colours of the shadows, midtones and highlights towards cyan or red, magenta or green, yellow or blue.</translation>
+    </message>
+    <message>
+        <source>Invert_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Invert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Replaces every channel value by its opposite, as in a photographic negative.</translation>
+    </message>
+    <message>
+        <source>Threshold_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Threshold&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Turns the image into pure black and white: pixels lighter than the level become white, the others black.</translation>
+    </message>
+    <message>
+        <source>Posterize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterize&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduces every channel to the given number of tonal levels.</translation>
+    </message>
+    <message>
+        <source>Black&amp;&amp;White_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Black &amp;amp; White&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converts the image to gray with its own weight for reds, yellows, greens, cyans, blues and magentas, optionally tinted.</translation>
+    </message>
+    <message>
+        <source>PhotoFilter_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Photo Filter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lays a coloured filter over the image, as a lens filter in front of a camera, optionally keeping the luminosity.</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gradient Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maps the lightness of the image onto the colours of a gradient.</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Noise Gradient Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maps the lightness of the image onto a random gradient of colours within the chosen ranges.</translation>
+    </message>
+    <message>
+        <source>SelectiveColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selective Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Changes the amount of cyan, magenta, yellow and black in one colour range without touching the others.</translation>
+    </message>
+    <message>
+        <source>3DLUT_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Looks every colour up in a three-dimensional colour table loaded from a .cube or .3dl file.</translation>
+    </message>
+    <message>
+        <source>Exposure_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposure&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Changes the exposure in stops, the black offset and the gamma, as if the image had been taken with more or less light.</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Levels</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Brightness/Contrast</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Vibrance/Saturation</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invert</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterize</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Black &amp;&amp; White</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposure</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Cannot create folder</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
         <translation>Defaults</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Cyan Red</source>
+        <translation>Cyan - Red</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>Magenta - Green</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>Yellow - Blue</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>Green - Magenta</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>Blue - Yellow</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>Midtones</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Preserve Luminosity</translation>
     </message>
 </context>
 <context>
@@ -62,7 +604,61 @@
     </message>
 </context>
 <context>
-    <name>CombinerUI</name>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>Color Overlay</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>Stroke</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
     <message>
         <source>General</source>
         <translation>General</translation>
@@ -80,12 +676,36 @@
         <translation>Channels</translation>
     </message>
     <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
         <source>Blend If</source>
         <translation>Blend If</translation>
     </message>
     <message>
         <source>255 / 255</source>
         <translation>255 / 255</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>This Layer</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Underlying Layer</translation>
     </message>
 </context>
 <context>
@@ -472,12 +1092,145 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>Incompatible Color Space</translation>
+    </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation>Empty LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Import LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation>3D LUT &quot;%1&quot;
+already exist, override ?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation>Error copy the LUT file to:
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Export LUT</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>Custom</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>The presets file is designed for another effect</translation>
+    </message>
+    <message>
+        <source>Preset already exist</source>
+        <translation>Preset already exist</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Outer Shadow</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Layer Knocks Out</source>
+        <translation>Layer Knocks Out</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Emboss</translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation>Bevel</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Scarf</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>Emboss</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Shadow Opacity</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Highlight Opacity</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Border</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
@@ -517,6 +1270,87 @@
     <message>
         <source>Unknown exception</source>
         <translation>Unknown exception</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Image types</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Select file to open</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Select one or more files to open</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <comment>Attention</comment>
+        <translation>Paths</translation>
+    </message>
+    <message>
+        <source>Selections</source>
+        <comment>Attention</comment>
+        <translation>Selections</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Color Space</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Bit Depth</translation>
+    </message>
+    <message>
+        <source>Ilvex Info</source>
+        <comment>Attention</comment>
+        <translation>Ilvex Info</translation>
+    </message>
+    <message>
+        <source>Lost data</source>
+        <comment>Attention</comment>
+        <translation>Lost data</translation>
+    </message>
+    <message>
+        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</source>
+        <comment>Attention</comment>
+        <translation>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -630,122 +1464,51 @@
         <source>Unsupported compression: %1</source>
         <translation>Unsupported compression: %1</translation>
     </message>
+</context>
+<context>
+    <name>Gradient</name>
     <message>
-        <source>Transparency</source>
-        <translation>Transparency</translation>
+        <source>Warning</source>
+        <translation>Attention</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profile</translation>
+        <source>Do you want to delete %1?</source>
+        <translation>Delete %1?</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <translation>EXIF/IPTC</translation>
+        <source>Reverse Gradient</source>
+        <translation>Reverse Gradient</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <translation>Layers</translation>
+        <source>New Gradient</source>
+        <translation>New Gradient</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <translation>Paths</translation>
+        <source>Gradients Library Files</source>
+        <translation>Gradients Library Files</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <translation>Selections</translation>
+        <source>Import Gradients Library</source>
+        <translation>Import Gradients Library</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <translation>Color Space</translation>
+        <source>Export Gradients Library</source>
+        <translation>Export Gradients Library</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
     </message>
     <message>
-        <source>Bit Depth</source>
-        <translation>Bit Depth</translation>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
     </message>
     <message>
-        <source>Ilvex Info</source>
-        <translation>Ilvex Info</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>Image types</source>
-        <translation>Image types</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>All files (*)</translation>
-    </message>
-    <message>
-        <source>Select file to open</source>
-        <translation>Select file to open</translation>
-    </message>
-    <message>
-        <source>Select one or more files to open</source>
-        <translation>Select one or more files to open</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Save as</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <comment>Attention</comment>
-        <translation>Transparency</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <comment>Attention</comment>
-        <translation>Profile</translation>
-    </message>
-    <message>
-        <source>EXIF/IPTC</source>
-        <comment>Attention</comment>
-        <translation>EXIF/IPTC</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <comment>Attention</comment>
-        <translation>Layers</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <comment>Attention</comment>
-        <translation>Paths</translation>
-    </message>
-    <message>
-        <source>Selections</source>
-        <comment>Attention</comment>
-        <translation>Selections</translation>
-    </message>
-    <message>
-        <source>Color Space</source>
-        <comment>Attention</comment>
-        <translation>Color Space</translation>
-    </message>
-    <message>
-        <source>Bit Depth</source>
-        <comment>Attention</comment>
-        <translation>Bit Depth</translation>
-    </message>
-    <message>
-        <source>Ilvex Info</source>
-        <comment>Attention</comment>
-        <translation>Ilvex Info</translation>
-    </message>
-    <message>
-        <source>Lost data</source>
-        <comment>Attention</comment>
-        <translation>Lost data</translation>
-    </message>
-    <message>
-        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</source>
-        <comment>Attention</comment>
-        <translation>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</translation>
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
 </context>
 <context>
@@ -772,6 +1535,92 @@ Change the format to &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>Color model</source>
+        <translation>Color Model</translation>
+    </message>
+    <message>
+        <source>Channel1</source>
+        <translation>Channel 1</translation>
+    </message>
+    <message>
+        <source>Channel2</source>
+        <translation>Channel 2</translation>
+    </message>
+    <message>
+        <source>Channel3</source>
+        <translation>Channel 3</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Roughness</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>Random Seed</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Dither</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>Add Transparency</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>Smoothness</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>Use Alpha Gradient</translation>
+    </message>
+</context>
+<context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
@@ -779,7 +1628,7 @@ Change the format to &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView</name>
+    <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
         <translation>GuidelinesUI</translation>
@@ -811,743 +1660,6 @@ Change the format to &apos;%3&apos;</translation>
     <message>
         <source>Remove</source>
         <translation>Remove</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document</name>
-    <message>
-        <source>Batching</source>
-        <comment>Cannot create folder</comment>
-        <translation>Batching</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Preset already exist</comment>
-        <translation>DocumentFilters</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Export LUT</comment>
-        <translation>DocumentFilters</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>3D LUTs</comment>
-        <translation>Adjustment_LUT3D</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>Hald images</comment>
-        <translation>Adjustment_LUT3D</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsPSDClass</name>
-    <message>
-        <source>SaveOptionsPSD</source>
-        <translation>SaveOptionsPSD</translation>
-    </message>
-    <message>
-        <source>Save as PSD:</source>
-        <translation>Save as PSD:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profile</translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparency</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation>Layers</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <translation>Paths</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsTiffClass</name>
-    <message>
-        <source>Profile</source>
-        <translation>Profile</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparency</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::GUI</name>
-    <message>
-        <source>Attention</source>
-        <translation>Attention</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Do you want to save the changes?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Do you want to apply the changes?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Do you want to save the changes to %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Do you want to apply the changes to %1?</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Don&apos;t save</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>&amp;Don&apos;t apply</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Save</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Apply</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexAngleParamClass</name>
-    <message>
-        <source>Angle</source>
-        <translation>Angle</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexDualParamClass</name>
-    <message>
-        <source>IlvexDualParam</source>
-        <translation>IlvexDualParam</translation>
-    </message>
-    <message>
-        <source>Text1</source>
-        <translation>Text1</translation>
-    </message>
-    <message>
-        <source>Text2</source>
-        <translation>Text2</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-</context>
-<context>
-    <name>MacMenu</name>
-    <message>
-        <source>%1 home page...</source>
-        <translation>Go to %1 Home Page</translation>
-    </message>
-    <message>
-        <source>About ILVEX</source>
-        <translation>About ILVEX</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>Version</translation>
-    </message>
-</context>
-<context>
-    <name>Measure</name>
-    <message>
-        <source>pixels</source>
-        <translation>pixels</translation>
-    </message>
-    <message>
-        <source>inches</source>
-        <translation>inches</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>points</source>
-        <translation>points</translation>
-    </message>
-    <message>
-        <source>picas</source>
-        <translation>picas</translation>
-    </message>
-    <message>
-        <source>percent</source>
-        <translation>percent</translation>
-    </message>
-    <message>
-        <source>px</source>
-        <comment>Short</comment>
-        <translation>px</translation>
-    </message>
-    <message>
-        <source>in</source>
-        <comment>Short</comment>
-        <translation>in</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <comment>Short</comment>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <comment>Short</comment>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>pt</source>
-        <comment>Short</comment>
-        <translation>pt</translation>
-    </message>
-    <message>
-        <source>pc</source>
-        <comment>Short</comment>
-        <translation>pc</translation>
-    </message>
-</context>
-<context>
-    <name>Navigator</name>
-    <message>
-        <source>Fit image</source>
-        <translation>Fit image</translation>
-    </message>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>NAVIGATOR_HINT</translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation>Navigator</translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation>Scaling</translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation>Reduce Scale</translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation>Increase Scale</translation>
-    </message>
-</context>
-<context>
-    <name>Presets</name>
-    <message>
-        <source>presets</source>
-        <translation>presets</translation>
-    </message>
-</context>
-<context>
-    <name>Profiles</name>
-    <message>
-        <source>Import profile</source>
-        <translation>Import profile</translation>
-    </message>
-    <message>
-        <source>Incompatible profile color space</source>
-        <translation>Incompatible profile color space</translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>Auto</source>
-        <translation>Auto</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>SampleTab</name>
-    <message>
-        <source>Fit To View</source>
-        <translation>Fit To View</translation>
-    </message>
-    <message>
-        <source>Fill View</source>
-        <translation>Fill View</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsJpegClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Quality</translation>
-    </message>
-    <message>
-        <source>Save as Jpeg:</source>
-        <translation>Save as Jpeg:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profile</translation>
-    </message>
-    <message>
-        <source>Exif / IPTC</source>
-        <translation>Exif / IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsPNGClass</name>
-    <message>
-        <source>Compression</source>
-        <translation>Compression</translation>
-    </message>
-    <message>
-        <source>Save as PNG:</source>
-        <translation>Save as PNG:</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparency</translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation>Interlaced</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profile</translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation>Resolution</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTiffClass</name>
-    <message>
-        <source>JPEG Quality</source>
-        <translation>JPEG Quality</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsWebpClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>Quality</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>Form</translation>
-    </message>
-    <message>
-        <source>Save as Webp:</source>
-        <translation>Save as Webp:</translation>
-    </message>
-    <message>
-        <source>EXIF</source>
-        <translation>EXIF</translation>
-    </message>
-    <message>
-        <source>ICC</source>
-        <translation>ICC</translation>
-    </message>
-    <message>
-        <source>Lossless</source>
-        <translation>Lossless</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesFillUI</name>
-    <message>
-        <source>Align with Layer</source>
-        <translation>Align with Layer</translation>
-    </message>
-    <message>
-        <source>Dither</source>
-        <translation>Dither</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>Scale</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Angle</translation>
-    </message>
-    <message>
-        <source>MotionAngle_HINT</source>
-        <translation>MotionAngle_HINT</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Smooth</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>Opacity</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Defaults</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesStrokeUI</name>
-    <message>
-        <source>Width</source>
-        <translation>Width</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>Defaults</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Set Image View Mode</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Swap the positions of the original image and result</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Change background color for the main window</translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation>A</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_Adj_LUTedit_UIClass</name>
-    <message>
-        <source>LUT Editor</source>
-        <translation>LUT Editor</translation>
-    </message>
-    <message>
-        <source>1D LUT</source>
-        <translation>1D LUT</translation>
-    </message>
-    <message>
-        <source>3D LUT</source>
-        <translation>3D LUT</translation>
-    </message>
-    <message>
-        <source>Text data</source>
-        <translation>Text data</translation>
-    </message>
-    <message>
-        <source>Luminance correction of current node</source>
-        <translation>Luminance correction of current node</translation>
-    </message>
-    <message>
-        <source>0,0</source>
-        <translation>0,0</translation>
-    </message>
-    <message>
-        <source>Comments</source>
-        <translation>Comments</translation>
-    </message>
-    <message>
-        <source>Copyright</source>
-        <translation>Copyright</translation>
-    </message>
-    <message>
-        <source>Created by</source>
-        <translation>Created by</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>Format</translation>
-    </message>
-    <message>
-        <source>File name:</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation>Title</translation>
-    </message>
-    <message>
-        <source>All channels</source>
-        <translation>All channels</translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>Clear state by setting linear data</source>
-        <translation>Clear state by setting linear data</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Restore</translation>
-    </message>
-    <message>
-        <source>Restore of initial state</source>
-        <translation>Restore of initial state</translation>
-    </message>
-    <message>
-        <source>Color Model</source>
-        <translation>Color Model</translation>
-    </message>
-    <message>
-        <source>Node Grid Size</source>
-        <translation>Node Grid Size</translation>
-    </message>
-    <message>
-        <source>Deselect</source>
-        <translation>Deselect</translation>
-    </message>
-    <message>
-        <source>Deselect all grid nodes</source>
-        <translation>Deselect all grid nodes</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>Select all grid nodes</source>
-        <translation>Select all grid nodes</translation>
-    </message>
-    <message>
-        <source>Method</source>
-        <translation>Method</translation>
-    </message>
-    <message>
-        <source>Interpolation method</source>
-        <translation>Interpolation method</translation>
-    </message>
-    <message>
-        <source>Trilinear</source>
-        <translation>Trilinear</translation>
-    </message>
-    <message>
-        <source>Tetrahedral</source>
-        <translation>Tetrahedral</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>Level</translation>
-    </message>
-    <message>
-        <source>0x0</source>
-        <translation>0x0</translation>
-    </message>
-    <message>
-        <source>Sizes</source>
-        <translation>Sizes</translation>
-    </message>
-    <message>
-        <source>Write to file</source>
-        <translation>Write to file</translation>
-    </message>
-    <message>
-        <source>Make Hald Image and write to file</source>
-        <translation>Make Hald Image and write to file</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Quality</translation>
-    </message>
-    <message>
-        <source>1D:</source>
-        <translation>1D:</translation>
-    </message>
-    <message>
-        <source>Curve table size</source>
-        <translation>Curve table size</translation>
-    </message>
-    <message>
-        <source>3D:</source>
-        <translation>3D:</translation>
-    </message>
-    <message>
-        <source>Cube dimension</source>
-        <translation>Cube dimension</translation>
-    </message>
-    <message>
-        <source>RGB (0,0,0)</source>
-        <translation>RGB (0,0,0)</translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation>Original</translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation>Export LUT</translation>
-    </message>
-    <message>
-        <source>Export LUT to specified file</source>
-        <translation>Export LUT to specified file</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Exit without saving</source>
-        <translation>Exit without saving</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Exit with saving to preset</source>
-        <translation>Exit with saving to preset</translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedo</name>
-    <message>
-        <source>End %1</source>
-        <translation>Exit %1</translation>
-    </message>
-    <message>
-        <source>New Guidelines</source>
-        <translation>Create Guideline</translation>
-    </message>
-    <message>
-        <source>Refresh Guidelines</source>
-        <translation>Move Guideline</translation>
-    </message>
-    <message>
-        <source>Delete Guideline</source>
-        <translation>Remove Guidelines</translation>
-    </message>
-    <message>
-        <source>Changing Guidelines</source>
-        <translation>Change Guidelines</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Clear Guidelines</translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation>WarningDlg</translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation>Question, Warning or Message</translation>
-    </message>
-</context>
-<context>
-    <name>WorkSpace</name>
-    <message>
-        <source>Guidelines Dialog...</source>
-        <translation>Guidelines...</translation>
-    </message>
-    <message>
-        <source>Guideline Delete</source>
-        <translation>Delete Guideline</translation>
-    </message>
-    <message>
-        <source>Lock Guidelines</source>
-        <translation>Lock Guidelines</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>Clear Guidelines</translation>
-    </message>
-    <message>
-        <source>GuidelinesDlg_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guidelines&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click to open the &lt;b&gt;Guidelines&lt;/b&gt; dialog box where you can create new guidelines and change their position.</translation>
-    </message>
-    <message>
-        <source>GuidelineDelete_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Delete Guideline&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The command deletes the selected guideline.</translation>
-    </message>
-    <message>
-        <source>LockGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Lock Guidelines&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Check to lock the guidelines to prevent their accidental movement.</translation>
-    </message>
-    <message>
-        <source>ClearGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Clear Guidelines&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The command removes all guidelines.</translation>
-    </message>
-</context>
-<context>
-    <name>QuitDialog</name>
-    <message>
-        <source>Attention</source>
-        <translation>Attention</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>Do&amp;n&apos;t Apply</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>Do&amp;n&apos;t Save</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>&amp;Apply</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Save</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Do you want to apply the changes to %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Do you want to apply the changes?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Do you want to save the changes to %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Do you want to save the changes?</translation>
     </message>
 </context>
 <context>
@@ -1630,22 +1742,64 @@ Change the format to &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>Gradient</name>
+    <name>Ilvex::DataView::Navigator</name>
     <message>
-        <source>Warning</source>
-        <translation>Attention</translation>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The whole image in small; the frame marks the part the image window shows. Click or drag in it to move the view; type a scale or pick one in the field, or drag the slider, to zoom.</translation>
     </message>
     <message>
-        <source>Do you want to delete %1?</source>
-        <translation>Delete %1?</translation>
+        <source>Fit image</source>
+        <translation>Fit image</translation>
     </message>
     <message>
-        <source>Reverse Gradient</source>
-        <translation>Reverse Gradient</translation>
+        <source>Navigator</source>
+        <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Scaling</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Reduce Scale</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Increase Scale</translation>
     </message>
 </context>
 <context>
-    <name>GradientEditor</name>
+    <name>IlvexAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+</context>
+<context>
+    <name>IlvexDualParamClass</name>
+    <message>
+        <source>IlvexDualParam</source>
+        <translation>IlvexDualParam</translation>
+    </message>
+    <message>
+        <source>Text1</source>
+        <translation>Text1</translation>
+    </message>
+    <message>
+        <source>Text2</source>
+        <translation>Text2</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color plate to set the color of the glow in the color selection dialog.</translation>
+    </message>
     <message>
         <source>Color</source>
         <translation>Color</translation>
@@ -1655,268 +1809,20 @@ Change the format to &apos;%3&apos;</translation>
         <translation>Opacity</translation>
     </message>
     <message>
-        <source>Position</source>
-        <translation>Position</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsIlvexClass</name>
-    <message>
-        <source>SaveOptionsIlvex</source>
-        <translation>SaveOptionsIlvex</translation>
+        <source>Inner Glow</source>
+        <translation>Inner Glow</translation>
     </message>
     <message>
-        <source>Save as Ilvex format:</source>
-        <translation>Save as Ilvex format:</translation>
+        <source>Choke</source>
+        <translation>Choke</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profile</translation>
+        <source>Size</source>
+        <translation>Size</translation>
     </message>
     <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsBMPClass</name>
-    <message>
-        <source>Save as BMP:</source>
-        <translation>Save as BMP:</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Flip row order</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Compress (RLE)</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Profile</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparency</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTGAClass</name>
-    <message>
-        <source>Save as TGA:</source>
-        <translation>Save as TGA:</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>Compress (RLE)</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>Transparency</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>Flip row order</translation>
-    </message>
-    <message>
-        <source>Packed</source>
-        <translation>Packed</translation>
-    </message>
-</context>
-<context>
-    <name>GuidelinesUIClass</name>
-    <message>
-        <source>GuidelinesUI</source>
-        <translation>GuidelinesUI</translation>
-    </message>
-    <message>
-        <source>Guidelines</source>
-        <translation>Guidelines</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>Angle</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation>Change</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Remove</translation>
-    </message>
-</context>
-<context>
-    <name>Adjustments</name>
-    <message>
-        <source>HueSaturation</source>
-        <translation>Hue/Saturation</translation>
-    </message>
-    <message>
-        <source>ColorBalance</source>
-        <translation>Color Balance</translation>
-    </message>
-    <message>
-        <source>PhotoFilter</source>
-        <translation>Photo Filter</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid</source>
-        <translation>Gradient Map</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise</source>
-        <translation>Noise Gradient Map</translation>
-    </message>
-    <message>
-        <source>SelectiveColor</source>
-        <translation>Selective Color</translation>
-    </message>
-    <message>
-        <source>Levels_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Levels&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sets the black point, the white point and the midtone gamma of the image or of one channel, with an output range below.</translation>
-    </message>
-    <message>
-        <source>Curves_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curves&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Remaps the tones through a curve of up to sixteen points, for the composite or for each channel.</translation>
-    </message>
-    <message>
-        <source>Brightness/Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brightness/Contrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Makes the image lighter or darker and spreads or gathers its tones about the middle.</translation>
-    </message>
-    <message>
-        <source>Vibrance/Saturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vibrance/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Vibrance raises the saturation of dull colours more than that of strong ones; Saturation changes all colours alike.</translation>
-    </message>
-    <message>
-        <source>HueSaturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hue/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shifts the hue and changes the saturation and lightness of all colours or of one colour range, or colorizes the image.</translation>
-    </message>
-    <message>
-        <source>ColorBalance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color Balance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Moves the colours of the shadows, midtones and highlights towards cyan or red, magenta or green, yellow or blue.</translation>
-    </message>
-    <message>
-        <source>Invert_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Invert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Replaces every channel value by its opposite, as in a photographic negative.</translation>
-    </message>
-    <message>
-        <source>Threshold_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Threshold&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Turns the image into pure black and white: pixels lighter than the level become white, the others black.</translation>
-    </message>
-    <message>
-        <source>Posterize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterize&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduces every channel to the given number of tonal levels.</translation>
-    </message>
-    <message>
-        <source>Black&amp;&amp;White_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Black &amp;amp; White&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converts the image to gray with its own weight for reds, yellows, greens, cyans, blues and magentas, optionally tinted.</translation>
-    </message>
-    <message>
-        <source>PhotoFilter_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Photo Filter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lays a coloured filter over the image, as a lens filter in front of a camera, optionally keeping the luminosity.</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gradient Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maps the lightness of the image onto the colours of a gradient.</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Noise Gradient Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maps the lightness of the image onto a random gradient of colours within the chosen ranges.</translation>
-    </message>
-    <message>
-        <source>SelectiveColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selective Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Changes the amount of cyan, magenta, yellow and black in one colour range without touching the others.</translation>
-    </message>
-    <message>
-        <source>3DLUT_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Looks every colour up in a three-dimensional colour table loaded from a .cube or .3dl file.</translation>
-    </message>
-    <message>
-        <source>Exposure_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposure&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Changes the exposure in stops, the black offset and the gamma, as if the image had been taken with more or less light.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorStrokeUIClass</name>
-    <message>
-        <source>Color Stroke</source>
-        <translation>Stroke</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Blur</translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation>Shift</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
-    </message>
-</context>
-<context>
-    <name>DropShadowUIClass</name>
-    <message>
-        <source>Drop Shadow</source>
-        <translation>Outer Shadow</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
-    </message>
-</context>
-<context>
-    <name>StrokeEffect</name>
-    <message>
-        <source>Inner</source>
-        <translation>Inside</translation>
-    </message>
-    <message>
-        <source>Outer</source>
-        <translation>Outside</translation>
-    </message>
-</context>
-<context>
-    <name>OuterGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
-    </message>
-</context>
-<context>
-    <name>InnerGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color plate to set the color of the glow in the color selection dialog.</translation>
-    </message>
-</context>
-<context>
-    <name>EmbossUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
-    </message>
-</context>
-<context>
-    <name>ColorOverlayUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+        <source>Range</source>
+        <translation>Range</translation>
     </message>
 </context>
 <context>
@@ -1925,163 +1831,147 @@ Change the format to &apos;%3&apos;</translation>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Inner Shadow</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Choke</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
 </context>
 <context>
-    <name>SatinUIClass</name>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>Choose 3DLUT file</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Go to %1 Home Page</translation>
+    </message>
+    <message>
+        <source>About ILVEX</source>
+        <translation>About ILVEX</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>Measure</name>
+    <message>
+        <source>pixels</source>
+        <translation>pixels</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>inches</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>picas</source>
+        <translation>picas</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>percent</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>Short</comment>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <comment>Short</comment>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <comment>Short</comment>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <comment>Short</comment>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <comment>Short</comment>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>pc</source>
+        <comment>Short</comment>
+        <translation>pc</translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
-</context>
-<context>
-    <name>EmbossEffect</name>
     <message>
-        <source>BaseEmboss</source>
-        <translation>Emboss</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturation</name>
-    <message>
-        <source>HueColorize</source>
-        <translation>Hue</translation>
+        <source>Color</source>
+        <translation>Color</translation>
     </message>
     <message>
-        <source>SaturationColorize</source>
-        <translation>Saturation</translation>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
     </message>
     <message>
-        <source>LighnessColorize</source>
-        <translation>Lightness</translation>
+        <source>Outer Glow</source>
+        <translation>Outer Glow</translation>
     </message>
     <message>
-        <source>Hue</source>
-        <translation>Hue</translation>
+        <source>Spread</source>
+        <translation>Spread</translation>
     </message>
     <message>
-        <source>Saturation</source>
-        <translation>Saturation</translation>
+        <source>Size</source>
+        <translation>Size</translation>
     </message>
     <message>
-        <source>Lighness</source>
-        <translation>Lightness</translation>
-    </message>
-    <message>
-        <source>Colorize</source>
-        <translation>Colorize</translation>
-    </message>
-    <message>
-        <source>Master</source>
-        <translation>Master</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Reds</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Yellows</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Greens</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cyans</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Blues</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentas</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturationUIClass</name>
-    <message>
-        <source>Colorize</source>
-        <translation>Colorize</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_ExposureUIClass</name>
-    <message>
-        <source>Exposure</source>
-        <translation>Exposure</translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation>Offset</translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation>Gamma</translation>
-    </message>
-</context>
-<context>
-    <name>SelectiveColorUIClass</name>
-    <message>
-        <source>Tone</source>
-        <translation>Colors</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>Reds</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>Yellows</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>Greens</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>Cyans</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>Blues</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>Magentas</translation>
-    </message>
-    <message>
-        <source>Whites</source>
-        <translation>Whites</translation>
-    </message>
-    <message>
-        <source>Neutrals</source>
-        <translation>Neutrals</translation>
-    </message>
-    <message>
-        <source>Blacks</source>
-        <translation>Blacks</translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation>Cyan</translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation>Magenta</translation>
-    </message>
-    <message>
-        <source>Yallow</source>
-        <translation>Yellow</translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation>Black</translation>
-    </message>
-    <message>
-        <source>Relative</source>
-        <translation>Relative</translation>
+        <source>Range</source>
+        <translation>Range</translation>
     </message>
 </context>
 <context>
@@ -2188,146 +2078,600 @@ Change the format to &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
-    <name>ColorBalance</name>
+    <name>Presets</name>
     <message>
-        <source>Cyan Red</source>
-        <translation>Cyan - Red</translation>
-    </message>
-    <message>
-        <source>Magenta Green</source>
-        <translation>Magenta - Green</translation>
-    </message>
-    <message>
-        <source>Yellow Blue</source>
-        <translation>Yellow - Blue</translation>
-    </message>
-    <message>
-        <source>Green Magenta</source>
-        <translation>Green - Magenta</translation>
-    </message>
-    <message>
-        <source>Blue Yellow</source>
-        <translation>Blue - Yellow</translation>
-    </message>
-    <message>
-        <source>Shadows</source>
-        <translation>Shadows</translation>
-    </message>
-    <message>
-        <source>Midtones</source>
-        <translation>Midtones</translation>
-    </message>
-    <message>
-        <source>Highlights</source>
-        <translation>Highlights</translation>
-    </message>
-    <message>
-        <source>Preserve Luminocity</source>
-        <translation>Preserve Luminosity</translation>
+        <source>presets</source>
+        <translation>presets</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapNoise</name>
+    <name>Profiles</name>
     <message>
-        <source>Color model</source>
-        <translation>Color Model</translation>
+        <source>Import profile</source>
+        <translation>Import profile</translation>
     </message>
     <message>
-        <source>Channel1</source>
-        <translation>Channel 1</translation>
+        <source>Incompatible profile color space</source>
+        <translation>Incompatible profile color space</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>QDialogButtonBox</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
     </message>
     <message>
-        <source>Channel2</source>
-        <translation>Channel 2</translation>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>Do&amp;n&apos;t Apply</translation>
     </message>
     <message>
-        <source>Channel3</source>
-        <translation>Channel 3</translation>
+        <source>&amp;Don&apos;t save</source>
+        <translation>Do&amp;n&apos;t Save</translation>
     </message>
     <message>
-        <source>Roughness</source>
-        <translation>Roughness</translation>
+        <source>&amp;Apply</source>
+        <translation>&amp;Apply</translation>
     </message>
     <message>
-        <source>Random Seed</source>
-        <translation>Random Seed</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Save</translation>
     </message>
     <message>
-        <source>Dithering</source>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Do you want to apply the changes to %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Do you want to apply the changes?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Do you want to save the changes to %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Do you want to save the changes?</translation>
+    </message>
+</context>
+<context>
+    <name>SampleTab</name>
+    <message>
+        <source>Fit To View</source>
+        <translation>Fit To View</translation>
+    </message>
+    <message>
+        <source>Fill View</source>
+        <translation>Fill View</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Satin</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invert</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>Save as BMP:</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Flip row order</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Compress (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsIlvexClass</name>
+    <message>
+        <source>SaveOptionsIlvex</source>
+        <translation>SaveOptionsIlvex</translation>
+    </message>
+    <message>
+        <source>Save as Ilvex format:</source>
+        <translation>Save as Ilvex format:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>Save as Jpeg:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>Save as PNG:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Interlaced</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>SaveOptionsPSD</source>
+        <translation>SaveOptionsPSD</translation>
+    </message>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Save as PSD:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>Paths</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTGAClass</name>
+    <message>
+        <source>Save as TGA:</source>
+        <translation>Save as TGA:</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Compress (RLE)</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Flip row order</translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation>Packed</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>JPEG Quality</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>Save as Webp:</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Lossless</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Tone</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Reds</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Yellows</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Greens</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyans</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blues</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>Whites</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>Neutrals</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>Blacks</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>Relative</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFillUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Font Color</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>Align with Layer</translation>
+    </message>
+    <message>
+        <source>Dither</source>
         <translation>Dither</translation>
     </message>
     <message>
-        <source>Add transparency</source>
-        <translation>Add Transparency</translation>
+        <source>Scale</source>
+        <translation>Scale</translation>
     </message>
     <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
+        <source>Angle</source>
+        <translation>Angle</translation>
     </message>
     <message>
-        <source>HSB</source>
-        <translation>HSB</translation>
+        <source>MotionAngle_HINT</source>
+        <translation>MotionAngle_HINT</translation>
     </message>
     <message>
-        <source>LAB</source>
-        <translation>Lab</translation>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
     </message>
     <message>
-        <source>R:</source>
-        <translation>R:</translation>
-    </message>
-    <message>
-        <source>G:</source>
-        <translation>G:</translation>
-    </message>
-    <message>
-        <source>B:</source>
-        <translation>B:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>S:</source>
-        <translation>S:</translation>
-    </message>
-    <message>
-        <source>L:</source>
-        <translation>L:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <translation>A:</translation>
+        <source>Defaults</source>
+        <translation>Defaults</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapSolid</name>
+    <name>ShapesStrokeUIClass</name>
     <message>
-        <source>Smoothness</source>
-        <translation>Smoothness</translation>
+        <source>Color</source>
+        <translation>Color</translation>
     </message>
     <message>
-        <source>Use alpha gradient</source>
-        <translation>Use Alpha Gradient</translation>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Font Color</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Defaults</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>SplitPanel</name>
     <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scroll the displayed area of the image in the window. To move the image, put the cursor onto the image, press the left button and, keeping it pressed, move the image in the window.&lt;br&gt;Also you can press the spacebar on the keyboard and drag the image with the left mouse button.</translation>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Set Image View Mode</translation>
     </message>
     <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tool changes the image scale. Select the rectangular area while holding the left mouse button, and the scale of this area will increase to the size of the image window.</translation>
+        <source>To swap views in split mode</source>
+        <translation>Swap the positions of the original image and result</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Change background color for the main window</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView::Navigator</name>
+    <name>StrokeEffect</name>
     <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The whole image in small; the frame marks the part the image window shows. Click or drag in it to move the view; type a scale or pick one in the field, or drag the slider, to zoom.</translation>
+        <source>Inner</source>
+        <translation>Inside</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>Outside</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>End %1</source>
+        <translation>Exit %1</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Create Guideline</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Move Guideline</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Remove Guidelines</translation>
+    </message>
+    <message>
+        <source>Changing Guidelines</source>
+        <translation>Change Guidelines</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Clear Guidelines</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Adjustment Property</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Blend Property</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Layer Effect Options</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Shapes Layer Property</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>New Layer</translation>
+    </message>
+    <message>
+        <source>Layer Mask</source>
+        <translation>Layer Mask</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Inverse select</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>WarningDlg</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Question, Warning or Message</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSpace</name>
+    <message>
+        <source>Guidelines Dialog...</source>
+        <translation>Guidelines...</translation>
+    </message>
+    <message>
+        <source>Guideline Delete</source>
+        <translation>Delete Guideline</translation>
+    </message>
+    <message>
+        <source>Lock Guidelines</source>
+        <translation>Lock Guidelines</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Clear Guidelines</translation>
+    </message>
+    <message>
+        <source>GuidelinesDlg_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Guidelines&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click to open the &lt;b&gt;Guidelines&lt;/b&gt; dialog box where you can create new guidelines and change their position.</translation>
+    </message>
+    <message>
+        <source>GuidelineDelete_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Delete Guideline&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The command deletes the selected guideline.</translation>
+    </message>
+    <message>
+        <source>LockGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Lock Guidelines&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Check to lock the guidelines to prevent their accidental movement.</translation>
+    </message>
+    <message>
+        <source>ClearGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;Clear Guidelines&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The command removes all guidelines.</translation>
     </message>
 </context>
 </TS>

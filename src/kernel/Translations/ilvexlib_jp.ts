@@ -41,10 +41,552 @@
     </message>
 </context>
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation>着色</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>コントラスト</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ExposureUIClass</name>
+    <message>
+        <source>Exposure</source>
+        <translation>露光量</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>オフセット</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>ガンマ</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>HueColorize</source>
+        <translation>色相</translation>
+    </message>
+    <message>
+        <source>SaturationColorize</source>
+        <translation>彩度</translation>
+    </message>
+    <message>
+        <source>LighnessColorize</source>
+        <translation>明度</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>色相</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>彩度</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>明度</translation>
+    </message>
+    <message>
+        <source>Colorize</source>
+        <translation>色彩の統一</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>マスター</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>レッド系</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>イエロー系</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>グリーン系</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>シアン系</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>ブルー系</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>マゼンタ系</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturationUIClass</name>
+    <message>
+        <source>Colorize</source>
+        <translation>色彩の統一</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation>LUT エディター</translation>
+    </message>
+    <message>
+        <source>1D LUT</source>
+        <translation>1D LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+    <message>
+        <source>Text data</source>
+        <translation>テキストデータ</translation>
+    </message>
+    <message>
+        <source>Luminance correction of current node</source>
+        <translation>現在のノードの輝度補正</translation>
+    </message>
+    <message>
+        <source>0,0</source>
+        <translation>0,0</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>コメント</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>著作権</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>作成者</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>ファイル名:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>タイトル</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>すべてのチャンネル</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Clear state by setting linear data</source>
+        <translation>リニアなデータを設定して状態をクリア</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>復元</translation>
+    </message>
+    <message>
+        <source>Restore of initial state</source>
+        <translation>初期状態を復元</translation>
+    </message>
+    <message>
+        <source>Color Model</source>
+        <translation>カラーモデル</translation>
+    </message>
+    <message>
+        <source>Node Grid Size</source>
+        <translation>ノードグリッドのサイズ</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>選択を解除</translation>
+    </message>
+    <message>
+        <source>Deselect all grid nodes</source>
+        <translation>すべてのグリッドノードの選択を解除</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>すべてを選択</translation>
+    </message>
+    <message>
+        <source>Select all grid nodes</source>
+        <translation>すべてのグリッドノードを選択</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方式</translation>
+    </message>
+    <message>
+        <source>Interpolation method</source>
+        <translation>補間方式</translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation>トリリニア</translation>
+    </message>
+    <message>
+        <source>Tetrahedral</source>
+        <translation>四面体</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>レベル</translation>
+    </message>
+    <message>
+        <source>0x0</source>
+        <translation>0x0</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Write to file</source>
+        <translation>ファイルに書き出し</translation>
+    </message>
+    <message>
+        <source>Make Hald Image and write to file</source>
+        <translation>Hald 画像を作成してファイルに書き出し</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>品質</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>カーブテーブルのサイズ</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>キューブのサイズ</translation>
+    </message>
+    <message>
+        <source>RGB (0,0,0)</source>
+        <translation>RGB (0,0,0)</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>オリジナル</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>LUT を書き出し</translation>
+    </message>
+    <message>
+        <source>Export LUT to specified file</source>
+        <translation>指定したファイルに LUT を書き出し</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Exit without saving</source>
+        <translation>保存せずに終了</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Exit with saving to preset</source>
+        <translation>プリセットに保存して終了</translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation>保存するデータがありません</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>プリセット名が指定されていません</translation>
+    </message>
+    <message>
+        <source>File name not specified</source>
+        <translation>ファイル名が指定されていません</translation>
+    </message>
+    <message>
+        <source>Invalid preset name</source>
+        <translation>無効なプリセット名です</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>プリセットを上書きしますか？</translation>
+    </message>
+    <message>
+        <source>Error during saving of file</source>
+        <translation>ファイルの保存中にエラーが発生しました</translation>
+    </message>
+    <message>
+        <source>Save to Hald image</source>
+        <translation>Hald 画像に保存</translation>
+    </message>
+    <message>
+        <source>Error: cube size is not the square of hald-level</source>
+        <translation>エラー: キューブのサイズが Hald レベルの 2 乗ではありません</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>レベル補正</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Posterize</source>
+        <translation>ポスタリゼーション</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>階調数</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>しきい値</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation>自然な彩度</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>彩度</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>3D LUT</translation>
+    </message>
+    <message>
+        <source>Hald images</source>
+        <translation>Hald 画像</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>HueSaturation</source>
+        <translation>色相・彩度</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>カラーバランス</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>レンズフィルター</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>グラデーションマップ</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>ノイズグラデーションマップ</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>特定色域の選択</translation>
+    </message>
+    <message>
+        <source>Levels_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;レベル補正&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像全体または 1 つのチャンネルについて、黒点、白点、中間調のガンマを設定します。出力範囲は下で設定します。</translation>
+    </message>
+    <message>
+        <source>Curves_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;トーンカーブ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;最大 16 個のポイントを持つカーブで、合成チャンネルまたは各チャンネルのトーンを割り当て直します。</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;明るさ・コントラスト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像を明るくまたは暗くし、トーンを中央から広げたり狭めたりします。</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;自然な彩度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;「自然な彩度」はくすんだ色の彩度を鮮やかな色より大きく上げます。「彩度」はすべての色を同じように変更します。</translation>
+    </message>
+    <message>
+        <source>HueSaturation_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色相・彩度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;すべての色または 1 つの色域について、色相をずらし、彩度と明度を変更します。「色彩の統一」で画像を着色することもできます。</translation>
+    </message>
+    <message>
+        <source>ColorBalance_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラーバランス&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;シャドウ、中間調、ハイライトの色を、シアンかレッド、マゼンタかグリーン、イエローかブルーの方向に動かします。</translation>
+    </message>
+    <message>
+        <source>Invert_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;階調の反転&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;写真のネガのように、各チャンネルの値を反対の値に置き換えます。</translation>
+    </message>
+    <message>
+        <source>Threshold_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;2 階調化&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像を白と黒だけにします。しきい値より明るいピクセルは白に、それ以外は黒になります。</translation>
+    </message>
+    <message>
+        <source>Posterize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ポスタリゼーション&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;各チャンネルを指定した階調数に減らします。</translation>
+    </message>
+    <message>
+        <source>Black&amp;&amp;White_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;白黒&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;レッド系、イエロー系、グリーン系、シアン系、ブルー系、マゼンタ系にそれぞれの重みを付けて画像をグレーに変換します。着色することもできます。</translation>
+    </message>
+    <message>
+        <source>PhotoFilter_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;レンズフィルター&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カメラの前に付けるレンズフィルターのように、画像に色付きのフィルターを重ねます。輝度を保持することもできます。</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;グラデーションマップ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像の明るさをグラデーションの色に割り当てます。</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ノイズグラデーションマップ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像の明るさを、選んだ範囲内のランダムな色のグラデーションに割り当てます。</translation>
+    </message>
+    <message>
+        <source>SelectiveColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;特定色域の選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;他の色域に影響を与えずに、1 つの色域のシアン、マゼンタ、イエロー、ブラックの量を変更します。</translation>
+    </message>
+    <message>
+        <source>3DLUT_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;.cube または .3dl ファイルから読み込んだ 3 次元のカラーテーブルで、各色を変換します。</translation>
+    </message>
+    <message>
+        <source>Exposure_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;露光量&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;露光量（段数）、黒のオフセット、ガンマを変更し、より多いまたは少ない光で撮影したような画像にします。</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>レベル補正</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>トーンカーブ</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>明るさ・コントラスト</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>自然な彩度</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>階調の反転</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>2 階調化</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>ポスタリゼーション</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>白黒</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>露光量</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>フォルダーを作成できません</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
         <translation>初期設定</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Cyan Red</source>
+        <translation>シアン - レッド</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>マゼンタ - グリーン</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>イエロー - ブルー</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>グリーン - マゼンタ</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>ブルー - イエロー</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>シャドウ</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>中間調</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>ハイライト</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>輝度を保持</translation>
     </message>
 </context>
 <context>
@@ -62,7 +604,61 @@
     </message>
 </context>
 <context>
-    <name>CombinerUI</name>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>カラーオーバーレイ</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>境界線</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>ブラー</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>シフト</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
     <message>
         <source>General</source>
         <translation>一般</translation>
@@ -80,12 +676,36 @@
         <translation>チャンネル</translation>
     </message>
     <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
         <source>Blend If</source>
         <translation>ブレンド条件</translation>
     </message>
     <message>
         <source>255 / 255</source>
         <translation>255 / 255</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>このレイヤー</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>下になっているレイヤー</translation>
     </message>
 </context>
 <context>
@@ -324,11 +944,11 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;リニア高さ&lt;/b&gt;&lt;/FONT&gt;</translation>
+        <translation>リニア高さ</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;高さ&lt;/b&gt;&lt;/FONT&gt;</translation>
+        <translation>高さ</translation>
     </message>
 </context>
 <context>
@@ -472,12 +1092,145 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>互換性のないカラースペース</translation>
+    </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation>空の LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>LUT を読み込み</translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation>3D LUT &quot;%1&quot; は
+既に存在します。上書きしますか？</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation>LUT ファイルをコピーできませんでした:
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>LUT を書き出し</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>カスタム</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>このプリセットファイルは別のエフェクト用です</translation>
+    </message>
+    <message>
+        <source>Preset already exist</source>
+        <translation>プリセットは既に存在します</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>ドロップシャドウ</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>スプレッド</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Layer Knocks Out</source>
+        <translation>レイヤーでノックアウト</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>エンボス</translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation>ベベル</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>ピローエンボス</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>エンボス</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>シャドウの不透明度</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>ハイライトの不透明度</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>滑らかさ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>深さ</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>境界</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
@@ -517,6 +1270,87 @@
     <message>
         <source>Unknown exception</source>
         <translation>不明な例外</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>画像の種類</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>開くファイルを選択</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>開くファイルを 1 つ以上選択</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>別名で保存</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>透明部分</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>レイヤー</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <comment>Attention</comment>
+        <translation>パス</translation>
+    </message>
+    <message>
+        <source>Selections</source>
+        <comment>Attention</comment>
+        <translation>選択範囲</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>カラースペース</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>ビット数</translation>
+    </message>
+    <message>
+        <source>Ilvex Info</source>
+        <comment>Attention</comment>
+        <translation>Ilvex 情報</translation>
+    </message>
+    <message>
+        <source>Lost data</source>
+        <comment>Attention</comment>
+        <translation>失われるデータ</translation>
+    </message>
+    <message>
+        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</source>
+        <comment>Attention</comment>
+        <translation>拡張子 &apos;%1&apos; のファイルに書き込むと、次の情報が失われます: %2。
+形式を &apos;%3&apos; に変更してください</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -630,122 +1464,51 @@
         <source>Unsupported compression: %1</source>
         <translation>サポートされていない圧縮方式: %1</translation>
     </message>
+</context>
+<context>
+    <name>Gradient</name>
     <message>
-        <source>Transparency</source>
-        <translation>透明部分</translation>
+        <source>Warning</source>
+        <translation>注意</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>プロファイル</translation>
+        <source>Do you want to delete %1?</source>
+        <translation>%1 を削除しますか？</translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
-        <translation>EXIF/IPTC</translation>
+        <source>Reverse Gradient</source>
+        <translation>グラデーションを反転</translation>
     </message>
     <message>
-        <source>Layers</source>
-        <translation>レイヤー</translation>
+        <source>New Gradient</source>
+        <translation>新規グラデーション</translation>
     </message>
     <message>
-        <source>Paths</source>
-        <translation>パス</translation>
+        <source>Gradients Library Files</source>
+        <translation>グラデーションライブラリファイル</translation>
     </message>
     <message>
-        <source>Selections</source>
-        <translation>選択範囲</translation>
+        <source>Import Gradients Library</source>
+        <translation>グラデーションライブラリを読み込み</translation>
     </message>
     <message>
-        <source>Color Space</source>
-        <translation>カラースペース</translation>
+        <source>Export Gradients Library</source>
+        <translation>グラデーションライブラリを書き出し</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
     </message>
     <message>
-        <source>Bit Depth</source>
-        <translation>ビット数</translation>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
     </message>
     <message>
-        <source>Ilvex Info</source>
-        <translation>Ilvex 情報</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>エラー</translation>
-    </message>
-    <message>
-        <source>Image types</source>
-        <translation>画像の種類</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>すべてのファイル (*)</translation>
-    </message>
-    <message>
-        <source>Select file to open</source>
-        <translation>開くファイルを選択</translation>
-    </message>
-    <message>
-        <source>Select one or more files to open</source>
-        <translation>開くファイルを 1 つ以上選択</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>別名で保存</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <comment>Attention</comment>
-        <translation>透明部分</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <comment>Attention</comment>
-        <translation>プロファイル</translation>
-    </message>
-    <message>
-        <source>EXIF/IPTC</source>
-        <comment>Attention</comment>
-        <translation>EXIF/IPTC</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <comment>Attention</comment>
-        <translation>レイヤー</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <comment>Attention</comment>
-        <translation>パス</translation>
-    </message>
-    <message>
-        <source>Selections</source>
-        <comment>Attention</comment>
-        <translation>選択範囲</translation>
-    </message>
-    <message>
-        <source>Color Space</source>
-        <comment>Attention</comment>
-        <translation>カラースペース</translation>
-    </message>
-    <message>
-        <source>Bit Depth</source>
-        <comment>Attention</comment>
-        <translation>ビット数</translation>
-    </message>
-    <message>
-        <source>Ilvex Info</source>
-        <comment>Attention</comment>
-        <translation>Ilvex 情報</translation>
-    </message>
-    <message>
-        <source>Lost data</source>
-        <comment>Attention</comment>
-        <translation>失われるデータ</translation>
-    </message>
-    <message>
-        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</source>
-        <comment>Attention</comment>
-        <translation>拡張子 &apos;%1&apos; のファイルに書き込むと、次の情報が失われます: %2。
-形式を &apos;%3&apos; に変更してください</translation>
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
@@ -772,6 +1535,92 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>Color model</source>
+        <translation>カラーモデル</translation>
+    </message>
+    <message>
+        <source>Channel1</source>
+        <translation>チャンネル 1</translation>
+    </message>
+    <message>
+        <source>Channel2</source>
+        <translation>チャンネル 2</translation>
+    </message>
+    <message>
+        <source>Channel3</source>
+        <translation>チャンネル 3</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>粗さ</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>ランダムシード</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>ディザ</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>透明部分を追加</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>滑らかさ</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>アルファグラデーションを使用</translation>
+    </message>
+</context>
+<context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
@@ -779,7 +1628,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView</name>
+    <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
         <translation>GuidelinesUI</translation>
@@ -811,743 +1660,6 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Remove</source>
         <translation>削除</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document</name>
-    <message>
-        <source>Batching</source>
-        <comment>Cannot create folder</comment>
-        <translation>フォルダーを作成できません</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Preset already exist</comment>
-        <translation>プリセットは既に存在します</translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Export LUT</comment>
-        <translation>LUT を書き出し</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>3D LUTs</comment>
-        <translation>3D LUT</translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>Hald images</comment>
-        <translation>Hald 画像</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsPSDClass</name>
-    <message>
-        <source>SaveOptionsPSD</source>
-        <translation>SaveOptionsPSD</translation>
-    </message>
-    <message>
-        <source>Save as PSD:</source>
-        <translation>PSD で保存:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>プロファイル</translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明部分</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation>レイヤー</translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <translation>パス</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsTiffClass</name>
-    <message>
-        <source>Profile</source>
-        <translation>プロファイル</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明部分</translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::GUI</name>
-    <message>
-        <source>Attention</source>
-        <translation>注意</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>変更を保存しますか？</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>変更を適用しますか？</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>%1 への変更を保存しますか？</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>%1 に変更を適用しますか？</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>保存しない(&amp;D)</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>適用しない(&amp;D)</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>キャンセル</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>保存(&amp;S)</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>適用(&amp;A)</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexAngleParamClass</name>
-    <message>
-        <source>Angle</source>
-        <translation>角度</translation>
-    </message>
-</context>
-<context>
-    <name>IlvexDualParamClass</name>
-    <message>
-        <source>IlvexDualParam</source>
-        <translation>IlvexDualParam</translation>
-    </message>
-    <message>
-        <source>Text1</source>
-        <translation>Text1</translation>
-    </message>
-    <message>
-        <source>Text2</source>
-        <translation>Text2</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>名前</translation>
-    </message>
-</context>
-<context>
-    <name>MacMenu</name>
-    <message>
-        <source>%1 home page...</source>
-        <translation>%1 ホームページへ</translation>
-    </message>
-    <message>
-        <source>About ILVEX</source>
-        <translation>ILVEX について</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>バージョン</translation>
-    </message>
-</context>
-<context>
-    <name>Measure</name>
-    <message>
-        <source>pixels</source>
-        <translation>ピクセル</translation>
-    </message>
-    <message>
-        <source>inches</source>
-        <translation>インチ</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>points</source>
-        <translation>ポイント</translation>
-    </message>
-    <message>
-        <source>picas</source>
-        <translation>パイカ</translation>
-    </message>
-    <message>
-        <source>percent</source>
-        <translation>パーセント</translation>
-    </message>
-    <message>
-        <source>px</source>
-        <comment>Short</comment>
-        <translation>px</translation>
-    </message>
-    <message>
-        <source>in</source>
-        <comment>Short</comment>
-        <translation>in</translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <comment>Short</comment>
-        <translation>mm</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <comment>Short</comment>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>pt</source>
-        <comment>Short</comment>
-        <translation>pt</translation>
-    </message>
-    <message>
-        <source>pc</source>
-        <comment>Short</comment>
-        <translation>pc</translation>
-    </message>
-</context>
-<context>
-    <name>Navigator</name>
-    <message>
-        <source>Fit image</source>
-        <translation>画面に合わせる</translation>
-    </message>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ナビゲーター&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像全体の縮小表示です。枠は画像ウィンドウに表示されている部分を示します。クリックまたはドラッグすると表示が移動します。フィールドに倍率を入力するか選ぶか、スライダーをドラッグしてズームします。</translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation>ナビゲーター</translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation>表示倍率</translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation>縮小</translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation>拡大</translation>
-    </message>
-</context>
-<context>
-    <name>Presets</name>
-    <message>
-        <source>presets</source>
-        <translation>プリセット</translation>
-    </message>
-</context>
-<context>
-    <name>Profiles</name>
-    <message>
-        <source>Import profile</source>
-        <translation>プロファイルを読み込み</translation>
-    </message>
-    <message>
-        <source>Incompatible profile color space</source>
-        <translation>プロファイルのカラースペースに互換性がありません</translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>Auto</source>
-        <translation>自動</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>SampleTab</name>
-    <message>
-        <source>Fit To View</source>
-        <translation>画面に合わせる</translation>
-    </message>
-    <message>
-        <source>Fill View</source>
-        <translation>画面を埋める</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsJpegClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>画質</translation>
-    </message>
-    <message>
-        <source>Save as Jpeg:</source>
-        <translation>JPEG で保存:</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>プロファイル</translation>
-    </message>
-    <message>
-        <source>Exif / IPTC</source>
-        <translation>Exif / IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsPNGClass</name>
-    <message>
-        <source>Compression</source>
-        <translation>圧縮</translation>
-    </message>
-    <message>
-        <source>Save as PNG:</source>
-        <translation>PNG で保存:</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明部分</translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation>インターレース</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>プロファイル</translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation>解像度</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTiffClass</name>
-    <message>
-        <source>JPEG Quality</source>
-        <translation>JPEG 画質</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsWebpClass</name>
-    <message>
-        <source>Quality</source>
-        <translation>画質</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>フォーム</translation>
-    </message>
-    <message>
-        <source>Save as Webp:</source>
-        <translation>WebP で保存:</translation>
-    </message>
-    <message>
-        <source>EXIF</source>
-        <translation>EXIF</translation>
-    </message>
-    <message>
-        <source>ICC</source>
-        <translation>ICC</translation>
-    </message>
-    <message>
-        <source>Lossless</source>
-        <translation>ロスレス</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesFillUI</name>
-    <message>
-        <source>Align with Layer</source>
-        <translation>レイヤーに揃える</translation>
-    </message>
-    <message>
-        <source>Dither</source>
-        <translation>ディザ</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>比率</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>角度</translation>
-    </message>
-    <message>
-        <source>MotionAngle_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;角度&lt;/b&gt;&lt;/FONT&gt;</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>滑らかさ</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>不透明度</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>初期設定</translation>
-    </message>
-</context>
-<context>
-    <name>ShapesStrokeUI</name>
-    <message>
-        <source>Width</source>
-        <translation>幅</translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation>初期設定</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>画像の表示モードを設定</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>元の画像と結果の位置を入れ替え</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>メインウィンドウの背景色を変更</translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation>A</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_Adj_LUTedit_UIClass</name>
-    <message>
-        <source>LUT Editor</source>
-        <translation>LUT エディター</translation>
-    </message>
-    <message>
-        <source>1D LUT</source>
-        <translation>1D LUT</translation>
-    </message>
-    <message>
-        <source>3D LUT</source>
-        <translation>3D LUT</translation>
-    </message>
-    <message>
-        <source>Text data</source>
-        <translation>テキストデータ</translation>
-    </message>
-    <message>
-        <source>Luminance correction of current node</source>
-        <translation>現在のノードの輝度補正</translation>
-    </message>
-    <message>
-        <source>0,0</source>
-        <translation>0,0</translation>
-    </message>
-    <message>
-        <source>Comments</source>
-        <translation>コメント</translation>
-    </message>
-    <message>
-        <source>Copyright</source>
-        <translation>著作権</translation>
-    </message>
-    <message>
-        <source>Created by</source>
-        <translation>作成者</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>形式</translation>
-    </message>
-    <message>
-        <source>File name:</source>
-        <translation>ファイル名:</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation>タイトル</translation>
-    </message>
-    <message>
-        <source>All channels</source>
-        <translation>すべてのチャンネル</translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation>チャンネル</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>クリア</translation>
-    </message>
-    <message>
-        <source>Clear state by setting linear data</source>
-        <translation>リニアなデータを設定して状態をクリア</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>復元</translation>
-    </message>
-    <message>
-        <source>Restore of initial state</source>
-        <translation>初期状態を復元</translation>
-    </message>
-    <message>
-        <source>Color Model</source>
-        <translation>カラーモデル</translation>
-    </message>
-    <message>
-        <source>Node Grid Size</source>
-        <translation>ノードグリッドのサイズ</translation>
-    </message>
-    <message>
-        <source>Deselect</source>
-        <translation>選択解除</translation>
-    </message>
-    <message>
-        <source>Deselect all grid nodes</source>
-        <translation>すべてのグリッドノードの選択を解除</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>すべてを選択</translation>
-    </message>
-    <message>
-        <source>Select all grid nodes</source>
-        <translation>すべてのグリッドノードを選択</translation>
-    </message>
-    <message>
-        <source>Method</source>
-        <translation>方式</translation>
-    </message>
-    <message>
-        <source>Interpolation method</source>
-        <translation>補間方式</translation>
-    </message>
-    <message>
-        <source>Trilinear</source>
-        <translation>トリリニア</translation>
-    </message>
-    <message>
-        <source>Tetrahedral</source>
-        <translation>四面体</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>レベル</translation>
-    </message>
-    <message>
-        <source>0x0</source>
-        <translation>0x0</translation>
-    </message>
-    <message>
-        <source>Sizes</source>
-        <translation>サイズ</translation>
-    </message>
-    <message>
-        <source>Write to file</source>
-        <translation>ファイルに書き出し</translation>
-    </message>
-    <message>
-        <source>Make Hald Image and write to file</source>
-        <translation>Hald 画像を作成してファイルに書き出し</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>品質</translation>
-    </message>
-    <message>
-        <source>1D:</source>
-        <translation>1D:</translation>
-    </message>
-    <message>
-        <source>Curve table size</source>
-        <translation>カーブテーブルのサイズ</translation>
-    </message>
-    <message>
-        <source>3D:</source>
-        <translation>3D:</translation>
-    </message>
-    <message>
-        <source>Cube dimension</source>
-        <translation>キューブのサイズ</translation>
-    </message>
-    <message>
-        <source>RGB (0,0,0)</source>
-        <translation>RGB (0,0,0)</translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation>オリジナル</translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation>LUT を書き出し</translation>
-    </message>
-    <message>
-        <source>Export LUT to specified file</source>
-        <translation>指定したファイルに LUT を書き出し</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>キャンセル</translation>
-    </message>
-    <message>
-        <source>Exit without saving</source>
-        <translation>保存せずに終了</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Exit with saving to preset</source>
-        <translation>プリセットに保存して終了</translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedo</name>
-    <message>
-        <source>End %1</source>
-        <translation>%1 を終了</translation>
-    </message>
-    <message>
-        <source>New Guidelines</source>
-        <translation>ガイドを作成</translation>
-    </message>
-    <message>
-        <source>Refresh Guidelines</source>
-        <translation>ガイドを移動</translation>
-    </message>
-    <message>
-        <source>Delete Guideline</source>
-        <translation>ガイドを削除</translation>
-    </message>
-    <message>
-        <source>Changing Guidelines</source>
-        <translation>ガイドを変更</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>ガイドを消去</translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation>WarningDlg</translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation>質問、警告、メッセージ</translation>
-    </message>
-</context>
-<context>
-    <name>WorkSpace</name>
-    <message>
-        <source>Guidelines Dialog...</source>
-        <translation>ガイド...</translation>
-    </message>
-    <message>
-        <source>Guideline Delete</source>
-        <translation>ガイドを削除</translation>
-    </message>
-    <message>
-        <source>Lock Guidelines</source>
-        <translation>ガイドをロック</translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation>ガイドを消去</translation>
-    </message>
-    <message>
-        <source>GuidelinesDlg_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;ガイド&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;クリックすると&lt;b&gt;ガイド&lt;/b&gt;ダイアログボックスが開き、新しいガイドを作成したり位置を変更したりできます。</translation>
-    </message>
-    <message>
-        <source>GuidelineDelete_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;ガイドを削除&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;選択したガイドを削除します。</translation>
-    </message>
-    <message>
-        <source>LockGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;ガイドをロック&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;オンにするとガイドがロックされ、誤って動かすのを防ぎます。</translation>
-    </message>
-    <message>
-        <source>ClearGuidelines_HINT</source>
-        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;ガイドを消去&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;すべてのガイドを削除します。</translation>
-    </message>
-</context>
-<context>
-    <name>QuitDialog</name>
-    <message>
-        <source>Attention</source>
-        <translation>注意</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation>適用しない(&amp;N)</translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>保存しない(&amp;N)</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>適用(&amp;A)</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>保存(&amp;S)</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>キャンセル</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>%1 に変更を適用しますか？</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>変更を適用しますか？</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>%1 への変更を保存しますか？</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>変更を保存しますか？</translation>
     </message>
 </context>
 <context>
@@ -1630,22 +1742,64 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>Gradient</name>
+    <name>Ilvex::DataView::Navigator</name>
     <message>
-        <source>Warning</source>
-        <translation>注意</translation>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ナビゲーター&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像全体の縮小表示です。枠は画像ウィンドウに表示されている部分を示します。クリックまたはドラッグすると表示が移動します。フィールドに倍率を入力するか選ぶか、スライダーをドラッグしてズームします。</translation>
     </message>
     <message>
-        <source>Do you want to delete %1?</source>
-        <translation>%1 を削除しますか？</translation>
+        <source>Fit image</source>
+        <translation>画面に合わせる</translation>
     </message>
     <message>
-        <source>Reverse Gradient</source>
-        <translation>グラデーションを反転</translation>
+        <source>Navigator</source>
+        <translation>ナビゲーター</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>表示倍率</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>拡大</translation>
     </message>
 </context>
 <context>
-    <name>GradientEditor</name>
+    <name>IlvexAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+</context>
+<context>
+    <name>IlvexDualParamClass</name>
+    <message>
+        <source>IlvexDualParam</source>
+        <translation>IlvexDualParam</translation>
+    </message>
+    <message>
+        <source>Text1</source>
+        <translation>Text1</translation>
+    </message>
+    <message>
+        <source>Text2</source>
+        <translation>Text2</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラープレートをクリックすると、カラーの選択ダイアログで光彩の色を設定できます。</translation>
+    </message>
     <message>
         <source>Color</source>
         <translation>カラー</translation>
@@ -1655,268 +1809,20 @@ Change the format to &apos;%3&apos;</source>
         <translation>不透明度</translation>
     </message>
     <message>
-        <source>Position</source>
-        <translation>位置</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsIlvexClass</name>
-    <message>
-        <source>SaveOptionsIlvex</source>
-        <translation>SaveOptionsIlvex</translation>
+        <source>Inner Glow</source>
+        <translation>光彩（内側）</translation>
     </message>
     <message>
-        <source>Save as Ilvex format:</source>
-        <translation>Ilvex 形式で保存:</translation>
+        <source>Choke</source>
+        <translation>チョーク</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>プロファイル</translation>
+        <source>Size</source>
+        <translation>サイズ</translation>
     </message>
     <message>
-        <source>Exif/IPTC</source>
-        <translation>Exif/IPTC</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsBMPClass</name>
-    <message>
-        <source>Save as BMP:</source>
-        <translation>BMP で保存:</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>行の順序を反転</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>圧縮 (RLE)</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>プロファイル</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明部分</translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTGAClass</name>
-    <message>
-        <source>Save as TGA:</source>
-        <translation>TGA で保存:</translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation>圧縮 (RLE)</translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation>透明部分</translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation>行の順序を反転</translation>
-    </message>
-    <message>
-        <source>Packed</source>
-        <translation>パック</translation>
-    </message>
-</context>
-<context>
-    <name>GuidelinesUIClass</name>
-    <message>
-        <source>GuidelinesUI</source>
-        <translation>GuidelinesUI</translation>
-    </message>
-    <message>
-        <source>Guidelines</source>
-        <translation>ガイド</translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation>角度</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>追加</translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation>変更</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>削除</translation>
-    </message>
-</context>
-<context>
-    <name>Adjustments</name>
-    <message>
-        <source>HueSaturation</source>
-        <translation>色相・彩度</translation>
-    </message>
-    <message>
-        <source>ColorBalance</source>
-        <translation>カラーバランス</translation>
-    </message>
-    <message>
-        <source>PhotoFilter</source>
-        <translation>レンズフィルター</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid</source>
-        <translation>グラデーションマップ</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise</source>
-        <translation>ノイズグラデーションマップ</translation>
-    </message>
-    <message>
-        <source>SelectiveColor</source>
-        <translation>特定色域の選択</translation>
-    </message>
-    <message>
-        <source>Levels_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;レベル補正&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像全体または 1 つのチャンネルについて、黒点、白点、中間調のガンマを設定します。出力範囲は下で設定します。</translation>
-    </message>
-    <message>
-        <source>Curves_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;トーンカーブ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;最大 16 個のポイントを持つカーブで、合成チャンネルまたは各チャンネルのトーンを割り当て直します。</translation>
-    </message>
-    <message>
-        <source>Brightness/Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;明るさ・コントラスト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像を明るくまたは暗くし、トーンを中央から広げたり狭めたりします。</translation>
-    </message>
-    <message>
-        <source>Vibrance/Saturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;自然な彩度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;「自然な彩度」はくすんだ色の彩度を鮮やかな色より大きく上げます。「彩度」はすべての色を同じように変更します。</translation>
-    </message>
-    <message>
-        <source>HueSaturation_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色相・彩度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;すべての色または 1 つの色域について、色相をずらし、彩度と明度を変更します。「色彩の統一」で画像を着色することもできます。</translation>
-    </message>
-    <message>
-        <source>ColorBalance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラーバランス&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;シャドウ、中間調、ハイライトの色を、シアンかレッド、マゼンタかグリーン、イエローかブルーの方向に動かします。</translation>
-    </message>
-    <message>
-        <source>Invert_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;階調の反転&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;写真のネガのように、各チャンネルの値を反対の値に置き換えます。</translation>
-    </message>
-    <message>
-        <source>Threshold_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;2 階調化&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像を白と黒だけにします。しきい値より明るいピクセルは白に、それ以外は黒になります。</translation>
-    </message>
-    <message>
-        <source>Posterize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ポスタリゼーション&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;各チャンネルを指定した階調数に減らします。</translation>
-    </message>
-    <message>
-        <source>Black&amp;&amp;White_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;白黒&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;レッド系、イエロー系、グリーン系、シアン系、ブルー系、マゼンタ系にそれぞれの重みを付けて画像をグレーに変換します。着色することもできます。</translation>
-    </message>
-    <message>
-        <source>PhotoFilter_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;レンズフィルター&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カメラの前に付けるレンズフィルターのように、画像に色付きのフィルターを重ねます。輝度を保持することもできます。</translation>
-    </message>
-    <message>
-        <source>GradientMapSolid_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;グラデーションマップ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像の明るさをグラデーションの色に割り当てます。</translation>
-    </message>
-    <message>
-        <source>GradientMapNoise_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ノイズグラデーションマップ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像の明るさを、選んだ範囲内のランダムな色のグラデーションに割り当てます。</translation>
-    </message>
-    <message>
-        <source>SelectiveColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;特定色域の選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;他の色域に影響を与えずに、1 つの色域のシアン、マゼンタ、イエロー、ブラックの量を変更します。</translation>
-    </message>
-    <message>
-        <source>3DLUT_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;.cube または .3dl ファイルから読み込んだ 3 次元のカラーテーブルで、各色を変換します。</translation>
-    </message>
-    <message>
-        <source>Exposure_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;露光量&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;露光量（段数）、黒のオフセット、ガンマを変更し、より多いまたは少ない光で撮影したような画像にします。</translation>
-    </message>
-</context>
-<context>
-    <name>ColorStrokeUIClass</name>
-    <message>
-        <source>Color Stroke</source>
-        <translation>境界線</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>ブラー</translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation>シフト</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
-    </message>
-</context>
-<context>
-    <name>DropShadowUIClass</name>
-    <message>
-        <source>Drop Shadow</source>
-        <translation>ドロップシャドウ</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
-    </message>
-</context>
-<context>
-    <name>StrokeEffect</name>
-    <message>
-        <source>Inner</source>
-        <translation>内側</translation>
-    </message>
-    <message>
-        <source>Outer</source>
-        <translation>外側</translation>
-    </message>
-</context>
-<context>
-    <name>OuterGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
-    </message>
-</context>
-<context>
-    <name>InnerGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラープレートをクリックすると、カラーの選択ダイアログで光彩の色を設定できます。</translation>
-    </message>
-</context>
-<context>
-    <name>EmbossUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
-    </message>
-</context>
-<context>
-    <name>ColorOverlayUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
+        <source>Range</source>
+        <translation>範囲</translation>
     </message>
 </context>
 <context>
@@ -1925,163 +1831,147 @@ Change the format to &apos;%3&apos;</source>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
     </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>シャドウ（内側）</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>チョーク</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
 </context>
 <context>
-    <name>SatinUIClass</name>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>3D LUT ファイルを選択</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>%1 home page...</source>
+        <translation>%1 ホームページへ</translation>
+    </message>
+    <message>
+        <source>About ILVEX</source>
+        <translation>ILVEX について</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>バージョン</translation>
+    </message>
+</context>
+<context>
+    <name>Measure</name>
+    <message>
+        <source>pixels</source>
+        <translation>ピクセル</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>インチ</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>ポイント</translation>
+    </message>
+    <message>
+        <source>picas</source>
+        <translation>パイカ</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>パーセント</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>Short</comment>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <comment>Short</comment>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <comment>Short</comment>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <comment>Short</comment>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <comment>Short</comment>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>pc</source>
+        <comment>Short</comment>
+        <translation>pc</translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
     </message>
-</context>
-<context>
-    <name>EmbossEffect</name>
     <message>
-        <source>BaseEmboss</source>
-        <translation>エンボス</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturation</name>
-    <message>
-        <source>HueColorize</source>
-        <translation>色相</translation>
-    </message>
-    <message>
-        <source>SaturationColorize</source>
-        <translation>彩度</translation>
-    </message>
-    <message>
-        <source>LighnessColorize</source>
-        <translation>明度</translation>
-    </message>
-    <message>
-        <source>Hue</source>
-        <translation>色相</translation>
-    </message>
-    <message>
-        <source>Saturation</source>
-        <translation>彩度</translation>
-    </message>
-    <message>
-        <source>Lighness</source>
-        <translation>明度</translation>
-    </message>
-    <message>
-        <source>Colorize</source>
-        <translation>色彩の統一</translation>
-    </message>
-    <message>
-        <source>Master</source>
-        <translation>マスター</translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation>レッド系</translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation>イエロー系</translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation>グリーン系</translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation>シアン系</translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation>ブルー系</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>マゼンタ系</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturationUIClass</name>
-    <message>
-        <source>Colorize</source>
-        <translation>色彩の統一</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_ExposureUIClass</name>
-    <message>
-        <source>Exposure</source>
-        <translation>露光量</translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation>オフセット</translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation>ガンマ</translation>
-    </message>
-</context>
-<context>
-    <name>SelectiveColorUIClass</name>
-    <message>
-        <source>Tone</source>
+        <source>Color</source>
         <translation>カラー</translation>
     </message>
     <message>
-        <source>Reds</source>
-        <translation>レッド系</translation>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
     </message>
     <message>
-        <source>Yellows</source>
-        <translation>イエロー系</translation>
+        <source>Outer Glow</source>
+        <translation>光彩（外側）</translation>
     </message>
     <message>
-        <source>Greens</source>
-        <translation>グリーン系</translation>
+        <source>Spread</source>
+        <translation>スプレッド</translation>
     </message>
     <message>
-        <source>Cyans</source>
-        <translation>シアン系</translation>
+        <source>Size</source>
+        <translation>サイズ</translation>
     </message>
     <message>
-        <source>Blues</source>
-        <translation>ブルー系</translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation>マゼンタ系</translation>
-    </message>
-    <message>
-        <source>Whites</source>
-        <translation>ホワイト系</translation>
-    </message>
-    <message>
-        <source>Neutrals</source>
-        <translation>中間色系</translation>
-    </message>
-    <message>
-        <source>Blacks</source>
-        <translation>ブラック系</translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation>シアン</translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation>マゼンタ</translation>
-    </message>
-    <message>
-        <source>Yallow</source>
-        <translation>イエロー</translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation>ブラック</translation>
-    </message>
-    <message>
-        <source>Relative</source>
-        <translation>相対値</translation>
+        <source>Range</source>
+        <translation>範囲</translation>
     </message>
 </context>
 <context>
@@ -2188,146 +2078,600 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>ColorBalance</name>
+    <name>Presets</name>
     <message>
-        <source>Cyan Red</source>
-        <translation>シアン - レッド</translation>
-    </message>
-    <message>
-        <source>Magenta Green</source>
-        <translation>マゼンタ - グリーン</translation>
-    </message>
-    <message>
-        <source>Yellow Blue</source>
-        <translation>イエロー - ブルー</translation>
-    </message>
-    <message>
-        <source>Green Magenta</source>
-        <translation>グリーン - マゼンタ</translation>
-    </message>
-    <message>
-        <source>Blue Yellow</source>
-        <translation>ブルー - イエロー</translation>
-    </message>
-    <message>
-        <source>Shadows</source>
-        <translation>シャドウ</translation>
-    </message>
-    <message>
-        <source>Midtones</source>
-        <translation>中間調</translation>
-    </message>
-    <message>
-        <source>Highlights</source>
-        <translation>ハイライト</translation>
-    </message>
-    <message>
-        <source>Preserve Luminocity</source>
-        <translation>輝度を保持</translation>
+        <source>presets</source>
+        <translation>プリセット</translation>
     </message>
 </context>
 <context>
-    <name>GradientMapNoise</name>
+    <name>Profiles</name>
     <message>
-        <source>Color model</source>
-        <translation>カラーモデル</translation>
+        <source>Import profile</source>
+        <translation>プロファイルを読み込み</translation>
     </message>
     <message>
-        <source>Channel1</source>
-        <translation>チャンネル 1</translation>
+        <source>Incompatible profile color space</source>
+        <translation>プロファイルのカラースペースに互換性がありません</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+</context>
+<context>
+    <name>QDialogButtonBox</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
     </message>
     <message>
-        <source>Channel2</source>
-        <translation>チャンネル 2</translation>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>適用しない(&amp;N)</translation>
     </message>
     <message>
-        <source>Channel3</source>
-        <translation>チャンネル 3</translation>
+        <source>&amp;Don&apos;t save</source>
+        <translation>保存しない(&amp;N)</translation>
     </message>
     <message>
-        <source>Roughness</source>
-        <translation>粗さ</translation>
+        <source>&amp;Apply</source>
+        <translation>適用(&amp;A)</translation>
     </message>
     <message>
-        <source>Random Seed</source>
-        <translation>ランダムシード</translation>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
     </message>
     <message>
-        <source>Dithering</source>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>%1 に変更を適用しますか？</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>変更を適用しますか？</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>%1 への変更を保存しますか？</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>変更を保存しますか？</translation>
+    </message>
+</context>
+<context>
+    <name>SampleTab</name>
+    <message>
+        <source>Fit To View</source>
+        <translation>画面に合わせる</translation>
+    </message>
+    <message>
+        <source>Fill View</source>
+        <translation>画面を埋める</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>サテン</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>反転</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>BMP で保存:</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>行の順序を反転</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>圧縮 (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明部分</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsIlvexClass</name>
+    <message>
+        <source>SaveOptionsIlvex</source>
+        <translation>SaveOptionsIlvex</translation>
+    </message>
+    <message>
+        <source>Save as Ilvex format:</source>
+        <translation>Ilvex 形式で保存:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>JPEG で保存:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>画質</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>PNG で保存:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明部分</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>インターレース</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>解像度</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>圧縮</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>SaveOptionsPSD</source>
+        <translation>SaveOptionsPSD</translation>
+    </message>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>PSD で保存:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明部分</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>レイヤー</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>パス</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTGAClass</name>
+    <message>
+        <source>Save as TGA:</source>
+        <translation>TGA で保存:</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>圧縮 (RLE)</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明部分</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>行の順序を反転</translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation>パック</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明部分</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>JPEG 画質</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Form</source>
+        <translation>フォーム</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>WebP で保存:</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>ロスレス</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>画質</translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Tone</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>レッド系</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>イエロー系</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>グリーン系</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>シアン系</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>ブルー系</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>マゼンタ系</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>ホワイト系</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>中間色系</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>ブラック系</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>シアン</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>マゼンタ</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>イエロー</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>ブラック</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>相対値</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFillUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>文字の色</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>レイヤーに揃える</translation>
+    </message>
+    <message>
+        <source>Dither</source>
         <translation>ディザ</translation>
     </message>
     <message>
-        <source>Add transparency</source>
-        <translation>透明部分を追加</translation>
+        <source>Scale</source>
+        <translation>比率</translation>
     </message>
     <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
+        <source>Angle</source>
+        <translation>角度</translation>
     </message>
     <message>
-        <source>HSB</source>
-        <translation>HSB</translation>
+        <source>MotionAngle_HINT</source>
+        <translation>角度</translation>
     </message>
     <message>
-        <source>LAB</source>
-        <translation>Lab</translation>
-    </message>
-    <message>
-        <source>R:</source>
-        <translation>R:</translation>
-    </message>
-    <message>
-        <source>G:</source>
-        <translation>G:</translation>
-    </message>
-    <message>
-        <source>B:</source>
-        <translation>B:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>S:</source>
-        <translation>S:</translation>
-    </message>
-    <message>
-        <source>L:</source>
-        <translation>L:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <translation>A:</translation>
-    </message>
-</context>
-<context>
-    <name>GradientMapSolid</name>
-    <message>
-        <source>Smoothness</source>
+        <source>Smooth</source>
         <translation>滑らかさ</translation>
     </message>
     <message>
-        <source>Use alpha gradient</source>
-        <translation>アルファグラデーションを使用</translation>
+        <source>Defaults</source>
+        <translation>初期設定</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>ShapesStrokeUIClass</name>
     <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;手のひら&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ウィンドウに表示する画像の範囲をスクロールします。画像を動かすには、カーソルを画像の上に置き、左ボタンを押したままウィンドウ内で画像を動かします。&lt;br&gt;キーボードのスペースバーを押しながら、マウスの左ボタンで画像をドラッグすることもできます。</translation>
+        <source>Color</source>
+        <translation>カラー</translation>
     </message>
     <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ズーム&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像の表示倍率を変更します。マウスの左ボタンを押したまま長方形の領域を選択すると、その領域が画像ウィンドウの大きさまで拡大されます。</translation>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>文字の色</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、カラーの選択ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>幅</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>初期設定</translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView::Navigator</name>
+    <name>SplitPanel</name>
     <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ナビゲーター&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像全体の縮小表示です。枠は画像ウィンドウに表示されている部分を示します。クリックまたはドラッグすると表示が移動します。フィールドに倍率を入力するか選ぶか、スライダーをドラッグしてズームします。</translation>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>画像の表示モードを設定</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>元の画像と結果の位置を入れ替え</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>メインウィンドウの背景色を変更</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>内側</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>外側</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中央</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>End %1</source>
+        <translation>%1 を終了</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>ガイドを作成</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>ガイドを移動</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>ガイドを削除</translation>
+    </message>
+    <message>
+        <source>Changing Guidelines</source>
+        <translation>ガイドを変更</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>ガイドを消去</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>調整のプロパティ</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>ブレンドのプロパティ</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>レイヤー効果のオプション</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>シェイプレイヤーのプロパティ</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>塗りつぶし</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>新規レイヤー</translation>
+    </message>
+    <message>
+        <source>Layer Mask</source>
+        <translation>レイヤーマスク</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>すべてを選択</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>選択を解除</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>選択範囲を反転</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>WarningDlg</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>質問、警告、メッセージ</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSpace</name>
+    <message>
+        <source>Guidelines Dialog...</source>
+        <translation>ガイド...</translation>
+    </message>
+    <message>
+        <source>Guideline Delete</source>
+        <translation>ガイドを削除</translation>
+    </message>
+    <message>
+        <source>Lock Guidelines</source>
+        <translation>ガイドをロック</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>ガイドを消去</translation>
+    </message>
+    <message>
+        <source>GuidelinesDlg_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;ガイド&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;クリックすると&lt;b&gt;ガイド&lt;/b&gt;ダイアログボックスが開き、新しいガイドを作成したり位置を変更したりできます。</translation>
+    </message>
+    <message>
+        <source>GuidelineDelete_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;ガイドを削除&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;選択したガイドを削除します。</translation>
+    </message>
+    <message>
+        <source>LockGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;ガイドをロック&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;オンにするとガイドがロックされ、誤って動かすのを防ぎます。</translation>
+    </message>
+    <message>
+        <source>ClearGuidelines_HINT</source>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;ガイドを消去&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;すべてのガイドを削除します。</translation>
     </message>
 </context>
 </TS>

@@ -41,9 +41,551 @@
     </message>
 </context>
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ExposureUIClass</name>
+    <message>
+        <source>Exposure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>HueColorize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SaturationColorize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LighnessColorize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colorize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturationUIClass</name>
+    <message>
+        <source>Colorize</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1D LUT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Luminance correction of current node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0,0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear state by setting linear data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore of initial state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Node Grid Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect all grid nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select all grid nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interpolation method</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tetrahedral</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0x0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write to file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make Hald Image and write to file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RGB (0,0,0)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export LUT to specified file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit without saving</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit with saving to preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File name not specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid preset name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error during saving of file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save to Hald image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: cube size is not the square of hald-level</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Posterize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hald images</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>HueSaturation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Levels_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Curves_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HueSaturation_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ColorBalance_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Posterize_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black&amp;&amp;White_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PhotoFilter_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GradientMapSolid_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GradientMapNoise_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SelectiveColor_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3DLUT_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Cannot create folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Cyan Red</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -62,7 +604,61 @@
     </message>
 </context>
 <context>
-    <name>CombinerUI</name>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
     <message>
         <source>General</source>
         <translation type="unfinished"></translation>
@@ -80,11 +676,35 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Blend If</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>255 / 255</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -472,11 +1092,142 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preset already exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layer Knocks Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>BaseEmboss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bevel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -516,6 +1267,86 @@
     </message>
     <message>
         <source>Unknown exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selections</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ilvex Info</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lost data</source>
+        <comment>Attention</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
+Change the format to &apos;%3&apos;</source>
+        <comment>Attention</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -630,120 +1461,50 @@
         <source>Unsupported compression: %1</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>Gradient</name>
     <message>
-        <source>Transparency</source>
+        <source>Warning</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Profile</source>
+        <source>Do you want to delete %1?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>EXIF/IPTC</source>
+        <source>Reverse Gradient</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Layers</source>
+        <source>New Gradient</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Paths</source>
+        <source>Gradients Library Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Selections</source>
+        <source>Import Gradients Library</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Color Space</source>
+        <source>Export Gradients Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Bit Depth</source>
+        <source>Opacity</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ilvex Info</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Image types</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Select file to open</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Select one or more files to open</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>EXIF/IPTC</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Selections</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Color Space</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Bit Depth</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ilvex Info</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Lost data</source>
-        <comment>Attention</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
-Change the format to &apos;%3&apos;</source>
-        <comment>Attention</comment>
+        <source>Position</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -771,6 +1532,92 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>Color model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
@@ -778,7 +1625,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView</name>
+    <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
         <translation type="unfinished"></translation>
@@ -809,743 +1656,6 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document</name>
-    <message>
-        <source>Batching</source>
-        <comment>Cannot create folder</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Preset already exist</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DocumentFilters</source>
-        <comment>Export LUT</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>3D LUTs</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Adjustment_LUT3D</source>
-        <comment>Hald images</comment>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsPSDClass</name>
-    <message>
-        <source>SaveOptionsPSD</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save as PSD:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Paths</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::Document::FileFormat::Ui_SaveOptionsTiffClass</name>
-    <message>
-        <source>Profile</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Ilvex::GUI</name>
-    <message>
-        <source>Attention</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>IlvexAngleParamClass</name>
-    <message>
-        <source>Angle</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>IlvexDualParamClass</name>
-    <message>
-        <source>IlvexDualParam</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Text1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Text2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MacMenu</name>
-    <message>
-        <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>About ILVEX</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Measure</name>
-    <message>
-        <source>pixels</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>inches</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>points</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>picas</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>percent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>px</source>
-        <comment>Short</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>in</source>
-        <comment>Short</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>mm</source>
-        <comment>Short</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <comment>Short</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>pt</source>
-        <comment>Short</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>pc</source>
-        <comment>Short</comment>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Navigator</name>
-    <message>
-        <source>Fit image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Presets</name>
-    <message>
-        <source>presets</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Profiles</name>
-    <message>
-        <source>Import profile</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Incompatible profile color space</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>Auto</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SampleTab</name>
-    <message>
-        <source>Fit To View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fill View</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsJpegClass</name>
-    <message>
-        <source>Quality</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save as Jpeg:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exif / IPTC</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsPNGClass</name>
-    <message>
-        <source>Compression</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save as PNG:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTiffClass</name>
-    <message>
-        <source>JPEG Quality</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsWebpClass</name>
-    <message>
-        <source>Quality</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save as Webp:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>EXIF</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ICC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Lossless</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ShapesFillUI</name>
-    <message>
-        <source>Align with Layer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Dither</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Angle</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>MotionAngle_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ShapesStrokeUI</name>
-    <message>
-        <source>Width</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Defaults</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Ui_Adj_LUTedit_UIClass</name>
-    <message>
-        <source>LUT Editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1D LUT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3D LUT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Text data</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Luminance correction of current node</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>0,0</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Comments</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Copyright</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Created by</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>File name:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All channels</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clear state by setting linear data</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restore of initial state</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Color Model</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Node Grid Size</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Deselect</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Deselect all grid nodes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Select all grid nodes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Method</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Interpolation method</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Trilinear</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tetrahedral</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>0x0</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sizes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Write to file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Make Hald Image and write to file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1D:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Curve table size</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3D:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cube dimension</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>RGB (0,0,0)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Export LUT to specified file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exit without saving</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exit with saving to preset</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedo</name>
-    <message>
-        <source>End %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>New Guidelines</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Refresh Guidelines</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete Guideline</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Changing Guidelines</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WorkSpace</name>
-    <message>
-        <source>Guidelines Dialog...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Guideline Delete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Lock Guidelines</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>GuidelinesDlg_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>GuidelineDelete_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>LockGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ClearGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QuitDialog</name>
-    <message>
-        <source>Attention</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t apply</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1629,271 +1739,55 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>Gradient</name>
+    <name>Ilvex::DataView::Navigator</name>
     <message>
-        <source>Warning</source>
+        <source>NAVIGATOR_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Do you want to delete %1?</source>
+        <source>Fit image</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Reverse Gradient</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>GradientEditor</name>
-    <message>
-        <source>Color</source>
+        <source>Navigator</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Opacity</source>
+        <source>Scaling</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Position</source>
+        <source>Reduce Scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>SaveOptionsIlvexClass</name>
-    <message>
-        <source>SaveOptionsIlvex</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save as Ilvex format:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsBMPClass</name>
-    <message>
-        <source>Save as BMP:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SaveOptionsTGAClass</name>
-    <message>
-        <source>Save as TGA:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Transparency</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Flip row order</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Packed</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>GuidelinesUIClass</name>
-    <message>
-        <source>GuidelinesUI</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Guidelines</source>
-        <translation type="unfinished"></translation>
-    </message>
+    <name>IlvexAngleParamClass</name>
     <message>
         <source>Angle</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>X</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
-    <name>Adjustments</name>
+    <name>IlvexDualParamClass</name>
     <message>
-        <source>HueSaturation</source>
+        <source>IlvexDualParam</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ColorBalance</source>
+        <source>Text1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>PhotoFilter</source>
+        <source>Text2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>GradientMapSolid</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>GradientMapNoise</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SelectiveColor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Levels_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Curves_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Brightness/Contrast_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Vibrance/Saturation_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>HueSaturation_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ColorBalance_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Invert_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Threshold_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Posterize_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Black&amp;&amp;White_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PhotoFilter_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>GradientMapSolid_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>GradientMapNoise_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SelectiveColor_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3DLUT_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exposure_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ColorStrokeUIClass</name>
-    <message>
-        <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DropShadowUIClass</name>
-    <message>
-        <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>StrokeEffect</name>
-    <message>
-        <source>Inner</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Outer</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OuterGlowUIClass</name>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
+        <source>Name</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1903,18 +1797,28 @@ Change the format to &apos;%3&apos;</source>
         <source>ComponentCurrentColor_HINT</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>EmbossUIClass</name>
     <message>
-        <source>ComponentCurrentColor_HINT</source>
+        <source>Color</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>ColorOverlayUIClass</name>
     <message>
-        <source>ComponentCurrentColor_HINT</source>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inner Glow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Range</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1924,162 +1828,146 @@ Change the format to &apos;%3&apos;</source>
         <source>ComponentCurrentColor_HINT</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>SatinUIClass</name>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>%1 home page...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About ILVEX</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Measure</name>
+    <message>
+        <source>pixels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>picas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>Short</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>in</source>
+        <comment>Short</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <comment>Short</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <comment>Short</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <comment>Short</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pc</source>
+        <comment>Short</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>EmbossEffect</name>
     <message>
-        <source>BaseEmboss</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturation</name>
-    <message>
-        <source>HueColorize</source>
+        <source>Color</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>SaturationColorize</source>
+        <source>Opacity</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>LighnessColorize</source>
+        <source>Outer Glow</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Hue</source>
+        <source>Spread</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Saturation</source>
+        <source>Size</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Lighness</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Colorize</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Master</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Adj_HueSaturationUIClass</name>
-    <message>
-        <source>Colorize</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Adj_ExposureUIClass</name>
-    <message>
-        <source>Exposure</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SelectiveColorUIClass</name>
-    <message>
-        <source>Tone</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Reds</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Yellows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Greens</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cyans</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Blues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Magentas</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Whites</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Neutrals</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Blacks</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Yallow</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Relative</source>
+        <source>Range</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2187,145 +2075,599 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
-    <name>ColorBalance</name>
+    <name>Presets</name>
     <message>
-        <source>Cyan Red</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Magenta Green</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Yellow Blue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Green Magenta</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Blue Yellow</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Shadows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Midtones</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Highlights</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Preserve Luminocity</source>
+        <source>presets</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>GradientMapNoise</name>
+    <name>Profiles</name>
     <message>
-        <source>Color model</source>
+        <source>Import profile</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Channel1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Channel2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Channel3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Roughness</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Random Seed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Dithering</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add transparency</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>RGB</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>HSB</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>LAB</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>R:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>G:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>B:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>S:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>L:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>A:</source>
+        <source>Incompatible profile color space</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>GradientMapSolid</name>
+    <name>QApplication</name>
     <message>
-        <source>Smoothness</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Use alpha gradient</source>
+        <source>Auto</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>QDialogButtonBox</name>
     <message>
-        <source>HandTool_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
+        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>Ilvex::DataView::Navigator</name>
+    <name>QuitDialog</name>
     <message>
-        <source>NAVIGATOR_HINT</source>
+        <source>Attention</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SampleTab</name>
+    <message>
+        <source>Fit To View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fill View</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsIlvexClass</name>
+    <message>
+        <source>SaveOptionsIlvex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as Ilvex format:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Save as PNG:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>SaveOptionsPSD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as PSD:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTGAClass</name>
+    <message>
+        <source>Save as TGA:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Tone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFillUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MotionAngle_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShapesStrokeUIClass</name>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>End %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changing Guidelines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layer Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WorkSpace</name>
+    <message>
+        <source>Guidelines Dialog...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guideline Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lock Guidelines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GuidelinesDlg_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GuidelineDelete_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LockGuidelines_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ClearGuidelines_HINT</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

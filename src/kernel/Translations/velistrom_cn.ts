@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation>自动</translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -22,10 +15,6 @@
     <message>
         <source>Eraser_HINT_Strength</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;强度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画笔每涂抹一次去除的不透明度。</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>该图层不含图像数据，无法在其上绘制选区。</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;与选区交叉&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;只有所绘形状与选区重叠的部分保持选中。按住 Shift 和 Alt 键也可使用此模式。</translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>该图层不含图像数据，无法在其上绘制选区。</translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation>去除颜色</translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation>保留颜色</translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;用三个色块确定要删除的颜色。单击色块可激活吸管工具并从图像中取样颜色。双击色块可打开颜色选择对话框。右键单击色块可将其清空。</translation>
@@ -180,6 +165,14 @@
     <message>
         <source>RemoveLeave_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;去除颜色/保留颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;去除颜色&lt;/b&gt;值越高，从图像中去除的指定颜色的色调就越多。&lt;br&gt;&lt;b&gt;保留颜色&lt;/b&gt;值越高，图像中保留的指定颜色的色调就越多。&lt;br&gt;这两个参数之间的范围决定了变为半透明的像素数量。</translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation>去除颜色</translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
+        <translation>保留颜色</translation>
     </message>
     <message>
         <source>Decontame_HINT</source>
@@ -217,35 +210,71 @@
         <source>BlurRadius_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;模糊半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;用此半径（像素）的高斯模糊柔化抠出对象的整体透明度；为 0 时保持清晰。设置此项会关闭&lt;b&gt;模糊&lt;/b&gt;，反之亦然。</translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
-        <translation>去除颜色</translation>
+        <source>Blur Radius</source>
+        <translation>模糊半径</translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
-        <translation>快捷键</translation>
+        <source>Original</source>
+        <translation>原图</translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation>双击鼠标即可更改快捷键</translation>
+        <source>Direct</source>
+        <translation>灰度</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>确定</translation>
+        <source>Direct 3 Map</source>
+        <translation>三色图</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
+        <source>Mask</source>
+        <translation>蒙版</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>默认</translation>
+        <source>Inverted Mask</source>
+        <translation>反相蒙版</translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation>黑色背景</translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation>白色背景</translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation>自定义背景</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;矩形选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;在图像上拖动以选择矩形区域；在选区内拖动可移动选区。按住 Shift 键添加到选区，按住 Alt 键从选区减去，同时按住两者则保留交叉部分。右键单击可打开工具选项。</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;椭圆选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;在图像上拖动以选择椭圆区域；在选区内拖动可移动选区。按住 Shift 键添加到选区，按住 Alt 键从选区减去，同时按住两者则保留交叉部分。右键单击可打开工具选项。</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;手绘选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;按住鼠标左键徒手绘制区域轮廓；松开按钮即闭合轮廓。按住 Shift 键添加到选区，按住 Alt 键从选区减去，同时按住两者则保留交叉部分。</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;多边形选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击以放置多边形的顶点，双击即可闭合。按住 Shift 键添加到选区，按住 Alt 键从选区减去，同时按住两者则保留交叉部分。</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;抓手&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;滚动窗口中显示的图像区域。要移动图像，请将光标置于图像上，按住鼠标左键并在窗口中移动图像。&lt;br&gt;也可以按住键盘上的空格键，用鼠标左键拖动图像。</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;缩放&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此工具更改图像的缩放比例。按住鼠标左键框选矩形区域，该区域将放大到图像窗口的大小。</translation>
     </message>
 </context>
 <context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
-        <translation>保留颜色</translation>
+        <source>Under Settings Panel</source>
+        <translation>设置面板下方</translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
-        <translation>手动</translation>
+        <source>Under Image Window</source>
+        <translation>图像窗口下方</translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation>隐藏</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>首选项</translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation>设置面板下方</translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation>图像窗口下方</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>隐藏</translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation>列表中最多只能使用 5 种颜色。</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;蒙版制作&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;在左侧选择工具并标记主体：用快速选择画笔涂抹主体，或在主体周围绘制选区并清除外部 (Ctrl+Delete)。将指针指向任一控件，即可在此处查看其作用。按“确定”(Ctrl+S) 交回已应用蒙版的图像。</translation>
+    </message>
     <message>
         <source>Error</source>
         <translation>错误</translation>
@@ -486,12 +506,12 @@
         <translation>将图像数据写回宿主应用程序时出错</translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
-        <translation>列表中最多只能使用 5 种颜色。</translation>
+        <source>Original</source>
+        <translation>原图</translation>
     </message>
     <message>
-        <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;蒙版制作&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;在左侧选择工具并标记主体：用快速选择画笔涂抹主体，或在主体周围绘制选区并清除外部 (Ctrl+Delete)。将指针指向任一控件，即可在此处查看其作用。按“确定”(Ctrl+S) 交回已应用蒙版的图像。</translation>
+        <source>Masking</source>
+        <translation>蒙版制作</translation>
     </message>
 </context>
 <context>
@@ -557,14 +577,6 @@
     <message>
         <source>Delete Color</source>
         <translation>删除颜色</translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation>载入颜色</translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
-        <translation>保存颜色</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;三色图&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;以三种色调显示蒙版：保留的区域、去除的区域以及两者之间的过渡。</translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>历史记录</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>打开项目</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>保存项目</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>显示笔触</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation>色度键</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation>调整边缘</translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation>自定义背景</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>学习中心</translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation>点选择</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>背景颜色</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>载入颜色列表</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>保存颜色列表</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>边缘优先级</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>查找相似区域</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>蒙版平滑</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>锐化边缘</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>灵敏度</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>恢复默认值</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>过渡</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>权重</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>使用方法</translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation>更改视图模式...</translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>显示透明背景</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>显示颜色背景</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>显示灰度蒙版</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>显示三色图</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>全部清除</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -759,6 +905,18 @@
     <message>
         <source>This preset file from image with another size</source>
         <translation>此预设文件来自尺寸不同的图像</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation>载入预设时出错</translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
+        <translation>保存预设时出错</translation>
     </message>
 </context>
 <context>
@@ -803,57 +961,148 @@
         <source>Erase Refine Tool</source>
         <translation>橡皮擦</translation>
     </message>
-</context>
-<context>
-    <name>RefineEdgeUI</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
-        <translation>大小</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
-        <translation>硬度</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
+        <source>Threshold</source>
         <translation>阈值</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
+        <source>Transition</source>
         <translation>过渡</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
-        <translation>平滑度</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
+        <source>Feather</source>
         <translation>羽化</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
+        <source>Contrast</source>
         <translation>对比度</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
+        <source>Shift</source>
         <translation>偏移</translation>
     </message>
+</context>
+<context>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
+        <source>SelectionOrMask_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;调整区域&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;指定要更改的区域类型。选择&lt;strong&gt;选区&lt;/strong&gt;可更改选区轮廓，选择&lt;strong&gt;抠图&lt;/strong&gt;可调整抠出对象的边缘。</translation>
+    </message>
+    <message>
+        <source>ViewMode_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;视图模式&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;选择选区/对象的显示方式。</translation>
+    </message>
+    <message>
+        <source>ToolSize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;大小&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画笔所绘线条的最大宽度（像素）。</translation>
+    </message>
+    <message>
+        <source>Tool Hardness_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;硬度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画笔外缘的模糊程度。</translation>
+    </message>
+    <message>
+        <source>StrokeVisibility_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;显示选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;勾选此复选框时，始终显示选区。取消勾选时，仅在编辑时显示选区，其余时间隐藏。</translation>
+    </message>
+    <message>
+        <source>EdgeRadius_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数指定选区/抠图周围应用边缘调整的区域宽度。</translation>
+    </message>
+    <message>
+        <source>Threshold_Transition_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;阈值&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;此参数指定增大数值时将被删除的像素的亮度/颜色范围。&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;过渡&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;此参数提高指定区域内过渡的平滑度。</translation>
+    </message>
+    <message>
+        <source>Smooth_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;平滑度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数平滑区域的拐角，使选区/蒙版轮廓更加平滑。</translation>
+    </message>
+    <message>
+        <source>Feather_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;羽化&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数柔化选区/对象与周围背景之间的过渡，形成半透明区域。</translation>
+    </message>
+    <message>
+        <source>Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;对比度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数锐化选区/对象的边缘。</translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;偏移&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数通过改变半透明像素的透明度，在过渡区域内收缩或扩展选区/对象。</translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;边缘恢复&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;用相邻不透明像素的颜色替换对象边缘上半透明像素的颜色。</translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;去色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数（仅用于&lt;b&gt;抠图&lt;/b&gt;）降低抠出对象边缘上半透明像素的颜色饱和度。</translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;重置&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;取消在此模式下所做的所有更改，并将参数恢复为默认值。</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>调整:</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>抠图</translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation>显示选区</translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation>边缘恢复</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>选区</translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
         <translation>视图模式:</translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
-        <translation>DocumentFilters</translation>
+        <source>Tool Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation>硬度</translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation>阈值/过渡</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>平滑度</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>羽化</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>偏移</translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
+        <translation>去色</translation>
     </message>
 </context>
 <context>
@@ -891,13 +1140,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation>灵敏度</translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -931,22 +1173,6 @@
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
         <translation>模式:</translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation>全部擦除</translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation>仅擦除红色</translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation>仅擦除绿色</translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
-        <translation>仅擦除蓝色</translation>
     </message>
     <message>
         <source>Erase All</source>
@@ -1106,193 +1332,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;用三个色块确定要删除的颜色。单击色块可激活吸管工具并从图像中取样颜色。双击色块可打开颜色选择对话框。右键单击色块可将其清空。</translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation>颜色</translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;背景&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;选择图像背景的类型。程序将根据所选选项使用不同的像素去除方法。&lt;br&gt;&lt;b&gt;均匀&lt;/b&gt;选项用于去除单色背景，如蓝幕或绿幕图像。&lt;br&gt;&lt;b&gt;不均匀&lt;/b&gt;选项用于背景不均匀的图像。&lt;br&gt;&lt;b&gt;渐变&lt;/b&gt;选项用于去除渐变背景。</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>背景</translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;去除颜色/保留颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;去除颜色&lt;/b&gt;值越高，从图像中去除的指定颜色的色调就越多。&lt;br&gt;&lt;b&gt;保留颜色&lt;/b&gt;值越高，图像中保留的指定颜色的色调就越多。&lt;br&gt;这两个参数之间的范围决定了变为半透明的像素数量。</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;边缘恢复&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;用相邻不透明像素的颜色替换对象边缘上半透明像素的颜色。</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>边缘恢复</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;去色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;降低抠出对象边缘上半透明像素的颜色饱和度。</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>去色</translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;模糊半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;用此半径（像素）的高斯模糊柔化抠出对象的整体透明度；为 0 时保持清晰。设置此项会关闭&lt;b&gt;模糊&lt;/b&gt;，反之亦然。</translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation>模糊半径</translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;模糊&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;模糊对象的边缘。</translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation>模糊</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;视图模式&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;选择选区/对象在图像窗口中的显示方式。</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>默认</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;调整区域&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;指定要更改的区域类型。选择&lt;strong&gt;选区&lt;/strong&gt;可更改选区轮廓，选择&lt;strong&gt;抠图&lt;/strong&gt;可调整抠出对象的边缘。</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>调整:</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>选区</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>抠图</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;视图模式&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;选择选区/对象的显示方式。</translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation>视图模式:</translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation>大小</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;大小&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画笔所绘线条的最大宽度（像素）。</translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation>硬度</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;硬度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画笔外缘的模糊程度。</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>显示选区</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;显示选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;勾选此复选框时，始终显示选区。取消勾选时，仅在编辑时显示选区，其余时间隐藏。</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>半径</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数指定选区/抠图周围应用边缘调整的区域宽度。</translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation>阈值/过渡</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;阈值&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;此参数指定增大数值时将被删除的像素的亮度/颜色范围。&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;过渡&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;此参数提高指定区域内过渡的平滑度。</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>平滑度</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;平滑度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数平滑区域的拐角，使选区/蒙版轮廓更加平滑。</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation>羽化</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;羽化&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数柔化选区/对象与周围背景之间的过渡，形成半透明区域。</translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation>对比度</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;对比度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数锐化选区/对象的边缘。</translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation>偏移</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;偏移&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数通过改变半透明像素的透明度，在过渡区域内收缩或扩展选区/对象。</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>边缘恢复</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;边缘恢复&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;用相邻不透明像素的颜色替换对象边缘上半透明像素的颜色。</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>去色</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;去色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数（仅用于&lt;b&gt;抠图&lt;/b&gt;）降低抠出对象边缘上半透明像素的颜色饱和度。</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>重置</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;重置&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;取消在此模式下所做的所有更改，并将参数恢复为默认值。</translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation>色度键</translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation>矩形选区</translation>
@@ -1310,161 +1354,58 @@
         <translation>多边形选区</translation>
     </message>
     <message>
-        <source>ChromaKey</source>
-        <translation>色度键</translation>
+        <source>Refine</source>
+        <translation>调整边缘</translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;矩形选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;拖动以选择矩形。按住 Shift 键绘制正方形，按住 Alt 键从中心绘制。</translation>
+        <source>Hand Tool</source>
+        <translation>抓手工具</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;椭圆选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;拖动以选择椭圆。按住 Shift 键绘制正圆，按住 Alt 键从中心绘制。</translation>
+        <source>Zoom Tool</source>
+        <translation>缩放工具</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;手绘选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;拖动以徒手绘制选区轮廓；松开按钮即闭合轮廓。</translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;多边形选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击以放置多边形的顶点；双击或单击第一个顶点即可闭合。</translation>
+        <source>Move Selection</source>
+        <translation>移动选区</translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
-        <translation>原图</translation>
+        <source>Velistrom preset</source>
+        <translation>Velistrom 预设</translation>
     </message>
     <message>
-        <source>Direct</source>
-        <translation>灰度</translation>
+        <source>Load preset from</source>
+        <translation>载入预设</translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation>三色图</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>蒙版</translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation>反相蒙版</translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation>黑色背景</translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation>白色背景</translation>
-    </message>
-    <message>
-        <source>On Background</source>
-        <translation>自定义背景</translation>
+        <source>Save current preset as</source>
+        <translation>将当前预设存储为</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;矩形选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;在图像上拖动以选择矩形区域；在选区内拖动可移动选区。按住 Shift 键添加到选区，按住 Alt 键从选区减去，同时按住两者则保留交叉部分。右键单击可打开工具选项。</translation>
+        <source>Hot Keys</source>
+        <translation>快捷键</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;椭圆选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;在图像上拖动以选择椭圆区域；在选区内拖动可移动选区。按住 Shift 键添加到选区，按住 Alt 键从选区减去，同时按住两者则保留交叉部分。右键单击可打开工具选项。</translation>
+        <source>Use double pressing by the mouse to change a hotkey</source>
+        <translation>双击鼠标即可更改快捷键</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;手绘选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;按住鼠标左键徒手绘制区域轮廓；松开按钮即闭合轮廓。按住 Shift 键添加到选区，按住 Alt 键从选区减去，同时按住两者则保留交叉部分。</translation>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;多边形选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击以放置多边形的顶点，双击即可闭合。按住 Shift 键添加到选区，按住 Alt 键从选区减去，同时按住两者则保留交叉部分。</translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;调整区域&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;指定要更改的区域类型。选择&lt;strong&gt;选区&lt;/strong&gt;可更改选区轮廓，选择&lt;strong&gt;抠图&lt;/strong&gt;可调整抠出对象的边缘。</translation>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;视图模式&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;选择选区/对象的显示方式。</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;大小&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画笔所绘线条的最大宽度（像素）。</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;硬度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画笔外缘的模糊程度。</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;显示选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;勾选此复选框时，始终显示选区。取消勾选时，仅在编辑时显示选区，其余时间隐藏。</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数指定选区/抠图周围应用边缘调整的区域宽度。</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;阈值&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;此参数指定增大数值时将被删除的像素的亮度/颜色范围。&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;过渡&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;此参数提高指定区域内过渡的平滑度。</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;平滑度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数平滑区域的拐角，使选区/蒙版轮廓更加平滑。</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;羽化&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数柔化选区/对象与周围背景之间的过渡，形成半透明区域。</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;对比度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数锐化选区/对象的边缘。</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;偏移&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数通过改变半透明像素的透明度，在过渡区域内收缩或扩展选区/对象。</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;边缘恢复&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;用相邻不透明像素的颜色替换对象边缘上半透明像素的颜色。</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;去色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此参数（仅用于&lt;b&gt;抠图&lt;/b&gt;）降低抠出对象边缘上半透明像素的颜色饱和度。</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;重置&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;取消在此模式下所做的所有更改，并将参数恢复为默认值。</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>调整:</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>抠图</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>显示选区</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>半径</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>边缘恢复</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>重置</translation>
+        <source>Default</source>
+        <translation>默认</translation>
     </message>
 </context>
 </TS>

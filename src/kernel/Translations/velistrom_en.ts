@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation>Auto/Manual mode</translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -22,10 +15,6 @@
     <message>
         <source>Eraser_HINT_Strength</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How much opacity each pass of the brush removes.</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>The layer holds no image data: a selection cannot be drawn on it.</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intersect with selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Only what the drawn shape and the selection both cover stays selected. Hold Shift and Alt for this mode.</translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>The layer holds no image data: a selection cannot be drawn on it.</translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation>Drop Colors</translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation>Keep Colors</translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Using three color plates, determine the colors that should be deleted. Click on a plate to activate the eyedropper tool and sample a color from the image. Double-click on a plate to call the color selection dialog. Right-click on a color plate to clear it.</translation>
@@ -180,6 +165,14 @@
     <message>
         <source>RemoveLeave_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Drop Colors/Keep Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The higher the &lt;b&gt;Drop Colors&lt;/b&gt; value, the more shades of the specified color will be removed from the image.&lt;br&gt;The higher the &lt;b&gt;Keep Colors&lt;/b&gt; value, the more shades of the specified color remain in the image.&lt;br&gt;The range between these two parameters determines the number of pixels that become translucent.</translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation>Drop Colors</translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
+        <translation>Keep Colors</translation>
     </message>
     <message>
         <source>Decontame_HINT</source>
@@ -217,35 +210,71 @@
         <source>BlurRadius_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Blur Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Softens the whole transparency of the extracted object with a Gaussian blur of this radius (in pixels); 0 keeps it sharp. Setting it turns &lt;b&gt;Blur&lt;/b&gt; off, and the other way round.</translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
-        <translation>List header</translation>
+        <source>Blur Radius</source>
+        <translation>Blur Radius</translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
-        <translation>Hot Keys</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation>Use double pressing by the mouse to change a hotkey</translation>
+        <source>Direct</source>
+        <translation>Grayscale</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>Direct 3 Map</source>
+        <translation>Trimap</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
+        <source>Mask</source>
+        <translation>Mask</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>Default</translation>
+        <source>Inverted Mask</source>
+        <translation>Inverted Mask</translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation>On Black</translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation>On White</translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation>On Custom Background</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rectangle Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag across the image to select a rectangular area; drag inside a selection to move it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection. Right-click for the tool&apos;s options.</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ellipse Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag across the image to select an elliptical area; drag inside a selection to move it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection. Right-click for the tool&apos;s options.</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Freehand Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Hold the left button and draw the outline of the area by hand; releasing the button closes it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection.</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygonal Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to place the corners of a polygon and double-click to close it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection.</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scroll the displayed area of the image in the window. To move the image, put the cursor onto the image, press the left button and, keeping it pressed, move the image in the window.&lt;br&gt;Also you can press the spacebar on the keyboard and drag the image with the left mouse button.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tool changes the image scale. Select the rectangular area while holding the left mouse button, and the scale of this area will increase to the size of the image window.</translation>
     </message>
 </context>
 <context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
-        <translation>List header</translation>
+        <source>Under Settings Panel</source>
+        <translation>Under Settings Panel</translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
-        <translation>Auto/Manual mode</translation>
+        <source>Under Image Window</source>
+        <translation>Under Image Window</translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>Options</translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation>Under Settings Panel</translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation>Under Image Window</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Hide</translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation>You can use max 5 colors in the list.</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Masking&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose a tool on the left and mark the subject: paint over it with the Quick Selection brush, or draw a selection around it and clear what lies outside (Ctrl+Delete). Point at any control to read what it does here. Press OK (Ctrl+S) to hand the masked image back.</translation>
+    </message>
     <message>
         <source>Error</source>
         <translation>Error</translation>
@@ -486,12 +506,12 @@
         <translation>Error saving image data back to host application</translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
-        <translation>You can use max 5 colors in the list.</translation>
+        <source>Original</source>
+        <translation>Original</translation>
     </message>
     <message>
-        <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Masking&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose a tool on the left and mark the subject: paint over it with the Quick Selection brush, or draw a selection around it and clear what lies outside (Ctrl+Delete). Point at any control to read what it does here. Press OK (Ctrl+S) to hand the masked image back.</translation>
+        <source>Masking</source>
+        <translation>Masking</translation>
     </message>
 </context>
 <context>
@@ -557,14 +577,6 @@
     <message>
         <source>Delete Color</source>
         <translation>Delete Color</translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation>Load Colors</translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
-        <translation>Save Colors</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tricolor Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the mask in three tones: the areas that are kept, the areas that are removed and the transition between them.</translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>Load Project</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Save Project</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>Show Stroke</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation>Chroma Key</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation>Refine Edges</translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation>User&apos;s Background</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>Learning center</translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation>PointSelection</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>Background color</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>Load color list</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>Save color list</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>Edge Priority</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>Find similar areas</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>Mask Smoothing</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>Sharpen Edges</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Set Defaults</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>How it to make?</translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation>Change view mode...</translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>Show Transparent Background</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>Show Color Background</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>Show halftone mask map</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>Show tricolor mask map</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Clear All</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -759,6 +905,18 @@
     <message>
         <source>This preset file from image with another size</source>
         <translation>This preset file from image with another size</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation>Error during preset loading</translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
+        <translation>Error during preset saving</translation>
     </message>
 </context>
 <context>
@@ -803,57 +961,148 @@
         <source>Erase Refine Tool</source>
         <translation>Eraser</translation>
     </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>Feather</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
 </context>
 <context>
-    <name>RefineEdgeUI</name>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
-        <translation>Refine</translation>
+        <source>SelectionOrMask_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Area to Adjust&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Specify the type of an area to change. Choose &lt;strong&gt;Selection&lt;/strong&gt; to change the selection outline, or &lt;strong&gt;Cutout&lt;/strong&gt; to tweak the edges of the extracted object.</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
-        <translation>Refine</translation>
+        <source>ViewMode_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;View Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose how to display the selection/object.</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
-        <translation>Refine</translation>
+        <source>ToolSize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The maximum width of a line made by the brush (in pixels).</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
-        <translation>Refine</translation>
+        <source>Tool Hardness_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hardness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The degree of blurriness of the outer edge of the brush.</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
-        <translation>Refine</translation>
+        <source>StrokeVisibility_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Show Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the check-box is enabled, the selection is always displayed. If it is disabled, the selection is displayed only when editing and remains hidden for the rest of the time.</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
-        <translation>Refine</translation>
+        <source>EdgeRadius_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter specifies the width of the area around the selection/cutout, where the edge refinement is applied.</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
-        <translation>Refine</translation>
+        <source>Threshold_Transition_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Threshold&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;The parameter specifies the brightness/color range of pixels that will be deleted when increasing the parameter.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;The parameter increases the smoothness of the transition within the specified area.</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
-        <translation>Refine</translation>
+        <source>Smooth_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Smoothness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter smoothes the corners of the area, makes the selection/mask contour smoother.</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
-        <translation>Refine</translation>
+        <source>Feather_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Feather&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter softens the transition between the selection/object and the surrounding background creating a semi-transparent area.</translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
-        <translation>DocumentFilters</translation>
+        <source>Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter sharpens the edges of the selection/object.</translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter reduces or enlarges the selection/object within the transition area changing the transparency of the semi-transparent pixels.</translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Edges Recovery&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter replaces the colors of semi-transparent pixels on the fragment&apos;s edges with the colors of neighboring opaque pixels.</translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter (only for &lt;b&gt;Cutout&lt;/b&gt;) decreases the color saturation of the semi-transparent pixels on the edges of the extracted object.</translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Reset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;All changes made in this mode will be canceled and the parameters will be set to default values.</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Adjust:</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Cutout</translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation>Show Selection</translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation>Edges Recovery</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
+        <translation>View Mode:</translation>
+    </message>
+    <message>
+        <source>Tool Size</source>
+        <translation>Tool Size</translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation>Tool Hardness</translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation>Threshold / Transition</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>Feather</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
+        <translation>Desaturation</translation>
     </message>
 </context>
 <context>
@@ -891,13 +1140,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation>SOFT_PAGE</translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -931,22 +1173,6 @@
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
         <translation>Mode:</translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation>Erase All</translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation>Erase red only</translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation>Erase green only</translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
-        <translation>Erase blue only</translation>
     </message>
     <message>
         <source>Erase All</source>
@@ -1106,193 +1332,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation>ChromaKeyColor_HINT</translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation>Chroma Keys</translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation>UseLuminance_HINT</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>Background</translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation>RemoveLeave_HINT</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>Decontame_HINT</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Decontamination</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>Desaturate_HINT</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Desaturation</translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation>BlurRadius_HINT</translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation>Blur Radius</translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation>SmartBlur_HINT</translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation>Smart Blur</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>ViewMode_HINT</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Default</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>SelectionOrMask_HINT</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>Selection</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Mask</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>ViewMode_HINT</translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation>View Mode:</translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation>Tool Size</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>ToolSize_HINT</translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation>Tool Hardness</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>Tool Hardness_HINT</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Stroke Visibility</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>StrokeVisibility_HINT</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Edge Radius</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>EdgeRadius_HINT</translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation>Threshold / Transition</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>Threshold_Transition_HINT</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Smooth</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>Smooth_HINT</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation>Feather</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>Feather_HINT</translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation>Contrast</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>Contrast_HINT</translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation>Shift</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>Shift_HINT</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Decontamination</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>Decontame_HINT</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>Desaturation</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>Desaturate_HINT</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Reset All</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>ResetAll_HINT</translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation>Chroma Key</translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation>Rectangle Selection</translation>
@@ -1310,161 +1354,58 @@
         <translation>Polylines Selection</translation>
     </message>
     <message>
-        <source>ChromaKey</source>
-        <translation>Chroma Key</translation>
+        <source>Refine</source>
+        <translation>Refine</translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rectangle Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag to select a rectangle. Hold Shift for a square, Alt to draw from the centre.</translation>
+        <source>Hand Tool</source>
+        <translation>Hand Tool</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ellipse Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag to select an ellipse. Hold Shift for a circle, Alt to draw from the centre.</translation>
+        <source>Zoom Tool</source>
+        <translation>Zoom Tool</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Freelines Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag to draw the outline of the selection freehand; releasing the button closes it.</translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polylines Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to place the corners of a polygon; double-click or click the first corner to close it.</translation>
+        <source>Move Selection</source>
+        <translation>Move Selection</translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
-        <translation>Original</translation>
+        <source>Velistrom preset</source>
+        <translation>Velistrom preset</translation>
     </message>
     <message>
-        <source>Direct</source>
-        <translation>Grayscale</translation>
+        <source>Load preset from</source>
+        <translation>Load preset from</translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation>Trimap</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Mask</translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation>Inverted Mask</translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation>On Black</translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation>On White</translation>
-    </message>
-    <message>
-        <source>On Background</source>
-        <translation>On Custom Background</translation>
+        <source>Save current preset as</source>
+        <translation>Save current preset as</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rectangle Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag across the image to select a rectangular area; drag inside a selection to move it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection. Right-click for the tool&apos;s options.</translation>
+        <source>Hot Keys</source>
+        <translation>Hot Keys</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ellipse Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag across the image to select an elliptical area; drag inside a selection to move it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection. Right-click for the tool&apos;s options.</translation>
+        <source>Use double pressing by the mouse to change a hotkey</source>
+        <translation>Use double pressing by the mouse to change a hotkey</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Freehand Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Hold the left button and draw the outline of the area by hand; releasing the button closes it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection.</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Polygonal Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to place the corners of a polygon and double-click to close it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection.</translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Area to Adjust&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Specify the type of an area to change. Choose &lt;strong&gt;Selection&lt;/strong&gt; to change the selection outline, or &lt;strong&gt;Cutout&lt;/strong&gt; to tweak the edges of the extracted object.</translation>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;View Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose how to display the selection/object.</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The maximum width of a line made by the brush (in pixels).</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hardness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The degree of blurriness of the outer edge of the brush.</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Show Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the check-box is enabled, the selection is always displayed. If it is disabled, the selection is displayed only when editing and remains hidden for the rest of the time.</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter specifies the width of the area around the selection/cutout, where the edge refinement is applied.</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Threshold&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;The parameter specifies the brightness/color range of pixels that will be deleted when increasing the parameter.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;The parameter increases the smoothness of the transition within the specified area.</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Smoothness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter smoothes the corners of the area, makes the selection/mask contour smoother.</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Feather&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter softens the transition between the selection/object and the surrounding background creating a semi-transparent area.</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Contrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter sharpens the edges of the selection/object.</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter reduces or enlarges the selection/object within the transition area changing the transparency of the semi-transparent pixels.</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Edges Recovery&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter replaces the colors of semi-transparent pixels on the fragment&apos;s edges with the colors of neighboring opaque pixels.</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter (only for &lt;b&gt;Cutout&lt;/b&gt;) decreases the color saturation of the semi-transparent pixels on the edges of the extracted object.</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Reset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;All changes made in this mode will be canceled and the parameters will be set to default values.</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>Adjust:</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>Cutout</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>Show Selection</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>Radius</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>Edges Recovery</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>Reset</translation>
+        <source>Default</source>
+        <translation>Default</translation>
     </message>
 </context>
 </TS>

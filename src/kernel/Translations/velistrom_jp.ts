@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation>自動</translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -22,10 +15,6 @@
     <message>
         <source>Eraser_HINT_Strength</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;強さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシを 1 回なぞるごとに、不透明度をどれだけ取り除くかを指定します。</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>レイヤーに画像データがないため、選択範囲を描画できません。</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;選択範囲との共通範囲&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;描いた図形と選択範囲が重なる部分だけが選択されたまま残ります。Shift キーと Alt キーを押していても、このモードになります。</translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>レイヤーに画像データがないため、選択範囲を描画できません。</translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation>除去する色</translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation>保持する色</translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;3 つのカラープレートで、削除する色を指定します。プレートをクリックするとスポイトツールが有効になり、画像から色をサンプリングできます。プレートをダブルクリックするとカラー選択ダイアログが開きます。プレートを右クリックすると色がクリアされます。</translation>
@@ -180,6 +165,14 @@
     <message>
         <source>RemoveLeave_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;除去する色/保持する色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;除去する色&lt;/b&gt;の値を大きくするほど、指定した色の多くの色合いが画像から除去されます。&lt;br&gt;&lt;b&gt;保持する色&lt;/b&gt;の値を大きくするほど、指定した色の多くの色合いが画像に残ります。&lt;br&gt;この 2 つのパラメーターの間の範囲で、半透明になるピクセルの数が決まります。</translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation>除去する色</translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
+        <translation>保持する色</translation>
     </message>
     <message>
         <source>Decontame_HINT</source>
@@ -217,35 +210,71 @@
         <source>BlurRadius_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ブラー半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;切り抜いた被写体の透明度全体を、この半径（ピクセル）のガウスブラーで柔らかくします。0 ではシャープなままです。設定すると&lt;b&gt;ブラー&lt;/b&gt;はオフになり、その逆も同様です。</translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
-        <translation>除去する色</translation>
+        <source>Blur Radius</source>
+        <translation>ブラー半径</translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
-        <translation>ショートカットキー</translation>
+        <source>Original</source>
+        <translation>オリジナル</translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation>ショートカットキーを変更するには、ダブルクリックしてください</translation>
+        <source>Direct</source>
+        <translation>グレースケール</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>Direct 3 Map</source>
+        <translation>3色マップ</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>キャンセル</translation>
+        <source>Mask</source>
+        <translation>マスク</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>デフォルト</translation>
+        <source>Inverted Mask</source>
+        <translation>反転マスク</translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation>黒背景</translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation>白背景</translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation>カスタム背景</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;長方形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像上をドラッグして長方形の領域を選択します。選択範囲の内側をドラッグすると移動できます。Shift キーで選択範囲に追加、Alt キーで選択範囲から除外、両方で共通範囲を残します。右クリックするとツールのオプションが表示されます。</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;楕円形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像上をドラッグして楕円形の領域を選択します。選択範囲の内側をドラッグすると移動できます。Shift キーで選択範囲に追加、Alt キーで選択範囲から除外、両方で共通範囲を残します。右クリックするとツールのオプションが表示されます。</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;フリーハンド選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;左ボタンを押したまま、領域の輪郭を手で描きます。ボタンを放すと輪郭が閉じます。Shift キーで選択範囲に追加、Alt キーで選択範囲から除外、両方で共通範囲を残します。</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;多角形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;クリックして多角形の頂点を置き、ダブルクリックで閉じます。Shift キーで選択範囲に追加、Alt キーで選択範囲から除外、両方で共通範囲を残します。</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;手のひら&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ウィンドウに表示する画像の範囲をスクロールします。画像を動かすには、カーソルを画像の上に置き、左ボタンを押したままウィンドウ内で画像を動かします。&lt;br&gt;キーボードのスペースバーを押しながら、マウスの左ボタンで画像をドラッグすることもできます。</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ズーム&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像の表示倍率を変更します。マウスの左ボタンを押したまま長方形の領域を選択すると、その領域が画像ウィンドウの大きさまで拡大されます。</translation>
     </message>
 </context>
 <context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
-        <translation>保持する色</translation>
+        <source>Under Settings Panel</source>
+        <translation>設定パネルの下</translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
-        <translation>手動</translation>
+        <source>Under Image Window</source>
+        <translation>画像ウィンドウの下</translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation>非表示</translation>
+    </message>
     <message>
         <source>Options</source>
         <translation>環境設定</translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation>設定パネルの下</translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation>画像ウィンドウの下</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>非表示</translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation>リストに使用できる色は 5 色までです。</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;マスク作成&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;左のツールを選んで被写体に印を付けます。クイック選択ブラシで被写体を塗るか、被写体を囲む選択範囲を描いて外側を消去します（Ctrl+Delete）。コントロールをポイントすると、その働きがここに表示されます。OK（Ctrl+S）を押すと、マスクを適用した画像を戻します。</translation>
+    </message>
     <message>
         <source>Error</source>
         <translation>エラー</translation>
@@ -486,12 +506,12 @@
         <translation>ホストアプリケーションへの画像データの書き戻しでエラーが発生しました</translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
-        <translation>リストに使用できる色は 5 色までです。</translation>
+        <source>Original</source>
+        <translation>オリジナル</translation>
     </message>
     <message>
-        <source>startTEXT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;マスク作成&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;左のツールを選んで被写体に印を付けます。クイック選択ブラシで被写体を塗るか、被写体を囲む選択範囲を描いて外側を消去します（Ctrl+Delete）。コントロールをポイントすると、その働きがここに表示されます。OK（Ctrl+S）を押すと、マスクを適用した画像を戻します。</translation>
+        <source>Masking</source>
+        <translation>マスク作成</translation>
     </message>
 </context>
 <context>
@@ -557,14 +577,6 @@
     <message>
         <source>Delete Color</source>
         <translation>色を削除</translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation>色を読み込み</translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
-        <translation>色を保存</translation>
     </message>
     <message>
         <source>COMPLEX_KEEPCOLORS_HINT</source>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3色マップ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;マスクを 3 つの色調で表示します。保持する領域、除去する領域、その間の遷移領域です。</translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation>パラメーター</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>ヒストリー</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>プロジェクトを開く</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>プロジェクトを保存</translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation>ストロークを表示</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation>クロマキー</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation>境界線を調整</translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation>カスタム背景</translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation>ラーニングセンター</translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation>ポイント選択</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation>色のリストを読み込み</translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation>色のリストを保存</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>手動</translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation>エッジ優先度</translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation>類似領域を検索</translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation>マスクのスムーズ</translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation>エッジをシャープに</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation>感度</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>初期設定に戻す</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>遷移</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>重み</translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation>使い方</translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation>表示モードを変更...</translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation>透明背景で表示</translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation>カラー背景で表示</translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation>グレースケールマスクを表示</translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation>3色マップを表示</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>すべてクリア</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -759,6 +905,18 @@
     <message>
         <source>This preset file from image with another size</source>
         <translation>このプリセットファイルは、サイズの異なる画像のものです</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation>プリセットの読み込み中にエラーが発生しました</translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
+        <translation>プリセットの保存中にエラーが発生しました</translation>
     </message>
 </context>
 <context>
@@ -803,57 +961,148 @@
         <source>Erase Refine Tool</source>
         <translation>消しゴム</translation>
     </message>
-</context>
-<context>
-    <name>RefineEdgeUI</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
-        <translation>サイズ</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
-        <translation>硬さ</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
+        <source>Threshold</source>
         <translation>しきい値</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
+        <source>Transition</source>
         <translation>遷移</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
-        <translation>滑らかさ</translation>
-    </message>
-    <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
+        <source>Feather</source>
         <translation>ぼかし</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
+        <source>Contrast</source>
         <translation>コントラスト</translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
+        <source>Shift</source>
         <translation>シフト</translation>
     </message>
+</context>
+<context>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
+        <source>SelectionOrMask_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;調整対象&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;変更する領域の種類を指定します。選択範囲の輪郭を変更するには&lt;strong&gt;選択範囲&lt;/strong&gt;を、切り抜いた被写体の境界を調整するには&lt;strong&gt;切り抜き&lt;/strong&gt;を選びます。</translation>
+    </message>
+    <message>
+        <source>ViewMode_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;表示モード&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/被写体の表示方法を選びます。</translation>
+    </message>
+    <message>
+        <source>ToolSize_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;サイズ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシで描く線の最大の幅（ピクセル）です。</translation>
+    </message>
+    <message>
+        <source>Tool Hardness_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;硬さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシの外縁のぼけ具合です。</translation>
+    </message>
+    <message>
+        <source>StrokeVisibility_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;選択範囲を表示&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;チェックボックスをオンにすると、選択範囲が常に表示されます。オフにすると、選択範囲は編集中にだけ表示され、それ以外は非表示になります。</translation>
+    </message>
+    <message>
+        <source>EdgeRadius_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/切り抜きの周囲で、境界線の調整を適用する領域の幅を指定します。</translation>
+    </message>
+    <message>
+        <source>Threshold_Transition_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;しきい値&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;値を上げたときに削除されるピクセルの明るさ/色の範囲を指定します。&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;遷移&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;指定した領域内の遷移の滑らかさを高めます。</translation>
+    </message>
+    <message>
+        <source>Smooth_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;滑らかさ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;領域の角を滑らかにし、選択範囲/マスクの輪郭を滑らかにします。</translation>
+    </message>
+    <message>
+        <source>Feather_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/被写体と周囲の背景との間の遷移を柔らかくし、半透明の領域を作ります。</translation>
+    </message>
+    <message>
+        <source>Contrast_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;コントラスト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/被写体の境界をシャープにします。</translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;シフト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;半透明のピクセルの透明度を変えて、遷移領域内で選択範囲/被写体を縮小または拡大します。</translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;エッジの復元&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;切り抜いた部分の境界にある半透明のピクセルの色を、隣接する不透明なピクセルの色で置き換えます。</translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;脱色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;（&lt;b&gt;切り抜き&lt;/b&gt;のみ）切り抜いた被写体の境界にある半透明のピクセルの彩度を下げます。</translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;リセット&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;このモードで行ったすべての変更を取り消し、パラメーターを初期値に戻します。</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>調整対象:</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>切り抜き</translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation>選択範囲を表示</translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation>エッジの復元</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>選択範囲</translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
         <translation>表示モード:</translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
-        <translation>DocumentFilters</translation>
+        <source>Tool Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation>硬さ</translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation>しきい値/遷移</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>滑らかさ</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation>ぼかし</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>コントラスト</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>シフト</translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
+        <translation>脱色</translation>
     </message>
 </context>
 <context>
@@ -891,13 +1140,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation>感度</translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -931,22 +1173,6 @@
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
         <translation>モード:</translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation>すべて消去</translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation>赤のみ消去</translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation>緑のみ消去</translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
-        <translation>青のみ消去</translation>
     </message>
     <message>
         <source>Erase All</source>
@@ -1106,193 +1332,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;3 つのカラープレートで、削除する色を指定します。プレートをクリックするとスポイトツールが有効になり、画像から色をサンプリングできます。プレートをダブルクリックするとカラー選択ダイアログが開きます。プレートを右クリックすると色がクリアされます。</translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation>色</translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;背景&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像の背景の種類を選びます。選んだオプションに応じて、異なる方法でピクセルを除去します。&lt;br&gt;ブルースクリーンやグリーンスクリーンの画像のような単色の背景を除去するには&lt;b&gt;均一&lt;/b&gt;を使用します。&lt;br&gt;背景にむらがある画像には&lt;b&gt;不均一&lt;/b&gt;を使用します。&lt;br&gt;&lt;b&gt;グラデーション&lt;/b&gt;は、グラデーションの背景を除去するためのオプションです。</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>背景</translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;除去する色/保持する色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;除去する色&lt;/b&gt;の値を大きくするほど、指定した色の多くの色合いが画像から除去されます。&lt;br&gt;&lt;b&gt;保持する色&lt;/b&gt;の値を大きくするほど、指定した色の多くの色合いが画像に残ります。&lt;br&gt;この 2 つのパラメーターの間の範囲で、半透明になるピクセルの数が決まります。</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;エッジの復元&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;切り抜いた部分の境界にある半透明のピクセルの色を、隣接する不透明なピクセルの色で置き換えます。</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>エッジの復元</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;脱色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;切り抜いた被写体の境界にある半透明のピクセルの彩度を下げます。</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>脱色</translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ブラー半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;切り抜いた被写体の透明度全体を、この半径（ピクセル）のガウスブラーで柔らかくします。0 ではシャープなままです。設定すると&lt;b&gt;ブラー&lt;/b&gt;はオフになり、その逆も同様です。</translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation>ブラー半径</translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ブラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;切り抜いた部分の境界にブラーをかけます。</translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation>ブラー</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;表示モード&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像ウィンドウでの選択範囲/被写体の表示方法を選びます。</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>デフォルト</translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;調整対象&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;変更する領域の種類を指定します。選択範囲の輪郭を変更するには&lt;strong&gt;選択範囲&lt;/strong&gt;を、切り抜いた被写体の境界を調整するには&lt;strong&gt;切り抜き&lt;/strong&gt;を選びます。</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>調整対象:</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>選択範囲</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>切り抜き</translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;表示モード&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/被写体の表示方法を選びます。</translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation>表示モード:</translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation>サイズ</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;サイズ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシで描く線の最大の幅（ピクセル）です。</translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation>硬さ</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;硬さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシの外縁のぼけ具合です。</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>選択範囲を表示</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;選択範囲を表示&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;チェックボックスをオンにすると、選択範囲が常に表示されます。オフにすると、選択範囲は編集中にだけ表示され、それ以外は非表示になります。</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>半径</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/切り抜きの周囲で、境界線の調整を適用する領域の幅を指定します。</translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation>しきい値/遷移</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;しきい値&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;値を上げたときに削除されるピクセルの明るさ/色の範囲を指定します。&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;遷移&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;指定した領域内の遷移の滑らかさを高めます。</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>滑らかさ</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;滑らかさ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;領域の角を滑らかにし、選択範囲/マスクの輪郭を滑らかにします。</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation>ぼかし</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/被写体と周囲の背景との間の遷移を柔らかくし、半透明の領域を作ります。</translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation>コントラスト</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;コントラスト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/被写体の境界をシャープにします。</translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation>シフト</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;シフト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;半透明のピクセルの透明度を変えて、遷移領域内で選択範囲/被写体を縮小または拡大します。</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>エッジの復元</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;エッジの復元&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;切り抜いた部分の境界にある半透明のピクセルの色を、隣接する不透明なピクセルの色で置き換えます。</translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation>脱色</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;脱色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;（&lt;b&gt;切り抜き&lt;/b&gt;のみ）切り抜いた被写体の境界にある半透明のピクセルの彩度を下げます。</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>リセット</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;リセット&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;このモードで行ったすべての変更を取り消し、パラメーターを初期値に戻します。</translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation>クロマキー</translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation>長方形選択</translation>
@@ -1310,161 +1354,58 @@
         <translation>多角形選択</translation>
     </message>
     <message>
-        <source>ChromaKey</source>
-        <translation>クロマキー</translation>
+        <source>Refine</source>
+        <translation>境界線を調整</translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;長方形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ドラッグして長方形を選択します。Shift キーを押すと正方形、Alt キーを押すと中心から描画します。</translation>
+        <source>Hand Tool</source>
+        <translation>手のひらツール</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;楕円形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ドラッグして楕円を選択します。Shift キーを押すと正円、Alt キーを押すと中心から描画します。</translation>
+        <source>Zoom Tool</source>
+        <translation>ズームツール</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;フリーハンド選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ドラッグして選択範囲の輪郭をフリーハンドで描きます。ボタンを放すと輪郭が閉じます。</translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;多角形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;クリックして多角形の頂点を置きます。ダブルクリックするか最初の頂点をクリックすると閉じます。</translation>
+        <source>Move Selection</source>
+        <translation>選択範囲を移動</translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
-        <translation>オリジナル</translation>
+        <source>Velistrom preset</source>
+        <translation>Velistrom プリセット</translation>
     </message>
     <message>
-        <source>Direct</source>
-        <translation>グレースケール</translation>
+        <source>Load preset from</source>
+        <translation>プリセットを読み込み</translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation>3色マップ</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>マスク</translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation>反転マスク</translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation>黒背景</translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation>白背景</translation>
-    </message>
-    <message>
-        <source>On Background</source>
-        <translation>カスタム背景</translation>
+        <source>Save current preset as</source>
+        <translation>現在のプリセットを別名で保存</translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;長方形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像上をドラッグして長方形の領域を選択します。選択範囲の内側をドラッグすると移動できます。Shift キーで選択範囲に追加、Alt キーで選択範囲から除外、両方で共通範囲を残します。右クリックするとツールのオプションが表示されます。</translation>
+        <source>Hot Keys</source>
+        <translation>ショートカットキー</translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;楕円形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像上をドラッグして楕円形の領域を選択します。選択範囲の内側をドラッグすると移動できます。Shift キーで選択範囲に追加、Alt キーで選択範囲から除外、両方で共通範囲を残します。右クリックするとツールのオプションが表示されます。</translation>
+        <source>Use double pressing by the mouse to change a hotkey</source>
+        <translation>ショートカットキーを変更するには、ダブルクリックしてください</translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;フリーハンド選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;左ボタンを押したまま、領域の輪郭を手で描きます。ボタンを放すと輪郭が閉じます。Shift キーで選択範囲に追加、Alt キーで選択範囲から除外、両方で共通範囲を残します。</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;多角形選択&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;クリックして多角形の頂点を置き、ダブルクリックで閉じます。Shift キーで選択範囲に追加、Alt キーで選択範囲から除外、両方で共通範囲を残します。</translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;調整対象&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;変更する領域の種類を指定します。選択範囲の輪郭を変更するには&lt;strong&gt;選択範囲&lt;/strong&gt;を、切り抜いた被写体の境界を調整するには&lt;strong&gt;切り抜き&lt;/strong&gt;を選びます。</translation>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;表示モード&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/被写体の表示方法を選びます。</translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;サイズ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシで描く線の最大の幅（ピクセル）です。</translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;硬さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシの外縁のぼけ具合です。</translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;選択範囲を表示&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;チェックボックスをオンにすると、選択範囲が常に表示されます。オフにすると、選択範囲は編集中にだけ表示され、それ以外は非表示になります。</translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;半径&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/切り抜きの周囲で、境界線の調整を適用する領域の幅を指定します。</translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;しきい値&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;値を上げたときに削除されるピクセルの明るさ/色の範囲を指定します。&lt;br&gt;&lt;br&gt;&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;遷移&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;指定した領域内の遷移の滑らかさを高めます。</translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;滑らかさ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;領域の角を滑らかにし、選択範囲/マスクの輪郭を滑らかにします。</translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/被写体と周囲の背景との間の遷移を柔らかくし、半透明の領域を作ります。</translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;コントラスト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲/被写体の境界をシャープにします。</translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;シフト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;半透明のピクセルの透明度を変えて、遷移領域内で選択範囲/被写体を縮小または拡大します。</translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;エッジの復元&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;切り抜いた部分の境界にある半透明のピクセルの色を、隣接する不透明なピクセルの色で置き換えます。</translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;脱色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;（&lt;b&gt;切り抜き&lt;/b&gt;のみ）切り抜いた被写体の境界にある半透明のピクセルの彩度を下げます。</translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;リセット&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;このモードで行ったすべての変更を取り消し、パラメーターを初期値に戻します。</translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation>調整対象:</translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation>切り抜き</translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation>選択範囲を表示</translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation>半径</translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation>エッジの復元</translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation>リセット</translation>
+        <source>Default</source>
+        <translation>デフォルト</translation>
     </message>
 </context>
 </TS>

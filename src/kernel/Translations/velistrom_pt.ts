@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_PT">
 <context>
-    <name>Auto</name>
-    <message>
-        <source>Auto/Manual mode</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>Brushes</name>
     <message>
         <source>Strength, %</source>
@@ -21,10 +14,6 @@
     </message>
     <message>
         <source>Eraser_HINT_Strength</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -138,17 +127,13 @@
         <source>Selection_MODE_Intersect_HINT</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ChromaKeyUIClass</name>
-    <message>
-        <source>Remove Less</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Leave Over</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>ChromaKeyColor_HINT</source>
         <translation type="unfinished"></translation>
@@ -179,6 +164,14 @@
     </message>
     <message>
         <source>RemoveLeave_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Less</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave Over</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -217,34 +210,70 @@
         <source>BlurRadius_HINT</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>Drop colors</name>
     <message>
-        <source>List header</source>
+        <source>Blur Radius</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>HotkeysForm</name>
+    <name>DocumentFilters</name>
     <message>
-        <source>Hot Keys</source>
+        <source>Original</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Use double pressing by the mouse to change a hotkey</source>
+        <source>Direct</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>OK</source>
+        <source>Direct 3 Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Cancel</source>
+        <source>Mask</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Default</source>
+        <source>Inverted Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On Black</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On White</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -384,21 +413,19 @@
     </message>
 </context>
 <context>
-    <name>Keep colors</name>
+    <name>OptionsUIClass</name>
     <message>
-        <source>List header</source>
+        <source>Under Settings Panel</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>Manual</name>
     <message>
-        <source>Auto/Manual mode</source>
+        <source>Under Image Window</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>OptionsForm</name>
+    <message>
+        <source>Hide</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Options</source>
         <translation type="unfinished"></translation>
@@ -461,22 +488,15 @@
     </message>
 </context>
 <context>
-    <name>OptionsUIClass</name>
-    <message>
-        <source>Under Settings Panel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Under Image Window</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>PluginUI</name>
+    <message>
+        <source>The number of colors is limited by 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Error</source>
         <translation type="unfinished"></translation>
@@ -486,11 +506,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The number of colors is limited by 5</source>
+        <source>Original</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>startTEXT</source>
+        <source>Masking</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -556,14 +576,6 @@
     </message>
     <message>
         <source>Delete Color</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Load Colors</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save Colors</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -734,6 +746,129 @@
         <source>VIEWMODE_TRIMAP_HINT</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Stroke</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User&apos;s Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Learning center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PointSelection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load color list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save color list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>Auto/Manual mode</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>Auto/Manual mode</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edge Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find similar areas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mask Smoothing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sharpen Edges</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <comment>SOFT_PAGE</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How it to make?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change view mode...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Transparent Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Color Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show halftone mask map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show tricolor mask map</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -751,6 +886,17 @@
     </message>
 </context>
 <context>
+    <name>QMainWindow</name>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Unknown preset file format, can&apos;t get a image info</source>
@@ -758,6 +904,18 @@
     </message>
     <message>
         <source>This preset file from image with another size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error during preset loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error during preset saving</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -803,56 +961,147 @@
         <source>Erase Refine Tool</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Threshold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>RefineEdgeUI</name>
+    <name>RefineEdgeUIClass</name>
     <message>
-        <source>Refine</source>
-        <comment>Tool Size</comment>
+        <source>SelectionOrMask_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Tool Hardness</comment>
+        <source>ViewMode_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Threshold</comment>
+        <source>ToolSize_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Transition</comment>
+        <source>Tool Hardness_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Smooth</comment>
+        <source>StrokeVisibility_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Feather</comment>
+        <source>EdgeRadius_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Contrast</comment>
+        <source>Threshold_Transition_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>Shift</comment>
+        <source>Smooth_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Refine</source>
-        <comment>View Mode:</comment>
+        <source>Feather_HINT</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>DocumentFilters</source>
+        <source>Contrast_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shift_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decontame_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Desaturate_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ResetAll_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stroke Visibility</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edge Radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decontamination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Mode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tool Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tool Hardness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold / Transition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Desaturation</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -891,13 +1140,6 @@
     </message>
 </context>
 <context>
-    <name>Sensitivity</name>
-    <message>
-        <source>SOFT_PAGE</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>Tools</name>
     <message>
         <source>Brush size</source>
@@ -930,22 +1172,6 @@
     <message>
         <source>Mode:</source>
         <comment>Stroke erase tool</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Erase All</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Erase red only</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Erase green only</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Erase blue only</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1106,193 +1332,11 @@
     </message>
 </context>
 <context>
-    <name>Ui_ChromaKeyUIClass</name>
-    <message>
-        <source>ChromaKeyColor_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Chroma Keys</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>UseLuminance_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>RemoveLeave_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BlurRadius_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Blur Radius</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SmartBlur_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Smart Blur</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Ui_RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ViewMode_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View Mode:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tool Size</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tool Hardness</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Threshold / Transition</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Shift</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Desaturation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Reset All</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>UndoRedo</name>
+    <message>
+        <source>ChromaKey</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Rectangle Selection</source>
         <translation type="unfinished"></translation>
@@ -1310,160 +1354,57 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ChromaKey</source>
+        <source>Refine</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
+        <source>Hand Tool</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
+        <source>Zoom Tool</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PolylinesSelectionTool_HINT</source>
+        <source>Move Selection</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>DocumentFilters</name>
+    <name>Velistrom</name>
     <message>
-        <source>Original</source>
+        <source>Velistrom preset</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Direct</source>
+        <source>Load preset from</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Direct 3 Map</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Inverted Mask</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>On Black</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>On White</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>On Background</source>
+        <source>Save current preset as</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>DocumentTools</name>
+    <name>hotkeysClass</name>
     <message>
-        <source>RectangleSelectionTool_HINT</source>
+        <source>Hot Keys</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>EllipseSelectionTool_HINT</source>
+        <source>Use double pressing by the mouse to change a hotkey</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>FreelinesSelectionTool_HINT</source>
+        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>PolylinesSelectionTool_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>RefineEdgeUIClass</name>
-    <message>
-        <source>SelectionOrMask_HINT</source>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ViewMode_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ToolSize_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tool Hardness_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>StrokeVisibility_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>EdgeRadius_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Threshold_Transition_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Smooth_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Feather_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Contrast_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Shift_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Decontame_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Desaturate_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ResetAll_HINT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Data</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mask</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Stroke Visibility</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Edge Radius</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Decontamination</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Reset All</source>
+        <source>Default</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -37,8 +37,11 @@ constexpr float DefaultBounds[HueSaturationModel_Count][4] = {
     {D75, D105, D135, D165},      // Magentas
 };
 
-constexpr const char* ModelNames[HueSaturationModel_Count] = {"Master", "Reds",  "Yellows", "Greens",
-                                                             "Cyans",  "Blues", "Magentas"};
+constexpr const char* ModelNames[HueSaturationModel_Count] = {
+    QT_TRANSLATE_NOOP("Adj_HueSaturation", "Master"),  QT_TRANSLATE_NOOP("Adj_HueSaturation", "Reds"),
+    QT_TRANSLATE_NOOP("Adj_HueSaturation", "Yellows"), QT_TRANSLATE_NOOP("Adj_HueSaturation", "Greens"),
+    QT_TRANSLATE_NOOP("Adj_HueSaturation", "Cyans"),   QT_TRANSLATE_NOOP("Adj_HueSaturation", "Blues"),
+    QT_TRANSLATE_NOOP("Adj_HueSaturation", "Magentas")};
 
 inline bool near(float a, float b)
 {

@@ -23,11 +23,6 @@ namespace Ilvex::Document {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ACCOptionsDlg", text);
-}
-
 IlvexSpinBoxDbl* clipBox(QWidget* parent, const char* name)
 {
     auto* box = new IlvexSpinBoxDbl(parent);
@@ -119,15 +114,15 @@ ACCOptionsDlg::~ACCOptionsDlg() = default;
 
 void ACCOptionsDlg::retranslate()
 {
-    setWindowTitle(tr("Auto Color Correction Options"));
-    m_algorithms->setTitle(tr("Algorithms"));
-    m_monochromatic->setText(tr("Enhance Monochromatic Contrast"));
-    m_perChannel->setText(tr("Enhance Per Channel Contrast"));
-    m_clipping->setTitle(tr("Target Colors && Clipping"));
-    m_shadowsLabel->setText(tr("Shadows clip"));
-    m_highlightsLabel->setText(tr("Highlights clip"));
-    m_saveDefaults->setText(tr("Save as defaults"));
-    m_restore->setText(tr("Restore Defaults"));
+    setWindowTitle(QCoreApplication::translate("ACCOptionsDlg", "Auto Color Correction Options"));
+    m_algorithms->setTitle(QCoreApplication::translate("ACCOptionsDlg", "Algorithms"));
+    m_monochromatic->setText(QCoreApplication::translate("ACCOptionsDlg", "Enhance Monochromatic Contrast"));
+    m_perChannel->setText(QCoreApplication::translate("ACCOptionsDlg", "Enhance Per Channel Contrast"));
+    m_clipping->setTitle(QCoreApplication::translate("ACCOptionsDlg", "Target Colors && Clipping"));
+    m_shadowsLabel->setText(QCoreApplication::translate("ACCOptionsDlg", "Shadows clip"));
+    m_highlightsLabel->setText(QCoreApplication::translate("ACCOptionsDlg", "Highlights clip"));
+    m_saveDefaults->setText(QCoreApplication::translate("ACCOptionsDlg", "Save as defaults"));
+    m_restore->setText(QCoreApplication::translate("ACCOptionsDlg", "Restore Defaults"));
 }
 
 void ACCOptionsDlg::OnParamChanged_Private()

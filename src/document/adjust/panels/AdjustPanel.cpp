@@ -53,7 +53,7 @@ AdjustPanel::~AdjustPanel() = default;
 void AdjustPanel::start(WorkSpace* WS)
 {
     ws_ = WS;
-    ws_->BeginTransaction(QStringLiteral("Adjustment Property"), QString(), 18);
+    ws_->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Adjustment Property")), QString(), 18);
     SetupForm();
     MakeAdjustmentPanel(this, layer_->adjustment->GetType(), "1OnRestoreDefaults()");
     if (presetBar_)

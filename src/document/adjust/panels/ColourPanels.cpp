@@ -114,17 +114,23 @@ void SelectiveColorUI::retranslate()
 {
     if (!cbTone_)
         return;
-    const char* ctx = "SelectiveColorUIClass";
-    labelTone_->setText(translated(ctx, "Tone"));
+    labelTone_->setText(translated("SelectiveColorUIClass", "Tone"));
     // Refilling selects the first range; once connected, that shows it.
     cbTone_->clear();
-    for (const char* range : {"Reds", "Yellows", "Greens", "Cyans", "Blues", "Magentas", "Whites", "Neutrals", "Blacks"})
-        cbTone_->addItem(translated(ctx, range));
-    const char* captions[4] = {"Cyan", "Magenta", "Yallow", "Black"};
+    for (const char* range :
+         {QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Reds"), QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Yellows"),
+          QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Greens"), QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Cyans"),
+          QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Blues"), QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Magentas"),
+          QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Whites"), QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Neutrals"),
+          QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Blacks")})
+        cbTone_->addItem(translated("SelectiveColorUIClass", range));
+    const char* captions[4] = {
+        QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Cyan"), QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Magenta"),
+        QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Yallow"), QT_TRANSLATE_NOOP("SelectiveColorUIClass", "Black")};
     for (int i = 0; i < 4; ++i)
-        rows_[std::size_t(i)]->setText(translated(ctx, captions[i]));
+        rows_[std::size_t(i)]->setText(translated("SelectiveColorUIClass", captions[i]));
     cBoxRealtive_->setText(QString());
-    label_->setText(translated(ctx, "Relative"));
+    label_->setText(translated("SelectiveColorUIClass", "Relative"));
 }
 
 void SelectiveColorUI::ConnectWidgets()
@@ -240,17 +246,16 @@ void PhotoFilterUI::retranslate()
 {
     if (!rbFilter_)
         return;
-    const char* ctx = "PhotoFilter";
-    rbFilter_->setText(translated(ctx, "Filter"));
-    rbColor_->setText(translated(ctx, "Color"));
-    photoFilterColor_->setStatusTip(translated(ctx, "outlineForeground_HINT"));
-    vCoefLightness_->setText(translated(ctx, "Lightness Coefficient"));
-    chbPerserveLuminocity_->setText(translated(ctx, "Preserve Luminocity"));
+    rbFilter_->setText(translated("PhotoFilter", "Filter"));
+    rbColor_->setText(translated("PhotoFilter", "Color"));
+    photoFilterColor_->setStatusTip(translated("PhotoFilter", "outlineForeground_HINT"));
+    vCoefLightness_->setText(translated("PhotoFilter", "Lightness Coefficient"));
+    chbPerserveLuminocity_->setText(translated("PhotoFilter", "Preserve Luminocity"));
     // The items keep their places: each is found by its data.
     for (int i = 0; i < PhotoFilterNamedColorCount; ++i) {
         const int at = cbFilter_->findData(i);
         if (at >= 0)
-            cbFilter_->setItemText(at, translated(ctx, PhotoFilterNamedColors[i].name));
+            cbFilter_->setItemText(at, translated("PhotoFilter", PhotoFilterNamedColors[i].name));
     }
 }
 
@@ -432,19 +437,25 @@ void ColorBalanceUI::retranslate()
 {
     if (!tabWidget_)
         return;
-    const char* ctx = "ColorBalance";
-    const char* captions[3] = {"Cyan Red", "Magenta Green", "Yellow Blue"};
+    const char* captions[3] = {QT_TRANSLATE_NOOP("ColorBalance", "Cyan Red"),
+                               QT_TRANSLATE_NOOP("ColorBalance", "Magenta Green"),
+                               QT_TRANSLATE_NOOP("ColorBalance", "Yellow Blue")};
     for (int i = 0; i < 9; ++i)
-        rows_[std::size_t(i)]->setText(translated(ctx, captions[i % 3]));
-    const char* tones[3] = {"Shadows", "Midtones", "Highlights"};
+        rows_[std::size_t(i)]->setText(translated("ColorBalance", captions[i % 3]));
+    const char* tones[3] = {QT_TRANSLATE_NOOP("ColorBalance", "Shadows"), QT_TRANSLATE_NOOP("ColorBalance", "Midtones"),
+                            QT_TRANSLATE_NOOP("ColorBalance", "Highlights")};
     for (int t = 0; t < 3; ++t)
-        tabWidget_->setTabText(t, translated(ctx, tones[t]));
-    chbPerserveLuminocity_->setText(translated(ctx, "Preserve Luminocity"));
+        tabWidget_->setTabText(t, translated("ColorBalance", tones[t]));
+    chbPerserveLuminocity_->setText(translated("ColorBalance", "Preserve Luminocity"));
     // On Lab the kernel moves a and b upward (toward magenta and yellow).
     const bool lab = IsLabDocument();
     for (int t = 0; t < 3; ++t) {
-        rows_[std::size_t(3 * t + 1)]->setText(translated(ctx, lab ? "Green Magenta" : "Magenta Green"));
-        rows_[std::size_t(3 * t + 2)]->setText(translated(ctx, lab ? "Blue Yellow" : "Yellow Blue"));
+        rows_[std::size_t(3 * t + 1)]->setText(
+            translated("ColorBalance", lab ? QT_TRANSLATE_NOOP("ColorBalance", "Green Magenta")
+                                           : QT_TRANSLATE_NOOP("ColorBalance", "Magenta Green")));
+        rows_[std::size_t(3 * t + 2)]->setText(
+            translated("ColorBalance", lab ? QT_TRANSLATE_NOOP("ColorBalance", "Blue Yellow")
+                                           : QT_TRANSLATE_NOOP("ColorBalance", "Yellow Blue")));
     }
 }
 

@@ -183,11 +183,11 @@ void ExposureUI::SetupForm()
 
 void ExposureUI::retranslate()
 {
-    setWindowTitle(translated(Context, "Exposure"));
+    setWindowTitle(translated("Adj_ExposureUIClass", "Exposure"));
     if (!vOffset_)
         return;
-    vOffset_->setText(translated(Context, "Offset"));
-    vGamma_->setText(translated(Context, "Gamma"));
+    vOffset_->setText(translated("Adj_ExposureUIClass", "Offset"));
+    vGamma_->setText(translated("Adj_ExposureUIClass", "Gamma"));
 }
 
 void ExposureUI::ConnectWidgets()

@@ -133,7 +133,9 @@ void GradientMapNoiseUI::SetupForm()
 
 namespace {
 
-const char* const ModelNames[3] = {"RGB", "HSB", "LAB"};
+const char* const ModelNames[3] = {QT_TRANSLATE_NOOP("GradientMapNoise", "RGB"),
+                                   QT_TRANSLATE_NOOP("GradientMapNoise", "HSB"),
+                                   QT_TRANSLATE_NOOP("GradientMapNoise", "LAB")};
 
 } // namespace
 
@@ -141,22 +143,23 @@ void GradientMapNoiseUI::retranslate()
 {
     if (!cbColorModelType_)
         return;
-    const char* ctx = "GradientMapNoise";
-    label_->setText(translated(ctx, "Color model"));
-    const char* titles[3] = {"Channel1", "Channel2", "Channel3"};
+    label_->setText(translated("GradientMapNoise", "Color model"));
+    const char* titles[3] = {QT_TRANSLATE_NOOP("GradientMapNoise", "Channel1"),
+                             QT_TRANSLATE_NOOP("GradientMapNoise", "Channel2"),
+                             QT_TRANSLATE_NOOP("GradientMapNoise", "Channel3")};
     for (int i = 0; i < 3; ++i)
-        vChannels_[std::size_t(i)]->setText(translated(ctx, titles[i]));
-    vRoughness_->setText(translated(ctx, "Roughness"));
-    btnSeed_->setText(translated(ctx, "Random Seed"));
-    chDithering_->setText(translated(ctx, "Dithering"));
-    vUseTransparency_->setText(translated(ctx, "Add transparency"));
+        vChannels_[std::size_t(i)]->setText(translated("GradientMapNoise", titles[i]));
+    vRoughness_->setText(translated("GradientMapNoise", "Roughness"));
+    btnSeed_->setText(translated("GradientMapNoise", "Random Seed"));
+    chDithering_->setText(translated("GradientMapNoise", "Dithering"));
+    vUseTransparency_->setText(translated("GradientMapNoise", "Add transparency"));
     {
         const SignalBlocker block(cbColorModelType_);
         for (int i = 0; i < cbColorModelType_->count(); ++i) {
             bool ok = false;
             const int data = cbColorModelType_->itemData(i).toInt(&ok);
-            cbColorModelType_->setItemText(i, ok && data >= 0 && data < 3 ? translated(ctx, ModelNames[data])
-                                                                          : QString());
+            cbColorModelType_->setItemText(
+                i, ok && data >= 0 && data < 3 ? translated("GradientMapNoise", ModelNames[data]) : QString());
         }
     }
     UpdateChannelCaptions();
@@ -200,8 +203,13 @@ void GradientMapNoiseUI::UpdateChannelCaptions()
     const int model = as<Adjustment_GradientMapNoise>(GetParams()).params.ColorModelType;
     if (model < 0 || model > 2)
         return;
-    const char* ctx = "GradientMapNoise";
-    static const char* const titles[3][3] = {{"R:", "G:", "B:"}, {"H:", "S:", "B:"}, {"L:", "A:", "B:"}};
+    static const char* const titles[3][3] = {
+        {QT_TRANSLATE_NOOP("GradientMapNoise", "R:"), QT_TRANSLATE_NOOP("GradientMapNoise", "G:"),
+         QT_TRANSLATE_NOOP("GradientMapNoise", "B:")},
+        {QT_TRANSLATE_NOOP("GradientMapNoise", "H:"), QT_TRANSLATE_NOOP("GradientMapNoise", "S:"),
+         QT_TRANSLATE_NOOP("GradientMapNoise", "B:")},
+        {QT_TRANSLATE_NOOP("GradientMapNoise", "L:"), QT_TRANSLATE_NOOP("GradientMapNoise", "A:"),
+         QT_TRANSLATE_NOOP("GradientMapNoise", "B:")}};
     const QColor black(0, 0, 0), white(255, 255, 255), red(255, 0, 0);
     const QList<QColor> colours[3][3] = {
         {{black, red}, {black, QColor(0, 255, 0)}, {black, QColor(0, 0, 255)}},
@@ -215,7 +223,7 @@ void GradientMapNoiseUI::UpdateChannelCaptions()
     };
     for (int i = 0; i < 3; ++i) {
         IlvexDualParam* range = vChannels_[std::size_t(i)];
-        range->setText(translated(ctx, titles[model][i]));
+        range->setText(translated("GradientMapNoise", titles[model][i]));
         range->setGradientColors(colours[model][i]);
         range->update();
     }

@@ -224,7 +224,7 @@ void Adj_HueSaturationUI::SetupForm()
     paramHue_->setText(QStringLiteral("Hue"));
     paramSaturation_->setText(QStringLiteral("Saturation"));
     paramLightness_->setText(QStringLiteral("Lightness"));
-    paramChbColorize_->setText(translated(FormContext, "Colorize"));
+    paramChbColorize_->setText(translated("Adj_HueSaturationUIClass", "Colorize"));
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -232,19 +232,19 @@ void Adj_HueSaturationUI::retranslate()
 {
     if (!cbMode_)
         return;
-    paramChbColorize_->setText(translated(FormContext, "Colorize"));
-    paramChbColorize_->setText(translated(Context, "Colorize"));
+    paramChbColorize_->setText(translated("Adj_HueSaturationUIClass", "Colorize"));
+    paramChbColorize_->setText(translated("Adj_HueSaturation", "Colorize"));
     {
         const SignalBlocker block(cbMode_);
         for (int i = 0; i < cbMode_->count() && i < HueSaturationModel_Count; ++i)
-            cbMode_->setItemText(i, translated(Context, HueSaturationModelName(i)));
+            cbMode_->setItemText(i, translated("Adj_HueSaturation", HueSaturationModelName(i)));
     }
-    paramHueColorize_->setText(translated(Context, "HueColorize"));
-    paramSaturationColorize_->setText(translated(Context, "SaturationColorize"));
-    paramLightnessColorize_->setText(translated(Context, "LighnessColorize"));
-    paramHue_->setText(translated(Context, "Hue"));
-    paramSaturation_->setText(translated(Context, "Saturation"));
-    paramLightness_->setText(translated(Context, "Lighness"));
+    paramHueColorize_->setText(translated("Adj_HueSaturation", "HueColorize"));
+    paramSaturationColorize_->setText(translated("Adj_HueSaturation", "SaturationColorize"));
+    paramLightnessColorize_->setText(translated("Adj_HueSaturation", "LighnessColorize"));
+    paramHue_->setText(translated("Adj_HueSaturation", "Hue"));
+    paramSaturation_->setText(translated("Adj_HueSaturation", "Saturation"));
+    paramLightness_->setText(translated("Adj_HueSaturation", "Lighness"));
 }
 
 void Adj_HueSaturationUI::SetSaturationGroove(GUI::Param* row, int degrees)

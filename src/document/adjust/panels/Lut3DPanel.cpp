@@ -311,7 +311,7 @@ void Adj_LUT3D_UI::retranslate()
 void Adj_LUT3D_UI::start(WorkSpace* WS)
 {
     workspace_ = WS;
-    workspace_->BeginTransaction(QStringLiteral("Adjustment Property"), QString(), 18);
+    workspace_->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Adjustment Property")), QString(), 18);
     params_ = untouched().params;
     BuildPanel();
     connect(this, &Adj_LUT3D_UI::DefferedUpdate, this, &Adj_LUT3D_UI::OnLayerInvalidate, Qt::DirectConnection);

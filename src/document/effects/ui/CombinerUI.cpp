@@ -33,11 +33,6 @@ constexpr int Normal = 2;
 constexpr int Dissolve = 3;
 constexpr std::uint32_t AlphaBit = 1u << 13;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("CombinerUIClass", text);
-}
-
 template <class W>
 W* named(QWidget* parent, const char* name)
 {
@@ -80,46 +75,47 @@ CombinerUI::CombinerUI(const Layer* layer, QWidget* parent)
 
     f.groupBox_General = named<QGroupBox>(this, "groupBox_General");
     f.groupBox_General->setFlat(true);
-    f.groupBox_General->setTitle(tr("General"));
+    f.groupBox_General->setTitle(QCoreApplication::translate("CombinerUIClass", "General"));
     QGridLayout* general = grid(f.groupBox_General);
     f.label = named<QLabel>(f.groupBox_General, "label");
-    f.label->setText(tr("Blend Mode"));
+    f.label->setText(QCoreApplication::translate("CombinerUIClass", "Blend Mode"));
     general->addWidget(f.label, 0, 0);
     f.cbBlendMode = named<QComboBox>(f.groupBox_General, "cbBlendMode");
     f.cbBlendMode->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     general->addWidget(f.cbBlendMode, 0, 1, 1, 6);
     f.slOpacity = named<GUI::Param>(f.groupBox_General, "slOpacity");
-    f.slOpacity->setText(tr("Opacity"));
+    f.slOpacity->setText(QCoreApplication::translate("CombinerUIClass", "Opacity"));
     general->addWidget(f.slOpacity, 1, 0, 1, 7);
     f.line = named<QFrame>(f.groupBox_General, "line");
     f.line->setFrameShape(QFrame::HLine);
     f.line->setFrameShadow(QFrame::Sunken);
     general->addWidget(f.line, 2, 0, 1, 7);
     f.label_3 = named<QLabel>(f.groupBox_General, "label_3");
-    f.label_3->setText(tr("Channels"));
+    f.label_3->setText(QCoreApplication::translate("CombinerUIClass", "Channels"));
     general->addWidget(f.label_3, 4, 0);
-    const char* initial[4] = {"C", "M", "I", "K"};
+    const char* initial[4] = {QT_TRANSLATE_NOOP("CombinerUIClass", "C"), QT_TRANSLATE_NOOP("CombinerUIClass", "M"),
+                              QT_TRANSLATE_NOOP("CombinerUIClass", "I"), QT_TRANSLATE_NOOP("CombinerUIClass", "K")};
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "checkBoxCh" + QByteArray::number(i + 1);
         f.checkBoxCh[size_t(i)] = named<QCheckBox>(f.groupBox_General, name.constData());
-        f.checkBoxCh[size_t(i)]->setText(tr(initial[i]));
+        f.checkBoxCh[size_t(i)]->setText(QCoreApplication::translate("CombinerUIClass", initial[i]));
         general->addWidget(f.checkBoxCh[size_t(i)], 4, i + 1);
     }
     column->addWidget(f.groupBox_General);
 
     f.groupBoxBlendIf = named<QGroupBox>(this, "groupBoxBlendIf");
     f.groupBoxBlendIf->setFlat(true);
-    f.groupBoxBlendIf->setTitle(tr("Blend If"));
+    f.groupBoxBlendIf->setTitle(QCoreApplication::translate("CombinerUIClass", "Blend If"));
     QGridLayout* blendIf = grid(f.groupBoxBlendIf);
     const auto row = [&](QLabel*& caption, const char* captionName, const char* text, QLabel*& min,
                          const char* minName, QLabel*& max, const char* maxName, GUI::RangeGradientSlider*& slider,
                          const char* sliderName, int at) {
         caption = named<QLabel>(f.groupBoxBlendIf, captionName);
-        caption->setText(tr(text));
+        caption->setText(QCoreApplication::translate("CombinerUIClass", text));
         min = named<QLabel>(f.groupBoxBlendIf, minName);
         max = named<QLabel>(f.groupBoxBlendIf, maxName);
-        min->setText(tr("255 / 255"));
-        max->setText(tr("255 / 255"));
+        min->setText(QCoreApplication::translate("CombinerUIClass", "255 / 255"));
+        max->setText(QCoreApplication::translate("CombinerUIClass", "255 / 255"));
         slider = named<GUI::RangeGradientSlider>(f.groupBoxBlendIf, sliderName);
         slider->setMinimumHeight(13);
         blendIf->addWidget(caption, at, 0);
@@ -127,10 +123,10 @@ CombinerUI::CombinerUI(const Layer* layer, QWidget* parent)
         blendIf->addWidget(max, at, 2);
         blendIf->addWidget(slider, at + 1, 0, 1, 3);
     };
-    row(f.label_4, "label_4", "This Layer", f.vThisLayerMin, "vThisLayerMin", f.vThisLayerMax, "vThisLayerMax",
-        f.slThisLayer, "slThisLayer", 0);
-    row(f.label_5, "label_5", "Underlying Layer", f.vUnderLayerMin, "vUnderLayerMin", f.vUnderLayerMax,
-        "vUnderLayerMax", f.slUnderLayer, "slUnderLayer", 2);
+    row(f.label_4, "label_4", QT_TRANSLATE_NOOP("CombinerUIClass", "This Layer"), f.vThisLayerMin, "vThisLayerMin",
+        f.vThisLayerMax, "vThisLayerMax", f.slThisLayer, "slThisLayer", 0);
+    row(f.label_5, "label_5", QT_TRANSLATE_NOOP("CombinerUIClass", "Underlying Layer"), f.vUnderLayerMin,
+        "vUnderLayerMin", f.vUnderLayerMax, "vUnderLayerMax", f.slUnderLayer, "slUnderLayer", 2);
     column->addWidget(f.groupBoxBlendIf);
     // The form's own size where the rows fit in it; where the style's rows
     // are taller (the opacity row holds a slider under its caption), the
@@ -219,7 +215,7 @@ void CombinerUI::start(WorkSpace* workspace)
     for (int i = next; i < 4; ++i)
         f.checkBoxCh[size_t(i)]->hide();
     if (workspace)
-        workspace->BeginTransaction(QStringLiteral("Blend Property"), QString(), 0x12);
+        workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Blend Property")), QString(), 0x12);
 }
 
 void CombinerUI::ensureEditableCombiner()

@@ -31,6 +31,37 @@ constexpr std::uint32_t LiveEditChange = 0x200000;
 // "SpinBoxFrameColor" in the extended palettes of the program's styles.
 constexpr int SpinBoxFrameColorRole = 90;
 
+// The captions of the shared rows, in the context of every panel that builds
+// them: the rows take the context as a parameter, which lupdate cannot follow.
+[[maybe_unused]] const char* const SharedRowTexts[] = {
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Color"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Color"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Color"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Color"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Color"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Color"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Color"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Angle"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Angle"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Angle"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Angle"),
+};
+
 const LayerEffect* effectAt(const Layer* layer, int index)
 {
     if (!layer || index < 0 || index >= int(layer->effects.size()))
@@ -63,7 +94,7 @@ void EffectPanel::start(WorkSpace* WS)
     ws_ = WS;
     if (!ws_)
         return;
-    ws_->BeginTransaction(QStringLiteral("Layer Effect Options"), QString(), 18);
+    ws_->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Layer Effect Options")), QString(), 18);
     if (const LayerEffect* effect = effectAt(target_, index_))
         ShowEffect(*effect);
 }

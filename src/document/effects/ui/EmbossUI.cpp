@@ -15,26 +15,28 @@ namespace Ilvex::Document {
 namespace {
 
 constexpr const char* Form = "EmbossUIClass";
-constexpr const char* KindContext = "EmbossEffect";
 
 } // namespace
 
 EmbossUI::EmbossUI(const UIContext& target, const BaseEmboss::EffectParams& defaults, QWidget* parent)
     : tEffectPanel<BaseEmboss>(target, parent), defaults_(defaults)
 {
-    const FormFrame frame = BuildFrame(Form, "EmbossUI", "groupBox", "Emboss", 554, 477);
+    const FormFrame frame =
+        BuildFrame(Form, "EmbossUI", "groupBox", QT_TRANSLATE_NOOP("EmbossUIClass", "Emboss"), 554, 477);
     group_ = frame.group;
     QVBoxLayout* rows = frame.rows;
     AddBlendModeRow(rows, Form);
-    shadowOpacity_ = AddParamRow(rows, Form, "slShadowOpacity", "Shadow Opacity", 0, 100);
-    highlightOpacity_ = AddParamRow(rows, Form, "slHighlightOpacity", "Highlight Opacity", 0, 100);
-    smooth_ = AddParamRow(rows, Form, "slSmooth", "Smooth", 0, 50);
-    size_ = AddParamRow(rows, Form, "slSize", "Size", 1, 200);
+    shadowOpacity_ =
+        AddParamRow(rows, Form, "slShadowOpacity", QT_TRANSLATE_NOOP("EmbossUIClass", "Shadow Opacity"), 0, 100);
+    highlightOpacity_ =
+        AddParamRow(rows, Form, "slHighlightOpacity", QT_TRANSLATE_NOOP("EmbossUIClass", "Highlight Opacity"), 0, 100);
+    smooth_ = AddParamRow(rows, Form, "slSmooth", QT_TRANSLATE_NOOP("EmbossUIClass", "Smooth"), 0, 50);
+    size_ = AddParamRow(rows, Form, "slSize", QT_TRANSLATE_NOOP("EmbossUIClass", "Size"), 1, 200);
     angle_ = AddAngleRow(rows, Form, "slAngle");
-    altitude_ = AddParamRow(rows, Form, "slAltitude", "Altitude", 0, 90);
-    depth_ = AddParamRow(rows, Form, "slDepth", "Depth", 1, 150);
-    border_ = AddParamRow(rows, Form, "slBorder", "Border", 1, 99);
-    position_ = AddComboRow(rows, Form, "label_2", "Position", "cbPosition");
+    altitude_ = AddParamRow(rows, Form, "slAltitude", QT_TRANSLATE_NOOP("EmbossUIClass", "Altitude"), 0, 90);
+    depth_ = AddParamRow(rows, Form, "slDepth", QT_TRANSLATE_NOOP("EmbossUIClass", "Depth"), 1, 150);
+    border_ = AddParamRow(rows, Form, "slBorder", QT_TRANSLATE_NOOP("EmbossUIClass", "Border"), 1, 99);
+    position_ = AddComboRow(rows, Form, "label_2", QT_TRANSLATE_NOOP("EmbossUIClass", "Position"), "cbPosition");
 
     // Each swatch sits in the caption line of its opacity row.
     auto swatchIn = [this](GUI::Param* row, const char* name) {
@@ -54,9 +56,9 @@ EmbossUI::EmbossUI(const UIContext& target, const BaseEmboss::EffectParams& defa
     position_->hide();
     {
         const QSignalBlocker blocker(position_);
-        position_->addItem(Text(KindContext, "Bevel"), 0);
-        position_->addItem(Text(KindContext, "BaseEmboss"), 1);
-        position_->addItem(Text(KindContext, "Scarf"), 2);
+        position_->addItem(Text("EmbossEffect", "Bevel"), 0);
+        position_->addItem(Text("EmbossEffect", "BaseEmboss"), 1);
+        position_->addItem(Text("EmbossEffect", "Scarf"), 2);
     }
 
     connect(shadowOpacity_, &GUI::Param::valueChanged, this, &EmbossUI::OnShOpacityChanged);
@@ -78,13 +80,13 @@ void EmbossUI::ShowEffect(const LayerEffect& effect)
 {
     switch (effect.GetType()) {
     case LayerEffect_Emboss:
-        group_->setTitle(Text(KindContext, "BaseEmboss"));
+        group_->setTitle(Text("EmbossEffect", "BaseEmboss"));
         break;
     case LayerEffect_Bevel:
-        group_->setTitle(Text(KindContext, "Bevel"));
+        group_->setTitle(Text("EmbossEffect", "Bevel"));
         break;
     case LayerEffect_Scarf:
-        group_->setTitle(Text(KindContext, "Scarf"));
+        group_->setTitle(Text("EmbossEffect", "Scarf"));
         break;
     default:
         break;

@@ -16,15 +16,16 @@ namespace Ilvex::Document {
 OuterGlowUI::OuterGlowUI(const UIContext& target, QWidget* parent) : tEffectPanel<OuterGlow>(target, parent)
 {
     constexpr const char* form = "OuterGlowUIClass";
-    const FormFrame frame = BuildFrame(form, "OuterGlowUI", "groupBox_DropShadow", "Outer Glow", 250, 210);
+    const FormFrame frame = BuildFrame(form, "OuterGlowUI", "groupBox_DropShadow",
+                                       QT_TRANSLATE_NOOP("OuterGlowUIClass", "Outer Glow"), 250, 210);
     setMinimumSize(220, 0);
     QVBoxLayout* rows = frame.rows;
     AddBlendModeRow(rows, form);
     color_ = AddColorRow(rows, form, "glowColor", 22);
     AddOpacityRow(rows, form);
-    spread_ = AddParamRow(rows, form, "slSpread", "Spread", 0, 100);
-    size_ = AddParamRow(rows, form, "slSize", "Size", 0, 250);
-    range_ = AddParamRow(rows, form, "slRange", "Range", 1, 100);
+    spread_ = AddParamRow(rows, form, "slSpread", QT_TRANSLATE_NOOP("OuterGlowUIClass", "Spread"), 0, 100);
+    size_ = AddParamRow(rows, form, "slSize", QT_TRANSLATE_NOOP("OuterGlowUIClass", "Size"), 0, 250);
+    range_ = AddParamRow(rows, form, "slRange", QT_TRANSLATE_NOOP("OuterGlowUIClass", "Range"), 1, 100);
 
     connect(color_, &GUI::ColorWidget::colorChanged, this, &OuterGlowUI::OnColorChanged);
     connect(spread_, &GUI::Param::valueChanged, this, &OuterGlowUI::OnSpreadChanged);
@@ -69,14 +70,15 @@ void OuterGlowUI::OnSizeChanged(int value)
 InnerGlowUI::InnerGlowUI(const UIContext& target, QWidget* parent) : tEffectPanel<InnerGlow>(target, parent)
 {
     constexpr const char* form = "InnerGlowUIClass";
-    const FormFrame frame = BuildFrame(form, "InnerGlowUI", "groupBox_DropShadow", "Inner Glow", 250, 210);
+    const FormFrame frame = BuildFrame(form, "InnerGlowUI", "groupBox_DropShadow",
+                                       QT_TRANSLATE_NOOP("InnerGlowUIClass", "Inner Glow"), 250, 210);
     QVBoxLayout* rows = frame.rows;
     AddBlendModeRow(rows, form);
     color_ = AddColorRow(rows, form, "glowColor", 22);
     AddOpacityRow(rows, form);
-    choke_ = AddParamRow(rows, form, "slChoke", "Choke", 0, 100);
-    size_ = AddParamRow(rows, form, "slSize", "Size", 0, 250);
-    range_ = AddParamRow(rows, form, "slRange", "Range", 1, 100);
+    choke_ = AddParamRow(rows, form, "slChoke", QT_TRANSLATE_NOOP("InnerGlowUIClass", "Choke"), 0, 100);
+    size_ = AddParamRow(rows, form, "slSize", QT_TRANSLATE_NOOP("InnerGlowUIClass", "Size"), 0, 250);
+    range_ = AddParamRow(rows, form, "slRange", QT_TRANSLATE_NOOP("InnerGlowUIClass", "Range"), 1, 100);
 
     connect(color_, &GUI::ColorWidget::colorChanged, this, &InnerGlowUI::OnColorChanged);
     connect(choke_, &GUI::Param::valueChanged, this, &InnerGlowUI::OnChokeChanged);
@@ -121,15 +123,16 @@ void InnerGlowUI::OnSizeChanged(int value)
 ColorStrokeUI::ColorStrokeUI(const UIContext& target, QWidget* parent) : tEffectPanel<ColorStroke>(target, parent)
 {
     constexpr const char* form = "ColorStrokeUIClass";
-    const FormFrame frame = BuildFrame(form, "ColorStrokeUI", "groupBox_ColorStroke", "Color Stroke", 252, 268);
+    const FormFrame frame = BuildFrame(form, "ColorStrokeUI", "groupBox_ColorStroke",
+                                       QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Color Stroke"), 252, 268);
     QVBoxLayout* rows = frame.rows;
     AddBlendModeRow(rows, form);
     color_ = AddColorRow(rows, form, "satinColor", 23);
     AddOpacityRow(rows, form);
-    size_ = AddParamRow(rows, form, "slSize", "Size", 1, 250);
-    smooth_ = AddParamRow(rows, form, "slSmooth", "Smooth", 0, 50);
-    border_ = AddParamRow(rows, form, "slBorder", "Border", 1, 99);
-    position_ = AddComboRow(rows, form, "label_2", "Position", "cbPosition");
+    size_ = AddParamRow(rows, form, "slSize", QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Size"), 1, 250);
+    smooth_ = AddParamRow(rows, form, "slSmooth", QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Smooth"), 0, 50);
+    border_ = AddParamRow(rows, form, "slBorder", QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Border"), 1, 99);
+    position_ = AddComboRow(rows, form, "label_2", QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Position"), "cbPosition");
     {
         const QSignalBlocker blocker(position_);
         position_->clear();
@@ -190,20 +193,21 @@ void ColorStrokeUI::OnBorderChanged(int value)
 DropShadowUI::DropShadowUI(const UIContext& target, QWidget* parent) : tEffectPanel<DropShadow>(target, parent)
 {
     constexpr const char* form = "DropShadowUIClass";
-    const FormFrame frame = BuildFrame(form, "DropShadowUI", "groupBox_DropShadow", "Drop Shadow", 250, 240);
+    const FormFrame frame = BuildFrame(form, "DropShadowUI", "groupBox_DropShadow",
+                                       QT_TRANSLATE_NOOP("DropShadowUIClass", "Drop Shadow"), 250, 240);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     QVBoxLayout* rows = frame.rows;
     AddBlendModeRow(rows, form);
     color_ = AddColorRow(rows, form, "shadowColor", 22);
     AddOpacityRow(rows, form);
-    distance_ = AddParamRow(rows, form, "slDistance", "Distance", 0, 3000);
+    distance_ = AddParamRow(rows, form, "slDistance", QT_TRANSLATE_NOOP("DropShadowUIClass", "Distance"), 0, 3000);
     distance_->setNonLinearRange(0, 3000, 50);
     angle_ = AddAngleRow(rows, form, "slAngle");
-    spread_ = AddParamRow(rows, form, "slSpread", "Spread", 0, 100);
-    size_ = AddParamRow(rows, form, "slSize", "Size", 0, 250);
+    spread_ = AddParamRow(rows, form, "slSpread", QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"), 0, 100);
+    size_ = AddParamRow(rows, form, "slSize", QT_TRANSLATE_NOOP("DropShadowUIClass", "Size"), 0, 250);
     knocks_ = new QCheckBox(frame.group);
     knocks_->setObjectName(QStringLiteral("chkKnocks"));
-    knocks_->setText(Text(form, "Layer Knocks Out"));
+    knocks_->setText(Text("DropShadowUIClass", "Layer Knocks Out"));
     rows->addWidget(knocks_);
 
     connect(color_, &GUI::ColorWidget::colorChanged, this, &DropShadowUI::OnColorChanged);

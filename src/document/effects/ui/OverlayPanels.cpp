@@ -15,7 +15,8 @@ namespace Ilvex::Document {
 ColorOverlayUI::ColorOverlayUI(const UIContext& target, QWidget* parent) : tEffectPanel<ColorOverlay>(target, parent)
 {
     constexpr const char* form = "ColorOverlayUIClass";
-    const FormFrame frame = BuildFrame(form, "ColorOverlayUI", "groupBox_ColorOpacity", "Color Overlay", 250, 126);
+    const FormFrame frame = BuildFrame(form, "ColorOverlayUI", "groupBox_ColorOpacity",
+                                       QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Color Overlay"), 250, 126);
     setMinimumSize(220, 100);
     AddBlendModeRow(frame.rows, form);
     color_ = AddColorRow(frame.rows, form, "overlayColor", 23);
@@ -43,17 +44,18 @@ void ColorOverlayUI::OnColorChanged(DataStorage::ColorExchange color)
 InnerShadowUI::InnerShadowUI(const UIContext& target, QWidget* parent) : tEffectPanel<InnerShadow>(target, parent)
 {
     constexpr const char* form = "InnerShadowUIClass";
-    const FormFrame frame = BuildFrame(form, "InnerShadowUI", "groupBox_DropShadow", "Inner Shadow", 250, 210);
+    const FormFrame frame = BuildFrame(form, "InnerShadowUI", "groupBox_DropShadow",
+                                       QT_TRANSLATE_NOOP("InnerShadowUIClass", "Inner Shadow"), 250, 210);
     QVBoxLayout* rows = frame.rows;
     AddBlendModeRow(rows, form);
     color_ = AddColorRow(rows, form, "shadowColor", 22);
     AddOpacityRow(rows, form);
-    distance_ = AddParamRow(rows, form, "slDistance", "Distance", 0, 3000);
+    distance_ = AddParamRow(rows, form, "slDistance", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Distance"), 0, 3000);
     // Short distances get most of the slider: 50 sits at its centre.
     distance_->setNonLinearRange(0, 3000, 50);
     angle_ = AddAngleRow(rows, form, "slAngle");
-    choke_ = AddParamRow(rows, form, "slChoke", "Choke", 0, 100);
-    size_ = AddParamRow(rows, form, "slSize", "Size", 0, 250);
+    choke_ = AddParamRow(rows, form, "slChoke", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"), 0, 100);
+    size_ = AddParamRow(rows, form, "slSize", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Size"), 0, 250);
 
     connect(color_, &GUI::ColorWidget::colorChanged, this, &InnerShadowUI::OnColorChanged);
     connect(distance_, &GUI::Param::valueChanged, this, &InnerShadowUI::OnDistanceChanged);
@@ -105,17 +107,18 @@ void InnerShadowUI::OnSizeChanged(int value)
 SatinUI::SatinUI(const UIContext& target, QWidget* parent) : tEffectPanel<Satin>(target, parent)
 {
     constexpr const char* form = "SatinUIClass";
-    const FormFrame frame = BuildFrame(form, "SatinUI", "groupBox_DropShadow", "Satin", 250, 261);
+    const FormFrame frame =
+        BuildFrame(form, "SatinUI", "groupBox_DropShadow", QT_TRANSLATE_NOOP("SatinUIClass", "Satin"), 250, 261);
     QVBoxLayout* rows = frame.rows;
     AddBlendModeRow(rows, form);
     color_ = AddColorRow(rows, form, "satinColor", 22);
     AddOpacityRow(rows, form);
-    distance_ = AddParamRow(rows, form, "slDistance", "Distance", 0, 300);
+    distance_ = AddParamRow(rows, form, "slDistance", QT_TRANSLATE_NOOP("SatinUIClass", "Distance"), 0, 300);
     angle_ = AddAngleRow(rows, form, "slAngle");
-    size_ = AddParamRow(rows, form, "slSize", "Size", 0, 300);
+    size_ = AddParamRow(rows, form, "slSize", QT_TRANSLATE_NOOP("SatinUIClass", "Size"), 0, 300);
     invert_ = new QCheckBox(frame.group);
     invert_->setObjectName(QStringLiteral("checkBoxInvert"));
-    invert_->setText(Text(form, "Invert"));
+    invert_->setText(Text("SatinUIClass", "Invert"));
     rows->addWidget(invert_);
 
     connect(color_, &GUI::ColorWidget::colorChanged, this, &SatinUI::OnColorChanged);

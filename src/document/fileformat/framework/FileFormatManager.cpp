@@ -39,11 +39,6 @@ namespace Ilvex::Document::FileFormat {
 
 namespace {
 
-QString Translated(const char* text)
-{
-    return QCoreApplication::translate("FileFormat", text);
-}
-
 bool CanDo(FileFormatBase* format, int mode, unsigned largestSide)
 {
     const std::uint32_t caps = format->GetCapabilities();
@@ -270,14 +265,14 @@ bool FileFormatManager::Load(const QString& path, DocumentList& documents, DataS
     {
         const std::lock_guard lock(mutex_);
         if (!FindFormatLocked(suffix, 0, 0, false)) {
-            errorText_ = Translated("Bad File Format");
+            errorText_ = QCoreApplication::translate("FileFormat", "Bad File Format");
             return false;
         }
         // The tries run on this copy, so a query on another thread may
         // reorder the manager's own sequence meanwhile.
         order = formats_;
     }
-    const QString badFormat = Translated("Bad File Format");
+    const QString badFormat = QCoreApplication::translate("FileFormat", "Bad File Format");
     for (FileFormatBase* format : order) {
         if (format->LoadData(&file, documents, progress)) {
             const DocumentList::Item* item = documents.currentItem();
@@ -396,7 +391,8 @@ bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressD
                              + QStringLiteral(".XXXXXX.tmp"));
     temporary.setAutoRemove(false);
     if (options->fileName.isEmpty() || !temporary.open()) {
-        errorText_ = options->fileName.isEmpty() ? Translated("Can not open file") : temporary.errorString();
+        errorText_ = options->fileName.isEmpty() ? QCoreApplication::translate("FileFormat", "Can not open file")
+                                                 : temporary.errorString();
         ShowError();
         return false;
     }
@@ -441,7 +437,7 @@ void FileFormatManager::ShowError()
 {
     if (quiet_ || QThread::currentThread() != thread())
         return;
-    emit ShowWarning(Translated("Error"), errorText_);
+    emit ShowWarning(QCoreApplication::translate("FileFormat", "Error"), errorText_);
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -25,16 +25,6 @@ namespace Ilvex::Document::FileFormat {
 
 namespace {
 
-QString Translated(const char* text)
-{
-    return QCoreApplication::translate("FileFormat", text);
-}
-
-QString Attention(const char* text)
-{
-    return QCoreApplication::translate("FileFormat", text, "Attention");
-}
-
 QString DocumentsLocation()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -76,21 +66,27 @@ FileDialogCalls& FileDialogs()
 
 QString LossList(std::uint32_t lost)
 {
-    static const std::pair<std::uint32_t, const char*> texts[] = {
-        {LossFlag_Alpha, QT_TRANSLATE_NOOP("FileFormat", "Transparency")},
-        {LossFlag_Profile, QT_TRANSLATE_NOOP("FileFormat", "Profile")},
-        {LossFlag_Exif, QT_TRANSLATE_NOOP("FileFormat", "EXIF/IPTC")},
-        {LossFlag_Layers, QT_TRANSLATE_NOOP("FileFormat", "Layers")},
-        {LossFlag_Paths, QT_TRANSLATE_NOOP("FileFormat", "Paths")},
-        {LossFlag_Selections, QT_TRANSLATE_NOOP("FileFormat", "Selections")},
-        {LossFlag_ColorSpace, QT_TRANSLATE_NOOP("FileFormat", "Color Space")},
-        {LossFlag_BitDepth, QT_TRANSLATE_NOOP("FileFormat", "Bit Depth")},
-        {LossFlag_NativeExtras, QT_TRANSLATE_NOOP("FileFormat", "Ilvex Info")},
+    static const struct {
+        std::uint32_t bit;
+        struct {
+            const char* source;
+            const char* comment;
+        } text;
+    } texts[] = {
+        {LossFlag_Alpha, QT_TRANSLATE_NOOP3("FileFormat", "Transparency", "Attention")},
+        {LossFlag_Profile, QT_TRANSLATE_NOOP3("FileFormat", "Profile", "Attention")},
+        {LossFlag_Exif, QT_TRANSLATE_NOOP3("FileFormat", "EXIF/IPTC", "Attention")},
+        {LossFlag_Layers, QT_TRANSLATE_NOOP3("FileFormat", "Layers", "Attention")},
+        {LossFlag_Paths, QT_TRANSLATE_NOOP3("FileFormat", "Paths", "Attention")},
+        {LossFlag_Selections, QT_TRANSLATE_NOOP3("FileFormat", "Selections", "Attention")},
+        {LossFlag_ColorSpace, QT_TRANSLATE_NOOP3("FileFormat", "Color Space", "Attention")},
+        {LossFlag_BitDepth, QT_TRANSLATE_NOOP3("FileFormat", "Bit Depth", "Attention")},
+        {LossFlag_NativeExtras, QT_TRANSLATE_NOOP3("FileFormat", "Ilvex Info", "Attention")},
     };
     QStringList parts;
     for (const auto& [bit, text] : texts)
         if (lost & bit)
-            parts.append(Attention(text));
+            parts.append(QCoreApplication::translate("FileFormat", text.source, text.comment));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -127,8 +123,9 @@ LoadFileDialog::LoadFileDialog(QWidget* parent, FileFormatManager* manager, cons
         patterns += filter.mid(open + 1, close - open - 1);
     }
     if (formats.size() >= 2)
-        m_FileFilters = Translated("Image types") + QStringLiteral(" (") + patterns + QStringLiteral(");;");
-    m_FileFilters += list + Translated("All files (*)");
+        m_FileFilters = QCoreApplication::translate("FileFormat", "Image types") + QStringLiteral(" (") + patterns +
+                        QStringLiteral(");;");
+    m_FileFilters += list + QCoreApplication::translate("FileFormat", "All files (*)");
 }
 
 bool LoadFileDialog::Exec()
@@ -137,8 +134,8 @@ bool LoadFileDialog::Exec()
     if (single_) {
         qWarning("LFD:exec.sys.1 m_pParent = %s m_FilePath = %s m_FileFilters = %s\n", Describe(m_pParent).constData(),
                  m_FilePath.toUtf8().constData(), m_FileFilters.toUtf8().constData());
-        const QString path =
-            FileDialogs().getOpenFileName(m_pParent, Translated("Select file to open"), m_FilePath, m_FileFilters);
+        const QString path = FileDialogs().getOpenFileName(
+            m_pParent, QCoreApplication::translate("FileFormat", "Select file to open"), m_FilePath, m_FileFilters);
         qWarning("LFD:exec.sys.1a\n");
         chosen_.clear();
         if (path.isEmpty()) {
@@ -150,8 +147,9 @@ bool LoadFileDialog::Exec()
     } else {
         qWarning("LFD:exec.sys.4 m_FilePath = %s m_FileFilters = %s\n", m_FilePath.toUtf8().constData(),
                  m_FileFilters.toUtf8().constData());
-        chosen_ = FileDialogs().getOpenFileNames(m_pParent, Translated("Select one or more files to open"),
-                                                 m_FilePath, m_FileFilters);
+        chosen_ = FileDialogs().getOpenFileNames(
+            m_pParent, QCoreApplication::translate("FileFormat", "Select one or more files to open"), m_FilePath,
+            m_FileFilters);
         if (chosen_.isEmpty()) {
             qWarning("LFD:exec.sys.5=\n");
             return false;
@@ -215,10 +213,14 @@ void SaveFileDialog::Prepare(const QString& startDirectory, const QString& start
                 suggestion = manager_->FindFormat(QStringLiteral("png"), 1, largestSide, true);
             if (suggestion) {
                 const QString text =
-                    Attention("Writing to a file with the extension '%1' will lose the: %2,\nChange the format to '%3'")
+                    QCoreApplication::translate(
+                        "FileFormat",
+                        "Writing to a file with the extension '%1' will lose the: %2,\nChange the format to '%3'",
+                        "Attention")
                         .arg(QString::fromUtf8(format_->GetExtension()), losses,
                              QString::fromUtf8(suggestion->GetExtension()));
-                const int answer = FileDialogs().lossWarning(parent_, Attention("Lost data"), text);
+                const int answer = FileDialogs().lossWarning(
+                    parent_, QCoreApplication::translate("FileFormat", "Lost data", "Attention"), text);
                 if (answer == QDialogButtonBox::Yes)
                     format_ = suggestion;
                 else
@@ -241,20 +243,21 @@ void SaveFileDialog::Prepare(const QString& startDirectory, const QString& start
 bool SaveFileDialog::Exec()
 {
     if (!format_) {
-        manager_->SetErrorText(Translated("Bad File Format"));
+        manager_->SetErrorText(QCoreApplication::translate("FileFormat", "Bad File Format"));
         options_.reset();
         return false;
     }
-    QString answer = FileDialogs().getSaveFileName(parent_, Translated("Save as"), path_, filters_);
+    QString answer =
+        FileDialogs().getSaveFileName(parent_, QCoreApplication::translate("FileFormat", "Save as"), path_, filters_);
     if (answer.isEmpty()) {
-        manager_->SetErrorText(Translated("Canceled by user"));
+        manager_->SetErrorText(QCoreApplication::translate("FileFormat", "Canceled by user"));
         options_.reset();
         return false;
     }
     answer = QFileInfo(answer).absoluteFilePath();
     FileFormatBase* format = manager_->FindFormat(QFileInfo(answer).suffix(), 1, largestSide_, false);
     if (!format) {
-        manager_->SetErrorText(Translated("Bad File Format"));
+        manager_->SetErrorText(QCoreApplication::translate("FileFormat", "Bad File Format"));
         options_.reset();
         return false;
     }

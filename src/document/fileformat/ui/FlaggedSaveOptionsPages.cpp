@@ -24,19 +24,18 @@ struct Ui_SaveOptionsPSDClass {
     void setupUi(QWidget* page)
     {
         static const char* const context = "SaveOptionsPSDClass";
-        auto tr = [](const char* text) { return QCoreApplication::translate(context, text); };
         page->setObjectName(QString::fromLatin1(context));
         page->resize(304, 121);
-        page->setWindowTitle(tr("SaveOptionsPSD"));
-        label = BoldLabel(page, "label", tr("Save as PSD:"));
+        page->setWindowTitle(QCoreApplication::translate("SaveOptionsPSDClass", "SaveOptionsPSD"));
+        label = BoldLabel(page, "label", QCoreApplication::translate("SaveOptionsPSDClass", "Save as PSD:"));
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(label);
         auto* grid = new QGridLayout;
-        chProfile = NamedCheckBox(page, "chProfile", tr("Profile"));
-        chExif = NamedCheckBox(page, "chExif", tr("Exif/IPTC"));
-        chAlpha = NamedCheckBox(page, "chAlpha", tr("Transparency"));
-        chLayers = NamedCheckBox(page, "chLayers", tr("Layers"));
-        chDocPath = NamedCheckBox(page, "chDocPath", tr("Paths"));
+        chProfile = NamedCheckBox(page, "chProfile", QCoreApplication::translate("SaveOptionsPSDClass", "Profile"));
+        chExif = NamedCheckBox(page, "chExif", QCoreApplication::translate("SaveOptionsPSDClass", "Exif/IPTC"));
+        chAlpha = NamedCheckBox(page, "chAlpha", QCoreApplication::translate("SaveOptionsPSDClass", "Transparency"));
+        chLayers = NamedCheckBox(page, "chLayers", QCoreApplication::translate("SaveOptionsPSDClass", "Layers"));
+        chDocPath = NamedCheckBox(page, "chDocPath", QCoreApplication::translate("SaveOptionsPSDClass", "Paths"));
         grid->addWidget(chProfile, 0, 0);
         grid->addWidget(chExif, 0, 1);
         grid->addWidget(chAlpha, 1, 0);

@@ -95,13 +95,13 @@ struct Ui_SaveOptionsIlvexClass {
     void setupUi(QWidget* page)
     {
         static const char* const context = "SaveOptionsIlvexClass";
-        label = BeginForm(page, context, "Save as Ilvex format:", 243, 46);
-        page->setWindowTitle(QCoreApplication::translate(context, "SaveOptionsIlvex"));
+        label = BeginForm(page, context, QT_TRANSLATE_NOOP("SaveOptionsIlvexClass", "Save as Ilvex format:"), 243, 46);
+        page->setWindowTitle(QCoreApplication::translate("SaveOptionsIlvexClass", "SaveOptionsIlvex"));
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(label);
         auto* row = new QHBoxLayout;
-        chProfile = Box(page, context, "chProfile", "Profile");
-        chExif = Box(page, context, "chExif", "Exif/IPTC");
+        chProfile = Box(page, context, "chProfile", QT_TRANSLATE_NOOP("SaveOptionsIlvexClass", "Profile"));
+        chExif = Box(page, context, "chExif", QT_TRANSLATE_NOOP("SaveOptionsIlvexClass", "Exif/IPTC"));
         row->addWidget(chProfile);
         row->addWidget(chExif);
         layout->addLayout(row);
@@ -118,14 +118,14 @@ struct Ui_SaveOptionsBMPClass {
     void setupUi(QWidget* page)
     {
         static const char* const context = "SaveOptionsBMPClass";
-        label = BeginForm(page, context, "Save as BMP:", 375, 71);
+        label = BeginForm(page, context, QT_TRANSLATE_NOOP("SaveOptionsBMPClass", "Save as BMP:"), 375, 71);
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(label);
         auto* grid = new QGridLayout;
-        chFlip = Box(page, context, "chFlip", "Flip row order");
-        chCompress = Box(page, context, "chCompress", "Compress (RLE)");
-        chProfile = Box(page, context, "chProfile", "Profile");
-        chAlpha = Box(page, context, "chAlpha", "Transparency");
+        chFlip = Box(page, context, "chFlip", QT_TRANSLATE_NOOP("SaveOptionsBMPClass", "Flip row order"));
+        chCompress = Box(page, context, "chCompress", QT_TRANSLATE_NOOP("SaveOptionsBMPClass", "Compress (RLE)"));
+        chProfile = Box(page, context, "chProfile", QT_TRANSLATE_NOOP("SaveOptionsBMPClass", "Profile"));
+        chAlpha = Box(page, context, "chAlpha", QT_TRANSLATE_NOOP("SaveOptionsBMPClass", "Transparency"));
         grid->addWidget(chFlip, 0, 0);
         grid->addWidget(chCompress, 0, 1);
         grid->addWidget(chProfile, 1, 0);
@@ -143,12 +143,12 @@ struct Ui_SaveOptionsJpegClass {
     void setupUi(QWidget* page)
     {
         static const char* const context = "SaveOptionsJpegClass";
-        label = BeginForm(page, context, "Save as Jpeg:", 279, 57);
+        label = BeginForm(page, context, QT_TRANSLATE_NOOP("SaveOptionsJpegClass", "Save as Jpeg:"), 279, 57);
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(label);
         auto* row = new QHBoxLayout;
-        chProfile = Box(page, context, "chProfile", "Profile");
-        chExif = Box(page, context, "chExif", "Exif / IPTC");
+        chProfile = Box(page, context, "chProfile", QT_TRANSLATE_NOOP("SaveOptionsJpegClass", "Profile"));
+        chExif = Box(page, context, "chExif", QT_TRANSLATE_NOOP("SaveOptionsJpegClass", "Exif / IPTC"));
         row->addWidget(chProfile);
         row->addWidget(chExif);
         layout->addLayout(row);
@@ -168,14 +168,14 @@ struct Ui_SaveOptionsPNGClass {
     void setupUi(QWidget* page)
     {
         static const char* const context = "SaveOptionsPNGClass";
-        label = BeginForm(page, context, "Save as PNG:", 333, 80);
+        label = BeginForm(page, context, QT_TRANSLATE_NOOP("SaveOptionsPNGClass", "Save as PNG:"), 333, 80);
         auto* layout = new QVBoxLayout(page);
         auto* grid = new QGridLayout;
         grid->addWidget(label, 0, 0, 1, 2);
-        chAlpha = Box(page, context, "chAlpha", "Transparency");
-        chInterlaced = Box(page, context, "chInterlaced", "Interlaced");
-        chProfile = Box(page, context, "chProfile", "Profile");
-        chResolution = Box(page, context, "chResolution", "Resolution");
+        chAlpha = Box(page, context, "chAlpha", QT_TRANSLATE_NOOP("SaveOptionsPNGClass", "Transparency"));
+        chInterlaced = Box(page, context, "chInterlaced", QT_TRANSLATE_NOOP("SaveOptionsPNGClass", "Interlaced"));
+        chProfile = Box(page, context, "chProfile", QT_TRANSLATE_NOOP("SaveOptionsPNGClass", "Profile"));
+        chResolution = Box(page, context, "chResolution", QT_TRANSLATE_NOOP("SaveOptionsPNGClass", "Resolution"));
         grid->addWidget(chAlpha, 1, 0);
         grid->addWidget(chInterlaced, 1, 1);
         grid->addWidget(chProfile, 2, 0);
@@ -196,13 +196,13 @@ struct Ui_SaveOptionsTGAClass {
     void setupUi(QWidget* page)
     {
         static const char* const context = "SaveOptionsTGAClass";
-        label = BeginForm(page, context, "Save as TGA:", 375, 71);
+        label = BeginForm(page, context, QT_TRANSLATE_NOOP("SaveOptionsTGAClass", "Save as TGA:"), 375, 71);
         auto* grid = new QGridLayout(page);
         grid->addWidget(label, 0, 0);
-        chCompress = Box(page, context, "chCompress", "Compress (RLE)");
-        chAlpha = Box(page, context, "chAlpha", "Transparency");
-        chFlip = Box(page, context, "chFlip", "Flip row order");
-        chPacked = Box(page, context, "chPacked", "Packed");
+        chCompress = Box(page, context, "chCompress", QT_TRANSLATE_NOOP("SaveOptionsTGAClass", "Compress (RLE)"));
+        chAlpha = Box(page, context, "chAlpha", QT_TRANSLATE_NOOP("SaveOptionsTGAClass", "Transparency"));
+        chFlip = Box(page, context, "chFlip", QT_TRANSLATE_NOOP("SaveOptionsTGAClass", "Flip row order"));
+        chPacked = Box(page, context, "chPacked", QT_TRANSLATE_NOOP("SaveOptionsTGAClass", "Packed"));
         grid->addWidget(chCompress, 0, 1);
         grid->addWidget(chAlpha, 1, 1);
         grid->addWidget(chFlip, 0, 2);
@@ -220,18 +220,18 @@ struct Ui_SaveOptionsWebpClass {
     void setupUi(QWidget* page)
     {
         static const char* const context = "SaveOptionsWebpClass";
-        label = BeginForm(page, context, "Save as Webp:", 301, 61);
+        label = BeginForm(page, context, QT_TRANSLATE_NOOP("SaveOptionsWebpClass", "Save as Webp:"), 301, 61);
         page->setMinimumWidth(289);
-        page->setWindowTitle(QCoreApplication::translate(context, "Form"));
+        page->setWindowTitle(QCoreApplication::translate("SaveOptionsWebpClass", "Form"));
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(label);
         auto* row = new QHBoxLayout;
-        cbExif = Box(page, context, "cbExif", "EXIF");
-        cbIcc = Box(page, context, "cbIcc", "ICC");
+        cbExif = Box(page, context, "cbExif", QT_TRANSLATE_NOOP("SaveOptionsWebpClass", "EXIF"));
+        cbIcc = Box(page, context, "cbIcc", QT_TRANSLATE_NOOP("SaveOptionsWebpClass", "ICC"));
         row->addWidget(cbExif);
         row->addWidget(cbIcc);
         layout->addLayout(row);
-        cbLossless = Box(page, context, "cbLossless", "Lossless");
+        cbLossless = Box(page, context, "cbLossless", QT_TRANSLATE_NOOP("SaveOptionsWebpClass", "Lossless"));
         layout->addWidget(cbLossless);
         Quality = Row(page, "Quality");
         layout->addWidget(Quality);

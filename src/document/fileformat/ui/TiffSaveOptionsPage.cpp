@@ -49,12 +49,13 @@ struct Ui_SaveOptionsTiffClass {
     void setupUi(QWidget* page)
     {
         static const char* const context = "SaveOptionsTiffClass";
-        auto tr = [](const char* text) { return QCoreApplication::translate(context, text); };
-        auto bold = [&](const char* name, const char* text) { return BoldLabel(page, name, tr(text)); };
+        auto bold = [&](const char* name, const char* text) {
+            return BoldLabel(page, name, QCoreApplication::translate("SaveOptionsTiffClass", text));
+        };
         auto radio = [&](const char* name, const char* text, QButtonGroup* group) {
             auto* r = new QRadioButton(page);
             r->setObjectName(QString::fromLatin1(name));
-            r->setText(tr(text));
+            r->setText(QCoreApplication::translate("SaveOptionsTiffClass", text));
             group->addButton(r);
             return r;
         };
@@ -86,9 +87,9 @@ struct Ui_SaveOptionsTiffClass {
         line->setObjectName(QStringLiteral("line"));
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
-        chProfile = box("chProfile", tr("Profile"));
+        chProfile = box("chProfile", QCoreApplication::translate("SaveOptionsTiffClass", "Profile"));
         chExif = box("chExif", QStringLiteral("EXIF / IPTC"));
-        chAlpha = box("chAlpha", tr("Transparency"));
+        chAlpha = box("chAlpha", QCoreApplication::translate("SaveOptionsTiffClass", "Transparency"));
         jpegQuality = new GUI::Param(page);
         jpegQuality->setObjectName(QStringLiteral("jpegQuality"));
 

@@ -92,6 +92,19 @@ void SolidColorRows::saveRecent()
     }
 }
 
+// The rows' texts in the contexts of the panels that show them (the context
+// is a parameter, which lupdate cannot follow).
+[[maybe_unused]] const char* const SolidRowTexts[] = {
+    QT_TRANSLATE_NOOP("ShapesFillUIClass", "Color"),
+    QT_TRANSLATE_NOOP("ShapesFillUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("ShapesFillUIClass", "Font Color"),
+    QT_TRANSLATE_NOOP("ShapesFillUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("ShapesStrokeUIClass", "Color"),
+    QT_TRANSLATE_NOOP("ShapesStrokeUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("ShapesStrokeUIClass", "Font Color"),
+    QT_TRANSLATE_NOOP("ShapesStrokeUIClass", "ComponentCurrentColor_HINT"),
+};
+
 void SolidColorRows::retranslate(const char* context)
 {
     label->setText(QCoreApplication::translate(context, "Color"));

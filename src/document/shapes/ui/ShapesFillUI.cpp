@@ -33,11 +33,6 @@ constexpr const char* kContext = "ShapesFillUIClass";
 // Values closer than single precision can tell apart are the same setting.
 constexpr double kTolerance = 9.999999974752427e-07;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
-
 void setCheckedSilently(QAbstractButton* b, bool on)
 {
     const SignalBlocker block(b);
@@ -200,14 +195,14 @@ void ShapesFillUI::Retranslate()
     for (QToolButton* b : {rbFillNone_, rbFillSolidColor_, rbFillGradient_, bnGrType_, bnGrReverse_})
         b->setText(QString());
     solid_.retranslate(kContext);
-    chGrLayerAlign_->setText(tr("Align with Layer"));
-    chGrDither_->setText(tr("Dither"));
-    vGrScale_->setText(tr("Scale"));
-    vGrRotate_->setText(tr("Angle"));
-    vGrRotate_->setStatusTip(tr("MotionAngle_HINT"));
-    vGrSmooth_->setText(tr("Smooth"));
-    vGrOpacity_->setText(tr("Opacity"));
-    bnDefaultsFill_->setText(tr("Defaults"));
+    chGrLayerAlign_->setText(QCoreApplication::translate("ShapesFillUIClass", "Align with Layer"));
+    chGrDither_->setText(QCoreApplication::translate("ShapesFillUIClass", "Dither"));
+    vGrScale_->setText(QCoreApplication::translate("ShapesFillUIClass", "Scale"));
+    vGrRotate_->setText(QCoreApplication::translate("ShapesFillUIClass", "Angle"));
+    vGrRotate_->setStatusTip(QCoreApplication::translate("ShapesFillUIClass", "MotionAngle_HINT"));
+    vGrSmooth_->setText(QCoreApplication::translate("ShapesFillUIClass", "Smooth"));
+    vGrOpacity_->setText(QCoreApplication::translate("ShapesFillUIClass", "Opacity"));
+    bnDefaultsFill_->setText(QCoreApplication::translate("ShapesFillUIClass", "Defaults"));
 }
 
 void ShapesFillUI::UpdateModeButtons()

@@ -71,7 +71,7 @@ void ShapeLayerPanel::start(WorkSpace* ws)
     ws_ = ws;
     if (!ws_)
         return;
-    ws_->BeginTransaction(QStringLiteral("Shapes Layer Property"), QString(), 18);
+    ws_->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Shapes Layer Property")), QString(), 18);
     DocumentData::ptr_t& doc = ws_->GetDocumentForWrite();
     if (!TakeForWrite(doc)) {
         // The layer went away or changed kind since the panel was made.

@@ -24,11 +24,6 @@ namespace {
 
 constexpr const char* kContext = "ShapesStrokeUIClass";
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
-
 void popupButton(QToolButton* b)
 {
     b->setPopupMode(QToolButton::InstantPopup);
@@ -183,8 +178,8 @@ void ShapesStrokeUI::Retranslate()
     for (QToolButton* b : {rbStrokeNone_, rbStrokeSolidColor_, bnStrokeCapStyle_, bnStrokeJoinStyle_, bnStrokeStyle_})
         b->setText(QString());
     solid_.retranslate(kContext);
-    vStrokeWidth_->setText(tr("Width"));
-    bnDefaultsStroke_->setText(tr("Defaults"));
+    vStrokeWidth_->setText(QCoreApplication::translate("ShapesStrokeUIClass", "Width"));
+    bnDefaultsStroke_->setText(QCoreApplication::translate("ShapesStrokeUIClass", "Defaults"));
 }
 
 void ShapesStrokeUI::ShowModeButtons()

@@ -12,16 +12,6 @@
 
 namespace Ilvex::Document {
 
-namespace {
-
-// The status tip of an action: its rich text comes with the translations.
-QString hint(const char* key)
-{
-    return QCoreApplication::translate("WorkSpace", key);
-}
-
-} // namespace
-
 GuideToolWS::GuideToolWS(bool rulerMode) : DataView::GuideTool(rulerMode)
 {
     actionDialog_ = new QAction();
@@ -49,13 +39,13 @@ GuideToolWS::~GuideToolWS()
 void GuideToolWS::Retranslate()
 {
     actionDialog_->setText(QCoreApplication::translate("WorkSpace", "Guidelines Dialog..."));
-    actionDialog_->setStatusTip(hint("GuidelinesDlg_HINT"));
+    actionDialog_->setStatusTip(QCoreApplication::translate("WorkSpace", "GuidelinesDlg_HINT"));
     actionDelete_->setText(QCoreApplication::translate("WorkSpace", "Guideline Delete"));
-    actionDelete_->setStatusTip(hint("GuidelineDelete_HINT"));
+    actionDelete_->setStatusTip(QCoreApplication::translate("WorkSpace", "GuidelineDelete_HINT"));
     actionLock_->setText(QCoreApplication::translate("WorkSpace", "Lock Guidelines"));
-    actionLock_->setStatusTip(hint("LockGuidelines_HINT"));
+    actionLock_->setStatusTip(QCoreApplication::translate("WorkSpace", "LockGuidelines_HINT"));
     actionClear_->setText(QCoreApplication::translate("WorkSpace", "Clear Guidelines"));
-    actionClear_->setStatusTip(hint("ClearGuidelines_HINT"));
+    actionClear_->setStatusTip(QCoreApplication::translate("WorkSpace", "ClearGuidelines_HINT"));
 }
 
 bool GuideToolWS::CanStartGuideline()
@@ -106,7 +96,7 @@ void GuideToolWS::on_actionDelete_triggered()
         return;
     model->GetGuides().removeAt(index);
     model->RefreshGuides(true);
-    ws->BeginTransaction(QStringLiteral("Delete Guideline"), QString(), 5);
+    ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Delete Guideline")), QString(), 5);
     ws->WriteGuidelines(model->GetGuides());
     ws->CommitTransaction();
 }

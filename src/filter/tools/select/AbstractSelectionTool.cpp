@@ -39,18 +39,22 @@ namespace {
 
 struct ModeButton {
     const char* icon;
-    const char* tip;
+    struct {
+        const char* source;
+        const char* comment;
+    } tip;
     const char* statusTip;
 };
 
 constexpr ModeButton kModeButtons[4] = {
-    {"tools/new_select", "New selection", "Selection_MODE_New_HINT"},
-    {"tools/add_select", "Include to selection",
-     "Selection_MODE_Include_HINT"},
-    {"tools/sub_select", "Exclude from selection",
-     "Selection_MODE_Exclude_HINT"},
-    {"tools/and_select", "Intersect with selection",
-     "Selection_MODE_Intersect_HINT"},
+    {"tools/new_select", QT_TRANSLATE_NOOP3("Brushes", "New selection", "SelectionTool"),
+     QT_TRANSLATE_NOOP("Brushes", "Selection_MODE_New_HINT")},
+    {"tools/add_select", QT_TRANSLATE_NOOP3("Brushes", "Include to selection", "SelectionTool"),
+     QT_TRANSLATE_NOOP("Brushes", "Selection_MODE_Include_HINT")},
+    {"tools/sub_select", QT_TRANSLATE_NOOP3("Brushes", "Exclude from selection", "SelectionTool"),
+     QT_TRANSLATE_NOOP("Brushes", "Selection_MODE_Exclude_HINT")},
+    {"tools/and_select", QT_TRANSLATE_NOOP3("Brushes", "Intersect with selection", "SelectionTool"),
+     QT_TRANSLATE_NOOP("Brushes", "Selection_MODE_Intersect_HINT")},
 };
 
 constexpr unsigned kMoveFlags = 5;
@@ -170,7 +174,8 @@ void AbstractSelectionTool::Retranslate()
     if (!paramsPanel)
         return;
     for (int i = 0; i < 4; ++i) {
-        modeButtons[i]->setToolTip(QCoreApplication::translate("Brushes", kModeButtons[i].tip, "SelectionTool"));
+        modeButtons[i]->setToolTip(
+            QCoreApplication::translate("Brushes", kModeButtons[i].tip.source, kModeButtons[i].tip.comment));
         modeButtons[i]->setStatusTip(QCoreApplication::translate("Brushes", kModeButtons[i].statusTip));
     }
     defaultsButton->setText(QCoreApplication::translate("Tools", "Set Defaults"));
@@ -501,7 +506,7 @@ void AbstractSelectionTool::commitMove(const IPoint& delta)
     if (!ws || !active)
         return;
     const int id = active->GetId();
-    ws->BeginTransaction(QStringLiteral("Move Selection"), QString(), kMoveFlags);
+    ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Move Selection")), QString(), kMoveFlags);
     Document::DocumentData::ptr_t& doc = ws->GetDocumentForWrite();
     const ISize canvas = doc->size;
     Document::Selection::ptr_t& slot = ws->GetSelectionForWrite(doc, id, 2);

@@ -37,7 +37,12 @@ int clampStyle(int v) { return std::clamp(v, 0, 2); }
 
 QString brushes(const char* text) { return QCoreApplication::translate("Brushes", text, "SelectionTool"); }
 
-const char* const kStyleNames[3] = {"Normal", "Fixed ratio", "Fixed size"};
+const struct {
+    const char* source;
+    const char* comment;
+} kStyleNames[3] = {QT_TRANSLATE_NOOP3("Brushes", "Normal", "SelectionTool"),
+                    QT_TRANSLATE_NOOP3("Brushes", "Fixed ratio", "SelectionTool"),
+                    QT_TRANSLATE_NOOP3("Brushes", "Fixed size", "SelectionTool")};
 
 bool readInt(const ToolParameters& params, const char* key, int& out)
 {
@@ -197,7 +202,7 @@ QWidget* ShapeSelectionTool::CreateParamsUI()
         styleCombo->setEditable(false);
         styleCombo->setIconSize(QSize(0, 0));
         for (int i = 0; i < 3; ++i)
-            styleCombo->addItem(QString::fromLatin1(kStyleNames[i]), i);
+            styleCombo->addItem(QString::fromLatin1(kStyleNames[i].source), i);
         styleCombo->setCurrentIndex(styleCombo->findData(boundsStyle));
         connect(styleCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
                 &ShapeSelectionTool::PropertyUpdated);
@@ -232,19 +237,19 @@ void ShapeSelectionTool::Retranslate()
     if (!paramsPanel)
         return;
     AbstractSelectionTool::Retranslate();
-    featherParam->setText(brushes("Feather"));
-    featherParam->setStatusTip(brushes("All_HINT_Feather"));
+    featherParam->setText(QCoreApplication::translate("Brushes", "Feather", "SelectionTool"));
+    featherParam->setStatusTip(QCoreApplication::translate("Brushes", "All_HINT_Feather", "SelectionTool"));
     if (antialiasBox) {
-        antialiasBox->setText(brushes("Antialias"));
-        antialiasBox->setStatusTip(brushes("Antialias_HINT"));
+        antialiasBox->setText(QCoreApplication::translate("Brushes", "Antialias", "SelectionTool"));
+        antialiasBox->setStatusTip(QCoreApplication::translate("Brushes", "Antialias_HINT", "SelectionTool"));
     }
     if (fromCenterBox) {
-        fromCenterBox->setText(brushes("From center"));
-        fromCenterBox->setStatusTip(brushes("From center_HINT"));
+        fromCenterBox->setText(QCoreApplication::translate("Brushes", "From center", "SelectionTool"));
+        fromCenterBox->setStatusTip(QCoreApplication::translate("Brushes", "From center_HINT", "SelectionTool"));
     }
     if (styleLabel) {
-        styleLabel->setText(brushes("Style") + QLatin1Char(':'));
-        styleLabel->setStatusTip(brushes("StyleBounds_HINT"));
+        styleLabel->setText(QCoreApplication::translate("Brushes", "Style", "SelectionTool") + QLatin1Char(':'));
+        styleLabel->setStatusTip(QCoreApplication::translate("Brushes", "StyleBounds_HINT", "SelectionTool"));
     }
     if (styleCombo) {
         styleCombo->setWindowTitle(styleLabel->text());
@@ -253,14 +258,14 @@ void ShapeSelectionTool::Retranslate()
             bool ok = false;
             const int data = styleCombo->itemData(i).toInt(&ok);
             if (ok && data >= 0 && data < 3)
-                styleCombo->setItemText(i, brushes(kStyleNames[data]));
+                styleCombo->setItemText(i, brushes(kStyleNames[data].source));
         }
     }
     if (widthParam) {
-        widthParam->setText(brushes("Width"));
-        widthParam->setStatusTip(brushes("Width_HINT"));
-        heightParam->setText(brushes("Height"));
-        heightParam->setStatusTip(brushes("Height_HINT"));
+        widthParam->setText(QCoreApplication::translate("Brushes", "Width", "SelectionTool"));
+        widthParam->setStatusTip(QCoreApplication::translate("Brushes", "Width_HINT", "SelectionTool"));
+        heightParam->setText(QCoreApplication::translate("Brushes", "Height", "SelectionTool"));
+        heightParam->setStatusTip(QCoreApplication::translate("Brushes", "Height_HINT", "SelectionTool"));
     }
 }
 

@@ -49,11 +49,6 @@ QFrame* makeLine(QWidget* parent, const char* name, QFrame::Shape shape)
     return line;
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Adj_LUTedit_UIClass", text);
-}
-
 } // namespace
 
 void Ui_Adj_LUTedit_UIClass::setupUi(QDialog* dialog)
@@ -364,57 +359,59 @@ void Ui_Adj_LUTedit_UIClass::setupUi(QDialog* dialog)
 
 void Ui_Adj_LUTedit_UIClass::retranslateUi(QDialog* dialog)
 {
-    dialog->setWindowTitle(tr("LUT Editor"));
-    tabWidget->setTabText(tabWidget->indexOf(tabCurves), tr("1D LUT"));
-    tabWidget->setTabText(tabWidget->indexOf(tabCube), tr("3D LUT"));
-    tabWidget->setTabText(tabWidget->indexOf(tabTextes), tr("Text data"));
-    wCurrentHandle->setToolTip(tr("Luminance correction of current node"));
-    labelZOffNum->setText(tr("0,0"));
-    label_11->setText(tr("Comments"));
-    label_9->setText(tr("Copyright"));
-    label_10->setText(tr("Created by"));
-    label_7->setText(tr("Format"));
-    radio1D->setText(tr("1D LUT"));
-    radio3D->setText(tr("3D LUT"));
-    labelFName->setText(tr("File name:"));
-    label_8->setText(tr("Title"));
-    chkAllChs->setText(tr("All channels"));
-    label_5->setText(tr("Channel"));
-    btnReset1D->setText(tr("Clear"));
-    btnReset1D->setToolTip(tr("Clear state by setting linear data"));
-    btnRestore1D->setText(tr("Restore"));
-    btnRestore1D->setToolTip(tr("Restore of initial state"));
-    label->setText(tr("Color Model"));
-    label_2->setText(tr("Node Grid Size"));
-    btnDeselect->setText(tr("Deselect"));
-    btnDeselect->setToolTip(tr("Deselect all grid nodes"));
-    btnSelectAll->setText(tr("Select All"));
-    btnSelectAll->setToolTip(tr("Select all grid nodes"));
-    methodBox->setTitle(tr("Method"));
-    methodBox->setToolTip(tr("Interpolation method"));
-    radioTrilinear->setText(tr("Trilinear"));
-    radioTetrahedral->setText(tr("Tetrahedral"));
-    label_3D_hald->setText(tr("Level"));
-    labelHaldSize->setText(tr("0x0"));
-    label_3->setText(tr("Sizes"));
-    btnSaveHald->setText(tr("Write to file"));
-    btnSaveHald->setToolTip(tr("Make Hald Image and write to file"));
-    btnReset3D->setText(tr("Clear"));
-    btnReset3D->setToolTip(tr("Clear state by setting linear data"));
-    btnRestore3D->setText(tr("Restore"));
-    btnRestore3D->setToolTip(tr("Restore of initial state"));
-    grpQuality->setTitle(tr("Quality"));
-    label_1D->setText(tr("1D:"));
-    label_1D_size->setText(tr("Curve table size"));
-    label_3D->setText(tr("3D:"));
-    label_3D_size->setText(tr("Cube dimension"));
-    labelOrigin->setText(tr("RGB (0,0,0)"));
-    checkBefore->setText(tr("Original"));
-    labelRColor->setText(tr("RGB (0,0,0)"));
-    btnSaveAs->setText(tr("Export LUT"));
-    btnSaveAs->setToolTip(tr("Export LUT to specified file"));
-    btnCancel->setText(tr("Cancel"));
-    btnCancel->setToolTip(tr("Exit without saving"));
-    btnSave->setText(tr("OK"));
-    btnSave->setToolTip(tr("Exit with saving to preset"));
+    dialog->setWindowTitle(QCoreApplication::translate("Adj_LUTedit_UIClass", "LUT Editor"));
+    tabWidget->setTabText(tabWidget->indexOf(tabCurves), QCoreApplication::translate("Adj_LUTedit_UIClass", "1D LUT"));
+    tabWidget->setTabText(tabWidget->indexOf(tabCube), QCoreApplication::translate("Adj_LUTedit_UIClass", "3D LUT"));
+    tabWidget->setTabText(tabWidget->indexOf(tabTextes),
+                          QCoreApplication::translate("Adj_LUTedit_UIClass", "Text data"));
+    wCurrentHandle->setToolTip(
+        QCoreApplication::translate("Adj_LUTedit_UIClass", "Luminance correction of current node"));
+    labelZOffNum->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "0,0"));
+    label_11->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Comments"));
+    label_9->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Copyright"));
+    label_10->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Created by"));
+    label_7->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Format"));
+    radio1D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "1D LUT"));
+    radio3D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "3D LUT"));
+    labelFName->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "File name:"));
+    label_8->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Title"));
+    chkAllChs->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "All channels"));
+    label_5->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Channel"));
+    btnReset1D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Clear"));
+    btnReset1D->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Clear state by setting linear data"));
+    btnRestore1D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Restore"));
+    btnRestore1D->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Restore of initial state"));
+    label->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Color Model"));
+    label_2->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Node Grid Size"));
+    btnDeselect->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Deselect"));
+    btnDeselect->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Deselect all grid nodes"));
+    btnSelectAll->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Select All"));
+    btnSelectAll->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Select all grid nodes"));
+    methodBox->setTitle(QCoreApplication::translate("Adj_LUTedit_UIClass", "Method"));
+    methodBox->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Interpolation method"));
+    radioTrilinear->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Trilinear"));
+    radioTetrahedral->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Tetrahedral"));
+    label_3D_hald->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Level"));
+    labelHaldSize->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "0x0"));
+    label_3->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Sizes"));
+    btnSaveHald->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Write to file"));
+    btnSaveHald->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Make Hald Image and write to file"));
+    btnReset3D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Clear"));
+    btnReset3D->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Clear state by setting linear data"));
+    btnRestore3D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Restore"));
+    btnRestore3D->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Restore of initial state"));
+    grpQuality->setTitle(QCoreApplication::translate("Adj_LUTedit_UIClass", "Quality"));
+    label_1D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "1D:"));
+    label_1D_size->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Curve table size"));
+    label_3D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "3D:"));
+    label_3D_size->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Cube dimension"));
+    labelOrigin->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "RGB (0,0,0)"));
+    checkBefore->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Original"));
+    labelRColor->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "RGB (0,0,0)"));
+    btnSaveAs->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Export LUT"));
+    btnSaveAs->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Export LUT to specified file"));
+    btnCancel->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Cancel"));
+    btnCancel->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Exit without saving"));
+    btnSave->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "OK"));
+    btnSave->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Exit with saving to preset"));
 }

@@ -19,13 +19,6 @@ namespace Ilvex::Document {
 
 namespace {
 
-const char kEditorContext[] = "Adj_LUTedit_UIClass";
-
-QString tr(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 void Flush(const LutEditorSave& save)
 {
     if (save.flushUpdate)
@@ -121,18 +114,21 @@ QString CheckedLutName(const LutEditorSave& save, bool intoLibrary)
     const auto& refuse = intoLibrary ? dialogs.critical : dialogs.warning;
     const QString title = GetProductName();
     if (NothingToSave(*save.params)) {
-        refuse(save.dialog, title, tr(kEditorContext, "No data to save"));
+        refuse(save.dialog, title, QCoreApplication::translate("Adj_LUTedit_UIClass", "No data to save"));
         return {};
     }
     const QString cleaned = CleanLutFileName(save.form.fileName);
     if (cleaned.isEmpty()) {
         refuse(save.dialog, title,
-               tr(kEditorContext, intoLibrary ? "Preset name not specified" : "File name not specified"));
+               QCoreApplication::translate("Adj_LUTedit_UIClass",
+                                           intoLibrary
+                                               ? QT_TRANSLATE_NOOP("Adj_LUTedit_UIClass", "Preset name not specified")
+                                               : QT_TRANSLATE_NOOP("Adj_LUTedit_UIClass", "File name not specified")));
         return {};
     }
     // A library name with a leading "." would be a product LUT's.
     if (intoLibrary && cleaned.startsWith(QLatin1Char('.'))) {
-        refuse(save.dialog, title, tr(kEditorContext, "Invalid preset name"));
+        refuse(save.dialog, title, QCoreApplication::translate("Adj_LUTedit_UIClass", "Invalid preset name"));
         return {};
     }
     const QString name = cleaned + LutFormatExtension(save.form.formatText);
@@ -158,22 +154,27 @@ bool SaveLutFromEditor(const LutEditorSave& save)
         const QFileInfo folder(Locations::locate(Locations::UserPresets, QStringLiteral("LUTs")));
         if (!folder.isDir() && !QDir().mkpath(folder.absoluteFilePath())) {
             dialogs.information(save.dialog, title,
-                                tr("Batching", "Cannot create folder") + QLatin1Char('\n') + folder.absoluteFilePath());
+                                QCoreApplication::translate("Batching", "Cannot create folder") + QLatin1Char('\n') +
+                                    folder.absoluteFilePath());
             return false;
         }
         const QString path = GetLutFilePath(name);
         if (!path.isEmpty() && QFileInfo::exists(path)) {
             dialogs.information(save.dialog, title,
-                                tr("DocumentFilters", "Preset already exist") + QLatin1Char('\n') + path);
+                                QCoreApplication::translate("DocumentFilters", "Preset already exist") +
+                                    QLatin1Char('\n') + path);
             return false;
         }
-    } else if (dialogs.question(save.dialog, title, tr(kEditorContext, "Overwrite preset?")) != QMessageBox::Yes) {
+    } else if (dialogs.question(save.dialog, title,
+                                QCoreApplication::translate("Adj_LUTedit_UIClass", "Overwrite preset?")) !=
+               QMessageBox::Yes) {
         return false;
     }
 
     const Lut3DParams record = FormRecord(save, name);
     if (!SaveLut(record, save.isNew)) {
-        dialogs.warning(save.dialog, title, tr(kEditorContext, "Error during saving of file"));
+        dialogs.warning(save.dialog, title,
+                        QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file"));
         return false;
     }
     *save.params = record;
@@ -190,12 +191,13 @@ bool ExportLutFromEditor(const LutEditorSave& save)
     LutEditorDialogs& dialogs = GetLutEditorDialogs();
     const QString title = GetProductName();
     const QString extension = LutFormatExtension(save.form.formatText);
-    const QString path = AskPath(save, name, extension, tr("DocumentFilters", "Export LUT"),
-                                 tr("Adjustment_LUT3D", "3D LUTs"));
+    const QString path = AskPath(save, name, extension, QCoreApplication::translate("DocumentFilters", "Export LUT"),
+                                 QCoreApplication::translate("Adjustment_LUT3D", "3D LUTs"));
     if (path.isEmpty())
         return false;
     if (!SaveLutAs(FormRecord(save, name), path)) {
-        dialogs.warning(save.dialog, title, tr(kEditorContext, "Error during saving of file"));
+        dialogs.warning(save.dialog, title,
+                        QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file"));
         return false;
     }
     return true;
@@ -237,12 +239,14 @@ bool SaveHaldFromEditor(const LutEditorSave& save)
     const QString title = GetProductName();
     const QString cleaned = CleanLutFileName(save.form.fileName);
     if (cleaned.isEmpty()) {
-        dialogs.warning(save.dialog, title, tr(kEditorContext, "File name not specified"));
+        dialogs.warning(save.dialog, title,
+                        QCoreApplication::translate("Adj_LUTedit_UIClass", "File name not specified"));
         return false;
     }
     const QString extension = QStringLiteral(".png");
-    const QString path = AskPath(save, cleaned + extension, extension, tr(kEditorContext, "Save to Hald image"),
-                                 tr("Adjustment_LUT3D", "Hald images"));
+    const QString path = AskPath(save, cleaned + extension, extension,
+                                 QCoreApplication::translate("Adj_LUTedit_UIClass", "Save to Hald image"),
+                                 QCoreApplication::translate("Adjustment_LUT3D", "Hald images"));
     if (path.isEmpty())
         return false;
     // A cube size changed a moment ago is built now rather than skipped.
@@ -253,12 +257,15 @@ bool SaveHaldFromEditor(const LutEditorSave& save)
     if (lut && lut->apply3D && lut->grid.size() != n)
         return false; // the update could not run: nothing to write yet
     if (level <= 0 || n != level * level) {
-        dialogs.warning(save.dialog, title, tr(kEditorContext, "Error: cube size is not the square of hald-level"));
+        dialogs.warning(
+            save.dialog, title,
+            QCoreApplication::translate("Adj_LUTedit_UIClass", "Error: cube size is not the square of hald-level"));
         return false;
     }
     const QImage image = MakeHaldImage(lut.get(), n, level);
     if (image.isNull() || !image.save(path)) {
-        dialogs.critical(save.dialog, title, tr(kEditorContext, "Error during saving of file"));
+        dialogs.critical(save.dialog, title,
+                         QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file"));
         return false;
     }
     return true;

@@ -1749,7 +1749,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Fit image</source>
-        <translation>画面に合わせる</translation>
+        <translation>全体表示</translation>
     </message>
     <message>
         <source>Navigator</source>
@@ -2156,7 +2156,7 @@ Change the format to &apos;%3&apos;</source>
     <name>SampleTab</name>
     <message>
         <source>Fit To View</source>
-        <translation>画面に合わせる</translation>
+        <translation>全体表示</translation>
     </message>
     <message>
         <source>Fill View</source>

@@ -448,7 +448,7 @@
     </message>
     <message>
         <source>Fit to view</source>
-        <translation>画面に合わせる</translation>
+        <translation>全体表示</translation>
     </message>
     <message>
         <source>100%</source>

@@ -12,7 +12,8 @@ translation, since a source may be a key):
   - an accelerator "&" is there exactly when the English text has one
     ("&&" and character entities such as "&amp;" do not count);
   - the markup tags, as a multiset of opening and closing names, are the
-    same, and they nest.
+    same, and they nest;
+  - a file dialog filter keeps its patterns ("(*.png)") as they are.
 Each fault is one line: language, catalogue, context, source, what is wrong.
 --counts prints finished/total per catalogue and exits 0.
 """
@@ -31,6 +32,7 @@ VOID_TAGS = {"br", "img", "hr", "meta", "input", "col", "area", "base", "link", 
 
 PLACEHOLDER = re.compile(r"%(?:L?[1-9][0-9]?|n)")
 ENTITY = re.compile(r"&(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#[xX][0-9A-Fa-f]+);")
+FILE_PATTERNS = re.compile(r"\(\*\.[^()]*\)")
 TAG = re.compile(r"<(/?)([A-Za-z][A-Za-z0-9]*)\b[^<>]*?(/?)>")
 
 
@@ -118,6 +120,10 @@ def check_message(english, translated, lang):
             faults.append(
                 "accelerator & %s" % ("missing" if has_accelerator(reference) else "where the English text has none")
             )
+        if FILE_PATTERNS.findall(reference) != FILE_PATTERNS.findall(text):
+            faults.append("file patterns %s, the English text has %s"
+                          % (" ".join(FILE_PATTERNS.findall(text)) or "none",
+                             " ".join(FILE_PATTERNS.findall(reference))))
         if tags(reference) != tags(text):
             faults.append("markup %s, the English text has %s" % (describe(tags(text)), describe(tags(reference))))
         else:

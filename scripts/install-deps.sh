@@ -21,6 +21,7 @@ x11-utils
 xvfb
 fonts-dejavu-core
 fonts-roboto-unhinted
+fonts-noto-cjk
 libxml2-utils
 librsvg2-bin
 qttools5-dev

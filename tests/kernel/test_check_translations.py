@@ -46,6 +46,7 @@ ENGLISH = [
     ("Dialog", "Tip_HINT", "<b>Tip</b><br>Drag &amp; drop %1.", False),
     ("Dialog", "%n file(s)", ["%n file", "%n files"], False),
     ("Dialog", "Save && close", "Save && close", False),
+    ("Dialog", "Images (*.png *.jpg)", "Images (*.png *.jpg)", False),
 ]
 SOUND = {
     "Dialog": {
@@ -54,6 +55,7 @@ SOUND = {
         "Tip_HINT": "<b>Tipp</b><br>Ziehen &amp; ablegen: %1.",
         "%n file(s)": ["%n Datei", "%n Dateien"],
         "Save && close": "Speichern und schließen",
+        "Images (*.png *.jpg)": "Bilder (*.png *.jpg)",
     }
 }
 
@@ -109,8 +111,8 @@ class CheckTranslations(unittest.TestCase):
         del de["Delete %1?"]
         r = self.run_on(de, counts=True)
         self.assertEqual(r.returncode, 0)
-        self.assertIn("velistrom_de.ts: 4/5 finished", r.stdout)
-        self.assertIn("velistrom_fr.ts: 5/5 finished", r.stdout)
+        self.assertIn("velistrom_de.ts: 5/6 finished", r.stdout)
+        self.assertIn("velistrom_fr.ts: 6/6 finished", r.stdout)
         self.assertIn("ilvexlib_ru.ts: 0/0 finished", r.stdout)
 
     def test_faults(self):
@@ -127,6 +129,7 @@ class CheckTranslations(unittest.TestCase):
             ("%n file(s)", ["%n Datei"], "has 1 plural forms, de needs 2"),
             ("%n file(s)", ["%n Datei", ""], "empty"),
             ("%n file(s)", ["eine Datei", "%n Dateien"], "placeholders none, the English text has %n"),
+            ("Images (*.png *.jpg)", "Bilder (*.png)", "file patterns (*.png), the English text has (*.png *.jpg)"),
         ]
         for source, text, expected in cases:
             with self.subTest(source=source, text=text):

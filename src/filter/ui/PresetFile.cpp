@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QImage>
@@ -281,7 +282,8 @@ void writeValue(QXmlStreamWriter& w, const QVariant& v)
 
 void openingFailed(const QString& fileName, const QString& error)
 {
-    QMessageBox::critical(nullptr, GetProductName(), QStringLiteral("Error opening %1:\n%2").arg(fileName, error),
+    QMessageBox::critical(nullptr, GetProductName(),
+                          QCoreApplication::translate("QObject", "Error opening %1:\n%2").arg(fileName, error),
                           QMessageBox::Ok);
 }
 

@@ -441,20 +441,19 @@ bool SplitPanel::eventFilter(QObject* watched, QEvent* event)
 void SplitPanel::customColorMenuExec(QPoint pt)
 {
     QMenu menu;
-    menu.addAction(QStringLiteral("Run color dialog"));
-    menu.addAction(QStringLiteral("Set custom color"));
-    menu.addAction(QStringLiteral("Reset to default"));
+    const QAction* run = menu.addAction(QCoreApplication::translate("SplitPanel", "Run color dialog"));
+    const QAction* set = menu.addAction(QCoreApplication::translate("SplitPanel", "Set custom color"));
+    const QAction* reset = menu.addAction(QCoreApplication::translate("SplitPanel", "Reset to default"));
     const QAction* chosen = menu.exec(pt);
     if (!chosen || !colorButtons_[Custom])
         return;
-    const QString text = chosen->text();
-    if (text == QLatin1String("Run color dialog")) {
+    if (chosen == run) {
         colorButtons_[Custom]->click();
-    } else if (text == QLatin1String("Set custom color")) {
+    } else if (chosen == set) {
         colorButtons_[Custom]->setChecked(true);
         applyCustomColor(customColor_, true);
         colorMenu_->hide();
-    } else if (text == QLatin1String("Reset to default")) {
+    } else if (chosen == reset) {
         applyCustomColor(QColor(28, 12, 88, 255), true);
     }
 }

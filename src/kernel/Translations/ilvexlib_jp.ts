@@ -1464,6 +1464,76 @@ Change the format to &apos;%3&apos;</source>
         <source>Unsupported compression: %1</source>
         <translation>サポートされていない圧縮方式: %1</translation>
     </message>
+    <message>
+        <source>Windows Bitmap (*.bmp)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High Dynamic Range Image File (*.hdr)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ILVEX Document (*.ilvex)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Document Image (*.odi)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Portable Document Format (*.pdf)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (*.png)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photoshop Format (*.psd)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Large Document Photoshop Format (*.psb)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scalable Vector Graphics (*.svg)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Truevision Graphics Adapter (*.tga)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tagged Image File Format (*.tif *.tiff)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Web Picture (*.webp)</source>
+        <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -2532,6 +2602,18 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>To set a color of view background</source>
         <translation>メインウィンドウの背景色を変更</translation>
+    </message>
+    <message>
+        <source>Run color dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set custom color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset to default</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

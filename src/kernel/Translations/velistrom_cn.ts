@@ -918,6 +918,11 @@
         <source>Error during preset saving</source>
         <translation>保存预设时出错</translation>
     </message>
+    <message>
+        <source>Error opening %1:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Refine</name>

@@ -918,6 +918,11 @@
         <source>Error during preset saving</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Error opening %1:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Refine</name>

@@ -918,6 +918,12 @@
         <source>Error during preset saving</source>
         <translation>Error during preset saving</translation>
     </message>
+    <message>
+        <source>Error opening %1:
+%2</source>
+        <translation>Error opening %1:
+%2</translation>
+    </message>
 </context>
 <context>
     <name>Refine</name>

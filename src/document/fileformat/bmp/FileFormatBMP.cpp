@@ -114,7 +114,8 @@ const char* FileFormatBMP::GetExtension()
 
 const char* FileFormatBMP::GetFilter()
 {
-    return "Windows Bitmap (*.bmp)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP("FileFormat", "Windows Bitmap (*.bmp)");
 }
 
 bool FileFormatBMP::CheckFile(QIODevice* device)

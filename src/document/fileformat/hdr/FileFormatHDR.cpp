@@ -78,7 +78,8 @@ const char* FileFormatHDR::GetExtension()
 
 const char* FileFormatHDR::GetFilter()
 {
-    return "High Dynamic Range Image File (*.hdr)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP("FileFormat", "High Dynamic Range Image File (*.hdr)");
 }
 
 bool FileFormatHDR::CheckFile(QIODevice* device)

@@ -13,7 +13,11 @@ class FileFormatJpeg : public FileFormatBase {
 public:
     bool ReservedQuery() override { return false; }
     const char* GetExtension() override { return "jpg"; }
-    const char* GetFilter() override { return "Joint Photographic Experts Group (*.jpg *.jpeg)"; }
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    const char* GetFilter() override
+    {
+        return QT_TRANSLATE_NOOP("FileFormat", "Joint Photographic Experts Group (*.jpg *.jpeg)");
+    }
     bool CheckFile(QIODevice* device) override;
     std::uint32_t GetCapabilities() override;
     // libjpeg refuses sides above 65500.

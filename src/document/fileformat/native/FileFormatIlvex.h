@@ -23,7 +23,8 @@ public:
 
     bool ReservedQuery() override { return false; }
     const char* GetExtension() override { return "ilvex"; }
-    const char* GetFilter() override { return "ILVEX Document (*.ilvex)"; }
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    const char* GetFilter() override { return QT_TRANSLATE_NOOP("FileFormat", "ILVEX Document (*.ilvex)"); }
     bool CheckFile(QIODevice* device) override;
     std::uint32_t GetCapabilities() override { return 0x7fffffffu; }
     FormatId GetFormatId() override { return FormatId_Native; }

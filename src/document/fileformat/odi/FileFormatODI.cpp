@@ -75,7 +75,8 @@ const char* FileFormatODI::GetExtension()
 
 const char* FileFormatODI::GetFilter()
 {
-    return "Open Document Image (*.odi)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP("FileFormat", "Open Document Image (*.odi)");
 }
 
 bool FileFormatODI::CheckFile(QIODevice* device)

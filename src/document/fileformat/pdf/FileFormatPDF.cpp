@@ -29,7 +29,8 @@ const char* FileFormatPDF::GetExtension()
 
 const char* FileFormatPDF::GetFilter()
 {
-    return "Portable Document Format (*.pdf)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP("FileFormat", "Portable Document Format (*.pdf)");
 }
 
 bool FileFormatPDF::CheckFile(QIODevice* device)

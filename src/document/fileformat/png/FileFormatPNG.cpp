@@ -70,7 +70,8 @@ const char* FileFormatPNG::GetExtension()
 
 const char* FileFormatPNG::GetFilter()
 {
-    return "Portable Network Graphics (*.png)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP("FileFormat", "Portable Network Graphics (*.png)");
 }
 
 bool FileFormatPNG::CheckFile(QIODevice* device)

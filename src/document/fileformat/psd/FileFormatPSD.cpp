@@ -112,7 +112,8 @@ const char* FileFormatPSD::GetExtension()
 
 const char* FileFormatPSD::GetFilter()
 {
-    return "Photoshop Format (*.psd)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP("FileFormat", "Photoshop Format (*.psd)");
 }
 
 bool FileFormatPSD::CheckFile(QIODevice* device)
@@ -452,7 +453,8 @@ const char* FileFormatPSB::GetExtension()
 
 const char* FileFormatPSB::GetFilter()
 {
-    return "Large Document Photoshop Format (*.psb)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP("FileFormat", "Large Document Photoshop Format (*.psb)");
 }
 
 std::uint32_t FileFormatPSB::GetMaxSize()

@@ -72,8 +72,11 @@ const char* FileFormatLibRaw::GetExtension()
 
 const char* FileFormatLibRaw::GetFilter()
 {
-    return "RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos "
-           "*.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP(
+        "FileFormat",
+        "RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos "
+        "*.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)");
 }
 
 bool FileFormatLibRaw::CheckFile(QIODevice* device)

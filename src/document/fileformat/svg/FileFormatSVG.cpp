@@ -171,7 +171,8 @@ const char* FileFormatSVG::GetExtension()
 
 const char* FileFormatSVG::GetFilter()
 {
-    return "Scalable Vector Graphics (*.svg)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP("FileFormat", "Scalable Vector Graphics (*.svg)");
 }
 
 bool FileFormatSVG::CheckFile(QIODevice* device)

@@ -43,7 +43,8 @@ const char* FileFormatTGA::GetExtension()
 
 const char* FileFormatTGA::GetFilter()
 {
-    return "Truevision Graphics Adapter (*.tga)";
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    return QT_TRANSLATE_NOOP("FileFormat", "Truevision Graphics Adapter (*.tga)");
 }
 
 bool FileFormatTGA::CheckFile(QIODevice* device)

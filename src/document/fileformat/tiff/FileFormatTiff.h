@@ -21,7 +21,11 @@ class FileFormatTiff : public FileFormatBase {
 public:
     bool ReservedQuery() override { return false; }
     const char* GetExtension() override { return "tif"; }
-    const char* GetFilter() override { return "Tagged Image File Format (*.tif *.tiff)"; }
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    const char* GetFilter() override
+    {
+        return QT_TRANSLATE_NOOP("FileFormat", "Tagged Image File Format (*.tif *.tiff)");
+    }
     // A QFile must be named *.tif or *.tiff (any case); other devices are
     // judged by the header alone.
     bool CheckFile(QIODevice* device) override;

@@ -112,7 +112,7 @@ LoadFileDialog::LoadFileDialog(QWidget* parent, FileFormatManager* manager, cons
     for (FileFormatBase* format : formats) {
         if (!(format->GetCapabilities() & FormatCapability_Load))
             continue;
-        const QString filter = QString::fromUtf8(format->GetFilter());
+        const QString filter = QCoreApplication::translate("FileFormat", format->GetFilter());
         const int open = filter.indexOf(QLatin1Char('('));
         const int close = filter.indexOf(QLatin1Char(')'));
         if (open < 0 || close < open)
@@ -232,7 +232,7 @@ void SaveFileDialog::Prepare(const QString& startDirectory, const QString& start
     QStringList filters;
     for (FileFormatBase* format : manager_->Formats())
         if ((format->GetCapabilities() & FormatCapability_Save) && format->GetMaxSize() >= largestSide)
-            filters.append(QString::fromUtf8(format->GetFilter()));
+            filters.append(QCoreApplication::translate("FileFormat", format->GetFilter()));
     filters_ = filters.join(QStringLiteral(";;"));
 
     if (!startFileName.isEmpty() && format_)

@@ -14,7 +14,8 @@ class FileFormatWebp : public FileFormatBase {
 public:
     bool ReservedQuery() override { return false; }
     const char* GetExtension() override { return "webp"; }
-    const char* GetFilter() override { return "Web Picture (*.webp)"; }
+    //: A file dialog filter: the patterns in parentheses stay as they are.
+    const char* GetFilter() override { return QT_TRANSLATE_NOOP("FileFormat", "Web Picture (*.webp)"); }
     bool CheckFile(QIODevice* device) override;
     std::uint32_t GetCapabilities() override;
     // libwebp encodes sides up to 16383 only.

@@ -1467,72 +1467,72 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Windows 位图 (*.bmp)</translation>
     </message>
     <message>
         <source>High Dynamic Range Image File (*.hdr)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>高动态范围图像文件 (*.hdr)</translation>
     </message>
     <message>
         <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Joint Photographic Experts Group (*.jpg *.jpeg)</translation>
     </message>
     <message>
         <source>ILVEX Document (*.ilvex)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>ILVEX 文档 (*.ilvex)</translation>
     </message>
     <message>
         <source>Open Document Image (*.odi)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Open Document 图像 (*.odi)</translation>
     </message>
     <message>
         <source>Portable Document Format (*.pdf)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format (*.pdf)</translation>
     </message>
     <message>
         <source>Portable Network Graphics (*.png)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
         <source>Photoshop Format (*.psd)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Photoshop 格式 (*.psd)</translation>
     </message>
     <message>
         <source>Large Document Photoshop Format (*.psb)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Photoshop 大型文档格式 (*.psb)</translation>
     </message>
     <message>
         <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>RAW 图像 (*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</translation>
     </message>
     <message>
         <source>Scalable Vector Graphics (*.svg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Scalable Vector Graphics (*.svg)</translation>
     </message>
     <message>
         <source>Truevision Graphics Adapter (*.tga)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Truevision Graphics Adapter (*.tga)</translation>
     </message>
     <message>
         <source>Tagged Image File Format (*.tif *.tiff)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format (*.tif *.tiff)</translation>
     </message>
     <message>
         <source>Web Picture (*.webp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>WebP 图像 (*.webp)</translation>
     </message>
 </context>
 <context>
@@ -2605,15 +2605,15 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Run color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>打开颜色选择对话框</translation>
     </message>
     <message>
         <source>Set custom color</source>
-        <translation type="unfinished"></translation>
+        <translation>设置自定义颜色</translation>
     </message>
     <message>
         <source>Reset to default</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复默认值</translation>
     </message>
 </context>
 <context>

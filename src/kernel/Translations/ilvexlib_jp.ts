@@ -1467,72 +1467,72 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Windows ビットマップ (*.bmp)</translation>
     </message>
     <message>
         <source>High Dynamic Range Image File (*.hdr)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>ハイダイナミックレンジ画像ファイル (*.hdr)</translation>
     </message>
     <message>
         <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Joint Photographic Experts Group (*.jpg *.jpeg)</translation>
     </message>
     <message>
         <source>ILVEX Document (*.ilvex)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>ILVEX ドキュメント (*.ilvex)</translation>
     </message>
     <message>
         <source>Open Document Image (*.odi)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Open Document 画像 (*.odi)</translation>
     </message>
     <message>
         <source>Portable Document Format (*.pdf)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format (*.pdf)</translation>
     </message>
     <message>
         <source>Portable Network Graphics (*.png)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
         <source>Photoshop Format (*.psd)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Photoshop 形式 (*.psd)</translation>
     </message>
     <message>
         <source>Large Document Photoshop Format (*.psb)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Photoshop ラージドキュメント形式 (*.psb)</translation>
     </message>
     <message>
         <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>RAW 画像 (*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</translation>
     </message>
     <message>
         <source>Scalable Vector Graphics (*.svg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Scalable Vector Graphics (*.svg)</translation>
     </message>
     <message>
         <source>Truevision Graphics Adapter (*.tga)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Truevision Graphics Adapter (*.tga)</translation>
     </message>
     <message>
         <source>Tagged Image File Format (*.tif *.tiff)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format (*.tif *.tiff)</translation>
     </message>
     <message>
         <source>Web Picture (*.webp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>WebP 画像 (*.webp)</translation>
     </message>
 </context>
 <context>
@@ -2605,15 +2605,15 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Run color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>カラー選択ダイアログを開く</translation>
     </message>
     <message>
         <source>Set custom color</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタムカラーを設定</translation>
     </message>
     <message>
         <source>Reset to default</source>
-        <translation type="unfinished"></translation>
+        <translation>初期設定に戻す</translation>
     </message>
 </context>
 <context>

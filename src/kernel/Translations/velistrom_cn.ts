@@ -921,7 +921,8 @@
     <message>
         <source>Error opening %1:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>打开 %1 时出错：
+%2</translation>
     </message>
 </context>
 <context>

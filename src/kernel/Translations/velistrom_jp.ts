@@ -921,7 +921,8 @@
     <message>
         <source>Error opening %1:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を開く際にエラーが発生しました:
+%2</translation>
     </message>
 </context>
 <context>

@@ -484,8 +484,9 @@ void UndoRedoTree::FlipState()
 QString UndoRedoTree::GetActionText() const
 {
     if (!CanFlip())
-        return QCoreApplication::translate(kContext, "Flip State");
-    QString tmpl = QCoreApplication::translate(kContext, flipUndoes_ ? "Undo %1" : "Redo %1");
+        return QCoreApplication::translate("UndoRedo", "Flip State");
+    QString tmpl = flipUndoes_ ? QCoreApplication::translate("UndoRedo", "Undo %1")
+                               : QCoreApplication::translate("UndoRedo", "Redo %1");
     const QString name = SplitUndoText((flipUndoes_ ? CurrentSlot() : OtherSlot()).name, true);
 
     QString context, text;

@@ -2,6 +2,7 @@
 
 #include "document/lut/LutFileSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -26,10 +27,9 @@ bool isTokenByte(char c)
 
 QString LutReadFailureMessage(int line)
 {
-    QString text = QStringLiteral("Error parsing file");
     if (line > 0)
-        text += QStringLiteral(", line: %1").arg(line);
-    return text;
+        return QCoreApplication::translate("DocumentFilters", "Error parsing file, line: %1").arg(line);
+    return QCoreApplication::translate("DocumentFilters", "Error parsing file");
 }
 
 LutReadResult ReadLutFileAt(const QString& path, Lut3DParams& record)

@@ -37,7 +37,7 @@ inline constexpr unsigned kTransactionFlags = 10;
 // The messages of a failed input check.
 inline constexpr const char* kNoSourceMessage = "The image to mask is missing";
 inline constexpr const char* kNoStrokesMessage = "The strokes are missing";
-inline constexpr const char* kNoMaskMessage = "The foreground layer or its mask is missing";
+inline constexpr const char* kNoMaskMessage = QT_TRANSLATE_NOOP("STEP1", "The foreground layer or its mask is missing");
 inline constexpr const char* kSizeMessage = "The image, the strokes and the foreground mask differ in size";
 
 // The messages of a step that threw.

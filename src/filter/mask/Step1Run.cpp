@@ -12,6 +12,7 @@
 #include "document/layers/Layer.h"
 #include "document/workspace/WorkSpace.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QtGlobal>
 
@@ -44,7 +45,7 @@ bool CheckInputs(const DataUtils& data, Inputs& inputs, QString& message)
     if (const Document::Layer::ptr_t& layer = document->FindLayer(data.foregroundLayerId))
         inputs.mask = layer->mask.get();
     if (!inputs.mask || inputs.mask->type() != DataStorage::ChannelType_UInt8) {
-        message = QString::fromLatin1(kNoMaskMessage);
+        message = QCoreApplication::translate("STEP1", kNoMaskMessage);
         return false;
     }
     const ISize size = inputs.source->size();
@@ -166,7 +167,7 @@ bool Run(DataUtils& data, CalcThread* thread)
     if (!impl) {
         // The window creates the working object before every run; without
         // one nothing can be prepared.
-        ReportError(QStringLiteral("Image not preprocessed"));
+        ReportError(QCoreApplication::translate("STEP1", "Image not preprocessed"));
         qWarning("Step1::Run(): ended 'canceled'\n");
         return false;
     }
@@ -181,7 +182,7 @@ bool Run(DataUtils& data, CalcThread* thread)
         setWeight(progress, kPrepareWeight);
         Preprocess(*impl, data);
         if (!(impl->flags & Preprocessed)) {
-            ReportError(QStringLiteral("Image not preprocessed"));
+            ReportError(QCoreApplication::translate("STEP1", "Image not preprocessed"));
             qWarning("Step1::Run(): ended 'canceled'\n");
             return false;
         }

@@ -290,7 +290,7 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
 
     PixelPlane* out = workspace.GetLayerPixelsForWrite(data.foregroundLayerId, 4);
     if (!out) {
-        Step1::ReportError(QString::fromLatin1(MaskRun::kNoMaskMessage));
+        Step1::ReportError(QCoreApplication::translate("STEP1", MaskRun::kNoMaskMessage));
         return false;
     }
     *out = source;
@@ -311,7 +311,7 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
 
     DataChannel* mask = workspace.GetLayerMaskForWrite(data.foregroundLayerId);
     if (!mask) {
-        Step1::ReportError(QString::fromLatin1(MaskRun::kNoMaskMessage));
+        Step1::ReportError(QCoreApplication::translate("STEP1", MaskRun::kNoMaskMessage));
         return false;
     }
     DataStorage::copyRect(*mask, run.alpha, IRect(0, 0, mask->width(), mask->height()), IPoint(0, 0));

@@ -42,7 +42,6 @@ Signaller* sharedSignaller = nullptr;
 const QString LibraryGroup = QStringLiteral("GradientLibrary");
 const QString TimestampKey = QStringLiteral("Timestamp");
 const QString LastFileKey = QStringLiteral("lastGradientsLibraryFile");
-const QString FileTitle = QStringLiteral("Gradients Library");
 
 QString NewGradientName() { return QCoreApplication::translate("Gradient", "New Gradient"); }
 
@@ -545,8 +544,8 @@ void GradientLibrary::OnImportClicked()
     // cannot be read leaves the library and the settings as they were.
     const GradientLibraryFileResult result = readGradientLibraryFile(path);
     if (!result.ok) {
-        dialogs().critical(this, FileTitle,
-                           QStringLiteral("Cannot read file %1:\n%2.")
+        dialogs().critical(this, QCoreApplication::translate("GradientLibrary", "Gradients Library"),
+                           QCoreApplication::translate("GradientLibrary", "Cannot read file %1:\n%2.")
                                .arg(QDir::toNativeSeparators(path), result.describe()));
         return;
     }
@@ -586,8 +585,9 @@ void GradientLibrary::OnExportClicked()
         if (file.commit())
             return;
     }
-    dialogs().critical(this, FileTitle,
-                       QStringLiteral("Cannot write file %1:\n%2.").arg(QDir::toNativeSeparators(path), file.errorString()));
+    dialogs().critical(this, QCoreApplication::translate("GradientLibrary", "Gradients Library"),
+                       QCoreApplication::translate("GradientLibrary", "Cannot write file %1:\n%2.")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 } // namespace Ilvex::GUI

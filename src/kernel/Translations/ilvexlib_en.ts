@@ -59,6 +59,53 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Spline Mode</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Pen Mode</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Sample in image to set black point</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Sample in image to set gray point</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Sample in image to set white point</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>Sample in image to add curve point</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
@@ -363,6 +410,38 @@
     <message>
         <source>Levels</source>
         <translation>Levels</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Input levels</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Output levels</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>Sample in image to set white point</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>Sample in image to set gray point</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>Sample in image to set black point</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1210,14 @@ already exist, override ?</translation>
         <source>Preset already exist</source>
         <translation>Preset already exist</translation>
     </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>Error parsing file, line: %1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>Error parsing file</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1534,6 +1621,26 @@ Change the format to &apos;%3&apos;</translation>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Web Picture (*.webp)</translation>
     </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>The image is too wide for run-length scanlines!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>Image is too large!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Can not create JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Bad TIFF tag!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Can not create TiffFileStruct!</translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -1602,6 +1709,22 @@ Change the format to &apos;%3&apos;</translation>
     <message>
         <source>Export Library</source>
         <translation>Export Library</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Gradients Library</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Cannot read file %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Cannot write file %1:
+%2.</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2639,17 @@ Change the format to &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>Stroke</translation>
+    </message>
+</context>
+<context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
@@ -2708,6 +2842,18 @@ Change the format to &apos;%3&apos;</translation>
     <message>
         <source>Inverse select</source>
         <translation>Inverse select</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>Flip State</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Undo %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Redo %1</translation>
     </message>
 </context>
 <context>

@@ -1133,6 +1133,14 @@
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>
         <translation>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</translation>
     </message>
+    <message>
+        <source>The foreground layer or its mask is missing</source>
+        <translation>The foreground layer or its mask is missing</translation>
+    </message>
+    <message>
+        <source>Image not preprocessed</source>
+        <translation>Image not preprocessed</translation>
+    </message>
 </context>
 <context>
     <name>STEP2</name>

@@ -313,17 +313,17 @@ void Adj_CurvesUI::retranslate()
 {
     if (!cbChannel_)
         return;
-    setWindowTitle(translated(FormContext, "Curves"));
-    static_cast<QLabel*>(label_3)->setText(translated(FormContext, "Channel"));
-    btnSplineMode_->setToolTip(translated(FormContext, "Spline Mode"));
-    btnPenMode_->setToolTip(translated(FormContext, "Pen Mode"));
-    btnSmooth_->setText(translated(FormContext, "Smooth"));
-    btnBlackPoint_->setToolTip(translated(FormContext, "Sample in image to set black point"));
-    btnGrayPoint_->setToolTip(translated(FormContext, "Sample in image to set gray point"));
-    btnWhitePoint_->setToolTip(translated(FormContext, "Sample in image to set white point"));
-    btnAddPoint_->setToolTip(translated(FormContext, "Sample in image to add curve point"));
-    btnAuto_->setText(translated(FormContext, "Auto"));
-    btnAutoOptions_->setText(translated(FormContext, "Options..."));
+    setWindowTitle(translated("Adj_CurvesUIClass", "Curves"));
+    static_cast<QLabel*>(label_3)->setText(translated("Adj_CurvesUIClass", "Channel"));
+    btnSplineMode_->setToolTip(translated("Adj_CurvesUIClass", "Spline Mode"));
+    btnPenMode_->setToolTip(translated("Adj_CurvesUIClass", "Pen Mode"));
+    btnSmooth_->setText(translated("Adj_CurvesUIClass", "Smooth"));
+    btnBlackPoint_->setToolTip(translated("Adj_CurvesUIClass", "Sample in image to set black point"));
+    btnGrayPoint_->setToolTip(translated("Adj_CurvesUIClass", "Sample in image to set gray point"));
+    btnWhitePoint_->setToolTip(translated("Adj_CurvesUIClass", "Sample in image to set white point"));
+    btnAddPoint_->setToolTip(translated("Adj_CurvesUIClass", "Sample in image to add curve point"));
+    btnAuto_->setText(translated("Adj_CurvesUIClass", "Auto"));
+    btnAutoOptions_->setText(translated("Adj_CurvesUIClass", "Options..."));
 }
 
 const char* Adj_CurvesUI::PresetValidateSlot() const

@@ -305,15 +305,14 @@ void Adj_LevelsUI::retranslate()
 {
     if (!label_2)
         return;
-    const char* context = "Adj_LevelsUIClass";
-    label_2->setText(translated(context, "Input levels"));
-    label_3->setText(translated(context, "Channel"));
-    label_4->setText(translated(context, "Output levels"));
-    btnWhitePoint_->setToolTip(translated(context, "Sample in image to set white point"));
-    btnGrayPoint_->setToolTip(translated(context, "Sample in image to set gray point"));
-    btnBlackPoint_->setToolTip(translated(context, "Sample in image to set black point"));
-    btnAuto_->setText(translated(context, "Auto"));
-    btnAutoOptions_->setText(translated(context, "Options..."));
+    label_2->setText(translated("Adj_LevelsUIClass", "Input levels"));
+    label_3->setText(translated("Adj_LevelsUIClass", "Channel"));
+    label_4->setText(translated("Adj_LevelsUIClass", "Output levels"));
+    btnWhitePoint_->setToolTip(translated("Adj_LevelsUIClass", "Sample in image to set white point"));
+    btnGrayPoint_->setToolTip(translated("Adj_LevelsUIClass", "Sample in image to set gray point"));
+    btnBlackPoint_->setToolTip(translated("Adj_LevelsUIClass", "Sample in image to set black point"));
+    btnAuto_->setText(translated("Adj_LevelsUIClass", "Auto"));
+    btnAutoOptions_->setText(translated("Adj_LevelsUIClass", "Options..."));
 }
 
 const char* Adj_LevelsUI::PresetValidateSlot() const

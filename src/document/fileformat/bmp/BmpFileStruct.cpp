@@ -84,7 +84,7 @@ public:
     {
         const std::int32_t count = std::int32_t(stored_.size());
         if (file_.DecodeBytes(stored_.data(), count) < count && checked)
-            ThrowFileFormatError("Read error!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     }
 
     // Pixels first, first + step, ... of the stored row, count of them.
@@ -177,7 +177,7 @@ void BmpFileStruct::ReadHeaders()
     dataOffset = ReadDword();
     ReadInfoHeader();
     if (width == 0 || height == 0 || height == INT_MIN)
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
 void BmpFileStruct::ReadInfoHeader()
@@ -191,7 +191,7 @@ void BmpFileStruct::ReadInfoHeader()
         planes = ReadWord();
         bitCount = ReadWord();
     } else if (headerSize < InfoHeaderSize) {
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     } else {
         width = std::int32_t(ReadDword());
         height = std::int32_t(ReadDword());
@@ -242,7 +242,7 @@ void BmpFileStruct::ReadPalette()
     const int entryBytes = headerSize == CoreHeaderSize ? 3 : 4;
     std::vector<std::uint8_t> bytes(std::size_t(count) * std::size_t(entryBytes));
     if (ReadBytes(bytes.data(), std::int64_t(bytes.size())) != std::int64_t(bytes.size()))
-        ThrowFileFormatError("Read error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     palette.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* e = &bytes[std::size_t(i) * std::size_t(entryBytes)];
@@ -342,7 +342,7 @@ namespace {
 void CheckBitCount(std::uint16_t bits)
 {
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        ThrowFileFormatError("Unsupported color space!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
 }
 
 // Row y of the plane from the stored row counted in file order.

@@ -293,18 +293,18 @@ bool FileFormatBMP::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*
             throw std::invalid_argument("not a BMP save request");
         const DataStorage::PixelPlane& plane = request->plane;
         if (plane.width() <= 0 || plane.height() <= 0)
-            ThrowFileFormatError("Image width is zero!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image width is zero!"));
         const std::uint32_t colors = plane.channelMask(ColorChannelsMask);
         const bool gray = colors == GrayBit;
         if (!gray && colors != RGBBits) {
             qCritical("FileFormatBMP::Save() : Unsupported color space\n");
-            ThrowFileFormatError("Unsupported color space!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
         }
         const int bits = request->bitsPerPixel;
         // Only grey images are written with 8 bits, and only 8-bit rows are
         // run-length coded.
         if ((bits != 8 && bits != 24 && bits != 32) || (bits == 8 && !gray))
-            ThrowFileFormatError("Unsupported bit depth!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported bit depth!"));
         const bool compress = request->compress && bits == 8;
 
         BmpFileStruct file(request->device);

@@ -19,7 +19,7 @@ std::int64_t PackBitsDecode(BaseReadWrite& stream, std::uint8_t* out, std::int64
         if (header >= 0) {
             const std::int64_t k = std::min<std::int64_t>(header + 1, n - pos);
             if (stream.ReadBytes(out + pos, k) != k)
-                ThrowFileFormatError("Read error!");
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
             pos += k;
         } else if (header != -128) {
             const std::uint8_t value = stream.ReadByte();

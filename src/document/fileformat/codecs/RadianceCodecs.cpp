@@ -62,7 +62,7 @@ std::int64_t NewRleCodec::WriteBytes(const void* buffer, std::int32_t count)
     const auto* data = static_cast<const std::uint8_t*>(buffer);
     const std::int64_t width = count > 0 ? count / 4 : 0;
     if (width > 32767)
-        ThrowFileFormatError("The image is too wide for run-length scanlines!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "The image is too wide for run-length scanlines!"));
     stream_->WriteWord(0x0202);
     stream_->WriteWord(std::uint16_t(width));
     std::int64_t written = 0;

@@ -36,7 +36,7 @@ std::int64_t TgaRleCodec::ReadBytes(void* buffer, std::int32_t count)
             pendingPixels_ = (header & 0x7F) + 1;
             pendingRun_ = (header & 0x80) != 0;
             if (pendingRun_ && stream_->ReadBytes(runValue_, p) != p)
-                ThrowFileFormatError("Read error!");
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
         }
         const std::int64_t k = std::min<std::int64_t>(pendingPixels_, pixels - done);
         std::uint8_t* at = out + done * p;
@@ -44,7 +44,7 @@ std::int64_t TgaRleCodec::ReadBytes(void* buffer, std::int32_t count)
             for (std::int64_t i = 0; i < k; ++i)
                 std::memcpy(at + i * p, runValue_, std::size_t(p));
         } else if (stream_->ReadBytes(at, k * p) != k * p) {
-            ThrowFileFormatError("Read error!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
         }
         pendingPixels_ -= std::int32_t(k);
         done += k;

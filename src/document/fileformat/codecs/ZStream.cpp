@@ -72,7 +72,7 @@ std::int64_t ZStream::Refill(BaseReadWrite& stream, std::uint8_t* buffer, std::i
     if (got < 0) {
         if (readErrorText) {
             End();
-            ThrowFileFormatError("Read error!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
         }
         Fail();
     }

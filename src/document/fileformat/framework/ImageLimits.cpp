@@ -15,7 +15,7 @@ bool IsImageSizeAllowed(std::int64_t width, std::int64_t height)
 void CheckImageSize(std::int64_t width, std::int64_t height)
 {
     if (!IsImageSizeAllowed(width, height))
-        ThrowFileFormatError("Image is too large!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
 }
 
 } // namespace Ilvex::Document::FileFormat

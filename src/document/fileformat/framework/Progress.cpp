@@ -11,7 +11,7 @@ namespace Ilvex::Document::FileFormat {
 void CheckCanceled(DataStorage::BaseProgressData* progress)
 {
     if (DataStorage::isCancelled(progress))
-        ThrowFileFormatError("Canceled by user");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
 }
 
 void StepProgress(DataStorage::BaseProgressData* progress)

@@ -72,7 +72,7 @@ bool FileFormatJpeg::CheckFile(QIODevice* device)
         JpegFileStruct jpeg(device);
         if (jpeg.ReadHeaderWith(0, false) == 1)
             return true;
-        ThrowFileFormatError("Bad File Format");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
     });
     if (!ok && ErrorText().contains(QLatin1String(NotJpeg)))
         SetErrorText(Translated("Bad File Format"));
@@ -182,7 +182,7 @@ bool FileFormatJpeg::GetImageInfo(QIODevice* device, ImageInfo& info)
     const bool ok = Guarded("FileFormatJpeg::GetImageInfo", Report::Quiet, [&] {
         JpegFileStruct jpeg(device);
         if (jpeg.ReadHeaderWith(JpegSaveMetadata, false) != 1)
-            ThrowFileFormatError("Bad File Format");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
         return jpeg.FillImageInfo(info);
     });
     if (!ok && ErrorText().contains(QLatin1String(NotJpeg)))
@@ -197,7 +197,7 @@ std::vector<ISize> FileFormatJpeg::GetThumbnailSizes(QIODevice* device)
     std::vector<ISize> sizes = Guarded("FileFormatJpeg::GetThumbnailSizes", Report::Quiet, std::vector<ISize>(), [&] {
         JpegFileStruct jpeg(device);
         if (jpeg.ReadHeaderWith(JpegSaveAll, true) != 1)
-            ThrowFileFormatError("Bad File Format");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
         const ContainerNodePtr tree = MakeContainerNode();
         if (jpeg.ReadMarkers(tree))
             return jpeg.ThumbnailSizes(tree);
@@ -247,7 +247,7 @@ bool FileFormatJpeg::Save(SaveOptionsRef& options, DataStorage::BaseProgressData
     return Guarded("FileFormatJpeg::Save", Report::Critical, [&] {
         auto* request = dynamic_cast<FileSaveOptionsJpeg*>(options.get());
         if (!request)
-            ThrowFileFormatError("Unknown exception");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));
         const DataStorage::PixelPlane& plane = request->plane;
         int components = 0;
         J_COLOR_SPACE space = JCS_UNKNOWN;

@@ -457,7 +457,7 @@ JpegFileStruct::JpegFileStruct(QIODevice* device, Mode mode)
     : BaseReadWrite(nullptr, BigEndian), errors_(std::make_unique<JpegErrorState>())
 {
     if (!device)
-        ThrowFileFormatError("Can not create JpegFileStruct!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Can not create JpegFileStruct!"));
     if (mode == Mode::Decompress) {
         sourceManager_ = std::make_unique<FileJpegSourceMgr>(device);
         CreateDecompressor();
@@ -535,14 +535,14 @@ JpegFileStruct::~JpegFileStruct()
 void JpegFileStruct::ThrowLibraryError()
 {
     if (!decompressor && !compressor)
-        ThrowFileFormatError("Can not create JpegFileStruct!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Can not create JpegFileStruct!"));
     switch (errors_->cause) {
     case Cause::Write:
-        ThrowFileFormatError("Write error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
     case Cause::Read:
-        ThrowFileFormatError("Read error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     case Cause::Callback:
-        ThrowFileFormatError("Unknown exception");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));
     case Cause::Library:
         break;
     }
@@ -559,7 +559,7 @@ std::uint8_t JpegFileStruct::ReadByte()
 {
     char c = 0;
     if (!sourceManager_ || !sourceManager_->GetChar(&c))
-        ThrowFileFormatError("Read error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     return std::uint8_t(c);
 }
 
@@ -587,7 +587,7 @@ void JpegFileStruct::InstallSavers(unsigned savers)
 int JpegFileStruct::ReadHeaderWith(unsigned savers, bool requireImage)
 {
     if (!decompressor)
-        ThrowFileFormatError("Can not create JpegFileStruct!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Can not create JpegFileStruct!"));
     InstallSavers(savers);
     jpeg_decompress_struct* d = decompressor;
     int result = 0;
@@ -624,7 +624,7 @@ void JpegFileStruct::ReadImage(DataStorage::PixelPlane& plane, unsigned scaleDen
 {
     jpeg_decompress_struct* d = decompressor;
     if (!d)
-        ThrowFileFormatError("Can not create JpegFileStruct!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Can not create JpegFileStruct!"));
     // A few hundred bytes may declare 65500 x 65500: refuse before the
     // library allocates anything for the image.
     CheckImageSize(d->image_width, d->image_height);
@@ -662,7 +662,7 @@ void JpegFileStruct::ReadImage(DataStorage::PixelPlane& plane, unsigned scaleDen
                                    DataStorage::ChannelType_UInt8, ISize(int(width), int(height)));
     plane.swap(result);
     if (!mask)
-        ThrowFileFormatError("Unsupported color space!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
 
     // Rows go to the plane a band of one tile row at a time: a store per
     // row costs as much again as the decoding itself.

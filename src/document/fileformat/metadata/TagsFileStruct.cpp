@@ -51,7 +51,7 @@ void ReadXmpPacket(const ContainerNodePtr& root, const QByteArray& packet)
 
 namespace {
 
-[[noreturn]] void BadTag() { ThrowFileFormatError("Bad TIFF tag!"); }
+[[noreturn]] void BadTag() { ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Bad TIFF tag!")); }
 
 // Restores the stream position on every way out of a reader; keeps the
 // nesting count of the walk.
@@ -164,7 +164,7 @@ bool TagsFileStruct::ReadDirectories(const ContainerNodePtr& root)
     std::uint32_t first = 0;
     try {
         if (!Seek(0))
-            ThrowFileFormatError("Seek error!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
         // Both marks read the same in either order.
         byteOrder_ = ReadWord() == LittleEndian ? LittleEndian : BigEndian;
         ReadWord();
@@ -261,7 +261,7 @@ bool TagsFileStruct::ReadDirectoryChain(const ContainerNodePtr& root, const Cont
         int subCounter = int(parent->containers.size());
         while (visits.Enter(offset)) {
             if (!Seek(offset))
-                ThrowFileFormatError("Seek error!");
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
             const unsigned count = ReadWord();
             if (count != 0) {
                 QByteArray name = prefix;
@@ -353,7 +353,7 @@ bool TagsFileStruct::ReadDirectoryChain(const ContainerNodePtr& root, const Cont
                 // Back behind the last entry: the sub-directory walks moved
                 // nothing, but reads at offsets must not be relied on.
                 if (!Seek(std::int64_t(offset) + 2 + 12 * std::int64_t(count)))
-                    ThrowFileFormatError("Seek error!");
+                    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
             }
             offset = ReadDword();
         }
@@ -370,7 +370,7 @@ bool TagsFileStruct::ReadExifDirectory(const ContainerNodePtr& root, std::uint32
         return false;
     try {
         if (!Seek(offset))
-            ThrowFileFormatError("Seek error!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
         const unsigned count = ReadWord();
         if (count == 0)
             return true;
@@ -415,7 +415,7 @@ bool TagsFileStruct::ReadPlainChain(std::uint32_t offset, DirectoryVisits& visit
         int counter = 0;
         while (visits.Enter(offset)) {
             if (!Seek(offset))
-                ThrowFileFormatError("Seek error!");
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
             const unsigned count = ReadWord();
             if (count != 0) {
                 const ContainerNodePtr container = target(counter++);

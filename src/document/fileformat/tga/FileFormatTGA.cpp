@@ -202,10 +202,10 @@ bool FileFormatTGA::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*
             throw std::invalid_argument("not a TGA save request");
         const DataStorage::PixelPlane& plane = request->plane;
         if (plane.width() <= 0 || plane.height() <= 0)
-            ThrowFileFormatError("Image width is zero!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image width is zero!"));
         // The header holds 16-bit sizes.
         if (std::uint32_t(plane.width()) > MaxSide || std::uint32_t(plane.height()) > MaxSide)
-            ThrowFileFormatError("Image is too large!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
 
         TgaFileStruct file(request->device);
         const DataStorage::DataPalette::ptr_t& table = plane.palette();

@@ -170,7 +170,7 @@ void TgaFileStruct::ReadColorMap()
     }
     std::vector<std::uint8_t> stored(static_cast<std::size_t>(bytes));
     if (ReadBytes(stored.data(), bytes) != bytes)
-        ThrowFileFormatError("Read error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     palette.assign(colorMapLength, 0);
     for (std::uint32_t i = 0; i < colorMapLength; ++i) {
         const std::uint8_t* e = &stored[std::size_t(i) * b];
@@ -261,7 +261,7 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
             : DecodeBytes(stored.data(), std::int32_t(stored.size()));
         const std::int64_t wanted = words ? std::int64_t(width) : std::int64_t(stored.size());
         if (got < wanted && k + 1 < height)
-            ThrowFileFormatError("Read error!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
         if (isRightToLeft && width > 1)
             for (std::size_t a = 0, b = width - 1; a < b; ++a, --b) {
                 std::memcpy(swapSpace.data(), &stored[a * storedBytes], storedBytes);
@@ -299,7 +299,7 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
     // Packets that do not end with the image have lost step with the
     // pixels: what was decoded cannot be trusted.
     if (packets && !packets->EndsWithImage())
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     if (planeBands)
         planeBands->Flush();
     reducedBands.Flush();

@@ -232,7 +232,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
         TiffFileStruct tiff(device);
         const ContainerNodePtr tree = MakeContainerNode();
         if (!tiff.ReadDirectories(tree))
-            ThrowFileFormatError("Damaged file!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         ReadTiffIccProfile(tree, profile);
         const bool missingProfile = ReplaceVirtualProfile(profile, tiff.ColorSpaceId());
         if (thumbnail) {
@@ -375,7 +375,7 @@ bool FileFormatTiff::Save(SaveOptionsRef& options, DataStorage::BaseProgressData
     return WithText(Guarded("FileFormatTiff::Save", Report::Critical, [&] {
         auto* request = dynamic_cast<FileSaveOptionsTiff*>(options.get());
         if (!request)
-            ThrowFileFormatError("Unknown exception");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));
         TiffFileStruct tiff(request->device, request->byteOrder);
         tiff.WriteFile(*request, progress);
         return true;

@@ -128,7 +128,7 @@ TiffFileStruct::TiffFileStruct(QIODevice* device, std::uint16_t byteOrder)
     : TagsFileStruct(device, byteOrder == BigEndian ? BigEndian : LittleEndian)
 {
     if (!device)
-        ThrowFileFormatError("Can not create TiffFileStruct!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Can not create TiffFileStruct!"));
 }
 
 TiffFileStruct::~TiffFileStruct() = default;
@@ -211,11 +211,11 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
     }
     imageWidth = FirstNumber(Tag(directory, "ImageWidth"));
     if (imageWidth == 0)
-        ThrowFileFormatError("Image width is zero!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image width is zero!"));
     imageLength = FirstNumber(Tag(directory, "ImageLength"));
     rowsPerStrip = imageLength;
     if (imageLength == 0)
-        ThrowFileFormatError("Image height is zero!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image height is zero!"));
     if (const DataNodePtr n = Tag(directory, "Compression")) {
         const std::uint32_t v = FirstNumber(n);
         if (!IsStoredCompression(v))
@@ -230,7 +230,7 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
     if (const DataNodePtr n = Tag(directory, "BitsPerSample")) {
         bitsPerSample = FirstNumber(n);
         if (bitsPerSample < 1 || bitsPerSample > 64)
-            ThrowFileFormatError("Invalid bit depth!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Invalid bit depth!"));
     }
     if (const DataNodePtr n = Tag(directory, "SamplesPerPixel"))
         samplesPerPixel = FirstNumber(n);

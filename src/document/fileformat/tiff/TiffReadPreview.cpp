@@ -13,7 +13,7 @@ void TiffFileStruct::ReadWithPreview(DataStorage::PixelPlane& image, DataStorage
     SetupCodec();
     const int colorModel = ColorSpaceId();
     if (colorModel == 0)
-        ThrowFileFormatError("Unsupported color space!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
     using Member = void (TiffFileStruct::*)(int, DataStorage::PixelPlane&, DataStorage::PixelPlane&, std::uint32_t,
                                             DataStorage::BaseProgressData*);
     static constexpr Member byDepth[] = {
@@ -36,7 +36,7 @@ void TiffFileStruct::ReadWithPreview(DataStorage::PixelPlane& image, DataStorage
     else if (bitsPerSample == 64)
         member = floating ? &TiffFileStruct::ReadWithPreview64Float : &TiffFileStruct::ReadWithPreview64Int;
     else
-        ThrowFileFormatError("Unsupported bit depth!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported bit depth!"));
     (this->*member)(colorModel, image, preview, limit, progress);
     ApplyExifOrientation(image, std::uint16_t(orientation));
     ApplyExifOrientation(preview, std::uint16_t(orientation));

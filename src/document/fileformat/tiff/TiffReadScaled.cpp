@@ -14,7 +14,7 @@ void TiffFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t re
     SetupCodec();
     const int colorModel = ColorSpaceId();
     if (colorModel == 0)
-        ThrowFileFormatError("Unsupported color space!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
     if (reduction < 1)
         reduction = 1;
     using Member = void (TiffFileStruct::*)(int, DataStorage::PixelPlane&, std::uint32_t,
@@ -39,7 +39,7 @@ void TiffFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t re
     else if (bitsPerSample == 64)
         member = floating ? &TiffFileStruct::ReadScaled64Float : &TiffFileStruct::ReadScaled64Int;
     else
-        ThrowFileFormatError("Unsupported bit depth!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported bit depth!"));
     (this->*member)(colorModel, plane, reduction, progress);
     ApplyExifOrientation(plane, std::uint16_t(orientation));
 }

@@ -37,7 +37,7 @@ using WriteProgress = TiffDirectDetail::ProgressScope;
 std::uint32_t ClassicPosition(std::int64_t position)
 {
     if (position < 0 || position > kClassicLimit)
-        ThrowFileFormatError("Write error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
     return std::uint32_t(position);
 }
 
@@ -270,7 +270,7 @@ void WriteBlocks(TiffFileStruct& stream, const ContainerNodePtr& directory, cons
     Reserve(directory, countsName, blocks);
     const std::int64_t before = stream.Size();
     if (before >= kClassicLimit)
-        ThrowFileFormatError("Write error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
     stream.Seek(before);
     std::vector<std::uint32_t> positions;
     std::uint32_t next = 0, offsetsAt = 0, countsAt = 0;

@@ -114,7 +114,7 @@ unsigned ExifColorSpace(int colorSpace, const CMM::cProfile::ptr_t& profile)
 void CheckClassicSize(std::int64_t position)
 {
     if (position < 0 || position > std::int64_t(0xFFFFFFFFu))
-        ThrowFileFormatError("Write error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
 }
 
 } // namespace

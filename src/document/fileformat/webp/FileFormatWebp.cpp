@@ -121,7 +121,7 @@ private:
     [[noreturn]] static void Fail(const char* call)
     {
         qCDebug(FileFormatLog, "%s failed", call);
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     }
 
     WebPMux* mux_ = nullptr;
@@ -318,7 +318,7 @@ bool FileFormatWebp::Save(SaveOptionsRef& options, DataStorage::BaseProgressData
     return Guarded("FileFormatWebp::Save", Report::Critical, [&] {
         auto* request = dynamic_cast<FileSaveOptionsWebp*>(options.get());
         if (!request || !request->device)
-            ThrowFileFormatError("Unknown exception");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));
         Phases phases(progress, 14);
         const DataStorage::PixelPlane& source = request->plane;
         const int width = source.width();
@@ -416,7 +416,7 @@ bool FileFormatWebp::Save(SaveOptionsRef& options, DataStorage::BaseProgressData
         if (written <= 0) {
             qCDebug(FileFormatLog, "writtenBytes <=0");
             if (writeFailed)
-                ThrowFileFormatError("Write error!");
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
             return false;
         }
         return true;

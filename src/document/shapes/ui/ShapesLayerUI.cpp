@@ -149,8 +149,8 @@ void ShapeLayerPanel::Retranslate()
 {
     if (!tabs_)
         return;
-    tabs_->setTabText(0, QCoreApplication::translate(kContext, "Fill"));
-    tabs_->setTabText(1, QCoreApplication::translate(kContext, "Stroke"));
+    tabs_->setTabText(0, QCoreApplication::translate("ShapesFS_UIClass", "Fill"));
+    tabs_->setTabText(1, QCoreApplication::translate("ShapesFS_UIClass", "Stroke"));
 }
 
 RectRegion ShapeLayerPanel::CoveredArea() const

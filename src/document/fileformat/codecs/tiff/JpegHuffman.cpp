@@ -107,7 +107,7 @@ void TiffJpegCodec::RefillChunk()
         chunk_.resize(kChunkBytes);
     const std::int64_t got = stream_->ReadBytes(chunk_.data(), std::int64_t(chunk_.size()));
     if (got <= 0)
-        ThrowFileFormatError("Read error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     chunkPos_ = 0;
     chunkEnd_ = std::size_t(got);
 }
@@ -179,12 +179,12 @@ int TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
     const HuffmanTreeData* dc = dcFor_[std::size_t(component)];
     const HuffmanTreeData* ac = acFor_[std::size_t(component)];
     if (!dc || !ac)
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 
     const int s = DecodeSymbol(*dc);
     // Two fetched bytes supply at most 16 bits.
     if (s > 16)
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     const std::int32_t diff = Extend(ReceiveBits(s), s);
     std::int16_t& predictor = dcPredictors_[std::size_t(component)];
     predictor = std::int16_t(std::uint16_t(std::uint32_t(predictor) + std::uint32_t(diff)));

@@ -123,7 +123,7 @@ void TiffCCITTCodec::Refill(int count)
 
 void TiffCCITTCodec::PastTheEnd()
 {
-    ThrowFileFormatError("Read error!");
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
 void TiffCCITTCodec::AlignTo(int width)

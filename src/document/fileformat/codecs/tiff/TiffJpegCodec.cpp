@@ -57,7 +57,7 @@ QByteArray ReadSegment(BaseReadWrite& s, std::int64_t size)
 {
     QByteArray data = s.ReadByteArray(size);
     if (data.size() != size)
-        ThrowFileFormatError("Read error!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     return data;
 }
 
@@ -173,13 +173,13 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, const std::vector<std::uint32
             std::int64_t offset = offsets[i];
             std::uint8_t counts[16];
             if (stream_->ReadBytesAt(counts, 16, &offset) != 16)
-                ThrowFileFormatError("Read error!");
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
             std::int64_t total = 0;
             for (std::uint8_t c : counts)
                 total += c;
             std::vector<std::uint8_t> values(std::size_t(total) + 1);
             if (total > 0 && stream_->ReadBytesAt(values.data(), total, &offset) != total)
-                ThrowFileFormatError("Read error!");
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
             HuffmanTreeHandle table = BuildHuffmanTree(counts, values.data());
             if (!table)
                 throw FileFormatError("Bad huff table");
@@ -258,7 +258,7 @@ void TiffJpegCodec::ParseDqt(const std::uint8_t* data, std::int64_t size)
         std::array<std::uint16_t, 64>& table = quantTables_[id];
         if (pqTq & 0x10) {
             if (left < 129)
-                ThrowFileFormatError("Damaged file!");
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
             for (int k = 0; k < 64; ++k)
                 table[std::size_t(k)] = BigWordAt(data + pos + 1 + 2 * k);
             quantPresent_[id] = true;
@@ -267,7 +267,7 @@ void TiffJpegCodec::ParseDqt(const std::uint8_t* data, std::int64_t size)
                 break;
         } else {
             if (left < 65)
-                ThrowFileFormatError("Damaged file!");
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
             for (int k = 0; k < 64; ++k)
                 table[std::size_t(k)] = data[pos + 1 + k];
             quantPresent_[id] = true;
@@ -281,13 +281,13 @@ void TiffJpegCodec::ParseDqt(const std::uint8_t* data, std::int64_t size)
 void TiffJpegCodec::ParseFrame(const std::uint8_t* data, std::int64_t size)
 {
     if (size < 6)
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     precision_ = data[0];
     rows_ = BigWordAt(data + 1);
     width_ = BigWordAt(data + 3);
     components_ = data[5];
     if (size < 6 + 3 * std::int64_t(components_))
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     frameRowBytes_ = std::uint32_t((std::uint64_t(width_) * components_ * precision_ + 7) / 8);
     hmax_ = vmax_ = 1;
     hFactors_.assign(components_, 1);
@@ -316,10 +316,10 @@ void TiffJpegCodec::ParseFrame(const std::uint8_t* data, std::int64_t size)
 void TiffJpegCodec::ParseScan(const std::uint8_t* data, std::int64_t size)
 {
     if (size < 1)
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     const int ns = data[0];
     if (size < 1 + 2 * std::int64_t(ns))
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     scanComponents_ = ns;
     for (int k = 0; k < std::min(ns, 4); ++k) {
         const std::uint8_t tables = data[2 + 2 * k];
@@ -341,7 +341,7 @@ void TiffJpegCodec::ParseHeader()
             break;
         const std::uint16_t length = ReadBigWord(s);
         if (length < 2)
-            ThrowFileFormatError("Damaged file!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         const std::int64_t b = length - 2;
         const auto segment = [&] { return ReadSegment(s, b); };
         const auto bytes = [](const QByteArray& d) { return reinterpret_cast<const std::uint8_t*>(d.constData()); };
@@ -350,7 +350,7 @@ void TiffJpegCodec::ParseHeader()
             ParseFrame(bytes(d), b);
         } else if (OtherFrameMarker(marker)) {
             // Progressive, lossless or arithmetic-coded: not decoded here.
-            ThrowFileFormatError("Damaged file!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         } else if (marker == DHT) {
             if (b <= 17)
                 break;
@@ -382,7 +382,7 @@ void TiffJpegCodec::ParseHeader()
 
 void TiffJpegCodec::CheckFrame() const
 {
-    const auto refuse = [] { ThrowFileFormatError("Damaged file!"); };
+    const auto refuse = [] { ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!")); };
     if (precision_ != 8 && precision_ != 12)
         refuse();
     if (components_ != 1 && components_ != 3 && components_ != 4)
@@ -426,7 +426,7 @@ void TiffJpegCodec::PrepareBuffers()
     const std::uint64_t rowLength = (mcus * d * components_ * precision_ + 7) / 8;
     const std::uint64_t bandBytes = rowLength * 8 * vmax_;
     if (bandBytes > std::uint64_t(kMaxTiffBlockBytes))
-        ThrowFileFormatError("Damaged file!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     bandRowLength_ = std::size_t(rowLength);
     band_.assign(std::size_t(bandBytes), 0);
     componentBlocks_.resize(components_);

@@ -166,7 +166,7 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int32_t quality)
     JpegEncoderState& e = *encoder_;
     const std::uint32_t n = samplesPerPixel;
     if (bitsPerSample != 8 || (n != 1 && n != 3 && n != 4))
-        ThrowFileFormatError("Unsupported bit depth!");
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported bit depth!"));
     const std::int32_t q = quality <= 0 ? 1 : std::min(quality, 100);
     const std::int32_t scale = q >= 50 ? 200 - 2 * q : 5000 / q;
     for (int natural = 0; natural < 64; ++natural) {

@@ -90,7 +90,7 @@ inline std::uint8_t TiffLZWCodec::NextByte(CodeReader& r)
         r.pos = 0;
         r.end = inputEnd_;
         if (r.end == 0)
-            ThrowFileFormatError("Read error!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     }
     return r.in[r.pos++];
 }
@@ -209,7 +209,7 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
             return n;
         }
         if (previous < 0)
-            ThrowFileFormatError("Read error!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
         // The one code beyond the table an encoder can write is the entry
         // it is about to define; a code further on is damage, which would
         // otherwise decode as that entry and go on as garbage.

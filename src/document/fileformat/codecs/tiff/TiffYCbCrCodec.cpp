@@ -105,7 +105,7 @@ std::int64_t TiffYCbCrCodec::ReadBytes(void* buffer, std::int32_t count)
         // A group the data end inside is not converted: the rows before it
         // are all the read delivers.
         if (TiffCodec::ReadBytes(raw, std::int32_t(bytes)) != bytes)
-            ThrowFileFormatError("Read error!");
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     });
 }
 

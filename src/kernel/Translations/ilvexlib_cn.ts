@@ -59,6 +59,53 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>样条模式</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>钢笔模式</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>平滑</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>在图像中取样以设置黑场</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>在图像中取样以设置灰场</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>在图像中取样以设置白场</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>在图像中取样以添加曲线点</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>选项...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
@@ -363,6 +410,38 @@
     <message>
         <source>Levels</source>
         <translation>色阶</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>输入色阶</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>输出色阶</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>在图像中取样以设置白场</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>在图像中取样以设置灰场</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>在图像中取样以设置黑场</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>选项...</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1210,14 @@ already exist, override ?</source>
         <source>Preset already exist</source>
         <translation>预设已存在</translation>
     </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>解析文件出错，行：%1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>解析文件出错</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1534,6 +1621,26 @@ Change the format to &apos;%3&apos;</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>WebP 图像 (*.webp)</translation>
     </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>图像过宽，无法写入游程编码扫描线！</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>图像过大！</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>无法创建 JpegFileStruct！</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>TIFF 标记错误！</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>无法创建 TiffFileStruct！</translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -1602,6 +1709,22 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Export Library</source>
         <translation>导出库</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>渐变库</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>无法读取文件 %1：
+%2。</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>无法写入文件 %1：
+%2。</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2639,17 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>描边</translation>
+    </message>
+</context>
+<context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
@@ -2708,6 +2842,18 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Inverse select</source>
         <translation>反选</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>切换状态</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>撤销 %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>重做 %1</translation>
     </message>
 </context>
 <context>

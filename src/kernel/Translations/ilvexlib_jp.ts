@@ -59,6 +59,53 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>トーンカーブ</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>スプラインモード</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>ペンモード</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>滑らかに</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>画像内をクリックして黒点を設定</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>画像内をクリックしてグレー点を設定</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>画像内をクリックして白点を設定</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>画像内をクリックしてカーブにポイントを追加</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>オプション...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
@@ -363,6 +410,38 @@
     <message>
         <source>Levels</source>
         <translation>レベル補正</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>入力レベル</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>出力レベル</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>画像内をクリックして白点を設定</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>画像内をクリックしてグレー点を設定</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>画像内をクリックして黒点を設定</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>オプション...</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1210,14 @@ already exist, override ?</source>
         <source>Preset already exist</source>
         <translation>プリセットは既に存在します</translation>
     </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>ファイルの解析エラー（行: %1）</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>ファイルの解析エラー</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1534,6 +1621,26 @@ Change the format to &apos;%3&apos;</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>WebP 画像 (*.webp)</translation>
     </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>画像の幅が大きすぎるため、ランレングスのスキャンラインで書き込めません。</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>画像が大きすぎます。</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>JpegFileStruct を作成できません。</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>不正な TIFF タグです。</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>TiffFileStruct を作成できません。</translation>
+    </message>
 </context>
 <context>
     <name>Gradient</name>
@@ -1602,6 +1709,22 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Export Library</source>
         <translation>ライブラリを書き出し</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>グラデーションライブラリ</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>ファイル %1 を読み込めません:
+%2。</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>ファイル %1 に書き込めません:
+%2。</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2639,17 @@ Change the format to &apos;%3&apos;</source>
     </message>
 </context>
 <context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>塗りつぶし</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>境界線</translation>
+    </message>
+</context>
+<context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
@@ -2708,6 +2842,18 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Inverse select</source>
         <translation>選択範囲を反転</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>状態を切り替え</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>%1 を取り消し</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>%1 をやり直し</translation>
     </message>
 </context>
 <context>

@@ -1133,6 +1133,14 @@
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>
         <translation>保留（蓝色）和去除（红色）标记位于颜色相同的区域，因此无法区分。请标记颜色不同的区域，或在更靠近两者边界处标记</translation>
     </message>
+    <message>
+        <source>The foreground layer or its mask is missing</source>
+        <translation>缺少前景图层或其蒙版</translation>
+    </message>
+    <message>
+        <source>Image not preprocessed</source>
+        <translation>图像尚未预处理</translation>
+    </message>
 </context>
 <context>
     <name>STEP2</name>

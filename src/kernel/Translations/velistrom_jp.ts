@@ -1133,6 +1133,14 @@
         <source>The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. Please, mark areas whose colours differ, or mark closer to the edge between them</source>
         <translation>保持（青）と除去（赤）の印が同じ色の領域にあるため、区別できません。色の異なる領域に印を付けるか、両者の境界の近くに印を付けてください</translation>
     </message>
+    <message>
+        <source>The foreground layer or its mask is missing</source>
+        <translation>前景レイヤーまたはそのマスクがありません</translation>
+    </message>
+    <message>
+        <source>Image not preprocessed</source>
+        <translation>画像が前処理されていません</translation>
+    </message>
 </context>
 <context>
     <name>STEP2</name>

@@ -440,7 +440,7 @@ void UndoRedoTree::RememberPosition()
     other.nodeId = cur.nodeId;
     other.name = cur.name;
     other.remembered = ActiveNode()->current;
-    cur.name = QStringLiteral("Position State");
+    cur.name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Position State"));
 }
 
 void UndoRedoTree::SnapshotTree(const QString& name)
@@ -552,7 +552,7 @@ const DocumentData::ptr_t& UndoRedoTree::InitStates(const DocumentList& list)
     root.document = list.items[k].document;
     HistoryState open;
     open.document = root.document;
-    open.name = QStringLiteral("Open");
+    open.name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Open"));
     open.kind = HistoryState::Kind_Open;
     root.entries.push_back(open);
     root.current = int(root.entries.size()) - 1;
@@ -560,7 +560,7 @@ const DocumentData::ptr_t& UndoRedoTree::InitStates(const DocumentList& list)
     currentSlot_ = 0;
     positions_[0].nodeId = 0;
     positions_[0].remembered = -2;
-    positions_[0].name = QStringLiteral("Open");
+    positions_[0].name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Open"));
     positions_[1] = positions_[0];
     flipUndoes_ = true;
     return list.items[k].document;

@@ -376,7 +376,7 @@ void WorkSpace::RasterizeLayerList(const std::vector<int>& ids)
 
 void WorkSpace::RasterizeLayer(const std::vector<int>& ids, const QString& name)
 {
-    BeginTransaction(name.isEmpty() ? QStringLiteral("Rasterize Layer") : name, QString(), 9);
+    BeginTransaction(name.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Rasterize Layer")) : name, QString(), 9);
     RasterizeLayerList(ids);
     CommitTransaction();
 }
@@ -385,11 +385,11 @@ void WorkSpace::MergeLayers(const std::vector<int>& ids, int type)
 {
     QString name;
     switch (type) {
-    case 1: name = QStringLiteral("Merge Group"); break;
-    case 2: name = QStringLiteral("Merge Clipping Mask"); break;
-    case 8: name = QStringLiteral("Merge Visible"); break;
-    case 16: name = QStringLiteral("Merge All"); break;
-    default: name = QStringLiteral("Merge Layers"); break;
+    case 1: name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Merge Group")); break;
+    case 2: name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Merge Clipping Mask")); break;
+    case 8: name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Merge Visible")); break;
+    case 16: name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Merge All")); break;
+    default: name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Merge Layers")); break;
     }
     BeginTransaction(name, QString(), 9);
     if (type == 2) {

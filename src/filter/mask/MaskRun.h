@@ -31,7 +31,7 @@ namespace MaskRun {
 
 // The name of the history entry of one computation and the flag word of its
 // transaction.
-inline constexpr const char* kTransactionName = "Process Velistrom";
+inline constexpr const char* kTransactionName = QT_TRANSLATE_NOOP("UndoRedo", "Process Velistrom");
 inline constexpr unsigned kTransactionFlags = 10;
 
 // The messages of a failed input check.

@@ -2855,6 +2855,38 @@ Change the format to &apos;%3&apos;</translation>
         <source>Redo %1</source>
         <translation>Redo %1</translation>
     </message>
+    <message>
+        <source>Position State</source>
+        <translation>Position State</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterize Layer</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Merge Group</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>Merge Clipping Mask</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Merge Visible</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Merge All</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Merge Layers</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -1383,6 +1383,10 @@
         <source>Move Selection</source>
         <translation>Move Selection</translation>
     </message>
+    <message>
+        <source>Process Velistrom</source>
+        <translation>Process Velistrom</translation>
+    </message>
 </context>
 <context>
     <name>Velistrom</name>

@@ -1895,7 +1895,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>HistoryComponent_btnCollapse_HINT</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;合并组&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此按钮将所有更改合并为一个状态，并删除各元素的单独历史记录。按下此按钮后，组中的各个元素将无法编辑。</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;折叠组&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此按钮将所有更改合并为一个状态，并删除各元素的单独历史记录。按下此按钮后，组中的各个元素将无法编辑。</translation>
     </message>
     <message>
         <source>Create New Document</source>
@@ -1911,7 +1911,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Collapse Group</source>
-        <translation>合并组</translation>
+        <translation>折叠组</translation>
     </message>
     <message>
         <source>New Document</source>
@@ -1931,7 +1931,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Collapse</source>
-        <translation>合并组</translation>
+        <translation>折叠组</translation>
     </message>
 </context>
 <context>
@@ -2777,7 +2777,7 @@ Change the format to &apos;%3&apos;</source>
     <name>UndoRedo</name>
     <message>
         <source>End %1</source>
-        <translation>退出%1</translation>
+        <translation>退出 %1</translation>
     </message>
     <message>
         <source>New Guidelines</source>
@@ -2854,6 +2854,38 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>Redo %1</source>
         <translation>重做 %1</translation>
+    </message>
+    <message>
+        <source>Position State</source>
+        <translation>位置状态</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>栅格化图层</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>合并组</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>合并剪贴蒙版</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>合并可见图层</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>全部合并</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>合并图层</translation>
     </message>
 </context>
 <context>

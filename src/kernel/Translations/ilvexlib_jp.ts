@@ -2855,6 +2855,38 @@ Change the format to &apos;%3&apos;</source>
         <source>Redo %1</source>
         <translation>%1 をやり直し</translation>
     </message>
+    <message>
+        <source>Position State</source>
+        <translation>位置の状態</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>レイヤーをラスタライズ</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>グループを結合</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>クリッピングマスクを結合</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>表示レイヤーを結合</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>すべてを結合</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>レイヤーを結合</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

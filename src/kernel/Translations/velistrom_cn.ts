@@ -1383,6 +1383,10 @@
         <source>Move Selection</source>
         <translation>移动选区</translation>
     </message>
+    <message>
+        <source>Process Velistrom</source>
+        <translation>Velistrom 处理</translation>
+    </message>
 </context>
 <context>
     <name>Velistrom</name>

@@ -1383,6 +1383,10 @@
         <source>Move Selection</source>
         <translation>選択範囲を移動</translation>
     </message>
+    <message>
+        <source>Process Velistrom</source>
+        <translation>Velistrom で処理</translation>
+    </message>
 </context>
 <context>
     <name>Velistrom</name>

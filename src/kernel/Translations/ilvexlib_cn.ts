@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Save as defaults</source>
-        <translation>存储为默认值</translation>
+        <translation>保存为默认值</translation>
     </message>
     <message>
         <source>Restore Defaults</source>
@@ -398,7 +398,7 @@
     </message>
     <message>
         <source>Save to Hald image</source>
-        <translation>存储为 Hald 图像</translation>
+        <translation>保存为 Hald 图像</translation>
     </message>
     <message>
         <source>Error: cube size is not the square of hald-level</source>
@@ -2395,7 +2395,7 @@ Change the format to &apos;%3&apos;</source>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Save as BMP:</source>
-        <translation>存储为 BMP:</translation>
+        <translation>保存为 BMP:</translation>
     </message>
     <message>
         <source>Flip row order</source>
@@ -2422,7 +2422,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Save as Ilvex format:</source>
-        <translation>存储为 Ilvex 格式:</translation>
+        <translation>保存为 Ilvex 格式:</translation>
     </message>
     <message>
         <source>Profile</source>
@@ -2437,7 +2437,7 @@ Change the format to &apos;%3&apos;</source>
     <name>SaveOptionsJpegClass</name>
     <message>
         <source>Save as Jpeg:</source>
-        <translation>存储为 JPEG:</translation>
+        <translation>保存为 JPEG:</translation>
     </message>
     <message>
         <source>Profile</source>
@@ -2456,7 +2456,7 @@ Change the format to &apos;%3&apos;</source>
     <name>SaveOptionsPNGClass</name>
     <message>
         <source>Save as PNG:</source>
-        <translation>存储为 PNG:</translation>
+        <translation>保存为 PNG:</translation>
     </message>
     <message>
         <source>Transparency</source>
@@ -2487,7 +2487,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Save as PSD:</source>
-        <translation>存储为 PSD:</translation>
+        <translation>保存为 PSD:</translation>
     </message>
     <message>
         <source>Profile</source>
@@ -2514,7 +2514,7 @@ Change the format to &apos;%3&apos;</source>
     <name>SaveOptionsTGAClass</name>
     <message>
         <source>Save as TGA:</source>
-        <translation>存储为 TGA:</translation>
+        <translation>保存为 TGA:</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
@@ -2556,7 +2556,7 @@ Change the format to &apos;%3&apos;</source>
     </message>
     <message>
         <source>Save as Webp:</source>
-        <translation>存储为 WebP:</translation>
+        <translation>保存为 WebP:</translation>
     </message>
     <message>
         <source>EXIF</source>

@@ -1400,7 +1400,7 @@
     </message>
     <message>
         <source>Save current preset as</source>
-        <translation>将当前预设存储为</translation>
+        <translation>将当前预设另存为</translation>
     </message>
 </context>
 <context>

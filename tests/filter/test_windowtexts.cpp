@@ -12,6 +12,7 @@
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/PluginUIForm.h"
 
+#include "ObjectPath.h"
 #include "RefineDialogSupport.h"
 #include "WindowHarness.h"
 
@@ -80,18 +81,7 @@ bool looksLikeKey(const QString& tip)
     return upper.match(text).hasMatch();
 }
 
-QString describe(const QObject* o)
-{
-    QString path;
-    for (const QObject* p = o; p; p = p->parent()) {
-        const QString name = p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className())
-                                                       : p->objectName();
-        path = path.isEmpty() ? name : name + QLatin1Char('/') + path;
-        if (p->isWidgetType() && static_cast<const QWidget*>(p)->isWindow())
-            break;
-    }
-    return path;
-}
+QString describe(const QObject* o) { return FilterTest::objectPath(o); }
 
 // Collects the key-like tips of root, its widgets and their actions.
 class KeyFinder

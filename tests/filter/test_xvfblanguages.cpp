@@ -14,6 +14,7 @@
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/PluginUIForm.h"
 
+#include "ObjectPath.h"
 #include "RefineDialogSupport.h"
 #include "WindowHarness.h"
 
@@ -66,15 +67,8 @@ const auto* const environment =
 
 QString describe(const QObject* o)
 {
-    QString path;
-    for (const QObject* p = o; p; p = p->parent()) {
-        const QString name = p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className())
-                                                       : p->objectName();
-        path = path.isEmpty() ? name : name + QLatin1Char('/') + path;
-        if (p->isWidgetType() && static_cast<const QWidget*>(p)->isWindow())
-            break;
-    }
-    return path + QStringLiteral(" (") + QLatin1String(o->metaObject()->className()) + QLatin1Char(')');
+    return FilterTest::objectPath(o) + QStringLiteral(" (") + QLatin1String(o->metaObject()->className()) +
+           QLatin1Char(')');
 }
 
 // The text a button or menu entry shows: "&&" is an ampersand, a single "&"
@@ -136,6 +130,11 @@ private:
     void note(const QObject* o, const QString& text, int needed, int available, const char* what = "wide")
     {
         ++measured;
+        // ILVEX_TEXTFIT_ALL=1 lists every measured text, for a translator
+        // looking for texts that stayed English.
+        if (qEnvironmentVariableIsSet("ILVEX_TEXTFIT_ALL"))
+            std::printf("[%s] %s: \"%s\" %d/%d\n", qPrintable(lang_), qPrintable(describe(o)),
+                        qPrintable(text.simplified()), needed, available);
         if (needed <= available)
             return;
         offenders_.push_back(QStringLiteral("[%1] %2: \"%3\" needs %4 px, has %5 px (%6)")
@@ -205,20 +204,19 @@ private:
         const QFontMetrics fm(button->font());
         const int needed = fm.horizontalAdvance(text);
         QStyle* style = button->style();
-        if (auto* box = qobject_cast<QCheckBox*>(button)) {
+        // The room a style gives a button's label, for its own kind.
+        const auto contents = [&](QStyle::SubElement element) {
             QStyleOptionButton opt;
-            opt.initFrom(box);
-            opt.text = box->text();
-            opt.icon = box->icon();
-            opt.iconSize = box->iconSize();
-            note(button, text, needed, style->subElementRect(QStyle::SE_CheckBoxContents, &opt, box).width());
-        } else if (auto* radio = qobject_cast<QRadioButton*>(button)) {
-            QStyleOptionButton opt;
-            opt.initFrom(radio);
-            opt.text = radio->text();
-            opt.icon = radio->icon();
-            opt.iconSize = radio->iconSize();
-            note(button, text, needed, style->subElementRect(QStyle::SE_RadioButtonContents, &opt, radio).width());
+            opt.initFrom(button);
+            opt.text = button->text();
+            opt.icon = button->icon();
+            opt.iconSize = button->iconSize();
+            return style->subElementRect(element, &opt, button).width();
+        };
+        if (qobject_cast<QCheckBox*>(button)) {
+            note(button, text, needed, contents(QStyle::SE_CheckBoxContents));
+        } else if (qobject_cast<QRadioButton*>(button)) {
+            note(button, text, needed, contents(QStyle::SE_RadioButtonContents));
         } else if (auto* tool = qobject_cast<QToolButton*>(button)) {
             if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly ||
                 (tool->toolButtonStyle() == Qt::ToolButtonFollowStyle && !tool->icon().isNull()))
@@ -229,14 +227,8 @@ private:
                                  : 0;
             note(button, text, needed, tool->contentsRect().width() - margin - icon);
         } else if (auto* push = qobject_cast<QPushButton*>(button)) {
-            QStyleOptionButton opt;
-            opt.initFrom(push);
-            opt.text = push->text();
-            opt.icon = push->icon();
-            opt.iconSize = push->iconSize();
             const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
-            note(button, text, needed,
-                 style->subElementRect(QStyle::SE_PushButtonContents, &opt, push).width() - icon);
+            note(button, text, needed, contents(QStyle::SE_PushButtonContents) - icon);
         }
     }
     void checkGroupBox(QGroupBox* box)

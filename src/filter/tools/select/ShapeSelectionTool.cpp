@@ -39,6 +39,15 @@ const DPoint kPolygonIcon[] = {{6, -21}, {10, -14}, {7, -5}, {15, -8}, {19, -4},
 const DPoint kPlus[6] = {{3, 5}, {5, 5}, {6, 5}, {8, 5}, {5, 3}, {5, 8}};
 const DPoint kCross[6] = {{3, 3}, {5, 5}, {6, 6}, {8, 8}, {3, 7}, {8, 2}};
 
+// The "ToolDescription" class infos of the four shape classes, texts of the
+// history's context like their "ToolName"s (moc takes only plain literals).
+[[maybe_unused]] const char* const kToolDescriptions[] = {
+    QT_TRANSLATE_NOOP("UndoRedo", "RectangleSelectionTool_HINT"),
+    QT_TRANSLATE_NOOP("UndoRedo", "EllipseSelectionTool_HINT"),
+    QT_TRANSLATE_NOOP("UndoRedo", "FreelinesSelectionTool_HINT"),
+    QT_TRANSLATE_NOOP("UndoRedo", "PolylinesSelectionTool_HINT"),
+};
+
 } // namespace
 
 ShapeSelectionTool::ShapeSelectionTool(int type, QObject* parent) : AbstractSelectionTool(parent), shapeType(type)

@@ -1387,6 +1387,22 @@
         <source>Process Velistrom</source>
         <translation>Velistrom 处理</translation>
     </message>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;矩形选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;拖动以选择矩形。按住 Shift 键绘制正方形，按住 Alt 键从中心绘制。</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;椭圆选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;拖动以选择椭圆。按住 Shift 键绘制正圆，按住 Alt 键从中心绘制。</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;手绘选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;拖动以徒手绘制选区轮廓；松开按钮即闭合轮廓。</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;多边形选区&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击以放置多边形的顶点；双击或单击第一个顶点即可闭合。</translation>
+    </message>
 </context>
 <context>
     <name>Velistrom</name>

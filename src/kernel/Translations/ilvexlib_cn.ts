@@ -5,707 +5,786 @@
     <name>ACCOptionsDlg</name>
     <message>
         <source>Auto Color Correction Options</source>
-        <translation type="unfinished"></translation>
+        <translation>自动颜色校正选项</translation>
     </message>
     <message>
         <source>Algorithms</source>
-        <translation type="unfinished"></translation>
+        <translation>算法</translation>
     </message>
     <message>
         <source>Enhance Monochromatic Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>增强单色对比度</translation>
     </message>
     <message>
         <source>Enhance Per Channel Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>增强每通道的对比度</translation>
     </message>
     <message>
         <source>Target Colors &amp;&amp; Clipping</source>
-        <translation type="unfinished"></translation>
+        <translation>目标颜色和修剪</translation>
     </message>
     <message>
         <source>Shadows clip</source>
-        <translation type="unfinished"></translation>
+        <translation>阴影修剪</translation>
     </message>
     <message>
         <source>Highlights clip</source>
-        <translation type="unfinished"></translation>
+        <translation>高光修剪</translation>
     </message>
     <message>
         <source>Save as defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>保存为默认值</translation>
     </message>
     <message>
         <source>Restore Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复默认值</translation>
     </message>
 </context>
 <context>
     <name>Adj_BlackAndWhiteUIClass</name>
     <message>
         <source>Coloration</source>
-        <translation type="unfinished"></translation>
+        <translation>色调</translation>
     </message>
 </context>
 <context>
     <name>Adj_BrightnessContrastUIClass</name>
     <message>
         <source>Brightness</source>
-        <translation type="unfinished"></translation>
+        <translation>亮度</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>对比度</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Curves</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>样条模式</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>钢笔模式</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>平滑</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>在图像中取样以设置黑场</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>在图像中取样以设置灰场</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>在图像中取样以设置白场</translation>
+    </message>
+    <message>
+        <source>Sample in image to add curve point</source>
+        <translation>在图像中取样以添加曲线点</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>选项...</translation>
     </message>
 </context>
 <context>
     <name>Adj_ExposureUIClass</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>曝光度</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>位移</translation>
     </message>
     <message>
         <source>Gamma</source>
-        <translation type="unfinished"></translation>
+        <translation>灰度系数</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturation</name>
     <message>
         <source>HueColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>色相</translation>
     </message>
     <message>
         <source>SaturationColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>饱和度</translation>
     </message>
     <message>
         <source>LighnessColorize</source>
-        <translation type="unfinished"></translation>
+        <translation>明度</translation>
     </message>
     <message>
         <source>Hue</source>
-        <translation type="unfinished"></translation>
+        <translation>色相</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>饱和度</translation>
     </message>
     <message>
         <source>Lighness</source>
-        <translation type="unfinished"></translation>
+        <translation>明度</translation>
     </message>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>着色</translation>
     </message>
     <message>
         <source>Master</source>
-        <translation type="unfinished"></translation>
+        <translation>全图</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>红色</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>黄色</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>绿色</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>青色</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>蓝色</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>洋红</translation>
     </message>
 </context>
 <context>
     <name>Adj_HueSaturationUIClass</name>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>着色</translation>
     </message>
 </context>
 <context>
     <name>Adj_LUTedit_UIClass</name>
     <message>
         <source>LUT Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>LUT 编辑器</translation>
     </message>
     <message>
         <source>1D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>1D LUT</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>3D LUT</translation>
     </message>
     <message>
         <source>Text data</source>
-        <translation type="unfinished"></translation>
+        <translation>文本数据</translation>
     </message>
     <message>
         <source>Luminance correction of current node</source>
-        <translation type="unfinished"></translation>
+        <translation>当前节点的亮度校正</translation>
     </message>
     <message>
         <source>0,0</source>
-        <translation type="unfinished"></translation>
+        <translation>0,0</translation>
     </message>
     <message>
         <source>Comments</source>
-        <translation type="unfinished"></translation>
+        <translation>注释</translation>
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished"></translation>
+        <translation>版权</translation>
     </message>
     <message>
         <source>Created by</source>
-        <translation type="unfinished"></translation>
+        <translation>创建者</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>格式</translation>
     </message>
     <message>
         <source>File name:</source>
-        <translation type="unfinished"></translation>
+        <translation>文件名:</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>标题</translation>
     </message>
     <message>
         <source>All channels</source>
-        <translation type="unfinished"></translation>
+        <translation>所有通道</translation>
     </message>
     <message>
         <source>Channel</source>
-        <translation type="unfinished"></translation>
+        <translation>通道</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>Clear state by setting linear data</source>
-        <translation type="unfinished"></translation>
+        <translation>设置线性数据以清除状态</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复</translation>
     </message>
     <message>
         <source>Restore of initial state</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复初始状态</translation>
     </message>
     <message>
         <source>Color Model</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色模型</translation>
     </message>
     <message>
         <source>Node Grid Size</source>
-        <translation type="unfinished"></translation>
+        <translation>节点网格大小</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>取消选择</translation>
     </message>
     <message>
         <source>Deselect all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>取消选择所有网格节点</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>全选</translation>
     </message>
     <message>
         <source>Select all grid nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>选择所有网格节点</translation>
     </message>
     <message>
         <source>Method</source>
-        <translation type="unfinished"></translation>
+        <translation>方法</translation>
     </message>
     <message>
         <source>Interpolation method</source>
-        <translation type="unfinished"></translation>
+        <translation>插值方法</translation>
     </message>
     <message>
         <source>Trilinear</source>
-        <translation type="unfinished"></translation>
+        <translation>三线性</translation>
     </message>
     <message>
         <source>Tetrahedral</source>
-        <translation type="unfinished"></translation>
+        <translation>四面体</translation>
     </message>
     <message>
         <source>Level</source>
-        <translation type="unfinished"></translation>
+        <translation>级别</translation>
     </message>
     <message>
         <source>0x0</source>
-        <translation type="unfinished"></translation>
+        <translation>0x0</translation>
     </message>
     <message>
         <source>Sizes</source>
-        <translation type="unfinished"></translation>
+        <translation>大小</translation>
     </message>
     <message>
         <source>Write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>写入文件</translation>
     </message>
     <message>
         <source>Make Hald Image and write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>生成 Hald 图像并写入文件</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>品质</translation>
     </message>
     <message>
         <source>1D:</source>
-        <translation type="unfinished"></translation>
+        <translation>1D:</translation>
     </message>
     <message>
         <source>Curve table size</source>
-        <translation type="unfinished"></translation>
+        <translation>曲线表大小</translation>
     </message>
     <message>
         <source>3D:</source>
-        <translation type="unfinished"></translation>
+        <translation>3D:</translation>
     </message>
     <message>
         <source>Cube dimension</source>
-        <translation type="unfinished"></translation>
+        <translation>立方体尺寸</translation>
     </message>
     <message>
         <source>RGB (0,0,0)</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB (0,0,0)</translation>
     </message>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>原图</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>导出 LUT</translation>
     </message>
     <message>
         <source>Export LUT to specified file</source>
-        <translation type="unfinished"></translation>
+        <translation>将 LUT 导出到指定文件</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Exit without saving</source>
-        <translation type="unfinished"></translation>
+        <translation>退出但不保存</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Exit with saving to preset</source>
-        <translation type="unfinished"></translation>
+        <translation>保存到预设并退出</translation>
     </message>
     <message>
         <source>No data to save</source>
-        <translation type="unfinished"></translation>
+        <translation>没有要保存的数据</translation>
     </message>
     <message>
         <source>Preset name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>未指定预设名称</translation>
     </message>
     <message>
         <source>File name not specified</source>
-        <translation type="unfinished"></translation>
+        <translation>未指定文件名</translation>
     </message>
     <message>
         <source>Invalid preset name</source>
-        <translation type="unfinished"></translation>
+        <translation>预设名称无效</translation>
     </message>
     <message>
         <source>Overwrite preset?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否覆盖预设？</translation>
     </message>
     <message>
         <source>Error during saving of file</source>
-        <translation type="unfinished"></translation>
+        <translation>保存文件时出错</translation>
     </message>
     <message>
         <source>Save to Hald image</source>
-        <translation type="unfinished"></translation>
+        <translation>保存为 Hald 图像</translation>
     </message>
     <message>
         <source>Error: cube size is not the square of hald-level</source>
-        <translation type="unfinished"></translation>
+        <translation>错误：立方体尺寸不是 Hald 级别的平方</translation>
     </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>色阶</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>输入色阶</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>输出色阶</translation>
+    </message>
+    <message>
+        <source>Sample in image to set white point</source>
+        <translation>在图像中取样以设置白场</translation>
+    </message>
+    <message>
+        <source>Sample in image to set gray point</source>
+        <translation>在图像中取样以设置灰场</translation>
+    </message>
+    <message>
+        <source>Sample in image to set black point</source>
+        <translation>在图像中取样以设置黑场</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>选项...</translation>
     </message>
 </context>
 <context>
     <name>Adj_PosterizeUIClass</name>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>色调分离</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>色阶</translation>
     </message>
 </context>
 <context>
     <name>Adj_ThresholdUIClass</name>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>阈值</translation>
     </message>
 </context>
 <context>
     <name>Adj_VibranceSaturationUIClass</name>
     <message>
         <source>Vibrance</source>
-        <translation type="unfinished"></translation>
+        <translation>自然饱和度</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>饱和度</translation>
     </message>
 </context>
 <context>
     <name>Adjustment_LUT3D</name>
     <message>
         <source>3D LUTs</source>
-        <translation type="unfinished"></translation>
+        <translation>3D LUT</translation>
     </message>
     <message>
         <source>Hald images</source>
-        <translation type="unfinished"></translation>
+        <translation>Hald 图像</translation>
     </message>
 </context>
 <context>
     <name>Adjustments</name>
     <message>
         <source>HueSaturation</source>
-        <translation type="unfinished"></translation>
+        <translation>色相/饱和度</translation>
     </message>
     <message>
         <source>ColorBalance</source>
-        <translation type="unfinished"></translation>
+        <translation>色彩平衡</translation>
     </message>
     <message>
         <source>PhotoFilter</source>
-        <translation type="unfinished"></translation>
+        <translation>照片滤镜</translation>
     </message>
     <message>
         <source>GradientMapSolid</source>
-        <translation type="unfinished"></translation>
+        <translation>渐变映射</translation>
     </message>
     <message>
         <source>GradientMapNoise</source>
-        <translation type="unfinished"></translation>
+        <translation>杂色渐变映射</translation>
     </message>
     <message>
         <source>SelectiveColor</source>
-        <translation type="unfinished"></translation>
+        <translation>可选颜色</translation>
     </message>
     <message>
         <source>Levels_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色阶&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;设置图像或单个通道的黑场、白场和中间调灰度系数，下方可设置输出范围。</translation>
     </message>
     <message>
         <source>Curves_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;曲线&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;通过最多十六个点的曲线重新映射色调，可用于复合通道或各个通道。</translation>
     </message>
     <message>
         <source>Brightness/Contrast_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;亮度/对比度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;使图像变亮或变暗，并以中间调为中心扩展或收拢色调。</translation>
     </message>
     <message>
         <source>Vibrance/Saturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;自然饱和度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;自然饱和度对暗淡颜色饱和度的提升多于鲜艳颜色；饱和度则同等地更改所有颜色。</translation>
     </message>
     <message>
         <source>HueSaturation_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色相/饱和度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;偏移所有颜色或某一颜色范围的色相，并更改其饱和度和明度，或为图像着色。</translation>
     </message>
     <message>
         <source>ColorBalance_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色彩平衡&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将阴影、中间调和高光的颜色向青色或红色、洋红或绿色、黄色或蓝色方向移动。</translation>
     </message>
     <message>
         <source>Invert_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;反相&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;像照相底片一样，将每个通道的值替换为其相反值。</translation>
     </message>
     <message>
         <source>Threshold_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;阈值&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将图像转换为纯黑白：比阈值色阶亮的像素变为白色，其余变为黑色。</translation>
     </message>
     <message>
         <source>Posterize_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;色调分离&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将每个通道减少到指定的色调色阶数。</translation>
     </message>
     <message>
         <source>Black&amp;&amp;White_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;黑白&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;以红色、黄色、绿色、青色、蓝色和洋红各自的权重将图像转换为灰色，并可选择着色。</translation>
     </message>
     <message>
         <source>PhotoFilter_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;照片滤镜&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;像相机镜头前的滤镜一样，在图像上叠加彩色滤镜，并可选择保留明度。</translation>
     </message>
     <message>
         <source>GradientMapSolid_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;渐变映射&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将图像的明度映射到渐变的颜色上。</translation>
     </message>
     <message>
         <source>GradientMapNoise_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;杂色渐变映射&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将图像的明度映射到所选范围内随机颜色的渐变上。</translation>
     </message>
     <message>
         <source>SelectiveColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;可选颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;更改某一颜色范围中青色、洋红、黄色和黑色的含量，而不影响其他颜色。</translation>
     </message>
     <message>
         <source>3DLUT_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;在从 .cube 或 .3dl 文件载入的三维颜色查找表中查找每种颜色。</translation>
     </message>
     <message>
         <source>Exposure_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;曝光度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;以挡为单位更改曝光度，并更改黑色位移和灰度系数，如同以更多或更少的光线拍摄图像。</translation>
     </message>
     <message>
         <source>Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>色阶</translation>
     </message>
     <message>
         <source>Curves</source>
-        <translation type="unfinished"></translation>
+        <translation>曲线</translation>
     </message>
     <message>
         <source>Brightness/Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>亮度/对比度</translation>
     </message>
     <message>
         <source>Vibrance/Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>自然饱和度</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>反相</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>阈值</translation>
     </message>
     <message>
         <source>Posterize</source>
-        <translation type="unfinished"></translation>
+        <translation>色调分离</translation>
     </message>
     <message>
         <source>Black &amp;&amp; White</source>
-        <translation type="unfinished"></translation>
+        <translation>黑白</translation>
     </message>
     <message>
         <source>3D LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>3D LUT</translation>
     </message>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>曝光度</translation>
     </message>
 </context>
 <context>
     <name>Batching</name>
     <message>
         <source>Cannot create folder</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建文件夹</translation>
     </message>
 </context>
 <context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>默认值</translation>
     </message>
 </context>
 <context>
     <name>ColorBalance</name>
     <message>
         <source>Cyan Red</source>
-        <translation type="unfinished"></translation>
+        <translation>青色 - 红色</translation>
     </message>
     <message>
         <source>Magenta Green</source>
-        <translation type="unfinished"></translation>
+        <translation>洋红 - 绿色</translation>
     </message>
     <message>
         <source>Yellow Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>黄色 - 蓝色</translation>
     </message>
     <message>
         <source>Green Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>绿色 - 洋红</translation>
     </message>
     <message>
         <source>Blue Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>蓝色 - 黄色</translation>
     </message>
     <message>
         <source>Shadows</source>
-        <translation type="unfinished"></translation>
+        <translation>阴影</translation>
     </message>
     <message>
         <source>Midtones</source>
-        <translation type="unfinished"></translation>
+        <translation>中间调</translation>
     </message>
     <message>
         <source>Highlights</source>
-        <translation type="unfinished"></translation>
+        <translation>高光</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>保留明度</translation>
     </message>
 </context>
 <context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色分量&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;更改所选颜色的分量。可以移动滑块或在字段中输入数值。可用的颜色模型有灰度、RGB、CMYK 和 Lab。右键单击可选择颜色模型。</translation>
     </message>
 </context>
 <context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
-        <translation type="unfinished"></translation>
+        <translation>选择颜色</translation>
     </message>
 </context>
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Color Overlay</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色叠加</translation>
     </message>
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
     <message>
         <source>Color Stroke</source>
-        <translation type="unfinished"></translation>
+        <translation>描边</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>模糊</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>大小</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>常规</translation>
     </message>
     <message>
         <source>Blend Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>混合模式</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>通道</translation>
     </message>
     <message>
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="unfinished"></translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>K</source>
-        <translation type="unfinished"></translation>
+        <translation>K</translation>
     </message>
     <message>
         <source>Blend If</source>
-        <translation type="unfinished"></translation>
+        <translation>混合颜色带</translation>
     </message>
     <message>
         <source>255 / 255</source>
-        <translation type="unfinished"></translation>
+        <translation>255 / 255</translation>
     </message>
     <message>
         <source>This Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>本图层</translation>
     </message>
     <message>
         <source>Underlying Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>下一图层</translation>
     </message>
 </context>
 <context>
@@ -944,291 +1023,301 @@
     </message>
     <message>
         <source>LinearHeight_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>线性高度</translation>
     </message>
     <message>
         <source>Height_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>高度</translation>
     </message>
 </context>
 <context>
     <name>CommonText</name>
     <message>
         <source>Load image from file</source>
-        <translation type="unfinished"></translation>
+        <translation>打开图像</translation>
     </message>
     <message>
         <source>LoadImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;打开图像&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;打开要处理的图像。右键单击此按钮可显示最近使用的文件列表。&lt;br&gt;也可以将图像拖入程序的工作区。</translation>
     </message>
     <message>
         <source>Save result image into file</source>
-        <translation type="unfinished"></translation>
+        <translation>图像另存为</translation>
     </message>
     <message>
         <source>SaveImage_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;图像另存为&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;打开&lt;b&gt;另存为&lt;/b&gt;对话框以保存处理后的图像。</translation>
     </message>
     <message>
         <source>Print result image on printer</source>
-        <translation type="unfinished"></translation>
+        <translation>打印</translation>
     </message>
     <message>
         <source>Print_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;打印&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;打开&lt;b&gt;打印&lt;/b&gt;对话框。</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>帮助</translation>
     </message>
     <message>
         <source>Help_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;帮助&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;帮助文件在安装程序时复制到您的计算机上。&lt;br&gt;按此按钮可打开程序的帮助文件。快捷键为 &lt;b&gt;F1&lt;/b&gt;。</translation>
     </message>
     <message>
         <source>About the program</source>
-        <translation type="unfinished"></translation>
+        <translation>关于程序</translation>
     </message>
     <message>
         <source>Info_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;关于程序&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;打开&lt;b&gt;关于程序&lt;/b&gt;窗口：程序的名称和版本、许可证以及联系开发者的方式。</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation type="unfinished"></translation>
+        <translation>应用</translation>
     </message>
     <message>
         <source>Apply_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;应用&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;将结果应用到图像并关闭插件。</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>首选项</translation>
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;首选项&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;打开&lt;b&gt;首选项&lt;/b&gt;对话框以更改程序的选项。</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>运行</translation>
     </message>
     <message>
         <source>Run_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;运行 &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;使用当前设置开始处理图像。&lt;br&gt;更改其他参数后，需要再次按此按钮，以新设置重新处理图像。</translation>
     </message>
     <message>
         <source>Cancel the result</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Cancel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;取消&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击此按钮关闭插件，不保存更改。</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>撤销</translation>
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;撤销&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;使用此按钮撤销上一步操作。可以连续撤销多步操作。</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>重做</translation>
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;重做&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;使用此按钮重做上一步撤销的操作。可以连续重做多步操作。</translation>
     </message>
     <message>
         <source>Batch processing</source>
-        <translation type="unfinished"></translation>
+        <translation>批处理</translation>
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;批处理&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;打开&lt;b&gt;批处理&lt;/b&gt;对话框，自动处理一系列图像。</translation>
     </message>
     <message>
         <source>Share</source>
-        <translation type="unfinished"></translation>
+        <translation>分享</translation>
     </message>
     <message>
         <source>BTN_SHARE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;分享&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;可将图片从程序发布到社交网络。</translation>
     </message>
 </context>
 <context>
     <name>Document</name>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景</translation>
     </message>
     <message>
         <source>Layer %1</source>
-        <translation type="unfinished"></translation>
+        <translation>图层 %1</translation>
     </message>
     <message>
         <source>copy</source>
-        <translation type="unfinished"></translation>
+        <translation>拷贝</translation>
     </message>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>组 %1</translation>
     </message>
     <message>
         <source>Checkpoint %1</source>
-        <translation type="unfinished"></translation>
+        <translation>检查点 %1</translation>
     </message>
     <message>
         <source>Selection %1</source>
-        <translation type="unfinished"></translation>
+        <translation>选区 %1</translation>
     </message>
     <message>
         <source>Work Path</source>
-        <translation type="unfinished"></translation>
+        <translation>工作路径</translation>
     </message>
 </context>
 <context>
     <name>DocumentFilters</name>
     <message>
         <source>Incompatible Color Space</source>
-        <translation type="unfinished"></translation>
+        <translation>色彩空间不兼容</translation>
     </message>
     <message>
         <source>Empty LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>空 LUT</translation>
     </message>
     <message>
         <source>Import LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>导入 LUT</translation>
     </message>
     <message>
         <source>3D LUT &quot;%1&quot;
 already exist, override ?</source>
-        <translation type="unfinished"></translation>
+        <translation>3D LUT &quot;%1&quot;
+已存在，是否覆盖？</translation>
     </message>
     <message>
         <source>Error copy the LUT file to:
 &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>无法将 LUT 文件复制到：
+&quot;%1&quot;</translation>
     </message>
     <message>
         <source>Export LUT</source>
-        <translation type="unfinished"></translation>
+        <translation>导出 LUT</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>自定</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
-        <translation type="unfinished"></translation>
+        <translation>此预设文件适用于其他效果</translation>
     </message>
     <message>
         <source>Preset already exist</source>
-        <translation type="unfinished"></translation>
+        <translation>预设已存在</translation>
+    </message>
+    <message>
+        <source>Error parsing file, line: %1</source>
+        <translation>解析文件出错，行：%1</translation>
+    </message>
+    <message>
+        <source>Error parsing file</source>
+        <translation>解析文件出错</translation>
     </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
     <message>
         <source>Drop Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>投影</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>距离</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>扩展</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>大小</translation>
     </message>
     <message>
         <source>Layer Knocks Out</source>
-        <translation type="unfinished"></translation>
+        <translation>图层挖空投影</translation>
     </message>
 </context>
 <context>
     <name>EmbossEffect</name>
     <message>
         <source>BaseEmboss</source>
-        <translation type="unfinished"></translation>
+        <translation>浮雕</translation>
     </message>
     <message>
         <source>Bevel</source>
-        <translation type="unfinished"></translation>
+        <translation>斜面</translation>
     </message>
     <message>
         <source>Scarf</source>
-        <translation type="unfinished"></translation>
+        <translation>枕状浮雕</translation>
     </message>
 </context>
 <context>
     <name>EmbossUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
     <message>
         <source>Emboss</source>
-        <translation type="unfinished"></translation>
+        <translation>浮雕</translation>
     </message>
     <message>
         <source>Shadow Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>阴影不透明度</translation>
     </message>
     <message>
         <source>Highlight Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>高光不透明度</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>平滑度</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>大小</translation>
     </message>
     <message>
         <source>Altitude</source>
-        <translation type="unfinished"></translation>
+        <translation>高度</translation>
     </message>
     <message>
         <source>Depth</source>
-        <translation type="unfinished"></translation>
+        <translation>深度</translation>
     </message>
     <message>
         <source>Border</source>
-        <translation type="unfinished"></translation>
+        <translation>边界</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
@@ -1236,1396 +1325,1444 @@ already exist, override ?</source>
     <message>
         <source>Cancel</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>progress bar button</comment>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
 </context>
 <context>
     <name>Exposure</name>
     <message>
         <source>Exposure</source>
-        <translation type="unfinished"></translation>
+        <translation>曝光度</translation>
     </message>
 </context>
 <context>
     <name>FileFormat</name>
     <message>
         <source>Bad File Format</source>
-        <translation type="unfinished"></translation>
+        <translation>文件格式错误</translation>
     </message>
     <message>
         <source>Can not open file</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开文件</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation type="unfinished"></translation>
+        <translation>已被用户取消</translation>
     </message>
     <message>
         <source>Unknown exception</source>
-        <translation type="unfinished"></translation>
+        <translation>未知异常</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>错误</translation>
     </message>
     <message>
         <source>Image types</source>
-        <translation type="unfinished"></translation>
+        <translation>图像类型</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>所有文件 (*)</translation>
     </message>
     <message>
         <source>Select file to open</source>
-        <translation type="unfinished"></translation>
+        <translation>选择要打开的文件</translation>
     </message>
     <message>
         <source>Select one or more files to open</source>
-        <translation type="unfinished"></translation>
+        <translation>选择要打开的一个或多个文件</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation type="unfinished"></translation>
+        <translation>另存为</translation>
     </message>
     <message>
         <source>Transparency</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>透明度</translation>
     </message>
     <message>
         <source>Profile</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>配置文件</translation>
     </message>
     <message>
         <source>EXIF/IPTC</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>EXIF/IPTC</translation>
     </message>
     <message>
         <source>Layers</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>图层</translation>
     </message>
     <message>
         <source>Paths</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>路径</translation>
     </message>
     <message>
         <source>Selections</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>选区</translation>
     </message>
     <message>
         <source>Color Space</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>色彩空间</translation>
     </message>
     <message>
         <source>Bit Depth</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>位深度</translation>
     </message>
     <message>
         <source>Ilvex Info</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>Ilvex 信息</translation>
     </message>
     <message>
         <source>Lost data</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>丢失的数据</translation>
     </message>
     <message>
         <source>Writing to a file with the extension &apos;%1&apos; will lose the: %2,
 Change the format to &apos;%3&apos;</source>
         <comment>Attention</comment>
-        <translation type="unfinished"></translation>
+        <translation>写入扩展名为 &apos;%1&apos; 的文件将丢失：%2，
+请将格式更改为 &apos;%3&apos;</translation>
     </message>
     <message>
         <source>Damaged file!</source>
-        <translation type="unfinished"></translation>
+        <translation>文件已损坏！</translation>
     </message>
     <message>
         <source>File is sequential!</source>
-        <translation type="unfinished"></translation>
+        <translation>文件为顺序格式！</translation>
     </message>
     <message>
         <source>Write error!</source>
-        <translation type="unfinished"></translation>
+        <translation>写入错误！</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>图像宽度为零！</translation>
     </message>
     <message>
         <source>Read error!</source>
-        <translation type="unfinished"></translation>
+        <translation>读取错误！</translation>
     </message>
     <message>
         <source>Read beyond of file!</source>
-        <translation type="unfinished"></translation>
+        <translation>读取超出文件末尾！</translation>
     </message>
     <message>
         <source>Invalid block size!</source>
-        <translation type="unfinished"></translation>
+        <translation>块大小无效！</translation>
     </message>
     <message>
         <source>Seek error!</source>
-        <translation type="unfinished"></translation>
+        <translation>定位错误！</translation>
     </message>
     <message>
         <source>CRC error!</source>
-        <translation type="unfinished"></translation>
+        <translation>CRC 错误！</translation>
     </message>
     <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>缺少 &apos;IHDR&apos; 块！</translation>
     </message>
     <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>缺少 &apos;IDAT&apos; 块！</translation>
     </message>
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
-        <translation type="unfinished"></translation>
+        <translation>缺少 &apos;IEND&apos; 块！</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation type="unfinished"></translation>
+        <translation>图像高度为零！</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>位深度无效！</translation>
     </message>
     <message>
         <source>Invalid color type!</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色类型无效！</translation>
     </message>
     <message>
         <source>Unknown compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的压缩方法！</translation>
     </message>
     <message>
         <source>Unknown filter method!</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的滤波方法！</translation>
     </message>
     <message>
         <source>Unknown interlace method!</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的交错方法！</translation>
     </message>
     <message>
         <source>Invalid palette size!</source>
-        <translation type="unfinished"></translation>
+        <translation>调色板大小无效！</translation>
     </message>
     <message>
         <source>Unknown profile compression method!</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的配置文件压缩方法！</translation>
     </message>
     <message>
         <source>Read Error</source>
-        <translation type="unfinished"></translation>
+        <translation>读取错误</translation>
     </message>
     <message>
         <source>Can not create PsdFileStruct!</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建 PsdFileStruct！</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>
-        <translation type="unfinished"></translation>
+        <translation>不支持的色彩空间！</translation>
     </message>
     <message>
         <source>Unsupported bit depth!</source>
-        <translation type="unfinished"></translation>
+        <translation>不支持的位深度！</translation>
     </message>
     <message>
         <source>Unsupported encoding: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>不支持的编码：%1</translation>
     </message>
     <message>
         <source>Missing &apos;svg&apos; section!</source>
-        <translation type="unfinished"></translation>
+        <translation>缺少 &apos;svg&apos; 部分！</translation>
     </message>
     <message>
         <source>Floating point predictor</source>
-        <translation type="unfinished"></translation>
+        <translation>浮点预测器</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>不支持的压缩：%1</translation>
     </message>
     <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Windows 位图 (*.bmp)</translation>
     </message>
     <message>
         <source>High Dynamic Range Image File (*.hdr)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>高动态范围图像文件 (*.hdr)</translation>
     </message>
     <message>
         <source>Joint Photographic Experts Group (*.jpg *.jpeg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Joint Photographic Experts Group (*.jpg *.jpeg)</translation>
     </message>
     <message>
         <source>ILVEX Document (*.ilvex)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>ILVEX 文档 (*.ilvex)</translation>
     </message>
     <message>
         <source>Open Document Image (*.odi)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Open Document 图像 (*.odi)</translation>
     </message>
     <message>
         <source>Portable Document Format (*.pdf)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format (*.pdf)</translation>
     </message>
     <message>
         <source>Portable Network Graphics (*.png)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
         <source>Photoshop Format (*.psd)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Photoshop 格式 (*.psd)</translation>
     </message>
     <message>
         <source>Large Document Photoshop Format (*.psb)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Photoshop 大型文档格式 (*.psb)</translation>
     </message>
     <message>
         <source>RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>RAW 图像 (*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)</translation>
     </message>
     <message>
         <source>Scalable Vector Graphics (*.svg)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Scalable Vector Graphics (*.svg)</translation>
     </message>
     <message>
         <source>Truevision Graphics Adapter (*.tga)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Truevision Graphics Adapter (*.tga)</translation>
     </message>
     <message>
         <source>Tagged Image File Format (*.tif *.tiff)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format (*.tif *.tiff)</translation>
     </message>
     <message>
         <source>Web Picture (*.webp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>WebP 图像 (*.webp)</translation>
+    </message>
+    <message>
+        <source>The image is too wide for run-length scanlines!</source>
+        <translation>图像过宽，无法写入游程编码扫描线！</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>图像过大！</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>无法创建 JpegFileStruct！</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>TIFF 标记错误！</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>无法创建 TiffFileStruct！</translation>
     </message>
 </context>
 <context>
     <name>Gradient</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>注意</translation>
     </message>
     <message>
         <source>Do you want to delete %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否删除 %1？</translation>
     </message>
     <message>
         <source>Reverse Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>反向渐变</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>新建渐变</translation>
     </message>
     <message>
         <source>Gradients Library Files</source>
-        <translation type="unfinished"></translation>
+        <translation>渐变库文件</translation>
     </message>
     <message>
         <source>Import Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>导入渐变库</translation>
     </message>
     <message>
         <source>Export Gradients Library</source>
-        <translation type="unfinished"></translation>
+        <translation>导出渐变库</translation>
     </message>
 </context>
 <context>
     <name>GradientEditor</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
     <name>GradientLibrary</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>形状</translation>
     </message>
     <message>
         <source>New Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>新建渐变</translation>
     </message>
     <message>
         <source>Delete Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>删除渐变</translation>
     </message>
     <message>
         <source>Import Library</source>
-        <translation type="unfinished"></translation>
+        <translation>导入库</translation>
     </message>
     <message>
         <source>Export Library</source>
-        <translation type="unfinished"></translation>
+        <translation>导出库</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>渐变库</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>无法读取文件 %1：
+%2。</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>无法写入文件 %1：
+%2。</translation>
     </message>
 </context>
 <context>
     <name>GradientMapNoise</name>
     <message>
         <source>Color model</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色模型</translation>
     </message>
     <message>
         <source>Channel1</source>
-        <translation type="unfinished"></translation>
+        <translation>通道 1</translation>
     </message>
     <message>
         <source>Channel2</source>
-        <translation type="unfinished"></translation>
+        <translation>通道 2</translation>
     </message>
     <message>
         <source>Channel3</source>
-        <translation type="unfinished"></translation>
+        <translation>通道 3</translation>
     </message>
     <message>
         <source>Roughness</source>
-        <translation type="unfinished"></translation>
+        <translation>粗糙度</translation>
     </message>
     <message>
         <source>Random Seed</source>
-        <translation type="unfinished"></translation>
+        <translation>随机种子</translation>
     </message>
     <message>
         <source>Dithering</source>
-        <translation type="unfinished"></translation>
+        <translation>仿色</translation>
     </message>
     <message>
         <source>Add transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>增加透明度</translation>
     </message>
     <message>
         <source>RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB</translation>
     </message>
     <message>
         <source>HSB</source>
-        <translation type="unfinished"></translation>
+        <translation>HSB</translation>
     </message>
     <message>
         <source>LAB</source>
-        <translation type="unfinished"></translation>
+        <translation>Lab</translation>
     </message>
     <message>
         <source>R:</source>
-        <translation type="unfinished"></translation>
+        <translation>R:</translation>
     </message>
     <message>
         <source>G:</source>
-        <translation type="unfinished"></translation>
+        <translation>G:</translation>
     </message>
     <message>
         <source>B:</source>
-        <translation type="unfinished"></translation>
+        <translation>B:</translation>
     </message>
     <message>
         <source>H:</source>
-        <translation type="unfinished"></translation>
+        <translation>H:</translation>
     </message>
     <message>
         <source>S:</source>
-        <translation type="unfinished"></translation>
+        <translation>S:</translation>
     </message>
     <message>
         <source>L:</source>
-        <translation type="unfinished"></translation>
+        <translation>L:</translation>
     </message>
     <message>
         <source>A:</source>
-        <translation type="unfinished"></translation>
+        <translation>A:</translation>
     </message>
 </context>
 <context>
     <name>GradientMapSolid</name>
     <message>
         <source>Smoothness</source>
-        <translation type="unfinished"></translation>
+        <translation>平滑度</translation>
     </message>
     <message>
         <source>Use alpha gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>使用 Alpha 渐变</translation>
     </message>
 </context>
 <context>
     <name>Guidelines</name>
     <message>
         <source>Guidelines is locked</source>
-        <translation type="unfinished"></translation>
+        <translation>参考线已锁定</translation>
     </message>
 </context>
 <context>
     <name>GuidelinesUIClass</name>
     <message>
         <source>GuidelinesUI</source>
-        <translation type="unfinished"></translation>
+        <translation>GuidelinesUI</translation>
     </message>
     <message>
         <source>Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>参考线</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message>
         <source>Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Y</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>添加</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation type="unfinished"></translation>
+        <translation>更改</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HistoryComponent_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;历史记录&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;历史记录面板列出对文件所做的每一项更改。单击列表中的项目，可将文件恢复到之前的状态。</translation>
     </message>
     <message>
         <source>HistoryComponent_Thumbnail_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;原始图像&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;原始图像的缩览图。缩览图旁边显示文件信息：名称、大小（像素）、颜色模式、配置文件以及创建日期和时间。</translation>
     </message>
     <message>
         <source>HistoryComponent_InfoLabel_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;文件信息&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;文件信息：名称、大小（像素）、颜色模式、配置文件和创建日期。</translation>
     </message>
     <message>
         <source>HistoryComponent_Tree_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;更改历史记录&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;更改历史记录按线性排列。这意味着，如果返回到任一中间状态并执行操作，列表中其后的所有操作都将被永久删除，检查点除外（检查点将移到列表顶部）。在列表中选择&lt;b&gt;打开&lt;/b&gt;可将文件恢复到初始状态。</translation>
     </message>
     <message>
         <source>HistoryComponent_btnFlipState_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;撤销/重做历史记录状态&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此按钮在列表中的两个状态之间切换。</translation>
     </message>
     <message>
         <source>HistoryComponent_btnEndGroup_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;退出模式&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此按钮退出当前编辑模式并应用其所有更改。</translation>
     </message>
     <message>
         <source>HistoryComponent_btnNewDoc_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;从当前状态新建图像&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此命令使用当前处理节点的设置创建新文档。</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCheckpoint_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;检查点&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;检查点保存图像的当前状态，而不保存对其所做更改的历史记录。要重命名检查点，请双击检查点名称，输入新名称，然后在 Windows 上按 &lt;b&gt;Enter&lt;/b&gt;，在 Mac 上按 &lt;b&gt;Return&lt;/b&gt;。</translation>
     </message>
     <message>
         <source>HistoryComponent_btnDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;删除状态&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击此按钮，所选状态下方的所有状态都将被删除，所有检查点将移到列表顶部。如果在选中检查点时按此按钮，则删除该检查点。</translation>
     </message>
     <message>
         <source>HistoryComponent_btnCollapse_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;折叠组&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;此按钮将所有更改合并为一个状态，并删除各元素的单独历史记录。按下此按钮后，组中的各个元素将无法编辑。</translation>
     </message>
     <message>
         <source>Create New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>从当前状态新建文档</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
-        <translation type="unfinished"></translation>
+        <translation>创建检查点</translation>
     </message>
     <message>
         <source>Delete states</source>
-        <translation type="unfinished"></translation>
+        <translation>删除状态</translation>
     </message>
     <message>
         <source>Collapse Group</source>
-        <translation type="unfinished"></translation>
+        <translation>折叠组</translation>
     </message>
     <message>
         <source>New Document</source>
-        <translation type="unfinished"></translation>
+        <translation>新建文档</translation>
     </message>
     <message>
         <source>Create Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>创建检查点</translation>
     </message>
     <message>
         <source>Source for HistoryBrush</source>
-        <translation type="unfinished"></translation>
+        <translation>历史记录画笔的源</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Collapse</source>
-        <translation type="unfinished"></translation>
+        <translation>折叠组</translation>
     </message>
 </context>
 <context>
     <name>Ilvex::DataView::Navigator</name>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;导航器&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;整个图像的缩览图；方框标出图像窗口中显示的部分。在其中单击或拖动可移动视图；在字段中输入或选择缩放比例，或拖动滑块进行缩放。</translation>
     </message>
     <message>
         <source>Fit image</source>
-        <translation type="unfinished"></translation>
+        <translation>适合视图</translation>
     </message>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>导航器</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放比例</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>缩小</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>放大</translation>
     </message>
 </context>
 <context>
     <name>IlvexAngleParamClass</name>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
 </context>
 <context>
     <name>IlvexDualParamClass</name>
     <message>
         <source>IlvexDualParam</source>
-        <translation type="unfinished"></translation>
+        <translation>IlvexDualParam</translation>
     </message>
     <message>
         <source>Text1</source>
-        <translation type="unfinished"></translation>
+        <translation>Text1</translation>
     </message>
     <message>
         <source>Text2</source>
-        <translation type="unfinished"></translation>
+        <translation>Text2</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名称</translation>
     </message>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块，在颜色选择对话框中设置发光的颜色。</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Inner Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>内发光</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>阻塞</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>大小</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>范围</translation>
     </message>
 </context>
 <context>
     <name>InnerShadowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>内阴影</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>距离</translation>
     </message>
     <message>
         <source>Choke</source>
-        <translation type="unfinished"></translation>
+        <translation>阻塞</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>大小</translation>
     </message>
 </context>
 <context>
     <name>LUT</name>
     <message>
         <source>Choose 3DLUT file</source>
-        <translation type="unfinished"></translation>
+        <translation>选择 3D LUT 文件</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>%1 home page...</source>
-        <translation type="unfinished"></translation>
+        <translation>访问 %1 主页</translation>
     </message>
     <message>
         <source>About ILVEX</source>
-        <translation type="unfinished"></translation>
+        <translation>关于 ILVEX</translation>
     </message>
     <message>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>版本</translation>
     </message>
 </context>
 <context>
     <name>Measure</name>
     <message>
         <source>pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>像素</translation>
     </message>
     <message>
         <source>inches</source>
-        <translation type="unfinished"></translation>
+        <translation>英寸</translation>
     </message>
     <message>
         <source>mm</source>
-        <translation type="unfinished"></translation>
+        <translation>毫米</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>厘米</translation>
     </message>
     <message>
         <source>points</source>
-        <translation type="unfinished"></translation>
+        <translation>点</translation>
     </message>
     <message>
         <source>picas</source>
-        <translation type="unfinished"></translation>
+        <translation>派卡</translation>
     </message>
     <message>
         <source>percent</source>
-        <translation type="unfinished"></translation>
+        <translation>百分比</translation>
     </message>
     <message>
         <source>px</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>px</translation>
     </message>
     <message>
         <source>in</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>in</translation>
     </message>
     <message>
         <source>mm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>cm</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>pt</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pt</translation>
     </message>
     <message>
         <source>pc</source>
         <comment>Short</comment>
-        <translation type="unfinished"></translation>
+        <translation>pc</translation>
     </message>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Outer Glow</source>
-        <translation type="unfinished"></translation>
+        <translation>外发光</translation>
     </message>
     <message>
         <source>Spread</source>
-        <translation type="unfinished"></translation>
+        <translation>扩展</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>大小</translation>
     </message>
     <message>
         <source>Range</source>
-        <translation type="unfinished"></translation>
+        <translation>范围</translation>
     </message>
 </context>
 <context>
     <name>PhotoFilter</name>
     <message>
         <source>Filter</source>
-        <translation type="unfinished"></translation>
+        <translation>滤镜</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>outlineForeground_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>单击以选择滤镜的颜色</translation>
     </message>
     <message>
         <source>Lightness Coefficient</source>
-        <translation type="unfinished"></translation>
+        <translation>浓度</translation>
     </message>
     <message>
         <source>Preserve Luminocity</source>
-        <translation type="unfinished"></translation>
+        <translation>保留明度</translation>
     </message>
     <message>
         <source>Warming Filter (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>加温滤镜 (85)</translation>
     </message>
     <message>
         <source>Warming Filter (LBA)</source>
-        <translation type="unfinished"></translation>
+        <translation>加温滤镜 (LBA)</translation>
     </message>
     <message>
         <source>Warming Filter(81)</source>
-        <translation type="unfinished"></translation>
+        <translation>加温滤镜 (81)</translation>
     </message>
     <message>
         <source>Cooling Filter (80)</source>
-        <translation type="unfinished"></translation>
+        <translation>冷却滤镜 (80)</translation>
     </message>
     <message>
         <source>Cooling Filter (LBB)</source>
-        <translation type="unfinished"></translation>
+        <translation>冷却滤镜 (LBB)</translation>
     </message>
     <message>
         <source>Cooling Filter (82)</source>
-        <translation type="unfinished"></translation>
+        <translation>冷却滤镜 (82)</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>红</translation>
     </message>
     <message>
         <source>Orange</source>
-        <translation type="unfinished"></translation>
+        <translation>橙</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>黄</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>绿</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>青</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>蓝</translation>
     </message>
     <message>
         <source>Violet</source>
-        <translation type="unfinished"></translation>
+        <translation>紫</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>洋红</translation>
     </message>
     <message>
         <source>Sepia</source>
-        <translation type="unfinished"></translation>
+        <translation>深褐</translation>
     </message>
     <message>
         <source>Deep Red (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>深红 (85)</translation>
     </message>
     <message>
         <source>Deep Blue (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>深蓝 (85)</translation>
     </message>
     <message>
         <source>Deep Emerald (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>深祖母绿 (85)</translation>
     </message>
     <message>
         <source>Deep Yellow (85)</source>
-        <translation type="unfinished"></translation>
+        <translation>深黄 (85)</translation>
     </message>
     <message>
         <source>Underwater</source>
-        <translation type="unfinished"></translation>
+        <translation>水下</translation>
     </message>
 </context>
 <context>
     <name>Presets</name>
     <message>
         <source>presets</source>
-        <translation type="unfinished"></translation>
+        <translation>预设</translation>
     </message>
 </context>
 <context>
     <name>Profiles</name>
     <message>
         <source>Import profile</source>
-        <translation type="unfinished"></translation>
+        <translation>导入配置文件</translation>
     </message>
     <message>
         <source>Incompatible profile color space</source>
-        <translation type="unfinished"></translation>
+        <translation>配置文件的色彩空间不兼容</translation>
     </message>
 </context>
 <context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>自动</translation>
     </message>
 </context>
 <context>
     <name>QDialogButtonBox</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
     <name>QuitDialog</name>
     <message>
         <source>Attention</source>
-        <translation type="unfinished"></translation>
+        <translation>注意</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t apply</source>
-        <translation type="unfinished"></translation>
+        <translation>不应用(&amp;N)</translation>
     </message>
     <message>
         <source>&amp;Don&apos;t save</source>
-        <translation type="unfinished"></translation>
+        <translation>不保存(&amp;N)</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>应用(&amp;A)</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>保存(&amp;S)</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Do you want to apply the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否将更改应用到 %1？</translation>
     </message>
     <message>
         <source>Do you want to apply the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否应用更改？</translation>
     </message>
     <message>
         <source>Do you want to save the changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否保存对 %1 的更改？</translation>
     </message>
     <message>
         <source>Do you want to save the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否保存更改？</translation>
     </message>
 </context>
 <context>
     <name>SampleTab</name>
     <message>
         <source>Fit To View</source>
-        <translation type="unfinished"></translation>
+        <translation>适合视图</translation>
     </message>
     <message>
         <source>Fill View</source>
-        <translation type="unfinished"></translation>
+        <translation>填充视图</translation>
     </message>
 </context>
 <context>
     <name>SatinUIClass</name>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
     <message>
         <source>Satin</source>
-        <translation type="unfinished"></translation>
+        <translation>光泽</translation>
     </message>
     <message>
         <source>Distance</source>
-        <translation type="unfinished"></translation>
+        <translation>距离</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>大小</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation type="unfinished"></translation>
+        <translation>反相</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Save as BMP:</source>
-        <translation type="unfinished"></translation>
+        <translation>保存为 BMP:</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>翻转行顺序</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>压缩 (RLE)</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>配置文件</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>透明度</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsIlvexClass</name>
     <message>
         <source>SaveOptionsIlvex</source>
-        <translation type="unfinished"></translation>
+        <translation>SaveOptionsIlvex</translation>
     </message>
     <message>
         <source>Save as Ilvex format:</source>
-        <translation type="unfinished"></translation>
+        <translation>保存为 Ilvex 格式:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>配置文件</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsJpegClass</name>
     <message>
         <source>Save as Jpeg:</source>
-        <translation type="unfinished"></translation>
+        <translation>保存为 JPEG:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>配置文件</translation>
     </message>
     <message>
         <source>Exif / IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif / IPTC</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>品质</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPNGClass</name>
     <message>
         <source>Save as PNG:</source>
-        <translation type="unfinished"></translation>
+        <translation>保存为 PNG:</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>透明度</translation>
     </message>
     <message>
         <source>Interlaced</source>
-        <translation type="unfinished"></translation>
+        <translation>交错</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>配置文件</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>分辨率</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>压缩</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsPSDClass</name>
     <message>
         <source>SaveOptionsPSD</source>
-        <translation type="unfinished"></translation>
+        <translation>SaveOptionsPSD</translation>
     </message>
     <message>
         <source>Save as PSD:</source>
-        <translation type="unfinished"></translation>
+        <translation>保存为 PSD:</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>配置文件</translation>
     </message>
     <message>
         <source>Exif/IPTC</source>
-        <translation type="unfinished"></translation>
+        <translation>Exif/IPTC</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>透明度</translation>
     </message>
     <message>
         <source>Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>图层</translation>
     </message>
     <message>
         <source>Paths</source>
-        <translation type="unfinished"></translation>
+        <translation>路径</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTGAClass</name>
     <message>
         <source>Save as TGA:</source>
-        <translation type="unfinished"></translation>
+        <translation>保存为 TGA:</translation>
     </message>
     <message>
         <source>Compress (RLE)</source>
-        <translation type="unfinished"></translation>
+        <translation>压缩 (RLE)</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>透明度</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation type="unfinished"></translation>
+        <translation>翻转行顺序</translation>
     </message>
     <message>
         <source>Packed</source>
-        <translation type="unfinished"></translation>
+        <translation>打包</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>配置文件</translation>
     </message>
     <message>
         <source>Transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>透明度</translation>
     </message>
     <message>
         <source>JPEG Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG 品质</translation>
     </message>
 </context>
 <context>
     <name>SaveOptionsWebpClass</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Save as Webp:</source>
-        <translation type="unfinished"></translation>
+        <translation>保存为 WebP:</translation>
     </message>
     <message>
         <source>EXIF</source>
-        <translation type="unfinished"></translation>
+        <translation>EXIF</translation>
     </message>
     <message>
         <source>ICC</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC</translation>
     </message>
     <message>
         <source>Lossless</source>
-        <translation type="unfinished"></translation>
+        <translation>无损</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>品质</translation>
     </message>
 </context>
 <context>
     <name>SelectiveColorUIClass</name>
     <message>
         <source>Tone</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Reds</source>
-        <translation type="unfinished"></translation>
+        <translation>红色</translation>
     </message>
     <message>
         <source>Yellows</source>
-        <translation type="unfinished"></translation>
+        <translation>黄色</translation>
     </message>
     <message>
         <source>Greens</source>
-        <translation type="unfinished"></translation>
+        <translation>绿色</translation>
     </message>
     <message>
         <source>Cyans</source>
-        <translation type="unfinished"></translation>
+        <translation>青色</translation>
     </message>
     <message>
         <source>Blues</source>
-        <translation type="unfinished"></translation>
+        <translation>蓝色</translation>
     </message>
     <message>
         <source>Magentas</source>
-        <translation type="unfinished"></translation>
+        <translation>洋红</translation>
     </message>
     <message>
         <source>Whites</source>
-        <translation type="unfinished"></translation>
+        <translation>白色</translation>
     </message>
     <message>
         <source>Neutrals</source>
-        <translation type="unfinished"></translation>
+        <translation>中性色</translation>
     </message>
     <message>
         <source>Blacks</source>
-        <translation type="unfinished"></translation>
+        <translation>黑色</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>青色</translation>
     </message>
     <message>
         <source>Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>洋红</translation>
     </message>
     <message>
         <source>Yallow</source>
-        <translation type="unfinished"></translation>
+        <translation>黄色</translation>
     </message>
     <message>
         <source>Black</source>
-        <translation type="unfinished"></translation>
+        <translation>黑色</translation>
     </message>
     <message>
         <source>Relative</source>
-        <translation type="unfinished"></translation>
+        <translation>相对</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesFS_UIClass</name>
+    <message>
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>描边</translation>
     </message>
 </context>
 <context>
     <name>ShapesFillUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>字体颜色</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
     <message>
         <source>Align with Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>与图层对齐</translation>
     </message>
     <message>
         <source>Dither</source>
-        <translation type="unfinished"></translation>
+        <translation>仿色</translation>
     </message>
     <message>
         <source>Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
     <message>
         <source>MotionAngle_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>平滑度</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>默认值</translation>
     </message>
 </context>
 <context>
     <name>ShapesStrokeUIClass</name>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Font Color</source>
-        <translation type="unfinished"></translation>
+        <translation>字体颜色</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;颜色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;单击色块可打开“选择颜色”对话框。</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>宽度</translation>
     </message>
     <message>
         <source>Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>默认值</translation>
     </message>
 </context>
 <context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>设置图像视图模式</translation>
     </message>
     <message>
         <source>To swap views in split mode</source>
-        <translation type="unfinished"></translation>
+        <translation>交换原图与结果的位置</translation>
     </message>
     <message>
         <source>To set a color of view background</source>
-        <translation type="unfinished"></translation>
+        <translation>更改主窗口的背景颜色</translation>
     </message>
     <message>
         <source>Run color dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>打开颜色选择对话框</translation>
     </message>
     <message>
         <source>Set custom color</source>
-        <translation type="unfinished"></translation>
+        <translation>设置自定义颜色</translation>
     </message>
     <message>
         <source>Reset to default</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复默认值</translation>
     </message>
 </context>
 <context>
     <name>StrokeEffect</name>
     <message>
         <source>Inner</source>
-        <translation type="unfinished"></translation>
+        <translation>内部</translation>
     </message>
     <message>
         <source>Outer</source>
-        <translation type="unfinished"></translation>
+        <translation>外部</translation>
     </message>
     <message>
         <source>Center</source>
-        <translation type="unfinished"></translation>
+        <translation>居中</translation>
     </message>
 </context>
 <context>
@@ -2633,124 +2770,168 @@ Change the format to &apos;%3&apos;</source>
     <message>
         <source>A</source>
         <comment>angle</comment>
-        <translation type="unfinished"></translation>
+        <translation>A</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>End %1</source>
-        <translation type="unfinished"></translation>
+        <translation>退出 %1</translation>
     </message>
     <message>
         <source>New Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>新建参考线</translation>
     </message>
     <message>
         <source>Refresh Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>移动参考线</translation>
     </message>
     <message>
         <source>Delete Guideline</source>
-        <translation type="unfinished"></translation>
+        <translation>删除参考线</translation>
     </message>
     <message>
         <source>Changing Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>更改参考线</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>清除参考线</translation>
     </message>
     <message>
         <source>Adjustment Property</source>
-        <translation type="unfinished"></translation>
+        <translation>调整属性</translation>
     </message>
     <message>
         <source>Blend Property</source>
-        <translation type="unfinished"></translation>
+        <translation>混合属性</translation>
     </message>
     <message>
         <source>Layer Effect Options</source>
-        <translation type="unfinished"></translation>
+        <translation>图层效果选项</translation>
     </message>
     <message>
         <source>Shapes Layer Property</source>
-        <translation type="unfinished"></translation>
+        <translation>形状图层属性</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>填充</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>选择</translation>
     </message>
     <message>
         <source>New Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>新建图层</translation>
     </message>
     <message>
         <source>Layer Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>图层蒙版</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>全选</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>取消选择</translation>
     </message>
     <message>
         <source>Inverse select</source>
-        <translation type="unfinished"></translation>
+        <translation>反选</translation>
+    </message>
+    <message>
+        <source>Flip State</source>
+        <translation>切换状态</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>撤销 %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>重做 %1</translation>
+    </message>
+    <message>
+        <source>Position State</source>
+        <translation>位置状态</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>栅格化图层</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>合并组</translation>
+    </message>
+    <message>
+        <source>Merge Clipping Mask</source>
+        <translation>合并剪贴蒙版</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>合并可见图层</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>全部合并</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>合并图层</translation>
     </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
     <message>
         <source>WarningDlg</source>
-        <translation type="unfinished"></translation>
+        <translation>WarningDlg</translation>
     </message>
     <message>
         <source>Question, Warning or Message</source>
-        <translation type="unfinished"></translation>
+        <translation>问题、警告或消息</translation>
     </message>
 </context>
 <context>
     <name>WorkSpace</name>
     <message>
         <source>Guidelines Dialog...</source>
-        <translation type="unfinished"></translation>
+        <translation>参考线...</translation>
     </message>
     <message>
         <source>Guideline Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>删除参考线</translation>
     </message>
     <message>
         <source>Lock Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>锁定参考线</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>清除参考线</translation>
     </message>
     <message>
         <source>GuidelinesDlg_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;单击可打开&lt;b&gt;参考线&lt;/b&gt;对话框，在其中新建参考线并更改其位置。</translation>
     </message>
     <message>
         <source>GuidelineDelete_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;删除参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;此命令删除所选参考线。</translation>
     </message>
     <message>
         <source>LockGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;锁定参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;勾选以锁定参考线，防止意外移动。</translation>
     </message>
     <message>
         <source>ClearGuidelines_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;font color=&quot;#18115A&quot;&gt;&lt;b&gt;清除参考线&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;此命令删除所有参考线。</translation>
     </message>
 </context>
 </TS>

@@ -80,6 +80,28 @@ constexpr std::size_t kChunkSamples = 8192;
 // summation order against one running sum over all samples: a running sum
 // per chunk, then the chunks' sums in order, which rounds differently from
 // the single sum but identically on any number of threads.
+// Runs body(chunk, first, last) for the chunks of kChunkSamples samples of
+// [0, N) on the worker pool; a body returning false ends the run (the
+// chunks not yet begun are skipped).
+template <typename Body>
+void forEachChunk(std::size_t N, Body body)
+{
+    const std::size_t chunks = (N + kChunkSamples - 1) / kChunkSamples;
+    // The pool's threads take the next chunk as they become free, so one
+    // thread held up (a loaded machine) delays only the chunk it is on.
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ended{false};
+    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, MT::hardwareThreads()));
+    MT::parallelFor(0, std::max(workers, 1u), [&](unsigned int, unsigned int) {
+        for (std::size_t c; !ended.load(std::memory_order_relaxed)
+                            && (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+            const std::size_t begin = c * kChunkSamples;
+            if (!body(c, begin, std::min(N, begin + kChunkSamples)))
+                ended.store(true, std::memory_order_relaxed);
+        }
+    });
+}
+
 template <typename Body>
 void chunkedSums(std::size_t N, std::size_t width, double* out, Body body)
 {
@@ -87,15 +109,9 @@ void chunkedSums(std::size_t N, std::size_t width, double* out, Body body)
     std::vector<double> partials(checkedProduct(chunks, width), 0.0);
     if (chunks > std::numeric_limits<unsigned int>::max())
         throw std::bad_alloc();
-    // The pool's threads take the next chunk as they become free, so one
-    // thread held up (a loaded machine) delays only the chunk it is on.
-    std::atomic<std::size_t> next{0};
-    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, MT::hardwareThreads()));
-    MT::parallelFor(0, std::max(workers, 1u), [&](unsigned int, unsigned int) {
-        for (std::size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
-            const std::size_t begin = c * kChunkSamples;
-            body(begin, std::min(N, begin + kChunkSamples), partials.data() + c * width);
-        }
+    forEachChunk(N, [&](std::size_t c, std::size_t first, std::size_t last) {
+        body(first, last, partials.data() + c * width);
+        return true;
     });
     for (std::size_t w = 0; w < width; ++w)
         out[w] = 0.0;
@@ -1193,31 +1209,24 @@ struct DistinctColours
             std::uint32_t* counts;
             ~Table() { gmmFree(counts); }
         } table{static_cast<std::uint32_t*>(gmmCalloc(kColours, sizeof(std::uint32_t)))};
-        // The counts in fixed chunks on the pool; every count is exact
-        // whichever thread adds to it.
-        const std::size_t chunks = (N + kChunkSamples - 1) / kChunkSamples;
-        std::atomic<std::size_t> next{0};
+        // The counts in chunks on the pool; every count is exact whichever
+        // thread adds to it.
         std::atomic<bool> other{false};
-        const unsigned int workers = unsigned(std::min<std::size_t>(chunks, MT::hardwareThreads()));
-        MT::parallelFor(0, std::max(workers, 1u), [&](unsigned int, unsigned int) {
-            for (std::size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
-                if (other.load(std::memory_order_relaxed))
-                    return;
-                const std::size_t last = std::min(N, (c + 1) * kChunkSamples);
-                for (std::size_t n = c * kChunkSamples; n < last; ++n) {
-                    const double* row = data.x[n];
-                    std::uint32_t key = 0;
-                    for (int j = 0; j < 3; ++j) {
-                        const double v = row[j];
-                        if (!(v >= 0.0 && v <= 255.0) || v != double(int(v))) {
-                            other.store(true, std::memory_order_relaxed);
-                            return;
-                        }
-                        key = key << 8 | std::uint32_t(v);
+        forEachChunk(N, [&](std::size_t, std::size_t first, std::size_t last) {
+            for (std::size_t n = first; n < last; ++n) {
+                const double* row = data.x[n];
+                std::uint32_t key = 0;
+                for (int j = 0; j < 3; ++j) {
+                    const double v = row[j];
+                    if (!(v >= 0.0 && v <= 255.0) || v != double(int(v))) {
+                        other.store(true, std::memory_order_relaxed);
+                        return false;
                     }
-                    __atomic_fetch_add(table.counts + key, 1u, __ATOMIC_RELAXED);
+                    key = key << 8 | std::uint32_t(v);
                 }
+                __atomic_fetch_add(table.counts + key, 1u, __ATOMIC_RELAXED);
             }
+            return true;
         });
         if (other.load())
             return false;

@@ -9,6 +9,7 @@
 #include "datastorage/base/jobs/JobsPool.h"
 #include "datastorage/base/jobs/JobsPoolImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -114,6 +115,15 @@ std::vector<std::vector<double>> clusters(const std::vector<std::vector<double>>
                 s.push_back(v + noise(rng));
             samples.push_back(s);
         }
+    return samples;
+}
+
+// The samples rounded to whole numbers in 0..255, as 8-bit planes give them.
+std::vector<std::vector<double>> eightBitColours(std::vector<std::vector<double>> samples)
+{
+    for (auto& s : samples)
+        for (double& v : s)
+            v = std::min(255.0, std::max(0.0, std::round(v)));
     return samples;
 }
 
@@ -388,8 +398,15 @@ TEST(GmmPosteriors, RowsAreTheFormulasExactly)
 // chunks of the sums and end in a partial one.
 TEST(GmmFit, SameOnAnyThreadCount)
 {
-    const auto samples =
-        clusters({{30, 40, 50}, {200, 60, 90}, {120, 220, 30}, {128, 128, 128}, {90, 10, 240}}, 12007, 9.0, 21);
+    // As they come, and as 8-bit colours (the fit then runs over the
+    // distinct colours).
+    for (const bool eightBit : {false, true}) {
+    SCOPED_TRACE(eightBit);
+    auto samples =
+        clusters({{30, 40, 50}, {200, 60, 90}, {120, 220, 30}, {128, 128, 128}, {90, 10, 240}}, 12007,
+                 eightBit ? 2.5 : 9.0, 21);
+    if (eightBit)
+        samples = eightBitColours(samples);
     struct Model
     {
         std::vector<double> values;
@@ -423,6 +440,40 @@ TEST(GmmFit, SameOnAnyThreadCount)
         for (std::size_t i = 0; i < m.values.size(); ++i)
             EXPECT_EQ(m.values[i], one.values[i]) << i; // exactly
         EXPECT_EQ(m.likelihood, one.likelihood);
+    }
+    }
+}
+
+// Samples that are 8-bit colours are fitted over their distinct colours, each
+// weighing as many samples as share it: the same fit as over the samples one
+// by one (here the same samples moved out of the 8-bit range, which the fit
+// takes one by one), up to the rounding of the sums taken in another order.
+TEST(GmmFit, DistinctColoursFitAsTheirSamples)
+{
+    const auto colours = eightBitColours(
+        clusters({{30, 40, 50}, {200, 60, 90}, {120, 220, 30}, {128, 128, 128}}, 9001, 2.5, 5));
+    auto moved = colours;
+    for (auto& c : moved)
+        for (double& v : c)
+            v += 1000.0;
+    for (const int requested : {0, 4}) {
+        SCOPED_TRACE(requested);
+        Fixture a(colours, 6), b(moved, 6);
+        ASSERT_EQ(gmmFitClass(a.set, 0, requested, true, nullptr, 0.1), 0);
+        ASSERT_EQ(gmmFitClass(b.set, 0, requested, true, nullptr, 0.1), 0);
+        ASSERT_EQ(a.cls().subclassCount, b.cls().subclassCount);
+        for (int i = 0; i < a.cls().subclassCount; ++i) {
+            const GmmSubclass& s = a.cls().subclasses[i];
+            const GmmSubclass& t = b.cls().subclasses[i];
+            EXPECT_NEAR(s.pi, t.pi, 1e-9) << i;
+            EXPECT_NEAR(s.N, t.N, 1e-6) << i;
+            EXPECT_NEAR(s.cnst, t.cnst, 1e-9) << i;
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(s.means[j] + 1000.0, t.means[j], 1e-8) << i;
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(s.R[j][k], t.R[j][k], 1e-7 * (1.0 + std::fabs(t.R[j][k]))) << i;
+            }
+        }
     }
 }
 

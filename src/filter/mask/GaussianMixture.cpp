@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -79,6 +80,28 @@ constexpr std::size_t kChunkSamples = 8192;
 // summation order against one running sum over all samples: a running sum
 // per chunk, then the chunks' sums in order, which rounds differently from
 // the single sum but identically on any number of threads.
+// Runs body(chunk, first, last) for the chunks of kChunkSamples samples of
+// [0, N) on the worker pool; a body returning false ends the run (the
+// chunks not yet begun are skipped).
+template <typename Body>
+void forEachChunk(std::size_t N, Body body)
+{
+    const std::size_t chunks = (N + kChunkSamples - 1) / kChunkSamples;
+    // The pool's threads take the next chunk as they become free, so one
+    // thread held up (a loaded machine) delays only the chunk it is on.
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ended{false};
+    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, MT::hardwareThreads()));
+    MT::parallelFor(0, std::max(workers, 1u), [&](unsigned int, unsigned int) {
+        for (std::size_t c; !ended.load(std::memory_order_relaxed)
+                            && (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+            const std::size_t begin = c * kChunkSamples;
+            if (!body(c, begin, std::min(N, begin + kChunkSamples)))
+                ended.store(true, std::memory_order_relaxed);
+        }
+    });
+}
+
 template <typename Body>
 void chunkedSums(std::size_t N, std::size_t width, double* out, Body body)
 {
@@ -86,15 +109,9 @@ void chunkedSums(std::size_t N, std::size_t width, double* out, Body body)
     std::vector<double> partials(checkedProduct(chunks, width), 0.0);
     if (chunks > std::numeric_limits<unsigned int>::max())
         throw std::bad_alloc();
-    // The pool's threads take the next chunk as they become free, so one
-    // thread held up (a loaded machine) delays only the chunk it is on.
-    std::atomic<std::size_t> next{0};
-    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, MT::hardwareThreads()));
-    MT::parallelFor(0, std::max(workers, 1u), [&](unsigned int, unsigned int) {
-        for (std::size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
-            const std::size_t begin = c * kChunkSamples;
-            body(begin, std::min(N, begin + kChunkSamples), partials.data() + c * width);
-        }
+    forEachChunk(N, [&](std::size_t c, std::size_t first, std::size_t last) {
+        body(first, last, partials.data() + c * width);
+        return true;
     });
     for (std::size_t w = 0; w < width; ++w)
         out[w] = 0.0;
@@ -573,6 +590,22 @@ void gmmUpdateConstants(GmmClass& cls, int bands)
 
 namespace {
 
+// The rows an expectation-maximisation run goes over: the class data's
+// samples one by one, or the distinct colours of its samples, each row
+// weighing as many samples as share it.
+struct Rows
+{
+    std::size_t count;
+    double** x;
+    double** p;
+    const double* w; // null: every row weighs one sample
+};
+
+Rows rowsOf(const GmmClassData& data)
+{
+    return Rows{data.sampleCount, data.x, data.p, nullptr};
+}
+
 // The model of a class in plain arrays, so the loops over the samples read
 // it without going through the subclasses' pointers (which the compiler
 // must otherwise reload after every store into a posterior row).
@@ -609,7 +642,7 @@ constexpr std::size_t kBlockSamples = 128;
 // sample order. Per sample: p[i] = exp(L(i) - m) pi(i), S their sum in
 // subclass order, p[i] / S, ln S + m. scratch holds (last - first) K
 // doubles.
-double finishRows(const GmmClassData& data, std::size_t first, std::size_t last, const double* m,
+double finishRows(const Rows& data, std::size_t first, std::size_t last, const double* m,
                   const double* __restrict pi, int K, double* __restrict scratch)
 {
     std::size_t j = 0;
@@ -630,7 +663,8 @@ double finishRows(const GmmClassData& data, std::size_t first, std::size_t last,
         }
         for (int i = 0; i < K; ++i)
             p[i] /= S;
-        total += std::log(S) + m[n - first];
+        const double l = std::log(S) + m[n - first];
+        total += data.w ? data.w[n] * l : l;
     }
     return total;
 }
@@ -668,7 +702,7 @@ double logRow(const double* __restrict x, double* __restrict p, const PackedMode
 // The E step on samples first..last-1: the posterior rows and the sum of the
 // samples' log-likelihoods in sample order, a block at a time.
 template <int FixedB>
-double posteriorRows(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
+double posteriorRows(const Rows& data, std::size_t first, std::size_t last, const PackedModel& model)
 {
     std::vector<double> scratch(kBlockSamples * std::size_t(model.K));
     double m[kBlockSamples];
@@ -695,7 +729,7 @@ ILVEX_WIDE inline __m256d lane4(const double* values, int k)
 // fused multiply-add): their values bit for bit. lanes holds each of the
 // model's values four times; the largest of each row goes into largest
 // (from first). Returns the first sample left (fewer than four remain).
-ILVEX_WIDE std::size_t logRows3Avx2(const GmmClassData& data, std::size_t first, std::size_t last,
+ILVEX_WIDE std::size_t logRows3Avx2(const Rows& data, std::size_t first, std::size_t last,
                                     const double* lanes, int K, double* largest)
 {
     const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(-0.5);
@@ -737,7 +771,7 @@ ILVEX_WIDE std::size_t logRows3Avx2(const GmmClassData& data, std::size_t first,
 // their order (the same zero starts, products and sums; maxpd picks as
 // "L > m ? L : m" does), so the log-likelihood rows are logRow's bit for
 // bit.
-double posteriorRows3(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
+double posteriorRows3(const Rows& data, std::size_t first, std::size_t last, const PackedModel& model)
 {
     const int K = model.K;
     // The model's values, each twice (for both lanes): per subclass the
@@ -802,7 +836,7 @@ double posteriorRows3(const GmmClassData& data, std::size_t first, std::size_t l
     return total;
 }
 
-double posteriorRowsOf(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
+double posteriorRowsOf(const Rows& data, std::size_t first, std::size_t last, const PackedModel& model)
 {
     return model.B == 3 ? posteriorRows3(data, first, last, model) : posteriorRows<0>(data, first, last, model);
 }
@@ -811,15 +845,15 @@ double posteriorRowsOf(const GmmClassData& data, std::size_t first, std::size_t 
 
 double gmmPosteriors(GmmClass& cls, int bands)
 {
-    const GmmClassData& data = cls.classData;
+    const Rows data = rowsOf(cls.classData);
     const int K = cls.subclassCount;
-    if (data.sampleCount == 0 || K <= 0)
+    if (data.count == 0 || K <= 0)
         return 0.0;
     const PackedModel model(cls, bands);
     double total = 0.0;
     // The posteriors are per sample; only the log-likelihood is summed (in
     // chunks, see chunkedSums).
-    chunkedSums(data.sampleCount, 1, &total, [&](std::size_t first, std::size_t last, double* partial) {
+    chunkedSums(data.count, 1, &total, [&](std::size_t first, std::size_t last, double* partial) {
         *partial = posteriorRowsOf(data, first, last, model);
     });
     return total;
@@ -861,13 +895,18 @@ bool stopAfterIteration()
 
 } // namespace
 
-double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covarianceFloor)
+namespace {
+
+// The run over rows that stand for `samples` samples: the convergence
+// threshold and the Rissanen value count the samples, the sums weigh every
+// row by the samples it stands for.
+double runEm(GmmClass& cls, const Rows& data, double samples, int bands, bool fullCovariance, double covarianceFloor)
 {
-    const GmmClassData& data = cls.classData;
-    const std::size_t N = data.sampleCount;
+    const std::size_t N = data.count;
+    const double* const weights = data.w;
     const int K = cls.subclassCount;
     const int P = parametersPerSubclass(bands, fullCovariance);
-    const double logValues = std::log(static_cast<double>(bands) * static_cast<double>(N));
+    const double logValues = std::log(static_cast<double>(bands) * samples);
     const double threshold = logValues * P * 0.01;
     // The M step's sums run over the samples in chunks (see chunkedSums):
     // per subclass its weight and the weighted band sums in one pass, the
@@ -886,7 +925,9 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
                 __m128d w = _mm_setzero_pd(), s0 = w, s1 = w, s2 = w;
                 for (std::size_t n = first; n < last; ++n) {
                     const double* pn = data.p[n] + i;
-                    const __m128d P = pair ? _mm_loadu_pd(pn) : _mm_load_sd(pn);
+                    __m128d P = pair ? _mm_loadu_pd(pn) : _mm_load_sd(pn);
+                    if (weights)
+                        P = _mm_mul_pd(P, _mm_set1_pd(weights[n]));
                     const double* x = data.x[n];
                     w = _mm_add_pd(w, P);
                     s0 = _mm_add_pd(s0, _mm_mul_pd(P, _mm_set1_pd(x[0])));
@@ -909,9 +950,10 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
             const double* x = data.x[n];
             for (std::size_t i = 0; i < kk; ++i) {
                 double* s = partial + i * (1 + b);
-                s[0] += p[i];
+                const double q = weights ? p[i] * weights[n] : p[i];
+                s[0] += q;
                 for (std::size_t j = 0; j < b; ++j)
-                    s[1 + j] += p[i] * x[j];
+                    s[1 + j] += q * x[j];
             }
         }
     };
@@ -962,7 +1004,9 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
                     __m128d a00 = _mm_setzero_pd(), a01 = a00, a02 = a00, a11 = a00, a12 = a00, a22 = a00;
                     for (std::size_t n = first; n < last; ++n) {
                         const double* pn = data.p[n] + i;
-                        const __m128d P = pair ? _mm_loadu_pd(pn) : _mm_load_sd(pn);
+                        __m128d P = pair ? _mm_loadu_pd(pn) : _mm_load_sd(pn);
+                        if (weights)
+                            P = _mm_mul_pd(P, _mm_set1_pd(weights[n]));
                         const double* x = data.x[n];
                         const __m128d D0 = _mm_sub_pd(_mm_set1_pd(x[0]), M0);
                         const __m128d D1 = _mm_sub_pd(_mm_set1_pd(x[1]), M1);
@@ -998,9 +1042,10 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
                     if (!(sub.N > 0.0))
                         continue;
                     double* s = partial + i * pairs;
+                    const double q = weights ? p[i] * weights[n] : p[i];
                     for (std::size_t k = 0; k < b; ++k)
                         for (std::size_t l = k; l < b; ++l)
-                            *s++ += (x[k] - sub.means[k]) * p[i] * (x[l] - sub.means[l]);
+                            *s++ += (x[k] - sub.means[k]) * q * (x[l] - sub.means[l]);
                 }
             }
         });
@@ -1035,6 +1080,14 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
     if (K == 0)
         return 0.0;
     return logValues * ((P * K - 1) * 0.5) - current;
+}
+
+} // namespace
+
+double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covarianceFloor)
+{
+    const Rows rows = rowsOf(cls.classData);
+    return runEm(cls, rows, static_cast<double>(rows.count), bands, fullCovariance, covarianceFloor);
 }
 
 void gmmCombineSubclasses(const GmmSubclass& a, const GmmSubclass& b, GmmSubclass& c, int bands)
@@ -1115,6 +1168,93 @@ void gmmCopyClass(const GmmClass& from, GmmClass& to, int bands)
         copySubclass(from.subclasses[i], to.subclasses[i], bands);
 }
 
+namespace {
+
+// The distinct colours of a class's samples when all of them are colours of
+// three bands of whole numbers 0..255 (the stroke colours of 8-bit planes),
+// one row each with the number of samples of that colour as its weight, in
+// the order of the colours' values (the three bands as one 24-bit number,
+// the first band highest).
+// Many samples share a colour, so the fit runs over far fewer rows: the same
+// expectation-maximisation, the sums only taken in another order. The
+// counts are exact and the order is the colours', so the rows do not depend
+// on the thread count.
+struct DistinctColours
+{
+    double** x = nullptr;
+    double** p = nullptr;
+    double* w = nullptr;
+    std::size_t count = 0;
+
+    DistinctColours() = default;
+    DistinctColours(const DistinctColours&) = delete;
+    DistinctColours& operator=(const DistinctColours&) = delete;
+    ~DistinctColours()
+    {
+        gmmFreeMatrix(x);
+        gmmFreeMatrix(p);
+        gmmFreeVector(w);
+    }
+
+    // False (nothing kept) when a sample is no such colour, or when the
+    // colours are not fewer than the samples by enough to pay for the rows.
+    bool collect(const GmmClassData& data, int bands, int columns)
+    {
+        constexpr std::size_t kColours = std::size_t(1) << 24;
+        const std::size_t N = data.sampleCount;
+        if (bands != 3 || N < 2 || N > std::numeric_limits<std::uint32_t>::max())
+            return false;
+        struct Table
+        {
+            std::uint32_t* counts;
+            ~Table() { gmmFree(counts); }
+        } table{static_cast<std::uint32_t*>(gmmCalloc(kColours, sizeof(std::uint32_t)))};
+        // The counts in chunks on the pool; every count is exact whichever
+        // thread adds to it.
+        std::atomic<bool> other{false};
+        forEachChunk(N, [&](std::size_t, std::size_t first, std::size_t last) {
+            for (std::size_t n = first; n < last; ++n) {
+                const double* row = data.x[n];
+                std::uint32_t key = 0;
+                for (int j = 0; j < 3; ++j) {
+                    const double v = row[j];
+                    if (!(v >= 0.0 && v <= 255.0) || v != double(int(v))) {
+                        other.store(true, std::memory_order_relaxed);
+                        return false;
+                    }
+                    key = key << 8 | std::uint32_t(v);
+                }
+                __atomic_fetch_add(table.counts + key, 1u, __ATOMIC_RELAXED);
+            }
+            return true;
+        });
+        if (other.load())
+            return false;
+        std::size_t distinct = 0;
+        for (std::size_t k = 0; k < kColours; ++k)
+            distinct += table.counts[k] != 0;
+        // A row of its own costs a weight and a colour more than a sample.
+        if (distinct > N / 2)
+            return false;
+        x = gmmAllocMatrix(distinct, 3);
+        p = gmmAllocMatrix(distinct, std::size_t(std::max(columns, 0)));
+        w = gmmAllocVector(distinct);
+        std::size_t r = 0;
+        for (std::size_t k = 0; k < kColours; ++k) {
+            if (!table.counts[k])
+                continue;
+            x[r][0] = double(k >> 16);
+            x[r][1] = double(k >> 8 & 0xff);
+            x[r][2] = double(k & 0xff);
+            w[r++] = double(table.counts[k]);
+        }
+        count = distinct;
+        return true;
+    }
+};
+
+} // namespace
+
 int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limitOut,
                 double covarianceFloor)
 {
@@ -1149,18 +1289,24 @@ int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance,
     VectorGuard mean{gmmAllocVector(b)};
     MatrixGuard V{gmmAllocMatrix(b, b)};
     double** x = cls.classData.x;
+    DistinctColours distinct;
+    const Rows rows = distinct.collect(cls.classData, B, cls.classData.posteriorColumns)
+                          ? Rows{distinct.count, distinct.x, distinct.p, distinct.w}
+                          : rowsOf(cls.classData);
+    const double samples = static_cast<double>(N);
     // Band sums and products in chunks (see chunkedSums).
     std::vector<double> sums(b + b * b);
-    chunkedSums(N, sums.size(), sums.data(), [&](std::size_t first, std::size_t last, double* partial) {
+    chunkedSums(rows.count, sums.size(), sums.data(), [&](std::size_t first, std::size_t last, double* partial) {
         for (std::size_t n = first; n < last; ++n) {
-            const double* row = x[n];
+            const double* row = rows.x[n];
+            const double w = rows.w ? rows.w[n] : 1.0;
             for (std::size_t j = 0; j < b; ++j)
-                partial[j] += row[j];
+                partial[j] += rows.w ? w * row[j] : row[j];
             double* products = partial + b;
             for (std::size_t j = 0; j < b; ++j)
                 for (std::size_t k = 0; k < b; ++k)
                     if (fullCovariance || j == k)
-                        products[j * b + k] += row[j] * row[k];
+                        products[j * b + k] += rows.w ? w * (row[j] * row[k]) : row[j] * row[k];
         }
     });
     for (int j = 0; j < B; ++j)
@@ -1186,19 +1332,19 @@ int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance,
 
     gmmUpdateConstants(cls, B);
     normaliseWeights(cls);
-    double best = gmmRunEm(cls, B, fullCovariance, covarianceFloor);
+    double best = runEm(cls, rows, samples, B, fullCovariance, covarianceFloor);
     gmmCopyClass(cls, s.bestFit, B);
 
     if (requested != 0) {
         while (requested < cls.subclassCount && !gmmStopRequested()) {
             gmmMergeClosestPair(cls, B, nullptr, nullptr);
-            gmmRunEm(cls, B, fullCovariance, covarianceFloor);
+            runEm(cls, rows, samples, B, fullCovariance, covarianceFloor);
             gmmCopyClass(cls, s.bestFit, B);
         }
     } else if (K >= 2) {
         while (cls.subclassCount > 1 && !gmmStopRequested()) {
             gmmMergeClosestPair(cls, B, nullptr, nullptr);
-            const double value = gmmRunEm(cls, B, fullCovariance, covarianceFloor);
+            const double value = runEm(cls, rows, samples, B, fullCovariance, covarianceFloor);
             if (value < best) {
                 gmmCopyClass(cls, s.bestFit, B);
                 best = value;

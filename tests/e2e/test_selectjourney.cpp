@@ -172,14 +172,22 @@ TEST(SelectJourney, TheViewShowsEveryChangeWithoutThePointer)
 
     // The image on the screen: where the mapping puts it, the picture's
     // colour; nowhere the progress bar's (the palette's highlight, bluish).
-    sleepMs(300);
-    const QImage first = shot("view-prepared");
-    sleepMs(700);
-    const QImage second = shot("view-later");
+    // Under load the first frame may reach the screen late: wait for it (a
+    // view that never shows the image still fails below), then look again
+    // after a while with nothing done.
     const QPoint topLeft = g.map.screen(0, 0), bottomRight = g.map.screen(kW, kH);
     const QRect shown = QRect(topLeft, bottomRight - QPoint(1, 1)).intersected(view);
     ASSERT_GT(shown.width(), 100);
     const QRect inner = shown.adjusted(2, 2, -2, -2);
+    QImage first;
+    for (int waited = 0;; waited += 300) {
+        sleepMs(300);
+        first = shot("view-prepared");
+        if (pixelsNear(first, inner, colour, 8) == inner.width() * inner.height() || waited >= 10000)
+            break;
+    }
+    sleepMs(700);
+    const QImage second = shot("view-later");
     EXPECT_EQ(pixelsNear(first, inner, colour, 8), inner.width() * inner.height())
         << "the prepared image is not (wholly) on the screen";
     int bluish = 0;

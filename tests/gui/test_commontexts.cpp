@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <string>
+#include <utility>
 
 using namespace Ilvex;
 
@@ -78,8 +79,10 @@ protected:
     void TearDown() override { StyleTest::application().switchLanguage(QStringLiteral("en")); }
 };
 
-// German has no wordings for these contexts, so the source texts show.
-TEST_F(CommonTexts, SourceTextsByKind)
+// In German every kind with texts gets German wordings: neither the source
+// text nor the hint key shows, the status tip is the rich hint headed by the
+// tip, and the kinds without texts stay empty.
+TEST_F(CommonTexts, GermanWordingsByKind)
 {
     StyleTest::application().switchLanguage(QStringLiteral("de"));
     QToolButton button;
@@ -87,8 +90,24 @@ TEST_F(CommonTexts, SourceTextsByKind)
         fillWithStaleTexts(button);
         GUI::setCommonButtonTexts(&button, c.kind);
         EXPECT_TRUE(button.text().isEmpty()) << "kind " << c.kind;
-        EXPECT_EQ(button.toolTip(), withProduct(c.toolTip)) << "kind " << c.kind;
-        EXPECT_EQ(button.statusTip(), QString::fromUtf8(c.statusTip)) << "kind " << c.kind;
+        if (*c.toolTip == 0) {
+            EXPECT_TRUE(button.toolTip().isEmpty()) << "kind " << c.kind;
+        } else {
+            EXPECT_FALSE(button.toolTip().isEmpty()) << "kind " << c.kind;
+            EXPECT_NE(button.toolTip(), withProduct(c.toolTip)) << "kind " << c.kind;
+        }
+        if (*c.statusTip == 0) {
+            EXPECT_TRUE(button.statusTip().isEmpty()) << "kind " << c.kind;
+        } else {
+            EXPECT_NE(button.statusTip(), QString::fromUtf8(c.statusTip)) << "kind " << c.kind;
+            EXPECT_TRUE(button.statusTip().startsWith(QStringLiteral("<FONT COLOR=\"#18115A\"><b>")))
+                << "kind " << c.kind;
+        }
+    }
+    const std::pair<int, const char*> pinned[] = {{1, "Bild öffnen"}, {3, "Drucken"}, {4, "Hilfe"}};
+    for (const auto& [kind, tip] : pinned) {
+        GUI::setCommonButtonTexts(&button, kind);
+        EXPECT_EQ(button.toolTip(), QString::fromUtf8(tip)) << "kind " << kind;
     }
 }
 
@@ -157,8 +176,8 @@ TEST_F(CommonTexts, CallingAgainAfterALanguageChangeReplacesTheTexts)
 
     app.switchLanguage(QStringLiteral("de"));
     GUI::setCommonButtonTexts(&button, GUI::CommonSave);
-    EXPECT_EQ(button.toolTip(), QStringLiteral("Save result image into file"));
-    EXPECT_EQ(button.statusTip(), QStringLiteral("SaveImage_HINT"));
+    EXPECT_EQ(button.toolTip(), QString::fromUtf8("Bild speichern unter"));
+    EXPECT_TRUE(button.statusTip().startsWith(richTip("Bild speichern unter", ""))) << button.statusTip().toStdString();
 
     app.switchLanguage(QStringLiteral("en"));
     GUI::setCommonButtonTexts(&button, GUI::CommonSave);

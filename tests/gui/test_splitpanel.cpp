@@ -444,7 +444,7 @@ TEST_F(SplitPanelTest, CustomColourMenu)
 namespace {
 
 // The tips follow the interface language: the English file words them its
-// own way, a language without them shows the source texts.
+// own way, German its own, and back in English the English words return.
 TEST_F(SplitPanelTest, TipsFollowTheLanguage)
 {
     Rig rig;
@@ -458,8 +458,8 @@ TEST_F(SplitPanelTest, TipsFollowTheLanguage)
          {"Set Image View Mode", "Swap the positions of the original image and result",
           "Change background color for the main window"}},
         {"de",
-         {"To set a tab mode or anything split mode", "To swap views in split mode",
-          "To set a color of view background"}},
+         {"Bildansichtsmodus festlegen", "Original und Ergebnis vertauschen",
+          "Hintergrundfarbe des Hauptfensters ändern"}},
         {"en",
          {"Set Image View Mode", "Swap the positions of the original image and result",
           "Change background color for the main window"}},

@@ -967,7 +967,7 @@
     </message>
     <message>
         <source>Subtract</source>
-        <translation>Вычесть</translation>
+        <translation>Вычитание</translation>
     </message>
     <message>
         <source>Subtract_HINT</source>
@@ -999,7 +999,7 @@
     </message>
     <message>
         <source>Color</source>
-        <translation>Цвет</translation>
+        <translation>Цветность</translation>
     </message>
     <message>
         <source>Color_HINT</source>

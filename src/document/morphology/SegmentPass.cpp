@@ -31,8 +31,13 @@ struct V {
 
 } // namespace sse2
 
+// GCC takes the target for the whole region; clang ignores that pragma and
+// needs the attribute on every function of it.
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
 
 namespace avx2 {
 
@@ -55,6 +60,9 @@ struct V {
 
 } // namespace avx2
 
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #pragma GCC pop_options
 
 namespace {

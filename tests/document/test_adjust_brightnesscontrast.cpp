@@ -339,6 +339,33 @@ void checkRowWidths(std::int64_t max, double half)
     }
 }
 
+// Every 8-bit sample through the rows at every pair of whole parameters a
+// few steps apart over the whole range (the 8-bit rows split the factors
+// into parts that each fit 16 bits; the ends and zero are in the sweep).
+TEST(BrightnessContrast, EveryByteAtParametersAcrossTheRange)
+{
+    std::vector<std::uint8_t> in(64 * 4);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::uint8_t(i);
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Ilvex::Document::Testing::AllowWideBrightnessContrastRows(wide);
+        for (bool cmyk : {false, true})
+            for (int b = -200; b <= 200; b += 8)
+                for (int c = -200; c <= 200; c += 8) {
+                    const Factors f = factors(b, c, 127.5, 255.0, cmyk);
+                    const auto kernel = Ilvex::Document::CreateBrightnessContrastKernel(ChannelType_UInt8, f.gain,
+                                                                                       f.offset);
+                    std::vector<std::uint8_t> out(in.size());
+                    kernel->process1(out.data(), in.data(), ISize(64, 4), 0);
+                    for (size_t i = 0; i < in.size(); ++i)
+                        ASSERT_EQ(int(out[i]), int(expectedInteger(in[i], f, 255)))
+                            << b << " / " << c << (cmyk ? " CMYK" : "") << " at " << int(in[i]);
+                }
+    }
+    Ilvex::Document::Testing::AllowWideBrightnessContrastRows(true);
+}
+
 TEST(BrightnessContrast, RowsOfEveryWidthFollowTheFixedPointFormula)
 {
     for (bool wide : {true, false}) {

@@ -119,6 +119,79 @@ __attribute__((target("avx2"))) int fixedPointRowsWide(const T* s, T* d, int n, 
     return end;
 }
 
+// 8-bit samples in 16-bit lanes. With k = 2000 kq + 16 kr1 + kr0 and
+// b = 2000 bq + br (0 <= br < 2000, 0 <= kr0 < 16, kr1 < 125):
+//   floor((x k + b) / 2000) = x kq + bq + floor(v / 125),
+//   v = x kr1 + ((x kr0 + br) >> 4) = floor((x (16 kr1 + kr0) + br) / 16),
+// since flooring by 16 and then by 125 is flooring by 2000. v stays below
+// 2^15, where floor(v / 125) = (v x 33555) >> 22 exactly (33555 x 125 -
+// 2^22 = 71, and 71 v < 2^22). The sum floors where the formula truncates,
+// which differs only below zero, where the result is 0 either way: the
+// saturating pack to bytes is the clamp to 0 .. 255.
+struct ByteFactors {
+    std::int16_t kq, kr1, kr0, bq, br;
+};
+
+// Whether the decomposition above holds (k >= 0 and sums within 16 bits).
+bool byteFactors(std::int32_t k, std::int32_t b, ByteFactors& f)
+{
+    if (k < 0 || k > 32767)
+        return false;
+    const std::int32_t bq = b >= 0 ? b / FixedPoint : -((-b + FixedPoint - 1) / FixedPoint);
+    if (bq < -16384 || bq > 16384)
+        return false;
+    const std::int32_t kr = k % FixedPoint;
+    f = {std::int16_t(k / FixedPoint), std::int16_t(kr / 16), std::int16_t(kr % 16), std::int16_t(bq),
+         std::int16_t(b - bq * FixedPoint)};
+    return true;
+}
+
+int byteRows(const std::uint8_t* s, std::uint8_t* d, int n, const ByteFactors& f)
+{
+    const __m128i zero = _mm_setzero_si128(), magic = _mm_set1_epi16(std::int16_t(33555));
+    const __m128i kq = _mm_set1_epi16(f.kq), kr1 = _mm_set1_epi16(f.kr1), kr0 = _mm_set1_epi16(f.kr0);
+    const __m128i bq = _mm_set1_epi16(f.bq), br = _mm_set1_epi16(f.br);
+    auto eight = [&](__m128i x) {
+        const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, kr0), br), 4);
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(x, kr1), low);
+        const __m128i part = _mm_srli_epi16(_mm_mulhi_epu16(v, magic), 6);
+        return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, kq), bq), part);
+    };
+    const int end = n & ~15;
+    for (int i = 0; i < end; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i q0 = eight(_mm_unpacklo_epi8(x, zero)), q1 = eight(_mm_unpackhi_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(q0, q1));
+    }
+    return end;
+}
+
+__attribute__((target("avx2"))) inline __m256i byteQuotientsWide(__m256i x, __m256i kq, __m256i kr1, __m256i kr0,
+                                                                   __m256i bq, __m256i br)
+{
+    const __m256i low = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, kr0), br), 4);
+    const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(x, kr1), low);
+    const __m256i part = _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(std::int16_t(33555))), 6);
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, kq), bq), part);
+}
+
+__attribute__((target("avx2"))) int byteRowsWide(const std::uint8_t* s, std::uint8_t* d, int n, const ByteFactors& f)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i kq = _mm256_set1_epi16(f.kq), kr1 = _mm256_set1_epi16(f.kr1), kr0 = _mm256_set1_epi16(f.kr0);
+    const __m256i bq = _mm256_set1_epi16(f.bq), br = _mm256_set1_epi16(f.br);
+    const int end = n & ~31;
+    for (int i = 0; i < end; i += 32) {
+        // The unpacks and the pack work within 128-bit lanes: the order
+        // comes back as it was.
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i q0 = byteQuotientsWide(_mm256_unpacklo_epi8(x, zero), kq, kr1, kr0, bq, br);
+        const __m256i q1 = byteQuotientsWide(_mm256_unpackhi_epi8(x, zero), kq, kr1, kr0, bq, br);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(q0, q1));
+    }
+    return end;
+}
+
 std::atomic<bool> g_wideRows{true};
 
 bool wideRows()
@@ -184,14 +257,22 @@ public:
                                                                   (std::int64_t(1) << 31);
 #if defined(__SSE2__)
             const bool wide = vectorRows && wideRows();
+            ByteFactors byte{};
+            const bool bytes = std::is_same_v<T, std::uint8_t> && byteFactors(k, b, byte);
 #endif
             for (int y = 0; y < rows; ++y) {
                 const T* s = src + y * 64;
                 T* d = dst + y * 64;
                 int x0 = 0;
 #if defined(__SSE2__)
+                if constexpr (std::is_same_v<T, std::uint8_t>)
+                    if (bytes) {
+                        if (wide)
+                            x0 = byteRowsWide(s, d, cols, byte);
+                        x0 += byteRows(s + x0, d + x0, cols - x0, byte);
+                    }
                 if (vectorRows && wide)
-                    x0 = fixedPointRowsWide(s, d, cols, k, b);
+                    x0 += fixedPointRowsWide(s + x0, d + x0, cols - x0, k, b);
                 if (vectorRows)
                     x0 += fixedPointRows(s + x0, d + x0, cols - x0, k, b);
 #endif

@@ -5,6 +5,7 @@
 // the blur against an independent reference and cv::GaussianBlur, and the
 // gray rendition against lcms2 with the engine's working profiles.
 
+#include "filter/tools/brush/BrushBlurRows.h"
 #include "filter/tools/brush/BrushRules.h"
 #include "filter/tools/brush/GaussianKernel.h"
 
@@ -26,8 +27,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -576,6 +579,73 @@ std::vector<double> referenceBlur(const std::vector<double>& src, const std::vec
             out[std::size_t(y) * W + x] = v / wsum;
         }
     return out;
+}
+
+// The blur brush's row in every form the processor runs against the scalar
+// one, bit for bit: sample counts around each block width, rows that start
+// at odd offsets and overlap (as the horizontal sums' shifted rows do),
+// weight counts up to the longest kernel, inputs biased to 0, -0, huge
+// values, infinities and NaN.
+TEST(BlurRule, EveryRowFormEqualsTheScalarRow)
+{
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 15);
+    const auto sample = [&] {
+        switch (pick(rng)) {
+        case 0: return 0.0f;
+        case 1: return -0.0f;
+        case 2: return 255.0f;
+        case 3: return 65535.0f;
+        case 4: return 3.0e38f;
+        case 5: return std::numeric_limits<float>::infinity();
+        case 6: return -std::numeric_limits<float>::infinity();
+        case 7: return std::numeric_limits<float>::quiet_NaN();
+        case 8: return 1.0e-40f; // subnormal
+        default: return unit(rng) * 255.0f;
+        }
+    };
+    struct Form {
+        const char* name;
+        BrushBlurRows::WeightedSum sum;
+        bool runs;
+    };
+    const Form forms[] = {{"SSE2", &BrushBlurRows::weightedSumSse2, true},
+                          {"AVX2", &BrushBlurRows::weightedSumAvx2, BrushBlurRows::hasAvx2()},
+                          {"chosen", BrushBlurRows::weightedSum(), true}};
+    std::vector<float> data(8192);
+    for (float& v : data)
+        v = sample();
+    for (const Form& f : forms) {
+        if (!f.runs) {
+            std::printf("%s row not run: the processor lacks it\n", f.name);
+            continue;
+        }
+        for (int m : {1, 2, 3, 7, 19, 31}) {
+            std::vector<float> w(static_cast<std::size_t>(m));
+            for (float& v : w)
+                v = pick(rng) == 0 ? 0.0f : unit(rng);
+            if (m > 2)
+                w[1] = std::numeric_limits<float>::quiet_NaN();
+            for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 301}) {
+                for (int offset : {0, 1, 3}) {
+                    for (bool overlapping : {false, true}) {
+                        // Separate rows far apart, or one row seen at
+                        // successive shifts.
+                        const float* rows[31];
+                        for (int j = 0; j < m; ++j)
+                            rows[j] = data.data() + offset + (overlapping ? j : j * 129);
+                        std::vector<float> want(std::size_t(n) + 1, 7.0f), got(std::size_t(n) + 1, 7.0f);
+                        BrushBlurRows::weightedSumScalar(want.data(), rows, w.data(), m, n);
+                        f.sum(got.data(), rows, w.data(), m, n);
+                        ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0)
+                            << f.name << " m " << m << " n " << n << " offset " << offset << " overlapping "
+                            << overlapping;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(BlurRule, KernelTableAndHalfWidth)

@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace Ilvex {
@@ -51,7 +52,7 @@ inline float normalised(T v)
         return float(v);
 }
 
-float hueToChannel(float p, float q, float t)
+inline float hueToChannel(float p, float q, float t)
 {
     if (t < 0.0f)
         t += 1.0f;
@@ -70,12 +71,41 @@ float hueToChannel(float p, float q, float t)
 // would otherwise name a seventh sector.
 int sectorOf(float angle) { return std::clamp(int(angle / Loupe::Sector), 0, 5); }
 
+// The ramp's weight of the darker end at an angle of the upper half: 0 at
+// the right, 1 at the left.
+inline float rampWeight(float angle) { return angle / -kPi; }
+
 // Lightness of the ramp at an angle of the upper half: the lighter end at the
 // right, the darker at the left.
+inline float rampLightnessAt(float w, float lighter, float darker) { return w * darker + (1.0f - w) * lighter; }
+
 float rampLightness(float angle, float lighter, float darker)
 {
-    const float w = angle / -kPi;
-    return w * darker + (1.0f - w) * lighter;
+    return rampLightnessAt(rampWeight(angle), lighter, darker);
+}
+
+// std::lround of a value in 0 .. 255 (halves away from zero), without the
+// library call: v - trunc(v) is exact.
+inline std::uint8_t roundByte(float v)
+{
+    const int t = int(v);
+    return std::uint8_t(t + (v - float(t) >= 0.5f ? 1 : 0));
+}
+
+inline void hslToRgb(float h, float s, float l, float& r, float& g, float& b)
+{
+    if (s <= 0.0f) {
+        r = g = b = l;
+    } else {
+        const float q = l < 0.5f ? l * (1.0f + s) : l + s - l * s;
+        const float p = 2.0f * l - q;
+        r = hueToChannel(p, q, h + 1.0f / 3.0f);
+        g = hueToChannel(p, q, h);
+        b = hueToChannel(p, q, h - 1.0f / 3.0f);
+    }
+    r = std::clamp(r, 0.0f, 1.0f);
+    g = std::clamp(g, 0.0f, 1.0f);
+    b = std::clamp(b, 0.0f, 1.0f);
 }
 
 // Which patch each pixel of the ring image shows depends on the geometry
@@ -83,7 +113,7 @@ float rampLightness(float angle, float lighter, float darker)
 struct RingCell {
     enum Kind : std::uint8_t { Picked, Sample, Neighbor, Box, Ramp };
     int index;    // pixel index in the ring image
-    float angle;  // for the ramp
+    float weight; // for the ramp: rampWeight of the cell's angle
     Kind kind;
     std::uint8_t sector;
 };
@@ -103,7 +133,8 @@ const RingGeometry& ringGeometry()
                 const bool onAxis = x == 0 || y == 0;
                 if ((!onAxis && angle > kHalfPi) || r2 < Loupe::InnerR2 || r2 > Loupe::OuterR2)
                     continue;
-                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half), angle, RingCell::Ramp, 0};
+                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half), rampWeight(angle), RingCell::Ramp,
+                           0};
                 if (r2 <= Loupe::MiddleR2) {
                     if (angle <= -kHalfPi)
                         c.kind = RingCell::Picked;
@@ -123,25 +154,134 @@ const RingGeometry& ringGeometry()
     return geometry;
 }
 
+
+// firstBox[d]: the smallest box holding the pixels at distance d.
+const std::array<std::uint8_t, 51>& firstBoxTable()
+{
+    static const std::array<std::uint8_t, 51> table = [] {
+        std::array<std::uint8_t, 51> t{};
+        for (int d = 0; d <= 50; ++d) {
+            int b = 0;
+            while (Loupe::BoxHalf[b] < d)
+                ++b;
+            t[std::size_t(d)] = std::uint8_t(b);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The box sums straight from the level's tiles, for integer samples (whose
+// sums are exact, so any order gives the ones of the ring walk). Each row of
+// box101 is added into the column sums of its band (the rows of the first
+// box that holds it), one add per sample along the contiguous rows of the
+// tiles; the bands' column sums together give each box's columns, and the
+// box's columns its sum. sums[b][c] over the visible pixels (alpha not 0, or
+// every pixel without an alpha channel) of component channel c; counts[b]
+// of them.
+template <typename T>
+void sumBoxesFromTiles(const DS::DataChannel* const* channels, int n, const DS::DataChannel* alpha,
+                       const IRect& box101, const IPoint& q, std::uint64_t (&sums)[6][5],
+                       std::uint32_t (&counts)[6])
+{
+    constexpr int Width = 2 * Loupe::BoxHalf[5] + 1;
+    const std::array<std::uint8_t, 51>& firstBox = firstBoxTable();
+    // Column sums per band (at most 101 rows of 65535 fit 32 bits).
+    std::uint32_t bandSums[6][5][Width];
+    std::uint32_t bandCounts[6][Width];
+    std::memset(bandSums, 0, sizeof bandSums);
+    std::memset(bandCounts, 0, sizeof bandCounts);
+    const int w = box101.width();
+
+    const int tx0 = box101.left >> DS::TileShift;
+    const int tx1 = (box101.right - 1) >> DS::TileShift;
+    for (int ty = box101.top >> DS::TileShift; ty <= (box101.bottom - 1) >> DS::TileShift; ++ty) {
+        const int y0 = std::max(box101.top, ty << DS::TileShift);
+        const int y1 = std::min(box101.bottom, (ty + 1) << DS::TileShift);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const int x0 = std::max(box101.left, tx << DS::TileShift);
+            const int x1 = std::min(box101.right, (tx + 1) << DS::TileShift);
+            const int len = x1 - x0, at = x0 - box101.left;
+            // Row y of channel k: rows[k] + (y - y0) * steps[k], a step of 0
+            // for a uniform tile, whose value fills flat[k].
+            std::optional<DS::DataChannel::TileReadOnly> cursors[6];
+            const T* rows[6];
+            std::size_t steps[6];
+            T flat[6][DS::TileSize];
+            const auto attach = [&](int k, const DS::DataChannel* ch) {
+                const DS::DataChannel::TileReadOnly& cursor = cursors[k].emplace(ch, ty * ch->tilesX() + tx);
+                DS::DataChannel::Tile* tile = cursor.tile();
+                const int state = tile ? tile->state() : int(DS::DataChannel::TileState_Uniform);
+                if (!tile || state == DS::DataChannel::TileState_Uniform || state == 3) {
+                    T v{};
+                    if (tile)
+                        cursor.value(&v);
+                    std::fill_n(flat[k], len, v);
+                    rows[k] = flat[k];
+                    steps[k] = 0;
+                } else {
+                    rows[k] = cursor.dataAs<T>() + std::size_t(y0 & DS::TileMask) * DS::TileSize +
+                              std::size_t(x0 & DS::TileMask);
+                    steps[k] = DS::TileSize;
+                }
+            };
+            for (int c = 0; c < n; ++c)
+                attach(c, channels[c]);
+            if (alpha)
+                attach(5, alpha);
+            for (int y = y0; y < y1; ++y) {
+                const int band = firstBox[std::size_t(std::abs(y - q.y))];
+                const std::size_t r = std::size_t(y - y0);
+                std::uint32_t* count = bandCounts[band] + at;
+                if (!alpha) {
+                    for (int i = 0; i < len; ++i)
+                        count[i] += 1;
+                    for (int c = 0; c < n; ++c) {
+                        const T* v = rows[c] + r * steps[c];
+                        std::uint32_t* sum = bandSums[band][c] + at;
+                        for (int i = 0; i < len; ++i)
+                            sum[i] += v[i];
+                    }
+                    continue;
+                }
+                const T* a = rows[5] + r * steps[5];
+                for (int i = 0; i < len; ++i)
+                    count[i] += a[i] != 0 ? 1u : 0u;
+                for (int c = 0; c < n; ++c) {
+                    const T* v = rows[c] + r * steps[c];
+                    std::uint32_t* sum = bandSums[band][c] + at;
+                    for (int i = 0; i < len; ++i)
+                        sum[i] += a[i] != 0 ? std::uint32_t(v[i]) : 0u;
+                }
+            }
+        }
+    }
+
+    // Box b: the columns of bands 0 .. b over its own columns.
+    std::uint32_t columns[5][Width] = {};
+    std::uint32_t columnCounts[Width] = {};
+    for (int b = 0; b < 6; ++b) {
+        for (int i = 0; i < w; ++i)
+            columnCounts[i] += bandCounts[b][i];
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < w; ++i)
+                columns[c][i] += bandSums[b][c][i];
+        const int a = Loupe::BoxHalf[b];
+        const int l = std::max(q.x - a, box101.left) - box101.left;
+        const int h = std::min(q.x + a + 1, box101.right) - box101.left;
+        for (int i = l; i < h; ++i)
+            counts[b] += columnCounts[i];
+        for (int c = 0; c < n; ++c)
+            for (int i = l; i < h; ++i)
+                sums[b][c] += columns[c][i];
+    }
+}
+
 } // namespace
 
 namespace Loupe {
 
-void HslToRgb(float h, float s, float l, float& r, float& g, float& b)
-{
-    if (s <= 0.0f) {
-        r = g = b = l;
-    } else {
-        const float q = l < 0.5f ? l * (1.0f + s) : l + s - l * s;
-        const float p = 2.0f * l - q;
-        r = hueToChannel(p, q, h + 1.0f / 3.0f);
-        g = hueToChannel(p, q, h);
-        b = hueToChannel(p, q, h - 1.0f / 3.0f);
-    }
-    r = std::clamp(r, 0.0f, 1.0f);
-    g = std::clamp(g, 0.0f, 1.0f);
-    b = std::clamp(b, 0.0f, 1.0f);
-}
+void HslToRgb(float h, float s, float l, float& r, float& g, float& b) { hslToRgb(h, s, l, r, g, b); }
 
 void RgbToHsl(float r, float g, float b, float& h, float& s, float& l)
 {
@@ -261,11 +401,12 @@ void EyeDropperTool::RenderLoupe()
     Loupe::RgbToHsl(float(S.redF()), float(S.greenF()), float(S.blueF()), hue, saturation, lightness);
     const float lighter = std::min(1.0f, lightness + 0.2f), darker = std::max(0.0f, lightness - 0.2f);
 
+    // Only the ring's cells are ever written: the pixels outside them stay
+    // transparent from the first redraw on.
     const std::size_t bytes = std::size_t(Loupe::Size) * Loupe::Size * 4;
-    if (loupeBuffer.size() < bytes)
-        loupeBuffer.resize(bytes);
-    std::uint8_t* out = loupeBuffer.data();
-    std::memset(out, 0, bytes);
+    if (ringPixels.size() != bytes)
+        ringPixels.assign(bytes, 0);
+    std::uint8_t* out = ringPixels.data();
     // The patches' bytes, taken out of their colours once per redraw.
     struct Rgb {
         std::uint8_t r, g, b;
@@ -302,10 +443,10 @@ void EyeDropperTool::RenderLoupe()
             break;
         default: {
             float r, g, b;
-            Loupe::HslToRgb(hue, saturation, rampLightness(cell.angle, lighter, darker), r, g, b);
-            px[0] = std::uint8_t(std::lround(r * 255.0f));
-            px[1] = std::uint8_t(std::lround(g * 255.0f));
-            px[2] = std::uint8_t(std::lround(b * 255.0f));
+            hslToRgb(hue, saturation, rampLightnessAt(cell.weight, lighter, darker), r, g, b);
+            px[0] = roundByte(r * 255.0f);
+            px[1] = roundByte(g * 255.0f);
+            px[2] = roundByte(b * 255.0f);
             px[3] = 255;
         }
         }
@@ -352,21 +493,36 @@ void EyeDropperTool::UpdateLoupe(const IPoint& q)
         return;
     const DS::DataPyramidLevel& first = source.level(0);
     const DS::PixelFormat format = first.pixelFormat(kImageChannels);
-    const std::size_t stride = std::size_t(box101.width()) * std::size_t(format.bytesPerPixel());
-    loupeBuffer.resize(stride * std::size_t(box101.height()));
-    source.getData(box101, loupeBuffer.data(), unsigned(stride), format);
-    switch (first.channelType()) {
+    // Integer boxes are summed straight from the tiles of the level the
+    // buffer would be read from; then the buffer holds only the pixel and
+    // its neighbours.
+    const DS::DataPyramidLevel& base = source.level(source.baseLevel());
+    const DS::ChannelType type = first.channelType();
+    bool fromTiles = type == DS::ChannelType_UInt8 || type == DS::ChannelType_UInt16;
+    for (int e = 0; e < format.count() && fromTiles; ++e) {
+        const ChannelId id = format.entry(e).id;
+        fromTiles = int(id) > 0 && format.entry(e).type == type && base.channelType(id) == type;
+    }
+    IRect buffered = fromTiles ? IRect(q.x - 1, q.y - 1, q.x + 2, q.y + 2).intersected(box101) : box101;
+    if (buffered.isEmpty())
+        buffered = IRect(q.x, q.y, q.x, q.y); // the pixel and its neighbours are all outside
+    const std::size_t stride = std::size_t(buffered.width()) * std::size_t(format.bytesPerPixel());
+    loupeBuffer.resize(stride * std::size_t(buffered.height()));
+    if (!buffered.isEmpty())
+        source.getData(buffered, loupeBuffer.data(), unsigned(stride), format);
+    const DS::DataPyramidLevel* tiles = fromTiles ? &base : nullptr;
+    switch (type) {
     case DS::ChannelType_UInt8:
-        ReadRingSamples<std::uint8_t>(format, box101, q);
+        ReadRingSamples<std::uint8_t>(format, box101, buffered, q, tiles);
         break;
     case DS::ChannelType_UInt16:
-        ReadRingSamples<std::uint16_t>(format, box101, q);
+        ReadRingSamples<std::uint16_t>(format, box101, buffered, q, tiles);
         break;
     case DS::ChannelType_Float:
-        ReadRingSamples<float>(format, box101, q);
+        ReadRingSamples<float>(format, box101, buffered, q, nullptr);
         break;
     case DS::ChannelType_Double:
-        ReadRingSamples<double>(format, box101, q);
+        ReadRingSamples<double>(format, box101, buffered, q, nullptr);
         break;
     default:
         return;
@@ -375,17 +531,18 @@ void EyeDropperTool::UpdateLoupe(const IPoint& q)
 }
 
 template <typename T>
-void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect& box101, const IPoint& q)
+void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect& box101, const IRect& buffered,
+                                     const IPoint& q, const DS::DataPyramidLevel* tiles)
 {
     setAllAlpha(0.0f);
     const int bpp = format.bytesPerPixel();
-    const std::size_t stride = std::size_t(box101.width()) * std::size_t(bpp);
+    const std::size_t stride = std::size_t(buffered.width()) * std::size_t(bpp);
     const std::uint8_t* base = loupeBuffer.data();
     const int alphaIndex = format.indexOf(ChannelId_Alpha);
     const int alphaOffset = alphaIndex >= 0 ? format.offset(alphaIndex) : -1;
     const auto sampleAt = [&](int x, int y, int offset) {
         T v;
-        std::memcpy(&v, base + std::size_t(y - box101.top) * stride + std::size_t(x - box101.left) * std::size_t(bpp) +
+        std::memcpy(&v, base + std::size_t(y - buffered.top) * stride + std::size_t(x - buffered.left) * std::size_t(bpp) +
                             std::size_t(offset),
                     sizeof(T));
         return v;
@@ -393,22 +550,12 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
     // A NaN alpha counts as present, as any value but zero does.
     const auto visible = [&](int x, int y) { return alphaOffset < 0 || !(sampleAt(x, y, alphaOffset) == T(0)); };
 
-    // firstBox[d]: the smallest box holding the pixels at distance d.
-    static const auto firstBox = [] {
-        std::array<std::uint8_t, 51> t{};
-        for (int d = 0; d <= 50; ++d) {
-            int b = 0;
-            while (Loupe::BoxHalf[b] < d)
-                ++b;
-            t[std::size_t(d)] = std::uint8_t(b);
-        }
-        return t;
-    }();
+    const std::array<std::uint8_t, 51>& firstBox = firstBoxTable();
     // The colour components the document has, with their place in the
     // pixel and in the colour.
     const DS::PixelFormat colorFormat = sampleColor.GetPixelFormat();
     constexpr int MaxComponents = 5;
-    int offsets[MaxComponents], components[MaxComponents];
+    int offsets[MaxComponents], components[MaxComponents], ids[MaxComponents];
     int n = 0;
     for (int e = 0; e < format.count() && n < MaxComponents; ++e) {
         const int id = int(format.entry(e).id);
@@ -416,6 +563,7 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
         if (id < ChannelId_Gray || id > ChannelId_Indexed || component < 0)
             continue;
         offsets[n] = format.offset(e);
+        ids[n] = id;
         components[n++] = component;
     }
     // The boxes are nested: each pixel is summed once, into the ring of the
@@ -424,7 +572,23 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
     using Sum = std::conditional_t<std::is_integral_v<T>, std::uint64_t, double>;
     Sum ringSums[6][MaxComponents] = {};
     std::uint32_t ringCounts[6] = {};
-    for (int y = box101.top; y < box101.bottom; ++y) {
+    if constexpr (std::is_integral_v<T>) {
+        if (tiles) {
+            const DS::DataChannel* channels[MaxComponents];
+            for (int c = 0; c < n; ++c)
+                channels[c] = tiles->channelIn(box101, ChannelId(ids[c]));
+            const DS::DataChannel* alpha = alphaOffset >= 0 ? tiles->channelIn(box101, ChannelId_Alpha) : nullptr;
+            // Those are box sums: the rings are their differences (exact, as
+            // the sums are).
+            sumBoxesFromTiles<T>(channels, n, alpha, box101, q, ringSums, ringCounts);
+            for (int b = 5; b > 0; --b) {
+                ringCounts[b] -= ringCounts[b - 1];
+                for (int c = 0; c < n; ++c)
+                    ringSums[b][c] -= ringSums[b - 1][c];
+            }
+        }
+    }
+    for (int y = box101.top; y < box101.bottom && !tiles; ++y) {
         const int dy = std::abs(y - q.y);
         const std::uint8_t* px = base + std::size_t(y - box101.top) * stride;
         for (int x = box101.left; x < box101.right; ++x, px += bpp) {
@@ -458,7 +622,7 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
         boxColors[b].values[3] = 1.0f;
     }
     const auto takePixel = [&](DS::ColorExchange& color, int x, int y) {
-        if (x < box101.left || x >= box101.right || y < box101.top || y >= box101.bottom || !visible(x, y))
+        if (x < buffered.left || x >= buffered.right || y < buffered.top || y >= buffered.bottom || !visible(x, y))
             return;
         color.values[3] = 1.0f;
         for (int e = 0; e < format.count(); ++e) {

@@ -1,6 +1,7 @@
 #include "filter/tools/brush/BrushRules.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
+#include "filter/tools/brush/BrushBlurRows.h"
 #include "filter/tools/brush/GaussianKernel.h"
 
 #include <algorithm>
@@ -92,32 +93,6 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
         }
     }
     return any;
-}
-
-// out[i] = the sum over j of w[j] x rows[j][i], j ascending from 0, for n
-// samples: one running sum per sample, kept in registers; a multiply and an
-// add, each rounded, in the vector body as in the scalar tail.
-void weightedSum(float* out, const float* const* rows, const float* w, int m, int n)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 8 <= n; i += 8) {
-        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
-        for (int j = 0; j < m; ++j) {
-            const __m128 wv = _mm_set1_ps(w[j]);
-            a = _mm_add_ps(a, _mm_mul_ps(wv, _mm_loadu_ps(rows[j] + i)));
-            b = _mm_add_ps(b, _mm_mul_ps(wv, _mm_loadu_ps(rows[j] + i + 4)));
-        }
-        _mm_storeu_ps(out + i, a);
-        _mm_storeu_ps(out + i + 4, b);
-    }
-#endif
-    for (; i < n; ++i) {
-        float a = 0.0f;
-        for (int j = 0; j < m; ++j)
-            a += w[j] * rows[j][i];
-        out[i] = a;
-    }
 }
 
 template <class T>
@@ -218,6 +193,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     std::vector<float> src, result;
     std::vector<float> columns(std::size_t(outW) + 2 * reach + 2);
     std::vector<float> sums(static_cast<std::size_t>(outW));
+    const BrushBlurRows::WeightedSum weightedSum = BrushBlurRows::weightedSum();
 
     for (int stripTop = out.top; stripTop < out.bottom;) {
         const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);

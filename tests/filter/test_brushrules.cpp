@@ -648,6 +648,51 @@ TEST(BlurRule, EveryRowFormEqualsTheScalarRow)
     }
 }
 
+// The blurred samples' store into 8-bit and 16-bit mask rows against its
+// scalar form, byte for byte: values around each rounding edge and beyond
+// the range, infinities and NaN; kernels of 0 (kept samples) scattered and
+// in whole blocks; odd offsets and lengths.
+template <class T>
+void storeFormEqualsScalar(std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const float top = float(std::numeric_limits<T>::max());
+    const float edges[] = {0.0f, -0.0f, 0.49999997f, 0.5f, 0.50000006f, 1.5f, 2.5f, top - 0.5f, top - 0.50001f, top,
+                           top + 0.5f, top * 4.0f, -1.0f, -0.5f, 3.0e38f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                           1.0e-40f};
+    std::uniform_int_distribution<int> pick(0, int(std::size(edges)) + 5);
+    std::uniform_real_distribution<float> unit(-0.1f, 1.1f);
+    std::vector<float> res(600);
+    for (float& v : res) {
+        const int k = pick(rng);
+        v = k < int(std::size(edges)) ? edges[k] : unit(rng) * top;
+    }
+    std::vector<std::uint8_t> kernel(600);
+    for (std::size_t i = 0; i < kernel.size(); ++i)
+        kernel[i] = (i / 40) % 3 == 0 ? 0 : (rng() % 4 == 0 ? 0 : std::uint8_t(1 + rng() % 255));
+    for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 33, 64, 301, 599}) {
+        for (int offset : {0, 1, 5}) {
+            std::vector<T> want(640), got;
+            for (T& v : want)
+                v = T(rng());
+            got = want;
+            BrushBlurRows::storeBlurredScalar(want.data() + offset, res.data() + offset, kernel.data() + offset,
+                                              std::min(n, 599 - offset));
+            BrushBlurRows::storeBlurred(got.data() + offset, res.data() + offset, kernel.data() + offset,
+                                        std::min(n, 599 - offset));
+            ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(T)), 0)
+                << sizeof(T) * 8 << "-bit n " << n << " offset " << offset;
+        }
+    }
+}
+
+TEST(BlurRule, TheStoreFormEqualsTheScalarStore)
+{
+    storeFormEqualsScalar<std::uint8_t>(5);
+    storeFormEqualsScalar<std::uint16_t>(6);
+}
+
 TEST(BlurRule, KernelTableAndHalfWidth)
 {
     BlurKernels table;

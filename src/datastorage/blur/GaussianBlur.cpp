@@ -146,6 +146,18 @@ void widenRow(const In* s, const In* alpha, float* dst, int n)
             for (; x + 4 <= n; x += 4)
                 _mm_storeu_ps(dst + x, _mm_mul_ps(_mm_mul_ps(load4(alpha + x), load4(s + x)), recip));
         } else {
+            if constexpr (sizeof(In) == 1) {
+                // Sixteen samples per load.
+                const __m128i zero = _mm_setzero_si128();
+                for (; x + 16 <= n; x += 16) {
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+                    const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
+                    _mm_storeu_ps(dst + x, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+                    _mm_storeu_ps(dst + x + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+                    _mm_storeu_ps(dst + x + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+                    _mm_storeu_ps(dst + x + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+                }
+            }
             for (; x + 4 <= n; x += 4)
                 _mm_storeu_ps(dst + x, load4(s + x));
         }
@@ -176,6 +188,14 @@ void narrowRow(const float* src, Out* dst, int n)
 {
     int x = 0;
     if (vectorRows()) {
+        if constexpr (sizeof(Out) == 1) {
+            for (; x + 16 <= n; x += 16) {
+                const __m128i lo = _mm_packs_epi32(roundSaturate4<Out>(src + x), roundSaturate4<Out>(src + x + 4));
+                const __m128i hi =
+                    _mm_packs_epi32(roundSaturate4<Out>(src + x + 8), roundSaturate4<Out>(src + x + 12));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+            }
+        }
         for (; x + 8 <= n; x += 8) {
             const __m128i a = roundSaturate4<Out>(src + x);
             const __m128i b = roundSaturate4<Out>(src + x + 4);

@@ -26,6 +26,10 @@
 #include <optional>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Ilvex {
 
 namespace DS = DataStorage;
@@ -119,7 +123,10 @@ struct RingCell {
 };
 
 struct RingGeometry {
-    std::vector<RingCell> cells;
+    std::vector<RingCell> cells; // the patches of one colour
+    // The ramp's cells: pixel indices and rampWeight of their angles.
+    std::vector<int> rampIndex;
+    std::vector<float> rampWeights;
 };
 
 const RingGeometry& ringGeometry()
@@ -147,13 +154,105 @@ const RingGeometry& ringGeometry()
                 }
                 if (c.kind == RingCell::Neighbor || c.kind == RingCell::Box)
                     c.sector = std::uint8_t(sectorOf(angle));
-                g.cells.push_back(c);
+                if (c.kind == RingCell::Ramp) {
+                    g.rampIndex.push_back(c.index);
+                    g.rampWeights.push_back(c.weight);
+                } else {
+                    g.cells.push_back(c);
+                }
             }
         return g;
     }();
     return geometry;
 }
 
+
+// The ramp's pixels: hslToRgb of each cell's lightness, its bytes through
+// roundByte. The hue and saturation are one for the whole ramp, so each
+// channel's branch of hueToChannel is too; the vector body runs that branch
+// for four cells at a time with the scalar operations in their order (a
+// select in place of each branch on the lightness, minps and maxps for the
+// clamps, whose inputs are never NaN), so every byte is the scalar one.
+void drawRamp(const RingGeometry& ring, std::uint8_t* out, float hue, float saturation, float lighter, float darker)
+{
+    const std::size_t count = ring.rampIndex.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (saturation > 0.0f) {
+        const float s = saturation;
+        const float ts[3] = {hue + 1.0f / 3.0f, hue, hue - 1.0f / 3.0f};
+        // Per channel: the branch hueToChannel takes and its adjusted t.
+        int branch[3];
+        float tAdj[3];
+        for (int c = 0; c < 3; ++c) {
+            float t = ts[c];
+            if (t < 0.0f)
+                t += 1.0f;
+            if (t > 1.0f)
+                t -= 1.0f;
+            tAdj[c] = t;
+            branch[c] = t < 1.0f / 6.0f ? 0 : t < 0.5f ? 1 : t < 2.0f / 3.0f ? 2 : 3;
+        }
+        const __m128 vDarker = _mm_set1_ps(darker), vLighter = _mm_set1_ps(lighter);
+        const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+        const __m128 onePlusS = _mm_set1_ps(1.0f + s), vs = _mm_set1_ps(s), two = _mm_set1_ps(2.0f);
+        const __m128 six = _mm_set1_ps(6.0f), full = _mm_set1_ps(255.0f);
+        const auto channel = [&](int c, __m128 p, __m128 q) {
+            __m128 v;
+            switch (branch[c]) {
+            case 0: // p + (q - p) * 6 * t
+                v = _mm_add_ps(p, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(q, p), six), _mm_set1_ps(tAdj[c])));
+                break;
+            case 1:
+                v = q;
+                break;
+            case 2: // p + (q - p) * (2/3 - t) * 6
+                v = _mm_add_ps(p, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(q, p), _mm_set1_ps(2.0f / 3.0f - tAdj[c])), six));
+                break;
+            default:
+                v = p;
+                break;
+            }
+            // std::clamp to 0 .. 1, then roundByte of v x 255.
+            v = _mm_mul_ps(_mm_min_ps(_mm_max_ps(v, zero), one), full);
+            const __m128i t = _mm_cvttps_epi32(v);
+            return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(t)), half)));
+        };
+        const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+        for (; i + 4 <= count; i += 4) {
+            const __m128 w = _mm_loadu_ps(ring.rampWeights.data() + i);
+            // rampLightnessAt: w * darker + (1 - w) * lighter.
+            const __m128 l = _mm_add_ps(_mm_mul_ps(w, vDarker), _mm_mul_ps(_mm_sub_ps(one, w), vLighter));
+            // q = l < 0.5 ? l (1 + s) : l + s - l s; p = 2 l - q.
+            const __m128 below = _mm_cmplt_ps(l, half);
+            const __m128 q = _mm_or_ps(_mm_and_ps(below, _mm_mul_ps(l, onePlusS)),
+                                       _mm_andnot_ps(below, _mm_sub_ps(_mm_add_ps(l, vs), _mm_mul_ps(l, vs))));
+            const __m128 p = _mm_sub_ps(_mm_mul_ps(two, l), q);
+            const __m128i rgba = _mm_or_si128(
+                _mm_or_si128(channel(0, p, q), _mm_slli_epi32(channel(1, p, q), 8)),
+                _mm_or_si128(_mm_slli_epi32(channel(2, p, q), 16), opaque));
+            alignas(16) std::uint32_t words[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(words), rgba);
+            for (int k = 0; k < 4; ++k) {
+                std::uint8_t* px = out + std::size_t(ring.rampIndex[i + std::size_t(k)]) * 4;
+                px[0] = std::uint8_t(words[k]);
+                px[1] = std::uint8_t(words[k] >> 8);
+                px[2] = std::uint8_t(words[k] >> 16);
+                px[3] = 255;
+            }
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        float r, g, b;
+        hslToRgb(hue, saturation, rampLightnessAt(ring.rampWeights[i], lighter, darker), r, g, b);
+        std::uint8_t* px = out + std::size_t(ring.rampIndex[i]) * 4;
+        px[0] = roundByte(r * 255.0f);
+        px[1] = roundByte(g * 255.0f);
+        px[2] = roundByte(b * 255.0f);
+        px[3] = 255;
+    }
+}
 
 // firstBox[d]: the smallest box holding the pixels at distance d.
 const std::array<std::uint8_t, 51>& firstBoxTable()
@@ -169,6 +268,87 @@ const std::array<std::uint8_t, 51>& firstBoxTable()
         return t;
     }();
     return table;
+}
+
+// sum[i] += v[i] where a is null or a[i] is not 0, for n samples of T
+// (uint8_t or uint16_t); integer sums, so the vector body adds what the
+// scalar tail would.
+template <typename T>
+void addVisibleSamples(std::uint32_t* sum, const T* v, const T* a, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto add4 = [&](int at, __m128i words32) {
+        __m128i* d = reinterpret_cast<__m128i*>(sum + at);
+        _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), words32));
+    };
+    if constexpr (sizeof(T) == 1) {
+        for (; i + 16 <= n; i += 16) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+            if (a)
+                x = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), x);
+            const __m128i lo = _mm_unpacklo_epi8(x, zero), hi = _mm_unpackhi_epi8(x, zero);
+            add4(i, _mm_unpacklo_epi16(lo, zero));
+            add4(i + 4, _mm_unpackhi_epi16(lo, zero));
+            add4(i + 8, _mm_unpacklo_epi16(hi, zero));
+            add4(i + 12, _mm_unpackhi_epi16(hi, zero));
+        }
+    } else {
+        for (; i + 8 <= n; i += 8) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+            if (a)
+                x = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero),
+                                     x);
+            add4(i, _mm_unpacklo_epi16(x, zero));
+            add4(i + 4, _mm_unpackhi_epi16(x, zero));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (!a || a[i] != 0)
+            sum[i] += v[i];
+}
+
+// count[i] += 1 where a is null or a[i] is not 0, for n samples.
+template <typename T>
+void addVisibleCounts(std::uint32_t* count, const T* a, int n)
+{
+    if (!a) {
+        for (int i = 0; i < n; ++i)
+            count[i] += 1;
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto add4 = [&](int at, __m128i words32) {
+        __m128i* d = reinterpret_cast<__m128i*>(count + at);
+        _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), words32));
+    };
+    if constexpr (sizeof(T) == 1) {
+        const __m128i one = _mm_set1_epi8(1);
+        for (; i + 16 <= n; i += 16) {
+            const __m128i x = _mm_andnot_si128(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), one);
+            const __m128i lo = _mm_unpacklo_epi8(x, zero), hi = _mm_unpackhi_epi8(x, zero);
+            add4(i, _mm_unpacklo_epi16(lo, zero));
+            add4(i + 4, _mm_unpackhi_epi16(lo, zero));
+            add4(i + 8, _mm_unpacklo_epi16(hi, zero));
+            add4(i + 12, _mm_unpackhi_epi16(hi, zero));
+        }
+    } else {
+        const __m128i one = _mm_set1_epi16(1);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i x = _mm_andnot_si128(
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), one);
+            add4(i, _mm_unpacklo_epi16(x, zero));
+            add4(i + 4, _mm_unpackhi_epi16(x, zero));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        count[i] += a[i] != 0 ? 1u : 0u;
 }
 
 // The box sums straight from the level's tiles, for integer samples (whose
@@ -232,27 +412,10 @@ void sumBoxesFromTiles(const DS::DataChannel* const* channels, int n, const DS::
             for (int y = y0; y < y1; ++y) {
                 const int band = firstBox[std::size_t(std::abs(y - q.y))];
                 const std::size_t r = std::size_t(y - y0);
-                std::uint32_t* count = bandCounts[band] + at;
-                if (!alpha) {
-                    for (int i = 0; i < len; ++i)
-                        count[i] += 1;
-                    for (int c = 0; c < n; ++c) {
-                        const T* v = rows[c] + r * steps[c];
-                        std::uint32_t* sum = bandSums[band][c] + at;
-                        for (int i = 0; i < len; ++i)
-                            sum[i] += v[i];
-                    }
-                    continue;
-                }
-                const T* a = rows[5] + r * steps[5];
-                for (int i = 0; i < len; ++i)
-                    count[i] += a[i] != 0 ? 1u : 0u;
-                for (int c = 0; c < n; ++c) {
-                    const T* v = rows[c] + r * steps[c];
-                    std::uint32_t* sum = bandSums[band][c] + at;
-                    for (int i = 0; i < len; ++i)
-                        sum[i] += a[i] != 0 ? std::uint32_t(v[i]) : 0u;
-                }
+                const T* a = alpha ? rows[5] + r * steps[5] : nullptr;
+                addVisibleCounts<T>(bandCounts[band] + at, a, len);
+                for (int c = 0; c < n; ++c)
+                    addVisibleSamples<T>(bandSums[band][c] + at, rows[c] + r * steps[c], a, len);
             }
         }
     }
@@ -438,19 +601,12 @@ void EyeDropperTool::RenderLoupe()
         case RingCell::Neighbor:
             put(px, neighbors[cell.sector]);
             break;
-        case RingCell::Box:
+        default:
             put(px, boxes[cell.sector]);
             break;
-        default: {
-            float r, g, b;
-            hslToRgb(hue, saturation, rampLightnessAt(cell.weight, lighter, darker), r, g, b);
-            px[0] = roundByte(r * 255.0f);
-            px[1] = roundByte(g * 255.0f);
-            px[2] = roundByte(b * 255.0f);
-            px[3] = 255;
-        }
         }
     }
+    drawRamp(ring, out, hue, saturation, lighter, darker);
     // Two ring images take turns: the loupe's shape shares the one drawn
     // last, so the other one is the tool's alone and is written in place,
     // without a copy on write; handing it over then only swaps the shared

@@ -5,6 +5,7 @@
 // the blur against an independent reference and cv::GaussianBlur, and the
 // gray rendition against lcms2 with the engine's working profiles.
 
+#include "filter/tools/brush/BrushBlurRows.h"
 #include "filter/tools/brush/BrushRules.h"
 #include "filter/tools/brush/GaussianKernel.h"
 
@@ -26,8 +27,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -576,6 +579,118 @@ std::vector<double> referenceBlur(const std::vector<double>& src, const std::vec
             out[std::size_t(y) * W + x] = v / wsum;
         }
     return out;
+}
+
+// The blur brush's row in every form the processor runs against the scalar
+// one, bit for bit: sample counts around each block width, rows that start
+// at odd offsets and overlap (as the horizontal sums' shifted rows do),
+// weight counts up to the longest kernel, inputs biased to 0, -0, huge
+// values, infinities and NaN.
+TEST(BlurRule, EveryRowFormEqualsTheScalarRow)
+{
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 15);
+    const auto sample = [&] {
+        switch (pick(rng)) {
+        case 0: return 0.0f;
+        case 1: return -0.0f;
+        case 2: return 255.0f;
+        case 3: return 65535.0f;
+        case 4: return 3.0e38f;
+        case 5: return std::numeric_limits<float>::infinity();
+        case 6: return -std::numeric_limits<float>::infinity();
+        case 7: return std::numeric_limits<float>::quiet_NaN();
+        case 8: return 1.0e-40f; // subnormal
+        default: return unit(rng) * 255.0f;
+        }
+    };
+    struct Form {
+        const char* name;
+        BrushBlurRows::WeightedSum sum;
+        bool runs;
+    };
+    const Form forms[] = {{"SSE2", &BrushBlurRows::weightedSumSse2, true},
+                          {"AVX2", &BrushBlurRows::weightedSumAvx2, BrushBlurRows::hasAvx2()},
+                          {"chosen", BrushBlurRows::weightedSum(), true}};
+    std::vector<float> data(8192);
+    for (float& v : data)
+        v = sample();
+    for (const Form& f : forms) {
+        if (!f.runs) {
+            std::printf("%s row not run: the processor lacks it\n", f.name);
+            continue;
+        }
+        for (int m : {1, 2, 3, 7, 19, 31}) {
+            std::vector<float> w(static_cast<std::size_t>(m));
+            for (float& v : w)
+                v = pick(rng) == 0 ? 0.0f : unit(rng);
+            if (m > 2)
+                w[1] = std::numeric_limits<float>::quiet_NaN();
+            for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 301}) {
+                for (int offset : {0, 1, 3}) {
+                    for (bool overlapping : {false, true}) {
+                        // Separate rows far apart, or one row seen at
+                        // successive shifts.
+                        const float* rows[31];
+                        for (int j = 0; j < m; ++j)
+                            rows[j] = data.data() + offset + (overlapping ? j : j * 129);
+                        std::vector<float> want(std::size_t(n) + 1, 7.0f), got(std::size_t(n) + 1, 7.0f);
+                        BrushBlurRows::weightedSumScalar(want.data(), rows, w.data(), m, n);
+                        f.sum(got.data(), rows, w.data(), m, n);
+                        ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0)
+                            << f.name << " m " << m << " n " << n << " offset " << offset << " overlapping "
+                            << overlapping;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The blurred samples' store into 8-bit and 16-bit mask rows against its
+// scalar form, byte for byte: values around each rounding edge and beyond
+// the range, infinities and NaN; kernels of 0 (kept samples) scattered and
+// in whole blocks; odd offsets and lengths.
+template <class T>
+void storeFormEqualsScalar(std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const float top = float(std::numeric_limits<T>::max());
+    const float edges[] = {0.0f, -0.0f, 0.49999997f, 0.5f, 0.50000006f, 1.5f, 2.5f, top - 0.5f, top - 0.50001f, top,
+                           top + 0.5f, top * 4.0f, -1.0f, -0.5f, 3.0e38f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                           1.0e-40f};
+    std::uniform_int_distribution<int> pick(0, int(std::size(edges)) + 5);
+    std::uniform_real_distribution<float> unit(-0.1f, 1.1f);
+    std::vector<float> res(600);
+    for (float& v : res) {
+        const int k = pick(rng);
+        v = k < int(std::size(edges)) ? edges[k] : unit(rng) * top;
+    }
+    std::vector<std::uint8_t> kernel(600);
+    for (std::size_t i = 0; i < kernel.size(); ++i)
+        kernel[i] = (i / 40) % 3 == 0 ? 0 : (rng() % 4 == 0 ? 0 : std::uint8_t(1 + rng() % 255));
+    for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 33, 64, 301, 599}) {
+        for (int offset : {0, 1, 5}) {
+            std::vector<T> want(640), got;
+            for (T& v : want)
+                v = T(rng());
+            got = want;
+            BrushBlurRows::storeBlurredScalar(want.data() + offset, res.data() + offset, kernel.data() + offset,
+                                              std::min(n, 599 - offset));
+            BrushBlurRows::storeBlurred(got.data() + offset, res.data() + offset, kernel.data() + offset,
+                                        std::min(n, 599 - offset));
+            ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(T)), 0)
+                << sizeof(T) * 8 << "-bit n " << n << " offset " << offset;
+        }
+    }
+}
+
+TEST(BlurRule, TheStoreFormEqualsTheScalarStore)
+{
+    storeFormEqualsScalar<std::uint8_t>(5);
+    storeFormEqualsScalar<std::uint16_t>(6);
 }
 
 TEST(BlurRule, KernelTableAndHalfWidth)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +97,80 @@ TEST_F(LoupeTest, BoxMeansAndNeighboursMatchANaiveMean)
     for (const auto& p : points) {
         d.tool.UpdateLoupe(IPoint(p.x, p.y));
         expectSamples(d.tool, p.x, p.y, holes);
+    }
+}
+
+// The box means as the ring walk over the sample buffer has always taken
+// them, to the last bit: the exact integer sums of the visible pixels over
+// the box within the image, divided in double by the full scale and the
+// count. Values biased to 0, 1 and full scale, alphas 0 or full, a whole uniform
+// tile in every channel, boxes across tile edges, at the image's sides and
+// half outside it.
+TEST_F(LoupeTest, BoxMeansAreTheExactRatiosOfTheIntegerSums)
+{
+    const ISize size(200, 150);
+    std::mt19937 rng(31);
+    const auto biased = [&](int x, int y) -> std::uint8_t {
+        if (x >= 64 && x < 128 && y >= 64 && y < 128)
+            return 0; // replaced by the uniform tiles below
+        switch (rng() % 8) {
+        case 0: return 0;
+        case 1: return 1;
+        case 2: return 255;
+        default: return std::uint8_t(rng());
+        }
+    };
+    std::vector<std::uint8_t> planes[4];
+    const ChannelId ids[4] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+    DataStorage::PixelPlane pic(channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue) |
+                                    channelBit(ChannelId_Alpha),
+                                DataStorage::ChannelType_UInt8, size);
+    const std::uint8_t flat[4] = {200, 0, 255, 255};
+    for (int c = 0; c < 4; ++c) {
+        planes[c].resize(std::size_t(size.width) * std::size_t(size.height));
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                std::uint8_t v = biased(x, y);
+                if (c == 3) // the mask too: the composite keeps the colours where it is 0 or full
+                    v = rng() % 3 == 0 ? 0 : 255;
+                if (x >= 64 && x < 128 && y >= 64 && y < 128)
+                    v = flat[c];
+                planes[c][std::size_t(y) * std::size_t(size.width) + std::size_t(x)] = v;
+            }
+        DataStorage::setData(*pic.channelForWrite(ids[c]), IRect(0, 0, size.width, size.height), planes[c].data(),
+                             unsigned(size.width));
+    }
+    const DataStorage::DataChannel& alpha = *pic.channel(ChannelId_Alpha);
+    ASSERT_TRUE(alpha.isTileUniform(1 * alpha.tilesX() + 1));
+    const auto at = [&](int c, int x, int y) { return planes[c][std::size_t(y) * std::size_t(size.width) + std::size_t(x)]; };
+    Dropper d(size, kGpu, &alpha, &pic, 100, 75);
+    ASSERT_TRUE(d.tool.LoupeViewport());
+    const IPoint points[] = {{96, 96}, {63, 64}, {64, 63}, {127, 128}, {0, 0}, {199, 149}, {150, 20}, {-20, 70},
+                             {230, 10}, {100, 160}, {57, 101}};
+    for (const IPoint& q : points) {
+        d.tool.UpdateLoupe(q);
+        for (int b = 0; b < 6; ++b) {
+            const int a = Loupe::BoxHalf[b];
+            std::uint64_t sums[3] = {};
+            std::uint32_t count = 0;
+            for (int y = std::max(0, q.y - a); y <= std::min(size.height - 1, q.y + a); ++y)
+                for (int x = std::max(0, q.x - a); x <= std::min(size.width - 1, q.x + a); ++x) {
+                    if (at(3, x, y) == 0)
+                        continue;
+                    ++count;
+                    for (int c = 0; c < 3; ++c)
+                        sums[c] += at(c, x, y);
+                }
+            const DataStorage::ColorExchange& got = d.tool.BoxColor(b);
+            SCOPED_TRACE(testing::Message() << "point (" << q.x << ", " << q.y << ") box " << b);
+            if (count == 0) {
+                EXPECT_EQ(got.values[3], 0.0f);
+                continue;
+            }
+            EXPECT_EQ(got.values[3], 1.0f);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(got.values[c], float(double(sums[c]) / 255.0 / double(count))) << "channel " << c;
+        }
     }
 }
 
@@ -295,6 +370,29 @@ void checkRamp(const EyeDropperTool& tool, const std::vector<std::array<int, 5>>
     EXPECT_EQ(off, 0);
 }
 
+// The ramp to the last bit as it has always been drawn: the lightness from
+// the float angle at draw time, the bytes through std::lround.
+void checkRampExactly(const EyeDropperTool& tool, const std::vector<std::array<int, 5>>& ramp)
+{
+    const QColor S = shown(tool.SampleColor(), QColor(136, 136, 136));
+    float hue, saturation, lightness;
+    Loupe::RgbToHsl(float(S.redF()), float(S.greenF()), float(S.blueF()), hue, saturation, lightness);
+    const float lighter = std::min(1.0f, lightness + 0.2f), darker = std::max(0.0f, lightness - 0.2f);
+    int off = 0;
+    for (const auto& p : ramp) {
+        const float angle = std::atan2(float(p[1]), float(p[0]));
+        const float w = angle / -3.14159265358979f;
+        float r, g, b;
+        Loupe::HslToRgb(hue, saturation, w * darker + (1.0f - w) * lighter, r, g, b);
+        const long want[3] = {std::lround(r * 255.0f), std::lround(g * 255.0f), std::lround(b * 255.0f)};
+        for (int c = 0; c < 3; ++c)
+            if (want[c] != p[std::size_t(2 + c)] && off++ < 5)
+                ADD_FAILURE() << "ramp (" << p[0] << ", " << p[1] << ") channel " << c << ": " << p[2 + c]
+                              << " want " << want[c];
+    }
+    EXPECT_EQ(off, 0);
+}
+
 TEST_F(LoupeTest, RingImageFollowsTheLayoutAndTheRampMatchesColorsys)
 {
     const auto holes = [](int x, int y) { return x == 21 && y == 19; };
@@ -307,6 +405,7 @@ TEST_F(LoupeTest, RingImageFollowsTheLayoutAndTheRampMatchesColorsys)
         checkLayout(d.tool, ramp);
         EXPECT_GT(ramp.size(), 1000u);
         checkRamp(d.tool, ramp);
+        checkRampExactly(d.tool, ramp);
     }
 }
 

@@ -30,6 +30,8 @@ using AxisParams = GaussBoxParams::AxisParams;
 
 constexpr int kStripWidth = TileSize;
 constexpr size_t kTileFloats = size_t(TileSize) * TileSize;
+// Box passes that may run interleaved, each with its own 64 running sums.
+constexpr int kPipelinedPasses = 4;
 
 
 inline int roundUp4(int v)
@@ -144,6 +146,18 @@ void widenRow(const In* s, const In* alpha, float* dst, int n)
             for (; x + 4 <= n; x += 4)
                 _mm_storeu_ps(dst + x, _mm_mul_ps(_mm_mul_ps(load4(alpha + x), load4(s + x)), recip));
         } else {
+            if constexpr (sizeof(In) == 1) {
+                // Sixteen samples per load.
+                const __m128i zero = _mm_setzero_si128();
+                for (; x + 16 <= n; x += 16) {
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+                    const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
+                    _mm_storeu_ps(dst + x, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+                    _mm_storeu_ps(dst + x + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+                    _mm_storeu_ps(dst + x + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+                    _mm_storeu_ps(dst + x + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+                }
+            }
             for (; x + 4 <= n; x += 4)
                 _mm_storeu_ps(dst + x, load4(s + x));
         }
@@ -174,6 +188,14 @@ void narrowRow(const float* src, Out* dst, int n)
 {
     int x = 0;
     if (vectorRows()) {
+        if constexpr (sizeof(Out) == 1) {
+            for (; x + 16 <= n; x += 16) {
+                const __m128i lo = _mm_packs_epi32(roundSaturate4<Out>(src + x), roundSaturate4<Out>(src + x + 4));
+                const __m128i hi =
+                    _mm_packs_epi32(roundSaturate4<Out>(src + x + 8), roundSaturate4<Out>(src + x + 12));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+            }
+        }
         for (; x + 8 <= n; x += 8) {
             const __m128i a = roundSaturate4<Out>(src + x);
             const __m128i b = roundSaturate4<Out>(src + x + 4);
@@ -284,11 +306,10 @@ void readTileRows(const DataChannel& source, const DataChannel* alphaIn, const I
             std::fill(dst + size_t(y) * kStripWidth + w, dst + size_t(y) * kStripWidth + mPad, 0.0f);
 }
 
-// Classifies the strip's tiles and reads what has to be computed into line
-// buffer 0.
+// Classifies the strip's tiles (marked, settled, idle and their values).
 template <class In, class T>
-void readStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBuffers<T>& buf, const Strip& s,
-               const AxisParams& axis)
+void classifyStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBuffers<T>& buf, const Strip& s,
+                   const AxisParams& axis)
 {
     const int tilesX = source.tilesX();
     bool prevMarked = false;
@@ -331,15 +352,21 @@ void readStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBuffer
     if (!any) {
         std::fill_n(buf.settled.begin(), s.tiles, uint8_t(0));
         std::fill_n(buf.idle.begin(), s.tiles, uint8_t(0));
-        readTileRows<In>(source, alphaIn, IRect(s.x0, s.y0, s.x0 + s.m, s.y0 + s.length), buf, 0, s.mPad);
         return;
     }
-
     // Settled: every tile within the reach of all passes holds the value, so
     // the result is that value. Idle: no computed position reads its rows.
     erodeTileBits(buf.settled.data(), buf.marked.data(), s.tiles, axis.totalReachTiles);
     erodeTileBits(buf.idle.data(), buf.settled.data(), s.tiles, axis.reachTiles);
-    for (int k = 0; k < s.tiles; ++k) {
+}
+
+// Reads the strip tiles [k0, k1) that have to be computed into line buffer 0
+// (settled ones that are read take their value); classifyStrip ran before.
+template <class In, class T>
+void readStripTiles(const DataChannel& source, const DataChannel* alphaIn, BlurBuffers<T>& buf, const Strip& s,
+                    int k0, int k1)
+{
+    for (int k = k0; k < k1; ++k) {
         const int p0 = k * kStripWidth;
         const int p1 = std::min(p0 + kStripWidth, s.length);
         if (buf.settled[size_t(k)]) {
@@ -412,10 +439,11 @@ void writeTileRows(DataChannel& target, const DataChannel* alphaOut, const IRect
 
 // Writes the strip's result (in the line buffer `result`, each strip tile's
 // 64 positions transposed within the tile's own block of 64 x 64 floats, so
-// the row stride is 64) into the target tiles it maps to.
+// the row stride is 64) into the target tiles it maps to: those of the strip
+// tiles [k0, k1). With alphaOut the other line buffer is scratch space.
 template <class Out, class T>
 void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>& buf, const Strip& s,
-                const IRect& window, const IPoint& offset, int result, bool clampToRange)
+                const IRect& window, const IPoint& offset, int result, bool clampToRange, int k0, int k1)
 {
     const int H = kStripWidth;
     float* data = buf.line[result];
@@ -428,7 +456,7 @@ void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>
     const int shiftX = offset.x >> TileShift;
     const int shiftY = offset.y >> TileShift;
     const int trow = s.column - shiftX;
-    for (int k = 0; k < s.tiles; ++k) {
+    for (int k = k0; k < k1; ++k) {
         const int tcol = s.gy0 + k - shiftY;
         if (tcol < 0 || trow < 0 || tcol >= target.tilesX() || trow >= target.tilesY())
             continue;
@@ -563,7 +591,7 @@ BlurBuffers<T>::BlurBuffers(const ISize& clipSize, const IRect& tileRange)
             conversion[i] = static_cast<T*>(blocks_[2 + i].get());
         }
     }
-    blocks_[4] = allocate(kStripWidth * sizeof(float));
+    blocks_[4] = allocate(size_t(kPipelinedPasses) * kStripWidth * sizeof(float));
     accumulators = static_cast<float*>(blocks_[4].get());
     reserveTiles(std::max({tileRange.width(), tileRange.height(), 1}));
 }
@@ -617,6 +645,17 @@ ISize blurWorkSize(const IRect& tileRange, const IRect& clip)
 
 namespace {
 
+std::atomic<bool> g_passByPass{false};
+
+} // namespace
+
+void Testing::passByPass(bool on)
+{
+    g_passByPass.store(on, std::memory_order_relaxed);
+}
+
+namespace {
+
 // blurPass; keepOrder runs the strips one after another when a progress is
 // given, so that a cancel leaves exactly the strips counted so far written.
 template <class In, class Out, class T>
@@ -655,6 +694,13 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
     buffers.reserveTiles(tiles);
     const BoxRowsKernel kernel = boxBlurRowsKernel();
     const int result = passes & 1;
+    // Short radii run the box passes tile by tile (see runStrip).
+    const bool pipelined = passes <= kPipelinedPasses && axis.radius + 1 < kStripWidth &&
+                           !g_passByPass.load(std::memory_order_relaxed);
+    // Without a progress nothing abandons a strip once it started, and
+    // without alphaOut the write needs no scratch space: each strip tile is
+    // written as soon as its last pass is done.
+    const bool streamWrites = !progress && !alphaOut;
 
     // Filters strip column c with the buffers b and writes it out. afterTile
     // runs after every tile of every box pass; false abandons the strip
@@ -670,36 +716,70 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
         s.length = std::min(range.bottom * kStripWidth, bounds.bottom) - s.y0;
         s.tiles = tiles;
 
-        readStrip<In>(source, alphaIn, b, s, axis);
+        classifyStrip<In>(source, alphaIn, b, s, axis);
 
-        for (int j = 0; j < passes; ++j) {
+        // Box pass j over strip tile k, with pass j's own running sums.
+        bool started[kPipelinedPasses] = {};
+        auto boxTile = [&](int j, int k, float* acc, bool& begun) {
             const float* in = b.line[j & 1];
             float* out = b.line[(j & 1) ^ 1];
             const bool last = j == passes - 1;
-            bool started = false;
-            for (int k = 0; k < tiles; ++k) {
-                if (b.settled[size_t(k)]) {
-                    if (!last && !b.idle[size_t(k)])
-                        fillPositions(out, k * kStripWidth, std::min(k * kStripWidth + kStripWidth, s.length),
-                                      s.mPad, b.tileValues[size_t(k)]);
-                } else {
-                    // Started once per box pass: across settled tiles the
-                    // sums carry on, since a settled tile's reach holds one
-                    // value on either side.
-                    // The last pass writes tile k's positions transposed
-                    // into the tile's own block: column j, position i at
-                    // 4096 k + 64 j + i - 64 k (a compact 16 KB, not 64
-                    // rows a whole strip apart).
-                    float* o = last ? out + size_t(k) * (kTileFloats - kStripWidth) : out;
-                    kernel(in, o, b.accumulators, axis, k, s.length, s.m, !started, last, kStripWidth);
-                    started = true;
-                }
-                if (!afterTile())
-                    return false;
+            if (b.settled[size_t(k)]) {
+                if (!last && !b.idle[size_t(k)])
+                    fillPositions(out, k * kStripWidth, std::min(k * kStripWidth + kStripWidth, s.length), s.mPad,
+                                  b.tileValues[size_t(k)]);
+                return;
             }
+            // Started once per box pass: across settled tiles the sums carry
+            // on, since a settled tile's reach holds one value on either
+            // side. The last pass writes tile k's positions transposed into
+            // the tile's own block: column j, position i at
+            // 4096 k + 64 j + i - 64 k (a compact 16 KB, not 64 rows a whole
+            // strip apart).
+            float* o = last ? out + size_t(k) * (kTileFloats - kStripWidth) : out;
+            kernel(in, o, acc, axis, k, s.length, s.m, !begun, last, kStripWidth);
+            begun = true;
+        };
+
+        if (!pipelined) {
+            readStripTiles<In>(source, alphaIn, b, s, 0, tiles);
+            for (int j = 0; j < passes; ++j) {
+                bool begun = false;
+                for (int k = 0; k < tiles; ++k) {
+                    boxTile(j, k, b.accumulators, begun);
+                    if (!afterTile())
+                        return false;
+                }
+            }
+            writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, 0, tiles);
+            return true;
         }
 
-        writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange);
+        // The passes follow each other one tile apart, so a strip tile goes
+        // through all of them while it is still in the cache. Pass j reads
+        // positions up to r + 1 < 64 either side of its tile: the tile ahead,
+        // which pass j - 1 finished in this step, and the tile behind, which
+        // pass j + 1 overwrites in its buffer only after pass j is done with
+        // it. Each position gets exactly the operations of the pass-by-pass
+        // order.
+        int read = 0; // strip tiles [0, read) are in line buffer 0
+        for (int step = 0; step < tiles + passes - 1; ++step) {
+            const int want = std::min(step + 2, tiles);
+            if (want > read) {
+                readStripTiles<In>(source, alphaIn, b, s, read, want);
+                read = want;
+            }
+            for (int j = std::max(0, step - tiles + 1); j < passes && j <= step; ++j) {
+                const int k = step - j;
+                boxTile(j, k, b.accumulators + size_t(j) * kStripWidth, started[j]);
+                if (!afterTile())
+                    return false;
+                if (j == passes - 1 && streamWrites)
+                    writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, k, k + 1);
+            }
+        }
+        if (!streamWrites)
+            writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, 0, tiles);
         return true;
     };
 

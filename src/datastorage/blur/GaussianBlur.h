@@ -56,7 +56,8 @@ struct GaussBoxParams {
 // two float line buffers and (for integer types) two conversion buffers of
 // 64 x lineLength elements each (lineLength raised to whole 64 x 64 blocks),
 // 16-byte aligned, the 64 running sums of a
-// strip, and the per-tile classification of the current strip. A failed
+// strip for each of up to four box passes in flight (64 floats apart), and
+// the per-tile classification of the current strip. A failed
 // allocation throws std::bad_alloc.
 template <class T>
 class BlurBuffers {
@@ -78,7 +79,7 @@ public:
 
     float* line[2] = {nullptr, nullptr};
     T* conversion[2] = {nullptr, nullptr}; // null for float
-    float* accumulators = nullptr;         // 64 running sums
+    float* accumulators = nullptr;         // 4 x 64 running sums
     // One entry (0 or 1) per tile of a strip.
     std::vector<uint8_t> marked;
     std::vector<uint8_t> settled;
@@ -213,6 +214,10 @@ enum BoxRowsLevel { BoxRowsScalar, BoxRowsSse, BoxRowsAvx, BoxRowsAvx512, BoxRow
 // Keeps the blur to the row kernels up to level (BoxRowsWidest: whatever
 // the processor has, the default).
 void limitBoxRows(int level);
+// With true, every strip runs its box passes one after the other over the
+// whole strip, as the long radii always do; false (the default) lets short
+// radii run them interleaved, tile by tile.
+void passByPass(bool on);
 } // namespace Testing
 
 // Copies rows 64 * strip up to min(64 * strip + 64, count) - 1 of src

@@ -12,7 +12,7 @@
 
 // One step of the recurrence for one group of columns.
 template <class R>
-inline typename R::Reg stepRows(const typename R::Reg& a, const typename R::Reg& b, const float* p1,
+__attribute__((always_inline)) inline typename R::Reg stepRows(const typename R::Reg& a, const typename R::Reg& b, const float* p1,
                                 const float* p2, const float* p3, const float* p4, typename R::Reg acc)
 {
     const auto inner = R::mul(R::sub(R::load(p1), R::load(p2)), a);
@@ -37,7 +37,7 @@ inline void initGroup(const float* in, float* acc, int k, int begin, int r, int 
 // at the fourth position), each column's four results stored together at
 // out + column * stride + i.
 template <class R>
-inline void fourPositions(const typename R::Reg& a, const typename R::Reg& b, const float* const (&p)[4][4], int k,
+__attribute__((always_inline)) inline void fourPositions(const typename R::Reg& a, const typename R::Reg& b, const float* const (&p)[4][4], int k,
                           typename R::Reg& sum, float* out, size_t stride, int i)
 {
     const auto v0 = stepRows<R>(a, b, p[0][0] + k, p[0][1] + k, p[0][2] + k, p[0][3] + k, sum);
@@ -48,7 +48,7 @@ inline void fourPositions(const typename R::Reg& a, const typename R::Reg& b, co
 }
 
 // The input rows of positions i .. i + 3.
-inline void quadRows(const float* (&p)[4][4], const float* in, int i, int r, int last)
+__attribute__((always_inline)) inline void quadRows(const float* (&p)[4][4], const float* in, int i, int r, int last)
 {
     for (int q = 0; q < 4; ++q) {
         p[q][0] = rowAt(in, i + q + r - 1, last);
@@ -91,11 +91,8 @@ inline void boxRows(const float* in, float* out, float* acc, const GaussBoxParam
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g)
             sums[g] = V::load(acc + g * V::W);
-        for (int i = begin; i < end; ++i) {
-            const float* p1 = rowAt(in, i + r - 1, last);
-            const float* p2 = rowAt(in, i - r, last);
-            const float* p3 = rowAt(in, i + r, last);
-            const float* p4 = rowAt(in, i - r - 1, last);
+        const auto position = [&](int i, const float* p1, const float* p2, const float* p3, const float* p4)
+                                  __attribute__((always_inline)) {
             float* o = out + size_t(i) * kStripWidth;
 #pragma GCC unroll 16
             for (int g = 0; g < G; ++g) {
@@ -103,7 +100,24 @@ inline void boxRows(const float* in, float* out, float* acc, const GaussBoxParam
                 sums[g] = stepRows<V>(a, b, p1 + k, p2 + k, p3 + k, p4 + k, sums[g]);
                 V::store(o + k, sums[g]);
             }
+        };
+        // Positions whose taps all lie inside the strip need no clamping:
+        // the four taps sit at fixed distances from the position's row.
+        const int lo = std::clamp(r + 1, begin, end);
+        const int hi = std::clamp(last - r + 1, lo, end);
+        int i = begin;
+        for (; i < lo; ++i)
+            position(i, rowAt(in, i + r - 1, last), rowAt(in, i - r, last), rowAt(in, i + r, last),
+                     rowAt(in, i - r - 1, last));
+        const ptrdiff_t d1 = ptrdiff_t(r - 1) * kStripWidth, d2 = -ptrdiff_t(r) * kStripWidth;
+        const ptrdiff_t d3 = ptrdiff_t(r) * kStripWidth, d4 = -ptrdiff_t(r + 1) * kStripWidth;
+        for (; i < hi; ++i) {
+            const float* row = in + size_t(i) * kStripWidth;
+            position(i, row + d1, row + d2, row + d3, row + d4);
         }
+        for (; i < end; ++i)
+            position(i, rowAt(in, i + r - 1, last), rowAt(in, i - r, last), rowAt(in, i + r, last),
+                     rowAt(in, i - r - 1, last));
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g)
             V::store(acc + g * V::W, sums[g]);

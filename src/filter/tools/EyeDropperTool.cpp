@@ -23,7 +23,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Ilvex {
 
@@ -51,7 +56,7 @@ inline float normalised(T v)
         return float(v);
 }
 
-float hueToChannel(float p, float q, float t)
+inline float hueToChannel(float p, float q, float t)
 {
     if (t < 0.0f)
         t += 1.0f;
@@ -70,64 +75,28 @@ float hueToChannel(float p, float q, float t)
 // would otherwise name a seventh sector.
 int sectorOf(float angle) { return std::clamp(int(angle / Loupe::Sector), 0, 5); }
 
+// The ramp's weight of the darker end at an angle of the upper half: 0 at
+// the right, 1 at the left.
+inline float rampWeight(float angle) { return angle / -kPi; }
+
 // Lightness of the ramp at an angle of the upper half: the lighter end at the
 // right, the darker at the left.
+inline float rampLightnessAt(float w, float lighter, float darker) { return w * darker + (1.0f - w) * lighter; }
+
 float rampLightness(float angle, float lighter, float darker)
 {
-    const float w = angle / -kPi;
-    return w * darker + (1.0f - w) * lighter;
+    return rampLightnessAt(rampWeight(angle), lighter, darker);
 }
 
-// Which patch each pixel of the ring image shows depends on the geometry
-// alone: classified once, with the float angles the drawing has always used.
-struct RingCell {
-    enum Kind : std::uint8_t { Picked, Sample, Neighbor, Box, Ramp };
-    int index;    // pixel index in the ring image
-    float angle;  // for the ramp
-    Kind kind;
-    std::uint8_t sector;
-};
-
-struct RingGeometry {
-    std::vector<RingCell> cells;
-};
-
-const RingGeometry& ringGeometry()
+// std::lround of a value in 0 .. 255 (halves away from zero), without the
+// library call: v - trunc(v) is exact.
+inline std::uint8_t roundByte(float v)
 {
-    static const RingGeometry geometry = [] {
-        RingGeometry g;
-        for (int y = -Loupe::Half; y <= Loupe::Half; ++y)
-            for (int x = -Loupe::Half; x <= Loupe::Half; ++x) {
-                const float angle = std::atan2(float(y), float(x));
-                const int r2 = x * x + y * y;
-                const bool onAxis = x == 0 || y == 0;
-                if ((!onAxis && angle > kHalfPi) || r2 < Loupe::InnerR2 || r2 > Loupe::OuterR2)
-                    continue;
-                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half), angle, RingCell::Ramp, 0};
-                if (r2 <= Loupe::MiddleR2) {
-                    if (angle <= -kHalfPi)
-                        c.kind = RingCell::Picked;
-                    else if (onAxis || angle < 0.0f)
-                        c.kind = RingCell::Sample;
-                    else
-                        c.kind = RingCell::Neighbor;
-                } else if (!(onAxis || angle < 0.0f)) {
-                    c.kind = RingCell::Box;
-                }
-                if (c.kind == RingCell::Neighbor || c.kind == RingCell::Box)
-                    c.sector = std::uint8_t(sectorOf(angle));
-                g.cells.push_back(c);
-            }
-        return g;
-    }();
-    return geometry;
+    const int t = int(v);
+    return std::uint8_t(t + (v - float(t) >= 0.5f ? 1 : 0));
 }
 
-} // namespace
-
-namespace Loupe {
-
-void HslToRgb(float h, float s, float l, float& r, float& g, float& b)
+inline void hslToRgb(float h, float s, float l, float& r, float& g, float& b)
 {
     if (s <= 0.0f) {
         r = g = b = l;
@@ -142,6 +111,340 @@ void HslToRgb(float h, float s, float l, float& r, float& g, float& b)
     g = std::clamp(g, 0.0f, 1.0f);
     b = std::clamp(b, 0.0f, 1.0f);
 }
+
+// Which patch each pixel of the ring image shows depends on the geometry
+// alone: classified once, with the float angles the drawing has always used.
+struct RingCell {
+    enum Kind : std::uint8_t { Picked, Sample, Neighbor, Box, Ramp };
+    int index;    // pixel index in the ring image
+    float weight; // for the ramp: rampWeight of the cell's angle
+    Kind kind;
+    std::uint8_t sector;
+};
+
+struct RingGeometry {
+    std::vector<RingCell> cells; // the patches of one colour
+    // The ramp's cells: pixel indices and rampWeight of their angles.
+    std::vector<int> rampIndex;
+    std::vector<float> rampWeights;
+};
+
+const RingGeometry& ringGeometry()
+{
+    static const RingGeometry geometry = [] {
+        RingGeometry g;
+        for (int y = -Loupe::Half; y <= Loupe::Half; ++y)
+            for (int x = -Loupe::Half; x <= Loupe::Half; ++x) {
+                const float angle = std::atan2(float(y), float(x));
+                const int r2 = x * x + y * y;
+                const bool onAxis = x == 0 || y == 0;
+                if ((!onAxis && angle > kHalfPi) || r2 < Loupe::InnerR2 || r2 > Loupe::OuterR2)
+                    continue;
+                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half), rampWeight(angle), RingCell::Ramp,
+                           0};
+                if (r2 <= Loupe::MiddleR2) {
+                    if (angle <= -kHalfPi)
+                        c.kind = RingCell::Picked;
+                    else if (onAxis || angle < 0.0f)
+                        c.kind = RingCell::Sample;
+                    else
+                        c.kind = RingCell::Neighbor;
+                } else if (!(onAxis || angle < 0.0f)) {
+                    c.kind = RingCell::Box;
+                }
+                if (c.kind == RingCell::Neighbor || c.kind == RingCell::Box)
+                    c.sector = std::uint8_t(sectorOf(angle));
+                if (c.kind == RingCell::Ramp) {
+                    g.rampIndex.push_back(c.index);
+                    g.rampWeights.push_back(c.weight);
+                } else {
+                    g.cells.push_back(c);
+                }
+            }
+        return g;
+    }();
+    return geometry;
+}
+
+
+// The ramp's pixels: hslToRgb of each cell's lightness, its bytes through
+// roundByte. The hue and saturation are one for the whole ramp, so each
+// channel's branch of hueToChannel is too; the vector body runs that branch
+// for four cells at a time with the scalar operations in their order (a
+// select in place of each branch on the lightness, minps and maxps for the
+// clamps, whose inputs are never NaN), so every byte is the scalar one.
+void drawRamp(const RingGeometry& ring, std::uint8_t* out, float hue, float saturation, float lighter, float darker)
+{
+    const std::size_t count = ring.rampIndex.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (saturation > 0.0f) {
+        const float s = saturation;
+        const float ts[3] = {hue + 1.0f / 3.0f, hue, hue - 1.0f / 3.0f};
+        // Per channel: the branch hueToChannel takes and its adjusted t.
+        int branch[3];
+        float tAdj[3];
+        for (int c = 0; c < 3; ++c) {
+            float t = ts[c];
+            if (t < 0.0f)
+                t += 1.0f;
+            if (t > 1.0f)
+                t -= 1.0f;
+            tAdj[c] = t;
+            branch[c] = t < 1.0f / 6.0f ? 0 : t < 0.5f ? 1 : t < 2.0f / 3.0f ? 2 : 3;
+        }
+        const __m128 vDarker = _mm_set1_ps(darker), vLighter = _mm_set1_ps(lighter);
+        const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+        const __m128 onePlusS = _mm_set1_ps(1.0f + s), vs = _mm_set1_ps(s), two = _mm_set1_ps(2.0f);
+        const __m128 six = _mm_set1_ps(6.0f), full = _mm_set1_ps(255.0f);
+        const auto channel = [&](int c, __m128 p, __m128 q) {
+            __m128 v;
+            switch (branch[c]) {
+            case 0: // p + (q - p) * 6 * t
+                v = _mm_add_ps(p, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(q, p), six), _mm_set1_ps(tAdj[c])));
+                break;
+            case 1:
+                v = q;
+                break;
+            case 2: // p + (q - p) * (2/3 - t) * 6
+                v = _mm_add_ps(p, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(q, p), _mm_set1_ps(2.0f / 3.0f - tAdj[c])), six));
+                break;
+            default:
+                v = p;
+                break;
+            }
+            // std::clamp to 0 .. 1, then roundByte of v x 255.
+            v = _mm_mul_ps(_mm_min_ps(_mm_max_ps(v, zero), one), full);
+            const __m128i t = _mm_cvttps_epi32(v);
+            return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(t)), half)));
+        };
+        const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+        for (; i + 4 <= count; i += 4) {
+            const __m128 w = _mm_loadu_ps(ring.rampWeights.data() + i);
+            // rampLightnessAt: w * darker + (1 - w) * lighter.
+            const __m128 l = _mm_add_ps(_mm_mul_ps(w, vDarker), _mm_mul_ps(_mm_sub_ps(one, w), vLighter));
+            // q = l < 0.5 ? l (1 + s) : l + s - l s; p = 2 l - q.
+            const __m128 below = _mm_cmplt_ps(l, half);
+            const __m128 q = _mm_or_ps(_mm_and_ps(below, _mm_mul_ps(l, onePlusS)),
+                                       _mm_andnot_ps(below, _mm_sub_ps(_mm_add_ps(l, vs), _mm_mul_ps(l, vs))));
+            const __m128 p = _mm_sub_ps(_mm_mul_ps(two, l), q);
+            const __m128i rgba = _mm_or_si128(
+                _mm_or_si128(channel(0, p, q), _mm_slli_epi32(channel(1, p, q), 8)),
+                _mm_or_si128(_mm_slli_epi32(channel(2, p, q), 16), opaque));
+            alignas(16) std::uint32_t words[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(words), rgba);
+            for (int k = 0; k < 4; ++k) {
+                std::uint8_t* px = out + std::size_t(ring.rampIndex[i + std::size_t(k)]) * 4;
+                px[0] = std::uint8_t(words[k]);
+                px[1] = std::uint8_t(words[k] >> 8);
+                px[2] = std::uint8_t(words[k] >> 16);
+                px[3] = 255;
+            }
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        float r, g, b;
+        hslToRgb(hue, saturation, rampLightnessAt(ring.rampWeights[i], lighter, darker), r, g, b);
+        std::uint8_t* px = out + std::size_t(ring.rampIndex[i]) * 4;
+        px[0] = roundByte(r * 255.0f);
+        px[1] = roundByte(g * 255.0f);
+        px[2] = roundByte(b * 255.0f);
+        px[3] = 255;
+    }
+}
+
+// firstBox[d]: the smallest box holding the pixels at distance d.
+const std::array<std::uint8_t, 51>& firstBoxTable()
+{
+    static const std::array<std::uint8_t, 51> table = [] {
+        std::array<std::uint8_t, 51> t{};
+        for (int d = 0; d <= 50; ++d) {
+            int b = 0;
+            while (Loupe::BoxHalf[b] < d)
+                ++b;
+            t[std::size_t(d)] = std::uint8_t(b);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// sum[i] += v[i] where a is null or a[i] is not 0, for n samples of T
+// (uint8_t or uint16_t); integer sums, so the vector body adds what the
+// scalar tail would.
+template <typename T>
+void addVisibleSamples(std::uint32_t* sum, const T* v, const T* a, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto add4 = [&](int at, __m128i words32) {
+        __m128i* d = reinterpret_cast<__m128i*>(sum + at);
+        _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), words32));
+    };
+    if constexpr (sizeof(T) == 1) {
+        for (; i + 16 <= n; i += 16) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+            if (a)
+                x = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), x);
+            const __m128i lo = _mm_unpacklo_epi8(x, zero), hi = _mm_unpackhi_epi8(x, zero);
+            add4(i, _mm_unpacklo_epi16(lo, zero));
+            add4(i + 4, _mm_unpackhi_epi16(lo, zero));
+            add4(i + 8, _mm_unpacklo_epi16(hi, zero));
+            add4(i + 12, _mm_unpackhi_epi16(hi, zero));
+        }
+    } else {
+        for (; i + 8 <= n; i += 8) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+            if (a)
+                x = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero),
+                                     x);
+            add4(i, _mm_unpacklo_epi16(x, zero));
+            add4(i + 4, _mm_unpackhi_epi16(x, zero));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (!a || a[i] != 0)
+            sum[i] += v[i];
+}
+
+// count[i] += 1 where a is null or a[i] is not 0, for n samples.
+template <typename T>
+void addVisibleCounts(std::uint32_t* count, const T* a, int n)
+{
+    if (!a) {
+        for (int i = 0; i < n; ++i)
+            count[i] += 1;
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto add4 = [&](int at, __m128i words32) {
+        __m128i* d = reinterpret_cast<__m128i*>(count + at);
+        _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), words32));
+    };
+    if constexpr (sizeof(T) == 1) {
+        const __m128i one = _mm_set1_epi8(1);
+        for (; i + 16 <= n; i += 16) {
+            const __m128i x = _mm_andnot_si128(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), one);
+            const __m128i lo = _mm_unpacklo_epi8(x, zero), hi = _mm_unpackhi_epi8(x, zero);
+            add4(i, _mm_unpacklo_epi16(lo, zero));
+            add4(i + 4, _mm_unpackhi_epi16(lo, zero));
+            add4(i + 8, _mm_unpacklo_epi16(hi, zero));
+            add4(i + 12, _mm_unpackhi_epi16(hi, zero));
+        }
+    } else {
+        const __m128i one = _mm_set1_epi16(1);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i x = _mm_andnot_si128(
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), one);
+            add4(i, _mm_unpacklo_epi16(x, zero));
+            add4(i + 4, _mm_unpackhi_epi16(x, zero));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        count[i] += a[i] != 0 ? 1u : 0u;
+}
+
+// The box sums straight from the level's tiles, for integer samples (whose
+// sums are exact, so any order gives the ones of the ring walk). Each row of
+// box101 is added into the column sums of its band (the rows of the first
+// box that holds it), one add per sample along the contiguous rows of the
+// tiles; the bands' column sums together give each box's columns, and the
+// box's columns its sum. sums[b][c] over the visible pixels (alpha not 0, or
+// every pixel without an alpha channel) of component channel c; counts[b]
+// of them.
+template <typename T>
+void sumBoxesFromTiles(const DS::DataChannel* const* channels, int n, const DS::DataChannel* alpha,
+                       const IRect& box101, const IPoint& q, std::uint64_t (&sums)[6][5],
+                       std::uint32_t (&counts)[6])
+{
+    constexpr int Width = 2 * Loupe::BoxHalf[5] + 1;
+    const std::array<std::uint8_t, 51>& firstBox = firstBoxTable();
+    // Column sums per band (at most 101 rows of 65535 fit 32 bits).
+    std::uint32_t bandSums[6][5][Width];
+    std::uint32_t bandCounts[6][Width];
+    std::memset(bandSums, 0, sizeof bandSums);
+    std::memset(bandCounts, 0, sizeof bandCounts);
+    const int w = box101.width();
+
+    const int tx0 = box101.left >> DS::TileShift;
+    const int tx1 = (box101.right - 1) >> DS::TileShift;
+    for (int ty = box101.top >> DS::TileShift; ty <= (box101.bottom - 1) >> DS::TileShift; ++ty) {
+        const int y0 = std::max(box101.top, ty << DS::TileShift);
+        const int y1 = std::min(box101.bottom, (ty + 1) << DS::TileShift);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const int x0 = std::max(box101.left, tx << DS::TileShift);
+            const int x1 = std::min(box101.right, (tx + 1) << DS::TileShift);
+            const int len = x1 - x0, at = x0 - box101.left;
+            // Row y of channel k: rows[k] + (y - y0) * steps[k], a step of 0
+            // for a uniform tile, whose value fills flat[k].
+            std::optional<DS::DataChannel::TileReadOnly> cursors[6];
+            const T* rows[6];
+            std::size_t steps[6];
+            T flat[6][DS::TileSize];
+            const auto attach = [&](int k, const DS::DataChannel* ch) {
+                const DS::DataChannel::TileReadOnly& cursor = cursors[k].emplace(ch, ty * ch->tilesX() + tx);
+                DS::DataChannel::Tile* tile = cursor.tile();
+                const int state = tile ? tile->state() : int(DS::DataChannel::TileState_Uniform);
+                if (!tile || state == DS::DataChannel::TileState_Uniform || state == 3) {
+                    T v{};
+                    if (tile)
+                        cursor.value(&v);
+                    std::fill_n(flat[k], len, v);
+                    rows[k] = flat[k];
+                    steps[k] = 0;
+                } else {
+                    rows[k] = cursor.dataAs<T>() + std::size_t(y0 & DS::TileMask) * DS::TileSize +
+                              std::size_t(x0 & DS::TileMask);
+                    steps[k] = DS::TileSize;
+                }
+            };
+            for (int c = 0; c < n; ++c)
+                attach(c, channels[c]);
+            if (alpha)
+                attach(5, alpha);
+            for (int y = y0; y < y1; ++y) {
+                const int band = firstBox[std::size_t(std::abs(y - q.y))];
+                const std::size_t r = std::size_t(y - y0);
+                const T* a = alpha ? rows[5] + r * steps[5] : nullptr;
+                addVisibleCounts<T>(bandCounts[band] + at, a, len);
+                for (int c = 0; c < n; ++c)
+                    addVisibleSamples<T>(bandSums[band][c] + at, rows[c] + r * steps[c], a, len);
+            }
+        }
+    }
+
+    // Box b: the columns of bands 0 .. b over its own columns.
+    std::uint32_t columns[5][Width] = {};
+    std::uint32_t columnCounts[Width] = {};
+    for (int b = 0; b < 6; ++b) {
+        for (int i = 0; i < w; ++i)
+            columnCounts[i] += bandCounts[b][i];
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < w; ++i)
+                columns[c][i] += bandSums[b][c][i];
+        const int a = Loupe::BoxHalf[b];
+        const int l = std::max(q.x - a, box101.left) - box101.left;
+        const int h = std::min(q.x + a + 1, box101.right) - box101.left;
+        for (int i = l; i < h; ++i)
+            counts[b] += columnCounts[i];
+        for (int c = 0; c < n; ++c)
+            for (int i = l; i < h; ++i)
+                sums[b][c] += columns[c][i];
+    }
+}
+
+} // namespace
+
+namespace Loupe {
+
+void HslToRgb(float h, float s, float l, float& r, float& g, float& b) { hslToRgb(h, s, l, r, g, b); }
 
 void RgbToHsl(float r, float g, float b, float& h, float& s, float& l)
 {
@@ -261,11 +564,12 @@ void EyeDropperTool::RenderLoupe()
     Loupe::RgbToHsl(float(S.redF()), float(S.greenF()), float(S.blueF()), hue, saturation, lightness);
     const float lighter = std::min(1.0f, lightness + 0.2f), darker = std::max(0.0f, lightness - 0.2f);
 
+    // Only the ring's cells are ever written: the pixels outside them stay
+    // transparent from the first redraw on.
     const std::size_t bytes = std::size_t(Loupe::Size) * Loupe::Size * 4;
-    if (loupeBuffer.size() < bytes)
-        loupeBuffer.resize(bytes);
-    std::uint8_t* out = loupeBuffer.data();
-    std::memset(out, 0, bytes);
+    if (ringPixels.size() != bytes)
+        ringPixels.assign(bytes, 0);
+    std::uint8_t* out = ringPixels.data();
     // The patches' bytes, taken out of their colours once per redraw.
     struct Rgb {
         std::uint8_t r, g, b;
@@ -297,19 +601,12 @@ void EyeDropperTool::RenderLoupe()
         case RingCell::Neighbor:
             put(px, neighbors[cell.sector]);
             break;
-        case RingCell::Box:
+        default:
             put(px, boxes[cell.sector]);
             break;
-        default: {
-            float r, g, b;
-            Loupe::HslToRgb(hue, saturation, rampLightness(cell.angle, lighter, darker), r, g, b);
-            px[0] = std::uint8_t(std::lround(r * 255.0f));
-            px[1] = std::uint8_t(std::lround(g * 255.0f));
-            px[2] = std::uint8_t(std::lround(b * 255.0f));
-            px[3] = 255;
-        }
         }
     }
+    drawRamp(ring, out, hue, saturation, lighter, darker);
     // Two ring images take turns: the loupe's shape shares the one drawn
     // last, so the other one is the tool's alone and is written in place,
     // without a copy on write; handing it over then only swaps the shared
@@ -352,21 +649,36 @@ void EyeDropperTool::UpdateLoupe(const IPoint& q)
         return;
     const DS::DataPyramidLevel& first = source.level(0);
     const DS::PixelFormat format = first.pixelFormat(kImageChannels);
-    const std::size_t stride = std::size_t(box101.width()) * std::size_t(format.bytesPerPixel());
-    loupeBuffer.resize(stride * std::size_t(box101.height()));
-    source.getData(box101, loupeBuffer.data(), unsigned(stride), format);
-    switch (first.channelType()) {
+    // Integer boxes are summed straight from the tiles of the level the
+    // buffer would be read from; then the buffer holds only the pixel and
+    // its neighbours.
+    const DS::DataPyramidLevel& base = source.level(source.baseLevel());
+    const DS::ChannelType type = first.channelType();
+    bool fromTiles = type == DS::ChannelType_UInt8 || type == DS::ChannelType_UInt16;
+    for (int e = 0; e < format.count() && fromTiles; ++e) {
+        const ChannelId id = format.entry(e).id;
+        fromTiles = int(id) > 0 && format.entry(e).type == type && base.channelType(id) == type;
+    }
+    IRect buffered = fromTiles ? IRect(q.x - 1, q.y - 1, q.x + 2, q.y + 2).intersected(box101) : box101;
+    if (buffered.isEmpty())
+        buffered = IRect(q.x, q.y, q.x, q.y); // the pixel and its neighbours are all outside
+    const std::size_t stride = std::size_t(buffered.width()) * std::size_t(format.bytesPerPixel());
+    loupeBuffer.resize(stride * std::size_t(buffered.height()));
+    if (!buffered.isEmpty())
+        source.getData(buffered, loupeBuffer.data(), unsigned(stride), format);
+    const DS::DataPyramidLevel* tiles = fromTiles ? &base : nullptr;
+    switch (type) {
     case DS::ChannelType_UInt8:
-        ReadRingSamples<std::uint8_t>(format, box101, q);
+        ReadRingSamples<std::uint8_t>(format, box101, buffered, q, tiles);
         break;
     case DS::ChannelType_UInt16:
-        ReadRingSamples<std::uint16_t>(format, box101, q);
+        ReadRingSamples<std::uint16_t>(format, box101, buffered, q, tiles);
         break;
     case DS::ChannelType_Float:
-        ReadRingSamples<float>(format, box101, q);
+        ReadRingSamples<float>(format, box101, buffered, q, nullptr);
         break;
     case DS::ChannelType_Double:
-        ReadRingSamples<double>(format, box101, q);
+        ReadRingSamples<double>(format, box101, buffered, q, nullptr);
         break;
     default:
         return;
@@ -375,17 +687,18 @@ void EyeDropperTool::UpdateLoupe(const IPoint& q)
 }
 
 template <typename T>
-void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect& box101, const IPoint& q)
+void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect& box101, const IRect& buffered,
+                                     const IPoint& q, const DS::DataPyramidLevel* tiles)
 {
     setAllAlpha(0.0f);
     const int bpp = format.bytesPerPixel();
-    const std::size_t stride = std::size_t(box101.width()) * std::size_t(bpp);
+    const std::size_t stride = std::size_t(buffered.width()) * std::size_t(bpp);
     const std::uint8_t* base = loupeBuffer.data();
     const int alphaIndex = format.indexOf(ChannelId_Alpha);
     const int alphaOffset = alphaIndex >= 0 ? format.offset(alphaIndex) : -1;
     const auto sampleAt = [&](int x, int y, int offset) {
         T v;
-        std::memcpy(&v, base + std::size_t(y - box101.top) * stride + std::size_t(x - box101.left) * std::size_t(bpp) +
+        std::memcpy(&v, base + std::size_t(y - buffered.top) * stride + std::size_t(x - buffered.left) * std::size_t(bpp) +
                             std::size_t(offset),
                     sizeof(T));
         return v;
@@ -393,22 +706,12 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
     // A NaN alpha counts as present, as any value but zero does.
     const auto visible = [&](int x, int y) { return alphaOffset < 0 || !(sampleAt(x, y, alphaOffset) == T(0)); };
 
-    // firstBox[d]: the smallest box holding the pixels at distance d.
-    static const auto firstBox = [] {
-        std::array<std::uint8_t, 51> t{};
-        for (int d = 0; d <= 50; ++d) {
-            int b = 0;
-            while (Loupe::BoxHalf[b] < d)
-                ++b;
-            t[std::size_t(d)] = std::uint8_t(b);
-        }
-        return t;
-    }();
+    const std::array<std::uint8_t, 51>& firstBox = firstBoxTable();
     // The colour components the document has, with their place in the
     // pixel and in the colour.
     const DS::PixelFormat colorFormat = sampleColor.GetPixelFormat();
     constexpr int MaxComponents = 5;
-    int offsets[MaxComponents], components[MaxComponents];
+    int offsets[MaxComponents], components[MaxComponents], ids[MaxComponents];
     int n = 0;
     for (int e = 0; e < format.count() && n < MaxComponents; ++e) {
         const int id = int(format.entry(e).id);
@@ -416,6 +719,7 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
         if (id < ChannelId_Gray || id > ChannelId_Indexed || component < 0)
             continue;
         offsets[n] = format.offset(e);
+        ids[n] = id;
         components[n++] = component;
     }
     // The boxes are nested: each pixel is summed once, into the ring of the
@@ -424,7 +728,23 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
     using Sum = std::conditional_t<std::is_integral_v<T>, std::uint64_t, double>;
     Sum ringSums[6][MaxComponents] = {};
     std::uint32_t ringCounts[6] = {};
-    for (int y = box101.top; y < box101.bottom; ++y) {
+    if constexpr (std::is_integral_v<T>) {
+        if (tiles) {
+            const DS::DataChannel* channels[MaxComponents];
+            for (int c = 0; c < n; ++c)
+                channels[c] = tiles->channelIn(box101, ChannelId(ids[c]));
+            const DS::DataChannel* alpha = alphaOffset >= 0 ? tiles->channelIn(box101, ChannelId_Alpha) : nullptr;
+            // Those are box sums: the rings are their differences (exact, as
+            // the sums are).
+            sumBoxesFromTiles<T>(channels, n, alpha, box101, q, ringSums, ringCounts);
+            for (int b = 5; b > 0; --b) {
+                ringCounts[b] -= ringCounts[b - 1];
+                for (int c = 0; c < n; ++c)
+                    ringSums[b][c] -= ringSums[b - 1][c];
+            }
+        }
+    }
+    for (int y = box101.top; y < box101.bottom && !tiles; ++y) {
         const int dy = std::abs(y - q.y);
         const std::uint8_t* px = base + std::size_t(y - box101.top) * stride;
         for (int x = box101.left; x < box101.right; ++x, px += bpp) {
@@ -458,7 +778,7 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
         boxColors[b].values[3] = 1.0f;
     }
     const auto takePixel = [&](DS::ColorExchange& color, int x, int y) {
-        if (x < box101.left || x >= box101.right || y < box101.top || y >= box101.bottom || !visible(x, y))
+        if (x < buffered.left || x >= buffered.right || y < buffered.top || y >= buffered.bottom || !visible(x, y))
             return;
         color.values[3] = 1.0f;
         for (int e = 0; e < format.count(); ++e) {

@@ -25,6 +25,10 @@
 
 namespace Ilvex {
 
+namespace DataStorage {
+class DataPyramidLevel;
+}
+
 class DataUtils;
 
 namespace Loupe {
@@ -129,8 +133,12 @@ signals:
     void colorSelected(QColor color);
 
 private:
+    // The box means from the level's tiles when tiles is given (integer
+    // samples), else from the sample buffer, which holds box101; the pixel
+    // and its neighbours from the sample buffer, which holds `buffered`.
     template <typename T>
-    void ReadRingSamples(const DataStorage::PixelFormat& format, const IRect& box101, const IPoint& q);
+    void ReadRingSamples(const DataStorage::PixelFormat& format, const IRect& box101, const IRect& buffered,
+                         const IPoint& q, const DataStorage::DataPyramidLevel* tiles);
     void placeLoupe(const IPoint& viewportPoint);
     void setAllAlpha(float alpha);
 
@@ -148,6 +156,8 @@ private:
     GPU::Decoration loupe;
     GPU::FastViewport* loupeViewport = nullptr;
     std::vector<std::uint8_t> loupeBuffer;
+    // The ring image's pixels (8-bit red, green, blue, alpha) as drawn last.
+    std::vector<std::uint8_t> ringPixels;
     // What "sRGB" means for every colour the tool hands out.
     CMM::cProfile::ptr_t srgbProfile;
     // The loupe converts fourteen colours per redraw.

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <thread>
 #include <type_traits>
@@ -419,6 +420,128 @@ TEST(BlurStrips, CancelInSecondPassKeepsCountedStripsOnly)
     cancelInSecondPass<uint8_t>();
     cancelInSecondPass<uint16_t>();
     cancelInSecondPass<float>();
+}
+
+// Keeps every strip to its box passes one after the other for the scope.
+class PassByPass {
+public:
+    PassByPass() { Testing::passByPass(true); }
+    ~PassByPass() { Testing::passByPass(false); }
+    PassByPass(const PassByPass&) = delete;
+    PassByPass& operator=(const PassByPass&) = delete;
+};
+
+// Noise biased to the ends of the range: runs of 0 and of full scale, whole
+// uniform tiles of either, and for floats values beyond 0..1, infinities and
+// NaNs (which spread through the running sums exactly as they would pass by
+// pass).
+template <class T>
+Image<T> edgeBiased(int w, int h, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> pick(0, 15);
+    Image<T> im(w, h);
+    for (T& v : im.px) {
+        const int k = pick(rng);
+        if (k < 3)
+            v = T(0);
+        else if (k < 6)
+            v = fromUnit<T>(1.0);
+        else if constexpr (std::is_same_v<T, float>) {
+            if (k == 6)
+                v = std::numeric_limits<float>::quiet_NaN();
+            else if (k == 7)
+                v = (pick(rng) & 1) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+            else if (k == 8)
+                v = float(unit(rng) * 4.0 - 2.0);
+            else
+                v = float(unit(rng));
+        } else
+            v = fromUnit<T>(unit(rng));
+    }
+    // Uniform tiles: a block of zeros and one of full scale, with computed
+    // tiles between and around them.
+    for (int y = 64; y < std::min(h, 192); ++y)
+        for (int x = 0; x < std::min(w, 64); ++x)
+            im.at(x, y) = T(0);
+    for (int y = 0; y < std::min(h, 128); ++y)
+        for (int x = 128; x < std::min(w, 192); ++x)
+            im.at(x, y) = fromUnit<T>(1.0);
+    return im;
+}
+
+// Short radii run the box passes of a strip interleaved, tile by tile: every
+// result equals the pass-by-pass run bit for bit, with and without a
+// progress (which keeps the writes until the strip is done), on one thread
+// and the pool, for ragged sizes, sub-rectangles, clips off the origin,
+// uniform tiles, radii up to the last one interleaved (62) and the first
+// beyond it, and the weighted passes (alpha in, alpha out).
+template <class T>
+void interleavedEqualsPassByPass(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const int sizes[][2] = {{65, 203}, {203, 65}, {127, 130}, {257, 199}, {3, 141}, {141, 1}};
+    const float sigmas[][2] = {{0.5f, 0.5f}, {2.0f, 2.0f}, {1.3f, 7.7f}, {20.0f, 3.0f}, {61.0f, 62.4f}, {64.0f, 2.0f}};
+    for (int round = 0; round < 6; ++round) {
+        const int w = sizes[round][0], h = sizes[round][1];
+        const float* s = sigmas[round];
+        const Image<T> img = edgeBiased<T>(w, h, rng);
+        const DataChannel src = toChannel(img);
+        const IRect clip = round % 2 ? IRect(0, 0, w, h) : IRect(1, 2, w, h - 1);
+        const IRect rect = round % 3 ? IRect(w / 5, h / 7, w - 1, h) : IRect(0, 0, w, h);
+        for (bool withProgress : {false, true}) {
+            for (unsigned int threads : {1u, 8u}) {
+                const PoolWidth width(threads);
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " sigma " << s[0] << "," << s[1] << " threads "
+                                                << threads << " progress " << withProgress);
+                ProgressData p1, p2;
+                DataChannel want = toChannel(img), got = toChannel(img);
+                {
+                    const PassByPass order;
+                    gaussianBlur<T>(src, want, s, rect, clip, withProgress ? &p1 : nullptr, round % 2 == 0);
+                }
+                gaussianBlur<T>(src, got, s, rect, clip, withProgress ? &p2 : nullptr, round % 2 == 0);
+                expectSame(fromChannel<T>(got), fromChannel<T>(want), "pass by pass");
+            }
+        }
+
+        // The weighted passes: source samples times alphaIn, results divided
+        // by alphaOut (with zeros, so some are left undivided).
+        const Image<T> alpha = edgeBiased<T>(w, h, rng);
+        Image<float> divisor(w, h);
+        for (float& v : divisor.px)
+            v = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 0.0f
+                                                                   : std::uniform_real_distribution<float>(0.01f, 1.0f)(rng);
+        const DataChannel alphaIn = toChannel(alpha), alphaOut = toChannel(divisor);
+        GaussBoxParams params;
+        params.init(3, s[0], s[1]);
+        const IRect all(0, 0, w, h);
+        const IRect range = blurTileRange(blurSourceArea(params, rect, all));
+        for (bool withProgress : {false, true}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " weighted, progress " << withProgress);
+            DataChannel want(all.size(), channelTypeOf<T>()), got(all.size(), channelTypeOf<T>());
+            ProgressData p1, p2;
+            {
+                const PassByPass order;
+                DataChannel work(blurWorkSize(range, all), ChannelType_Float);
+                BlurBuffers<T> buffers(all.size(), range);
+                blurPasses<T>(src, want, &alphaIn, &alphaOut, work, params, buffers, rect, all,
+                              withProgress ? &p1 : nullptr, round % 2 == 0);
+            }
+            DataChannel work(blurWorkSize(range, all), ChannelType_Float);
+            BlurBuffers<T> buffers(all.size(), range);
+            blurPasses<T>(src, got, &alphaIn, &alphaOut, work, params, buffers, rect, all,
+                          withProgress ? &p2 : nullptr, round % 2 == 0);
+            expectSame(fromChannel<T>(got), fromChannel<T>(want), "weighted pass by pass");
+        }
+    }
+}
+
+TEST(BlurStrips, InterleavedPassesEqualPassByPass)
+{
+    interleavedEqualsPassByPass<uint8_t>(601);
+    interleavedEqualsPassByPass<uint16_t>(602);
+    interleavedEqualsPassByPass<float>(603);
 }
 
 } // namespace

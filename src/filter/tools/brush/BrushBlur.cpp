@@ -1,9 +1,11 @@
 #include "filter/tools/brush/BrushRules.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
+#include "filter/tools/brush/BrushBlurRows.h"
 #include "filter/tools/brush/GaussianKernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +47,9 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
     index.assign(std::size_t(w) * std::size_t(out.height()), 0);
     const bool comparable = applied.size() == coverage.size() && applied.type() == ChannelType_UInt16;
     bool any = false;
+    // usable[k]: k when kernel k blurs, else 0.
+    std::array<std::uint8_t, BlurKernels::Count> usable{};
+    bool usableKnown = false;
     for (int ty = out.top >> TileShift; ty <= (out.bottom - 1) >> TileShift; ++ty) {
         for (int tx = out.left >> TileShift; tx <= (out.right - 1) >> TileShift; ++tx) {
             const int slot = ty * coverage.tilesX() + tx;
@@ -74,63 +79,39 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
             DataChannel::TileReadOnly a(comparable ? &applied : &coverage, comparable ? slot : -1);
             const std::uint16_t* cov = c.dataAs<std::uint16_t>();
             const std::uint16_t* old = comparable ? a.dataAs<std::uint16_t>() : nullptr;
+            if (!usableKnown) {
+                // Kernel 0 and the empty ones leave the sample alone.
+                for (int i = 0; i < BlurKernels::Count; ++i)
+                    usable[std::size_t(i)] = table.kernels[std::size_t(i)].empty() ? 0 : std::uint8_t(i);
+                usable[0] = 0;
+                usableKnown = true;
+            }
             for (int y = area.top; y < area.bottom; ++y) {
                 const int row = (y & TileMask) * TileSize;
-                std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(w);
-                for (int x = area.left; x < area.right; ++x) {
-                    const int i = row + (x & TileMask);
-                    const std::uint16_t v = cov[i];
-                    if (v <= 256 || (old && old[i] == v))
-                        continue;
-                    const int kernel = v / 257;
-                    if (table.kernels[std::size_t(kernel)].empty())
-                        continue;
-                    k[x - out.left] = std::uint8_t(kernel);
-                    any = true;
-                }
+                std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(w) + (area.left - out.left);
+                const std::uint16_t* v = cov + row + (area.left & TileMask);
+                const std::uint16_t* o = old ? old + row + (area.left & TileMask) : nullptr;
+                const int n = area.width();
+                // Levels up to 256 give kernel 0 (256 / 257); one unchanged
+                // since the last call gives 0 too.
+                std::uint8_t seen = 0;
+                if (o)
+                    for (int x = 0; x < n; ++x) {
+                        const std::uint8_t kernel = v[x] != o[x] ? usable[std::size_t(v[x] / 257)] : std::uint8_t(0);
+                        k[x] = kernel;
+                        seen |= kernel;
+                    }
+                else
+                    for (int x = 0; x < n; ++x) {
+                        const std::uint8_t kernel = usable[std::size_t(v[x] / 257)];
+                        k[x] = kernel;
+                        seen |= kernel;
+                    }
+                any |= seen != 0;
             }
         }
     }
     return any;
-}
-
-// out[i] = the sum over j of w[j] x rows[j][i], j ascending from 0, for n
-// samples: one running sum per sample, kept in registers; a multiply and an
-// add, each rounded, in the vector body as in the scalar tail.
-void weightedSum(float* out, const float* const* rows, const float* w, int m, int n)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 8 <= n; i += 8) {
-        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
-        for (int j = 0; j < m; ++j) {
-            const __m128 wv = _mm_set1_ps(w[j]);
-            a = _mm_add_ps(a, _mm_mul_ps(wv, _mm_loadu_ps(rows[j] + i)));
-            b = _mm_add_ps(b, _mm_mul_ps(wv, _mm_loadu_ps(rows[j] + i + 4)));
-        }
-        _mm_storeu_ps(out + i, a);
-        _mm_storeu_ps(out + i + 4, b);
-    }
-#endif
-    for (; i < n; ++i) {
-        float a = 0.0f;
-        for (int j = 0; j < m; ++j)
-            a += w[j] * rows[j][i];
-        out[i] = a;
-    }
-}
-
-template <class T>
-T storedValue(float v)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        return v;
-    } else {
-        // Halves away from zero; the value is never negative here.
-        const float c = std::clamp(v, 0.0f, float(std::numeric_limits<T>::max()));
-        const int i = int(c);
-        return T(i + (c - float(i) >= 0.5f ? 1 : 0));
-    }
 }
 
 // The end of the run of value k in row that continues at from.
@@ -218,6 +199,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     std::vector<float> src, result;
     std::vector<float> columns(std::size_t(outW) + 2 * reach + 2);
     std::vector<float> sums(static_cast<std::size_t>(outW));
+    const BrushBlurRows::WeightedSum weightedSum = BrushBlurRows::weightedSum();
 
     for (int stripTop = out.top; stripTop < out.bottom;) {
         const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
@@ -313,9 +295,8 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 const std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(outW);
                 const float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
                 T* dst = data + (y & TileMask) * TileSize;
-                for (int x = area.left; x < area.right; ++x)
-                    if (k[x - out.left])
-                        dst[x & TileMask] = storedValue<T>(res[x - out.left]);
+                BrushBlurRows::storeBlurred(dst + (area.left & TileMask), res + (area.left - out.left), k + (area.left - out.left),
+                                area.width());
             }
         }
         stripTop = stripBottom;

@@ -1,0 +1,225 @@
+#include "filter/tools/brush/BrushBlurRows.h"
+
+#include "datastorage/base/SimdLevel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include <immintrin.h>
+
+namespace Ilvex::BrushBlurRows {
+
+void weightedSumScalar(float* out, const float* const* rows, const float* w, int m, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        float a = 0.0f;
+        for (int j = 0; j < m; ++j)
+            a += w[j] * rows[j][i];
+        out[i] = a;
+    }
+}
+
+// Each sum is a chain of additions one row after the other; four chains side
+// by side keep the adder busy while one of them waits for its last result.
+void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
+        for (int j = 0; j < m; ++j) {
+            const __m128 wv = _mm_set1_ps(w[j]);
+            const float* r = rows[j] + i;
+            a0 = _mm_add_ps(a0, _mm_mul_ps(wv, _mm_loadu_ps(r)));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(wv, _mm_loadu_ps(r + 4)));
+            a2 = _mm_add_ps(a2, _mm_mul_ps(wv, _mm_loadu_ps(r + 8)));
+            a3 = _mm_add_ps(a3, _mm_mul_ps(wv, _mm_loadu_ps(r + 12)));
+        }
+        _mm_storeu_ps(out + i, a0);
+        _mm_storeu_ps(out + i + 4, a1);
+        _mm_storeu_ps(out + i + 8, a2);
+        _mm_storeu_ps(out + i + 12, a3);
+    }
+    for (; i + 4 <= n; i += 4) {
+        __m128 a = _mm_setzero_ps();
+        for (int j = 0; j < m; ++j)
+            a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[j]), _mm_loadu_ps(rows[j] + i)));
+        _mm_storeu_ps(out + i, a);
+    }
+    for (; i < n; ++i) {
+        float a = 0.0f;
+        for (int j = 0; j < m; ++j)
+            a += w[j] * rows[j][i];
+        out[i] = a;
+    }
+}
+
+// GCC takes the target for the whole region; clang ignores that pragma and
+// needs the attribute on every function of the region.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
+
+void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n)
+{
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(),
+               a3 = _mm256_setzero_ps();
+        for (int j = 0; j < m; ++j) {
+            const __m256 wv = _mm256_set1_ps(w[j]);
+            const float* r = rows[j] + i;
+            a0 = _mm256_add_ps(a0, _mm256_mul_ps(wv, _mm256_loadu_ps(r)));
+            a1 = _mm256_add_ps(a1, _mm256_mul_ps(wv, _mm256_loadu_ps(r + 8)));
+            a2 = _mm256_add_ps(a2, _mm256_mul_ps(wv, _mm256_loadu_ps(r + 16)));
+            a3 = _mm256_add_ps(a3, _mm256_mul_ps(wv, _mm256_loadu_ps(r + 24)));
+        }
+        _mm256_storeu_ps(out + i, a0);
+        _mm256_storeu_ps(out + i + 8, a1);
+        _mm256_storeu_ps(out + i + 16, a2);
+        _mm256_storeu_ps(out + i + 24, a3);
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256 a = _mm256_setzero_ps();
+        for (int j = 0; j < m; ++j)
+            a = _mm256_add_ps(a, _mm256_mul_ps(_mm256_set1_ps(w[j]), _mm256_loadu_ps(rows[j] + i)));
+        _mm256_storeu_ps(out + i, a);
+    }
+    // The rest (fewer than eight samples): four at a time, then one.
+    for (; i + 4 <= n; i += 4) {
+        __m128 a = _mm_setzero_ps();
+        for (int j = 0; j < m; ++j)
+            a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[j]), _mm_loadu_ps(rows[j] + i)));
+        _mm_storeu_ps(out + i, a);
+    }
+    for (; i < n; ++i) {
+        float a = 0.0f;
+        for (int j = 0; j < m; ++j)
+            a += w[j] * rows[j][i];
+        out[i] = a;
+    }
+}
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
+#pragma GCC pop_options
+
+namespace {
+
+template <class T>
+T storedValue(float v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return v;
+    } else {
+        // Halves away from zero; the value is never negative here.
+        const float c = std::clamp(v, 0.0f, float(std::numeric_limits<T>::max()));
+        const int i = int(c);
+        return T(i + (c - float(i) >= 0.5f ? 1 : 0));
+    }
+}
+
+// dst[i] = storedValue(res[i]) where kernel[i] is not 0, for n samples; the
+// vector body gives the scalar results (a NaN becomes 0 either way: maxps
+// returns its second operand, the scalar conversion's 0x80000000 keeps no
+// low bits) and leaves the other samples as they were.
+template <class T>
+void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int n, bool vector)
+{
+    (void)vector; // floats are copied as they are
+    int i = 0;
+    if constexpr (!std::is_same_v<T, float>) {
+        if (vector) {
+            const __m128 top = _mm_set1_ps(float(std::numeric_limits<T>::max()));
+            const __m128 half = _mm_set1_ps(0.5f);
+            const auto rounded = [&](const float* p) {
+                const __m128 c = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), _mm_setzero_ps()), top);
+                const __m128i t = _mm_cvttps_epi32(c);
+                const __m128 frac = _mm_sub_ps(c, _mm_cvtepi32_ps(t));
+                return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmpge_ps(frac, half)));
+            };
+            const __m128i zero = _mm_setzero_si128();
+            if constexpr (sizeof(T) == 1) {
+                for (; i + 16 <= n; i += 16) {
+                    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel + i));
+                    const __m128i keep = _mm_cmpeq_epi8(k, zero);
+                    if (_mm_movemask_epi8(keep) == 0xffff)
+                        continue;
+                    const __m128i lo = _mm_packs_epi32(rounded(res + i), rounded(res + i + 4));
+                    const __m128i hi = _mm_packs_epi32(rounded(res + i + 8), rounded(res + i + 12));
+                    const __m128i v = _mm_packus_epi16(lo, hi);
+                    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+                    const __m128i old = _mm_loadu_si128(d);
+                    _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, v)));
+                }
+            } else {
+                const __m128i bias = _mm_set1_epi32(32768);
+                const __m128i flip = _mm_set1_epi16(-32768);
+                for (; i + 8 <= n; i += 8) {
+                    __m128i k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kernel + i));
+                    k = _mm_unpacklo_epi8(k, k);
+                    const __m128i keep = _mm_cmpeq_epi16(k, zero);
+                    if (_mm_movemask_epi8(keep) == 0xffff)
+                        continue;
+                    // No unsigned 32-to-16 pack in SSE2: shift into the signed
+                    // range, pack, shift back.
+                    const __m128i v = _mm_xor_si128(
+                        _mm_packs_epi32(_mm_sub_epi32(rounded(res + i), bias), _mm_sub_epi32(rounded(res + i + 4), bias)),
+                        flip);
+                    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+                    const __m128i old = _mm_loadu_si128(d);
+                    _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, v)));
+                }
+            }
+        }
+    }
+    for (; i < n; ++i)
+        if (kernel[i])
+            dst[i] = storedValue<T>(res[i]);
+}
+
+} // namespace
+
+void storeBlurred(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
+{
+    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() >= 1);
+}
+
+void storeBlurred(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n)
+{
+    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() >= 1);
+}
+
+void storeBlurred(float* dst, const float* res, const std::uint8_t* kernel, int n)
+{
+    storeBlurredRows(dst, res, kernel, n, false);
+}
+
+void storeBlurredScalar(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
+{
+    storeBlurredRows(dst, res, kernel, n, false);
+}
+
+void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n)
+{
+    storeBlurredRows(dst, res, kernel, n, false);
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+WeightedSum weightedSum()
+{
+    if (DataStorage::getSimdLevel() < 1)
+        return &weightedSumScalar;
+    return hasAvx2() ? &weightedSumAvx2 : &weightedSumSse2;
+}
+
+} // namespace Ilvex::BrushBlurRows

@@ -1,0 +1,40 @@
+#pragma once
+
+// The row of the blur brush: weighted sums of rows of floats, the same
+// single-precision multiply and add per sample in every form (the build keeps
+// -ffp-contract=off), so all of them give identical results.
+
+#include <cstdint>
+
+namespace Ilvex::BrushBlurRows {
+
+// out[i] = the sum over j of w[j] x rows[j][i], j ascending from 0 and the
+// sum starting at 0, for n samples (m rows). rows may overlap, out may not
+// overlap any of them.
+using WeightedSum = void (*)(float* out, const float* const* rows, const float* w, int m, int n);
+
+void weightedSumScalar(float* out, const float* const* rows, const float* w, int m, int n);
+// Sixteen samples at a time with 128-bit operations, then four, then the
+// scalar form.
+void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n);
+// Thirty-two samples at a time with 256-bit operations, then eight, then the
+// SSE2 form; only where the processor has AVX2 (hasAvx2).
+void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n);
+
+// The blurred samples into a mask row: dst[i] = res[i] where kernel[i] is
+// not 0 (integers clamped to 0 .. full scale, then rounded halves away from
+// zero; NaN gives 0), the other samples left as they are. The integer forms
+// run eight or sixteen samples at a time with SSE2 (the scalar form when the
+// process-wide SIMD level is 0); the Scalar forms are the reference.
+void storeBlurred(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
+void storeBlurred(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n);
+void storeBlurred(float* dst, const float* res, const std::uint8_t* kernel, int n);
+void storeBlurredScalar(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
+void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n);
+
+bool hasAvx2();
+// The widest form the processor runs (the scalar one when the process-wide
+// SIMD level is 0).
+WeightedSum weightedSum();
+
+} // namespace Ilvex::BrushBlurRows

@@ -17,7 +17,10 @@ inline void ensureApplication()
     static int argc = 1;
     static char name[] = "ilvex-bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit Qt's own thread storage may be gone before
+    // a static application object, and the window system surfaces the
+    // loupe's benchmark made would crash its destructor.
+    new QApplication(argc, argv);
 }
 
 } // namespace BenchSupport

@@ -56,6 +56,10 @@ protected:
     virtual void prepareTile(int tile) = 0;
     // Called once per grow, before anything is tested.
     virtual void onStart(const IPoint& seed);
+    // Which pixels (x, y), left <= x < right (at most 64 of them, all in the
+    // tile last given to prepareTile), may join: bit x - left. Must give
+    // acceptPixel's answers; this one asks it pixel by pixel.
+    virtual std::uint64_t acceptRow(int y, int left, int right);
 
 
 private:
@@ -66,6 +70,7 @@ private:
     void visitTile(int tile);
     void fillTile(int tile);
     void growInTile(int tile);
+    bool growInTileByRows(int tile);
     void releaseRejected();
 
     DataChannel& labels_;
@@ -79,6 +84,9 @@ private:
     std::vector<std::vector<IPoint>> pending_;
     int generationLimit_ = 0;
     int generationCount_ = 0;
+    // Without a generation limit only the final region counts, not the order
+    // in which its pixels join: a tile is then filled by whole rows of bits.
+    bool byRows_ = false;
 };
 
 } // namespace Ilvex::DataStorage

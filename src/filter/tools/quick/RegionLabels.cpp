@@ -39,6 +39,7 @@ public:
         return k;
     }
     int count() const { return int(parent_.size()) - 1; }
+    void reserve(size_t n) { parent_.reserve(n); }
 
     int find(int x)
     {
@@ -183,16 +184,17 @@ private:
         }
         ++s.area;
     }
-    void growByRun(int root, int left, int right, int y)
+    // Adds pixels within the box to a label that already has pixels.
+    void growByRun(int root, int left, int right, int top, int bottom, int area)
     {
         Stats& s = stats_[size_t(root)];
         if (keepBounds_) {
             s.bounds.left = std::min(s.bounds.left, left);
-            s.bounds.top = std::min(s.bounds.top, y);
+            s.bounds.top = std::min(s.bounds.top, top);
             s.bounds.right = std::max(s.bounds.right, right);
-            s.bounds.bottom = std::max(s.bounds.bottom, y + 1);
+            s.bounds.bottom = std::max(s.bounds.bottom, bottom);
         }
-        s.area += right - left;
+        s.area += area;
     }
     // Tiles arrive in ascending order, so a list stays sorted and holds a
     // tile once when only its last entry is compared.
@@ -221,6 +223,8 @@ private:
         DataChannel::TileReadWrite write(&out, -1, 1);
         const IRect whole(0, 0, TileSize, TileSize);
         for (int ty = 0; ty < source_.tilesY(); ++ty) {
+            if constexpr (Runs)
+                reserveAhead(ty);
             std::fill(std::begin(colBuf), std::end(colBuf), 0);
             // The bottom-right label of the tile above-left: the row buffer
             // over that column already holds the left tile's bottom row.
@@ -298,6 +302,26 @@ private:
         }
     }
 
+    // Room for the labels still to come, extrapolated from the tile rows
+    // done, so that the tables are not copied again and again as they grow
+    // (a noisy map makes millions of labels).
+    void reserveAhead(int tileRow)
+    {
+        if (tileRow == 0)
+            return;
+        const size_t made = stats_.size(), rowsTotal = size_t(source_.tilesY());
+        const size_t expected = made + made * (rowsTotal - size_t(tileRow)) / size_t(tileRow);
+        if (stats_.capacity() >= expected)
+            return;
+        // A quarter more: an estimate that creeps up must not copy the
+        // tables on every tile row.
+        const size_t room = expected + expected / 4;
+        stats_.reserve(room);
+        forest_.reserve(room);
+        if (keepTiles_)
+            tiles_.reserve(room);
+    }
+
     // One tile pixel by pixel. rows[-1 .. w] are the labels above the tile
     // (rows[-1] only when x0 > 0, rows[w] 0 past the right edge), colBuf[0
     // .. h - 1] those left of it.
@@ -347,6 +371,16 @@ private:
                    int y0, int w, int h)
     {
         std::memset(block, 0, sizeof(int32_t) * TileElements);
+        // The runs that joined the same root, in tile coordinates; top is the
+        // first run's row, bottom the last one's.
+        struct Open {
+            int root, left, right, top, area;
+            int bottom = 0;
+        } open{0, 0, 0, 0, 0};
+        auto flush = [&](const Open& o) {
+            if (o.root)
+                growByRun(o.root, x0 + o.left, x0 + o.right, y0 + o.top, y0 + o.bottom + 1, o.area);
+        };
         uint64_t previous = 0;
         for (int y = 0; y < h; ++y) {
             int32_t* line = block + y * TileSize;
@@ -404,12 +438,23 @@ private:
                         if (above[i] != last && (last = above[i]) != 0)
                             root = join(root, last);
                 }
-                if (seen)
-                    growByRun(root, x0 + a, x0 + b, y0 + y);
+                if (seen) {
+                    // Runs of one root in a row (a long component, a
+                    // serpentine's columns) add up locally first.
+                    if (root != open.root) {
+                        flush(open);
+                        open = {root, a, b, y, 0};
+                    }
+                    open.left = std::min(open.left, a);
+                    open.right = std::max(open.right, b);
+                    open.bottom = y;
+                    open.area += b - a;
+                }
                 std::fill(line + a, line + b, int32_t(root));
             }
             previous = bits;
         }
+        flush(open);
     }
 
     // Every label in the channel becomes its root.

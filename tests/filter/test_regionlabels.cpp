@@ -1,7 +1,8 @@
 // Region labelling and the closing of small holes: partitions against
 // scipy.ndimage.label for both connectivities, records against the label
-// channel, the parent shortening against the plain walk, and the hole sizes
-// around the 400-pixel threshold.
+// channel, the parent shortening against the plain walk, the run labelling
+// against the pixel labelling, and the hole sizes around the 400-pixel
+// threshold.
 
 #include "filter/tools/quick/RegionLabels.h"
 

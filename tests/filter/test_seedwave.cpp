@@ -1,7 +1,8 @@
 // The seed wave and its colour-similarity fill: the flood against
 // scipy.ndimage.label on the thresholded colour distance, the generation
 // limit along a one-pixel path, whole-tile decisions, the release of
-// rejected labels and the similarity rule's table.
+// rejected labels and the similarity rule's table; the wave by rows of bits
+// (no generation limit) against the pixel wave, byte for byte.
 
 #include "filter/tools/quick/ColorPotting.h"
 

@@ -38,6 +38,9 @@ protected:
     bool acceptTile(int tile) override;
     void prepareTile(int tile) override;
     void onStart(const IPoint& seed) override;
+    // The distance rule for a whole row, 16 pixels at a time where the
+    // threshold allows. A subclass that changes acceptPixel must change this
+    // too.
     std::uint64_t acceptRow(int y, int left, int right) override;
 
 private:

@@ -120,13 +120,6 @@ inline uint64_t bitRange(int lo, int hi)
     return upTo & (~uint64_t(0) << lo);
 }
 
-// The end (exclusive) of the run of set bits that starts at bit a.
-inline int runEnd(uint64_t bits, int a)
-{
-    const uint64_t rest = ~(bits >> a);
-    return rest ? a + std::countr_zero(rest) : 64;
-}
-
 // Runs: the first pass labels runs of in-class pixels instead of single
 // pixels. A run takes a new label exactly where the pixel scan created one
 // (at its first pixel, when none of the neighbours that pixel looks at is
@@ -207,7 +200,7 @@ private:
     // Joins the set of a neighbour's label into the running root.
     int join(int root, int neighbour) { return neighbour ? forest_.link(root, forest_.find(neighbour)) : root; }
 
-    [[gnu::noinline]] void firstPass(DataChannel& out)
+    void firstPass(DataChannel& out)
     {
         const int width = source_.width();
         stats_.push_back({});
@@ -367,8 +360,8 @@ private:
     // above: within the tile the runs of that row (each carries one label),
     // on the tile's first row the buffer of the tile row above, pixel by
     // pixel, since tiles side by side left different labels there.
-    [[gnu::noinline]] void labelRuns(const uint8_t* src, int32_t* block, const int* rows, const int* colBuf, int upLeft, int x0,
-                   int y0, int w, int h)
+    void labelRuns(const uint8_t* src, int32_t* block, const int* rows, const int* colBuf, int upLeft, int x0, int y0,
+                   int w, int h)
     {
         std::memset(block, 0, sizeof(int32_t) * TileElements);
         // The runs that joined the same root, in tile coordinates; top is the
@@ -386,11 +379,11 @@ private:
             int32_t* line = block + y * TileSize;
             const int* above = y ? line - TileSize : rows;
             const uint64_t bits = classBits(src + y * TileSize, w, key_, differs_);
-            uint64_t rest = bits;
-            while (rest) {
-                const int a = std::countr_zero(rest);
-                const int b = runEnd(bits, a);
-                rest &= b >= 64 ? 0 : ~uint64_t(0) << b;
+            // The first and the last bit of every run, taken pairwise.
+            uint64_t starts = bits & ~(bits << 1), lasts = bits & ~(bits >> 1);
+            for (; starts; starts &= starts - 1, lasts &= lasts - 1) {
+                const int a = std::countr_zero(starts);
+                const int b = std::countr_zero(lasts) + 1;
                 // Columns of the row above that touch the run; for eight
                 // neighbours one more on either side. Past the tile's right
                 // edge only on its first row: further down that is the tile
@@ -410,7 +403,8 @@ private:
                 // the tile's first row the bits of the row above tell.
                 bool seen;
                 if (y)
-                    seen = outside || (previous & (eight_ ? bitRange(lo, std::min(a + 2, hi)) : uint64_t(1) << a));
+                    seen = outside ||
+                           (previous & (eight_ ? bitRange(lo, std::min(a + 2, hi)) : uint64_t(1) << a)) != 0;
                 else
                     seen = outside || above[a] || (eight_ && ((a && above[a - 1]) || (a + 1 < hi && above[a + 1])));
                 int root = 0;
@@ -425,13 +419,10 @@ private:
                     }
                 }
                 if (y) {
-                    uint64_t touch = previous & bitRange(lo, hi);
-                    while (touch) {
-                        const int s = std::countr_zero(touch);
-                        root = join(root, above[s]);
-                        const int e = runEnd(touch, s);
-                        touch &= e >= 64 ? 0 : ~uint64_t(0) << e;
-                    }
+                    // One look per run of the row above that the run touches.
+                    const uint64_t touch = previous & bitRange(lo, hi);
+                    for (uint64_t first = touch & ~(touch << 1); first; first &= first - 1)
+                        root = join(root, above[std::countr_zero(first)]);
                 } else {
                     int last = 0;
                     for (int i = lo; i < hi; ++i)
@@ -494,7 +485,7 @@ private:
     }
 
     // resolve with the flattened table: one look-up per pixel, 0 maps to 0.
-    [[gnu::noinline]] void resolveByTable(DataChannel& out)
+    void resolveByTable(DataChannel& out)
     {
         const int32_t* root = roots_.data();
         DataChannel::TileReadOnly read(out);
@@ -524,7 +515,7 @@ private:
             return forest_.find(k);
     }
 
-    [[gnu::noinline]] void compact(std::vector<ComponentRecord>& components)
+    void compact(std::vector<ComponentRecord>& components)
     {
         const int n = forest_.count();
         for (int k = n; k >= 2; --k) {

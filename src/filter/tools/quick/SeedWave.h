@@ -10,6 +10,11 @@
 //
 // Neighbour order, for pixels and for tiles alike: up, left, right, down.
 //
+// Without a generation limit only the final region matters, not the order in
+// which its pixels join, so a tile's pixels are then decided by whole rows
+// (acceptRow) and filled from 64-bit row masks; the region, the labels left
+// and the bounds are the same as the pixel wave's.
+//
 // Not thread-safe: one thread runs a grow, and nobody else may change the
 // label channel meanwhile.
 

@@ -1,7 +1,8 @@
 // Region labelling and the closing of small holes: partitions against
 // scipy.ndimage.label for both connectivities, records against the label
-// channel, the parent shortening against the plain walk, and the hole sizes
-// around the 400-pixel threshold.
+// channel, the parent shortening against the plain walk, the run labelling
+// against the pixel labelling, and the hole sizes around the 400-pixel
+// threshold.
 
 #include "filter/tools/quick/RegionLabels.h"
 
@@ -322,6 +323,107 @@ TEST(LabelComponents, PathHalvingLeavesLabelsAndRecordsUnchanged)
             EXPECT_EQ(fastRecords[i].tiles, plainRecords[i].tiles);
         }
     }
+}
+
+// Maps that stress the run labelling: dense small components, mazes and
+// spirals (long parent chains, runs that merge late), lines, full and empty.
+Map stressMap(ISize size, int kind, unsigned seed)
+{
+    Map m{size, Pixels(std::size_t(size.width) * size.height, 0)};
+    std::mt19937 rng(seed);
+    const int w = size.width, h = size.height;
+    switch (kind) {
+    case 0: // dense noise, each pixel marked with its own chance per map
+    case 1: {
+        const double p = kind == 0 ? 0.45 : 0.7;
+        for (auto& v : m.px)
+            v = randomValue(rng, p);
+        break;
+    }
+    case 2: // a square spiral of marked pixels, one-pixel wall and gap
+        for (int ring = 0; 2 * ring < std::min(w, h); ring += 2) {
+            const int l = ring, t = ring, r = w - 1 - ring, b = h - 1 - ring;
+            for (int x = l; x <= r; ++x)
+                m.at(x, t) = 255, m.at(x, b) = 255;
+            for (int y = t; y <= b; ++y)
+                m.at(r, y) = 255, m.at(l, y) = 255;
+            if (t + 1 <= b && l + 1 <= r)
+                m.at(l, t + 1) = 0; // the opening into the next ring
+            if (l + 1 <= r && t + 2 <= b)
+                m.at(l + 1, t + 2) = 255;
+        }
+        break;
+    case 3: // a maze of staircase diagonals: 8-connected lines, 4-connected dots
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                m.at(x, y) = ((x + y) % 3 == 0 || (x - y + 3 * h) % 7 == 0) ? 255 : 0;
+        break;
+    case 4: // full
+        std::fill(m.px.begin(), m.px.end(), 255);
+        break;
+    case 5: // empty
+        break;
+    case 6: // checkerboard: every pixel its own 4-connected component
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                m.at(x, y) = (x + y) % 2 ? 255 : 0;
+        break;
+    default: // uniform tiles and noisy tiles mixed, values across the seams
+        for (int ty = 0; ty * 64 < h; ++ty)
+            for (int tx = 0; tx * 64 < w; ++tx) {
+                const IRect r = IRect(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64).clippedTo(w, h);
+                const unsigned roll = rng() % 4;
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        m.at(x, y) = roll == 0 ? 255 : roll == 1 ? 0 : randomValue(rng, roll == 2 ? 0.3 : 0.8);
+            }
+        break;
+    }
+    return m;
+}
+
+// The run labelling against the pixel labelling it replaced: the same label
+// in every pixel, the same uniform label tiles and the same records, over
+// every map kind, odd sizes, both connectivities, both class modes, keys
+// inside and outside the byte range and every option.
+TEST(LabelComponents, RunsGiveThePixelScansLabelsAndRecords)
+{
+    const ISize sizes[] = {{1, 1}, {1, 200}, {200, 1}, {64, 64}, {65, 63}, {129, 130}, {300, 191}};
+    const struct {
+        int classMode, key;
+    } classes[] = {{1, 0}, {0, 255}, {1, 7}, {0, 256}, {1, -1}};
+    unsigned seed = 300;
+    int compared = 0;
+    for (const ISize& size : sizes)
+        for (int kind = 0; kind <= 7; ++kind) {
+            const Map m = stressMap(size, kind, seed++);
+            const DataChannel source = toChannel(m);
+            for (const auto& c : classes)
+                for (int connectivity : {0, 1})
+                    for (int options : {0, int(LabelKeepBounds | LabelKeepTiles), int(LabelKeepTiles)}) {
+                        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " kind "
+                                     + std::to_string(kind) + " mode " + std::to_string(c.classMode) + " key "
+                                     + std::to_string(c.key) + " connectivity " + std::to_string(connectivity)
+                                     + " options " + std::to_string(options));
+                        DataChannel runs, pixels;
+                        std::vector<ComponentRecord> runRecords, pixelRecords;
+                        labelComponents(runs, runRecords, source, c.key, c.classMode, options, connectivity);
+                        RegionLabelsDetail::labelComponentsByPixel(pixels, pixelRecords, source, c.key, c.classMode,
+                                                                   options, connectivity);
+                        ASSERT_EQ(readLabels(runs), readLabels(pixels));
+                        for (int t = 0; t < runs.tileCount(); ++t)
+                            ASSERT_EQ(runs.isTileUniform(t), pixels.isTileUniform(t)) << "tile " << t;
+                        ASSERT_EQ(runRecords.size(), pixelRecords.size());
+                        for (std::size_t i = 0; i < runRecords.size(); ++i) {
+                            ASSERT_EQ(runRecords[i].id, pixelRecords[i].id);
+                            ASSERT_EQ(runRecords[i].area, pixelRecords[i].area);
+                            ASSERT_EQ(runRecords[i].bounds, pixelRecords[i].bounds);
+                            ASSERT_EQ(runRecords[i].tiles, pixelRecords[i].tiles);
+                        }
+                        ++compared;
+                    }
+        }
+    EXPECT_EQ(compared, 7 * 8 * 5 * 2 * 3);
 }
 
 TEST(LabelComponents, EmptyChannelGivesNoComponents)

@@ -1,7 +1,8 @@
 // The seed wave and its colour-similarity fill: the flood against
 // scipy.ndimage.label on the thresholded colour distance, the generation
 // limit along a one-pixel path, whole-tile decisions, the release of
-// rejected labels and the similarity rule's table.
+// rejected labels and the similarity rule's table; the wave by rows of bits
+// (no generation limit) against the pixel wave, byte for byte.
 
 #include "filter/tools/quick/ColorPotting.h"
 
@@ -248,6 +249,13 @@ protected:
         pixelTests[std::size_t((p.y >> 6) * tilesAcross + (p.x >> 6))]++;
         return cByColorPotting::acceptPixel(p);
     }
+    // Rows count as their pixels: the wave asks whole rows of a tile at once
+    // when it has no generation limit.
+    std::uint64_t acceptRow(int y, int left, int right) override
+    {
+        pixelTests[std::size_t((y >> 6) * tilesAcross + (left >> 6))] += right - left;
+        return cByColorPotting::acceptRow(y, left, right);
+    }
     bool acceptTile(int tile) override
     {
         tileTests[std::size_t(tile)]++;
@@ -401,6 +409,229 @@ TEST(SeedWave, EachGrowComparesWithItsOwnSeed)
     flood.grow(IPoint(79, 9), 0, IPoint(), IPoint());
     EXPECT_EQ(flood.bounds, IRect(40, 0, 80, 10));
     EXPECT_EQ(readAll(labels), Bytes(800, 255));
+}
+
+// ---------------------------------------------------------------------------
+// Without a generation limit the wave fills a tile by rows of bits; with one
+// it goes pixel by pixel, generation by generation. A limit no grow reaches
+// keeps the pixel wave, so the two must leave the very same labels, label
+// tiles and bounds.
+
+// A picture of any channel set, one byte plane per channel.
+struct Planes {
+    int w = 0, h = 0;
+    std::vector<ChannelId> ids;
+    std::vector<Bytes> c;
+
+    Planes(int w_, int h_, std::vector<ChannelId> ids_) : w(w_), h(h_), ids(std::move(ids_))
+    {
+        c.assign(ids.size(), Bytes(std::size_t(w) * std::size_t(h), 0));
+    }
+    std::uint8_t& at(std::size_t channel, int x, int y)
+    {
+        return c[channel][std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    }
+    PixelPlane plane() const
+    {
+        std::uint32_t mask = 0;
+        for (ChannelId id : ids)
+            mask |= 1u << id;
+        PixelPlane p(mask, ChannelType_UInt8, ISize(w, h));
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            setData(*p.channelForWrite(ids[k]), IRect(0, 0, w, h), c[k].data(), unsigned(w));
+        return p;
+    }
+};
+
+const std::vector<ChannelId> LabIds = {ChannelId_L, ChannelId_A, ChannelId_B};
+
+// Picture kinds: 0 noise near a base colour (many small regions), 1 a maze
+// of random walls, 2 a square spiral corridor, 3 a serpentine of rows, 4
+// flat (uniform tiles), 5 flat tiles mixed with noisy ones, 6 a checkerboard
+// of near and far colours (single pixels that touch only at corners).
+Planes picture(int w, int h, int kind, const std::vector<ChannelId>& ids, unsigned seed)
+{
+    Planes p(w, h, ids);
+    std::mt19937 rng(seed);
+    auto paint = [&](int x, int y, bool near) {
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            p.at(k, x, y) = near ? std::uint8_t(120 + rng() % 17) : std::uint8_t(rng() % 256);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool near = true;
+            switch (kind) {
+            case 0: near = rng() % 100 < 60; break;
+            case 1: near = !((x % 4 == 0 && rng() % 3) || (y % 4 == 0 && rng() % 3)); break;
+            case 2: {
+                // Corridor rings two pixels apart; each wall ring opens at its
+                // top-left or its bottom-right in turn, so the corridor winds
+                // around every ring on its way in.
+                const int ring = std::min({x, y, w - 1 - x, h - 1 - y});
+                if (ring % 2 == 1)
+                    near = (ring / 2) % 2 == 0 ? (x == ring && y == ring + 1)
+                                               : (x == w - 1 - ring && y == h - 2 - ring);
+                break;
+            }
+            case 3: near = y % 2 == 0 || (x == ((y / 2) % 2 ? 0 : w - 1)); break;
+            case 4: break;
+            case 5: near = ((x / 64 + y / 64) % 3 != 0) || rng() % 100 < 70; break;
+            default: near = (x + y) % 2 == 0; break;
+            }
+            if (kind == 4 || (kind == 5 && ((x / 64 + y / 64) % 3 != 0)))
+                for (std::size_t k = 0; k < ids.size(); ++k)
+                    p.at(k, x, y) = 128;
+            else
+                paint(x, y, near);
+        }
+    return p;
+}
+
+struct Outcome {
+    Bytes labels;
+    std::vector<bool> uniform;
+    std::vector<IRect> bounds;
+};
+
+// Grows from each seed in turn on one label channel that starts as given.
+Outcome growAll(const PixelPlane& plane, const Bytes& start, ISize size, int threshold, int limit,
+                const std::vector<IPoint>& seeds, const IRect& area, std::array<std::uint8_t, 3> names)
+{
+    DataChannel labels(size, ChannelType_UInt8);
+    setData(labels, IRect(0, 0, size.width, size.height), start.data(), unsigned(size.width));
+    cByColorPotting<unsigned char> flood(labels, plane, threshold);
+    flood.setLabels(names[0], names[1], names[2]);
+    Outcome out;
+    for (const IPoint& seed : seeds) {
+        flood.grow(seed, limit, area.topLeft(), IPoint(area.right, area.bottom));
+        out.bounds.push_back(flood.bounds);
+    }
+    out.labels = readAll(labels);
+    for (int t = 0; t < labels.tileCount(); ++t)
+        out.uniform.push_back(labels.isTileUniform(t));
+    return out;
+}
+
+::testing::AssertionResult sameOutcome(const Outcome& rows, const Outcome& pixels)
+{
+    for (std::size_t i = 0; i < rows.labels.size(); ++i)
+        if (rows.labels[i] != pixels.labels[i])
+            return ::testing::AssertionFailure() << "label " << i << ": " << int(rows.labels[i]) << " against "
+                                                 << int(pixels.labels[i]);
+    if (rows.uniform != pixels.uniform)
+        return ::testing::AssertionFailure() << "uniform label tiles differ";
+    for (std::size_t i = 0; i < rows.bounds.size(); ++i)
+        if (!(rows.bounds[i] == pixels.bounds[i]))
+            return ::testing::AssertionFailure()
+                   << "bounds of grow " << i << ": " << rows.bounds[i].left << "," << rows.bounds[i].top << ","
+                   << rows.bounds[i].right << "," << rows.bounds[i].bottom << " against " << pixels.bounds[i].left
+                   << "," << pixels.bounds[i].top << "," << pixels.bounds[i].right << "," << pixels.bounds[i].bottom;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SeedWave, RowWaveLeavesWhatThePixelWaveLeaves)
+{
+    Warnings quiet;
+    const ISize sizes[] = {{1, 1}, {1, 150}, {150, 1}, {64, 64}, {65, 63}, {130, 129}, {257, 140}};
+    const std::vector<std::vector<ChannelId>> channelSets = {
+        LabIds, {ChannelId_Gray}, {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha}};
+    unsigned seed = 40;
+    int compared = 0;
+    for (const ISize size : sizes)
+        for (int kind = 0; kind <= 6; ++kind)
+            for (std::size_t set = 0; set < channelSets.size(); ++set) {
+                const Planes pic = picture(size.width, size.height, kind, channelSets[set], seed++);
+                const PixelPlane plane = pic.plane();
+                std::mt19937 rng(seed);
+                // Seeds: a corner, the far corner, the middle, random ones.
+                std::vector<IPoint> seeds = {IPoint(0, 0), IPoint(size.width - 1, size.height - 1),
+                                             IPoint(size.width / 2, size.height / 2)};
+                for (int k = 0; k < 3; ++k)
+                    seeds.push_back(IPoint(int(rng() % unsigned(size.width)), int(rng() % unsigned(size.height))));
+                // Starting labels: free, or sprinkled with filled, rejected and
+                // foreign labels and a block of foreign ones.
+                Bytes blank(std::size_t(size.width) * std::size_t(size.height), 0), sprinkled = blank;
+                for (std::size_t i = 0; i < sprinkled.size(); ++i) {
+                    const unsigned roll = rng() % 40;
+                    sprinkled[i] = roll == 0 ? 255 : roll == 1 ? 1 : roll == 2 ? 9 : 0;
+                }
+                for (int y = 0; y < std::min(size.height, 70); ++y)
+                    for (int x = std::min(size.width, 64); x < std::min(size.width, 130); ++x)
+                        sprinkled[std::size_t(y) * std::size_t(size.width) + std::size_t(x)] = 9;
+                const IRect areas[] = {IRect(), IRect(1, 1, size.width - 1, size.height - 1),
+                                       IRect(size.width / 3, 0, size.width, size.height * 2 / 3)};
+                for (const int threshold : {1, 40, 400})
+                    for (const Bytes* start : {&blank, &sprinkled})
+                        for (const IRect& area : areas) {
+                            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " kind "
+                                         + std::to_string(kind) + " channels " + std::to_string(set)
+                                         + " threshold " + std::to_string(threshold) + " area "
+                                         + std::to_string(area.left) + "," + std::to_string(area.top) + ","
+                                         + std::to_string(area.right) + "," + std::to_string(area.bottom)
+                                         + (start == &blank ? " blank" : " sprinkled"));
+                            const std::array<std::uint8_t, 3> names = {0, 255, 1};
+                            const Outcome rows = growAll(plane, *start, size, threshold, 0, seeds, area, names);
+                            const Outcome pixels =
+                                growAll(plane, *start, size, threshold, 1 << 30, seeds, area, names);
+                            ASSERT_TRUE(sameOutcome(rows, pixels));
+                            ++compared;
+                        }
+            }
+    EXPECT_EQ(compared, 7 * 7 * 3 * 3 * 2 * 3);
+}
+
+// The similarity test of whole rows at the edges of the rule: a comb of seed
+// coloured rows (joined down the left column) with test rows between them, so
+// every test pixel touches the region and fills exactly when it is similar.
+// The test pixels run through every difference of each channel on its own
+// and through random mixes, for thresholds around the 16-bit sums' range and
+// for the three label sets the callers use.
+TEST(SeedWave, RowWaveTestsSimilarityAsThePixelWaveDoes)
+{
+    Warnings quiet;
+    const int w = 130, h = 2 * 64 * 3 + 1;
+    const std::array<int, 3> references[] = {{0, 0, 0}, {255, 255, 255}, {128, 7, 200}};
+    std::mt19937 rng(5);
+    for (const auto& ref : references) {
+        Planes pic(w, h, LabIds);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (std::size_t k = 0; k < 3; ++k)
+                    pic.at(k, x, y) = std::uint8_t(ref[k]);
+        int n = 0;
+        for (int y = 1; y < h; y += 2)
+            for (int x = 1; x < w; ++x, ++n) {
+                // Every value of one channel, the others at the reference;
+                // after those, random mixes near the reference.
+                const int channel = n / 256, value = n % 256;
+                if (channel < 3) {
+                    pic.at(std::size_t(channel), x, y) = std::uint8_t(value);
+                } else {
+                    for (std::size_t k = 0; k < 3; ++k)
+                        pic.at(k, x, y) = std::uint8_t(std::clamp(ref[k] + int(rng() % 61) - 30, 0, 255));
+                }
+            }
+        const PixelPlane plane = pic.plane();
+        const Bytes blank(std::size_t(w) * std::size_t(h), 0);
+        for (const int threshold : {-3, 0, 1, 2, 4, 5, 13, 100, 1000, 5001, 65024, 65025, 65026, 65535, 65536,
+                                    130050, 135051, 135052, 1 << 30}) {
+            for (const std::array<std::uint8_t, 3> names :
+                 {std::array<std::uint8_t, 3>{0, 255, 1}, std::array<std::uint8_t, 3>{0, 1, 2},
+                  std::array<std::uint8_t, 3>{7, 0, 255}}) {
+                SCOPED_TRACE("reference " + std::to_string(ref[0]) + "," + std::to_string(ref[1]) + ","
+                             + std::to_string(ref[2]) + " threshold " + std::to_string(threshold) + " labels "
+                             + std::to_string(names[0]) + "," + std::to_string(names[1]) + ","
+                             + std::to_string(names[2]));
+                Bytes start = blank;
+                if (names[0] != 0)
+                    std::fill(start.begin(), start.end(), names[0]);
+                const std::vector<IPoint> seeds = {IPoint(0, 0)};
+                const Outcome rows = growAll(plane, start, ISize(w, h), threshold, 0, seeds, IRect(), names);
+                const Outcome pixels = growAll(plane, start, ISize(w, h), threshold, 1 << 30, seeds, IRect(), names);
+                ASSERT_TRUE(sameOutcome(rows, pixels));
+            }
+        }
+    }
 }
 
 // A tile number beyond the image is a broken invariant, not a stroke's

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <emmintrin.h>
+
 namespace Ilvex {
 
 using namespace DataStorage;
@@ -30,6 +32,11 @@ cByColorPotting<T>::cByColorPotting(DataChannel& labels, const PixelPlane& image
     for (std::size_t c = 0; c < channels.size(); ++c)
         for (int d = -255; d <= 255; ++d)
             terms[c][std::size_t(d + 255)] = d * d / divisors[c];
+    rowsBySixteen = threshold <= 65535;
+    for (int divisor : divisors) {
+        lightness.push_back(divisor == LightnessDivisor);
+        rowsBySixteen = rowsBySixteen && (divisor == 1 || divisor == LightnessDivisor);
+    }
     reference.assign(channels.size(), 0u);
     tileData.assign(channels.size(), nullptr);
     cursors.reserve(channels.size());
@@ -67,6 +74,53 @@ bool cByColorPotting<T>::acceptPixel(const IPoint& pixel)
     for (int c = 0; c < channelCount; ++c)
         colour[c] = unsigned(tileData[std::size_t(c)][at]);
     return similar(colour);
+}
+
+// Sixteen pixels of a channel row: each (v - reference)^2 / divisor.
+// d^2 <= 65025 fits 16 unsigned bits; x / 13 for any 16-bit x is
+// (x * 20165) >> 18, the multiply's high half shifted by 2 (20165 * 13 is
+// 2^18 + 1, off by less than 2^18 / 65536 over the whole range).
+static inline void addTerms(const unsigned char* v, unsigned reference, bool lightness, __m128i& lo, __m128i& hi)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+    const __m128i r = _mm_set1_epi8(char(reference));
+    const __m128i d = _mm_or_si128(_mm_subs_epu8(x, r), _mm_subs_epu8(r, x));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+    __m128i tLo = _mm_mullo_epi16(dLo, dLo), tHi = _mm_mullo_epi16(dHi, dHi);
+    if (lightness) {
+        const __m128i magic = _mm_set1_epi16(short(20165));
+        tLo = _mm_srli_epi16(_mm_mulhi_epu16(tLo, magic), 2);
+        tHi = _mm_srli_epi16(_mm_mulhi_epu16(tHi, magic), 2);
+    }
+    lo = _mm_adds_epu16(lo, tLo);
+    hi = _mm_adds_epu16(hi, tHi);
+}
+
+template <typename T>
+std::uint64_t cByColorPotting<T>::acceptRow(int y, int left, int right)
+{
+    if (!rowsBySixteen)
+        return cSeedWave::acceptRow(y, left, right);
+    if (threshold <= 0)
+        return 0;
+    const int offset = (y & TileMask) * TileSize;
+    const __m128i limit = _mm_set1_epi16(short(threshold));
+    std::uint64_t rejected = 0;
+    for (int i = 0; i < 4; ++i) {
+        __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+        for (int c = 0; c < channelCount; ++c)
+            addTerms(tileData[std::size_t(c)] + offset + 16 * i, reference[std::size_t(c)],
+                     lightness[std::size_t(c)] != 0, lo, hi);
+        // sum < threshold exactly when threshold - sum, saturated, is not 0.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i failLo = _mm_cmpeq_epi16(_mm_subs_epu16(limit, lo), zero);
+        const __m128i failHi = _mm_cmpeq_epi16(_mm_subs_epu16(limit, hi), zero);
+        rejected |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(failLo, failHi)))) << (16 * i);
+    }
+    const int width = right - left;
+    const std::uint64_t inRow = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+    return (~rejected >> (left & TileMask)) & inRow;
 }
 
 template <typename T>

@@ -17,6 +17,7 @@
 #include "filter/tools/quick/SeedWave.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace Ilvex {
@@ -37,6 +38,10 @@ protected:
     bool acceptTile(int tile) override;
     void prepareTile(int tile) override;
     void onStart(const IPoint& seed) override;
+    // The distance rule for a whole row, 16 pixels at a time where the
+    // threshold allows. A subclass that changes acceptPixel must change this
+    // too.
+    std::uint64_t acceptRow(int y, int left, int right) override;
 
 private:
     // The distance rule above against the current reference (the last
@@ -54,6 +59,11 @@ private:
     // Per channel, the term of a difference d (-255..255, at d + 255):
     // d^2 / divisor, so the per-pixel test neither divides nor branches.
     std::vector<std::array<int, 511>> terms;
+    // Whether the rows can be tested 16 pixels at a time: the threshold fits
+    // the saturating 16-bit sums (a sum at or above 65535 fails any such
+    // threshold, as the exact sum does).
+    bool rowsBySixteen = false;
+    std::vector<std::uint8_t> lightness; // per channel, 1 for divisor 13
 };
 
 extern template class cByColorPotting<unsigned char>;

@@ -4,7 +4,10 @@
 
 #include <QtGlobal>
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -36,6 +39,7 @@ public:
         return k;
     }
     int count() const { return int(parent_.size()) - 1; }
+    void reserve(size_t n) { parent_.reserve(n); }
 
     int find(int x)
     {
@@ -54,6 +58,18 @@ public:
                 x = parent_[size_t(x)];
         }
         return x;
+    }
+
+    // For every label its root, in one forward sweep: a label that is not a
+    // root always points at a smaller one (links and halving both point
+    // downward), whose root is known by then. Entry 0 stays 0.
+    void flatten(std::vector<int32_t>& roots) const
+    {
+        roots.resize(parent_.size());
+        for (size_t k = 0; k < parent_.size(); ++k) {
+            const int p = parent_[k];
+            roots[k] = p == int(k) ? p : roots[size_t(p)];
+        }
     }
 
     // Both are roots (or 0, which joins nothing); returns the root of the
@@ -81,7 +97,36 @@ struct Stats {
     int area = 0;
 };
 
-template <bool Halving>
+// The in-class pixels of one tile row (w <= 64 bytes at s) as bits, pixel
+// i at bit i. A key outside the byte range equals no pixel.
+inline uint64_t classBits(const uint8_t* s, int w, int key, bool differs)
+{
+    uint64_t equal = 0;
+    if (key >= 0 && key <= 255) {
+        const __m128i k = _mm_set1_epi8(char(key));
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * i));
+            equal |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, k)))) << (16 * i);
+        }
+    }
+    const uint64_t valid = w >= 64 ? ~uint64_t(0) : (uint64_t(1) << w) - 1;
+    return (differs ? ~equal : equal) & valid;
+}
+
+// Bits lo .. hi - 1 (0 <= lo <= hi <= 64).
+inline uint64_t bitRange(int lo, int hi)
+{
+    const uint64_t upTo = hi >= 64 ? ~uint64_t(0) : (uint64_t(1) << hi) - 1;
+    return upTo & (~uint64_t(0) << lo);
+}
+
+// Runs: the first pass labels runs of in-class pixels instead of single
+// pixels. A run takes a new label exactly where the pixel scan created one
+// (at its first pixel, when none of the neighbours that pixel looks at is
+// labelled yet), so every label number, and with it every component's id,
+// is the one the pixel scan gives; only the labels a run carries on its
+// later pixels may differ, which the resolve pass maps to the same roots.
+template <bool Halving, bool Runs>
 class Labeller {
 public:
     Labeller(const DataChannel& source, int key, int classMode, int options, int connectivity)
@@ -132,6 +177,18 @@ private:
         }
         ++s.area;
     }
+    // Adds pixels within the box to a label that already has pixels.
+    void growByRun(int root, int left, int right, int top, int bottom, int area)
+    {
+        Stats& s = stats_[size_t(root)];
+        if (keepBounds_) {
+            s.bounds.left = std::min(s.bounds.left, left);
+            s.bounds.top = std::min(s.bounds.top, top);
+            s.bounds.right = std::max(s.bounds.right, right);
+            s.bounds.bottom = std::max(s.bounds.bottom, bottom);
+        }
+        s.area += area;
+    }
     // Tiles arrive in ascending order, so a list stays sorted and holds a
     // tile once when only its last entry is compared.
     void addTile(int root, int tile)
@@ -159,6 +216,8 @@ private:
         DataChannel::TileReadWrite write(&out, -1, 1);
         const IRect whole(0, 0, TileSize, TileSize);
         for (int ty = 0; ty < source_.tilesY(); ++ty) {
+            if constexpr (Runs)
+                reserveAhead(ty);
             std::fill(std::begin(colBuf), std::end(colBuf), 0);
             // The bottom-right label of the tile above-left: the row buffer
             // over that column already holds the left tile's bottom row.
@@ -206,24 +265,54 @@ private:
                         addTile(root, t);
                     continue;
                 }
-                labelBlock(in.data(), block, rows, colBuf, upLeft, x0, y0, w, h);
+                // Runs label straight into the label tile.
+                int32_t* labelled = block;
+                if constexpr (Runs) {
+                    write.switchToOverwrite(t, whole);
+                    labelled = write.dataAs<int32_t>();
+                    labelRuns(in.data(), labelled, rows, colBuf, upLeft, x0, y0, w, h);
+                } else {
+                    labelBlock(in.data(), block, rows, colBuf, upLeft, x0, y0, w, h);
+                }
                 for (int i = 0; i < w; ++i)
-                    rows[i] = block[(h - 1) * TileSize + i];
+                    rows[i] = labelled[(h - 1) * TileSize + i];
                 for (int j = 0; j < h; ++j)
-                    colBuf[j] = block[j * TileSize + w - 1];
-                write.switchToOverwrite(t, whole);
-                std::memcpy(write.data(), block, sizeof block);
+                    colBuf[j] = labelled[j * TileSize + w - 1];
+                if constexpr (!Runs) {
+                    write.switchToOverwrite(t, whole);
+                    std::memcpy(write.data(), block, sizeof block);
+                }
                 if (keepTiles_) {
                     int previous = 0;
                     for (int j = 0; j < h; ++j)
                         for (int i = 0; i < w; ++i) {
-                            const int label = block[j * TileSize + i];
+                            const int label = labelled[j * TileSize + i];
                             if (label && label != previous)
                                 addTile(forest_.find(previous = label), t);
                         }
                 }
             }
         }
+    }
+
+    // Room for the labels still to come, extrapolated from the tile rows
+    // done, so that the tables are not copied again and again as they grow
+    // (a noisy map makes millions of labels).
+    void reserveAhead(int tileRow)
+    {
+        if (tileRow == 0)
+            return;
+        const size_t made = stats_.size(), rowsTotal = size_t(source_.tilesY());
+        const size_t expected = made + made * (rowsTotal - size_t(tileRow)) / size_t(tileRow);
+        if (stats_.capacity() >= expected)
+            return;
+        // A quarter more: an estimate that creeps up must not copy the
+        // tables on every tile row.
+        const size_t room = expected + expected / 4;
+        stats_.reserve(room);
+        forest_.reserve(room);
+        if (keepTiles_)
+            tiles_.reserve(room);
     }
 
     // One tile pixel by pixel. rows[-1 .. w] are the labels above the tile
@@ -266,9 +355,107 @@ private:
         }
     }
 
+    // The tile by runs, with the same neighbours and the same borders as
+    // labelBlock. A run joins every labelled pixel it touches in the row
+    // above: within the tile the runs of that row (each carries one label),
+    // on the tile's first row the buffer of the tile row above, pixel by
+    // pixel, since tiles side by side left different labels there.
+    void labelRuns(const uint8_t* src, int32_t* block, const int* rows, const int* colBuf, int upLeft, int x0, int y0,
+                   int w, int h)
+    {
+        std::memset(block, 0, sizeof(int32_t) * TileElements);
+        // The runs that joined the same root, in tile coordinates; top is the
+        // first run's row, bottom the last one's.
+        struct Open {
+            int root, left, right, top, area;
+            int bottom = 0;
+        } open{0, 0, 0, 0, 0};
+        auto flush = [&](const Open& o) {
+            if (o.root)
+                growByRun(o.root, x0 + o.left, x0 + o.right, y0 + o.top, y0 + o.bottom + 1, o.area);
+        };
+        uint64_t previous = 0;
+        for (int y = 0; y < h; ++y) {
+            int32_t* line = block + y * TileSize;
+            const int* above = y ? line - TileSize : rows;
+            const uint64_t bits = classBits(src + y * TileSize, w, key_, differs_);
+            // The first and the last bit of every run, taken pairwise.
+            uint64_t starts = bits & ~(bits << 1), lasts = bits & ~(bits >> 1);
+            for (; starts; starts &= starts - 1, lasts &= lasts - 1) {
+                const int a = std::countr_zero(starts);
+                const int b = std::countr_zero(lasts) + 1;
+                // Columns of the row above that touch the run; for eight
+                // neighbours one more on either side. Past the tile's right
+                // edge only on its first row: further down that is the tile
+                // to the right, which joins us through its own left look.
+                int lo = a, hi = b;
+                int outside = a == 0 ? colBuf[y] : 0; // the left tile's pixels
+                if (eight_) {
+                    lo = a ? a - 1 : 0;
+                    hi = b < w ? b + 1 : (y ? w : w + 1);
+                    if (a == 0) {
+                        const int upLeftLabel = y ? colBuf[y - 1] : upLeft;
+                        const int downLeft = y + 1 < h ? colBuf[y + 1] : 0;
+                        outside = outside ? outside : (upLeftLabel ? upLeftLabel : downLeft);
+                    }
+                }
+                // The first pixel's own neighbours decide a new label: below
+                // the tile's first row the bits of the row above tell.
+                bool seen;
+                if (y)
+                    seen = outside ||
+                           (previous & (eight_ ? bitRange(lo, std::min(a + 2, hi)) : uint64_t(1) << a)) != 0;
+                else
+                    seen = outside || above[a] || (eight_ && ((a && above[a - 1]) || (a + 1 < hi && above[a + 1])));
+                int root = 0;
+                if (!seen)
+                    root = newLabel(IRect(x0 + a, y0 + y, x0 + b, y0 + y + 1), b - a);
+                if (a == 0) {
+                    root = join(root, colBuf[y]);
+                    if (eight_) {
+                        root = join(root, y ? colBuf[y - 1] : upLeft);
+                        if (y + 1 < h)
+                            root = join(root, colBuf[y + 1]);
+                    }
+                }
+                if (y) {
+                    // One look per run of the row above that the run touches.
+                    const uint64_t touch = previous & bitRange(lo, hi);
+                    for (uint64_t first = touch & ~(touch << 1); first; first &= first - 1)
+                        root = join(root, above[std::countr_zero(first)]);
+                } else {
+                    int last = 0;
+                    for (int i = lo; i < hi; ++i)
+                        if (above[i] != last && (last = above[i]) != 0)
+                            root = join(root, last);
+                }
+                if (seen) {
+                    // Runs of one root in a row (a long component, a
+                    // serpentine's columns) add up locally first.
+                    if (root != open.root) {
+                        flush(open);
+                        open = {root, a, b, y, 0};
+                    }
+                    open.left = std::min(open.left, a);
+                    open.right = std::max(open.right, b);
+                    open.bottom = y;
+                    open.area += b - a;
+                }
+                std::fill(line + a, line + b, int32_t(root));
+            }
+            previous = bits;
+        }
+        flush(open);
+    }
+
     // Every label in the channel becomes its root.
     void resolve(DataChannel& out)
     {
+        if constexpr (Runs) {
+            forest_.flatten(roots_);
+            resolveByTable(out);
+            return;
+        }
         DataChannel::TileReadOnly read(out);
         for (int t = 0; t < out.tileCount(); ++t) {
             read.switchTo(t);
@@ -297,11 +484,42 @@ private:
         }
     }
 
+    // resolve with the flattened table: one look-up per pixel, 0 maps to 0.
+    void resolveByTable(DataChannel& out)
+    {
+        const int32_t* root = roots_.data();
+        DataChannel::TileReadOnly read(out);
+        for (int t = 0; t < out.tileCount(); ++t) {
+            read.switchTo(t);
+            if (read.tile()->state() != 0) {
+                int32_t label = 0;
+                read.value(&label);
+                read.switchTo(-1);
+                if (root[label] != label)
+                    out.setTileValue(t, &root[label]);
+                continue;
+            }
+            read.switchTo(-1);
+            DataChannel::TileReadWrite write(&out, t, 1);
+            int32_t* d = write.dataAs<int32_t>();
+            for (int i = 0; i < TileElements; ++i)
+                d[i] = root[d[i]];
+        }
+    }
+
+    int rootOf(int k)
+    {
+        if constexpr (Runs)
+            return roots_[size_t(k)];
+        else
+            return forest_.find(k);
+    }
+
     void compact(std::vector<ComponentRecord>& components)
     {
         const int n = forest_.count();
         for (int k = n; k >= 2; --k) {
-            const int root = forest_.find(k);
+            const int root = rootOf(k);
             if (root == k)
                 continue;
             Stats& into = stats_[size_t(root)];
@@ -320,10 +538,10 @@ private:
         }
         int roots = 0;
         for (int k = 1; k <= n; ++k)
-            roots += forest_.find(k) == k;
+            roots += rootOf(k) == k;
         components.reserve(size_t(roots));
         for (int k = 1; k <= n; ++k) {
-            if (forest_.find(k) != k)
+            if (rootOf(k) != k)
                 continue;
             ComponentRecord r;
             r.id = k;
@@ -339,6 +557,7 @@ private:
     const int key_;
     const bool differs_, keepBounds_, keepTiles_, eight_;
     Forest<Halving> forest_;
+    std::vector<int32_t> roots_;          // by label, its root (runs, after the first pass)
     std::vector<Stats> stats_;            // by label; entry 0 unused
     std::vector<std::vector<int>> tiles_; // by label, with option bit 1
 };
@@ -348,7 +567,7 @@ private:
 bool labelComponents(DataChannel& labels, std::vector<ComponentRecord>& components, const DataChannel& source,
                      int key, int classMode, int options, int connectivity)
 {
-    Labeller<true>(source, key, classMode, options, connectivity).run(labels, components);
+    Labeller<true, true>(source, key, classMode, options, connectivity).run(labels, components);
     return true;
 }
 
@@ -357,7 +576,14 @@ namespace RegionLabelsDetail {
 bool labelComponentsPlainFind(DataChannel& labels, std::vector<ComponentRecord>& components,
                               const DataChannel& source, int key, int classMode, int options, int connectivity)
 {
-    Labeller<false>(source, key, classMode, options, connectivity).run(labels, components);
+    Labeller<false, false>(source, key, classMode, options, connectivity).run(labels, components);
+    return true;
+}
+
+bool labelComponentsByPixel(DataChannel& labels, std::vector<ComponentRecord>& components, const DataChannel& source,
+                            int key, int classMode, int options, int connectivity)
+{
+    Labeller<true, false>(source, key, classMode, options, connectivity).run(labels, components);
     return true;
 }
 

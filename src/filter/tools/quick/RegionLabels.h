@@ -63,6 +63,12 @@ bool labelComponentsPlainFind(DataStorage::DataChannel& labels, std::vector<Comp
                               const DataStorage::DataChannel& source, int key, int classMode, int options,
                               int connectivity);
 
+// labelComponents labelling pixel by pixel instead of by runs: the same
+// labels and records, kept as the reference of the run labelling.
+bool labelComponentsByPixel(DataStorage::DataChannel& labels, std::vector<ComponentRecord>& components,
+                            const DataStorage::DataChannel& source, int key, int classMode, int options,
+                            int connectivity);
+
 } // namespace RegionLabelsDetail
 
 } // namespace Ilvex

@@ -1,6 +1,9 @@
 #include "filter/tools/quick/SeedWave.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace Ilvex::DataStorage {
@@ -24,6 +27,61 @@ inline void setLabel(std::uint8_t* tileData, const IPoint& p, std::uint8_t v)
     tileData[(p.y & TileMask) * TileSize + (p.x & TileMask)] = v;
 }
 
+// The pixels of a row of 64 labels (at row) equal to value, as bits.
+inline std::uint64_t equalBits(const std::uint8_t* row, std::uint8_t value)
+{
+    const __m128i v = _mm_set1_epi8(char(value));
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * i));
+        bits |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, v)))) << (16 * i);
+    }
+    return bits;
+}
+
+// Writes value into the bytes of a row of 64 whose bits are set.
+inline void setBits(std::uint8_t* row, std::uint64_t bits, std::uint8_t value)
+{
+    const __m128i v = _mm_set1_epi8(char(value));
+    // Byte i of a chunk tests bit i % 8 of the chunk's byte i / 8.
+    const __m128i select = _mm_set_epi8(char(0x80), 0x40, 0x20, 0x10, 8, 4, 2, 1, char(0x80), 0x40, 0x20, 0x10, 8,
+                                        4, 2, 1);
+    for (int i = 0; i < 4; ++i) {
+        const unsigned part = unsigned(bits >> (16 * i)) & 0xFFFFu;
+        if (!part)
+            continue;
+        const __m128i lo = _mm_set1_epi8(char(part & 0xFF)), hi = _mm_set1_epi8(char(part >> 8));
+        const __m128i spread = _mm_unpacklo_epi64(lo, hi);
+        const __m128i mask = _mm_cmpeq_epi8(_mm_and_si128(spread, select), select);
+        __m128i* at = reinterpret_cast<__m128i*>(row + 16 * i);
+        const __m128i old = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(mask, v), _mm_andnot_si128(mask, old)));
+    }
+}
+
+// The runs of allowed that hold a bit of seed, whole.
+inline std::uint64_t expandRuns(std::uint64_t seed, std::uint64_t allowed)
+{
+    seed &= allowed;
+    // Upward (to higher bits): the carry of an addition runs from the lowest
+    // seed of a run to its end.
+    const std::uint64_t up = (((allowed + seed) ^ allowed) | seed) & allowed;
+    // Downward: a doubling smear through the allowed bits.
+    std::uint64_t down = seed, through = allowed;
+    down |= through & (down >> 1);
+    through &= through >> 1;
+    down |= through & (down >> 2);
+    through &= through >> 2;
+    down |= through & (down >> 4);
+    through &= through >> 4;
+    down |= through & (down >> 8);
+    through &= through >> 8;
+    down |= through & (down >> 16);
+    through &= through >> 16;
+    down |= through & (down >> 32);
+    return up | down;
+}
+
 } // namespace
 
 // checkMode 1: a tile the wave has filled completely is shared again as soon
@@ -37,6 +95,15 @@ cSeedWave::cSeedWave(DataChannel& labels)
 cSeedWave::~cSeedWave() = default;
 
 void cSeedWave::onStart(const IPoint&) {}
+
+std::uint64_t cSeedWave::acceptRow(int y, int left, int right)
+{
+    std::uint64_t bits = 0;
+    for (int x = left; x < right; ++x)
+        if (acceptPixel(IPoint(x, y)))
+            bits |= std::uint64_t(1) << (x - left);
+    return bits;
+}
 
 void cSeedWave::setLabels(std::uint8_t freeLabel, std::uint8_t filledLabel, std::uint8_t rejectedLabel)
 {
@@ -97,6 +164,8 @@ void cSeedWave::grow(const IPoint& seed, int maxGenerations, const IPoint& areaT
 
     if (!area_.contains(seed))
         return;
+    // Rows of bits need the three labels told apart.
+    byRows_ = generationLimit_ == 0 && free_ != filled_ && free_ != rejected_ && filled_ != rejected_;
 
     const int seedTile = tileOf(seed);
     appendReserved(seedTile, seed);
@@ -137,7 +206,8 @@ void cSeedWave::visitTile(int tile)
         fillTile(tile);
     } else {
         cursor_.switchTo(tile);
-        growInTile(tile);
+        if (!byRows_ || !growInTileByRows(tile))
+            growInTile(tile);
     }
 }
 
@@ -250,6 +320,129 @@ void cSeedWave::growInTile(int tile)
     }
 }
 
+// growInTile without a generation limit: the pending points that are free
+// and accepted, then every free accepted pixel of the tile's part of the area
+// 4-connected to them, found with one 64-bit mask per row (sweeps down and up
+// until nothing more joins). The pixels growInTile would test and refuse,
+// free pending points and free neighbours of filled pixels, are marked
+// rejected as there, so that a later visit tests nothing twice. Filled pixels
+// on the part's edge hand their outer neighbours inside the area on as
+// before. Returns false, having changed nothing, for pending points outside
+// the part (growInTile tests those as they come).
+bool cSeedWave::growInTileByRows(int tile)
+{
+    const IRect r = tileExtent(tile).intersected(area_);
+    if (r.isEmpty())
+        return true;
+    std::vector<IPoint>& list = pending_[std::size_t(tile)];
+    for (const IPoint& p : list)
+        if (!r.contains(p))
+            return false;
+    std::uint8_t* data = cursor_.data();
+    std::uint64_t seeds[TileSize] = {};
+    bool any = false;
+    for (const IPoint& p : list) {
+        if (label(data, p) != free_)
+            continue;
+        seeds[p.y - r.top] |= std::uint64_t(1) << (p.x - r.left);
+        any = true;
+    }
+    list.clear();
+    if (!any)
+        return true;
+    prepareTile(tile);
+
+    const int rows = r.height(), width = r.width(), shift = r.left & TileMask;
+    const std::uint64_t inPart = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+    auto rowOf = [&](int i) { return data + ((r.top + i) & TileMask) * TileSize; };
+
+    // Per row the free pixels and, among them, the accepted ones; asked for
+    // once and only for rows the region reaches or touches.
+    std::uint64_t free[TileSize], allowed[TileSize];
+    bool known[TileSize] = {};
+    auto allowedRow = [&](int i) {
+        if (!known[i]) {
+            known[i] = true;
+            free[i] = (equalBits(rowOf(i), free_) >> shift) & inPart;
+            allowed[i] = free[i] ? free[i] & acceptRow(r.top + i, r.left, r.right) : 0;
+        }
+        return allowed[i];
+    };
+    std::uint64_t reached[TileSize];
+    for (int i = 0; i < rows; ++i)
+        reached[i] = seeds[i] ? expandRuns(seeds[i], allowedRow(i)) : 0;
+
+    // Sweeps down and up, each row taking in what its neighbour row reaches,
+    // until a sweep pair changes nothing.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 1; i < rows; ++i) {
+            const std::uint64_t from = reached[i - 1] & ~reached[i];
+            if (!from)
+                continue;
+            const std::uint64_t join = from & allowedRow(i);
+            if (join) {
+                reached[i] = expandRuns(reached[i] | join, allowed[i]);
+                changed = true;
+            }
+        }
+        for (int i = rows - 2; i >= 0; --i) {
+            const std::uint64_t from = reached[i + 1] & ~reached[i];
+            if (!from)
+                continue;
+            const std::uint64_t join = from & allowedRow(i);
+            if (join) {
+                reached[i] = expandRuns(reached[i] | join, allowed[i]);
+                changed = true;
+            }
+        }
+    }
+
+    // Every row next to a reached one is known: a sweep asked it, or it is
+    // reached itself.
+    std::uint64_t columns = 0;
+    int top = -1, bottom = -1;
+    for (int i = 0; i < rows; ++i) {
+        const std::uint64_t near = reached[i] | ((reached[i] << 1) & inPart) | (reached[i] >> 1) |
+                                   (i > 0 ? reached[i - 1] : 0) | (i + 1 < rows ? reached[i + 1] : 0) | seeds[i];
+        if (!near)
+            continue;
+        const std::uint64_t refused = near & free[i] & ~allowed[i];
+        if (refused)
+            setBits(rowOf(i), refused << shift, rejected_);
+        if (!reached[i])
+            continue;
+        setBits(rowOf(i), reached[i] << shift, filled_);
+        columns |= reached[i];
+        if (top < 0)
+            top = i;
+        bottom = i;
+    }
+    if (top < 0)
+        return true;
+    bounds.left = std::min(bounds.left, r.left + std::countr_zero(columns));
+    bounds.right = std::max(bounds.right, r.left + 64 - std::countl_zero(columns));
+    bounds.top = std::min(bounds.top, r.top + top);
+    bounds.bottom = std::max(bounds.bottom, r.top + bottom + 1);
+
+    auto handOn = [&](int x, int y) {
+        if (area_.contains(IPoint(x, y)))
+            pending_[std::size_t(tileOf(IPoint(x, y)))].push_back(IPoint(x, y));
+    };
+    const std::uint64_t lastColumn = std::uint64_t(1) << (width - 1);
+    for (int i = top; i <= bottom; ++i) {
+        if (reached[i] & 1)
+            handOn(r.left - 1, r.top + i);
+        if (reached[i] & lastColumn)
+            handOn(r.right, r.top + i);
+    }
+    for (std::uint64_t b = reached[0]; b; b &= b - 1)
+        handOn(r.left + std::countr_zero(b), r.top - 1);
+    for (std::uint64_t b = reached[rows - 1]; b; b &= b - 1)
+        handOn(r.left + std::countr_zero(b), r.bottom);
+    return true;
+}
+
 void cSeedWave::releaseRejected()
 {
     const auto down = [](int v) { return v & ~TileMask; };
@@ -275,13 +468,12 @@ void cSeedWave::releaseRejected()
             // Read first: a tile without rejected labels stays shared.
             reader.switchTo(tile);
             const std::uint8_t* in = reader.data();
+            // A row of the part at a time, 64 labels by compares.
+            const int shift = part.left & TileMask, width = part.width();
+            const std::uint64_t inPart = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
             bool any = false;
             for (int y = part.top; y < part.bottom && !any; ++y)
-                for (int x = part.left; x < part.right; ++x)
-                    if (label(in, IPoint(x, y)) == rejected_) {
-                        any = true;
-                        break;
-                    }
+                any = ((equalBits(in + (y & TileMask) * TileSize, rejected_) >> shift) & inPart) != 0;
             reader.switchTo(-1);
             if (!any)
                 continue;

@@ -10,6 +10,11 @@
 //
 // Neighbour order, for pixels and for tiles alike: up, left, right, down.
 //
+// Without a generation limit only the final region matters, not the order in
+// which its pixels join, so a tile's pixels are then decided by whole rows
+// (acceptRow) and filled from 64-bit row masks; the region, the labels left
+// and the bounds are the same as the pixel wave's.
+//
 // Not thread-safe: one thread runs a grow, and nobody else may change the
 // label channel meanwhile.
 
@@ -56,6 +61,10 @@ protected:
     virtual void prepareTile(int tile) = 0;
     // Called once per grow, before anything is tested.
     virtual void onStart(const IPoint& seed);
+    // Which pixels (x, y), left <= x < right (at most 64 of them, all in the
+    // tile last given to prepareTile), may join: bit x - left. Must give
+    // acceptPixel's answers; this one asks it pixel by pixel.
+    virtual std::uint64_t acceptRow(int y, int left, int right);
 
 
 private:
@@ -66,6 +75,7 @@ private:
     void visitTile(int tile);
     void fillTile(int tile);
     void growInTile(int tile);
+    bool growInTileByRows(int tile);
     void releaseRejected();
 
     DataChannel& labels_;
@@ -79,6 +89,9 @@ private:
     std::vector<std::vector<IPoint>> pending_;
     int generationLimit_ = 0;
     int generationCount_ = 0;
+    // Without a generation limit only the final region counts, not the order
+    // in which its pixels join: a tile is then filled by whole rows of bits.
+    bool byRows_ = false;
 };
 
 } // namespace Ilvex::DataStorage

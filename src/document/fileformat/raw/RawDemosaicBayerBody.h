@@ -15,7 +15,7 @@
 // margin values it overwrote.
 //
 // Expects: V (the vector type and its operations), PlanarBayer (the rings
-// and the row kinds) in the enclosing namespace.
+// and the row kinds) and StripPass (the strips) in the enclosing namespace.
 
 // G: the lanes of the row's green sites. Writes v where m is set.
 inline void Put(float* p, typename V::F m, typename V::F v)
@@ -271,7 +271,7 @@ inline void RedBlueAtGreen(PlanarBayer& p, int r)
     cur[o][w + 1] = keep[3];
 }
 
-inline void RunPlanarBayer(PlanarBayer& p)
+inline void RunPlanarBayer(StripPass& p)
 {
     p.run(PlanarBayer::Stages{&GreenDifferences, &GreenSiteDifferences, &CrossDifferences, &Gradients,
                               &DecideAndGreen, &OppositeColour, &RedBlueAtGreen});

@@ -30,106 +30,12 @@ constexpr ChannelId kRgb[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
 
 std::atomic<Path> forcedPath{Path::Best};
 
-// Rows of the plane's Red, Green and Blue channels read and written a tile
-// row at a time: the cursors of one band of tiles stay pinned while its 64
-// rows pass. The writer works in place like any tile writer (a shared tile
-// is copied when the band reaches it), so the rows not yet written keep
-// their samples when a cancel stops the pass.
-class TileRowReader {
-public:
-    TileRowReader(const DataStorage::PixelPlane& plane, int width) : width_(width)
-    {
-        for (int j = 0; j < 3; ++j) {
-            const DataChannel* channel = plane.channel(kRgb[j]);
-            tilesX_ = channel->tilesX();
-            cursors_[j].reserve(std::size_t(tilesX_));
-            for (int tx = 0; tx < tilesX_; ++tx)
-                cursors_[j].emplace_back(*channel);
-        }
-    }
-
-    void read(int y, float* const rows[3])
-    {
-        const int band = y >> TileShift;
-        if (band != band_) {
-            band_ = band;
-            for (auto& cursors : cursors_)
-                for (int tx = 0; tx < tilesX_; ++tx)
-                    cursors[std::size_t(tx)].switchTo(band * tilesX_ + tx);
-        }
-        const std::size_t offset = std::size_t(y & TileMask) * TileSize;
-        for (int j = 0; j < 3; ++j)
-            for (int tx = 0; tx < tilesX_; ++tx) {
-                const int n = std::min(TileSize, width_ - tx * TileSize);
-                std::memcpy(rows[j] + tx * TileSize, cursors_[j][std::size_t(tx)].dataAs<float>() + offset,
-                            std::size_t(n) * sizeof(float));
-            }
-    }
-
-private:
-    int width_;
-    int tilesX_ = 0;
-    int band_ = -1;
-    std::vector<DataChannel::TileReadOnly> cursors_[3];
-};
-
-class TileRowWriter {
-public:
-    TileRowWriter(DataStorage::PixelPlane& plane, int width) : width_(width)
-    {
-        for (int j = 0; j < 3; ++j) {
-            DataChannel* channel = plane.channelForWrite(kRgb[j]);
-            tilesX_ = channel->tilesX();
-            cursors_[j].reserve(std::size_t(tilesX_));
-            for (int tx = 0; tx < tilesX_; ++tx)
-                cursors_[j].emplace_back(channel, -1, 1);
-        }
-    }
-    ~TileRowWriter() { release(); }
-    TileRowWriter(const TileRowWriter&) = delete;
-    TileRowWriter& operator=(const TileRowWriter&) = delete;
-
-    void write(int y, const float* const rows[3])
-    {
-        const int band = y >> TileShift;
-        if (band != band_) {
-            release();
-            band_ = band;
-            for (auto& cursors : cursors_)
-                for (int tx = 0; tx < tilesX_; ++tx)
-                    cursors[std::size_t(tx)].switchTo(band * tilesX_ + tx);
-        }
-        const std::size_t offset = std::size_t(y & TileMask) * TileSize;
-        for (int j = 0; j < 3; ++j)
-            for (int tx = 0; tx < tilesX_; ++tx) {
-                const int n = std::min(TileSize, width_ - tx * TileSize);
-                std::memcpy(cursors_[j][std::size_t(tx)].dataAs<float>() + offset, rows[j] + tx * TileSize,
-                            std::size_t(n) * sizeof(float));
-            }
-    }
-
-    // Leaves the band's tiles, the end-of-write checks in the order a
-    // writer of whole rows would run them (channel by channel).
-    void release()
-    {
-        for (auto& cursors : cursors_)
-            for (DataChannel::TileReadWrite& cursor : cursors)
-                cursor.release();
-    }
-
-private:
-    int width_;
-    int tilesX_ = 0;
-    int band_ = -1;
-    std::vector<DataChannel::TileReadWrite> cursors_[3];
-};
-
-} // namespace
-
-// The rings of the planar pass: one row of floats per component and ring
-// slot, column 0 on a 32-byte boundary with 8 floats before it (margins at
-// -2 and -1, -1 also for the gradient rows) and room after the width for the
-// margins and a last vector of 8 lanes that reads two columns further.
+// The rings of the planar pass over one strip of columns: one row of floats
+// per component and ring slot, column 0 on a 32-byte boundary with 8 floats
+// before it (margins at -2 and -1, -1 also for the gradient rows) and room
+// after the width for the margins and a last vector of 8 lanes that reads
+// two columns further. The strip's first column is even, so the lanes keep
+// the parity of their image columns.
 class PlanarBayer {
 public:
     // The green sites of a row lie at columns of parity pg, the others hold
@@ -147,10 +53,11 @@ public:
         void (*oppositeColour)(PlanarBayer&, int, bool);
         void (*redBlueAtGreen)(PlanarBayer&, int);
     };
+    // Fills the image row y (0 .. height - 1) into the three component rows.
+    using ReadRow = void (*)(void* context, int y, float* const rows[3]);
 
-    PlanarBayer(DataStorage::PixelPlane& plane, RowKind even, RowKind odd, DataStorage::ProgressData* progress)
-        : plane_(plane), progress_(progress), w_(plane.width()), h_(plane.height()),
-          stride_(std::size_t((w_ + 7) & ~7) + 16), kinds_{even, odd}
+    PlanarBayer(int width, int height, RowKind even, RowKind odd)
+        : w_(width), h_(height), stride_(std::size_t((w_ + 7) & ~7) + 16), kinds_{even, odd}
     {
         // img, dh and dv: 16 slots of 3 components; sh, sv and the
         // decisions 4 slots; gh and gv one.
@@ -172,9 +79,9 @@ public:
     int width() const { return w_; }
     RowKind kind(int r) const { return kinds_[r & 1]; }
 
-    float* img(int r, int comp) { return img_ + slot(r, 15, comp) + kLead; }
-    float* dh(int r, int comp) { return dh_ + slot(r, 15, comp) + kLead; }
-    float* dv(int r, int comp) { return dv_ + slot(r, 15, comp) + kLead; }
+    float* img(int r, int comp) { return img_ + slot(r, comp) + kLead; }
+    float* dh(int r, int comp) { return dh_ + slot(r, comp) + kLead; }
+    float* dv(int r, int comp) { return dv_ + slot(r, comp) + kLead; }
     float* diff(bool vertical, int r, int comp) { return vertical ? dv(r, comp) : dh(r, comp); }
     float* sh(int r) { return sh_ + std::size_t(r & 3) * stride_ + kLead; }
     float* sv(int r) { return sv_ + std::size_t(r & 3) * stride_ + kLead; }
@@ -186,27 +93,17 @@ public:
     void dhMargins(int r) { margins(dh_, r); }
     void dvMargins(int r) { margins(dv_, r); }
 
-    void run(const Stages& s)
+    // The rows before output row 0, as the reference's start.
+    void start(const Stages& s, ReadRow read, void* context)
     {
-        TileRowReader reader(plane_, w_);
-        TileRowWriter writer(plane_, w_);
-        const auto readRow = [&](int r) {
-            float* const rows[3] = {img(r, 0), img(r, 1), img(r, 2)};
-            reader.read(r, rows);
-            imgMargins(r);
-        };
-        const auto siteDifferences = [&](int r) {
-            s.greenSiteDifferences(*this, r, false);
-            s.greenSiteDifferences(*this, r, true);
-        };
         for (int r = 0; r <= 6; ++r)
-            readRow(r);
+            readRow(r, read, context);
         for (int r = -5; r <= -1; ++r)
             copyRow(r, r & 1);
         for (int r = -4; r <= 5; ++r)
             s.greenDifferences(*this, r);
         for (int r = -3; r <= 4; ++r)
-            siteDifferences(r);
+            siteDifferences(s, r);
         for (int r = -2; r <= 3; ++r)
             s.crossDifferences(*this, r);
         for (int r = -1; r <= 2; ++r)
@@ -215,37 +112,48 @@ public:
         s.decideAndGreen(*this, 1, false);
         copyRow(-1, 1);
         s.oppositeColour(*this, 0, false);
+    }
 
-        RowStage stage(progress_, h_);
-        for (int y = 0; y < h_; ++y) {
-            if (y + 7 < h_)
-                readRow(y + 7);
-            else
-                copyRow(y + 7, y + 5);
-            s.greenDifferences(*this, y + 6);
-            siteDifferences(y + 5);
-            s.crossDifferences(*this, y + 4);
-            s.gradients(*this, y + 3);
-            s.decideAndGreen(*this, y + 2, true);
-            s.oppositeColour(*this, y + 1, true);
-            if (y == 0)
-                copyRow(-1, 1);
-            s.redBlueAtGreen(*this, y);
-            const float* const rows[3] = {img(y, 0), img(y, 1), img(y, 2)};
-            writer.write(y, rows);
-            StepProgress(progress_);
-        }
+    // Output row y finished in img(y, 0 .. 2).
+    void step(const Stages& s, int y, ReadRow read, void* context)
+    {
+        if (y + 7 < h_)
+            readRow(y + 7, read, context);
+        else
+            copyRow(y + 7, y + 5);
+        s.greenDifferences(*this, y + 6);
+        siteDifferences(s, y + 5);
+        s.crossDifferences(*this, y + 4);
+        s.gradients(*this, y + 3);
+        s.decideAndGreen(*this, y + 2, true);
+        s.oppositeColour(*this, y + 1, true);
+        if (y == 0)
+            copyRow(-1, 1);
+        s.redBlueAtGreen(*this, y);
     }
 
 private:
     static constexpr std::size_t kLead = 8;
 
-    std::size_t slot(int r, int mask, int comp) const { return std::size_t((r & mask) * 3 + comp) * stride_; }
+    std::size_t slot(int r, int comp) const { return std::size_t((r & 15) * 3 + comp) * stride_; }
+
+    void readRow(int r, ReadRow read, void* context)
+    {
+        float* const rows[3] = {img(r, 0), img(r, 1), img(r, 2)};
+        read(context, r, rows);
+        imgMargins(r);
+    }
+
+    void siteDifferences(const Stages& s, int r)
+    {
+        s.greenSiteDifferences(*this, r, false);
+        s.greenSiteDifferences(*this, r, true);
+    }
 
     void margins(float* ring, int r)
     {
         for (int comp = 0; comp < 3; ++comp) {
-            float* row = ring + slot(r, 15, comp) + kLead;
+            float* row = ring + slot(r, comp) + kLead;
             row[-2] = row[0];
             row[-1] = row[1];
             row[w_] = row[w_ - 2];
@@ -256,17 +164,186 @@ private:
     void copyRow(int to, int from)
     {
         for (int comp = 0; comp < 3; ++comp)
-            std::memcpy(img_ + slot(to, 15, comp), img_ + slot(from, 15, comp), stride_ * sizeof(float));
+            std::memcpy(img_ + slot(to, comp), img_ + slot(from, comp), stride_ * sizeof(float));
     }
 
-    DataStorage::PixelPlane& plane_;
-    DataStorage::ProgressData* progress_;
     int w_, h_;
     std::size_t stride_;
     RowKind kinds_[2];
     std::vector<float> storage_;
     float *img_, *dh_, *dv_, *sh_, *sv_, *dec_, *gh_, *gv_;
 };
+
+// The image goes through in strips of kStrip columns (the last one
+// narrower), each with kOverlap more columns on either side where the image
+// has them, so that a strip's rings stay in the core's cache while it does
+// a band of 64 rows; then the next strip does the same band. A value
+// depends on the samples at most 7 columns away, so the overlap gives the
+// strip's own columns exactly the values of a pass over whole rows, and the
+// mirrored margins at the strip's inner ends never reach them.
+//
+// The strips write in place like any tile writer (a shared tile is copied
+// when its band is reached), a band of rows at a time: a strip reads 7 rows
+// ahead, and the columns of its left overlap are already written by the
+// strip before it, so that strip keeps them as it reads them (a ring of 128
+// rows: the next strip reads them in the same band).
+constexpr int kStrip = 256;
+constexpr int kOverlap = 8;
+constexpr int kSideRows = 128;
+
+struct Strip {
+    int x0, x1;   // the columns it writes
+    int sx0, sx1; // the columns it computes
+    PlanarBayer pass;
+    const float* leftSide = nullptr; // kOverlap columns before x0, kept by the strip before
+    float* rightSide = nullptr;      // kOverlap columns before x1, kept for the strip after
+    std::vector<DataChannel::TileReadOnly> in[3];
+    std::vector<DataChannel::TileReadWrite> out[3];
+    int inTile0 = 0, outTile0 = 0;
+    int inBand = -1, outBand = -1;
+    int tilesX = 0;
+
+    Strip(int x0_, int x1_, int width, int height, PlanarBayer::RowKind even, PlanarBayer::RowKind odd)
+        : x0(x0_), x1(x1_), sx0(std::max(0, x0_ - kOverlap)), sx1(std::min(width, x1_ + kOverlap)),
+          pass(sx1 - sx0, height, even, odd)
+    {
+    }
+};
+
+class StripPass {
+public:
+    StripPass(DataStorage::PixelPlane& plane, PlanarBayer::RowKind even, PlanarBayer::RowKind odd,
+              DataStorage::ProgressData* progress)
+        : progress_(progress), w_(plane.width()), h_(plane.height())
+    {
+        const int count = (w_ + kStrip - 1) / kStrip;
+        strips_.reserve(std::size_t(count));
+        side_.assign(std::size_t(std::max(0, count - 1)) * kSideRows * 3 * kOverlap, 0.f);
+        // Read and written through the plane's own channel objects (new ones
+        // sharing the tiles when they were shared): a band's tiles are
+        // pinned for reading before its rows are written, so a shared tile
+        // that the writer copies goes on being read as it was.
+        DataChannel* out[3];
+        for (int j = 0; j < 3; ++j)
+            out[j] = plane.channelForWrite(kRgb[j]);
+        const DataChannel* const* in = out;
+        tilesX_ = in[0]->tilesX();
+        for (int i = 0; i < count; ++i) {
+            strips_.emplace_back(i * kStrip, std::min(w_, (i + 1) * kStrip), w_, h_, even, odd);
+            Strip& s = strips_.back();
+            if (i > 0)
+                s.leftSide = side_.data() + std::size_t(i - 1) * kSideRows * 3 * kOverlap;
+            if (i + 1 < count)
+                s.rightSide = side_.data() + std::size_t(i) * kSideRows * 3 * kOverlap;
+            s.tilesX = tilesX_;
+            s.inTile0 = s.x0 >> TileShift;
+            s.outTile0 = s.x0 >> TileShift;
+            const int inTile1 = (s.sx1 + TileMask) >> TileShift;
+            const int outTile1 = (s.x1 + TileMask) >> TileShift;
+            for (int j = 0; j < 3; ++j) {
+                for (int tx = s.inTile0; tx < inTile1; ++tx)
+                    s.in[j].emplace_back(*in[j]);
+                for (int tx = s.outTile0; tx < outTile1; ++tx)
+                    s.out[j].emplace_back(out[j], -1, 1);
+            }
+        }
+    }
+
+    ~StripPass() { releaseWriters(); }
+    StripPass(const StripPass&) = delete;
+    StripPass& operator=(const StripPass&) = delete;
+
+    void run(const PlanarBayer::Stages& stages)
+    {
+        RowStage stage(progress_, h_);
+        for (int y0 = 0; y0 < h_; y0 += TileSize) {
+            const int y1 = std::min(h_, y0 + TileSize);
+            for (Strip& s : strips_) {
+                if (y0 == 0)
+                    s.pass.start(stages, &StripPass::readRow, &s);
+                for (int y = y0; y < y1; ++y) {
+                    s.pass.step(stages, y, &StripPass::readRow, &s);
+                    write(s, y);
+                }
+            }
+            for (int y = y0; y < y1; ++y)
+                StepProgress(progress_);
+        }
+        releaseWriters();
+    }
+
+private:
+    static void readRow(void* context, int y, float* const rows[3])
+    {
+        Strip& s = *static_cast<Strip*>(context);
+        const int band = y >> TileShift;
+        if (band != s.inBand) {
+            s.inBand = band;
+            for (auto& cursors : s.in)
+                for (std::size_t i = 0; i < cursors.size(); ++i)
+                    cursors[i].switchTo(band * s.tilesX + s.inTile0 + int(i));
+        }
+        const std::size_t offset = std::size_t(y & TileMask) * TileSize;
+        const std::size_t side = std::size_t(y % kSideRows) * 3 * kOverlap;
+        for (int j = 0; j < 3; ++j) {
+            float* row = rows[j];
+            if (s.leftSide)
+                std::memcpy(row, s.leftSide + side + std::size_t(j) * kOverlap, kOverlap * sizeof(float));
+            for (std::size_t i = 0; i < s.in[j].size(); ++i) {
+                const int tileX = (s.inTile0 + int(i)) * TileSize;
+                const int c0 = std::max(s.x0, tileX), c1 = std::min(s.sx1, tileX + TileSize);
+                std::memcpy(row + (c0 - s.sx0), s.in[j][i].dataAs<float>() + offset + (c0 - tileX),
+                            std::size_t(c1 - c0) * sizeof(float));
+            }
+            if (s.rightSide)
+                std::memcpy(s.rightSide + side + std::size_t(j) * kOverlap, row + (s.x1 - kOverlap - s.sx0),
+                            kOverlap * sizeof(float));
+        }
+    }
+
+    void write(Strip& s, int y)
+    {
+        const int band = y >> TileShift;
+        if (band != s.outBand) {
+            release(s);
+            s.outBand = band;
+            for (auto& cursors : s.out)
+                for (std::size_t i = 0; i < cursors.size(); ++i)
+                    cursors[i].switchTo(band * tilesX_ + s.outTile0 + int(i));
+        }
+        const std::size_t offset = std::size_t(y & TileMask) * TileSize;
+        for (int j = 0; j < 3; ++j) {
+            const float* row = s.pass.img(y, j);
+            for (std::size_t i = 0; i < s.out[j].size(); ++i) {
+                const int tileX = (s.outTile0 + int(i)) * TileSize;
+                const int n = std::min(TileSize, s.x1 - tileX);
+                std::memcpy(s.out[j][i].dataAs<float>() + offset, row + (tileX - s.sx0),
+                            std::size_t(n) * sizeof(float));
+            }
+        }
+    }
+
+    static void release(Strip& s)
+    {
+        for (auto& cursors : s.out)
+            for (DataChannel::TileReadWrite& cursor : cursors)
+                cursor.release();
+    }
+
+    void releaseWriters()
+    {
+        for (Strip& s : strips_)
+            release(s);
+    }
+
+    DataStorage::ProgressData* progress_;
+    int w_, h_;
+    int tilesX_ = 0;
+    std::vector<Strip> strips_;
+    std::vector<float> side_;
+};
+
+} // namespace
 
 namespace sse2 {
 
@@ -378,7 +455,7 @@ bool Run(DataStorage::PixelPlane& plane, const QByteArray& cfaPattern, DataStora
         const int b = DemosaicRows::RgbColor(cfaPattern.at(row * 2 + 1));
         return a == 1 ? PlanarBayer::RowKind{0, b} : PlanarBayer::RowKind{1, a};
     };
-    PlanarBayer pass(plane, kindOf(0), kindOf(1), progress);
+    StripPass pass(plane, kindOf(0), kindOf(1), progress);
     if (wide)
         avx2::RunPlanarBayer(pass);
     else

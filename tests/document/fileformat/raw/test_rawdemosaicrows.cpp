@@ -1,10 +1,11 @@
 // The Bayer operation's planar rows (AVX2 where the processor has it, and
 // SSE2) against its interleaved reference rows: the same bits on seeded
 // mosaics biased to the edges (0, full scale, values above it, negatives,
-// NaN and infinities, widths of every remainder modulo the vectors, planes
-// across several tile columns and bands), the same plane after a cancel,
-// and a source plane that shares the tiles stays as it was. The planar rows
-// take only the four regular cells; other patterns go to the reference.
+// NaN and infinities; widths of every remainder modulo the vectors, planes
+// across several tile columns, bands and 256-column strips), the same plane
+// after a cancel but for the band granularity, and a source plane that
+// shares the tiles stays as it was. The planar rows take only the four
+// regular cells; other patterns go to the reference.
 
 #include "DemosaicSupport.h"
 
@@ -104,7 +105,8 @@ TEST(BayerRows, PlanarRowsGiveTheReferenceBits)
     };
     const std::vector<Size> sizes = {{8, 8},   {9, 8},   {10, 11}, {11, 9},  {12, 13}, {13, 8},  {14, 10},
                                      {15, 17}, {16, 9},  {17, 16}, {23, 12}, {31, 21}, {63, 66}, {64, 64},
-                                     {65, 63}, {67, 70}, {130, 75}, {201, 9}};
+                                     {65, 63}, {67, 70}, {130, 75}, {201, 9},  {257, 12}, {270, 9},
+                                     {272, 8}, {530, 70}, {777, 11}};
     std::uint32_t seed = 7;
     for (const char* name : kRegular) {
         const Mosaic m = BayerMosaic(name);
@@ -157,24 +159,21 @@ TEST(BayerRows, TheSharedSourceStaysAsItWas)
     EXPECT_TRUE(SameBits(PlaneImage(source, m), before));
 }
 
-// A cancel after the first row: that row is written, the others keep their
-// samples, the same way on both paths.
-TEST(BayerRows, ACancelLeavesTheSamePlane)
+// A cancel at the first step: the planar rows stop after their first band
+// of 64 rows (the reference after its first row), which holds the rows of a
+// whole pass; the others keep their samples.
+TEST(BayerRows, ACancelLeavesTheFirstBandWritten)
 {
     const Mosaic m = BayerMosaic("GRBG");
-    const DataStorage::PixelPlane source = MosaicPlane(Samples(70, 40, 11, false), m);
-    Image got[2];
-    for (Path path : {Path::Reference, Path::Best}) {
-        const PathScope scope(path);
-        DataStorage::PixelPlane plane(source);
-        DataStorage::ProgressData progress;
-        progress.cancel = true;
-        EXPECT_THROW(RawDeMosaicBayer(plane, m.pattern, &progress), FileFormatError);
-        got[path == Path::Best] = PlaneImage(plane, m);
-    }
-    EXPECT_TRUE(SameBits(got[1], got[0]));
+    const DataStorage::PixelPlane source = MosaicPlane(Samples(300, 100, 11, false), m);
+    const Image whole = Develop(source, m, Path::Reference);
     const Image samples = PlaneImage(source, m);
-    EXPECT_FALSE(SameBits(got[1], samples)) << "the first row is written";
-    for (std::size_t i = std::size_t(samples.width) * 3; i < samples.px.size(); ++i)
-        ASSERT_EQ(got[1].px[i], samples.px[i]) << i;
+    DataStorage::PixelPlane plane(source);
+    DataStorage::ProgressData progress;
+    progress.cancel = true;
+    EXPECT_THROW(RawDeMosaicBayer(plane, m.pattern, &progress), FileFormatError);
+    const Image got = PlaneImage(plane, m);
+    const std::size_t band = std::size_t(64) * 300 * 3;
+    for (std::size_t i = 0; i < got.px.size(); ++i)
+        ASSERT_EQ(got.px[i], i < band ? whole.px[i] : samples.px[i]) << i;
 }

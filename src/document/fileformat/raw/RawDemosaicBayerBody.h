@@ -5,23 +5,24 @@
 // in the same order and precision, a vector of columns at a time, so both
 // give the same bits.
 //
+// Every component row is held as two half rows, its even and its odd
+// columns (PlanarBayer::half), so that a stage that works on the green
+// sites of a row, or on the others, fills whole vectors: in a row of a
+// regular cell one parity holds the green sites, the other the red or blue
+// ones. The neighbours at c - 1 and c + 1 of column c = 2i + p lie in the
+// other half at i - 1 + p and i + p, those at c - 2 and c + 2 in the same
+// half at i - 1 and i + 1.
+//
 // Why the columns of one vector may be computed together although the
-// reference walks them one by one in place: in every stage the sites that
-// are written (green sites or the others of the row, one component or two)
-// are never read by the same stage at another column. The last vector of a
-// row may reach past the width into the margins and the padding; the
-// margins are copied afresh at the stage's end, as the reference does, and
-// the one stage without that copy (red and blue at green) puts back the
-// margin values it overwrote.
+// reference walks them one by one in place: every stage writes one half of
+// a component row and reads that row only in the other half, or reads
+// other components or rows. The last vector of a half row may reach past
+// its end into the margin and the padding; the margins are copied afresh at
+// the stage's end, as the reference does, and the one stage without that
+// copy (red and blue at green) puts back the margin values it overwrote.
 //
 // Expects: V (the vector type and its operations), PlanarBayer (the rings
 // and the row kinds) and StripPass (the strips) in the enclosing namespace.
-
-// G: the lanes of the row's green sites. Writes v where m is set.
-inline void Put(float* p, typename V::F m, typename V::F v)
-{
-    V::store(p, V::sel(m, v, V::load(p)));
-}
 
 inline typename V::F Weights(typename V::F d)
 {
@@ -37,25 +38,35 @@ inline void GreenDifferences(PlanarBayer& p, int r)
 {
     using F = typename V::F;
     const PlanarBayer::RowKind kind = p.kind(r);
-    const float* gu = p.img(r - 1, 1);
-    const float* gc = p.img(r, 1);
-    const float* gd = p.img(r + 1, 1);
-    const float* s = p.img(r, kind.k);
-    float* h[3] = {p.dh(r, 0), p.dh(r, 1), p.dh(r, 2)};
-    float* v[3] = {p.dv(r, 0), p.dv(r, 1), p.dv(r, 2)};
-    const F green = V::parity(kind.pg);
+    const int q = 1 - kind.pg; // the half of the red or blue sites
     const F zero = V::zero();
-    for (int c = 0; c < p.width(); c += V::N) {
-        const F sv = V::load(s + c);
-        const F hh = V::sub(sv, Half(V::load(gc + c - 1), V::load(gc + c + 1)));
-        const F vv = V::sub(sv, Half(V::load(gu + c), V::load(gd + c)));
-        V::store(h[1] + c, V::sel(green, zero, hh));
-        V::store(v[1] + c, V::sel(green, zero, vv));
-        V::store(h[0] + c, zero);
-        V::store(h[2] + c, zero);
-        V::store(v[0] + c, zero);
-        V::store(v[2] + c, zero);
+    {
+        const float* gl = p.img(r, 1, kind.pg) + q - 1;
+        const float* gr = p.img(r, 1, kind.pg) + q;
+        const float* gu = p.img(r - 1, 1, q);
+        const float* gd = p.img(r + 1, 1, q);
+        const float* s = p.img(r, kind.k, q);
+        float* h1 = p.dh(r, 1, q);
+        float* v1 = p.dv(r, 1, q);
+        float* h0 = p.dh(r, 0, q);
+        float* h2 = p.dh(r, 2, q);
+        float* v0 = p.dv(r, 0, q);
+        float* v2 = p.dv(r, 2, q);
+        for (int i = 0; i < p.count(q); i += V::N) {
+            const F sv = V::load(s + i);
+            V::store(h1 + i, V::sub(sv, Half(V::load(gl + i), V::load(gr + i))));
+            V::store(v1 + i, V::sub(sv, Half(V::load(gu + i), V::load(gd + i))));
+            V::store(h0 + i, zero);
+            V::store(h2 + i, zero);
+            V::store(v0 + i, zero);
+            V::store(v2 + i, zero);
+        }
     }
+    float* g[6] = {p.dh(r, 0, kind.pg), p.dh(r, 1, kind.pg), p.dh(r, 2, kind.pg),
+                   p.dv(r, 0, kind.pg), p.dv(r, 1, kind.pg), p.dv(r, 2, kind.pg)};
+    for (int i = 0; i < p.count(kind.pg); i += V::N)
+        for (float* row : g)
+            V::store(row + i, zero);
     p.dhMargins(r);
     p.dvMargins(r);
 }
@@ -64,18 +75,17 @@ inline void GreenSiteDifferences(PlanarBayer& p, int r, bool vertical)
 {
     using F = typename V::F;
     const PlanarBayer::RowKind kind = p.kind(r);
-    const float* gu = p.diff(vertical, r - 1, 1);
-    const float* gc = p.diff(vertical, r, 1);
-    const float* gd = p.diff(vertical, r + 1, 1);
-    float* xk = p.diff(vertical, r, kind.k);
-    float* xo = p.diff(vertical, r, 2 - kind.k);
-    const F green = V::parity(kind.pg);
+    const int pg = kind.pg, q = 1 - pg;
+    const float* gl = p.diff(vertical, r, 1, q) + pg - 1;
+    const float* gr = p.diff(vertical, r, 1, q) + pg;
+    const float* gu = p.diff(vertical, r - 1, 1, pg);
+    const float* gd = p.diff(vertical, r + 1, 1, pg);
+    float* xk = p.diff(vertical, r, kind.k, pg);
+    float* xo = p.diff(vertical, r, 2 - kind.k, pg);
     const F sign = V::set1(-0.f);
-    for (int c = 0; c < p.width(); c += V::N) {
-        const F hv = V::bxor(sign, Half(V::load(gc + c - 1), V::load(gc + c + 1)));
-        const F vv = V::bxor(sign, Half(V::load(gu + c), V::load(gd + c)));
-        Put(xk + c, green, hv);
-        Put(xo + c, green, vv);
+    for (int i = 0; i < p.count(pg); i += V::N) {
+        V::store(xk + i, V::bxor(sign, Half(V::load(gl + i), V::load(gr + i))));
+        V::store(xo + i, V::bxor(sign, Half(V::load(gu + i), V::load(gd + i))));
     }
     if (vertical)
         p.dvMargins(r);
@@ -88,30 +98,30 @@ inline void CrossDifferences(PlanarBayer& p, int r)
     using F = typename V::F;
     const PlanarBayer::RowKind kind = p.kind(r);
     const int k = kind.k, o = 2 - kind.k;
-    const float* hk = p.dh(r, k);
-    const float* ho = p.dh(r, o);
-    const float* vuk = p.dv(r - 1, k);
-    const float* vuo = p.dv(r - 1, o);
-    const float* vdk = p.dv(r + 1, k);
-    const float* vdo = p.dv(r + 1, o);
-    float* hkw = p.dh(r, k);
-    float* how = p.dh(r, o);
-    float* vkw = p.dv(r, k);
-    float* vow = p.dv(r, o);
-    const F other = V::parity(1 - kind.pg);
+    const int pg = kind.pg, q = 1 - pg;
+    const float* hk = p.dh(r, k, pg);
+    const float* ho = p.dh(r, o, pg);
+    const float* vuk = p.dv(r - 1, k, q);
+    const float* vuo = p.dv(r - 1, o, q);
+    const float* vdk = p.dv(r + 1, k, q);
+    const float* vdo = p.dv(r + 1, o, q);
+    float* hkw = p.dh(r, k, q);
+    float* how = p.dh(r, o, q);
+    float* vkw = p.dv(r, k, q);
+    float* vow = p.dv(r, o, q);
     const F zero = V::zero();
     const F half = V::set1(0.5f);
-    for (int c = 0; c < p.width(); c += V::N) {
-        const F hr = V::sub(V::load(ho + c + 1), V::load(hk + c + 1));
-        const F hl = V::sub(V::load(ho + c - 1), V::load(hk + c - 1));
+    for (int i = 0; i < p.count(q); i += V::N) {
+        const F hr = V::sub(V::load(ho + i + q), V::load(hk + i + q));
+        const F hl = V::sub(V::load(ho + i + q - 1), V::load(hk + i + q - 1));
         const F hv = V::mul(V::add(hr, hl), half);
-        const F vd = V::sub(V::load(vdo + c), V::load(vdk + c));
-        const F vu = V::sub(V::load(vuo + c), V::load(vuk + c));
+        const F vd = V::sub(V::load(vdo + i), V::load(vdk + i));
+        const F vu = V::sub(V::load(vuo + i), V::load(vuk + i));
         const F vv = V::mul(V::add(vd, vu), half);
-        Put(hkw + c, other, zero);
-        Put(vkw + c, other, zero);
-        Put(how + c, other, hv);
-        Put(vow + c, other, vv);
+        V::store(hkw + i, zero);
+        V::store(vkw + i, zero);
+        V::store(how + i, hv);
+        V::store(vow + i, vv);
     }
     p.dhMargins(r);
     p.dvMargins(r);
@@ -120,30 +130,36 @@ inline void CrossDifferences(PlanarBayer& p, int r)
 inline void Gradients(PlanarBayer& p, int r)
 {
     using F = typename V::F;
-    const float* h[3] = {p.dh(r, 0), p.dh(r, 1), p.dh(r, 2)};
-    const float* vu[3] = {p.dv(r - 1, 0), p.dv(r - 1, 1), p.dv(r - 1, 2)};
-    const float* vd[3] = {p.dv(r + 1, 0), p.dv(r + 1, 1), p.dv(r + 1, 2)};
-    float* gh = p.gh();
-    float* gv = p.gv();
-    const int w = p.width();
-    for (int c = 0; c < w; c += V::N) {
-        F a = V::zero(), b = V::zero();
-        for (int k = 0; k < 3; ++k) {
-            a = V::add(a, V::abs(V::sub(V::load(h[k] + c + 1), V::load(h[k] + c - 1))));
-            b = V::add(b, V::abs(V::sub(V::load(vd[k] + c), V::load(vu[k] + c))));
+    for (int hp = 0; hp < 2; ++hp) {
+        const int other = 1 - hp;
+        const float* h[3] = {p.dh(r, 0, other), p.dh(r, 1, other), p.dh(r, 2, other)};
+        const float* vu[3] = {p.dv(r - 1, 0, hp), p.dv(r - 1, 1, hp), p.dv(r - 1, 2, hp)};
+        const float* vd[3] = {p.dv(r + 1, 0, hp), p.dv(r + 1, 1, hp), p.dv(r + 1, 2, hp)};
+        float* gh = p.gh(hp);
+        float* gv = p.gv(hp);
+        for (int i = 0; i < p.count(hp); i += V::N) {
+            F a = V::zero(), b = V::zero();
+            for (int k = 0; k < 3; ++k) {
+                a = V::add(a, V::abs(V::sub(V::load(h[k] + i + hp), V::load(h[k] + i + hp - 1))));
+                b = V::add(b, V::abs(V::sub(V::load(vd[k] + i), V::load(vu[k] + i))));
+            }
+            V::store(gh + i, a);
+            V::store(gv + i, b);
         }
-        V::store(gh + c, a);
-        V::store(gv + c, b);
     }
-    gh[-1] = gh[1];
-    gh[w] = gh[w - 2];
-    gv[-1] = gv[1];
-    gv[w] = gv[w - 2];
-    float* sh = p.sh(r);
-    float* sv = p.sv(r);
-    for (int c = 0; c < w; c += V::N) {
-        V::store(sh + c, V::add(V::add(V::load(gh + c - 1), V::load(gh + c)), V::load(gh + c + 1)));
-        V::store(sv + c, V::add(V::add(V::load(gv + c - 1), V::load(gv + c)), V::load(gv + c + 1)));
+    p.gradientMargins();
+    for (int hp = 0; hp < 2; ++hp) {
+        const int other = 1 - hp;
+        const float* ghc = p.gh(hp);
+        const float* gho = p.gh(other);
+        const float* gvc = p.gv(hp);
+        const float* gvo = p.gv(other);
+        float* sh = p.sh(r, hp);
+        float* sv = p.sv(r, hp);
+        for (int i = 0; i < p.count(hp); i += V::N) {
+            V::store(sh + i, V::add(V::add(V::load(gho + i + hp - 1), V::load(ghc + i)), V::load(gho + i + hp)));
+            V::store(sv + i, V::add(V::add(V::load(gvo + i + hp - 1), V::load(gvc + i)), V::load(gvo + i + hp)));
+        }
     }
 }
 
@@ -152,32 +168,38 @@ inline void DecideAndGreen(PlanarBayer& p, int r, bool clamp)
     using F = typename V::F;
     const PlanarBayer::RowKind kind = p.kind(r);
     const int k = kind.k;
-    const float* shu = p.sh(r - 1);
-    const float* shc = p.sh(r);
-    const float* shd = p.sh(r + 1);
-    const float* svu = p.sv(r - 1);
-    const float* svc = p.sv(r);
-    const float* svd = p.sv(r + 1);
-    float* dec = p.decisions(r);
-    const float* ku2 = p.img(r - 2, k);
-    const float* gu = p.img(r - 1, 1);
-    const float* kc = p.img(r, k);
-    float* gc = p.img(r, 1);
-    const float* gd = p.img(r + 1, 1);
-    const float* kd2 = p.img(r + 2, k);
-    const F other = V::parity(1 - kind.pg);
+    const int pg = kind.pg, q = 1 - pg;
+    for (int hp = 0; hp < 2; ++hp) {
+        const float* shu = p.sh(r - 1, hp);
+        const float* shc = p.sh(r, hp);
+        const float* shd = p.sh(r + 1, hp);
+        const float* svu = p.sv(r - 1, hp);
+        const float* svc = p.sv(r, hp);
+        const float* svd = p.sv(r + 1, hp);
+        float* dec = p.decisions(r, hp);
+        for (int i = 0; i < p.count(hp); i += V::N) {
+            const F vs = V::add(V::add(V::load(svu + i), V::load(svc + i)), V::load(svd + i));
+            const F hs = V::add(V::add(V::load(shu + i), V::load(shc + i)), V::load(shd + i));
+            V::store(dec + i, V::gt(vs, hs));
+        }
+    }
+    const float* dec = p.decisions(r, q);
+    const float* ku2 = p.img(r - 2, k, q);
+    const float* gu = p.img(r - 1, 1, q);
+    const float* kc = p.img(r, k, q);
+    const float* gl = p.img(r, 1, pg) + q - 1;
+    const float* gr = p.img(r, 1, pg) + q;
+    float* gc = p.img(r, 1, q);
+    const float* gd = p.img(r + 1, 1, q);
+    const float* kd2 = p.img(r + 2, k, q);
     const F half = V::set1(0.5f);
-    for (int c = 0; c < p.width(); c += V::N) {
-        const F vs = V::add(V::add(V::load(svu + c), V::load(svc + c)), V::load(svd + c));
-        const F hs = V::add(V::add(V::load(shu + c), V::load(shc + c)), V::load(shd + c));
-        const F horizontal = V::gt(vs, hs);
-        V::store(dec + c, horizontal);
-
-        const F s = V::load(kc + c);
-        const F ga = V::sel(horizontal, V::load(gc + c - 1), V::load(gu + c));
-        const F gb = V::sel(horizontal, V::load(gc + c + 1), V::load(gd + c));
-        const F fa = V::sel(horizontal, V::load(kc + c - 2), V::load(ku2 + c));
-        const F fb = V::sel(horizontal, V::load(kc + c + 2), V::load(kd2 + c));
+    for (int i = 0; i < p.count(q); i += V::N) {
+        const F horizontal = V::load(dec + i);
+        const F s = V::load(kc + i);
+        const F ga = V::sel(horizontal, V::load(gl + i), V::load(gu + i));
+        const F gb = V::sel(horizontal, V::load(gr + i), V::load(gd + i));
+        const F fa = V::sel(horizontal, V::load(kc + i - 1), V::load(ku2 + i));
+        const F fb = V::sel(horizontal, V::load(kc + i + 1), V::load(kd2 + i));
         const F dg = V::abs(V::sub(ga, gb));
         const F wa = Weights(V::add(dg, V::abs(V::sub(fa, s))));
         const F wb = Weights(V::add(dg, V::abs(V::sub(fb, s))));
@@ -186,7 +208,7 @@ inline void DecideAndGreen(PlanarBayer& p, int r, bool clamp)
         F g = V::add(s, V::div(V::add(ta, tb), V::add(wa, wb)));
         if (clamp)
             g = V::max0(g);
-        Put(gc + c, other, g);
+        V::store(gc + i, g);
     }
     p.imgMargins(r);
 }
@@ -196,35 +218,37 @@ inline void OppositeColour(PlanarBayer& p, int r, bool clamp)
     using F = typename V::F;
     const PlanarBayer::RowKind kind = p.kind(r);
     const int k = kind.k, o = 2 - kind.k;
-    const float* ku2 = p.img(r - 2, k);
-    const float* ou = p.img(r - 1, o);
-    const float* gu = p.img(r - 1, 1);
-    const float* kc = p.img(r, k);
-    const float* gc = p.img(r, 1);
-    float* oc = p.img(r, o);
-    const float* od = p.img(r + 1, o);
-    const float* gd = p.img(r + 1, 1);
-    const float* kd2 = p.img(r + 2, k);
-    const F other = V::parity(1 - kind.pg);
-    for (int c = 0; c < p.width(); c += V::N) {
-        const F s = V::load(kc + c);
-        const F ulo = V::load(ou + c - 1), uro = V::load(ou + c + 1);
-        const F llo = V::load(od + c - 1), lro = V::load(od + c + 1);
+    const int pg = kind.pg, q = 1 - pg;
+    // The diagonal neighbours are the sites of component o in the rows
+    // above and below (their half pg).
+    const float* ku2 = p.img(r - 2, k, q);
+    const float* ou = p.img(r - 1, o, pg) + q;
+    const float* gu = p.img(r - 1, 1, pg) + q;
+    const float* kc = p.img(r, k, q);
+    const float* gc = p.img(r, 1, q);
+    float* oc = p.img(r, o, q);
+    const float* od = p.img(r + 1, o, pg) + q;
+    const float* gd = p.img(r + 1, 1, pg) + q;
+    const float* kd2 = p.img(r + 2, k, q);
+    for (int i = 0; i < p.count(q); i += V::N) {
+        const F s = V::load(kc + i);
+        const F ulo = V::load(ou + i - 1), uro = V::load(ou + i);
+        const F llo = V::load(od + i - 1), lro = V::load(od + i);
         const F d1 = V::abs(V::sub(ulo, lro));
         const F d2 = V::abs(V::sub(llo, uro));
-        const F wul = Weights(V::add(d1, V::abs(V::sub(V::load(ku2 + c - 2), s))));
-        const F wlr = Weights(V::add(d1, V::abs(V::sub(V::load(kd2 + c + 2), s))));
-        const F wll = Weights(V::add(d2, V::abs(V::sub(V::load(kd2 + c - 2), s))));
-        const F wur = Weights(V::add(d2, V::abs(V::sub(V::load(ku2 + c + 2), s))));
-        F sum = V::mul(wul, V::sub(ulo, V::load(gu + c - 1)));
-        sum = V::add(sum, V::mul(wlr, V::sub(lro, V::load(gd + c + 1))));
-        sum = V::add(sum, V::mul(wll, V::sub(llo, V::load(gd + c - 1))));
-        sum = V::add(sum, V::mul(wur, V::sub(uro, V::load(gu + c + 1))));
+        const F wul = Weights(V::add(d1, V::abs(V::sub(V::load(ku2 + i - 1), s))));
+        const F wlr = Weights(V::add(d1, V::abs(V::sub(V::load(kd2 + i + 1), s))));
+        const F wll = Weights(V::add(d2, V::abs(V::sub(V::load(kd2 + i - 1), s))));
+        const F wur = Weights(V::add(d2, V::abs(V::sub(V::load(ku2 + i + 1), s))));
+        F sum = V::mul(wul, V::sub(ulo, V::load(gu + i - 1)));
+        sum = V::add(sum, V::mul(wlr, V::sub(lro, V::load(gd + i))));
+        sum = V::add(sum, V::mul(wll, V::sub(llo, V::load(gd + i - 1))));
+        sum = V::add(sum, V::mul(wur, V::sub(uro, V::load(gu + i))));
         const F weights = V::add(V::add(V::add(wul, wlr), wll), wur);
-        F x = V::add(V::load(gc + c), V::div(sum, weights));
+        F x = V::add(V::load(gc + i), V::div(sum, weights));
         if (clamp)
             x = V::max0(x);
-        Put(oc + c, other, x);
+        V::store(oc + i, x);
     }
     p.imgMargins(r);
 }
@@ -234,41 +258,51 @@ inline void RedBlueAtGreen(PlanarBayer& p, int r)
     using F = typename V::F;
     const PlanarBayer::RowKind kind = p.kind(r);
     const int k = kind.k, o = 2 - kind.k;
-    const float* dec = p.decisions(r);
-    const float* gu2 = p.img(r - 2, 1);
-    const float* up[3] = {p.img(r - 1, 0), p.img(r - 1, 1), p.img(r - 1, 2)};
-    float* cur[3] = {p.img(r, 0), p.img(r, 1), p.img(r, 2)};
-    const float* dn[3] = {p.img(r + 1, 0), p.img(r + 1, 1), p.img(r + 1, 2)};
-    const float* gd2 = p.img(r + 2, 1);
-    const int w = p.width();
+    const int pg = kind.pg, q = 1 - pg;
+    const float* dec = p.decisions(r, pg);
+    // Horizontal: the red or blue sites left and right (half q); vertical:
+    // the sites above and below (half pg of those rows).
+    const float* lk = p.img(r, k, q) + pg - 1;
+    const float* lg = p.img(r, 1, q) + pg - 1;
+    const float* lo = p.img(r, o, q) + pg - 1;
+    const float* uk = p.img(r - 1, k, pg);
+    const float* ug = p.img(r - 1, 1, pg);
+    const float* uo = p.img(r - 1, o, pg);
+    const float* dk = p.img(r + 1, k, pg);
+    const float* dg = p.img(r + 1, 1, pg);
+    const float* dO = p.img(r + 1, o, pg);
+    const float* gc = p.img(r, 1, pg);
+    const float* gu2 = p.img(r - 2, 1, pg);
+    const float* gd2 = p.img(r + 2, 1, pg);
+    float* ck = p.img(r, k, pg);
+    float* co = p.img(r, o, pg);
+    const int n = p.count(pg);
     // The reference leaves the margins as the last copy made them.
-    const float keep[4] = {cur[k][w], cur[k][w + 1], cur[o][w], cur[o][w + 1]};
-    const F green = V::parity(kind.pg);
-    for (int c = 0; c < w; c += V::N) {
-        const F horizontal = V::load(dec + c);
-        F a[3], b[3];
-        for (int j = 0; j < 3; ++j) {
-            a[j] = V::sel(horizontal, V::load(cur[j] + c - 1), V::load(up[j] + c));
-            b[j] = V::sel(horizontal, V::load(cur[j] + c + 1), V::load(dn[j] + c));
-        }
-        const F g2a = V::sel(horizontal, V::load(cur[1] + c - 2), V::load(gu2 + c));
-        const F g2b = V::sel(horizontal, V::load(cur[1] + c + 2), V::load(gd2 + c));
-        const F g0 = V::load(cur[1] + c);
-        const F d = V::sel(horizontal, V::abs(V::sub(a[k], b[k])), V::abs(V::sub(a[o], b[o])));
+    const float keep[2] = {ck[n], co[n]};
+    for (int i = 0; i < n; i += V::N) {
+        const F horizontal = V::load(dec + i);
+        const F ak = V::sel(horizontal, V::load(lk + i), V::load(uk + i));
+        const F ag = V::sel(horizontal, V::load(lg + i), V::load(ug + i));
+        const F ao = V::sel(horizontal, V::load(lo + i), V::load(uo + i));
+        const F bk = V::sel(horizontal, V::load(lk + i + 1), V::load(dk + i));
+        const F bg = V::sel(horizontal, V::load(lg + i + 1), V::load(dg + i));
+        const F bo = V::sel(horizontal, V::load(lo + i + 1), V::load(dO + i));
+        const F g2a = V::sel(horizontal, V::load(gc + i - 1), V::load(gu2 + i));
+        const F g2b = V::sel(horizontal, V::load(gc + i + 1), V::load(gd2 + i));
+        const F g0 = V::load(gc + i);
+        const F d = V::sel(horizontal, V::abs(V::sub(ak, bk)), V::abs(V::sub(ao, bo)));
         const F wa = Weights(V::add(d, V::abs(V::sub(g2a, g0))));
         const F wb = Weights(V::add(d, V::abs(V::sub(g2b, g0))));
         const F weights = V::add(wa, wb);
-        const F vk = V::max0(V::add(
-            g0, V::div(V::add(V::mul(wa, V::sub(a[k], a[1])), V::mul(wb, V::sub(b[k], b[1]))), weights)));
-        const F vo = V::max0(V::add(
-            g0, V::div(V::add(V::mul(wa, V::sub(a[o], a[1])), V::mul(wb, V::sub(b[o], b[1]))), weights)));
-        Put(cur[k] + c, green, vk);
-        Put(cur[o] + c, green, vo);
+        const F vk = V::max0(
+            V::add(g0, V::div(V::add(V::mul(wa, V::sub(ak, ag)), V::mul(wb, V::sub(bk, bg))), weights)));
+        const F vo = V::max0(
+            V::add(g0, V::div(V::add(V::mul(wa, V::sub(ao, ag)), V::mul(wb, V::sub(bo, bg))), weights)));
+        V::store(ck + i, vk);
+        V::store(co + i, vo);
     }
-    cur[k][w] = keep[0];
-    cur[k][w + 1] = keep[1];
-    cur[o][w] = keep[2];
-    cur[o][w + 1] = keep[3];
+    ck[n] = keep[0];
+    co[n] = keep[1];
 }
 
 inline void RunPlanarBayer(StripPass& p)

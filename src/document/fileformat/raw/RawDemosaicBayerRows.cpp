@@ -30,12 +30,41 @@ constexpr ChannelId kRgb[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
 
 std::atomic<Path> forcedPath{Path::Best};
 
-// The rings of the planar pass over one strip of columns: one row of floats
-// per component and ring slot, column 0 on a 32-byte boundary with 8 floats
-// before it (margins at -2 and -1, -1 also for the gradient rows) and room
-// after the width for the margins and a last vector of 8 lanes that reads
-// two columns further. The strip's first column is even, so the lanes keep
-// the parity of their image columns.
+// Even and odd columns of n floats from src (n may be odd: the even half
+// gets the extra one) into e and o, and back.
+void Deinterleave(const float* src, int n, float* e, float* o)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128 a = _mm_loadu_ps(src + i);
+        const __m128 b = _mm_loadu_ps(src + i + 4);
+        _mm_storeu_ps(e + i / 2, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(o + i / 2, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; i < n; ++i)
+        (i & 1 ? o : e)[i / 2] = src[i];
+}
+
+void Interleave(const float* e, const float* o, int n, float* dst)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128 a = _mm_loadu_ps(e + i / 2);
+        const __m128 b = _mm_loadu_ps(o + i / 2);
+        _mm_storeu_ps(dst + i, _mm_unpacklo_ps(a, b));
+        _mm_storeu_ps(dst + i + 4, _mm_unpackhi_ps(a, b));
+    }
+    for (; i < n; ++i)
+        dst[i] = (i & 1 ? o : e)[i / 2];
+}
+
+// The rings of the planar pass over one strip of columns: per component and
+// ring slot two half rows of floats, the even columns and the odd ones
+// (the strip's first column is even, so the halves keep the parity of
+// their image columns). Index 0 of a half lies on a 32-byte boundary with 8
+// floats before it (the margin at -1: columns -2 and -1) and room after it
+// for the margin (columns width and width + 1) and a last vector of 8 lanes
+// that reads one index further.
 class PlanarBayer {
 public:
     // The green sites of a row lie at columns of parity pg, the others hold
@@ -53,45 +82,60 @@ public:
         void (*oppositeColour)(PlanarBayer&, int, bool);
         void (*redBlueAtGreen)(PlanarBayer&, int);
     };
-    // Fills the image row y (0 .. height - 1) into the three component rows.
-    using ReadRow = void (*)(void* context, int y, float* const rows[3]);
+    // Fills image row y (0 .. height - 1) into the halves: entry 2 j + h is
+    // half h of component j.
+    using ReadRow = void (*)(void* context, int y, float* const halves[6]);
 
     PlanarBayer(int width, int height, RowKind even, RowKind odd)
-        : w_(width), h_(height), stride_(std::size_t((w_ + 7) & ~7) + 16), kinds_{even, odd}
+        : w_(width), h_(height), counts_{(width + 1) / 2, width / 2},
+          stride_(std::size_t(((width + 1) / 2 + 7) & ~7) + 16), kinds_{even, odd}
     {
         // img, dh and dv: 16 slots of 3 components; sh, sv and the
-        // decisions 4 slots; gh and gv one.
-        const std::size_t rows = 3 * 16 * 3 + 4 * 3 + 2;
+        // decisions 4 slots; gh and gv one; two halves each.
+        const std::size_t rows = 2 * (3 * 16 * 3 + 4 * 3 + 2);
         storage_.assign(rows * stride_ + 8, 0.f);
         float* base = storage_.data();
         while (reinterpret_cast<std::uintptr_t>(base) % 32 != 0)
             ++base;
         img_ = base;
-        dh_ = img_ + 48 * stride_;
-        dv_ = dh_ + 48 * stride_;
-        sh_ = dv_ + 48 * stride_;
-        sv_ = sh_ + 4 * stride_;
-        dec_ = sv_ + 4 * stride_;
-        gh_ = dec_ + 4 * stride_;
-        gv_ = gh_ + stride_;
+        dh_ = img_ + 96 * stride_;
+        dv_ = dh_ + 96 * stride_;
+        sh_ = dv_ + 96 * stride_;
+        sv_ = sh_ + 8 * stride_;
+        dec_ = sv_ + 8 * stride_;
+        gh_ = dec_ + 8 * stride_;
+        gv_ = gh_ + 2 * stride_;
     }
 
     int width() const { return w_; }
+    // The columns in half h.
+    int count(int h) const { return counts_[h]; }
     RowKind kind(int r) const { return kinds_[r & 1]; }
 
-    float* img(int r, int comp) { return img_ + slot(r, comp) + kLead; }
-    float* dh(int r, int comp) { return dh_ + slot(r, comp) + kLead; }
-    float* dv(int r, int comp) { return dv_ + slot(r, comp) + kLead; }
-    float* diff(bool vertical, int r, int comp) { return vertical ? dv(r, comp) : dh(r, comp); }
-    float* sh(int r) { return sh_ + std::size_t(r & 3) * stride_ + kLead; }
-    float* sv(int r) { return sv_ + std::size_t(r & 3) * stride_ + kLead; }
-    float* decisions(int r) { return dec_ + std::size_t(r & 3) * stride_ + kLead; }
-    float* gh() { return gh_ + kLead; }
-    float* gv() { return gv_ + kLead; }
+    float* img(int r, int comp, int h) { return img_ + slot(r, comp, h) + kLead; }
+    float* dh(int r, int comp, int h) { return dh_ + slot(r, comp, h) + kLead; }
+    float* dv(int r, int comp, int h) { return dv_ + slot(r, comp, h) + kLead; }
+    float* diff(bool vertical, int r, int comp, int h) { return vertical ? dv(r, comp, h) : dh(r, comp, h); }
+    float* sh(int r, int h) { return sh_ + small(r, h) + kLead; }
+    float* sv(int r, int h) { return sv_ + small(r, h) + kLead; }
+    float* decisions(int r, int h) { return dec_ + small(r, h) + kLead; }
+    float* gh(int h) { return gh_ + std::size_t(h) * stride_ + kLead; }
+    float* gv(int h) { return gv_ + std::size_t(h) * stride_ + kLead; }
 
     void imgMargins(int r) { margins(img_, r); }
     void dhMargins(int r) { margins(dh_, r); }
     void dvMargins(int r) { margins(dv_, r); }
+    // gh[-1] = gh[1], gh[width] = gh[width - 2] (and gh[width + 1], which
+    // nothing reads), the same for gv.
+    void gradientMargins()
+    {
+        for (float* row : {gh(0), gv(0)})
+            row[counts_[0]] = row[counts_[0] - 1];
+        for (float* row : {gh(1), gv(1)}) {
+            row[-1] = row[0];
+            row[counts_[1]] = row[counts_[1] - 1];
+        }
+    }
 
     // The rows before output row 0, as the reference's start.
     void start(const Stages& s, ReadRow read, void* context)
@@ -114,7 +158,7 @@ public:
         s.oppositeColour(*this, 0, false);
     }
 
-    // Output row y finished in img(y, 0 .. 2).
+    // Output row y finished in img(y, 0 .. 2, 0 .. 1).
     void step(const Stages& s, int y, ReadRow read, void* context)
     {
         if (y + 7 < h_)
@@ -135,12 +179,13 @@ public:
 private:
     static constexpr std::size_t kLead = 8;
 
-    std::size_t slot(int r, int comp) const { return std::size_t((r & 15) * 3 + comp) * stride_; }
+    std::size_t slot(int r, int comp, int h) const { return std::size_t(((r & 15) * 3 + comp) * 2 + h) * stride_; }
+    std::size_t small(int r, int h) const { return std::size_t((r & 3) * 2 + h) * stride_; }
 
     void readRow(int r, ReadRow read, void* context)
     {
-        float* const rows[3] = {img(r, 0), img(r, 1), img(r, 2)};
-        read(context, r, rows);
+        float* const halves[6] = {img(r, 0, 0), img(r, 0, 1), img(r, 1, 0), img(r, 1, 1), img(r, 2, 0), img(r, 2, 1)};
+        read(context, r, halves);
         imgMargins(r);
     }
 
@@ -150,24 +195,27 @@ private:
         s.greenSiteDifferences(*this, r, true);
     }
 
+    // Columns -2, -1, width and width + 1 from 0, 1, width - 2 and
+    // width - 1: in each half the entry before the first and the one after
+    // the last repeat their neighbours.
     void margins(float* ring, int r)
     {
-        for (int comp = 0; comp < 3; ++comp) {
-            float* row = ring + slot(r, comp) + kLead;
-            row[-2] = row[0];
-            row[-1] = row[1];
-            row[w_] = row[w_ - 2];
-            row[w_ + 1] = row[w_ - 1];
-        }
+        for (int comp = 0; comp < 3; ++comp)
+            for (int h = 0; h < 2; ++h) {
+                float* row = ring + slot(r, comp, h) + kLead;
+                row[-1] = row[0];
+                row[counts_[h]] = row[counts_[h] - 1];
+            }
     }
 
     void copyRow(int to, int from)
     {
         for (int comp = 0; comp < 3; ++comp)
-            std::memcpy(img_ + slot(to, comp), img_ + slot(from, comp), stride_ * sizeof(float));
+            std::memcpy(img_ + slot(to, comp, 0), img_ + slot(from, comp, 0), 2 * stride_ * sizeof(float));
     }
 
     int w_, h_;
+    int counts_[2];
     std::size_t stride_;
     RowKind kinds_[2];
     std::vector<float> storage_;
@@ -273,7 +321,7 @@ public:
     }
 
 private:
-    static void readRow(void* context, int y, float* const rows[3])
+    static void readRow(void* context, int y, float* const halves[6])
     {
         Strip& s = *static_cast<Strip*>(context);
         const int band = y >> TileShift;
@@ -286,18 +334,19 @@ private:
         const std::size_t offset = std::size_t(y & TileMask) * TileSize;
         const std::size_t side = std::size_t(y % kSideRows) * 3 * kOverlap;
         for (int j = 0; j < 3; ++j) {
-            float* row = rows[j];
+            float* e = halves[2 * j];
+            float* o = halves[2 * j + 1];
             if (s.leftSide)
-                std::memcpy(row, s.leftSide + side + std::size_t(j) * kOverlap, kOverlap * sizeof(float));
+                Deinterleave(s.leftSide + side + std::size_t(j) * kOverlap, kOverlap, e, o);
             for (std::size_t i = 0; i < s.in[j].size(); ++i) {
                 const int tileX = (s.inTile0 + int(i)) * TileSize;
                 const int c0 = std::max(s.x0, tileX), c1 = std::min(s.sx1, tileX + TileSize);
-                std::memcpy(row + (c0 - s.sx0), s.in[j][i].dataAs<float>() + offset + (c0 - tileX),
-                            std::size_t(c1 - c0) * sizeof(float));
+                const float* src = s.in[j][i].dataAs<float>() + offset + (c0 - tileX);
+                Deinterleave(src, c1 - c0, e + (c0 - s.sx0) / 2, o + (c0 - s.sx0) / 2);
+                if (s.rightSide && c0 < s.x1 && s.x1 <= c1)
+                    std::memcpy(s.rightSide + side + std::size_t(j) * kOverlap, src + (s.x1 - kOverlap - c0),
+                                kOverlap * sizeof(float));
             }
-            if (s.rightSide)
-                std::memcpy(s.rightSide + side + std::size_t(j) * kOverlap, row + (s.x1 - kOverlap - s.sx0),
-                            kOverlap * sizeof(float));
         }
     }
 
@@ -313,12 +362,13 @@ private:
         }
         const std::size_t offset = std::size_t(y & TileMask) * TileSize;
         for (int j = 0; j < 3; ++j) {
-            const float* row = s.pass.img(y, j);
+            const float* e = s.pass.img(y, j, 0);
+            const float* o = s.pass.img(y, j, 1);
             for (std::size_t i = 0; i < s.out[j].size(); ++i) {
                 const int tileX = (s.outTile0 + int(i)) * TileSize;
                 const int n = std::min(TileSize, s.x1 - tileX);
-                std::memcpy(s.out[j][i].dataAs<float>() + offset, row + (tileX - s.sx0),
-                            std::size_t(n) * sizeof(float));
+                const int c = (tileX - s.sx0) / 2;
+                Interleave(e + c, o + c, n, s.out[j][i].dataAs<float>() + offset);
             }
         }
     }

@@ -34,39 +34,32 @@ inline typename V::F Half(typename V::F a, typename V::F b)
     return V::mul(V::add(a, b), V::set1(0.5f));
 }
 
+// Only the green components: the red and blue ones of both halves are
+// written by the two stages after it before anything reads them (the
+// reference clears them here first).
 inline void GreenDifferences(PlanarBayer& p, int r)
 {
     using F = typename V::F;
     const PlanarBayer::RowKind kind = p.kind(r);
     const int q = 1 - kind.pg; // the half of the red or blue sites
-    const F zero = V::zero();
-    {
-        const float* gl = p.img(r, 1, kind.pg) + q - 1;
-        const float* gr = p.img(r, 1, kind.pg) + q;
-        const float* gu = p.img(r - 1, 1, q);
-        const float* gd = p.img(r + 1, 1, q);
-        const float* s = p.img(r, kind.k, q);
-        float* h1 = p.dh(r, 1, q);
-        float* v1 = p.dv(r, 1, q);
-        float* h0 = p.dh(r, 0, q);
-        float* h2 = p.dh(r, 2, q);
-        float* v0 = p.dv(r, 0, q);
-        float* v2 = p.dv(r, 2, q);
-        for (int i = 0; i < p.count(q); i += V::N) {
-            const F sv = V::load(s + i);
-            V::store(h1 + i, V::sub(sv, Half(V::load(gl + i), V::load(gr + i))));
-            V::store(v1 + i, V::sub(sv, Half(V::load(gu + i), V::load(gd + i))));
-            V::store(h0 + i, zero);
-            V::store(h2 + i, zero);
-            V::store(v0 + i, zero);
-            V::store(v2 + i, zero);
-        }
+    const float* gl = p.img(r, 1, kind.pg) + q - 1;
+    const float* gr = p.img(r, 1, kind.pg) + q;
+    const float* gu = p.img(r - 1, 1, q);
+    const float* gd = p.img(r + 1, 1, q);
+    const float* s = p.img(r, kind.k, q);
+    float* h1 = p.dh(r, 1, q);
+    float* v1 = p.dv(r, 1, q);
+    for (int i = 0; i < p.count(q); i += V::N) {
+        const F sv = V::load(s + i);
+        V::store(h1 + i, V::sub(sv, Half(V::load(gl + i), V::load(gr + i))));
+        V::store(v1 + i, V::sub(sv, Half(V::load(gu + i), V::load(gd + i))));
     }
-    float* g[6] = {p.dh(r, 0, kind.pg), p.dh(r, 1, kind.pg), p.dh(r, 2, kind.pg),
-                   p.dv(r, 0, kind.pg), p.dv(r, 1, kind.pg), p.dv(r, 2, kind.pg)};
-    for (int i = 0; i < p.count(kind.pg); i += V::N)
-        for (float* row : g)
-            V::store(row + i, zero);
+    float* h1g = p.dh(r, 1, kind.pg);
+    float* v1g = p.dv(r, 1, kind.pg);
+    for (int i = 0; i < p.count(kind.pg); i += V::N) {
+        V::store(h1g + i, V::zero());
+        V::store(v1g + i, V::zero());
+    }
     p.dhMargins(r);
     p.dvMargins(r);
 }
@@ -127,24 +120,43 @@ inline void CrossDifferences(PlanarBayer& p, int r)
     p.dvMargins(r);
 }
 
+// Of the three terms of a sum one is |0 - 0|: the component that is 0 at
+// the sites it differences (green at the green sites, the row's own colour
+// at the others, where the cross differences cleared it). The sum starts
+// at 0 and its terms are never negative, so leaving that term out gives
+// the same bits.
 inline void Gradients(PlanarBayer& p, int r)
 {
     using F = typename V::F;
+    const PlanarBayer::RowKind kind = p.kind(r);
+    const int pg = kind.pg, k = kind.k;
     for (int hp = 0; hp < 2; ++hp) {
         const int other = 1 - hp;
-        const float* h[3] = {p.dh(r, 0, other), p.dh(r, 1, other), p.dh(r, 2, other)};
-        const float* vu[3] = {p.dv(r - 1, 0, hp), p.dv(r - 1, 1, hp), p.dv(r - 1, 2, hp)};
-        const float* vd[3] = {p.dv(r + 1, 0, hp), p.dv(r + 1, 1, hp), p.dv(r + 1, 2, hp)};
+        // The horizontal neighbours lie in the other half of row r, the
+        // vertical ones in this half of rows r - 1 and r + 1; the sites of
+        // those are green where the other half is pg.
+        const int skipH = other == pg ? 1 : k;
+        const int skipV = hp == pg ? 2 - k : 1;
+        const float* h[2];
+        const float* vu[2];
+        const float* vd[2];
+        for (int c = 0, n = 0; c < 3; ++c)
+            if (c != skipH)
+                h[n++] = p.dh(r, c, other);
+        for (int c = 0, n = 0; c < 3; ++c)
+            if (c != skipV) {
+                vu[n] = p.dv(r - 1, c, hp);
+                vd[n++] = p.dv(r + 1, c, hp);
+            }
         float* gh = p.gh(hp);
         float* gv = p.gv(hp);
         for (int i = 0; i < p.count(hp); i += V::N) {
-            F a = V::zero(), b = V::zero();
-            for (int k = 0; k < 3; ++k) {
-                a = V::add(a, V::abs(V::sub(V::load(h[k] + i + hp), V::load(h[k] + i + hp - 1))));
-                b = V::add(b, V::abs(V::sub(V::load(vd[k] + i), V::load(vu[k] + i))));
-            }
-            V::store(gh + i, a);
-            V::store(gv + i, b);
+            const F a0 = V::abs(V::sub(V::load(h[0] + i + hp), V::load(h[0] + i + hp - 1)));
+            const F a1 = V::abs(V::sub(V::load(h[1] + i + hp), V::load(h[1] + i + hp - 1)));
+            const F b0 = V::abs(V::sub(V::load(vd[0] + i), V::load(vu[0] + i)));
+            const F b1 = V::abs(V::sub(V::load(vd[1] + i), V::load(vu[1] + i)));
+            V::store(gh + i, V::add(a0, a1));
+            V::store(gv + i, V::add(b0, b1));
         }
     }
     p.gradientMargins();

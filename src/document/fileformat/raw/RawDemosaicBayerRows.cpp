@@ -30,21 +30,22 @@ constexpr ChannelId kRgb[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
 
 std::atomic<Path> forcedPath{Path::Best};
 
-// Even and odd columns of n floats from src (n may be odd: the even half
-// gets the extra one) into e and o, and back.
-void Deinterleave(const float* src, int n, float* e, float* o)
+// The columns of parity p of n floats from src (the first column even)
+// into dst.
+void ExtractHalf(const float* src, int n, int p, float* dst)
 {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m128 a = _mm_loadu_ps(src + i);
         const __m128 b = _mm_loadu_ps(src + i + 4);
-        _mm_storeu_ps(e + i / 2, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_storeu_ps(o + i / 2, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        _mm_storeu_ps(dst + i / 2, p ? _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))
+                                     : _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     }
-    for (; i < n; ++i)
-        (i & 1 ? o : e)[i / 2] = src[i];
+    for (i += p; i < n; i += 2)
+        dst[i / 2] = src[i];
 }
 
+// The even and odd halves of n columns back into one row.
 void Interleave(const float* e, const float* o, int n, float* dst)
 {
     int i = 0;
@@ -230,14 +231,19 @@ private:
 // strip's own columns exactly the values of a pass over whole rows, and the
 // mirrored margins at the strip's inner ends never reach them.
 //
-// The strips write in place like any tile writer (a shared tile is copied
-// when its band is reached), a band of rows at a time: a strip reads 7 rows
+// The strips write in place, a band of rows at a time: a strip reads 7 rows
 // ahead, and the columns of its left overlap are already written by the
 // strip before it, so that strip keeps them as it reads them (a ring of 128
-// rows: the next strip reads them in the same band).
+// rows: the next strip reads them in the same band). Every strip pins a
+// band's tiles for reading before any strip writes that band, and a band's
+// tiles are written whole before the progress can stop the pass, so the
+// writer takes them as overwritten: a shared tile becomes a new one (the
+// readers keep the old), a private one is written as it stands.
 constexpr int kStrip = 256;
 constexpr int kOverlap = 8;
 constexpr int kSideRows = 128;
+// Rows of a tile ahead of the one read that are asked into the cache.
+constexpr int kPrefetchRows = 4;
 
 struct Strip {
     int x0, x1;   // the columns it writes
@@ -333,16 +339,25 @@ private:
         }
         const std::size_t offset = std::size_t(y & TileMask) * TileSize;
         const std::size_t side = std::size_t(y % kSideRows) * 3 * kOverlap;
+        // Only the samples: green in the half of the green sites, the row's
+        // other colour in the other half. Nothing reads the rest of the
+        // components before the stages have written them.
+        const PlanarBayer::RowKind kind = s.pass.kind(y);
         for (int j = 0; j < 3; ++j) {
-            float* e = halves[2 * j];
-            float* o = halves[2 * j + 1];
+            const int p = j == 1 ? kind.pg : j == kind.k ? 1 - kind.pg : -1;
+            if (p < 0)
+                continue;
+            float* half = halves[2 * j + p];
             if (s.leftSide)
-                Deinterleave(s.leftSide + side + std::size_t(j) * kOverlap, kOverlap, e, o);
+                ExtractHalf(s.leftSide + side + std::size_t(j) * kOverlap, kOverlap, p, half);
             for (std::size_t i = 0; i < s.in[j].size(); ++i) {
                 const int tileX = (s.inTile0 + int(i)) * TileSize;
                 const int c0 = std::max(s.x0, tileX), c1 = std::min(s.sx1, tileX + TileSize);
                 const float* src = s.in[j][i].dataAs<float>() + offset + (c0 - tileX);
-                Deinterleave(src, c1 - c0, e + (c0 - s.sx0) / 2, o + (c0 - s.sx0) / 2);
+                if ((y & TileMask) + kPrefetchRows < TileSize)
+                    for (int c = 0; c < c1 - c0; c += 16)
+                        _mm_prefetch(reinterpret_cast<const char*>(src + kPrefetchRows * TileSize + c), _MM_HINT_T0);
+                ExtractHalf(src, c1 - c0, p, half + (c0 - s.sx0) / 2);
                 if (s.rightSide && c0 < s.x1 && s.x1 <= c1)
                     std::memcpy(s.rightSide + side + std::size_t(j) * kOverlap, src + (s.x1 - kOverlap - c0),
                                 kOverlap * sizeof(float));
@@ -357,8 +372,12 @@ private:
             release(s);
             s.outBand = band;
             for (auto& cursors : s.out)
-                for (std::size_t i = 0; i < cursors.size(); ++i)
-                    cursors[i].switchTo(band * tilesX_ + s.outTile0 + int(i));
+                for (std::size_t i = 0; i < cursors.size(); ++i) {
+                    const int tile = band * tilesX_ + s.outTile0 + int(i);
+                    const IRect valid = cursors[i].channel()->validTileRect(tile);
+                    cursors[i].switchToOverwrite(
+                        tile, IRect(0, 0, valid.right - valid.left, valid.bottom - valid.top));
+                }
         }
         const std::size_t offset = std::size_t(y & TileMask) * TileSize;
         for (int j = 0; j < 3; ++j) {

@@ -45,10 +45,19 @@ void ExtractHalf(const float* src, int n, int p, float* dst)
         dst[i / 2] = src[i];
 }
 
-// The even and odd halves of n columns back into one row.
+// The even and odd halves of n columns back into one row. The stores go
+// around the cache when dst allows it: the rows are written once and read
+// again only by a later step, after the whole plane.
 void Interleave(const float* e, const float* o, int n, float* dst)
 {
     int i = 0;
+    if (reinterpret_cast<std::uintptr_t>(dst) % 16 == 0)
+        for (; i + 8 <= n; i += 8) {
+            const __m128 a = _mm_loadu_ps(e + i / 2);
+            const __m128 b = _mm_loadu_ps(o + i / 2);
+            _mm_stream_ps(dst + i, _mm_unpacklo_ps(a, b));
+            _mm_stream_ps(dst + i + 4, _mm_unpackhi_ps(a, b));
+        }
     for (; i + 8 <= n; i += 8) {
         const __m128 a = _mm_loadu_ps(e + i / 2);
         const __m128 b = _mm_loadu_ps(o + i / 2);
@@ -394,6 +403,7 @@ private:
 
     static void release(Strip& s)
     {
+        _mm_sfence(); // the streamed rows before the tiles go back
         for (auto& cursors : s.out)
             for (DataChannel::TileReadWrite& cursor : cursors)
                 cursor.release();

@@ -5,6 +5,8 @@
 
 #include <QMutexLocker>
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 namespace Ilvex::Document::FileFormat {
@@ -219,7 +221,28 @@ void MatrixTileWorker3::Run(const IRect& rect, ProgressData* progress)
             float* r = cursors_[0].dataAs<float>() + offset;
             float* g = cursors_[1].dataAs<float>() + offset;
             float* b = cursors_[2].dataAs<float>() + offset;
-            for (int i = 0; i < count; ++i) {
+            // Four pixels at a time, the same products and sums in the same
+            // order as Apply3 and Clamp01.
+            __m128 m[9];
+            for (int k = 0; k < 9; ++k)
+                m[k] = _mm_set1_ps(m_[std::size_t(k)]);
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+            const auto clamp = [&](__m128 v) { return _mm_and_ps(_mm_cmpgt_ps(v, zero), _mm_min_ps(v, one)); };
+            int i = 0;
+            for (; i + 4 <= count; i += 4) {
+                const __m128 x = _mm_loadu_ps(r + i), y = _mm_loadu_ps(g + i), z = _mm_loadu_ps(b + i);
+                __m128 out[3];
+                for (int k = 0; k < 3; ++k)
+                    out[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[3 * k], x), _mm_mul_ps(m[3 * k + 1], y)),
+                                        _mm_mul_ps(m[3 * k + 2], z));
+                if (clamped_)
+                    for (__m128& v : out)
+                        v = clamp(v);
+                _mm_storeu_ps(r + i, out[0]);
+                _mm_storeu_ps(g + i, out[1]);
+                _mm_storeu_ps(b + i, out[2]);
+            }
+            for (; i < count; ++i) {
                 Apply3(m_, r[i], g[i], b[i]);
                 if (clamped_) {
                     r[i] = Clamp01(r[i]);
@@ -317,7 +340,20 @@ void HighlightTileWorker::Run(const IRect& rect, ProgressData* progress)
             float* r = cursors_[0].dataAs<float>() + offset;
             float* g = cursors_[1].dataAs<float>() + offset;
             float* b = cursors_[2].dataAs<float>() + offset;
+            // Most pixels lie inside the sphere: four at a time are let
+            // through when none of them is outside it (the same sums as
+            // RollOff's test).
+            const __m128 limit = _mm_set1_ps(1.5f);
             for (int i = 0; i < count; ++i) {
+                if ((i & 3) == 0 && i + 4 <= count) {
+                    const __m128 x = _mm_loadu_ps(r + i), y = _mm_loadu_ps(g + i), z = _mm_loadu_ps(b + i);
+                    const __m128 s =
+                        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+                    if (_mm_movemask_ps(_mm_cmpgt_ps(s, limit)) == 0) {
+                        i += 3;
+                        continue;
+                    }
+                }
                 float p[3] = {r[i], g[i], b[i]};
                 RollOff(p, m_, inverse_);
                 r[i] = p[0];

@@ -131,12 +131,48 @@ void ProcessingWhiteBalance::process1(void* out, const void* in1, const ISize& s
     });
 }
 
+namespace {
+
+// The table at four inputs, the arithmetic of raw_1d_table::Interpolate;
+// false (nothing stored) when one of them is out of its range, for the
+// caller to take them one by one, where the error is thrown.
+bool Interpolate4(const DataStorage::raw_1d_table& table, __m128 x, float out[4])
+{
+    const float count = float(table.Count());
+    const __m128 y = _mm_mul_ps(_mm_set1_ps(count), x);
+    const __m128 inside = _mm_and_ps(_mm_cmpge_ps(y, _mm_set1_ps(-1.0f)), _mm_cmplt_ps(y, _mm_set1_ps(count + 1.0f)));
+    if (_mm_movemask_ps(inside) != 15)
+        return false;
+    const __m128i index = _mm_cvttps_epi32(y);
+    alignas(16) std::int32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+    for (const std::int32_t k : i)
+        if (k < 0 || unsigned(k) > table.Count())
+            return false;
+    const __m128 fract = _mm_sub_ps(y, _mm_cvtepi32_ps(index));
+    const float* v = table.Values();
+    const __m128 v0 = _mm_setr_ps(v[i[0]], v[i[1]], v[i[2]], v[i[3]]);
+    const __m128 v1 = _mm_setr_ps(v[i[0] + 1], v[i[1] + 1], v[i[2] + 1], v[i[3] + 1]);
+    _mm_storeu_ps(out, _mm_add_ps(_mm_mul_ps(v0, _mm_sub_ps(_mm_set1_ps(1.0f), fract)), _mm_mul_ps(v1, fract)));
+    return true;
+}
+
+} // namespace
+
 void ProcessingToneCurve::process1(void* out, const void* in1, const ISize& size, int)
 {
     float* o = static_cast<float*>(out);
     const float* in = static_cast<const float*>(in1);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     ForEachRun(size, [&](int offset, int count) {
-        for (int i = offset; i < offset + count; ++i)
+        int i = offset;
+        for (; i + 4 <= offset + count; i += 4) {
+            const __m128 v = _mm_loadu_ps(in + i);
+            // Clamp01: v > 0 ? min(v, 1) : 0, NaN to 0.
+            if (!Interpolate4(*table_, _mm_and_ps(_mm_cmpgt_ps(v, zero), _mm_min_ps(v, one)), o + i))
+                break;
+        }
+        for (; i < offset + count; ++i)
             o[i] = table_->Interpolate(Clamp01(in[i]));
     });
 }
@@ -153,11 +189,18 @@ void ProcessingGamma::process1(void* out, const void* in1, const ISize& size, in
 {
     std::uint16_t* o = static_cast<std::uint16_t*>(out);
     const float* in = static_cast<const float*>(in1);
+    const auto encode = [](float y) { return y < 0.0f ? 0 : y > 1.0f ? 65535 : std::uint16_t(y * 65535.0f); };
     ForEachRun(size, [&](int offset, int count) {
-        for (int i = offset; i < offset + count; ++i) {
-            const float y = table_.Interpolate(in[i]);
-            o[i] = y < 0.0f ? 0 : y > 1.0f ? 65535 : std::uint16_t(y * 65535.0f);
+        int i = offset;
+        for (; i + 4 <= offset + count; i += 4) {
+            float y[4];
+            if (!Interpolate4(table_, _mm_loadu_ps(in + i), y))
+                break; // the one-by-one path throws
+            for (int k = 0; k < 4; ++k)
+                o[i + k] = encode(y[k]);
         }
+        for (; i < offset + count; ++i)
+            o[i] = encode(table_.Interpolate(in[i]));
     });
 }
 

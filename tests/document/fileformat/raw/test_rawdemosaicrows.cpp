@@ -114,10 +114,15 @@ TEST(BayerRows, PlanarRowsGiveTheReferenceBits)
             for (bool special : {false, true}) {
                 SCOPED_TRACE(std::string(name) + " " + std::to_string(s.w) + "x" + std::to_string(s.h)
                              + (special ? " special" : ""));
-                const DataStorage::PixelPlane source = MosaicPlane(Samples(s.w, s.h, ++seed, special), m);
+                const Image samples = Samples(s.w, s.h, ++seed, special);
+                const DataStorage::PixelPlane source = MosaicPlane(samples, m);
                 const Image want = Develop(source, m, Path::Reference);
                 EXPECT_TRUE(SameBits(Develop(source, m, Path::Best), want));
                 EXPECT_TRUE(SameBits(Develop(source, m, Path::Sse2), want));
+                // A plane of its own: its tiles are written where they are.
+                DataStorage::PixelPlane own = MosaicPlane(samples, m);
+                RawDeMosaicBayer(own, m.pattern, nullptr);
+                EXPECT_TRUE(SameBits(PlaneImage(own, m), want));
             }
     }
 }

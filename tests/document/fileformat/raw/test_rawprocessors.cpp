@@ -227,6 +227,51 @@ TEST(RawProcessors, ToneCurveAndGammaMatchExactFunctionThroughOpenCvLut)
         }
 }
 
+// Both go four samples at a time: the bits of the table's own
+// interpolation (after the clamp for the tone curve, then the 16-bit
+// coding for the encoding), on edge-biased inputs and runs of every length
+// modulo 4 (partial tiles).
+TEST(RawProcessors, ToneCurveAndGammaGiveTheTableBitsFourAtATime)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edges[] = {0.0f, -0.0f, 1.0f, 0.99999994f, 1e-40f, 0.5f, 1.0f / 4096, -0.5f, 2.0f,
+                           std::numeric_limits<float>::quiet_NaN(), inf, -inf};
+    raw_1d_table table(1024);
+    table.Fill(raw_tone_curve_acr3_default::Instance());
+    std::mt19937 rng(23);
+    for (const ISize size : {ISize(3, 5), ISize(kW, kH)}) {
+        PixelPlane in(1u << ChannelId_Red, ChannelType_Float, size);
+        std::vector<float> values(std::size_t(size.width) * size.height);
+        for (float& v : values)
+            v = rng() % 4 == 0 ? edges[rng() % (sizeof(edges) / sizeof(edges[0]))]
+                               : std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+        tSetData(in, in.rect(), values.data(), 0, PixelFormat(1u << ChannelId_Red, ChannelType_Float));
+        PixelPlane toned(1u << ChannelId_Red, ChannelType_Float, size);
+        ProcessingToneCurve tone(&table);
+        RunOver(tone, *toned.channelForWrite(ChannelId_Red), *in.channel(ChannelId_Red));
+        const std::vector<float> got = ChannelFloats(toned, ChannelId_Red);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const float v = values[i];
+            const float want = table.Interpolate(v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f);
+            ASSERT_EQ(std::memcmp(&got[i], &want, 4), 0) << i << ": " << v;
+        }
+
+        // The encoding only inside 0..1 (outside, its range error escapes).
+        for (float& v : values)
+            v = std::isnan(v) || v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+        tSetData(in, in.rect(), values.data(), 0, PixelFormat(1u << ChannelId_Red, ChannelType_Float));
+        ProcessingGamma gamma(raw_function_GammaEncode_sRGB::Instance());
+        PixelPlane coded(1u << ChannelId_Red, ChannelType_UInt16, size);
+        RunOver(gamma, *coded.channelForWrite(ChannelId_Red), *in.channel(ChannelId_Red));
+        std::vector<std::uint16_t> codes(values.size());
+        tGetData(coded, coded.rect(), codes.data(), 0, PixelFormat(1u << ChannelId_Red, ChannelType_UInt16));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const float y = gamma.table().Interpolate(values[i]);
+            ASSERT_EQ(codes[i], y < 0.0f ? 0 : y > 1.0f ? 65535 : std::uint16_t(y * 65535.0f)) << i;
+        }
+    }
+}
+
 TEST(RawProcessors, ToneCurveClampsItsInput)
 {
     raw_1d_table table(4096);

@@ -513,6 +513,12 @@ PAIRS += [Pair("RAW image info + thumbnail 256, 24 MP DNG vs LibRaw open_buffer+
                r"BM_RawInfoThumbnail_Ours/iterations:2/real_time", r"BM_RawInfoThumbnail_LibRaw/real_time", 1, 1),
           Pair("RAW Bayer read-out 24 MP vs LibRaw raw2image",
                r"BM_RawReadImage_Ours/real_time", r"BM_RawReadImage_LibRaw/real_time", 1, 1)]
+# The Bayer demosaicing of the 24 MP mosaic (float plane) against OpenCV's
+# edge-aware demosaic of the same mosaic as 16-bit samples; one thread on
+# both sides.
+PAIRS += [Pair("RAW Bayer demosaic 24 MP vs OpenCV edge-aware 16-bit",
+               r"BM_RawDeMosaicBayer_Ours/1/iterations:2/real_time", r"BM_RawDeMosaicBayer_OpenCvEA16/1/real_time",
+               1, 1)]
 # The whole RAW load (our development) against LibRaw's dcraw_process and
 # dcraw_make_mem_image on the same 24 MP DNG; one thread on both sides.
 PAIRS += [Pair("RAW LoadPlane 24 MP DNG vs LibRaw open_buffer+unpack+dcraw_process+make_mem_image",

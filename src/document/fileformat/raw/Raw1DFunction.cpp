@@ -219,18 +219,9 @@ void raw_1d_table::Fill(const raw_1d_function& f)
     values_[count_ + 1] = values_[count_];
 }
 
-float raw_1d_table::Interpolate(float x) const
+void raw_1d_table::ThrowOutOfRange()
 {
-    const float y = float(count_) * x;
-    // Compared as floats first: a NaN or a value past the int range has no
-    // index.
-    if (!(y >= -1.0f && y < float(count_) + 1.0f))
-        throw std::runtime_error("raw_1d_table::Interpolate parameter out of range");
-    const int index = int(y);
-    if (index < 0 || unsigned(index) > count_)
-        throw std::runtime_error("raw_1d_table::Interpolate parameter out of range");
-    const float fract = y - float(index);
-    return values_[index] * (1 - fract) + values_[index + 1] * fract;
+    throw std::runtime_error("raw_1d_table::Interpolate parameter out of range");
 }
 
 } // namespace Ilvex::DataStorage

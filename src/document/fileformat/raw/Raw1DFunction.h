@@ -128,10 +128,25 @@ public:
     unsigned Count() const { return count_; }
     const float* Values() const { return values_.data(); }
     void Fill(const raw_1d_function& f);
-    // Throws std::runtime_error outside 0..1.
-    float Interpolate(float x) const;
+    // Throws std::runtime_error outside 0..1. Inline: the pixel loops call
+    // it once per sample.
+    float Interpolate(float x) const
+    {
+        const float y = float(count_) * x;
+        // Compared as floats first: a NaN or a value past the int range has
+        // no index.
+        if (!(y >= -1.0f && y < float(count_) + 1.0f))
+            ThrowOutOfRange();
+        const int index = int(y);
+        if (index < 0 || unsigned(index) > count_)
+            ThrowOutOfRange();
+        const float fract = y - float(index);
+        return values_[std::size_t(index)] * (1 - fract) + values_[std::size_t(index) + 1] * fract;
+    }
 
 private:
+    [[noreturn]] static void ThrowOutOfRange();
+
     std::vector<float> values_;
     unsigned count_;
 };

@@ -19,7 +19,9 @@
 // than the operation's row limit (8 rows; 6 for SuperCCD and the resample)
 // leaves the plane unchanged. Progress: one step per output row inside a
 // stage of its own; a cancel throws FileFormatError "Canceled by user"
-// between rows, leaving the rows already written in the plane.
+// between rows, leaving the rows already written in the plane (the Bayer
+// operation on the regular 2 x 2 cells writes bands of 64 rows, each band
+// whole before its steps are counted).
 
 #include <QByteArray>
 

@@ -2,6 +2,7 @@
 
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/framework/RowStage.h"
+#include "document/fileformat/raw/RawDemosaicBayerRows.h"
 #include "document/fileformat/raw/RawDemosaicRows.h"
 
 #include "datastorage/base/jobs/Progress.h"
@@ -349,6 +350,14 @@ void RawDeMosaicBayer(DataStorage::PixelPlane& plane, const QByteArray& cfaPatte
                       DataStorage::ProgressData* progress)
 {
     if (plane.height() < 8 || plane.width() < 8 || cfaPattern.size() < 16)
+        return;
+    // The regular cells go through the planar rows (same bits, a vector of
+    // columns at a time); other patterns, and planes whose channels are not
+    // all float, through the interleaved rows below, one pixel at a time.
+    const BayerRows::Path path = BayerRows::PathForTesting();
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (path != BayerRows::Path::Reference
+        && BayerRows::Run(plane, cfaPattern, progress, avx2 && path == BayerRows::Path::Best))
         return;
     BayerPass pass(plane, cfaPattern);
     pass.run(progress);

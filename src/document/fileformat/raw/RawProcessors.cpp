@@ -5,6 +5,8 @@
 
 #include <QMutexLocker>
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 namespace Ilvex::Document::FileFormat {
@@ -129,12 +131,48 @@ void ProcessingWhiteBalance::process1(void* out, const void* in1, const ISize& s
     });
 }
 
+namespace {
+
+// The table at four inputs, the arithmetic of raw_1d_table::Interpolate;
+// false (nothing stored) when one of them is out of its range, for the
+// caller to take them one by one, where the error is thrown.
+bool Interpolate4(const DataStorage::raw_1d_table& table, __m128 x, float out[4])
+{
+    const float count = float(table.Count());
+    const __m128 y = _mm_mul_ps(_mm_set1_ps(count), x);
+    const __m128 inside = _mm_and_ps(_mm_cmpge_ps(y, _mm_set1_ps(-1.0f)), _mm_cmplt_ps(y, _mm_set1_ps(count + 1.0f)));
+    if (_mm_movemask_ps(inside) != 15)
+        return false;
+    const __m128i index = _mm_cvttps_epi32(y);
+    alignas(16) std::int32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+    for (const std::int32_t k : i)
+        if (k < 0 || unsigned(k) > table.Count())
+            return false;
+    const __m128 fract = _mm_sub_ps(y, _mm_cvtepi32_ps(index));
+    const float* v = table.Values();
+    const __m128 v0 = _mm_setr_ps(v[i[0]], v[i[1]], v[i[2]], v[i[3]]);
+    const __m128 v1 = _mm_setr_ps(v[i[0] + 1], v[i[1] + 1], v[i[2] + 1], v[i[3] + 1]);
+    _mm_storeu_ps(out, _mm_add_ps(_mm_mul_ps(v0, _mm_sub_ps(_mm_set1_ps(1.0f), fract)), _mm_mul_ps(v1, fract)));
+    return true;
+}
+
+} // namespace
+
 void ProcessingToneCurve::process1(void* out, const void* in1, const ISize& size, int)
 {
     float* o = static_cast<float*>(out);
     const float* in = static_cast<const float*>(in1);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     ForEachRun(size, [&](int offset, int count) {
-        for (int i = offset; i < offset + count; ++i)
+        int i = offset;
+        for (; i + 4 <= offset + count; i += 4) {
+            const __m128 v = _mm_loadu_ps(in + i);
+            // Clamp01: v > 0 ? min(v, 1) : 0, NaN to 0.
+            if (!Interpolate4(*table_, _mm_and_ps(_mm_cmpgt_ps(v, zero), _mm_min_ps(v, one)), o + i))
+                break;
+        }
+        for (; i < offset + count; ++i)
             o[i] = table_->Interpolate(Clamp01(in[i]));
     });
 }
@@ -151,11 +189,18 @@ void ProcessingGamma::process1(void* out, const void* in1, const ISize& size, in
 {
     std::uint16_t* o = static_cast<std::uint16_t*>(out);
     const float* in = static_cast<const float*>(in1);
+    const auto encode = [](float y) { return y < 0.0f ? 0 : y > 1.0f ? 65535 : std::uint16_t(y * 65535.0f); };
     ForEachRun(size, [&](int offset, int count) {
-        for (int i = offset; i < offset + count; ++i) {
-            const float y = table_.Interpolate(in[i]);
-            o[i] = y < 0.0f ? 0 : y > 1.0f ? 65535 : std::uint16_t(y * 65535.0f);
+        int i = offset;
+        for (; i + 4 <= offset + count; i += 4) {
+            float y[4];
+            if (!Interpolate4(table_, _mm_loadu_ps(in + i), y))
+                break; // the one-by-one path throws
+            for (int k = 0; k < 4; ++k)
+                o[i + k] = encode(y[k]);
         }
+        for (; i < offset + count; ++i)
+            o[i] = encode(table_.Interpolate(in[i]));
     });
 }
 
@@ -219,7 +264,28 @@ void MatrixTileWorker3::Run(const IRect& rect, ProgressData* progress)
             float* r = cursors_[0].dataAs<float>() + offset;
             float* g = cursors_[1].dataAs<float>() + offset;
             float* b = cursors_[2].dataAs<float>() + offset;
-            for (int i = 0; i < count; ++i) {
+            // Four pixels at a time, the same products and sums in the same
+            // order as Apply3 and Clamp01.
+            __m128 m[9];
+            for (int k = 0; k < 9; ++k)
+                m[k] = _mm_set1_ps(m_[std::size_t(k)]);
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+            const auto clamp = [&](__m128 v) { return _mm_and_ps(_mm_cmpgt_ps(v, zero), _mm_min_ps(v, one)); };
+            int i = 0;
+            for (; i + 4 <= count; i += 4) {
+                const __m128 x = _mm_loadu_ps(r + i), y = _mm_loadu_ps(g + i), z = _mm_loadu_ps(b + i);
+                __m128 out[3];
+                for (int k = 0; k < 3; ++k)
+                    out[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[3 * k], x), _mm_mul_ps(m[3 * k + 1], y)),
+                                        _mm_mul_ps(m[3 * k + 2], z));
+                if (clamped_)
+                    for (__m128& v : out)
+                        v = clamp(v);
+                _mm_storeu_ps(r + i, out[0]);
+                _mm_storeu_ps(g + i, out[1]);
+                _mm_storeu_ps(b + i, out[2]);
+            }
+            for (; i < count; ++i) {
                 Apply3(m_, r[i], g[i], b[i]);
                 if (clamped_) {
                     r[i] = Clamp01(r[i]);
@@ -317,7 +383,20 @@ void HighlightTileWorker::Run(const IRect& rect, ProgressData* progress)
             float* r = cursors_[0].dataAs<float>() + offset;
             float* g = cursors_[1].dataAs<float>() + offset;
             float* b = cursors_[2].dataAs<float>() + offset;
+            // Most pixels lie inside the sphere: four at a time are let
+            // through when none of them is outside it (the same sums as
+            // RollOff's test).
+            const __m128 limit = _mm_set1_ps(1.5f);
             for (int i = 0; i < count; ++i) {
+                if ((i & 3) == 0 && i + 4 <= count) {
+                    const __m128 x = _mm_loadu_ps(r + i), y = _mm_loadu_ps(g + i), z = _mm_loadu_ps(b + i);
+                    const __m128 s =
+                        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+                    if (_mm_movemask_ps(_mm_cmpgt_ps(s, limit)) == 0) {
+                        i += 3;
+                        continue;
+                    }
+                }
                 float p[3] = {r[i], g[i], b[i]};
                 RollOff(p, m_, inverse_);
                 r[i] = p[0];

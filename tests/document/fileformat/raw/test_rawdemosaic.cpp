@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iomanip>
 #include <cstring>
 
 using namespace Ilvex;
@@ -362,6 +363,9 @@ TEST(Demosaic, PhotosBeatTheBilinearBaseline)
             else
                 std::printf("%-12s %-8s %9.2f %9.2f %9s %9s %9s\n", p.file, m.name.c_str(), base, ours, "-", "-", "-");
             EXPECT_GE(ours, base) << p.file << " " << m.name;
+            // The figure the Bayer operation's faster forms are held to.
+            if (std::string(p.file) == "coffee.png" && m.name == "RGGB")
+                EXPECT_NEAR(ours, 38.57, 0.01) << std::setprecision(6) << ours;
         }
     }
 }

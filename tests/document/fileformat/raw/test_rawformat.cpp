@@ -121,6 +121,51 @@ QByteArray Entry(bool big, std::uint16_t tag, std::uint16_t type, std::uint32_t 
     return e;
 }
 
+// The scan looks for the tags' high bytes 16 bytes at a time: the same
+// answers as a test at every byte position, for entries at every offset
+// against the blocks (the file's first and last bytes included), in both
+// byte orders, on filler of the high bytes themselves and of others.
+TEST(RawFormat, TheColourPatternScanFindsEntriesAtEveryOffset)
+{
+    const auto everyPosition = [](const QByteArray& data) {
+        const auto* b = reinterpret_cast<const unsigned char*>(data.constData());
+        const auto r16 = [&](std::int64_t i, bool big) {
+            return std::uint16_t(big ? b[i] << 8 | b[i + 1] : b[i + 1] << 8 | b[i]);
+        };
+        const auto r32 = [&](std::int64_t i, bool big) {
+            return big ? std::uint32_t(r16(i, true)) << 16 | r16(i + 2, true)
+                       : std::uint32_t(r16(i + 2, false)) << 16 | r16(i, false);
+        };
+        for (std::int64_t i = 0; i + 12 <= data.size(); ++i)
+            for (bool big : {false, true}) {
+                const std::uint16_t tag = r16(i, big);
+                if ((tag != 33422 && tag != 64777) || r32(i + 4, big) != 36)
+                    continue;
+                if (tag == 33422 && i >= 12 && r16(i - 12, big) == 33421 && r16(i - 10, big) == 3
+                    && r32(i - 8, big) == 2 && r16(i - 4, big) == 6 && r16(i - 2, big) == 6)
+                    continue;
+                return true;
+            }
+        return false;
+    };
+    int refused = 0;
+    for (const char filler : {'\x11', '\x82', '\xFD'})
+        for (bool big : {false, true})
+            for (std::uint16_t tag : {std::uint16_t(33422), std::uint16_t(64777), std::uint16_t(33421)})
+                for (int offset = 0; offset <= 40; ++offset)
+                    for (int after = 0; after <= 17; after += 17) {
+                        const QByteArray file = QByteArray(offset, filler) + Entry(big, tag, 1, 36, 1234)
+                                                + QByteArray(after, filler);
+                        const bool want = everyPosition(file);
+                        refused += want;
+                        ASSERT_EQ(LibRawCompat::HasUnterminatedCfaPattern(file), want)
+                            << offset << " " << after << " " << big << " " << tag << " " << int(filler);
+                        const QByteArray cut = file.left(file.size() - 1);
+                        ASSERT_EQ(LibRawCompat::HasUnterminatedCfaPattern(cut), everyPosition(cut));
+                    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(RawFormat, ColourPatternsLibRawCannotReadAreRefusedBeforeItReadsThem)
 {
     // 36 pattern values with no 6 x 6 repeat size just before them send

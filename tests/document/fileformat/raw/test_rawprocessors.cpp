@@ -227,6 +227,51 @@ TEST(RawProcessors, ToneCurveAndGammaMatchExactFunctionThroughOpenCvLut)
         }
 }
 
+// Both go four samples at a time: the bits of the table's own
+// interpolation (after the clamp for the tone curve, then the 16-bit
+// coding for the encoding), on edge-biased inputs and runs of every length
+// modulo 4 (partial tiles).
+TEST(RawProcessors, ToneCurveAndGammaGiveTheTableBitsFourAtATime)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edges[] = {0.0f, -0.0f, 1.0f, 0.99999994f, 1e-40f, 0.5f, 1.0f / 4096, -0.5f, 2.0f,
+                           std::numeric_limits<float>::quiet_NaN(), inf, -inf};
+    raw_1d_table table(1024);
+    table.Fill(raw_tone_curve_acr3_default::Instance());
+    std::mt19937 rng(23);
+    for (const ISize size : {ISize(3, 5), ISize(kW, kH)}) {
+        PixelPlane in(1u << ChannelId_Red, ChannelType_Float, size);
+        std::vector<float> values(std::size_t(size.width) * size.height);
+        for (float& v : values)
+            v = rng() % 4 == 0 ? edges[rng() % (sizeof(edges) / sizeof(edges[0]))]
+                               : std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+        tSetData(in, in.rect(), values.data(), 0, PixelFormat(1u << ChannelId_Red, ChannelType_Float));
+        PixelPlane toned(1u << ChannelId_Red, ChannelType_Float, size);
+        ProcessingToneCurve tone(&table);
+        RunOver(tone, *toned.channelForWrite(ChannelId_Red), *in.channel(ChannelId_Red));
+        const std::vector<float> got = ChannelFloats(toned, ChannelId_Red);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const float v = values[i];
+            const float want = table.Interpolate(v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f);
+            ASSERT_EQ(std::memcmp(&got[i], &want, 4), 0) << i << ": " << v;
+        }
+
+        // The encoding only inside 0..1 (outside, its range error escapes).
+        for (float& v : values)
+            v = std::isnan(v) || v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+        tSetData(in, in.rect(), values.data(), 0, PixelFormat(1u << ChannelId_Red, ChannelType_Float));
+        ProcessingGamma gamma(raw_function_GammaEncode_sRGB::Instance());
+        PixelPlane coded(1u << ChannelId_Red, ChannelType_UInt16, size);
+        RunOver(gamma, *coded.channelForWrite(ChannelId_Red), *in.channel(ChannelId_Red));
+        std::vector<std::uint16_t> codes(values.size());
+        tGetData(coded, coded.rect(), codes.data(), 0, PixelFormat(1u << ChannelId_Red, ChannelType_UInt16));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const float y = gamma.table().Interpolate(values[i]);
+            ASSERT_EQ(codes[i], y < 0.0f ? 0 : y > 1.0f ? 65535 : std::uint16_t(y * 65535.0f)) << i;
+        }
+    }
+}
+
 TEST(RawProcessors, ToneCurveClampsItsInput)
 {
     raw_1d_table table(4096);
@@ -447,6 +492,60 @@ TEST(RawTileWorkers, HighlightWorkerMatchesReference)
             ASSERT_NEAR(got[p * 3 + c], v[c], 2e-4 * std::max(1.0, std::abs(v[c]))) << p << " c" << c;
     }
     EXPECT_GT(changed, 100);
+}
+
+// The workers go four pixels at a time: the same bits as their per-pixel
+// forms (the products and sums of the matrix in row order, the clamp, the
+// roll-off), on edge-biased values (0, -0, 1, the sphere's edge, large
+// values, NaN and infinities) and widths that leave every remainder; any
+// two NaNs count as equal.
+TEST(RawTileWorkers, FourPixelsAtATimeGiveThePerPixelBits)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edges[] = {0.0f, -0.0f, 1.0f, 0.70710677f, 0.7071068f, 1.2247449f, 3.0f, -0.25f, 1e-40f,
+                           std::numeric_limits<float>::quiet_NaN(), inf, -inf};
+    const RawMatrix m = TestMatrix();
+    const std::array<float, 9> c = MatrixCoefficients<3, 3>(m);
+    const std::array<float, 9> inverse = MatrixCoefficients<3, 3>(MatrixInvert(m));
+    const auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
+    std::mt19937 rng(17);
+    for (const ISize size : {ISize(1, 3), ISize(3, 2), ISize(5, 1), ISize(7, 2), ISize(9, 3), ISize(kW, kH)}) {
+        std::vector<float> values(std::size_t(size.width) * size.height * 3);
+        for (float& v : values)
+            v = rng() % 4 == 0 ? edges[rng() % (sizeof(edges) / sizeof(edges[0]))]
+                               : std::uniform_real_distribution<float>(0.0f, 1.4f)(rng);
+        for (int kind = 0; kind < 3; ++kind) {
+            PixelPlane plane = FloatPlane(kRgbMask, values, size.width, size.height);
+            if (kind == 0) {
+                MatrixTileWorker3 worker(plane, m);
+                worker.Run(plane.rect(), nullptr);
+            } else if (kind == 1) {
+                MatrixTileWorker3Clamped worker(plane, m);
+                worker.Run(plane.rect(), nullptr);
+            } else {
+                HighlightTileWorker worker(plane, m);
+                worker.Run(plane.rect(), nullptr);
+            }
+            const std::vector<float> got = Floats(plane, kRgbMask);
+            for (std::size_t p = 0; p < values.size() / 3; ++p) {
+                float v[3] = {values[p * 3], values[p * 3 + 1], values[p * 3 + 2]};
+                if (kind == 2) {
+                    HighlightTileWorker::RollOff(v, c, inverse);
+                } else {
+                    const float x = v[0], y = v[1], z = v[2];
+                    for (int i = 0; i < 3; ++i) {
+                        v[i] = c[std::size_t(3 * i)] * x + c[std::size_t(3 * i + 1)] * y + c[std::size_t(3 * i + 2)] * z;
+                        if (kind == 1)
+                            v[i] = v[i] > 0.0f ? (v[i] < 1.0f ? v[i] : 1.0f) : 0.0f;
+                    }
+                }
+                for (int i = 0; i < 3; ++i)
+                    ASSERT_TRUE(same(got[p * 3 + std::size_t(i)], v[i]))
+                        << "kind " << kind << " pixel " << p << " c" << i << ": " << got[p * 3 + std::size_t(i)]
+                        << " against " << v[i];
+            }
+        }
+    }
 }
 
 TEST(RawTileWorkers, SingularHighlightMatrixThrows)

@@ -295,6 +295,54 @@ TEST(Step1Energy, CollectsColoursInTileOrderBlueGreenRed)
     }
 }
 
+// The counts per colour and per tile, and the n-th pixel of a tile, are
+// those of the walk that collects the colours.
+TEST(Step1Energy, CountsColoursPerColourAndTileAsTheWalkFindsThem)
+{
+    const Image im = mixedStrokes(5);
+    const DataChannel strokes = im.strokesChannel();
+    const PixelPlane plane = im.plane();
+    const IRect rects[] = {IRect(0, 0, im.w, im.h), IRect(30, 20, 140, 90), IRect(-10, -10, 500, 500),
+                           IRect(64, 64, 128, 100)};
+    for (const IRect& rect : rects)
+        for (std::uint8_t value : {std::uint8_t(StrokeDrop), std::uint8_t(StrokeKeep)}) {
+            SCOPED_TRACE(testing::Message() << rect.left << "," << rect.top << " value " << int(value));
+            const IRect area = rect.clippedTo(im.w, im.h);
+            const int tx0 = area.left / TileSize, ty0 = area.top / TileSize;
+            const int columns = (area.right - 1) / TileSize - tx0 + 1;
+            const int rows = (area.bottom - 1) / TileSize - ty0 + 1;
+            std::vector<std::uint32_t> wantCounts(kGmmColours, 0);
+            std::vector<std::int64_t> wantTiles(std::size_t(columns * rows), 0);
+            std::vector<std::vector<std::uint32_t>> keysOfTile(wantTiles.size());
+            im.walk(area, [&](int x, int y) {
+                if (im.strokes[im.at(x, y)] != value)
+                    return;
+                const std::uint32_t key = std::uint32_t(im.b[im.at(x, y)]) << 16
+                                          | std::uint32_t(im.g[im.at(x, y)]) << 8 | im.r[im.at(x, y)];
+                ++wantCounts[key];
+                const std::size_t t = std::size_t((y / TileSize - ty0) * columns + (x / TileSize - tx0));
+                ++wantTiles[t];
+                keysOfTile[t].push_back(key);
+            });
+            std::vector<std::uint32_t> counts(kGmmColours, 0);
+            std::vector<std::int64_t> tiles(wantTiles.size(), -1);
+            ASSERT_TRUE(Step1::TileCountStrokeColours(rect, strokes, plane, value, counts.data(), tiles.data()));
+            EXPECT_TRUE(counts == wantCounts);
+            EXPECT_EQ(tiles, wantTiles);
+            for (std::size_t t = 0; t < keysOfTile.size(); ++t)
+                for (std::size_t n = 0; n < keysOfTile[t].size(); ++n)
+                    ASSERT_EQ(Step1::StrokeColourAt(rect, IPoint(tx0 + int(t) % columns, ty0 + int(t) / columns),
+                                                    strokes, plane, value, std::int64_t(n)),
+                              keysOfTile[t][n])
+                        << "tile " << t << " pixel " << n;
+        }
+    // Without the colour channels nothing is counted.
+    std::vector<std::uint32_t> counts(kGmmColours, 0);
+    std::int64_t tile = 0;
+    const PixelPlane grey(channelBit(ChannelId_Red), DataStorage::ChannelType_UInt8, ISize(im.w, im.h));
+    EXPECT_FALSE(Step1::TileCountStrokeColours(IRect(0, 0, 10, 10), strokes, grey, StrokeDrop, counts.data(), &tile));
+}
+
 // A map of one segment per pixel, so every tie can be seen.
 struct PixelSegments
 {

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -118,13 +120,10 @@ Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64
     gmmSetClassTitle(cls, title);
     for (int i = 0; i < params.subclassCount; ++i)
         gmmAddSubclass(set, cls);
-    gmmAllocClassData(set, cls, std::size_t(count));
     // The model's share of the progress (one step per image row) advances by
-    // a step per row of tiles whose samples are collected, a step per
+    // a step per row of tiles whose samples are counted, a step per
     // iteration of the fit, the rest at its end; a cancel ends the
-    // collection after the row and the fit after the iteration it comes in.
-    // The rows of tiles one after another give the samples in the order of
-    // one walk over the area.
+    // counting after the row and the fit after the iteration it comes in.
     const int share = int(plane.height());
     int advanced = 0;
     int result = 0;
@@ -138,14 +137,70 @@ Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64
         }
         return stopped;
     };
-    std::size_t collected = 0;
+    // The samples are counted per colour on the pool, a row of tiles at a
+    // time; the fit runs over the distinct colours and takes its start
+    // values from the samples where the walk finds them. Where the fit
+    // would take the samples one by one (many colours for few samples),
+    // they are collected as rows after all.
+    const ISize size = commonSize(strokes, plane.width(), plane.height());
+    const IRect clipped = area.clippedTo(size.width, size.height);
+    const bool counted = strokes.type() == DataStorage::ChannelType_UInt8 && !clipped.isEmpty();
+    struct FreeCounts
+    {
+        void operator()(std::uint32_t* p) const { gmmFree(p); }
+    };
+    std::unique_ptr<std::uint32_t, FreeCounts> table;
+    std::vector<std::int64_t> tileCounts;
+    int columns = 0;
+    if (counted) {
+        table.reset(static_cast<std::uint32_t*>(gmmCalloc(kGmmColours, sizeof(std::uint32_t))));
+        const int tx0 = clipped.left / TileSize, ty0 = clipped.top / TileSize;
+        columns = (clipped.right - 1) / TileSize - tx0 + 1;
+        tileCounts.assign(std::size_t(columns) * std::size_t((clipped.bottom - 1) / TileSize - ty0 + 1), 0);
+    }
+    bool countsValid = counted;
     for (int top = area.top; top < area.bottom && !stopped; top += TileSize - top % TileSize) {
         const IRect band(area.left, top, area.right, std::min(area.bottom, top + TileSize - top % TileSize));
-        collected += TileCollectStrokeColors(band, strokes, plane, value, cls.classData.x + collected,
-                                             std::size_t(count) - collected);
+        const IRect part = band.clippedTo(size.width, size.height);
+        if (countsValid && !part.isEmpty()) {
+            const int row = part.top / TileSize - clipped.top / TileSize;
+            countsValid = TileCountStrokeColours(part, strokes, plane, value, table.get(),
+                                                 tileCounts.data() + std::size_t(row) * std::size_t(columns));
+        }
         advance();
     }
-    if (!stopped) {
+    std::size_t samples = 0;
+    for (std::int64_t n : tileCounts)
+        samples += std::size_t(n);
+    bool fitted = false;
+    if (!stopped && countsValid && samples == std::size_t(count)) {
+        // The tile holding sample n: the first whose running count passes n.
+        std::vector<std::int64_t> ends(tileCounts.size());
+        std::int64_t running = 0;
+        for (std::size_t t = 0; t < tileCounts.size(); ++t)
+            ends[t] = running += tileCounts[t];
+        const GmmColourCounts colours{table.get(), samples, [&](std::size_t n) {
+                                          const std::size_t t = std::size_t(
+                                              std::upper_bound(ends.begin(), ends.end(), std::int64_t(n)) - ends.begin());
+                                          const IPoint pos(clipped.left / TileSize + int(t % std::size_t(columns)),
+                                                           clipped.top / TileSize + int(t / std::size_t(columns)));
+                                          return StrokeColourAt(clipped, pos, strokes, plane, value,
+                                                                std::int64_t(n) - (ends[t] - tileCounts[t]));
+                                      }};
+        const GmmIterationCheck check(advance);
+        result = gmmFitClassFromCounts(set, index, params.subclassCount, true, nullptr, params.covarianceFloor,
+                                       colours);
+        fitted = result != -3;
+    }
+    table.reset();
+    if (!stopped && !fitted) {
+        gmmAllocClassData(set, cls, std::size_t(count));
+        std::size_t collected = 0;
+        for (int top = area.top; top < area.bottom; top += TileSize - top % TileSize) {
+            const IRect band(area.left, top, area.right, std::min(area.bottom, top + TileSize - top % TileSize));
+            collected += TileCollectStrokeColors(band, strokes, plane, value, cls.classData.x + collected,
+                                                 std::size_t(count) - collected);
+        }
         const GmmIterationCheck check(advance);
         result = gmmFitClass(set, index, params.subclassCount, true, nullptr, params.covarianceFloor);
     }
@@ -220,6 +275,103 @@ std::size_t TileCollectStrokeColors(const IRect& rect, const DataChannel& stroke
                     take(x, y);
         });
     return n;
+}
+
+namespace {
+
+// The cursors on the colour channels of an 8-bit plane, blue, green and red;
+// false when one is missing or of another type.
+bool colourCursors(const PixelPlane& plane, std::optional<DataChannel::TileReadOnly> (&tiles)[3])
+{
+    const DataChannel* channels[3] = {plane.channel(ChannelId_Blue), plane.channel(ChannelId_Green),
+                                      plane.channel(ChannelId_Red)};
+    for (const DataChannel* c : channels)
+        if (!c || c->type() != DataStorage::ChannelType_UInt8)
+            return false;
+    for (int c = 0; c < 3; ++c)
+        tiles[c].emplace(*channels[c]);
+    return true;
+}
+
+// Calls take(key) for the pixels of the part of the tile at pos (area)
+// under the stroke value, in the walk's order, the key being blue << 16 |
+// green << 8 | red; take returns false to end the walk.
+template <typename Take>
+void walkStrokeColours(const IPoint& pos, const IRect& area, const DataChannel& strokes, std::uint8_t value,
+                       DataChannel::TileReadOnly& strokeTile, std::optional<DataChannel::TileReadOnly> (&tiles)[3],
+                       Take take)
+{
+    std::uint8_t uniform = 0;
+    const bool whole = strokes.isUniform(area, &uniform);
+    if (whole && uniform != value)
+        return;
+    if (!whole)
+        strokeTile.switchTo(pos);
+    for (auto& t : tiles)
+        t->switchTo(pos);
+    const std::uint8_t* s = whole ? nullptr : strokeTile.data();
+    const std::uint8_t *b = tiles[0]->data(), *g = tiles[1]->data(), *r = tiles[2]->data();
+    const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int i = (y - y0) * TileSize + area.left - x0, end = i + area.width(); i < end; ++i)
+            if ((!s || s[i] == value)
+                && !take(std::uint32_t(b[i]) << 16 | std::uint32_t(g[i]) << 8 | std::uint32_t(r[i])))
+                return;
+}
+
+} // namespace
+
+bool TileCountStrokeColours(const IRect& rect, const DataChannel& strokes, const PixelPlane& plane,
+                            std::uint8_t value, std::uint32_t* counts, std::int64_t* tileCounts)
+{
+    const ISize size = commonSize(strokes, plane.width(), plane.height());
+    const IRect area = rect.clippedTo(size.width, size.height);
+    std::optional<DataChannel::TileReadOnly> probe[3];
+    if (strokes.type() != DataStorage::ChannelType_UInt8 || !colourCursors(plane, probe))
+        return false;
+    if (area.isEmpty())
+        return true;
+    const int tx0 = area.left / TileSize, ty0 = area.top / TileSize;
+    const int columns = (area.right - 1) / TileSize - tx0 + 1;
+    // Every count is exact whichever thread adds to it.
+    MaskJobs::forEachTileOnPool(area, size, nullptr, [&] {
+        struct Chunk
+        {
+            explicit Chunk(const DataChannel& strokes) : strokeTile(strokes) {}
+            DataChannel::TileReadOnly strokeTile;
+            std::optional<DataChannel::TileReadOnly> tiles[3];
+        };
+        auto chunk = std::make_shared<Chunk>(strokes);
+        colourCursors(plane, chunk->tiles);
+        return [&, chunk](const IPoint& pos, const IRect& part) {
+            std::int64_t n = 0;
+            walkStrokeColours(pos, part, strokes, value, chunk->strokeTile, chunk->tiles, [&](std::uint32_t key) {
+                __atomic_fetch_add(counts + key, 1u, __ATOMIC_RELAXED);
+                ++n;
+                return true;
+            });
+            tileCounts[std::size_t(pos.y - ty0) * std::size_t(columns) + std::size_t(pos.x - tx0)] = n;
+        };
+    });
+    return true;
+}
+
+std::uint32_t StrokeColourAt(const IRect& rect, const IPoint& pos, const DataChannel& strokes, const PixelPlane& plane,
+                             std::uint8_t value, std::int64_t n)
+{
+    const ISize size = commonSize(strokes, plane.width(), plane.height());
+    const IRect tile(pos.x * TileSize, pos.y * TileSize, (pos.x + 1) * TileSize, (pos.y + 1) * TileSize);
+    const IRect area = rect.clippedTo(size.width, size.height).intersected(tile);
+    std::optional<DataChannel::TileReadOnly> tiles[3];
+    if (area.isEmpty() || strokes.type() != DataStorage::ChannelType_UInt8 || !colourCursors(plane, tiles))
+        return 0;
+    DataChannel::TileReadOnly strokeTile(strokes);
+    std::uint32_t found = 0;
+    walkStrokeColours(pos, area, strokes, value, strokeTile, tiles, [&](std::uint32_t key) {
+        found = key;
+        return n-- > 0;
+    });
+    return found;
 }
 
 bool TileMarkStrokeSegments(const IRect& rect, const DataChannel& strokes, const SegmentMap& map,

@@ -29,6 +29,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -671,6 +673,76 @@ TEST(Step1Energy, ProgressCountsAndCancelAtEveryPoint)
         for (const SegmentNode& s : graph.segments)
             EXPECT_EQ(s.label, 0) << c.what;
     }
+}
+
+// Colour models fitted ahead (beside the preparation) are taken over with the
+// terms, steps, messages and cancel points of the stage's own fits.
+TEST(Step1Energy, FitsMadeAheadAsTheStagesOwn)
+{
+    Params params;
+    struct Case
+    {
+        int drops, keeps;
+        int cancelAt; // -1: none
+    };
+    const int segments = 5, h = 80;
+    const Case cases[] = {
+        {37, 60, -1}, {36, 60, -1}, {60, 36, -1}, {0, 60, -1}, {60, 0, -1},
+        {60, 60, 4 * segments + 2}, {60, 60, 4 * segments + h}, {60, 60, 4 * segments + h + 2},
+        {60, 60, 4 * segments + 2 * h}, {60, 60, 4 * segments + 2 * h + 1},
+    };
+    struct Outcome
+    {
+        bool ok = false;
+        QStringList messages;
+        int done = 0;
+        std::vector<float> capacities;
+        std::vector<int> labels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drops << " drop, " << c.keeps << " keep, cancel at " << c.cancelAt);
+        const Image im = strokeImage(c.drops, c.keeps, 40);
+        const PixelPlane plane = im.plane();
+        const DataChannel strokes = im.strokesChannel();
+        const auto run = [&](bool ahead) {
+            Graph graph;
+            for (int i = 0; i < segments; ++i)
+                graph.add(pack(40 * i, 40, 200 - 30 * i));
+            for (int i = 0; i + 1 < segments; ++i)
+                graph.link(std::size_t(i), std::size_t(i + 1));
+            CancelAfter progress(c.cancelAt < 0 ? std::numeric_limits<int>::max() : c.cancelAt);
+            Running running(progress);
+            Outcome o;
+            {
+                std::unique_ptr<Step1::ModelFits> fits;
+                if (ahead)
+                    fits = std::make_unique<Step1::ModelFits>(plane, strokes);
+                o.ok = Step1::ComputeWeights(graph.segments, plane, strokes, fits.get());
+            }
+            o.messages = running.messages;
+            o.done = progress.done.load();
+            for (const SegmentNode& s : graph.segments) {
+                o.capacities.push_back(s.capacity);
+                o.labels.push_back(s.label);
+                for (const SegmentEdge* e = s.edges; e; e = e->next)
+                    o.capacities.push_back(e->capacity);
+            }
+            return o;
+        };
+        const Outcome own = run(false), ahead = run(true);
+        EXPECT_EQ(ahead.ok, own.ok);
+        EXPECT_EQ(ahead.messages, own.messages);
+        EXPECT_EQ(ahead.done, own.done);
+        EXPECT_EQ(ahead.capacities, own.capacities); // exactly
+        EXPECT_EQ(ahead.labels, own.labels);
+    }
+    // Fits made for another plane are not taken over.
+    const Image im = strokeImage(60, 60, 40);
+    const PixelPlane plane = im.plane(), other = im.plane();
+    const DataChannel strokes = im.strokesChannel();
+    Step1::ModelFits fits(other, strokes);
+    EXPECT_FALSE(fits.madeFor(plane, strokes));
+    EXPECT_TRUE(fits.madeFor(other, strokes));
 }
 
 // ---------------------------------------------------------------------------

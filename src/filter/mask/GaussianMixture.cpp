@@ -84,6 +84,10 @@ constexpr std::size_t kChunkSamples = 8192;
 // Runs body(chunk, first, last) for the chunks of kChunkSamples samples of
 // [0, N) on the worker pool; a body returning false ends the run (the
 // chunks not yet begun are skipped).
+// The pool threads the fits of this thread leave to other work (see
+// GmmThreadsLeftFree).
+thread_local unsigned int t_threadsLeftFree = 0;
+
 template <typename Body>
 void forEachChunk(std::size_t N, Body body)
 {
@@ -92,7 +96,9 @@ void forEachChunk(std::size_t N, Body body)
     // thread held up (a loaded machine) delays only the chunk it is on.
     std::atomic<std::size_t> next{0};
     std::atomic<bool> ended{false};
-    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, MT::hardwareThreads()));
+    const unsigned int threads = MT::hardwareThreads();
+    const unsigned int free = std::min(threads - 1, t_threadsLeftFree);
+    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, threads - free));
     MT::parallelFor(0, std::max(workers, 1u), [&](unsigned int, unsigned int) {
         for (std::size_t c; !ended.load(std::memory_order_relaxed)
                             && (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
@@ -1424,6 +1430,16 @@ int gmmFitClassFromCounts(GmmSet& set, int classIndex, int requested, bool fullC
             means[1] = double(key >> 8 & 0xff);
             means[2] = double(key & 0xff);
         });
+}
+
+GmmThreadsLeftFree::GmmThreadsLeftFree(unsigned int count) : previous_(t_threadsLeftFree)
+{
+    t_threadsLeftFree = count;
+}
+
+GmmThreadsLeftFree::~GmmThreadsLeftFree()
+{
+    t_threadsLeftFree = previous_;
 }
 
 } // namespace Ilvex

@@ -136,6 +136,21 @@ private:
     std::function<bool()> check_;
     GmmIterationCheck* outer_;
 };
+// While it lives, the fits on this thread spread their sums over that many
+// fewer of the pool's threads (at least one stays), leaving them to work
+// that runs beside the fit; the sums' chunks, and so the fit, stay the same.
+class GmmThreadsLeftFree
+{
+public:
+    explicit GmmThreadsLeftFree(unsigned int count);
+    ~GmmThreadsLeftFree();
+    GmmThreadsLeftFree(const GmmThreadsLeftFree&) = delete;
+    GmmThreadsLeftFree& operator=(const GmmThreadsLeftFree&) = delete;
+
+private:
+    unsigned int previous_;
+};
+
 // Whether the innermost check of this thread asked to stop (false without
 // one); a stop once asked for stays until the scope ends.
 bool gmmStopRequested();

@@ -18,6 +18,12 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -107,11 +113,12 @@ struct ModelSet
 enum class Fit { Done, Refused };
 
 // Fits the model of one stroke value as the next class of the set from its
-// count samples; fewMessage is marked for the translation tools where it is
-// written. Refused after the message (the caller ends the step) or
-// when cancelled.
-Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64_t count, const char* fewMessage,
-             const IRect& area, const DataChannel& strokes, const PixelPlane& plane)
+// count samples; advance() is called after every row of tiles counted and
+// every iteration of the fit and answers (as stopped then holds) whether
+// to stop. The fit's result (gmmFitClass's).
+int fitClassOf(ModelSet& models, const char* title, std::uint8_t value, std::int64_t count, const IRect& area,
+               const DataChannel& strokes, const PixelPlane& plane, const std::function<bool()>& advance,
+               const bool& stopped)
 {
     const Step1Params& params = step1Params();
     GmmSet& set = models.set;
@@ -120,23 +127,7 @@ Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64
     gmmSetClassTitle(cls, title);
     for (int i = 0; i < params.subclassCount; ++i)
         gmmAddSubclass(set, cls);
-    // The model's share of the progress (one step per image row) advances by
-    // a step per row of tiles whose samples are counted, a step per
-    // iteration of the fit, the rest at its end; a cancel ends the
-    // counting after the row and the fit after the iteration it comes in.
-    const int share = int(plane.height());
-    int advanced = 0;
     int result = 0;
-    bool stopped = false;
-    const auto advance = [&advanced, &stopped, share] {
-        if (advanced + 1 < share) {
-            ++advanced;
-            stopped = Progress(1);
-        } else {
-            stopped = DataStorage::isCancelled(CurrentProgress());
-        }
-        return stopped;
-    };
     // The samples are counted per colour on the pool, a row of tiles at a
     // time; the fit runs over the distinct colours and takes its start
     // values from the samples where the walk finds them. Where the fit
@@ -205,10 +196,176 @@ Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64
         result = gmmFitClass(set, index, params.subclassCount, true, nullptr, params.covarianceFloor);
     }
     gmmFreeClassData(set, set.classes[index]);
+    return result;
+}
+
+// The model's share of the progress: one step per image row.
+int modelShare(const PixelPlane& plane)
+{
+    return int(plane.height());
+}
+
+// Fits the model of one stroke value as the next class of the set from its
+// count samples; fewMessage is marked for the translation tools where it is
+// written. Refused after the message (the caller ends the step) or
+// when cancelled.
+Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64_t count, const char* fewMessage,
+             const IRect& area, const DataChannel& strokes, const PixelPlane& plane)
+{
+    // The share advances by a step per row of tiles whose samples are
+    // counted, a step per iteration of the fit, the rest at its end; a
+    // cancel ends the counting after the row and the fit after the
+    // iteration it comes in.
+    const int share = modelShare(plane);
+    int advanced = 0;
+    bool stopped = false;
+    const auto advance = [&advanced, &stopped, share] {
+        if (advanced + 1 < share) {
+            ++advanced;
+            stopped = Progress(1);
+        } else {
+            stopped = DataStorage::isCancelled(CurrentProgress());
+        }
+        return stopped;
+    };
+    const int result = fitClassOf(models, title, value, count, area, strokes, plane, advance, stopped);
     if (stopped)
         return Fit::Refused;
     const bool cancelled = Progress(share - advanced);
     if (result != 0) {
+        ReportError(QCoreApplication::translate("STEP1", fewMessage));
+        return Fit::Refused;
+    }
+    return cancelled ? Fit::Refused : Fit::Done;
+}
+
+const char* const kFewDrops = QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks");
+const char* const kFewKeeps = QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks");
+
+} // namespace
+
+struct ModelFits::State
+{
+    const PixelPlane* plane = nullptr;
+    const DataChannel* strokes = nullptr;
+    ModelSet models;
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Per model, drop then keep: the steps its fit advanced, whether it
+    // ended, stopped (a cancel), its result and an exception it threw.
+    int advanced[2] = {0, 0};
+    bool finished[2] = {false, false};
+    bool stopped[2] = {false, false};
+    int result[2] = {0, 0};
+    std::exception_ptr error[2];
+    std::atomic<bool> abandon{false};
+    std::thread thread;
+
+    void run()
+    {
+        // The preparation goes on beside the fits on a thread of its own.
+        const GmmThreadsLeftFree leave(1);
+        const ISize size = commonSize(*strokes, plane->width(), plane->height());
+        const IRect area(0, 0, size.width, size.height);
+        const StrokeCounts counts = TileCountStrokes(area, *strokes);
+        const bool wanted = counts.drop != 0 && counts.keep != 0;
+        const int share = modelShare(*plane);
+        const struct
+        {
+            const char* title;
+            std::uint8_t value;
+            std::int64_t count;
+        } fits[2] = {{"red", StrokeDrop, counts.drop}, {"blue", StrokeKeep, counts.keep}};
+        bool go = wanted;
+        for (int m = 0; m < 2; ++m) {
+            int steps = 0, result = 0;
+            bool stop = false;
+            std::exception_ptr thrown;
+            if (go) {
+                const auto advance = [&] {
+                    if (steps + 1 < share) {
+                        ++steps;
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        advanced[m] = steps;
+                        changed.notify_all();
+                    }
+                    stop = abandon.load() || DataStorage::isCancelled(CurrentProgress());
+                    return stop;
+                };
+                try {
+                    result = fitClassOf(models, fits[m].title, fits[m].value, fits[m].count, area, *strokes, *plane,
+                                        advance, stop);
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+            }
+            // The keep model waits for a drop model that was fitted: the
+            // step ends at the first that is refused.
+            go = go && !stop && !thrown && result == 0;
+            const std::lock_guard<std::mutex> lock(mutex);
+            finished[m] = true;
+            stopped[m] = stop;
+            this->result[m] = result;
+            error[m] = thrown;
+            changed.notify_all();
+        }
+    }
+};
+
+ModelFits::ModelFits(const PixelPlane& plane, const DataChannel& strokes) : state_(std::make_unique<State>())
+{
+    state_->plane = &plane;
+    state_->strokes = &strokes;
+    state_->thread = std::thread([state = state_.get()] { state->run(); });
+}
+
+ModelFits::~ModelFits()
+{
+    state_->abandon = true;
+    if (state_->thread.joinable())
+        state_->thread.join();
+}
+
+bool ModelFits::madeFor(const PixelPlane& plane, const DataChannel& strokes) const
+{
+    return state_->plane == &plane && state_->strokes == &strokes;
+}
+
+namespace {
+
+// Takes over model m of the fits made ahead as fitModel would end: the
+// steps its fit advanced are counted here as they come (the same steps, so
+// the bar moves while the fit runs), then the rest of its share and the
+// message of a refused fit. A cancel counted here stops the fit.
+Fit takeFit(ModelFits::State& fits, int m, const char* fewMessage, int share)
+{
+    int counted = 0;
+    std::unique_lock<std::mutex> lock(fits.mutex);
+    for (;;) {
+        const int target = fits.advanced[m];
+        const bool finished = fits.finished[m];
+        lock.unlock();
+        for (; counted < target; ++counted)
+            if (Progress(1) || DataStorage::isCancelled(CurrentProgress())) {
+                fits.abandon = true;
+                return Fit::Refused;
+            }
+        if (finished)
+            break;
+        if (DataStorage::isCancelled(CurrentProgress())) {
+            fits.abandon = true;
+            return Fit::Refused;
+        }
+        lock.lock();
+        fits.changed.wait_for(lock, std::chrono::milliseconds(20),
+                              [&] { return fits.advanced[m] != target || fits.finished[m]; });
+    }
+    if (fits.error[m])
+        std::rethrow_exception(fits.error[m]);
+    if (fits.stopped[m])
+        return Fit::Refused;
+    const bool cancelled = Progress(share - counted);
+    if (fits.result[m] != 0) {
         ReportError(QCoreApplication::translate("STEP1", fewMessage));
         return Fit::Refused;
     }
@@ -437,7 +594,7 @@ float ColourTerm(float dropDistance, float keepDistance, float lambda)
     return (dropDistance - keepDistance) * scale;
 }
 
-bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataChannel& strokes)
+bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataChannel& strokes, ModelFits* fits)
 {
     const float lambda = step1Params().energyLambda;
     const ISize size = commonSize(strokes, plane.width(), plane.height());
@@ -464,16 +621,23 @@ bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataCh
             return false;
     }
 
-    ModelSet models;
-    const char* const fewDrops = QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks");
-    const char* const fewKeeps = QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks");
-    if (fitModel(models, "red", StrokeDrop, counts.drop, fewDrops, area, strokes, plane) != Fit::Done)
-        return false;
-    if (fitModel(models, "blue", StrokeKeep, counts.keep, fewKeeps, area, strokes, plane) != Fit::Done)
-        return false;
+    ModelSet own;
+    const GmmSet* set = &own.set;
+    if (fits && fits->madeFor(plane, strokes)) {
+        ModelFits::State& made = fits->state();
+        if (takeFit(made, 0, kFewDrops, modelShare(plane)) != Fit::Done
+            || takeFit(made, 1, kFewKeeps, modelShare(plane)) != Fit::Done)
+            return false;
+        set = &made.models.set;
+    } else {
+        if (fitModel(own, "red", StrokeDrop, counts.drop, kFewDrops, area, strokes, plane) != Fit::Done)
+            return false;
+        if (fitModel(own, "blue", StrokeKeep, counts.keep, kFewKeeps, area, strokes, plane) != Fit::Done)
+            return false;
+    }
 
-    const GmmClass& drop = models.set.classes[0];
-    const GmmClass& keep = models.set.classes[1];
+    const GmmClass& drop = set->classes[0];
+    const GmmClass& keep = set->classes[1];
     const std::vector<float> dropConstants = SubclassConstants(drop);
     const std::vector<float> keepConstants = SubclassConstants(keep);
     // Every segment's term depends on its colour alone: the terms of a block

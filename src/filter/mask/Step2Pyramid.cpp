@@ -111,6 +111,32 @@ bool reduceByTwo(DataChannel& dst, const ISize& srcSize, MakeReducer makeReducer
     std::atomic<bool> stop{false};
     std::atomic<unsigned> next{0};
     std::mutex stepping;
+    // The destination tiles the jobs will write are made the channel's own
+    // here first, so their memory comes from this thread as it did when the
+    // walk ran here (a pool thread's allocations stay with that thread's
+    // heap); writes() is skip's test without its effect.
+    {
+        auto reducer = makeReducer();
+        DataChannel::TileReadWrite own(dst);
+        for (unsigned n = 0; n < count; ++n) {
+            const IPoint dpos(int(n % columns), int(n / columns));
+            bool written = false;
+            for (int q = 0; q < 4 && !written; ++q) {
+                const IPoint pos(2 * dpos.x + q % 2, 2 * dpos.y + q / 2);
+                if (pos.x >= srcColumns || pos.y >= srcRows)
+                    continue;
+                const IRect area =
+                    IRect(pos.x * TileSize, pos.y * TileSize, (pos.x + 1) * TileSize, (pos.y + 1) * TileSize)
+                        .intersected(whole);
+                written = area.left / 2 < std::min(area.right / 2, size.width)
+                          && area.top / 2 < std::min(area.bottom / 2, size.height) && reducer.writes(area);
+            }
+            if (written) {
+                own.switchTo(dpos);
+                own.release();
+            }
+        }
+    }
     const unsigned chunks = std::max(1u, std::min(count, MT::hardwareThreads()));
     MT::parallelFor(0, chunks, [&](unsigned first, unsigned last) {
         for (unsigned chunk = first; chunk < last; ++chunk) {
@@ -154,6 +180,8 @@ bool reduceByTwo(DataChannel& dst, const ISize& srcSize, MakeReducer makeReducer
 }
 
 // A reducer from three callables over the chunk's own state.
+// skip(area, act) answers whether the source tile is spared; only with act
+// does it write what it spares.
 template <typename State, typename Prepare, typename Value, typename Skip>
 struct Reducer
 {
@@ -167,7 +195,8 @@ struct Reducer
     {
         return valueFn(*state, x, y, inside);
     }
-    bool skip(const IRect& area) { return skipFn(area); }
+    bool skip(const IRect& area) { return skipFn(area, true); }
+    bool writes(const IRect& area) { return !skipFn(area, false); }
 };
 
 template <typename State, typename Prepare, typename Value, typename Skip>
@@ -196,7 +225,7 @@ bool TileReduceFreeMap(DataChannel& dst, const DataChannel& freeMap)
                             v &= src.at<std::uint8_t>(sx, sy);
                 return v;
             },
-            [&](const IRect& area) {
+            [&](const IRect& area, bool) {
                 // A fixed source tile (with its right and lower neighbours)
                 // leaves its quadrant zero.
                 const IRect reach(area.left, area.top, area.right + 1, area.bottom + 1);
@@ -246,7 +275,7 @@ bool TileReduceAlpha(DataChannel& dst, const DataChannel& alpha, const DataChann
                     }
                 return fixedWeight > 0.0f ? fixedSum / fixedWeight : freeSum / freeWeight;
             },
-            [](const IRect&) { return false; });
+            [](const IRect&, bool) { return false; });
     });
 }
 
@@ -271,13 +300,15 @@ bool TileReducePlaneChannel(DataChannel& dst, const DataChannel& src)
                 return mean(c, get(cx, cy - 1), get(cx - 1, cy), get(cx + 1, cy), get(cx, cy + 1),
                             get(cx - 1, cy - 1), get(cx + 1, cy - 1), get(cx - 1, cy + 1), get(cx + 1, cy + 1));
             },
-            [&](const IRect& area) {
+            [&](const IRect& area, bool act) {
                 // A flat area reduces to the mean of one value; write it whole
                 // (only this chunk writes the destination tile).
                 const IRect reach(area.left, area.top, area.right + 1, area.bottom + 1);
                 float v = 0.0f;
                 if (!src.isUniform(reach, &v))
                     return false;
+                if (!act)
+                    return true;
                 const float r = mean(v, v, v, v, v, v, v, v, v);
                 if (r != 0.0f) {
                     const IRect quadrant(area.left / 2, area.top / 2, area.right / 2, area.bottom / 2);

@@ -477,6 +477,67 @@ TEST(GmmFit, DistinctColoursFitAsTheirSamples)
     }
 }
 
+// The fit from the colour counts is the fit of the samples they count, bit
+// for bit; where the samples would be taken one by one it refuses and
+// changes nothing.
+TEST(GmmFit, FromCountsAsFromTheSamples)
+{
+    const auto keyOf = [](const std::vector<double>& s) {
+        return std::uint32_t(s[0]) << 16 | std::uint32_t(s[1]) << 8 | std::uint32_t(s[2]);
+    };
+    const auto model = [](const GmmClass& c) {
+        std::vector<double> v{double(c.subclassCount)};
+        for (int i = 0; i < c.subclassCount; ++i) {
+            const GmmSubclass& s = c.subclasses[i];
+            v.insert(v.end(), {s.pi, s.N, s.cnst});
+            for (int j = 0; j < 3; ++j) {
+                v.push_back(s.means[j]);
+                for (int k = 0; k < 3; ++k)
+                    v.insert(v.end(), {s.R[j][k], s.Rinv[j][k]});
+            }
+        }
+        return v;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<double>> samples;
+        bool refused;
+    };
+    const Case cases[] = {
+        // Clusters around the ends of the range and inside it.
+        {"clusters",
+         eightBitColours(clusters({{30, 40, 50}, {200, 60, 90}, {120, 220, 30}, {0, 255, 128}, {255, 255, 255}},
+                                  7001, 3.0, 11)),
+         false},
+        // Few samples of as many colours: taken one by one.
+        {"spread", eightBitColours(clusters({{128, 128, 128}}, 500, 60.0, 3)), true},
+        {"one sample", {{1.0, 2.0, 3.0}}, true},
+    };
+    for (const Case& k : cases)
+        for (const int requested : {0, 4, 6}) {
+            SCOPED_TRACE(testing::Message() << k.name << ", requested " << requested);
+            std::vector<std::uint32_t> counts(kGmmColours, 0);
+            for (const auto& s : k.samples)
+                ++counts[keyOf(s)];
+            const GmmColourCounts colours{counts.data(), k.samples.size(),
+                                          [&](std::size_t n) { return keyOf(k.samples[n]); }};
+            Fixture bySamples(k.samples, 6), byCounts({}, 6);
+            const std::vector<double> before = model(byCounts.cls());
+            long long limitA = -1, limitB = -1;
+            const int got = gmmFitClassFromCounts(byCounts.set, 0, requested, true, &limitB, 0.1, colours);
+            if (k.refused) {
+                EXPECT_EQ(got, -3);
+                EXPECT_EQ(limitB, -1);
+                EXPECT_EQ(model(byCounts.cls()), before);
+                continue;
+            }
+            EXPECT_EQ(got, gmmFitClass(bySamples.set, 0, requested, true, &limitA, 0.1));
+            EXPECT_EQ(limitA, limitB);
+            EXPECT_EQ(model(byCounts.cls()), model(bySamples.cls())); // exactly
+        }
+}
+
 // The iteration check is asked once per iteration; a stop ends the fit
 // there, merges included, and ends with the scope.
 TEST(GmmFit, IterationCheckStopsTheFit)

@@ -293,6 +293,82 @@ TEST(MaskContrast, KnownEntries)
         ASSERT_EQ(int(MaskBlur::MakeContrastTable(0)[std::size_t(i)]), i) << "0 is the identity";
 }
 
+// ---- the blur of a matrix
+
+// One line at a time, every row from the top and then every column from the
+// left, each line written back before the next is read: what BlurMatrix
+// must give, whichever lines run together on the pool.
+void blurOneLineAtATime(MatrixDynamic<std::uint8_t>& m, const std::vector<float>& kernel)
+{
+    const std::int64_t w = m.width(), h = m.height(), r = std::int64_t(kernel.size() / 2);
+    const auto toByte = [](float v) {
+        return !(v > 0.0f) ? std::uint8_t(0) : v >= 255.0f ? std::uint8_t(255) : std::uint8_t(int(double(v) + 0.5));
+    };
+    const auto line = [&](std::uint8_t* p, std::ptrdiff_t step, std::int64_t len) {
+        std::vector<float> padded(std::size_t(len + 2 * r));
+        for (std::int64_t i = 0; i < len + 2 * r; ++i)
+            padded[std::size_t(i)] = float(p[std::clamp<std::int64_t>(i - r, 0, len - 1) * step]);
+        for (std::int64_t x = 0; x < len; ++x) {
+            float sum = 0.0f;
+            for (std::size_t k = 0; k < kernel.size(); ++k)
+                sum += padded[std::size_t(x) + k] * kernel[k];
+            p[x * step] = toByte(sum);
+        }
+    };
+    for (std::int64_t y = 0; y < h && w > 0; ++y)
+        line(m.row(y), 1, w);
+    for (std::int64_t x = 0; x < w && h > 0; ++x)
+        line(m.data() + x, std::ptrdiff_t(w), h);
+}
+
+int gBlurSteps = 0;
+int gBlurCancelAt = -1;
+bool countBlurStep(int n)
+{
+    gBlurSteps += n;
+    return gBlurCancelAt >= 0 && gBlurSteps >= gBlurCancelAt;
+}
+
+TEST(MaskBlurMatrix, SameBytesAsOneLineAtATimeWithAStepPerLine)
+{
+    // Sizes around the column blocks and the batches of lines, lines of one
+    // sample, radii from none to beyond the matrix; samples biased to the
+    // ends of the range, runs of one value and noise.
+    const ISize sizes[] = {{1, 1}, {1, 9}, {9, 1}, {63, 65}, {64, 64}, {65, 3}, {129, 130}, {200, 7}, {7, 300}};
+    std::mt19937 random(20260101u);
+    for (const ISize& size : sizes)
+        for (int r : {0, 1, 3, 7, 40}) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " radius " << r);
+            MatrixDynamic<std::uint8_t> m(size.width, size.height);
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) {
+                    const unsigned pick = random() % 8;
+                    m.row(y)[x] = pick < 3 ? 0 : pick < 6 ? 255 : std::uint8_t(random() % 256);
+                }
+            MatrixDynamic<std::uint8_t> want = m;
+            const std::vector<float> kernel = MaskBlur::MakeBlurKernel(2 * r + 1, 3.0f);
+            blurOneLineAtATime(want, kernel);
+            gBlurSteps = 0;
+            gBlurCancelAt = -1;
+            ASSERT_TRUE(MaskBlur::BlurMatrix(m, kernel, &countBlurStep));
+            EXPECT_EQ(gBlurSteps, size.width + size.height);
+            for (int y = 0; y < size.height; ++y)
+                ASSERT_TRUE(std::equal(m.row(y), m.row(y) + size.width, want.row(y))) << "row " << y;
+        }
+}
+
+TEST(MaskBlurMatrix, ACancelEndsTheBlurWithFalse)
+{
+    MatrixDynamic<std::uint8_t> m(300, 200, 7);
+    for (int at : {1, 150, 200, 201, 499}) {
+        gBlurSteps = 0;
+        gBlurCancelAt = at;
+        EXPECT_FALSE(MaskBlur::BlurMatrix(m, MaskBlur::MakeBlurKernel(5, 3.0f), &countBlurStep)) << at;
+        EXPECT_EQ(gBlurSteps, at) << "no step after the one that cancelled";
+    }
+    gBlurCancelAt = -1;
+}
+
 // ---- the first step's labels into the mask
 
 TEST(Step1Output, WithoutBlurTheMaskHoldsOnlyTheLabels)

@@ -29,6 +29,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -293,6 +295,54 @@ TEST(Step1Energy, CollectsColoursInTileOrderBlueGreenRed)
             gmmFreeMatrix(rows);
         }
     }
+}
+
+// The counts per colour and per tile, and the n-th pixel of a tile, are
+// those of the walk that collects the colours.
+TEST(Step1Energy, CountsColoursPerColourAndTileAsTheWalkFindsThem)
+{
+    const Image im = mixedStrokes(5);
+    const DataChannel strokes = im.strokesChannel();
+    const PixelPlane plane = im.plane();
+    const IRect rects[] = {IRect(0, 0, im.w, im.h), IRect(30, 20, 140, 90), IRect(-10, -10, 500, 500),
+                           IRect(64, 64, 128, 100)};
+    for (const IRect& rect : rects)
+        for (std::uint8_t value : {std::uint8_t(StrokeDrop), std::uint8_t(StrokeKeep)}) {
+            SCOPED_TRACE(testing::Message() << rect.left << "," << rect.top << " value " << int(value));
+            const IRect area = rect.clippedTo(im.w, im.h);
+            const int tx0 = area.left / TileSize, ty0 = area.top / TileSize;
+            const int columns = (area.right - 1) / TileSize - tx0 + 1;
+            const int rows = (area.bottom - 1) / TileSize - ty0 + 1;
+            std::vector<std::uint32_t> wantCounts(kGmmColours, 0);
+            std::vector<std::int64_t> wantTiles(std::size_t(columns * rows), 0);
+            std::vector<std::vector<std::uint32_t>> keysOfTile(wantTiles.size());
+            im.walk(area, [&](int x, int y) {
+                if (im.strokes[im.at(x, y)] != value)
+                    return;
+                const std::uint32_t key = std::uint32_t(im.b[im.at(x, y)]) << 16
+                                          | std::uint32_t(im.g[im.at(x, y)]) << 8 | im.r[im.at(x, y)];
+                ++wantCounts[key];
+                const std::size_t t = std::size_t((y / TileSize - ty0) * columns + (x / TileSize - tx0));
+                ++wantTiles[t];
+                keysOfTile[t].push_back(key);
+            });
+            std::vector<std::uint32_t> counts(kGmmColours, 0);
+            std::vector<std::int64_t> tiles(wantTiles.size(), -1);
+            ASSERT_TRUE(Step1::TileCountStrokeColours(rect, strokes, plane, value, counts.data(), tiles.data()));
+            EXPECT_TRUE(counts == wantCounts);
+            EXPECT_EQ(tiles, wantTiles);
+            for (std::size_t t = 0; t < keysOfTile.size(); ++t)
+                for (std::size_t n = 0; n < keysOfTile[t].size(); ++n)
+                    ASSERT_EQ(Step1::StrokeColourAt(rect, IPoint(tx0 + int(t) % columns, ty0 + int(t) / columns),
+                                                    strokes, plane, value, std::int64_t(n)),
+                              keysOfTile[t][n])
+                        << "tile " << t << " pixel " << n;
+        }
+    // Without the colour channels nothing is counted.
+    std::vector<std::uint32_t> counts(kGmmColours, 0);
+    std::int64_t tile = 0;
+    const PixelPlane grey(channelBit(ChannelId_Red), DataStorage::ChannelType_UInt8, ISize(im.w, im.h));
+    EXPECT_FALSE(Step1::TileCountStrokeColours(IRect(0, 0, 10, 10), strokes, grey, StrokeDrop, counts.data(), &tile));
 }
 
 // A map of one segment per pixel, so every tie can be seen.
@@ -623,6 +673,76 @@ TEST(Step1Energy, ProgressCountsAndCancelAtEveryPoint)
         for (const SegmentNode& s : graph.segments)
             EXPECT_EQ(s.label, 0) << c.what;
     }
+}
+
+// Colour models fitted ahead (beside the preparation) are taken over with the
+// terms, steps, messages and cancel points of the stage's own fits.
+TEST(Step1Energy, FitsMadeAheadAsTheStagesOwn)
+{
+    Params params;
+    struct Case
+    {
+        int drops, keeps;
+        int cancelAt; // -1: none
+    };
+    const int segments = 5, h = 80;
+    const Case cases[] = {
+        {37, 60, -1}, {36, 60, -1}, {60, 36, -1}, {0, 60, -1}, {60, 0, -1},
+        {60, 60, 4 * segments + 2}, {60, 60, 4 * segments + h}, {60, 60, 4 * segments + h + 2},
+        {60, 60, 4 * segments + 2 * h}, {60, 60, 4 * segments + 2 * h + 1},
+    };
+    struct Outcome
+    {
+        bool ok = false;
+        QStringList messages;
+        int done = 0;
+        std::vector<float> capacities;
+        std::vector<int> labels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drops << " drop, " << c.keeps << " keep, cancel at " << c.cancelAt);
+        const Image im = strokeImage(c.drops, c.keeps, 40);
+        const PixelPlane plane = im.plane();
+        const DataChannel strokes = im.strokesChannel();
+        const auto run = [&](bool ahead) {
+            Graph graph;
+            for (int i = 0; i < segments; ++i)
+                graph.add(pack(40 * i, 40, 200 - 30 * i));
+            for (int i = 0; i + 1 < segments; ++i)
+                graph.link(std::size_t(i), std::size_t(i + 1));
+            CancelAfter progress(c.cancelAt < 0 ? std::numeric_limits<int>::max() : c.cancelAt);
+            Running running(progress);
+            Outcome o;
+            {
+                std::unique_ptr<Step1::ModelFits> fits;
+                if (ahead)
+                    fits = std::make_unique<Step1::ModelFits>(plane, strokes);
+                o.ok = Step1::ComputeWeights(graph.segments, plane, strokes, fits.get());
+            }
+            o.messages = running.messages;
+            o.done = progress.done.load();
+            for (const SegmentNode& s : graph.segments) {
+                o.capacities.push_back(s.capacity);
+                o.labels.push_back(s.label);
+                for (const SegmentEdge* e = s.edges; e; e = e->next)
+                    o.capacities.push_back(e->capacity);
+            }
+            return o;
+        };
+        const Outcome own = run(false), ahead = run(true);
+        EXPECT_EQ(ahead.ok, own.ok);
+        EXPECT_EQ(ahead.messages, own.messages);
+        EXPECT_EQ(ahead.done, own.done);
+        EXPECT_EQ(ahead.capacities, own.capacities); // exactly
+        EXPECT_EQ(ahead.labels, own.labels);
+    }
+    // Fits made for another plane are not taken over.
+    const Image im = strokeImage(60, 60, 40);
+    const PixelPlane plane = im.plane(), other = im.plane();
+    const DataChannel strokes = im.strokesChannel();
+    Step1::ModelFits fits(other, strokes);
+    EXPECT_FALSE(fits.madeFor(plane, strokes));
+    EXPECT_TRUE(fits.madeFor(other, strokes));
 }
 
 // ---------------------------------------------------------------------------

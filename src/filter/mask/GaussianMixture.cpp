@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -83,6 +84,10 @@ constexpr std::size_t kChunkSamples = 8192;
 // Runs body(chunk, first, last) for the chunks of kChunkSamples samples of
 // [0, N) on the worker pool; a body returning false ends the run (the
 // chunks not yet begun are skipped).
+// The pool threads the fits of this thread leave to other work (see
+// GmmThreadsLeftFree).
+thread_local unsigned int t_threadsLeftFree = 0;
+
 template <typename Body>
 void forEachChunk(std::size_t N, Body body)
 {
@@ -91,7 +96,9 @@ void forEachChunk(std::size_t N, Body body)
     // thread held up (a loaded machine) delays only the chunk it is on.
     std::atomic<std::size_t> next{0};
     std::atomic<bool> ended{false};
-    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, MT::hardwareThreads()));
+    const unsigned int threads = MT::hardwareThreads();
+    const unsigned int free = std::min(threads - 1, t_threadsLeftFree);
+    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, threads - free));
     MT::parallelFor(0, std::max(workers, 1u), [&](unsigned int, unsigned int) {
         for (std::size_t c; !ended.load(std::memory_order_relaxed)
                             && (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
@@ -1200,7 +1207,6 @@ struct DistinctColours
     // colours are not fewer than the samples by enough to pay for the rows.
     bool collect(const GmmClassData& data, int bands, int columns)
     {
-        constexpr std::size_t kColours = std::size_t(1) << 24;
         const std::size_t N = data.sampleCount;
         if (bands != 3 || N < 2 || N > std::numeric_limits<std::uint32_t>::max())
             return false;
@@ -1208,7 +1214,7 @@ struct DistinctColours
         {
             std::uint32_t* counts;
             ~Table() { gmmFree(counts); }
-        } table{static_cast<std::uint32_t*>(gmmCalloc(kColours, sizeof(std::uint32_t)))};
+        } table{static_cast<std::uint32_t*>(gmmCalloc(kGmmColours, sizeof(std::uint32_t)))};
         // The counts in chunks on the pool; every count is exact whichever
         // thread adds to it.
         std::atomic<bool> other{false};
@@ -1230,42 +1236,65 @@ struct DistinctColours
         });
         if (other.load())
             return false;
-        std::size_t distinct = 0;
-        for (std::size_t k = 0; k < kColours; ++k)
-            distinct += table.counts[k] != 0;
+        return take(table.counts, N, columns);
+    }
+
+    // The rows of the colours counts holds (kGmmColours entries), or false
+    // (nothing kept) when they are more than half the N samples.
+    bool take(const std::uint32_t* counts, std::size_t N, int columns)
+    {
+        // The table in slices on the pool: each slice's colours are counted,
+        // then written from the slice's first row on, so the rows keep the
+        // order of the colours.
+        constexpr std::size_t kSlice = std::size_t(1) << 16;
+        constexpr std::size_t kSlices = kGmmColours / kSlice;
+        std::vector<std::size_t> first(kSlices + 1, 0);
+        MT::parallelFor(0, unsigned(kSlices), [&](unsigned int begin, unsigned int end) {
+            for (std::size_t c = begin; c < end; ++c) {
+                std::size_t n = 0;
+                for (std::size_t k = c * kSlice; k < (c + 1) * kSlice; ++k)
+                    n += counts[k] != 0;
+                first[c + 1] = n;
+            }
+        });
+        for (std::size_t c = 0; c < kSlices; ++c)
+            first[c + 1] += first[c];
+        const std::size_t distinct = first[kSlices];
         // A row of its own costs a weight and a colour more than a sample.
         if (distinct > N / 2)
             return false;
         x = gmmAllocMatrix(distinct, 3);
         p = gmmAllocMatrix(distinct, std::size_t(std::max(columns, 0)));
         w = gmmAllocVector(distinct);
-        std::size_t r = 0;
-        for (std::size_t k = 0; k < kColours; ++k) {
-            if (!table.counts[k])
-                continue;
-            x[r][0] = double(k >> 16);
-            x[r][1] = double(k >> 8 & 0xff);
-            x[r][2] = double(k & 0xff);
-            w[r++] = double(table.counts[k]);
-        }
+        MT::parallelFor(0, unsigned(kSlices), [&](unsigned int begin, unsigned int end) {
+            for (std::size_t c = begin; c < end; ++c) {
+                std::size_t r = first[c];
+                for (std::size_t k = c * kSlice; k < (c + 1) * kSlice; ++k) {
+                    if (!counts[k])
+                        continue;
+                    x[r][0] = double(k >> 16);
+                    x[r][1] = double(k >> 8 & 0xff);
+                    x[r][2] = double(k & 0xff);
+                    w[r++] = double(counts[k]);
+                }
+            }
+        });
         count = distinct;
         return true;
     }
 };
 
-} // namespace
-
-int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limitOut,
-                double covarianceFloor)
+// gmmFitClass's fit of N samples over rows: rows(distinct, columns) gives
+// the rows (filling distinct when it runs over colours), start(n, means)
+// the bands of sample n of the samples in their order.
+template <typename MakeRows, typename Start>
+int fitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limitOut,
+             double covarianceFloor, std::size_t N, MakeRows makeRows, Start start)
 {
-    if (requested < 0)
-        return -1;
     const int B = set.bands;
     GmmClass& cls = set.classes[classIndex];
-    const std::size_t N = cls.classData.sampleCount;
     const int P = parametersPerSubclass(B, fullCovariance);
-    if (cls.subclassCount > cls.classData.posteriorColumns && cls.classData.sampleCount > 0)
-        throw std::invalid_argument("gmmFitClass: subclasses added after the class data");
+    const int columns = cls.subclassCount;
     Scratch& s = scratch();
     s.useBands(B);
 
@@ -1288,11 +1317,8 @@ int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance,
     const std::size_t b = static_cast<std::size_t>(B);
     VectorGuard mean{gmmAllocVector(b)};
     MatrixGuard V{gmmAllocMatrix(b, b)};
-    double** x = cls.classData.x;
     DistinctColours distinct;
-    const Rows rows = distinct.collect(cls.classData, B, cls.classData.posteriorColumns)
-                          ? Rows{distinct.count, distinct.x, distinct.p, distinct.w}
-                          : rowsOf(cls.classData);
+    const Rows rows = makeRows(distinct, columns);
     const double samples = static_cast<double>(N);
     // Band sums and products in chunks (see chunkedSums).
     std::vector<double> sums(b + b * b);
@@ -1321,9 +1347,9 @@ int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance,
 
     for (int i = 0; i < K; ++i) {
         GmmSubclass& sub = cls.subclasses[i];
-        const std::size_t start =
+        const std::size_t first =
             K >= 2 ? static_cast<std::size_t>(i) * (N - 1) / static_cast<std::size_t>(K - 1) : 0;
-        std::memcpy(sub.means, x[start], b * sizeof(double));
+        start(first, sub.means);
         for (int j = 0; j < B; ++j)
             for (int k = 0; k < B; ++k)
                 sub.R[j][k] = V.m[j][k] + (j == k ? covarianceFloor : 0.0);
@@ -1354,6 +1380,66 @@ int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance,
 
     gmmCopyClass(s.bestFit, cls, B);
     return result;
+}
+
+} // namespace
+
+int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limitOut,
+                double covarianceFloor)
+{
+    if (requested < 0)
+        return -1;
+    const int B = set.bands;
+    GmmClass& cls = set.classes[classIndex];
+    if (cls.subclassCount > cls.classData.posteriorColumns && cls.classData.sampleCount > 0)
+        throw std::invalid_argument("gmmFitClass: subclasses added after the class data");
+    const GmmClassData& data = cls.classData;
+    return fitClass(
+        set, classIndex, requested, fullCovariance, limitOut, covarianceFloor, data.sampleCount,
+        [&](DistinctColours& distinct, int) {
+            return distinct.collect(data, B, data.posteriorColumns) ? Rows{distinct.count, distinct.x, distinct.p, distinct.w}
+                                                                    : rowsOf(data);
+        },
+        [&](std::size_t n, double* means) { std::memcpy(means, data.x[n], std::size_t(B) * sizeof(double)); });
+}
+
+int gmmFitClassFromCounts(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limitOut,
+                          double covarianceFloor, const GmmColourCounts& colours)
+{
+    if (requested < 0)
+        return -1;
+    const std::size_t N = colours.sampleCount;
+    if (set.bands != 3 || N < 2 || N > std::numeric_limits<std::uint32_t>::max())
+        return -3;
+    // The rows first: with too many colours nothing may change.
+    auto taken = std::make_unique<DistinctColours>();
+    if (!taken->take(colours.counts, N, set.classes[classIndex].subclassCount))
+        return -3;
+    return fitClass(
+        set, classIndex, requested, fullCovariance, limitOut, covarianceFloor, N,
+        [&](DistinctColours& distinct, int) {
+            std::swap(distinct.x, taken->x);
+            std::swap(distinct.p, taken->p);
+            std::swap(distinct.w, taken->w);
+            distinct.count = taken->count;
+            return Rows{distinct.count, distinct.x, distinct.p, distinct.w};
+        },
+        [&](std::size_t n, double* means) {
+            const std::uint32_t key = colours.sampleAt(n);
+            means[0] = double(key >> 16);
+            means[1] = double(key >> 8 & 0xff);
+            means[2] = double(key & 0xff);
+        });
+}
+
+GmmThreadsLeftFree::GmmThreadsLeftFree(unsigned int count) : previous_(t_threadsLeftFree)
+{
+    t_threadsLeftFree = count;
+}
+
+GmmThreadsLeftFree::~GmmThreadsLeftFree()
+{
+    t_threadsLeftFree = previous_;
 }
 
 } // namespace Ilvex

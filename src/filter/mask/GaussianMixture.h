@@ -13,6 +13,7 @@
 // one thread runs one fit at a time.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace Ilvex {
@@ -95,6 +96,28 @@ int gmmInvert(double** a, int n, double* mantissa, int* exponent, int* indexScra
 int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limit,
                 double covarianceFloor);
 
+// The colours of a class's samples when every sample is a colour of three
+// bands of whole numbers 0..255, counted per colour: counts holds
+// kGmmColours entries, counts[k] the samples of colour k (the bands as one
+// 24-bit number, the first band highest), sampleCount of them in all;
+// sampleAt(n) gives the colour of sample n of the samples in their order.
+inline constexpr std::size_t kGmmColours = std::size_t(1) << 24;
+struct GmmColourCounts
+{
+    const std::uint32_t* counts;
+    std::size_t sampleCount;
+    std::function<std::uint32_t(std::size_t)> sampleAt;
+};
+
+// Fits class `classIndex` as gmmFitClass fits the same samples held as its
+// class data (bit for bit), from their counts alone: the fit runs over the
+// distinct colours and takes its start values from sampleAt. -3, with
+// nothing changed, where gmmFitClass would take the samples one by one
+// (fewer than two, more than 2^32 - 1, a set of other than three bands, or
+// more colours than half the samples): the caller then fits the samples.
+int gmmFitClassFromCounts(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limit,
+                          double covarianceFloor, const GmmColourCounts& colours);
+
 // While it lives, the fits on this thread call check after the first
 // expectation of each expectation-maximisation run and after every
 // iteration; when it returns true the fit ends
@@ -113,6 +136,21 @@ private:
     std::function<bool()> check_;
     GmmIterationCheck* outer_;
 };
+// While it lives, the fits on this thread spread their sums over that many
+// fewer of the pool's threads (at least one stays), leaving them to work
+// that runs beside the fit; the sums' chunks, and so the fit, stay the same.
+class GmmThreadsLeftFree
+{
+public:
+    explicit GmmThreadsLeftFree(unsigned int count);
+    ~GmmThreadsLeftFree();
+    GmmThreadsLeftFree(const GmmThreadsLeftFree&) = delete;
+    GmmThreadsLeftFree& operator=(const GmmThreadsLeftFree&) = delete;
+
+private:
+    unsigned int previous_;
+};
+
 // Whether the innermost check of this thread asked to stop (false without
 // one); a stop once asked for stays until the scope ends.
 bool gmmStopRequested();

@@ -1,5 +1,7 @@
 #include "filter/mask/Step1.h"
 
+#include "filter/mask/Step1Energy.h"
+
 #include "filter/mask/Step1Params.h"
 
 #include "datastorage/base/jobs/Progress.h"
@@ -48,6 +50,7 @@ void Destroy()
         return;
     // The map points into the segment list and the edges into both: the
     // map goes first, then the edges, the segments and the plane.
+    gImpl->fits.reset();
     gImpl->segmentMap = VelistromStep1::SegmentMap();
     gImpl->edges = VelistromStep1::SegmentEdgeList();
     gImpl->segments = VelistromStep1::SegmentList();

@@ -48,6 +48,8 @@ enum Flags : int {
     Solved = 1 << 1,
 };
 
+class ModelFits;
+
 struct Impl
 {
     explicit Impl(DataUtils& data);
@@ -65,6 +67,10 @@ struct Impl
     VelistromStep1::SegmentList segments;
     VelistromStep1::SegmentEdgeList edges;
     VelistromStep1::SegmentMap segmentMap;
+    // The colour models being fitted while the preparation goes on (from
+    // the denoised plane on), taken over by the run that made them; after
+    // the plane, so they end before it.
+    std::unique_ptr<ModelFits> fits;
 };
 
 // Creates the working object for data unless one exists (then nothing
@@ -154,8 +160,11 @@ bool TileSumSegmentColors(const IRect& rect, const DataStorage::PixelPlane& plan
 // keep colour models and gives every segment its colour term (terminal
 // link, label and tree). Uses the process-wide parameters. False after a
 // message or when cancelled.
+// With fits made ahead for this plane and these strokes (ModelFits), their
+// models are taken over in place of its own fits, with the same steps and
+// messages.
 bool ComputeWeights(VelistromStep1::SegmentList& segments, const DataStorage::PixelPlane& plane,
-                    const DataStorage::DataChannel& strokes);
+                    const DataStorage::DataChannel& strokes, ModelFits* fits = nullptr);
 // Ties every segment under a drop or keep stroke pixel to that label with a
 // capacity that never runs out (the last stroke pixel in tile order decides).
 // False when cancelled.

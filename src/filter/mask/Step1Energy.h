@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Ilvex {
@@ -43,6 +44,47 @@ StrokeCounts TileCountStrokes(const IRect& rect, const DataStorage::DataChannel&
 std::size_t TileCollectStrokeColors(const IRect& rect, const DataStorage::DataChannel& strokes,
                                     const DataStorage::PixelPlane& plane, std::uint8_t value, double** samples,
                                     std::size_t capacity);
+
+// The colours TileCollectStrokeColors would collect from rect, counted per
+// colour instead: counts (kGmmColours entries, added to) gets one for every
+// pixel under the stroke value at its key blue << 16 | green << 8 | red, and
+// tileCounts the number of such pixels of every tile that meets rect
+// (clipped to the channel and the plane), in tile order (rows from the top,
+// each from the left). The tiles run on the pool. False, with nothing
+// counted, when the strokes or a colour channel are missing or not 8-bit.
+bool TileCountStrokeColours(const IRect& rect, const DataStorage::DataChannel& strokes,
+                            const DataStorage::PixelPlane& plane, std::uint8_t value, std::uint32_t* counts,
+                            std::int64_t* tileCounts);
+
+// The key (as TileCountStrokeColours's) of the pixel that comes n-th
+// (from 0) of those under the stroke value in the tile at pos, within rect,
+// in TileCollectStrokeColors's order; 0 when there is no such pixel.
+std::uint32_t StrokeColourAt(const IRect& rect, const IPoint& pos, const DataStorage::DataChannel& strokes,
+                             const DataStorage::PixelPlane& plane, std::uint8_t value, std::int64_t n);
+
+// The drop and keep colour models of a run, fitted on a thread of their own
+// as soon as the working plane is final: they depend on the plane and the
+// strokes alone, so they run while the preparation builds the segments.
+// ComputeWeights takes them over (see there). The plane and the strokes
+// must outlive the object; destroying it stops the fits at their next step
+// and waits for them.
+class ModelFits
+{
+public:
+    ModelFits(const DataStorage::PixelPlane& plane, const DataStorage::DataChannel& strokes);
+    ~ModelFits();
+    ModelFits(const ModelFits&) = delete;
+    ModelFits& operator=(const ModelFits&) = delete;
+
+    // Whether the fits read this plane and these strokes.
+    bool madeFor(const DataStorage::PixelPlane& plane, const DataStorage::DataChannel& strokes) const;
+
+    struct State;
+    State& state() { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 // Ties the segment of every drop or keep stroke pixel of rect (clipped to
 // the channel and the map) to the stroke's label; the last pixel in tile

@@ -1,6 +1,7 @@
 #include "filter/mask/Step1.h"
 
 #include "filter/mask/DataUtils.h"
+#include "filter/mask/Step1Energy.h"
 #include "filter/mask/PlaneConvert.h"
 #include "filter/mask/TileJob.h"
 
@@ -192,8 +193,9 @@ bool Preprocess(Impl& impl, DataUtils& data)
         return false;
     }
     // The segments and edges no longer describe the plane about to be
-    // replaced.
+    // replaced, nor do fits made from it.
     impl.flags = 0;
+    impl.fits.reset();
     if (progress)
         progress->setTotal(1);
     {
@@ -213,6 +215,11 @@ bool Preprocess(Impl& impl, DataUtils& data)
     steps.begin("Denoise");
     if (!DataUtils::Denoise(*impl.plane, progress) || DataStorage::isCancelled(progress))
         return false;
+    // The plane is final: the colour models are fitted from here on while
+    // the segments are built.
+    if (const DataChannel* strokes = data.strokesPyramid.channel(ChannelId_Indexed))
+        if (strokes->type() == DataStorage::ChannelType_UInt8 && strokes->size() == impl.plane->size())
+            impl.fits = std::make_unique<ModelFits>(*impl.plane, *strokes);
     qWarning("Step1::Preprocess(): +1\n");
 
     steps.begin("Segments");

@@ -3,6 +3,7 @@
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
+#include "filter/mask/Step1Energy.h"
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/TileJob.h"
 
@@ -119,7 +120,9 @@ void RunStages(Impl& impl, DataUtils& data)
         for (SegmentNode& s : impl.segments)
             s.fixed = 0;
         qWarning("Step1::Impl::run(): +1\n");
-        if (!ComputeWeights(impl.segments, *impl.plane, *strokes))
+        // The fits made during the preparation are this run's only.
+        const std::unique_ptr<ModelFits> fits = std::move(impl.fits);
+        if (!ComputeWeights(impl.segments, *impl.plane, *strokes, fits.get()))
             return;
         qWarning("Step1::Impl::run(): +2\n");
         if (!MarkStrokeSegments(impl.segmentMap, *strokes) || !CheckStrokesSeparate(impl.segmentMap, *strokes))
@@ -182,6 +185,7 @@ bool Run(DataUtils& data, CalcThread* thread)
         setWeight(progress, kPrepareWeight);
         Preprocess(*impl, data);
         if (!(impl->flags & Preprocessed)) {
+            impl->fits.reset();
             ReportError(QCoreApplication::translate("STEP1", "Image not preprocessed"));
             qWarning("Step1::Run(): ended 'canceled'\n");
             return false;
@@ -196,6 +200,9 @@ bool Run(DataUtils& data, CalcThread* thread)
 
     impl->flags &= ~Solved;
     RunStages(*impl, data);
+    // Fits the stages did not take over (a run that stopped before them)
+    // must not serve a later run with other strokes.
+    impl->fits.reset();
 
     const bool cancelled = DataStorage::isCancelled(progress);
     const bool result = (impl->flags & Solved) && !cancelled;

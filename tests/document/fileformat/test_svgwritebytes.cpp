@@ -220,8 +220,8 @@ DocumentData::ptr_t RasterDocument(bool alpha, DataStorage::ChannelType type)
 
 // The embedded PNG files decoded, their iCCP profiles inflated and the
 // profile's time of making and its identifier (an MD5 that covers that
-// time), the one part that changes from run to run, cleared; the rest as
-// written.
+// time), the one part that changes from run to run, cleared (with the
+// compressed size that follows from it); the rest as written.
 QByteArray Canonical(const QByteArray& svg)
 {
     const QByteArray tag = "data:image/png;base64,";
@@ -244,7 +244,9 @@ QByteArray Canonical(const QByteArray& svg)
                     profile.replace(header + 24, 12, QByteArray(12, '\0'));
                     profile.replace(header + 84, 16, QByteArray(16, '\0'));
                 }
-                chunk = png.mid(i, name + 2 - i) + profile;
+                // Without the chunk's length and CRC, which follow the
+                // compressed profile.
+                chunk = png.mid(i + 4, name + 2 - i - 4) + profile;
             }
             out += chunk;
             i += 12 + length;
@@ -268,9 +270,9 @@ struct Case {
 
 const Case kCases[] = {
     {"shapes", [] { return ShapesDocument(); }, "97b22ad7ef7805f35e1e3b12714b0481882c836e3e33022ffc233a84574ab705"},
-    {"raster_rgb8", [] { return RasterDocument(false, DataStorage::ChannelType_UInt8); }, "59389b997a0d04ea77cace42ec97f99b25797988f89cf6b84ad1da0812c08601"},
-    {"raster_rgba8", [] { return RasterDocument(true, DataStorage::ChannelType_UInt8); }, "f522444c1b6420bdbdc64f65848b8e4d88525e11726d3ddbecd181a649abdd4a"},
-    {"raster_rgb16", [] { return RasterDocument(false, DataStorage::ChannelType_UInt16); }, "c6d7a2b9c03d06b087ae8c63a6866f51f15074d6e403b8b83b2120cd42873869"},
+    {"raster_rgb8", [] { return RasterDocument(false, DataStorage::ChannelType_UInt8); }, "f8ee7cb01d6c47524de1acf2a02c86744fd216406f61e0e0451f3b8229ef9535"},
+    {"raster_rgba8", [] { return RasterDocument(true, DataStorage::ChannelType_UInt8); }, "80f80645fd2150f1595de18d2862d3dd7507b751baebfecb195a0a896ff35bf2"},
+    {"raster_rgb16", [] { return RasterDocument(false, DataStorage::ChannelType_UInt16); }, "91a6f3e0ec8501353c3174193846c85f194b8b25209eee82e5b0dd5fd6b75ab7"},
 };
 
 class SvgWriteBytes : public ::testing::TestWithParam<Case> {};

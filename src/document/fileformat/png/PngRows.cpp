@@ -146,15 +146,16 @@ inline void Store8(std::uint8_t* p, __m128i pixel, __m128i kept)
     }
 }
 
-// While eight bytes from the pixel lie inside the row, pixels are loaded and
-// stored eight bytes at a time (the bytes beyond the pixel are kept); the
-// last pixels go through the exact-size loads.
+// Pixels of 6 and 8 bytes (16-bit samples), while eight bytes from the pixel
+// lie inside the row, are loaded and stored eight bytes at a time (the bytes
+// beyond the pixel are kept); the last pixels and the pixels of 3 and 4
+// bytes go through the exact-size loads, which cost no more there.
 template <std::size_t Bpp>
 void SubPixels(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
 {
     __m128i left = _mm_setzero_si128();
     std::size_t i = 0;
-    for (; i + 8 <= n; i += Bpp) {
+    for (; Bpp >= 6 && i + 8 <= n; i += Bpp) {
         left = _mm_add_epi8(Load8(raw + i), left);
         Store8<Bpp>(row + i, left, Load8(row + i));
     }
@@ -173,7 +174,7 @@ void AveragePixels(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
     // floor((left + up) / 2) in byte lanes: the rounded-up mean less the odd
     // bit.
     const __m128i one = _mm_set1_epi8(1);
-    for (; i + 8 <= n; i += Bpp) {
+    for (; Bpp >= 6 && i + 8 <= n; i += Bpp) {
         const __m128i up = Load8(row + i);
         const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
         left = _mm_add_epi8(Load8(raw + i), mean);
@@ -205,7 +206,7 @@ void PaethPixelsSse2(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
     const __m128i zero = _mm_setzero_si128();
     __m128i a = zero, c = zero;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += Bpp) {
+    for (; Bpp >= 6 && i + 8 <= n; i += Bpp) {
         const __m128i up = Load8(row + i);
         const __m128i b = _mm_unpacklo_epi8(up, zero);
         const __m128i predicted = PaethPredict(a, b, c);

@@ -141,6 +141,30 @@ TEST(PngDecode, EveryLegalLayoutEqualsLibpng)
                 }
 }
 
+// The row filters of whole pixels of 3, 4, 6 and 8 bytes (and 2, which
+// takes the byte path), one filter type at a time on widths around the
+// eight-byte loads: what libpng decodes.
+TEST(PngDecode, EveryPixelFilterOnEveryPixelSize)
+{
+    const DepthType layouts[] = {{8, 2}, {8, 6}, {16, 2}, {16, 6}, {16, 4}, {8, 4}, {16, 0}};
+    std::uint32_t seed = 500;
+    for (const DepthType& pair : layouts)
+        for (int filter = 0; filter < 5; ++filter)
+            for (const std::uint32_t w : {1u, 2u, 3u, 4u, 7u, 16u, 33u})
+                for (const bool interlaced : {false, true}) {
+                    SCOPED_TRACE(Name(pair, interlaced, Extra::None, w, 6) + " filter " + std::to_string(filter));
+                    LibpngImage image = RandomImage(w, 6, pair.depth, pair.colorType, interlaced, ++seed);
+                    image.filter = filter;
+                    const Bytes file = WriteWithLibpng(image);
+                    const LibpngDecoded ref = DecodeWithLibpng(file);
+                    const Loaded ours = LoadWithFormat(file);
+                    ASSERT_TRUE(ours.ok) << ours.error.toStdString();
+                    int channels = 0;
+                    const std::vector<std::uint16_t> got = PlaneSamples(ours.plane, channels);
+                    ASSERT_EQ(got, Expected(image, ref, channels));
+                }
+}
+
 // ---- preview and reduction ----
 
 // Every f-th row and column of the full plane.

@@ -1,6 +1,7 @@
 #include "document/fileformat/codecs/PngZipCodec.h"
 
 #include "document/fileformat/codecs/CodecBytes.h"
+#include "document/fileformat/codecs/PngFilterChoice.h"
 #include "document/fileformat/codecs/ZStream.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
@@ -19,15 +20,6 @@ constexpr std::int64_t IoSize = 4096;
 // call and an inflate call each. (Writes keep their blocks: the files stay
 // as they were.)
 constexpr std::int64_t ReadSize = 65536;
-
-int Paeth(int a, int b, int c)
-{
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return a;
-    return pb <= pc ? b : c;
-}
 
 } // namespace
 
@@ -109,42 +101,16 @@ int PngZipCodec::ChooseFilter(const std::uint8_t* row, std::int64_t n, std::int6
             candidates_[f][0] = std::uint8_t(f);
         }
     const bool hasPrevious = !previous_.empty();
-    const std::uint8_t* prev = previous_.data();
-    std::uint8_t* none = candidates_[0].data() + 1;
-    std::uint8_t* sub = candidates_[1].data() + 1;
-    std::uint8_t* up = candidates_[2].data() + 1;
-    std::uint8_t* avg = candidates_[3].data() + 1;
-    std::uint8_t* paeth = candidates_[4].data() + 1;
-    // A row shorter than one pixel filters only the bytes it has.
-    const std::int64_t lead = std::min(d, n);
-    for (std::int64_t i = 0; i < n; ++i) {
-        const int x = row[i];
-        const int a = i >= lead ? row[i - d] : 0;
-        none[i] = std::uint8_t(x);
-        sub[i] = std::uint8_t(x - a);
-        if (hasPrevious) {
-            const int b = prev[i];
-            const int c = i >= lead ? prev[i - d] : 0;
-            up[i] = std::uint8_t(x - b);
-            avg[i] = std::uint8_t(x - (a + b) / 2);
-            paeth[i] = std::uint8_t(x - Paeth(a, b, c));
-        }
-    }
+    std::uint8_t* const out[5] = {candidates_[0].data() + 1, candidates_[1].data() + 1, candidates_[2].data() + 1,
+                                  candidates_[3].data() + 1, candidates_[4].data() + 1};
+    PngFilter::FilterRow(row, hasPrevious ? previous_.data() : nullptr, n, d, out);
     const int scored = hasPrevious ? 5 : 2;
-    const float total = float(n + 1);
     int best = 0;
     float bestScore = 0.0f;
     for (int f = 0; f < scored; ++f) {
-        std::int64_t counts[256] = {};
-        const std::uint8_t* bytes = candidates_[f].data() + 1;
-        for (std::int64_t i = 0; i < n; ++i)
-            ++counts[bytes[i]];
-        float h = 0.0f;
-        for (int v = 0; v < 256; ++v)
-            if (counts[v] != 0) {
-                const float p = float(counts[v]) / total;
-                h -= p * std::log(p);
-            }
+        std::uint32_t counts[256];
+        PngFilter::CountBytes(out[f], n, counts);
+        const float h = entropy_(counts, n);
         // Strictly lower: a tie keeps the lower filter type.
         if (f == 0 || h < bestScore) {
             best = f;

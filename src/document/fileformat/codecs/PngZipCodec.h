@@ -7,6 +7,7 @@
 // form one zlib stream. The packers take one sample per byte and pack rows
 // to 8, 4, 2 or 1 bits before the filtering.
 
+#include "document/fileformat/codecs/PngFilterChoice.h"
 #include "document/fileformat/stream/BaseCodec.h"
 
 #include <cstdint>
@@ -55,6 +56,7 @@ private:
     std::vector<std::uint8_t> sampleBytes_;
     std::vector<std::uint8_t> previous_;
     std::vector<std::uint8_t> candidates_[5];
+    PngFilter::EntropyScore entropy_;
     State state_ = Idle;
     int lastFilter_ = -1;
 };

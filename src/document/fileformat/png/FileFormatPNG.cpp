@@ -1,6 +1,7 @@
 #include "document/fileformat/png/FileFormatPNG.h"
 
 #include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/framework/SaveClock.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/options/SimpleSaveOptions.h"
 #include "document/fileformat/png/PngFileStruct.h"
@@ -294,7 +295,7 @@ bool FileFormatPNG::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*
         file.bitDepth = request->bitDepth == 16 ? 16 : 8;
         file.interlaceMethod = request->interlaced ? 1 : 0;
         file.WriteHeader();
-        file.modified = QDateTime::currentDateTime();
+        file.modified = SaveClockNow();
         file.WriteTime();
         file.WriteSoftware();
         if (request->writeResolution) {

@@ -125,11 +125,42 @@ inline __m128i AddWrapped(__m128i raw, __m128i predicted)
     return _mm_and_si128(_mm_add_epi16(raw, predicted), _mm_set1_epi16(0xFF));
 }
 
+// Eight bytes from p into the low half (the pixel and what follows it).
+inline __m128i Load8(const std::uint8_t* p)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// Stores the Bpp bytes of a pixel with an eight-byte store whose other bytes
+// are kept as they were (kept: those bytes as loaded, in the same places).
+template <std::size_t Bpp>
+inline void Store8(std::uint8_t* p, __m128i pixel, __m128i kept)
+{
+    if constexpr (Bpp == 8) {
+        (void)kept;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), pixel);
+    } else {
+        const __m128i mask = _mm_srli_epi64(_mm_set1_epi32(-1), int(64 - 8 * Bpp));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p),
+                         _mm_or_si128(_mm_and_si128(mask, pixel), _mm_andnot_si128(mask, kept)));
+    }
+}
+
+// Pixels of 6 and 8 bytes (16-bit samples), while eight bytes from the pixel
+// lie inside the row, are loaded and stored eight bytes at a time (the bytes
+// beyond the pixel are kept); the last pixels and the pixels of 3 and 4
+// bytes go through the exact-size loads, which cost no more there.
 template <std::size_t Bpp>
 void SubPixels(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
 {
     __m128i left = _mm_setzero_si128();
-    for (std::size_t i = 0; i < n; i += Bpp) {
+    std::size_t i = 0;
+    for (; Bpp >= 6 && i + 8 <= n; i += Bpp) {
+        left = _mm_add_epi8(Load8(raw + i), left);
+        Store8<Bpp>(row + i, left, Load8(row + i));
+    }
+    left = _mm_unpacklo_epi8(left, _mm_setzero_si128());
+    for (; i < n; i += Bpp) {
         left = AddWrapped(LoadPixel<Bpp>(raw + i), left);
         StorePixel<Bpp>(row + i, left);
     }
@@ -139,28 +170,53 @@ template <std::size_t Bpp>
 void AveragePixels(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
 {
     __m128i left = _mm_setzero_si128();
-    for (std::size_t i = 0; i < n; i += Bpp) {
+    std::size_t i = 0;
+    // floor((left + up) / 2) in byte lanes: the rounded-up mean less the odd
+    // bit.
+    const __m128i one = _mm_set1_epi8(1);
+    for (; Bpp >= 6 && i + 8 <= n; i += Bpp) {
+        const __m128i up = Load8(row + i);
+        const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
+        left = _mm_add_epi8(Load8(raw + i), mean);
+        Store8<Bpp>(row + i, left, up);
+    }
+    left = _mm_unpacklo_epi8(left, _mm_setzero_si128());
+    for (; i < n; i += Bpp) {
         const __m128i up = LoadPixel<Bpp>(row + i);
         left = AddWrapped(LoadPixel<Bpp>(raw + i), _mm_srli_epi16(_mm_add_epi16(left, up), 1));
         StorePixel<Bpp>(row + i, left);
     }
 }
 
+// Paeth's prediction in 16-bit lanes; ties go to a, then b, then c.
+inline __m128i PaethPredict(__m128i a, __m128i b, __m128i c)
+{
+    const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+    const __m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
+    const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, pb));
+    const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)), _mm_and_si128(takeC, c));
+}
+
 template <std::size_t Bpp>
 void PaethPixelsSse2(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
 {
-    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
-    for (std::size_t i = 0; i < n; i += Bpp) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero, c = zero;
+    std::size_t i = 0;
+    for (; Bpp >= 6 && i + 8 <= n; i += Bpp) {
+        const __m128i up = Load8(row + i);
+        const __m128i b = _mm_unpacklo_epi8(up, zero);
+        const __m128i predicted = PaethPredict(a, b, c);
+        c = b;
+        a = AddWrapped(_mm_unpacklo_epi8(Load8(raw + i), zero), predicted);
+        Store8<Bpp>(row + i, _mm_packus_epi16(a, a), up);
+    }
+    for (; i < n; i += Bpp) {
         const __m128i b = LoadPixel<Bpp>(row + i);
-        const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
-        const __m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
-        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-        // Ties go to a, then b, then c.
-        const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
-        const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, pb));
-        const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
-        const __m128i predicted = _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
-                                               _mm_and_si128(takeC, c));
+        const __m128i predicted = PaethPredict(a, b, c);
         c = b;
         a = AddWrapped(LoadPixel<Bpp>(raw + i), predicted);
         StorePixel<Bpp>(row + i, a);
@@ -389,6 +445,9 @@ private:
     Sample background_[3] = {};
 };
 
+// Interleaved samples an interlaced decode may hold besides its planes.
+constexpr std::uint64_t kWholeImageBudget = std::uint64_t(1) << 30;
+
 // One plane a decode fills: every factor-th row and column of the image.
 struct Target {
     PixelPlane* plane;
@@ -433,27 +492,110 @@ void DecodeRowsOf(PngFileStruct& file, std::vector<Target>& targets, bool hasAlp
     };
 
     if (file.interlaceMethod == 0) {
+        // Rows in order go to the planes a band of up to one tile row at a
+        // time: one store per row visits every tile of the row for each of
+        // its rows.
+        const std::uint32_t bandRows = DataStorage::TileSize;
+        std::vector<std::vector<std::uint8_t>> bands(targets.size());
+        std::vector<std::uint32_t> bandStart(targets.size(), 0), filled(targets.size(), 0);
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            bands[i].resize(std::size_t(targets[i].outWidth) * bpp * std::min(bandRows, targets[i].outHeight));
+        auto flush = [&](std::size_t i) {
+            if (filled[i] == 0)
+                return;
+            Target& t = targets[i];
+            DataStorage::tSetData(*t.plane,
+                                  IRect(0, int(bandStart[i]), int(t.outWidth), int(bandStart[i] + filled[i])),
+                                  bands[i].data(), 0, format);
+            bandStart[i] += filled[i];
+            filled[i] = 0;
+        };
         std::uint32_t last = 0;
         for (const Target& t : targets)
             last = std::max(last, (t.outHeight - 1) * t.factor);
-        for (std::uint32_t y = 0; y <= last; ++y) {
-            const std::uint8_t* row = readRow(width);
-            bool stepped = false;
-            for (Target& t : targets) {
-                if (y % t.factor != 0 || y / t.factor >= t.outHeight)
-                    continue;
-                convert.Convert(row, 0, t.factor, t.outWidth, t.row.data(), 0, 1);
-                store(t, y / t.factor);
-                if (&t == &targets[0])
-                    stepped = true;
+        // Rows decoded before a failure stay in the planes, as they did when
+        // each row was stored at once.
+        try {
+            for (std::uint32_t y = 0; y <= last; ++y) {
+                const std::uint8_t* row = readRow(width);
+                bool stepped = false;
+                for (std::size_t i = 0; i < targets.size(); ++i) {
+                    Target& t = targets[i];
+                    if (y % t.factor != 0 || y / t.factor >= t.outHeight)
+                        continue;
+                    std::uint8_t* into = bands[i].data() + std::size_t(filled[i]) * t.outWidth * bpp;
+                    convert.Convert(row, 0, t.factor, t.outWidth, into, 0, 1);
+                    if (++filled[i] == bandRows)
+                        flush(i);
+                    if (i == 0)
+                        stepped = true;
+                }
+                if (stepped)
+                    StepProgress(progress);
             }
-            if (stepped)
-                StepProgress(progress);
+        } catch (...) {
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                flush(i);
+            throw;
         }
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            flush(i);
     } else {
         int lastPass = 0;
         for (const Target& t : targets)
             lastPass = std::max(lastPass, PassesOnGrid(t.factor));
+        // The passes land in whole images held here and go to the planes
+        // once at the end (while they fit a budget): a store per pass row,
+        // and a load before each row of the passes that fill in between,
+        // would visit every tile of the row each time.
+        std::uint64_t wholeBytes = 0;
+        for (const Target& t : targets)
+            wholeBytes += std::uint64_t(t.outWidth) * t.outHeight * bpp;
+        if (wholeBytes <= kWholeImageBudget) {
+            std::vector<std::vector<std::uint8_t>> images(targets.size());
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                images[i].assign(std::size_t(targets[i].outWidth) * targets[i].outHeight * bpp, 0);
+            auto storeAll = [&] {
+                for (std::size_t i = 0; i < targets.size(); ++i)
+                    if (!images[i].empty())
+                        DataStorage::tSetData(*targets[i].plane, targets[i].plane->rect(), images[i].data(), 0,
+                                              format);
+            };
+            try {
+                for (int p = 0; p < lastPass; ++p) {
+                    const Pass& pass = kAdam7[p];
+                    if (pass.column >= width || pass.row >= height)
+                        continue;
+                    const std::uint32_t columns = CeilDiv(width - pass.column, pass.columnStep);
+                    std::fill(buffer.begin(), buffer.end(), std::uint8_t(0));
+                    for (std::uint32_t y = pass.row; y < height; y += pass.rowStep) {
+                        const std::uint8_t* row = readRow(columns);
+                        for (std::size_t i = 0; i < targets.size(); ++i) {
+                            const Target& t = targets[i];
+                            if (!(p < PassesOnGrid(t.factor) && y % t.factor == 0))
+                                continue;
+                            const unsigned f = t.factor;
+                            std::uint32_t j0 = 0;
+                            while (j0 < f && (pass.column + j0 * pass.columnStep) % f != 0)
+                                ++j0;
+                            if (j0 == f || j0 >= columns)
+                                continue;
+                            const std::uint32_t jStep = f / std::gcd(pass.columnStep, f);
+                            const std::uint32_t count = CeilDiv(columns - j0, jStep);
+                            convert.Convert(row, j0, jStep, count,
+                                            images[i].data() + std::size_t(y / f) * t.outWidth * bpp,
+                                            (pass.column + j0 * pass.columnStep) / f, jStep * pass.columnStep / f);
+                        }
+                        StepProgress(progress);
+                    }
+                }
+            } catch (...) {
+                storeAll();
+                throw;
+            }
+            storeAll();
+            lastPass = 0;
+        }
         for (int p = 0; p < lastPass; ++p) {
             const Pass& pass = kAdam7[p];
             if (pass.column >= width || pass.row >= height)

@@ -49,6 +49,9 @@ namespace SVG {
 
 struct Gradient;
 
+// The key of a literal attribute name (see Node::SetAttribute).
+const QByteArray& LiteralName(const char* literal);
+
 class Node {
 public:
     explicit Node(const QByteArray& name) : elementName(name) {}
@@ -56,6 +59,13 @@ public:
     virtual bool HasContent() const { return false; }
 
     void SetAttribute(const QByteArray& name, const QVariant& value) { attributes[name] = value; }
+    // Literal names share one key per thread and name: no allocation for
+    // the name of each attribute of every element.
+    template <std::size_t N>
+    void SetAttribute(const char (&name)[N], const QVariant& value)
+    {
+        attributes[LiteralName(name)] = value;
+    }
     void RemoveAttribute(const QByteArray& name) { attributes.erase(name); }
     bool HasAttribute(const QByteArray& name) const { return attributes.count(name) != 0; }
     QVariant Attribute(const QByteArray& name) const;
@@ -109,6 +119,8 @@ using GradientRegistry = std::map<QByteArray, QVariant, ByteArrayLess>;
 // %g at six significant digits; "0" for zero of either sign and for values
 // that are not finite (callers keep such values out of the tree).
 QByteArray NumberText(double value);
+// NumberText(value) appended to out.
+void AppendNumber(QByteArray& out, double value);
 // "none", a keyword, "#rgb" or "#rrggbb".
 QByteArray ColorText(const QColor& color);
 // The text of a value that is neither an image nor a point list.

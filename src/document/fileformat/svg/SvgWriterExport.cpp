@@ -58,13 +58,20 @@ void AppendPathText(SVG::Node& node, const QByteArray& fragment)
     node.SetAttribute("d", text);
 }
 
-QVariant PointList(const std::vector<OutlinePoint>& points, std::size_t count, const DPoint& offset)
+// "x,y x,y ..." of the first count points with offset added: what the
+// writer makes of a list of points, formed in one buffer.
+QByteArray PointListText(const std::vector<OutlinePoint>& points, std::size_t count, const DPoint& offset)
 {
-    QVariantList list;
-    list.reserve(int(count));
-    for (std::size_t i = 0; i < count; ++i)
-        list.append(QPointF(points[i].x + offset.x, points[i].y + offset.y));
-    return list;
+    QByteArray text;
+    text.reserve(int(count) * 16);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i)
+            text += ' ';
+        AppendNumber(text, points[i].x + offset.x);
+        text += ',';
+        AppendNumber(text, points[i].y + offset.y);
+    }
+    return text;
 }
 
 } // namespace
@@ -120,8 +127,12 @@ void AppendScale(SVG::Node& node, double sx, double sy)
 QByteArray PathDataText(const std::vector<OutlinePoint>& p, const DPoint& offset, bool closed)
 {
     QByteArray d;
-    d.reserve(int(p.size()) * 12);
-    auto number = [](double v) { return NumberText(v); };
+    d.reserve(int(p.size()) * 20);
+    const auto pair = [&d](double x, double y) {
+        AppendNumber(d, x);
+        d += ' ';
+        AppendNumber(d, y);
+    };
     OutlinePoint c1;
     OutlinePoint c2;
     int held = 0;
@@ -132,11 +143,13 @@ QByteArray PathDataText(const std::vector<OutlinePoint>& p, const DPoint& offset
         case 0:
             if (!d.isEmpty())
                 d += ' ';
-            d += "M" + number(x) + " " + number(y);
+            d += 'M';
+            pair(x, y);
             held = 0;
             break;
         case 1:
-            d += " L" + number(x) + " " + number(y);
+            d += " L";
+            pair(x, y);
             held = 0;
             break;
         case 2:
@@ -148,8 +161,12 @@ QByteArray PathDataText(const std::vector<OutlinePoint>& p, const DPoint& offset
                 c2 = {x, y, 3};
                 held = 2;
             } else if (held == 2) {
-                d += " C" + number(c1.x) + " " + number(c1.y) + " " + number(c2.x) + " " + number(c2.y) + " " +
-                     number(x) + " " + number(y);
+                d += " C";
+                pair(c1.x, c1.y);
+                d += ' ';
+                pair(c2.x, c2.y);
+                d += ' ';
+                pair(x, y);
                 held = 0;
             }
             break;
@@ -158,7 +175,7 @@ QByteArray PathDataText(const std::vector<OutlinePoint>& p, const DPoint& offset
         }
     }
     if (closed)
-        d += "Z";
+        d += 'Z';
     return d;
 }
 
@@ -349,7 +366,7 @@ struct ShapeMakers {
             if (p[i].type != 1)
                 return {};
         auto node = writer.AddElement("polygon");
-        node->SetAttribute("points", PointList(p, p.size() - 1, offset));
+        node->SetAttribute("points", PointListText(p, p.size() - 1, offset));
         return node;
     }
 
@@ -369,7 +386,7 @@ struct ShapeMakers {
             return node;
         }
         auto node = writer.AddElement("polyline");
-        node->SetAttribute("points", PointList(p, p.size(), offset));
+        node->SetAttribute("points", PointListText(p, p.size(), offset));
         return node;
     }
 

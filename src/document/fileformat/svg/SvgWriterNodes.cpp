@@ -31,6 +31,17 @@ namespace Ilvex::Document::FileFormat {
 
 namespace SVG {
 
+const QByteArray& LiteralName(const char* literal)
+{
+    // By address: a literal keeps its text; the check below covers arrays
+    // that are not literals.
+    thread_local std::unordered_map<const char*, QByteArray> names;
+    QByteArray& name = names[literal];
+    if (name.isNull() || qstrcmp(name.constData(), literal) != 0)
+        name = QByteArray(literal);
+    return name;
+}
+
 Node::~Node() = default;
 GroupNode::~GroupNode() = default;
 
@@ -180,7 +191,9 @@ void WriteAttributes(Output& out, const SVG::Node& node)
                     const QPointF p = list[i].toPointF();
                     if (i)
                         text += ' ';
-                    text += NumberText(p.x()) + ',' + NumberText(p.y());
+                    AppendNumber(text, p.x());
+                    text += ',';
+                    AppendNumber(text, p.y());
                 }
                 out.Put(text);
             }
@@ -448,14 +461,24 @@ bool IsXmlName(const QString& text)
     return true;
 }
 
+void AppendNumber(QByteArray& out, double value)
+{
+    if (!std::isfinite(value) || value == 0.0) {
+        out += '0';
+        return;
+    }
+    char buffer[32];
+    // to_chars writes the exponent with at least two digits, as %g does.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    out.append(buffer, int(result.ptr - buffer));
+}
+
 QByteArray NumberText(double value)
 {
     if (!std::isfinite(value) || value == 0.0)
         return QByteArrayLiteral("0");
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    QByteArray text(buffer, int(result.ptr - buffer));
-    // to_chars writes the exponent with at least two digits, as %g does.
+    QByteArray text;
+    AppendNumber(text, value);
     return text;
 }
 

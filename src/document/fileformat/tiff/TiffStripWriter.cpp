@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat {
@@ -113,6 +114,11 @@ void tEncodeStrips(TiffFileStruct& stream, const DataStorage::PixelPlane& plane,
     std::vector<T> out(planarConfiguration == 2 ? std::size_t(w) : std::size_t(w) * s);
     Codecs::TiffCodec* codec = TiffCodecOf(stream);
     const std::uint32_t strip = std::max<std::uint32_t>(rowsPerStrip, 1);
+    // Interleaved integer samples other than Lab are stored as the plane
+    // gives them.
+    const bool asStored = planarConfiguration != 2 && !std::is_same_v<T, float> && !Lab;
+    const bool wholeRows = asStored && codec && typeid(*codec) == typeid(Codecs::TiffCodec) &&
+                           std::uint64_t(chunk) * w * s * sizeof(T) < (std::uint64_t(1) << 30);
     for (std::uint32_t sample = 0; sample < planes; ++sample) {
         for (std::uint32_t y0 = 0; y0 < h; y0 += strip) {
             const std::uint32_t rows = std::min(strip, h - y0);
@@ -126,16 +132,28 @@ void tEncodeStrips(TiffFileStruct& stream, const DataStorage::PixelPlane& plane,
                 if (k == 0) {
                     const std::uint32_t n = std::min(chunk, y0 + rows - y);
                     DataStorage::tGetData(plane, IRect(0, int(y), int(w), int(y + n)), rowsRead.data(), 0, layout);
+                    // Uncompressed rows are the file's bytes one after the
+                    // other: the rows read go out in one call.
+                    if (wholeRows) {
+                        Encode(stream, rowsRead.data(), std::size_t(n) * w * s);
+                        for (std::uint32_t i = 0; i < n; ++i)
+                            StepProgress(progress);
+                        y += n - 1;
+                        continue;
+                    }
                 }
                 const T* row = rowsRead.data() + std::size_t(k) * w * s;
-                if (planarConfiguration == 2) {
+                if (asStored) {
+                    Encode(stream, row, std::size_t(w) * s);
+                } else if (planarConfiguration == 2) {
                     for (std::uint32_t x = 0; x < w; ++x)
                         out[x] = Convert<T, Lab>(row[std::size_t(x) * s + sample], sample);
+                    Encode(stream, out.data(), out.size());
                 } else {
                     for (std::size_t i = 0; i < out.size(); ++i)
                         out[i] = Convert<T, Lab>(row[i], std::uint32_t(i % s));
+                    Encode(stream, out.data(), out.size());
                 }
-                Encode(stream, out.data(), out.size());
                 StepProgress(progress);
             }
             stream.GetCodec()->Finish();

@@ -19,7 +19,10 @@
 
 #include <QBuffer>
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -80,10 +83,12 @@ constexpr std::uint8_t kChromaAcValues[162] = {
 using JpegDct::AddScaledRow;
 using JpegDct::kBasis;
 
+} // namespace
+
 // The separable forward transform: F(v, u) = sum_y T[v][y] sum_x T[u][x]
 // f(y, x) with T[u][x] = kBasis.tt[u][x], rows first, each sum taken in
 // increasing x (then y), four lanes at a time.
-void ForwardDct(const float f[64], float out[64])
+void ForwardDctReference(const float f[64], float out[64])
 {
     float rows[64] = {};
     for (int y = 0; y < 8; ++y)
@@ -93,6 +98,84 @@ void ForwardDct(const float f[64], float out[64])
     for (int v = 0; v < 8; ++v)
         for (int y = 0; y < 8; ++y)
             AddScaledRow(out + 8 * v, kBasis.tt[v][y], rows + 8 * y);
+}
+
+// The same sums in the same order with the partial sums held in registers.
+void ForwardDct(const float f[64], float out[64])
+{
+    __m128 rows[16];
+    for (int y = 0; y < 8; ++y) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (int x = 0; x < 8; ++x) {
+            const __m128 w = _mm_set1_ps(f[8 * y + x]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(w, _mm_loadu_ps(kBasis.t[x])));
+            hi = _mm_add_ps(hi, _mm_mul_ps(w, _mm_loadu_ps(kBasis.t[x] + 4)));
+        }
+        rows[2 * y] = lo;
+        rows[2 * y + 1] = hi;
+    }
+    for (int v = 0; v < 8; ++v) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (int y = 0; y < 8; ++y) {
+            const __m128 w = _mm_set1_ps(kBasis.tt[v][y]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(w, rows[2 * y]));
+            hi = _mm_add_ps(hi, _mm_mul_ps(w, rows[2 * y + 1]));
+        }
+        _mm_storeu_ps(out + 8 * v, lo);
+        _mm_storeu_ps(out + 8 * v + 4, hi);
+    }
+}
+
+namespace {
+
+// The colour conversion of one 16 x 16 MCU of RGB with 2 x 2 chroma
+// subsampling, four pixels at a time: every luma sample and every chroma
+// term is the same single-precision expression as one pixel at a time, and
+// each chroma sample sums its four terms from 0 in scan order (upper left,
+// upper right, lower left, lower right).
+void ConvertMcu22(const std::uint8_t* band, std::size_t rowLength, float luma[16][64], float cb[64], float cr[64])
+{
+    const __m128 kYb = _mm_set1_ps(0.114f), kYr = _mm_set1_ps(0.299f), kYg = _mm_set1_ps(0.587f);
+    const __m128 kBr = _mm_set1_ps(-0.16874f), kBg = _mm_set1_ps(-0.33126f), kHalf = _mm_set1_ps(0.5f);
+    const __m128 kRb = _mm_set1_ps(-0.08131f), kRg = _mm_set1_ps(-0.41869f), kShift = _mm_set1_ps(128.0f);
+    alignas(16) float termB[2][16], termR[2][16];
+    for (std::uint32_t y = 0; y < 16; ++y) {
+        const std::uint8_t* row = band + std::size_t(y) * rowLength;
+        alignas(16) float r[16], g[16], b[16];
+        for (int x = 0; x < 16; ++x) {
+            r[x] = float(row[3 * x]);
+            g[x] = float(row[3 * x + 1]);
+            b[x] = float(row[3 * x + 2]);
+        }
+        float* termBRow = termB[y & 1];
+        float* termRRow = termR[y & 1];
+        for (int x = 0; x < 16; x += 4) {
+            const __m128 R = _mm_load_ps(r + x), G = _mm_load_ps(g + x), B = _mm_load_ps(b + x);
+            const __m128 Y = _mm_sub_ps(
+                _mm_add_ps(_mm_mul_ps(B, kYb), _mm_add_ps(_mm_mul_ps(R, kYr), _mm_mul_ps(G, kYg))), kShift);
+            _mm_storeu_ps(&luma[(y / 8) * 2 + std::uint32_t(x) / 8][(y % 8) * 8 + std::uint32_t(x) % 8], Y);
+            _mm_store_ps(termBRow + x,
+                         _mm_add_ps(_mm_mul_ps(B, kHalf), _mm_add_ps(_mm_mul_ps(R, kBr), _mm_mul_ps(G, kBg))));
+            _mm_store_ps(termRRow + x,
+                         _mm_add_ps(_mm_mul_ps(B, kRb), _mm_add_ps(_mm_mul_ps(R, kHalf), _mm_mul_ps(G, kRg))));
+        }
+        if ((y & 1) == 0)
+            continue;
+        const std::uint32_t line = (y / 2) * 8;
+        const auto sum = [](const float (*t)[16], int at) {
+            // Even and odd columns of the two rows.
+            const __m128 a0 = _mm_load_ps(t[0] + at), a1 = _mm_load_ps(t[0] + at + 4);
+            const __m128 b0 = _mm_load_ps(t[1] + at), b1 = _mm_load_ps(t[1] + at + 4);
+            __m128 acc = _mm_add_ps(_mm_setzero_ps(), _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0)));
+            acc = _mm_add_ps(acc, _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1)));
+            acc = _mm_add_ps(acc, _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0)));
+            return _mm_add_ps(acc, _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1)));
+        };
+        _mm_storeu_ps(cb + line, sum(termB, 0));
+        _mm_storeu_ps(cb + line + 4, sum(termB, 8));
+        _mm_storeu_ps(cr + line, sum(termR, 0));
+        _mm_storeu_ps(cr + line + 4, sum(termR, 8));
+    }
 }
 
 // Canonical codes from counts and values; "Bad huff table" for a table that
@@ -129,13 +212,8 @@ JpegEncodingTable BuildEncodingTable(const std::uint8_t counts[16], const std::u
 
 int BitCount(std::int32_t value)
 {
-    std::uint32_t magnitude = std::uint32_t(value < 0 ? -value : value);
-    int bits = 0;
-    while (magnitude) {
-        ++bits;
-        magnitude >>= 1;
-    }
-    return bits;
+    const std::uint32_t magnitude = value < 0 ? 0u - std::uint32_t(value) : std::uint32_t(value);
+    return magnitude ? std::bit_width(magnitude) : 0;
 }
 
 void PutBig16(std::vector<std::uint8_t>& out, std::uint32_t value)
@@ -178,6 +256,10 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int32_t quality)
         quantTables_[1][std::size_t(z)] = scaled(kChromaQuant[natural]);
     }
     quantPresent_[0] = quantPresent_[1] = true;
+    for (int t = 0; t < 2; ++t)
+        for (int natural = 0; natural < 64; ++natural)
+            e.divisors[std::size_t(t)][std::size_t(natural)] =
+                float(quantTables_[std::size_t(t)][JpegDct::kZigzag[natural]]);
     e.tables[0] = BuildEncodingTable(kLumaDcCounts, kLumaDcValues, 15);
     e.tables[1] = BuildEncodingTable(kChromaDcCounts, kChromaDcValues, 15);
     e.tables[2] = BuildEncodingTable(kLumaAcCounts, kLumaAcValues, 255);
@@ -388,6 +470,9 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
     float cb[64] = {}, cr[64] = {};
     float plain[4][64];
     const std::size_t x0 = std::size_t(mcu) * pw * n;
+    if (e.ycbcr && hmax == 2 && vmax == 2 && n == 3)
+        ConvertMcu22(e.band.data() + x0, e.bandRowLength, luma, cb, cr);
+    else
     for (std::uint32_t y = 0; y < ph; ++y) {
         const std::uint8_t* row = e.band.data() + std::size_t(y) * e.bandRowLength + x0;
         for (std::uint32_t x = 0; x < pw; ++x) {
@@ -407,26 +492,38 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
         }
     }
     const auto code = [&](const float* samples, std::uint32_t component) {
-        const auto& q = quantTables_[e.quant[component]];
+        const float* divisors = e.divisors[e.quant[component]].data();
         float transformed[64];
         ForwardDct(samples, transformed);
+        // Quotients truncated as a conversion of each to int16 does.
         std::int16_t coefficients[64];
-        for (int n = 0; n < 64; ++n) {
-            const int z = JpegDct::kZigzag[n];
-            coefficients[z] = std::int16_t(transformed[n] / float(q[std::size_t(z)]));
+        for (int n = 0; n < 64; n += 4) {
+            alignas(16) std::int32_t q[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(q),
+                            _mm_cvttps_epi32(_mm_div_ps(_mm_loadu_ps(transformed + n), _mm_loadu_ps(divisors + n))));
+            for (int k = 0; k < 4; ++k)
+                coefficients[JpegDct::kZigzag[n + k]] = std::int16_t(q[k]);
         }
 
-        const auto putBits = [&e](std::uint32_t value, int length) {
-            e.bitBuffer = (e.bitBuffer << length) | (value & ((1u << length) - 1));
-            e.bitCount += length;
-            while (e.bitCount >= 8) {
-                const std::uint8_t byte = std::uint8_t(e.bitBuffer >> (e.bitCount - 8));
-                e.out.push_back(byte);
+        // The bits of the block gather in a 64-bit word and go out a byte
+        // at a time once 32 are held; fewer than 8 stay in the state.
+        std::uint64_t bits = e.bitBuffer;
+        int held = e.bitCount;
+        std::vector<std::uint8_t>& out = e.out;
+        const auto drain = [&out, &bits, &held](int keep) {
+            while (held >= keep) {
+                const std::uint8_t byte = std::uint8_t(bits >> (held - 8));
+                out.push_back(byte);
                 if (byte == 0xFF)
-                    e.out.push_back(0);
-                e.bitCount -= 8;
+                    out.push_back(0);
+                held -= 8;
             }
-            e.bitBuffer &= (1u << e.bitCount) - 1;
+        };
+        const auto putBits = [&](std::uint32_t value, int length) {
+            bits = (bits << length) | (value & ((1u << length) - 1));
+            held += length;
+            if (held >= 32)
+                drain(8);
         };
         const auto putSymbol = [&putBits](const JpegEncodingTable& table, std::uint8_t symbol) {
             if (table.length[symbol] == 0)
@@ -456,13 +553,16 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
                 putSymbol(acTable, 0xF0);
                 run -= 16;
             }
-            const int bits = BitCount(c);
-            if (bits > 10)
+            const int size = BitCount(c);
+            if (size > 10)
                 throw FileFormatError("Bad DCT coefficient");
-            putSymbol(acTable, std::uint8_t(run << 4 | bits));
-            putBits(std::uint32_t(c < 0 ? c - 1 : c), bits);
+            putSymbol(acTable, std::uint8_t(run << 4 | size));
+            putBits(std::uint32_t(c < 0 ? c - 1 : c), size);
             run = 0;
         }
+        drain(8);
+        e.bitBuffer = std::uint32_t(bits & ((1u << held) - 1));
+        e.bitCount = held;
     };
     if (!e.ycbcr) {
         for (std::uint32_t c = 0; c < n; ++c)

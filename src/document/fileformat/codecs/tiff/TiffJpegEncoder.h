@@ -9,6 +9,12 @@
 
 namespace Ilvex::Document::FileFormat::Codecs {
 
+// The encoder's forward DCT of one block of level-shifted samples (natural
+// order in, natural order out); the reference form is the plain one the
+// fast form must equal bit for bit.
+void ForwardDct(const float f[64], float out[64]);
+void ForwardDctReference(const float f[64], float out[64]);
+
 // A Huffman table for encoding: per symbol its code and code length (0: no
 // code).
 struct JpegEncodingTable {
@@ -48,6 +54,9 @@ struct JpegEncoderState {
     std::uint32_t bandFill = 0;
     std::uint32_t nextRow = 0;
     bool bandPending = false;
+
+    // The two quantisation tables as divisors in natural order.
+    std::array<std::array<float, 64>, 2> divisors{};
 
     std::array<std::int32_t, 4> predictors{};
     std::uint32_t bitBuffer = 0;

@@ -43,7 +43,7 @@ DeviceBytes::~DeviceBytes()
 DeviceView::DeviceView(const DeviceBytes& bytes)
     : bytes_(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.Data()),
                                      int(std::min<std::int64_t>(bytes.Size(), INT_MAX - 32))))
-    , buffer_(&bytes_)
+    , buffer_(&bytes_, bytes.SeeksPastEnd())
 {
     buffer_.open(QIODevice::ReadOnly);
 }

@@ -26,6 +26,9 @@ public:
     DeviceBytes& operator=(const DeviceBytes&) = delete;
 
     bool Valid() const { return data_ != nullptr; }
+    // A file device seeks past its end (and then reads nothing); a buffer
+    // refuses such a seek. Views do what the device does.
+    bool SeeksPastEnd() const { return mapped_ != nullptr; }
     const std::uint8_t* Data() const { return data_; }
     std::int64_t Size() const { return size_; }
 
@@ -47,8 +50,22 @@ public:
     QIODevice* Device() { return &buffer_; }
 
 private:
+    class Buffer : public QBuffer {
+    public:
+        Buffer(QByteArray* bytes, bool pastEnd) : QBuffer(bytes), pastEnd_(pastEnd) {}
+        bool seek(qint64 position) override
+        {
+            if (pastEnd_ && position > size())
+                return QIODevice::seek(position);
+            return QBuffer::seek(position);
+        }
+
+    private:
+        bool pastEnd_;
+    };
+
     QByteArray bytes_;
-    QBuffer buffer_;
+    Buffer buffer_;
 };
 
 } // namespace Ilvex::Document::FileFormat

@@ -535,6 +535,21 @@ struct PooledChunks {
     }
 };
 
+// Copies a pooled reader's strip and row counters out when its block ends,
+// read or failed: the calling thread's structure takes them at the commit,
+// so that it is left where a read on one thread would have left it.
+struct KeepCounters {
+    const TiffFileStruct& file;
+    std::uint32_t& nextBlock;
+    std::int32_t* blockRow;
+    ~KeepCounters()
+    {
+        nextBlock = file.nextBlock;
+        if (blockRow)
+            *blockRow = file.blockRow;
+    }
+};
+
 // The pixel format that writes only the slots a pass filled: the others are
 // padding, so a planar pass needs no read back of the plane.
 inline DataStorage::PixelFormat PassFormat(const DataStorage::PixelFormat& format, int from, int to)
@@ -626,6 +641,9 @@ private:
         std::vector<Out> pixels;
         std::uint32_t filled = 0;
         std::uint32_t stepped = 0;
+        // The strip and row counters where the block's reads stopped.
+        std::uint32_t nextBlock = 0;
+        std::int32_t blockRow = 0;
     };
 
     // Strips on the pool: blocks of whole strips holding at least 64 output
@@ -660,6 +678,7 @@ private:
         };
         auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, false); };
         auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, StripSlot& slot) {
+            const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, &slot.blockRow};
             int pass;
             std::uint32_t y0, y1;
             rowsOf(block, pass, y0, y1);
@@ -691,6 +710,8 @@ private:
             }
         };
         auto commit = [&](std::uint32_t block, StripSlot& slot, const std::exception_ptr& error) {
+            file_.nextBlock = slot.nextBlock;
+            file_.blockRow = slot.blockRow;
             int pass;
             std::uint32_t y0, y1;
             rowsOf(block, pass, y0, y1);
@@ -804,6 +825,7 @@ private:
 
     struct TileSlot {
         std::vector<Out> pixels;
+        std::uint32_t nextBlock = 0;
     };
 
     // Tiles on the pool, one block each, written in file order.
@@ -823,6 +845,7 @@ private:
         const ProgressScope scope(progress_, ProgressTotal(std::int64_t(perPlane)));
         auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, true); };
         auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, TileSlot& slot) {
+            const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, nullptr};
             const int pass = int(block / perPlane);
             const std::uint64_t t = block % perPlane;
             ChunkReader<D>& chunks = *context->chunks;
@@ -835,6 +858,7 @@ private:
             }
         };
         auto commit = [&](std::uint32_t block, TileSlot& slot, const std::exception_ptr& error) {
+            file_.nextBlock = slot.nextBlock;
             if (error)
                 std::rethrow_exception(error);
             const int pass = int(block / perPlane);

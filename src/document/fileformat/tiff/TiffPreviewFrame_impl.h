@@ -156,6 +156,9 @@ private:
         std::vector<Out> pixels;
         std::vector<Out> small;
         std::uint32_t filled = 0;
+        // The strip and row counters where the block's reads stopped.
+        std::uint32_t nextBlock = 0;
+        std::int32_t blockRow = 0;
     };
 
     // Chunky strips on the pool: blocks of whole strips holding at least 64
@@ -186,6 +189,7 @@ private:
         const unsigned previewStride = unsigned(previewElements * sizeof(Out));
         auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, false); };
         auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, StripSlot& slot) {
+            const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, &slot.blockRow};
             const std::uint32_t y0 = block * blockRows;
             const std::uint32_t y1 = std::min(h_, y0 + blockRows);
             const std::uint32_t py0 = (y0 + r_ - 1) / r_;
@@ -213,6 +217,8 @@ private:
             }
         };
         auto commit = [&](std::uint32_t block, StripSlot& slot, const std::exception_ptr& error) {
+            file_.nextBlock = slot.nextBlock;
+            file_.blockRow = slot.blockRow;
             const std::uint32_t y0 = block * blockRows;
             const std::uint32_t py0 = (y0 + r_ - 1) / r_;
             auto write = [&](std::uint32_t rows) {
@@ -308,6 +314,7 @@ private:
     struct TileSlot {
         std::vector<Out> pixels;
         std::vector<Out> small;
+        std::uint32_t nextBlock = 0;
     };
 
     // Chunky tiles on the pool, one block each, written with their preview
@@ -336,6 +343,7 @@ private:
         const unsigned smallStride = unsigned(std::size_t(slots_) * smallWidth * sizeof(Out));
         auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, true); };
         auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, TileSlot& slot) {
+            const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, nullptr};
             ChunkReader<D>& chunks = *context->chunks;
             chunks.StartAt(block);
             chunks.ReadTile();
@@ -354,6 +362,7 @@ private:
                           slot.small.data() + std::size_t(j) * smallWidth * slots_);
         };
         auto commit = [&](std::uint32_t block, TileSlot& slot, const std::exception_ptr& error) {
+            file_.nextBlock = slot.nextBlock;
             if (error)
                 std::rethrow_exception(error);
             const std::uint64_t x = (block % across) * tileWidth;

@@ -19,6 +19,7 @@
 #include "datastorage/base/jobs/JobsPool.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -65,12 +66,18 @@ void RunOrderedBlocks(std::uint32_t count, std::uint32_t window, unsigned thread
         window = 1;
     if (threads < 1)
         threads = 1;
-    enum : std::uint8_t { Free, Taken, Ready };
+    // Stolen: the committer decoded the block itself while a worker still
+    // has it; the worker's late result is dropped and frees the slot.
+    enum : std::uint8_t { Free, Taken, Ready, Stolen };
     std::vector<Slot> blockSlots(window);
     std::vector<std::exception_ptr> errors(window);
     std::vector<std::uint8_t> states(window, Free);
+    Slot spare;
     std::mutex mutex;
-    std::condition_variable changed;
+    // Workers wait for a free slot, the committer for its next block: each
+    // is woken only by what it waits for.
+    std::condition_variable slotFreed;
+    std::condition_variable nextReady;
     std::uint32_t nextTake = 0;
     std::uint32_t nextCommit = 0;
     bool stop = false;
@@ -78,6 +85,11 @@ void RunOrderedBlocks(std::uint32_t count, std::uint32_t window, unsigned thread
 
     using Context = decltype(makeContext());
     const std::thread::id caller = std::this_thread::get_id();
+    auto halt = [&] {
+        stop = true;
+        slotFreed.notify_all();
+        nextReady.notify_all();
+    };
     auto run = [&](bool committer) {
         // A commit that spreads its own work over the pool (a plane write)
         // helps with queued jobs while it waits, and may so be handed a
@@ -86,56 +98,88 @@ void RunOrderedBlocks(std::uint32_t count, std::uint32_t window, unsigned thread
         if (!committer && std::this_thread::get_id() == caller)
             return;
         std::optional<Context> context;
+        std::uint32_t waitedFor = count;
         std::unique_lock<std::mutex> lock(mutex);
+        // Decodes a block into a slot with the lock released; the error,
+        // if any.
+        auto decodeUnlocked = [&](std::uint32_t block, Slot& slot) {
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                if (!context)
+                    context.emplace(makeContext());
+                decode(block, *context, slot);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            return error;
+        };
+        // Commits a block with the lock released; false when the run ends.
+        auto commitUnlocked = [&](std::uint32_t block, Slot& slot, std::exception_ptr& error) {
+            lock.unlock();
+            try {
+                commit(block, slot, error);
+            } catch (...) {
+                lock.lock();
+                failure = std::current_exception();
+                halt();
+                return false;
+            }
+            lock.lock();
+            error = nullptr;
+            if (++nextCommit == count) {
+                halt();
+                return false;
+            }
+            return true;
+        };
         for (;;) {
             if (stop)
                 return;
-            if (committer && states[nextCommit % window] == Ready) {
-                const std::uint32_t block = nextCommit;
-                const std::size_t at = block % window;
-                lock.unlock();
-                try {
-                    commit(block, blockSlots[at], errors[at]);
-                } catch (...) {
-                    lock.lock();
-                    failure = std::current_exception();
-                    stop = true;
-                    changed.notify_all();
+            const std::size_t next = nextCommit % window;
+            if (committer && nextCommit < nextTake && states[next] == Ready) {
+                if (!commitUnlocked(nextCommit, blockSlots[next], errors[next]))
                     return;
-                }
-                lock.lock();
-                errors[at] = nullptr;
-                states[at] = Free;
-                if (++nextCommit == count) {
-                    stop = true;
-                    changed.notify_all();
-                    return;
-                }
-                changed.notify_all();
+                states[next] = Free;
+                slotFreed.notify_one();
                 continue;
             }
-            if (nextTake < count && nextTake - nextCommit < window) {
+            const std::size_t free = nextTake % window;
+            if (nextTake < count && nextTake - nextCommit < window && states[free] == Free) {
                 const std::uint32_t block = nextTake++;
-                const std::size_t at = block % window;
-                states[at] = Taken;
-                lock.unlock();
-                std::exception_ptr error;
-                try {
-                    if (!context)
-                        context.emplace(makeContext());
-                    decode(block, *context, blockSlots[at]);
-                } catch (...) {
-                    error = std::current_exception();
+                states[free] = Taken;
+                std::exception_ptr error = decodeUnlocked(block, blockSlots[free]);
+                if (states[free] == Stolen) {
+                    states[free] = Free;
+                    slotFreed.notify_one();
+                    nextReady.notify_one();
+                } else {
+                    errors[free] = error;
+                    states[free] = Ready;
+                    if (block == nextCommit && !committer)
+                        nextReady.notify_one();
                 }
-                lock.lock();
-                errors[at] = error;
-                states[at] = Ready;
-                changed.notify_all();
+                continue;
+            }
+            // The next block is still being decoded and nothing else can be
+            // taken: the committer waits a little, then decodes it too
+            // rather than wait for a worker the machine is not running.
+            if (committer && nextCommit < nextTake && states[next] == Taken) {
+                if (waitedFor != nextCommit) {
+                    waitedFor = nextCommit;
+                    nextReady.wait_for(lock, std::chrono::milliseconds(2));
+                    continue;
+                }
+                states[next] = Stolen;
+                std::exception_ptr error = decodeUnlocked(nextCommit, spare);
+                if (!commitUnlocked(nextCommit, spare, error))
+                    return;
                 continue;
             }
             if (!committer && nextTake >= count)
                 return;
-            changed.wait(lock);
+            (committer ? nextReady : slotFreed).wait(lock);
         }
     };
 

@@ -375,6 +375,8 @@ void FillOpaque(DataStorage::PixelPlane& plane, ChannelId id)
 int ReadChannelPooled(PsdFileStruct& s, DataStorage::DataChannel& channel, std::int64_t tableStart, std::uint32_t w,
                       std::uint32_t h, int es, std::uint16_t depth, bool invert, std::int64_t end)
 {
+    if (OrderedBlockThreads() < 2)
+        return -1;
     const DeviceBytes bytes(s.Device());
     const std::size_t rowBytes = std::size_t(w) * std::size_t(es);
     const unsigned threads = PackBitsThreads(bytes, h, rowBytes);
@@ -596,6 +598,8 @@ private:
         PsdFileStruct& s = s_;
         const std::uint32_t w = s.width, h = s.height;
         const std::uint64_t rows = std::uint64_t(h) * targets.size();
+        if (OrderedBlockThreads() < 2)
+            return false;
         const DeviceBytes bytes(s.Device());
         const unsigned threads = PackBitsThreads(bytes, rows, rowBytes_);
         if (threads < 2)

@@ -491,6 +491,8 @@ inline bool TiffBlocksIndependent(const TiffFileStruct& f)
 
 // The bytes of decoded blocks a pooled read keeps in flight at most.
 inline constexpr std::size_t kPooledBytes = std::size_t(48) << 20;
+// About the bytes of one pooled block of tiles.
+inline constexpr std::size_t kTileGroupBytes = std::size_t(256) << 10;
 
 // Threads and slots for blocks of blockBytes each; false when the read
 // stays on the calling thread (one thread, a single block, or blocks too
@@ -664,6 +666,9 @@ private:
         const std::uint32_t blocksPerPass = (h_ + blockRows - 1) / blockRows;
         const std::uint64_t blocks = std::uint64_t(blocksPerPass) * std::uint64_t(passes);
         const std::size_t blockBytes = rowElements * blockRows * sizeof(Out);
+        // One thread, or a codec with state across blocks: no mapping made.
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_))
+            return false;
         const DeviceBytes bytes(file_.Device());
         PoolPlan plan;
         if (blocks > std::uint64_t(UINT32_MAX) || !PlanPool(file_, bytes, blockBytes, blocks, plan))
@@ -823,53 +828,75 @@ private:
         }
     }
 
+    // A pooled block of consecutive tiles: the pixels of each, and how
+    // many were read before the block ended (all, or up to a failure).
     struct TileSlot {
         std::vector<Out> pixels;
+        std::uint32_t decoded = 0;
         std::uint32_t nextBlock = 0;
     };
 
-    // Tiles on the pool, one block each, written in file order.
+    // Tiles on the pool, a few consecutive ones per block (so that a block
+    // is worth a thread's wake-up), each written in file order.
     bool RunTilesPooled(int passes)
     {
         const std::uint32_t maxWidth = (file_.tileWidth + r_ - 1) / r_;
         const std::uint32_t maxLength = (file_.tileLength + r_ - 1) / r_;
         const std::uint64_t across = std::uint64_t(file_.TilesAcross());
         const std::uint64_t perPlane = across * std::uint64_t(file_.TilesDown());
-        const std::uint64_t blocks = perPlane * std::uint64_t(passes);
+        const std::uint64_t tiles = perPlane * std::uint64_t(passes);
         const std::size_t tileElements = std::size_t(slots_) * maxWidth * maxLength;
+        // One thread, or a codec with state across blocks: no mapping made.
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_) ||
+            tiles > std::uint64_t(UINT32_MAX))
+            return false;
+        const std::size_t tileBytes = tileElements * sizeof(Out) + std::size_t(file_.RawTileBytes());
+        const std::uint32_t group = std::uint32_t(std::clamp<std::size_t>(kTileGroupBytes / tileBytes, 1, 64));
+        const std::uint64_t blocks = (tiles + group - 1) / group;
         const DeviceBytes bytes(file_.Device());
         PoolPlan plan;
-        if (blocks > std::uint64_t(UINT32_MAX) ||
-            !PlanPool(file_, bytes, tileElements * sizeof(Out) + std::size_t(file_.RawTileBytes()), blocks, plan))
+        if (!PlanPool(file_, bytes, tileBytes * group, blocks, plan))
             return false;
         const ProgressScope scope(progress_, ProgressTotal(std::int64_t(perPlane)));
+        auto tilesIn = [&](std::uint32_t block) {
+            return std::uint32_t(std::min<std::uint64_t>(group, tiles - std::uint64_t(block) * group));
+        };
         auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, true); };
         auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, TileSlot& slot) {
             const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, nullptr};
-            const int pass = int(block / perPlane);
-            const std::uint64_t t = block % perPlane;
             ChunkReader<D>& chunks = *context->chunks;
-            chunks.StartAt(block);
-            chunks.ReadTile();
-            std::uint32_t x0, x1, y0, y1;
-            if (TileTarget(t % across, t / across, x0, x1, y0, y1)) {
-                slot.pixels.resize(tileElements);
-                FillTile(chunks.Buffer(), pass, t % across, t / across, x0, x1, y0, y1, slot.pixels.data());
+            slot.decoded = 0;
+            slot.pixels.resize(tileElements * group);
+            const std::uint32_t first = block * group;
+            chunks.StartAt(first);
+            for (std::uint32_t i = 0; i < tilesIn(block); ++i) {
+                const std::uint32_t tile = first + i;
+                const int pass = int(tile / perPlane);
+                const std::uint64_t t = tile % perPlane;
+                chunks.ReadTile();
+                std::uint32_t x0, x1, y0, y1;
+                if (TileTarget(t % across, t / across, x0, x1, y0, y1))
+                    FillTile(chunks.Buffer(), pass, t % across, t / across, x0, x1, y0, y1,
+                             slot.pixels.data() + tileElements * i);
+                ++slot.decoded;
             }
         };
         auto commit = [&](std::uint32_t block, TileSlot& slot, const std::exception_ptr& error) {
             file_.nextBlock = slot.nextBlock;
+            for (std::uint32_t i = 0; i < slot.decoded; ++i) {
+                const std::uint32_t tile = block * group + i;
+                const int pass = int(tile / perPlane);
+                const std::uint64_t t = tile % perPlane;
+                std::uint32_t x0, x1, y0, y1;
+                if (TileTarget(t % across, t / across, x0, x1, y0, y1)) {
+                    const unsigned stride = unsigned(slots_ * (x1 - x0) * sizeof(Out));
+                    DataStorage::tSetData(plane_, IRect{int(x0), int(y0), int(x1), int(y1)},
+                                          slot.pixels.data() + tileElements * i, stride, WriteFormat(pass));
+                }
+                StepProgress(progress_);
+            }
             if (error)
                 std::rethrow_exception(error);
-            const int pass = int(block / perPlane);
-            const std::uint64_t t = block % perPlane;
-            std::uint32_t x0, x1, y0, y1;
-            if (TileTarget(t % across, t / across, x0, x1, y0, y1)) {
-                const unsigned stride = unsigned(slots_ * (x1 - x0) * sizeof(Out));
-                DataStorage::tSetData(plane_, IRect{int(x0), int(y0), int(x1), int(y1)}, slot.pixels.data(), stride,
-                                      WriteFormat(pass));
-            }
-            StepProgress(progress_);
         };
         RunOrderedBlocks<TileSlot>(std::uint32_t(blocks), plan.window, plan.threads, make, decode, commit);
         return true;

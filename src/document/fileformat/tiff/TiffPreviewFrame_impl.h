@@ -180,6 +180,9 @@ private:
         const std::uint32_t blocks = (h_ + blockRows - 1) / blockRows;
         const std::size_t smallRows = (blockRows + r_ - 1) / r_ + 1;
         const std::size_t blockBytes = (rowElements * blockRows + previewElements * smallRows) * sizeof(Out);
+        // One thread, or a codec with state across blocks: no mapping made.
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_))
+            return false;
         const DeviceBytes bytes(file_.Device());
         PoolPlan plan;
         if (!PlanPool(file_, bytes, blockBytes, blocks, plan))
@@ -311,14 +314,17 @@ private:
         }
     }
 
+    // A pooled block of consecutive tiles: the pixels and preview pixels of
+    // each, and how many were read before the block ended.
     struct TileSlot {
         std::vector<Out> pixels;
         std::vector<Out> small;
+        std::uint32_t decoded = 0;
         std::uint32_t nextBlock = 0;
     };
 
-    // Chunky tiles on the pool, one block each, written with their preview
-    // tiles in file order.
+    // Chunky tiles on the pool, a few consecutive ones per block, written
+    // with their preview tiles in file order.
     bool RunTilesPooled()
     {
         if (planar_)
@@ -330,48 +336,65 @@ private:
         const std::uint32_t smallLength = tileLength / r_;
         const std::size_t smallElements = std::size_t(slots_) * smallWidth * smallLength;
         const std::uint64_t across = std::uint64_t(file_.TilesAcross());
-        const std::uint64_t blocks = across * std::uint64_t(file_.TilesDown());
+        const std::uint64_t tiles = across * std::uint64_t(file_.TilesDown());
+        // One thread, or a codec with state across blocks: no mapping made.
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_) ||
+            tiles > std::uint64_t(UINT32_MAX))
+            return false;
+        const std::size_t tileBytes = (tileElements + smallElements) * sizeof(Out) + std::size_t(file_.RawTileBytes());
+        const std::uint32_t group =
+            std::uint32_t(std::clamp<std::size_t>(TiffDirectDetail::kTileGroupBytes / tileBytes, 1, 64));
+        const std::uint64_t blocks = (tiles + group - 1) / group;
         const DeviceBytes bytes(file_.Device());
         PoolPlan plan;
-        if (blocks > std::uint64_t(UINT32_MAX) ||
-            !PlanPool(file_, bytes, (tileElements + smallElements) * sizeof(Out) + std::size_t(file_.RawTileBytes()),
-                      blocks, plan))
+        if (!PlanPool(file_, bytes, tileBytes * group, blocks, plan))
             return false;
-        const ProgressScope scope(progress_, ProgressTotal(std::int64_t(blocks)));
+        const ProgressScope scope(progress_, ProgressTotal(std::int64_t(tiles)));
         const std::uint32_t sampleStride = file_.samplesPerPixel;
         const unsigned stride = unsigned(std::size_t(slots_) * tileWidth * sizeof(Out));
         const unsigned smallStride = unsigned(std::size_t(slots_) * smallWidth * sizeof(Out));
+        auto tilesIn = [&](std::uint32_t block) {
+            return std::uint32_t(std::min<std::uint64_t>(group, tiles - std::uint64_t(block) * group));
+        };
         auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, true); };
         auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, TileSlot& slot) {
             const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, nullptr};
             ChunkReader<D>& chunks = *context->chunks;
-            chunks.StartAt(block);
-            chunks.ReadTile();
-            slot.pixels.resize(tileElements);
-            slot.small.resize(smallElements);
-            Out* pixels = slot.pixels.data();
-            if (!predict_) {
-                filler_.Fill(chunks.Buffer(), 0, 0, 0, tileWidth * tileLength, pixels);
-            } else {
-                for (std::uint32_t j = 0; j < tileLength; ++j)
-                    filler_.Fill(chunks.Buffer(), 0, std::uint64_t(j) * tileWidth * sampleStride, 0, tileWidth,
-                                 pixels + std::size_t(j) * tileWidth * slots_);
+            slot.decoded = 0;
+            slot.pixels.resize(tileElements * group);
+            slot.small.resize(smallElements * group);
+            chunks.StartAt(block * group);
+            for (std::uint32_t i = 0; i < tilesIn(block); ++i) {
+                chunks.ReadTile();
+                Out* pixels = slot.pixels.data() + tileElements * i;
+                Out* small = slot.small.data() + smallElements * i;
+                if (!predict_) {
+                    filler_.Fill(chunks.Buffer(), 0, 0, 0, tileWidth * tileLength, pixels);
+                } else {
+                    for (std::uint32_t j = 0; j < tileLength; ++j)
+                        filler_.Fill(chunks.Buffer(), 0, std::uint64_t(j) * tileWidth * sampleStride, 0, tileWidth,
+                                     pixels + std::size_t(j) * tileWidth * slots_);
+                }
+                for (std::uint32_t j = 0; j < smallLength; ++j)
+                    SampleRow(pixels + std::size_t(j) * r_ * tileWidth * slots_, smallWidth,
+                              small + std::size_t(j) * smallWidth * slots_);
+                ++slot.decoded;
             }
-            for (std::uint32_t j = 0; j < smallLength; ++j)
-                SampleRow(pixels + std::size_t(j) * r_ * tileWidth * slots_, smallWidth,
-                          slot.small.data() + std::size_t(j) * smallWidth * slots_);
         };
         auto commit = [&](std::uint32_t block, TileSlot& slot, const std::exception_ptr& error) {
             file_.nextBlock = slot.nextBlock;
+            for (std::uint32_t i = 0; i < slot.decoded; ++i) {
+                const std::uint64_t tile = std::uint64_t(block) * group + i;
+                const std::uint64_t x = (tile % across) * tileWidth;
+                const std::uint64_t y = (tile / across) * tileLength;
+                DataStorage::tSetData(image_, IRect{int(x), int(y), int(x + tileWidth), int(y + tileLength)},
+                                      slot.pixels.data() + tileElements * i, stride, format_);
+                const IRect at{int(x / r_), int(y / r_), int((x + tileWidth) / r_), int((y + tileLength) / r_)};
+                DataStorage::tSetData(preview_, at, slot.small.data() + smallElements * i, smallStride, format_);
+                StepProgress(progress_);
+            }
             if (error)
                 std::rethrow_exception(error);
-            const std::uint64_t x = (block % across) * tileWidth;
-            const std::uint64_t y = (block / across) * tileLength;
-            DataStorage::tSetData(image_, IRect{int(x), int(y), int(x + tileWidth), int(y + tileLength)},
-                                  slot.pixels.data(), stride, format_);
-            const IRect at{int(x / r_), int(y / r_), int((x + tileWidth) / r_), int((y + tileLength) / r_)};
-            DataStorage::tSetData(preview_, at, slot.small.data(), smallStride, format_);
-            StepProgress(progress_);
         };
         RunOrderedBlocks<TileSlot>(std::uint32_t(blocks), plan.window, plan.threads, make, decode, commit);
         return true;

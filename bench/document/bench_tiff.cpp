@@ -10,7 +10,8 @@
 // Cases 4 and 5 are compressed: 8-bit RGB strips of 16 rows in LZW with
 // the horizontal predictor, 16-bit RGB 64 x 64 tiles in deflate. The
 // "OursPool" twins decode the strips and tiles on the whole worker pool
-// (their threads counter); libtiff has no such mode and stays on one thread.
+// (their threads counter; uncompressed blocks, a mere copy, stay on the
+// calling thread); libtiff has no such mode and stays on one thread.
 
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"

@@ -6,7 +6,8 @@
 // the layer); libtiff's side opens the file and reads every strip with
 // TIFFReadEncodedStrip into one image buffer. One pinned thread each; the
 // "OursPool" twin decodes the strips on the whole worker pool (its threads
-// counter), against the same one-thread libtiff.
+// counter; these uncompressed strips stay on the calling thread), against
+// the same one-thread libtiff.
 
 #include "BenchApplication.h"
 #include "BenchThreads.h"

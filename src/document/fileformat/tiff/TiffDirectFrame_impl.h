@@ -475,10 +475,12 @@ private:
 // thread in any order to the same samples. (The JPEG codec keeps the
 // tables and frame of earlier strips for strips that lack them, the
 // fax and the rarer codecs stay on the calling thread as well.)
+// Uncompressed blocks stay too: their decode is a copy, so the plane write
+// on the calling thread would set the pace and the workers only add their
+// wake-ups.
 inline bool TiffBlocksIndependent(const TiffFileStruct& f)
 {
     switch (f.compression) {
-    case 1:
     case 5:
     case 8:
     case 32773:

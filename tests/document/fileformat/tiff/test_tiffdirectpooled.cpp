@@ -131,8 +131,12 @@ const Case kCases[] = {
      true, true},
     {"packbits_gray8_strips1", 8, false, 1, PHOTOMETRIC_MINISBLACK, false, 0, 1, 0, COMPRESSION_PACKBITS, 1, false,
      true},
-    {"none_rgbfloat_strips7", 32, true, 3, PHOTOMETRIC_RGB, false, 0, 7, 0, COMPRESSION_NONE, 1, false, true},
-    {"none_gray12_strips5", 12, false, 1, PHOTOMETRIC_MINISBLACK, false, 0, 5, 0, COMPRESSION_NONE, 1, false, true},
+    // Uncompressed blocks are a copy: they stay on the calling thread.
+    {"none_rgbfloat_strips7", 32, true, 3, PHOTOMETRIC_RGB, false, 0, 7, 0, COMPRESSION_NONE, 1, false, false},
+    {"none_gray12_strips5", 12, false, 1, PHOTOMETRIC_MINISBLACK, false, 0, 5, 0, COMPRESSION_NONE, 1, false, false},
+    {"lzw_gray12_strips5", 12, false, 1, PHOTOMETRIC_MINISBLACK, false, 0, 5, 0, COMPRESSION_LZW, 1, false, true},
+    {"deflate_rgbfloat_strips7", 32, true, 3, PHOTOMETRIC_RGB, false, 0, 7, 0, COMPRESSION_ADOBE_DEFLATE, 1, false,
+     true},
     {"lzw_rgb16_planar_strips10", 16, false, 3, PHOTOMETRIC_RGB, true, 0, 10, 0, COMPRESSION_LZW, 2, false, true},
     {"deflate_white8_strips100", 8, false, 1, PHOTOMETRIC_MINISWHITE, false, 0, 100, 0, COMPRESSION_ADOBE_DEFLATE, 1,
      false, true},
@@ -142,7 +146,7 @@ const Case kCases[] = {
      COMPRESSION_ADOBE_DEFLATE, 3, false, true},
     {"packbits_cmyk8_planar_tiles16", 8, false, 4, PHOTOMETRIC_SEPARATED, true, 0, 0, 16, COMPRESSION_PACKBITS, 1,
      false, true},
-    {"none_rgb16_tiles48", 16, false, 3, PHOTOMETRIC_RGB, false, 0, 0, 48, COMPRESSION_NONE, 1, false, true},
+    {"none_rgb16_tiles48", 16, false, 3, PHOTOMETRIC_RGB, false, 0, 0, 48, COMPRESSION_NONE, 1, false, false},
     // JPEG strips may lean on the tables of earlier strips: they stay on the
     // calling thread, and give the same samples all the same.
     {"jpeg_rgb8_strips16", 8, false, 3, PHOTOMETRIC_RGB, false, 0, 16, 0, COMPRESSION_JPEG, 1, false, false},
@@ -284,7 +288,7 @@ TEST(TiffDirectPooled, ADamagedBlockInTheMiddleFailsAsOnOneThread)
     struct Damage {
         const Case* c;
         std::size_t block;
-    } const damages[] = {{&kCases[1], 6}, {&kCases[7], 40}, {&kCases[0], 30}, {&kCases[8], 70}};
+    } const damages[] = {{&kCases[1], 6}, {&kCases[9], 40}, {&kCases[0], 30}, {&kCases[10], 70}, {&kCases[5], 20}};
     for (const Damage& d : damages) {
         QByteArray bytes = Fixture(*d.c);
         const std::uint32_t at = BlockOffset(bytes, d.block);
@@ -343,7 +347,7 @@ TEST(TiffDirectPooled, ADamagedBlockInTheMiddleFailsAsOnOneThread)
 
 TEST(TiffDirectPooled, ACancelStopsAtTheSameStep)
 {
-    for (const Case* c : {&kCases[0], &kCases[5], &kCases[7], &kCases[8]}) {
+    for (const Case* c : {&kCases[0], &kCases[7], &kCases[9], &kCases[10]}) {
         const QByteArray bytes = Fixture(*c);
         for (const Read read : {Read::Full, Read::Preview})
             for (const int after : {1, 3, 40}) {

@@ -503,7 +503,20 @@ PAIRS += [Pair("tiff decode 4000x3000 %s vs libtiff" % name,
                r"BM_TiffDecode_Ours/case:%d/iterations:3/real_time" % c,
                r"BM_TiffDecode_Libtiff/case:%d/iterations:3/real_time" % c, 1, 1)
           for c, name in ((0, "RGB8 strips"), (1, "RGB16 64x64 tiles MM"), (2, "gray12 strips"),
-                          (3, "RGB float32 strips"))]
+                          (3, "RGB float32 strips"), (4, "RGB8 LZW strips"), (5, "RGB16 deflate 64x64 tiles"))]
+# The same with our strips and tiles decoded on the worker pool (its threads
+# counter), libtiff on one thread; and the preview reader (full plane and
+# preview, limit 512) on the pool against its own one-thread run.
+PAIRS += [Pair("tiff decode 4000x3000 %s, pool vs libtiff" % name,
+               r"BM_TiffDecode_OursPool/case:%d/iterations:3/real_time" % c,
+               r"BM_TiffDecode_Libtiff/case:%d/iterations:3/real_time" % c, None, 1)
+          for c, name in ((0, "RGB8 strips"), (1, "RGB16 64x64 tiles MM"), (2, "gray12 strips"),
+                          (3, "RGB float32 strips"), (4, "RGB8 LZW strips"), (5, "RGB16 deflate 64x64 tiles"))]
+PAIRS += [Pair("tiff preview 4000x3000 %s, pool vs one thread" % name,
+               r"BM_TiffPreview_OursPool/case:%d/iterations:3/real_time" % c,
+               r"BM_TiffPreview_Ours/case:%d/iterations:3/real_time" % c, None, 1)
+          for c, name in ((0, "RGB8 strips"), (1, "RGB16 64x64 tiles MM"), (4, "RGB8 LZW strips"),
+                          (5, "RGB16 deflate 64x64 tiles"))]
 
 # Camera RAW files on a 24 MP synthetic DNG: the image info and a 256-pixel
 # thumbnail of the format (LibRaw's development twice, as defined) against
@@ -558,6 +571,10 @@ PAIRS += [Pair("text layer 2000 words full render vs hb-view (process + PNG)",
 PAIRS += [Pair("tiff registry load 4000x3000 RGB%d vs libtiff TIFFReadEncodedStrip" % bits,
                r"BM_TiffFormatLoad_Ours/bits:%d/iterations:3/real_time" % bits,
                r"BM_TiffFormatLoad_Libtiff/bits:%d/iterations:3/real_time" % bits, 1, 1)
+          for bits in (8, 16)]
+PAIRS += [Pair("tiff registry load 4000x3000 RGB%d, pool vs libtiff TIFFReadEncodedStrip" % bits,
+               r"BM_TiffFormatLoad_OursPool/bits:%d/iterations:3/real_time" % bits,
+               r"BM_TiffFormatLoad_Libtiff/bits:%d/iterations:3/real_time" % bits, None, 1)
           for bits in (8, 16)]
 
 # The Lighten and Screen SSE2 rows against their scalar loops (SIMD level 0)

@@ -122,10 +122,10 @@ QString MakeFile(int depth, int compression)
     return path;
 }
 
-void Ours(benchmark::State& state, int depth, int compression)
+void Ours(benchmark::State& state, int depth, int compression, bool single = true)
 {
     const QString path = MakeFile(depth, compression);
-    BenchSupport::OneThread scope;
+    BenchSupport::OneThread scope(single);
     const long before = ResetPeak();
     for (auto _ : state) {
         QFile file(path);
@@ -138,7 +138,7 @@ void Ours(benchmark::State& state, int depth, int compression)
         benchmark::DoNotOptimize(plane.width());
     }
     SetPeak(state, before);
-    BenchSupport::setThreads(state, 1);
+    BenchSupport::setThreads(state, single ? 1 : BenchSupport::ourThreads());
 }
 
 void Magick(benchmark::State& state, int depth, int compression)
@@ -169,6 +169,10 @@ void BM_MagickRead_Rgb8Rle(benchmark::State& s) { Magick(s, 8, 1); }
 void BM_PsdLoadPlane_Rgb16Rle(benchmark::State& s) { Ours(s, 16, 1); }
 void BM_MagickRead_Rgb16Rle(benchmark::State& s) { Magick(s, 16, 1); }
 void BM_PsdLoadPlane_Rgb8Zip(benchmark::State& s) { Ours(s, 8, 2); }
+// The PackBits rows on the whole worker pool (its threads counter);
+// Magick++ stays on one thread.
+void BM_PsdLoadPlane_Rgb8RlePool(benchmark::State& s) { Ours(s, 8, 1, false); }
+void BM_PsdLoadPlane_Rgb16RlePool(benchmark::State& s) { Ours(s, 16, 1, false); }
 void BM_MagickRead_Rgb8Zip(benchmark::State& s) { Magick(s, 8, 2); }
 void BM_PsdLoadPlane_Rgb16Zip(benchmark::State& s) { Ours(s, 16, 2); }
 void BM_MagickRead_Rgb16Zip(benchmark::State& s) { Magick(s, 16, 2); }
@@ -177,6 +181,8 @@ BENCHMARK(BM_MagickRead_Rgb8Rle)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_PsdLoadPlane_Rgb16Rle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MagickRead_Rgb16Rle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PsdLoadPlane_Rgb8Zip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PsdLoadPlane_Rgb8RlePool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PsdLoadPlane_Rgb16RlePool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MagickRead_Rgb8Zip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PsdLoadPlane_Rgb16Zip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MagickRead_Rgb16Zip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

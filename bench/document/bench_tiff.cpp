@@ -7,6 +7,11 @@
 // image buffer. Both read from memory; every pair runs on one pinned thread.
 // The preview readers are timed on the same files with the limit 512 (the
 // loader's thumbnail case): the full plane and the preview in one pass.
+// Cases 4 and 5 are compressed: 8-bit RGB strips of 16 rows in LZW with
+// the horizontal predictor, 16-bit RGB 64 x 64 tiles in deflate. The
+// "OursPool" twins decode the strips and tiles on the whole worker pool
+// (their threads counter; uncompressed blocks, a mere copy, stay on the
+// calling thread); libtiff has no such mode and stays on one thread.
 
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
@@ -39,10 +44,19 @@ namespace {
 constexpr std::uint32_t W = 4000;
 constexpr std::uint32_t H = 3000;
 
-enum Case { Rgb8Strips = 0, Rgb16TilesMM = 1, Gray12Strips = 2, RgbFloatStrips = 3 };
+enum Case {
+    Rgb8Strips = 0,
+    Rgb16TilesMM = 1,
+    Gray12Strips = 2,
+    RgbFloatStrips = 3,
+    Rgb8StripsLzw = 4,
+    Rgb16TilesDeflate = 5
+};
 
-QByteArray WriteCase(Case c)
+QByteArray WriteCase(Case requested)
 {
+    // The compressed cases have the samples of their uncompressed twins.
+    const Case c = requested == Rgb8StripsLzw ? Rgb8Strips : requested == Rgb16TilesDeflate ? Rgb16TilesMM : requested;
     QImage sample(QStringLiteral(ILVEX_SOURCE_DIR "/samples/coffee.png"));
     if (sample.isNull())
         throw std::runtime_error("samples/coffee.png is missing");
@@ -58,7 +72,14 @@ QByteArray WriteCase(Case c)
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, std::uint16_t(channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB));
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, std::uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_NONE));
+    if (requested == Rgb8StripsLzw) {
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_LZW));
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, std::uint16_t(PREDICTOR_HORIZONTAL));
+    } else if (requested == Rgb16TilesDeflate) {
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_ADOBE_DEFLATE));
+    } else {
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_NONE));
+    }
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT,
                  std::uint16_t(c == RgbFloatStrips ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT));
     auto pixel = [&](std::uint32_t x, std::uint32_t y) {
@@ -121,8 +142,9 @@ QByteArray WriteCase(Case c)
 
 const QByteArray& File(int c)
 {
-    static const QByteArray files[] = {WriteCase(Rgb8Strips), WriteCase(Rgb16TilesMM), WriteCase(Gray12Strips),
-                                       WriteCase(RgbFloatStrips)};
+    static const QByteArray files[] = {WriteCase(Rgb8Strips),     WriteCase(Rgb16TilesMM),
+                                       WriteCase(Gray12Strips),   WriteCase(RgbFloatStrips),
+                                       WriteCase(Rgb8StripsLzw), WriteCase(Rgb16TilesDeflate)};
     return files[c];
 }
 
@@ -200,11 +222,11 @@ void LibtiffDecode(const QByteArray& file, std::vector<std::uint8_t>& image)
 }
 
 // state.range(0): the case.
-void BM_TiffDecode_Ours(benchmark::State& state)
+void OursDecode(benchmark::State& state, bool single)
 {
     BenchSupport::ensureApplication();
     const QByteArray& file = File(int(state.range(0)));
-    BenchSupport::OneThread one;
+    BenchSupport::OneThread one(single);
     for (auto _ : state) {
         QByteArray data = file;
         QBuffer buffer(&data);
@@ -216,11 +238,27 @@ void BM_TiffDecode_Ours(benchmark::State& state)
         tiff.ReadScaled(plane, 1, nullptr);
         benchmark::DoNotOptimize(plane.width());
     }
-    BenchSupport::setThreads(state, 1);
+    BenchSupport::setThreads(state, single ? 1 : BenchSupport::ourThreads());
+}
+
+void BM_TiffDecode_Ours(benchmark::State& state)
+{
+    OursDecode(state, true);
 }
 BENCHMARK(BM_TiffDecode_Ours)
     ->ArgNames({"case"})
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_TiffDecode_OursPool(benchmark::State& state)
+{
+    OursDecode(state, false);
+}
+BENCHMARK(BM_TiffDecode_OursPool)
+    ->ArgNames({"case"})
+    ->DenseRange(0, 5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -238,16 +276,16 @@ void BM_TiffDecode_Libtiff(benchmark::State& state)
 }
 BENCHMARK(BM_TiffDecode_Libtiff)
     ->ArgNames({"case"})
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
 
-void BM_TiffPreview_Ours(benchmark::State& state)
+void OursPreview(benchmark::State& state, bool single)
 {
     BenchSupport::ensureApplication();
     const QByteArray& file = File(int(state.range(0)));
-    BenchSupport::OneThread one;
+    BenchSupport::OneThread one(single);
     for (auto _ : state) {
         QByteArray data = file;
         QBuffer buffer(&data);
@@ -259,11 +297,27 @@ void BM_TiffPreview_Ours(benchmark::State& state)
         tiff.ReadWithPreview(plane, preview, 512, nullptr);
         benchmark::DoNotOptimize(preview.width());
     }
-    BenchSupport::setThreads(state, 1);
+    BenchSupport::setThreads(state, single ? 1 : BenchSupport::ourThreads());
+}
+
+void BM_TiffPreview_Ours(benchmark::State& state)
+{
+    OursPreview(state, true);
 }
 BENCHMARK(BM_TiffPreview_Ours)
     ->ArgNames({"case"})
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_TiffPreview_OursPool(benchmark::State& state)
+{
+    OursPreview(state, false);
+}
+BENCHMARK(BM_TiffPreview_OursPool)
+    ->ArgNames({"case"})
+    ->DenseRange(0, 5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

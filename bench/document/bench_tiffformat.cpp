@@ -4,7 +4,10 @@
 // from the file on disk to a document (file check, directories, the pixel
 // read with the same-pass thumbnail preview, profile, metadata, mask search,
 // the layer); libtiff's side opens the file and reads every strip with
-// TIFFReadEncodedStrip into one image buffer. One pinned thread each.
+// TIFFReadEncodedStrip into one image buffer. One pinned thread each; the
+// "OursPool" twin decodes the strips on the whole worker pool (its threads
+// counter; these uncompressed strips stay on the calling thread), against
+// the same one-thread libtiff.
 
 #include "BenchApplication.h"
 #include "BenchThreads.h"
@@ -86,22 +89,39 @@ const QString& File(int bits)
 }
 
 // state.range(0): bits per sample.
-void BM_TiffFormatLoad_Ours(benchmark::State& state)
+void OursLoad(benchmark::State& state, bool single)
 {
     BenchSupport::ensureApplication();
     const QString& path = File(int(state.range(0)));
     FileFormatManager manager(false, false, false, true, false);
     manager.SetQuiet(true);
-    BenchSupport::OneThread one;
+    BenchSupport::OneThread one(single);
     for (auto _ : state) {
         DocumentList documents;
         if (!manager.Load(path, documents, nullptr))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(documents.items.size());
     }
-    BenchSupport::setThreads(state, 1);
+    BenchSupport::setThreads(state, single ? 1 : BenchSupport::ourThreads());
+}
+
+void BM_TiffFormatLoad_Ours(benchmark::State& state)
+{
+    OursLoad(state, true);
 }
 BENCHMARK(BM_TiffFormatLoad_Ours)
+    ->ArgNames({"bits"})
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_TiffFormatLoad_OursPool(benchmark::State& state)
+{
+    OursLoad(state, false);
+}
+BENCHMARK(BM_TiffFormatLoad_OursPool)
     ->ArgNames({"bits"})
     ->Arg(8)
     ->Arg(16)

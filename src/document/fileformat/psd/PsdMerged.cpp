@@ -13,12 +13,15 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/codecs/CodecBytes.h"
+#include "document/fileformat/framework/OrderedBlocks.h"
 #include "document/fileformat/framework/RowBandWriter.h"
 #include "document/fileformat/stream/BaseCodec.h"
+#include "document/fileformat/stream/DeviceBytes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat {
@@ -113,6 +116,149 @@ std::int64_t UnpackRow(PsdFileStruct& s, std::uint8_t* out, std::int64_t n, std:
         pos += k;
     }
     return finish(n);
+}
+
+// UnpackRow on the bytes of the whole device in memory, from position at:
+// the same result, and at moved to where UnpackRow leaves the stream. With
+// every byte up to the bound at hand, UnpackRow's reads never come short,
+// so the row depends on the bytes and the start alone.
+std::int64_t UnpackRowAt(const std::uint8_t* data, std::int64_t size, std::int64_t& at, std::uint8_t* out,
+                         std::int64_t n, std::int64_t end)
+{
+    const std::int64_t stop = end < 0 ? size : std::min(end, size);
+    std::int64_t pos = 0;
+    while (pos < n) {
+        if (at >= stop)
+            return end >= 0 && stop == end ? kDamagedRow : pos;
+        const auto header = std::int8_t(data[at]);
+        ++at;
+        if (header == -128)
+            continue;
+        const std::int64_t k = header >= 0 ? header + 1 : 1 - header;
+        const std::int64_t bytes = header >= 0 ? k : 1;
+        if (k > n - pos)
+            return kDamagedRow;
+        if (bytes > stop - at)
+            return stop == end ? kDamagedRow : pos;
+        if (header >= 0)
+            std::memcpy(out + pos, data + at, std::size_t(k));
+        else
+            std::memset(out + pos, data[at], std::size_t(k));
+        at += bytes;
+        pos += k;
+    }
+    return n;
+}
+
+// UnpackSamples on the bytes in memory (UnpackRowAt), samples swapped as the
+// stream's byte order asks.
+std::int64_t UnpackSamplesAt(const std::uint8_t* data, std::int64_t size, bool littleEndian, std::int64_t& at,
+                             std::uint8_t* out, std::int64_t count, int width, std::int64_t end)
+{
+    const std::int64_t got = UnpackRowAt(data, size, at, out, count * width, end);
+    if (got == kDamagedRow)
+        return kDamagedRow;
+    if (width > 1 && !littleEndian)
+        Codecs::ReverseElements(out, got / width, width);
+    return got / width;
+}
+
+// PackBits rows decoded on the worker pool. Each row is decoded from where
+// the row-count table says it starts; the calling thread takes a row in
+// order only when that start is where the row before it really ended (else
+// it decodes the row itself from there), so a table that lies changes
+// nothing but the speed. Rows go in blocks of 64; a block ends early at a
+// short or damaged row, as the reader does.
+class PooledPackBitsRows {
+public:
+    static constexpr std::uint32_t kBlockRows = 64;
+
+    struct Row {
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+        std::int64_t got = 0;
+    };
+    struct Slot {
+        std::vector<std::uint8_t> bytes;
+        std::vector<Row> rows;
+    };
+
+    // rows rows of count samples of width bytes; the first starts at first,
+    // the table's counts (entryBytes wide) at table. end bounds the reads
+    // as in UnpackRow.
+    PooledPackBitsRows(const DeviceBytes& bytes, bool littleEndian, std::int64_t table, int entryBytes,
+                       std::uint64_t rows, std::int64_t first, std::int64_t count, int width, std::int64_t end)
+        : bytes_(bytes), little_(littleEndian), count_(count), width_(width), end_(end),
+          rowBytes_(std::size_t(count) * std::size_t(width) + 4)
+    {
+        starts_.resize(rows);
+        std::int64_t at = first;
+        const std::uint8_t* data = bytes.Data();
+        for (std::uint64_t i = 0; i < rows; ++i) {
+            starts_[i] = at;
+            std::uint32_t v = 0;
+            const std::int64_t entry = table + std::int64_t(i) * entryBytes;
+            for (int b = 0; b < entryBytes; ++b) {
+                const std::uint32_t byte = entry + b < bytes.Size() ? data[entry + b] : 0;
+                v = littleEndian ? v | (byte << (8 * b)) : (v << 8) | byte;
+            }
+            at += v;
+        }
+    }
+
+    std::uint32_t Blocks() const { return std::uint32_t((starts_.size() + kBlockRows - 1) / kBlockRows); }
+    std::uint64_t FirstRow(std::uint32_t block) const { return std::uint64_t(block) * kBlockRows; }
+    std::uint64_t RowsIn(std::uint32_t block) const
+    {
+        return std::min<std::uint64_t>(kBlockRows, starts_.size() - FirstRow(block));
+    }
+
+    void Decode(std::uint32_t block, Slot& slot) const
+    {
+        const std::uint64_t rows = RowsIn(block);
+        slot.bytes.resize(rowBytes_ * rows);
+        slot.rows.clear();
+        for (std::uint64_t j = 0; j < rows; ++j) {
+            Row row;
+            row.start = row.end = starts_[FirstRow(block) + j];
+            row.got = UnpackSamplesAt(bytes_.Data(), bytes_.Size(), little_, row.end, slot.bytes.data() + rowBytes_ * j,
+                                      count_, width_, end_);
+            slot.rows.push_back(row);
+            if (row.got == kDamagedRow || row.got < count_)
+                break;
+        }
+    }
+
+    // Row j of a decoded block into out (rowBytes wide) for a row that the
+    // stream reaches at at: the block's row when it started there, else
+    // decoded here. at moves to the row's end; the samples or kDamagedRow.
+    std::int64_t Take(const Slot& slot, std::uint64_t j, std::int64_t& at, std::uint8_t* out) const
+    {
+        if (j < slot.rows.size() && slot.rows[j].start == at) {
+            std::memcpy(out, slot.bytes.data() + rowBytes_ * j, rowBytes_);
+            at = slot.rows[j].end;
+            return slot.rows[j].got;
+        }
+        return UnpackSamplesAt(bytes_.Data(), bytes_.Size(), little_, at, out, count_, width_, end_);
+    }
+
+private:
+    const DeviceBytes& bytes_;
+    bool little_;
+    std::int64_t count_;
+    int width_;
+    std::int64_t end_;
+    std::size_t rowBytes_;
+    std::vector<std::int64_t> starts_;
+};
+
+// Threads for a pooled PackBits read of so many bytes, 1 to stay on this
+// thread.
+unsigned PackBitsThreads(const DeviceBytes& bytes, std::uint64_t rows, std::uint64_t rowBytes)
+{
+    if (!bytes.Valid() || rows < 2 * PooledPackBitsRows::kBlockRows || rows * rowBytes < (std::uint64_t(1) << 20))
+        return 1;
+    return OrderedBlockThreads();
 }
 
 // A PackBits row of count samples of width bytes, in host order; the
@@ -222,6 +368,65 @@ void FillOpaque(DataStorage::PixelPlane& plane, ChannelId id)
     DataStorage::fillRect(*channel, IRect(0, 0, channel->width(), channel->height()), value);
 }
 
+// The rows of a PackBits layer channel decoded on the worker pool, taken in
+// order as ReadChannel's loop takes them: 1 when every row was whole, 0 when
+// a short or damaged row ended the channel (the rows up to it written), -1
+// when the read stays on this thread. "Canceled by user" leaves it.
+int ReadChannelPooled(PsdFileStruct& s, DataStorage::DataChannel& channel, std::int64_t tableStart, std::uint32_t w,
+                      std::uint32_t h, int es, std::uint16_t depth, bool invert, std::int64_t end)
+{
+    if (OrderedBlockThreads() < 2)
+        return -1;
+    const DeviceBytes bytes(s.Device());
+    const std::size_t rowBytes = std::size_t(w) * std::size_t(es);
+    const unsigned threads = PackBitsThreads(bytes, h, rowBytes);
+    if (threads < 2)
+        return -1;
+    std::int64_t at = s.Pos();
+    const PooledPackBitsRows pooled(bytes, s.IsLittleEndian(), tableStart, s.IsPsb() ? 4 : 2, h, at, w, es, end);
+    std::vector<std::uint8_t> row(rowBytes + 4, 0);
+    std::vector<std::uint8_t> band(rowBytes * PooledPackBitsRows::kBlockRows + 4, 0);
+    struct ShortChannel {};
+    auto commit = [&](std::uint32_t block, PooledPackBitsRows::Slot& slot, const std::exception_ptr& error) {
+        if (error)
+            std::rethrow_exception(error);
+        const std::uint64_t first = pooled.FirstRow(block);
+        auto write = [&](std::uint64_t rows) {
+            DataStorage::setData(channel, IRect(0, int(first), int(w), int(first + rows)), band.data(),
+                                 unsigned(rowBytes));
+        };
+        const std::uint64_t rows = pooled.RowsIn(block);
+        for (std::uint64_t j = 0; j < rows; ++j) {
+            const std::int64_t got = pooled.Take(slot, j, at, row.data());
+            if (got < std::int64_t(w)) {
+                const std::size_t keep = std::size_t(std::max<std::int64_t>(got, 0)) * std::size_t(es);
+                std::memset(row.data() + keep, 0, row.size() - keep);
+            }
+            ConvertRow(depth, row.data(), band.data() + rowBytes * j, w, 1, invert);
+            s.Seek(at);
+            if (got < std::int64_t(w)) {
+                write(j + 1);
+                throw ShortChannel{};
+            }
+            try {
+                s.Progress().Update();
+            } catch (...) {
+                write(j + 1);
+                throw;
+            }
+        }
+        write(rows);
+    };
+    try {
+        RunOrderedBlocks<PooledPackBitsRows::Slot>(
+            pooled.Blocks(), 2 * threads, threads, [] { return 0; },
+            [&](std::uint32_t block, int, PooledPackBitsRows::Slot& slot) { pooled.Decode(block, slot); }, commit);
+    } catch (const ShortChannel&) {
+        return 0;
+    }
+    return 1;
+}
+
 } // namespace
 
 std::uint32_t PsdPreviewFactor(std::uint32_t w, std::uint32_t h, std::uint32_t limit)
@@ -254,6 +459,7 @@ public:
         packBits_ = compression == 1;
         const std::uint64_t w = s.width, h = s.height;
         if (compression == 1) {
+            tableStart_ = s.Pos();
             const std::int64_t table = std::int64_t(h * s.channelCount * (s.IsPsb() ? 4 : 2));
             // The count table must lie inside the file.
             if (table > s.Size() - s.Pos() || !s.Skip(table))
@@ -355,6 +561,8 @@ private:
         const std::uint32_t w = s.width, h = s.height;
         const std::uint32_t tw = ReducedSide(w, r_);
         const std::uint32_t pw = ReducedSide(w, g_);
+        if (packBits_ && ReadPlanarPooled(targets))
+            return alpha;
         for (std::size_t k = 0; k < targets.size(); ++k) {
             const ChannelId id = targets[k];
             const bool invert = s.colorSpace == 3 && id != ChannelId_Alpha;
@@ -380,6 +588,79 @@ private:
                 ThrowShort();
         }
         return alpha;
+    }
+
+    // The PackBits channels with their rows decoded on the worker pool; the
+    // calling thread takes them in file order and does with each what the
+    // loop of ReadPlanar does. False when the read stays on this thread.
+    bool ReadPlanarPooled(const std::vector<ChannelId>& targets)
+    {
+        PsdFileStruct& s = s_;
+        const std::uint32_t w = s.width, h = s.height;
+        const std::uint64_t rows = std::uint64_t(h) * targets.size();
+        if (OrderedBlockThreads() < 2)
+            return false;
+        const DeviceBytes bytes(s.Device());
+        const unsigned threads = PackBitsThreads(bytes, rows, rowBytes_);
+        if (threads < 2)
+            return false;
+        const int width = s.depth == 1 ? 1 : s.depth / 8;
+        const std::int64_t want = s.depth == 1 ? std::int64_t(rowBytes_) : std::int64_t(w);
+        std::int64_t at = s.Pos();
+        const PooledPackBitsRows pooled(bytes, s.IsLittleEndian(), tableStart_, s.IsPsb() ? 4 : 2, rows, at, want,
+                                        width, -1);
+        const auto type = DataStorage::ChannelType(s.channelType);
+        const std::uint32_t tw = ReducedSide(w, r_);
+        const std::uint32_t pw = ReducedSide(w, g_);
+        std::unique_ptr<RowBandWriter> target;
+        std::unique_ptr<RowBandWriter> preview;
+        bool invert = false;
+        auto commit = [&](std::uint32_t block, PooledPackBitsRows::Slot& slot, const std::exception_ptr& error) {
+            if (error)
+                std::rethrow_exception(error);
+            const std::uint64_t first = pooled.FirstRow(block);
+            for (std::uint64_t j = 0; j < pooled.RowsIn(block); ++j) {
+                const std::uint64_t g = first + j;
+                const std::size_t k = std::size_t(g / h);
+                const std::uint32_t y = std::uint32_t(g % h);
+                if (y == 0) {
+                    const ChannelId id = targets[k];
+                    invert = s.colorSpace == 3 && id != ChannelId_Alpha;
+                    target = std::make_unique<RowBandWriter>(plane_, DataStorage::PixelFormat(1u << id, type));
+                    if (preview_)
+                        preview = std::make_unique<RowBandWriter>(*preview_, DataStorage::PixelFormat(1u << id, type));
+                }
+                std::int64_t got = pooled.Take(slot, j, at, row_.data());
+                if (got == kDamagedRow) {
+                    damaged_ = true;
+                    got = 0;
+                }
+                if (got < want) {
+                    short_ = true;
+                    const std::size_t keep = std::size_t(got) * std::size_t(width);
+                    std::memset(row_.data() + std::min(keep, row_.size()), 0, row_.size() - std::min(keep, row_.size()));
+                }
+                if (y % r_ == 0)
+                    ConvertRow(s.depth, row_.data(), target->Row(int(y / r_)), tw, r_, invert);
+                if (preview && y % g_ == 0)
+                    ConvertRow(s.depth, row_.data(), preview->Row(int(y / g_)), pw, g_, invert);
+                s.Seek(at);
+                if (!short_)
+                    s.Progress().Update();
+                if (short_ || y + 1 == h) {
+                    target->Flush();
+                    if (preview)
+                        preview->Flush();
+                    // What was stored stays; the rest of the file is missing.
+                    if (short_)
+                        ThrowShort();
+                }
+            }
+        };
+        RunOrderedBlocks<PooledPackBitsRows::Slot>(
+            pooled.Blocks(), 2 * threads, threads, [] { return 0; },
+            [&](std::uint32_t block, int, PooledPackBitsRows::Slot& slot) { pooled.Decode(block, slot); }, commit);
+        return true;
     }
 
     // One pass over the index channel: palette colours, and the alpha of
@@ -448,6 +729,7 @@ private:
     std::vector<std::uint8_t> row_;
     bool short_ = false;
     bool packBits_ = false;
+    std::int64_t tableStart_ = 0;
     bool damaged_ = false;
 };
 
@@ -493,12 +775,14 @@ bool PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id, std::
     const std::uint16_t depth =
         type == DataStorage::ChannelType_UInt16 ? 16 : type == DataStorage::ChannelType_Float ? 32 : 8;
     std::uint16_t compression = 0;
+    std::int64_t tableStart = 0;
     std::vector<std::uint8_t> row, converted;
     try {
         compression = ReadWord();
         SetCompression(compression);
         const std::int64_t left = (end < 0 ? Size() : std::min(end, Size())) - Pos();
         if (compression == 1) {
+            tableStart = Pos();
             const std::int64_t table = std::int64_t(std::uint64_t(h) * (IsPsb() ? 4 : 2));
             if (table > left || !Skip(table))
                 return false;
@@ -511,6 +795,11 @@ bool PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id, std::
         converted.assign(row.size(), 0);
     } catch (...) {
         return false;
+    }
+    if (compression == 1) {
+        const int pooled = ReadChannelPooled(*this, channel, tableStart, w, h, es, depth, invert, end);
+        if (pooled >= 0)
+            return pooled == 1;
     }
     for (std::uint32_t y = 0; y < h; ++y) {
         std::int64_t got = 0;

@@ -37,9 +37,11 @@
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/framework/OrderedBlocks.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/stream/BaseCodec.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/stream/DeviceBytes.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 #include "document/fileformat/tiff/TiffPredictor.h"
 #include "document/fileformat/tiff/TiffSampleRuns.h"
@@ -56,6 +58,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -390,6 +394,14 @@ public:
         file_.blockRow = std::int32_t(rowsPerStrip_);
     }
 
+    // Restarts at strip or tile number block of the offsets list: the next
+    // strip row read opens it (a pooled reader's first block).
+    void StartAt(std::uint32_t block)
+    {
+        file_.nextBlock = block;
+        file_.blockRow = std::int32_t(rowsPerStrip_);
+    }
+
     void ReadRow() { ReadRowInto(raw_.data()); }
 
     // A strip row decoded straight into a buffer of RowElements() elements
@@ -458,6 +470,105 @@ private:
     std::vector<std::uint8_t> scratch_;
 };
 
+// Compressions whose codecs start afresh at every strip or tile, with no
+// state carried over from the block before: their blocks decode on any
+// thread in any order to the same samples. (The JPEG codec keeps the
+// tables and frame of earlier strips for strips that lack them, the
+// fax and the rarer codecs stay on the calling thread as well.)
+// Uncompressed blocks stay too: their decode is a copy, so the plane write
+// on the calling thread would set the pace and the workers only add their
+// wake-ups.
+inline bool TiffBlocksIndependent(const TiffFileStruct& f)
+{
+    switch (f.compression) {
+    case 5:
+    case 8:
+    case 32773:
+    case 32946:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes of decoded blocks a pooled read keeps in flight at most.
+inline constexpr std::size_t kPooledBytes = std::size_t(48) << 20;
+// About the bytes of one pooled block of tiles.
+inline constexpr std::size_t kTileGroupBytes = std::size_t(256) << 10;
+
+// Threads and slots for blocks of blockBytes each; false when the read
+// stays on the calling thread (one thread, a single block, or blocks too
+// large to keep two of them in flight).
+struct PoolPlan {
+    unsigned threads = 1;
+    std::uint32_t window = 1;
+};
+
+inline bool PlanPool(const TiffFileStruct& file, const DeviceBytes& bytes, std::size_t blockBytes,
+                     std::uint64_t blocks, PoolPlan& plan)
+{
+    if (!bytes.Valid() || !TiffBlocksIndependent(file) || blocks < 2 || blockBytes == 0)
+        return false;
+    plan.threads = OrderedBlockThreads();
+    if (plan.threads < 2)
+        return false;
+    const std::uint64_t byBytes = kPooledBytes / blockBytes;
+    plan.window = std::uint32_t(std::min<std::uint64_t>({std::uint64_t(2) * plan.threads, byBytes, blocks}));
+    return plan.window >= 2;
+}
+
+// One thread's own stream over the file's bytes, with its codec and raw
+// buffer: the directory of the calling thread's structure, positioned per
+// block.
+template <class D>
+struct PooledChunks {
+    DeviceView view;
+    TiffFileStruct file;
+    std::optional<ChunkReader<D>> chunks;
+
+    PooledChunks(const DeviceBytes& bytes, const TiffFileStruct& main, bool tiles)
+        : view(bytes), file(view.Device(), main.ByteOrder())
+    {
+        file.AdoptDirectory(main);
+        file.SetupCodec();
+        chunks.emplace(file);
+        if (tiles)
+            chunks->SizeForTiles();
+        else
+            chunks->SizeForRows();
+    }
+};
+
+// Copies a pooled reader's strip and row counters out when its block ends,
+// read or failed: the calling thread's structure takes them at the commit,
+// so that it is left where a read on one thread would have left it.
+struct KeepCounters {
+    const TiffFileStruct& file;
+    std::uint32_t& nextBlock;
+    std::int32_t* blockRow;
+    ~KeepCounters()
+    {
+        nextBlock = file.nextBlock;
+        if (blockRow)
+            *blockRow = file.blockRow;
+    }
+};
+
+// The pixel format that writes only the slots a pass filled: the others are
+// padding, so a planar pass needs no read back of the plane.
+inline DataStorage::PixelFormat PassFormat(const DataStorage::PixelFormat& format, int from, int to)
+{
+    DataStorage::PixelFormat::Entry entries[DataStorage::PixelFormat::MaxEntries + 1];
+    const int n = format.count();
+    for (int i = 0; i < n; ++i) {
+        entries[i] = format.entry(i);
+        if (i < from || i >= to)
+            entries[i].id = ChannelId(0);
+    }
+    entries[n].id = ChannelId(-1);
+    return DataStorage::PixelFormat(entries);
+}
+
 template <class D>
 class DirectFrame {
 public:
@@ -518,8 +629,125 @@ private:
     static constexpr std::uint32_t kBandRows = 64;
     static constexpr std::size_t kBandBytes = std::size_t(8) << 20;
 
+    // The slots pass fills: one for a planar pass that keeps the others,
+    // all of them otherwise.
+    DataStorage::PixelFormat WriteFormat(int pass) const
+    {
+        if (!ReadsBack(pass))
+            return format_;
+        const int slot = filler_.palette ? slots_ - 1 : pass;
+        return PassFormat(format_, slot, slot + 1);
+    }
+
+    // A pooled block of strip rows: the output rows it filled and the rows
+    // whose progress step was reached.
+    struct StripSlot {
+        std::vector<Out> pixels;
+        std::uint32_t filled = 0;
+        std::uint32_t stepped = 0;
+        // The strip and row counters where the block's reads stopped.
+        std::uint32_t nextBlock = 0;
+        std::int32_t blockRow = 0;
+    };
+
+    // Strips on the pool: blocks of whole strips holding at least 64 output
+    // rows each (rows of whole strips, so that every block starts at a
+    // strip), decoded row by row exactly as the calling thread would, and
+    // written in file order.
+    bool RunStripsPooled(int passes)
+    {
+        const std::uint32_t rowsPerStrip = file_.rowsPerStrip ? file_.rowsPerStrip : file_.imageLength;
+        const std::uint32_t stripsPerBlock = std::max<std::uint32_t>(1, (kBandRows + rowsPerStrip - 1) / rowsPerStrip);
+        // Output rows of a block; a multiple of the strip height, so block
+        // b starts at source row b x rows x r, a strip's first row.
+        const std::uint64_t blockRows64 = std::uint64_t(stripsPerBlock) * rowsPerStrip;
+        if (blockRows64 >= h_)
+            return false;
+        const std::uint32_t blockRows = std::uint32_t(blockRows64);
+        const std::size_t rowElements = std::size_t(slots_) * w_;
+        const std::uint32_t blocksPerPass = (h_ + blockRows - 1) / blockRows;
+        const std::uint64_t blocks = std::uint64_t(blocksPerPass) * std::uint64_t(passes);
+        const std::size_t blockBytes = rowElements * blockRows * sizeof(Out);
+        // One thread, or a codec with state across blocks: no mapping made.
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_))
+            return false;
+        const DeviceBytes bytes(file_.Device());
+        PoolPlan plan;
+        if (blocks > std::uint64_t(UINT32_MAX) || !PlanPool(file_, bytes, blockBytes, blocks, plan))
+            return false;
+        const std::uint64_t stripsPerPlane = (std::uint64_t(file_.imageLength) + rowsPerStrip - 1) / rowsPerStrip;
+        const ProgressScope scope(progress_, ProgressTotal(h_));
+        const unsigned stride = unsigned(rowElements * sizeof(Out));
+        auto rowsOf = [&](std::uint32_t block, int& pass, std::uint32_t& y0, std::uint32_t& y1) {
+            pass = planar_ ? int(block / blocksPerPass) : 0;
+            y0 = (block % blocksPerPass) * blockRows;
+            y1 = std::min(h_, y0 + blockRows);
+        };
+        auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, false); };
+        auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, StripSlot& slot) {
+            const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, &slot.blockRow};
+            int pass;
+            std::uint32_t y0, y1;
+            rowsOf(block, pass, y0, y1);
+            ChunkReader<D>& chunks = *context->chunks;
+            // Rows that need no conversion are decoded into the block itself.
+            const bool direct = filler_.CopiesRows() && chunks.RowElements() == rowElements;
+            slot.filled = 0;
+            slot.stepped = 0;
+            slot.pixels.resize(rowElements * blockRows);
+            chunks.StartAt(std::uint32_t(std::uint64_t(planar_ ? pass : 0) * stripsPerPlane +
+                                         std::uint64_t(y0) * r_ / rowsPerStrip));
+            for (std::uint32_t y = y0; y < y1; ++y) {
+                Out* row = slot.pixels.data() + rowElements * (y - y0);
+                bool decoded = false;
+                if constexpr (std::is_same_v<Raw, Out>)
+                    if (direct) {
+                        chunks.ReadRowInto(row);
+                        decoded = true;
+                    }
+                if (!decoded) {
+                    chunks.ReadRow();
+                    filler_.Fill(chunks.Buffer(), pass, 0, 0, w_, row);
+                }
+                ++slot.filled;
+                if (y + 1 < h_)
+                    for (unsigned skip = 1; skip < r_; ++skip)
+                        chunks.ReadRow();
+                ++slot.stepped;
+            }
+        };
+        auto commit = [&](std::uint32_t block, StripSlot& slot, const std::exception_ptr& error) {
+            file_.nextBlock = slot.nextBlock;
+            file_.blockRow = slot.blockRow;
+            int pass;
+            std::uint32_t y0, y1;
+            rowsOf(block, pass, y0, y1);
+            const DataStorage::PixelFormat format = WriteFormat(pass);
+            auto write = [&](std::uint32_t rows) {
+                if (rows)
+                    DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), slot.pixels.data(),
+                                          stride, format);
+            };
+            for (std::uint32_t j = 0; j < slot.stepped; ++j) {
+                try {
+                    StepProgress(progress_);
+                } catch (...) {
+                    write(j + 1);
+                    throw;
+                }
+            }
+            write(slot.filled);
+            if (error)
+                std::rethrow_exception(error);
+        };
+        RunOrderedBlocks<StripSlot>(std::uint32_t(blocks), plan.window, plan.threads, make, decode, commit);
+        return true;
+    }
+
     void RunStrips(int passes)
     {
+        if (RunStripsPooled(passes))
+            return;
         chunks_.SizeForRows();
         const std::size_t rowElements = std::size_t(slots_) * w_;
         const std::uint32_t band = std::uint32_t(
@@ -575,8 +803,111 @@ private:
     // pixel is still the top-left source pixel of its block, as in strips.
     std::uint32_t ReducedStart(std::uint64_t source) const { return std::uint32_t((source + r_ - 1) / r_); }
 
+    // Where tile t of a pass lands in the reduced grid; false for a tile
+    // with no reduced pixel.
+    bool TileTarget(std::uint64_t tx, std::uint64_t ty, std::uint32_t& x0, std::uint32_t& x1, std::uint32_t& y0,
+                    std::uint32_t& y1) const
+    {
+        x0 = ReducedStart(tx * file_.tileWidth);
+        x1 = std::min(ReducedStart((tx + 1) * file_.tileWidth), w_);
+        y0 = ReducedStart(ty * file_.tileLength);
+        y1 = std::min(ReducedStart((ty + 1) * file_.tileLength), h_);
+        return x1 > x0 && y1 > y0;
+    }
+
+    // The rows of one decoded tile into a buffer of its reduced width.
+    void FillTile(const std::vector<Raw>& raw, int pass, std::uint64_t tx, std::uint64_t ty, std::uint32_t x0,
+                  std::uint32_t x1, std::uint32_t y0, std::uint32_t y1, Out* out) const
+    {
+        const std::uint32_t tileWidth = file_.tileWidth;
+        const std::uint32_t sampleStride = planar_ ? 1 : file_.samplesPerPixel;
+        const std::uint32_t width = x1 - x0;
+        const std::uint32_t lead = std::uint32_t(std::uint64_t(x0) * r_ - tx * tileWidth);
+        for (std::uint32_t y = y0; y < y1; ++y) {
+            const std::uint64_t row = std::uint64_t(y) * r_ - ty * file_.tileLength;
+            filler_.Fill(raw, pass, row * tileWidth * sampleStride, lead, width,
+                         out + std::size_t(y - y0) * width * slots_);
+        }
+    }
+
+    // A pooled block of consecutive tiles: the pixels of each, and how
+    // many were read before the block ended (all, or up to a failure).
+    struct TileSlot {
+        std::vector<Out> pixels;
+        std::uint32_t decoded = 0;
+        std::uint32_t nextBlock = 0;
+    };
+
+    // Tiles on the pool, a few consecutive ones per block (so that a block
+    // is worth a thread's wake-up), each written in file order.
+    bool RunTilesPooled(int passes)
+    {
+        const std::uint32_t maxWidth = (file_.tileWidth + r_ - 1) / r_;
+        const std::uint32_t maxLength = (file_.tileLength + r_ - 1) / r_;
+        const std::uint64_t across = std::uint64_t(file_.TilesAcross());
+        const std::uint64_t perPlane = across * std::uint64_t(file_.TilesDown());
+        const std::uint64_t tiles = perPlane * std::uint64_t(passes);
+        const std::size_t tileElements = std::size_t(slots_) * maxWidth * maxLength;
+        // One thread, or a codec with state across blocks: no mapping made.
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_) ||
+            tiles > std::uint64_t(UINT32_MAX))
+            return false;
+        const std::size_t tileBytes = tileElements * sizeof(Out) + std::size_t(file_.RawTileBytes());
+        const std::uint32_t group = std::uint32_t(std::clamp<std::size_t>(kTileGroupBytes / tileBytes, 1, 64));
+        const std::uint64_t blocks = (tiles + group - 1) / group;
+        const DeviceBytes bytes(file_.Device());
+        PoolPlan plan;
+        if (!PlanPool(file_, bytes, tileBytes * group, blocks, plan))
+            return false;
+        const ProgressScope scope(progress_, ProgressTotal(std::int64_t(perPlane)));
+        auto tilesIn = [&](std::uint32_t block) {
+            return std::uint32_t(std::min<std::uint64_t>(group, tiles - std::uint64_t(block) * group));
+        };
+        auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, true); };
+        auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, TileSlot& slot) {
+            const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, nullptr};
+            ChunkReader<D>& chunks = *context->chunks;
+            slot.decoded = 0;
+            slot.pixels.resize(tileElements * group);
+            const std::uint32_t first = block * group;
+            chunks.StartAt(first);
+            for (std::uint32_t i = 0; i < tilesIn(block); ++i) {
+                const std::uint32_t tile = first + i;
+                const int pass = int(tile / perPlane);
+                const std::uint64_t t = tile % perPlane;
+                chunks.ReadTile();
+                std::uint32_t x0, x1, y0, y1;
+                if (TileTarget(t % across, t / across, x0, x1, y0, y1))
+                    FillTile(chunks.Buffer(), pass, t % across, t / across, x0, x1, y0, y1,
+                             slot.pixels.data() + tileElements * i);
+                ++slot.decoded;
+            }
+        };
+        auto commit = [&](std::uint32_t block, TileSlot& slot, const std::exception_ptr& error) {
+            file_.nextBlock = slot.nextBlock;
+            for (std::uint32_t i = 0; i < slot.decoded; ++i) {
+                const std::uint32_t tile = block * group + i;
+                const int pass = int(tile / perPlane);
+                const std::uint64_t t = tile % perPlane;
+                std::uint32_t x0, x1, y0, y1;
+                if (TileTarget(t % across, t / across, x0, x1, y0, y1)) {
+                    const unsigned stride = unsigned(slots_ * (x1 - x0) * sizeof(Out));
+                    DataStorage::tSetData(plane_, IRect{int(x0), int(y0), int(x1), int(y1)},
+                                          slot.pixels.data() + tileElements * i, stride, WriteFormat(pass));
+                }
+                StepProgress(progress_);
+            }
+            if (error)
+                std::rethrow_exception(error);
+        };
+        RunOrderedBlocks<TileSlot>(std::uint32_t(blocks), plan.window, plan.threads, make, decode, commit);
+        return true;
+    }
+
     void RunTiles(int passes)
     {
+        if (RunTilesPooled(passes))
+            return;
         const std::uint32_t tileWidth = file_.tileWidth;
         const std::uint32_t tileLength = file_.tileLength;
         const std::uint32_t maxWidth = (tileWidth + r_ - 1) / r_;

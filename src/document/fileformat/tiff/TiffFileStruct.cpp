@@ -359,6 +359,44 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
     return true;
 }
 
+void TiffFileStruct::AdoptDirectory(const TiffFileStruct& other)
+{
+    imageWidth = other.imageWidth;
+    imageLength = other.imageLength;
+    compression = other.compression;
+    samplesPerPixel = other.samplesPerPixel;
+    photometric = other.photometric;
+    sampleFormat = other.sampleFormat;
+    predictor = other.predictor;
+    tileWidth = other.tileWidth;
+    tileLength = other.tileLength;
+    nextBlock = other.nextBlock;
+    rowsPerStrip = other.rowsPerStrip;
+    blockRow = other.blockRow;
+    blockOffsets = other.blockOffsets;
+    blockByteCounts = other.blockByteCounts;
+    orientation = other.orientation;
+    bitsPerSample = other.bitsPerSample;
+    tileDepth = other.tileDepth;
+    extraSamples = other.extraSamples;
+    planarConfig = other.planarConfig;
+    inkSet = other.inkSet;
+    ycbcrSubsamplingH = other.ycbcrSubsamplingH;
+    ycbcrSubsamplingV = other.ycbcrSubsamplingV;
+    t4Options = other.t4Options;
+    fillOrder = other.fillOrder;
+    tiled = other.tiled;
+    saveColorSpace = other.saveColorSpace;
+    colorMap = other.colorMap;
+    jpegTables = other.jpegTables;
+    jpegQTables = other.jpegQTables;
+    jpegDCTables = other.jpegDCTables;
+    jpegACTables = other.jpegACTables;
+    xResolution = other.xResolution;
+    yResolution = other.yResolution;
+    resolutionUnit = other.resolutionUnit;
+}
+
 int TiffFileStruct::ColorSpaceId() const
 {
     switch (photometric) {

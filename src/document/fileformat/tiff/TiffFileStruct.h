@@ -82,6 +82,10 @@ public:
     // LogLuv compressions the depth fields become those of the 16-bit
     // samples the codec delivers.
     void SetupCodec();
+    // The decoded directory's fields (everything below, in declaration
+    // order) of another structure, for a second stream over the same file
+    // that decodes some of its strips or tiles on another thread.
+    void AdoptDirectory(const TiffFileStruct& other);
     // The class name of the codec installed on the stream ("TiffLZWCodec"),
     // for tools and diagnostics.
     QString CodecName() const;

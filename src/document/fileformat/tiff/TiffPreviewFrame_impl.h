@@ -24,11 +24,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat::TiffPreviewDetail {
 
 using TiffDirectDetail::ChunkReader;
+using TiffDirectDetail::PlanPool;
+using TiffDirectDetail::PoolPlan;
+using TiffDirectDetail::PooledChunks;
 using TiffDirectDetail::ProgressScope;
 using TiffDirectDetail::SlotFiller;
 
@@ -146,8 +150,110 @@ private:
     static constexpr std::uint32_t kBandRows = 64;
     static constexpr std::size_t kBandBytes = std::size_t(8) << 20;
 
+    // A pooled block of strip rows: its full rows, the preview rows sampled
+    // from them, and the rows it filled.
+    struct StripSlot {
+        std::vector<Out> pixels;
+        std::vector<Out> small;
+        std::uint32_t filled = 0;
+        // The strip and row counters where the block's reads stopped.
+        std::uint32_t nextBlock = 0;
+        std::int32_t blockRow = 0;
+    };
+
+    // Chunky strips on the pool: blocks of whole strips holding at least 64
+    // rows, decoded row by row exactly as the calling thread would, written
+    // (with their preview rows) in file order. Planar data, whose preview is
+    // sampled from rows read back from the plane, stays on this thread.
+    bool RunStripsPooled()
+    {
+        if (planar_)
+            return false;
+        const std::uint32_t rowsPerStrip = file_.rowsPerStrip ? file_.rowsPerStrip : file_.imageLength;
+        const std::uint32_t stripsPerBlock = std::max<std::uint32_t>(1, (kBandRows + rowsPerStrip - 1) / rowsPerStrip);
+        const std::uint64_t blockRows64 = std::uint64_t(stripsPerBlock) * rowsPerStrip;
+        if (blockRows64 >= h_)
+            return false;
+        const std::uint32_t blockRows = std::uint32_t(blockRows64);
+        const std::size_t rowElements = std::size_t(slots_) * w_;
+        const std::size_t previewElements = std::size_t(slots_) * pw_;
+        const std::uint32_t blocks = (h_ + blockRows - 1) / blockRows;
+        const std::size_t smallRows = (blockRows + r_ - 1) / r_ + 1;
+        const std::size_t blockBytes = (rowElements * blockRows + previewElements * smallRows) * sizeof(Out);
+        // One thread, or a codec with state across blocks: no mapping made.
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_))
+            return false;
+        const DeviceBytes bytes(file_.Device());
+        PoolPlan plan;
+        if (!PlanPool(file_, bytes, blockBytes, blocks, plan))
+            return false;
+        const ProgressScope scope(progress_, ProgressTotal(h_));
+        const unsigned stride = unsigned(rowElements * sizeof(Out));
+        const unsigned previewStride = unsigned(previewElements * sizeof(Out));
+        auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, false); };
+        auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, StripSlot& slot) {
+            const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, &slot.blockRow};
+            const std::uint32_t y0 = block * blockRows;
+            const std::uint32_t y1 = std::min(h_, y0 + blockRows);
+            const std::uint32_t py0 = (y0 + r_ - 1) / r_;
+            ChunkReader<D>& chunks = *context->chunks;
+            const bool direct = filler_.CopiesRows() && chunks.RowElements() == rowElements;
+            slot.filled = 0;
+            slot.pixels.resize(rowElements * blockRows);
+            slot.small.resize(previewElements * smallRows);
+            chunks.StartAt(y0 / rowsPerStrip);
+            for (std::uint32_t y = y0; y < y1; ++y) {
+                Out* row = slot.pixels.data() + rowElements * (y - y0);
+                bool decoded = false;
+                if constexpr (std::is_same_v<Raw, Out>)
+                    if (direct) {
+                        chunks.ReadRowInto(row);
+                        decoded = true;
+                    }
+                if (!decoded) {
+                    chunks.ReadRow();
+                    filler_.Fill(chunks.Buffer(), 0, 0, 0, w_, row);
+                }
+                ++slot.filled;
+                if (y % r_ == 0)
+                    SampleRow(row, pw_, slot.small.data() + previewElements * (y / r_ - py0));
+            }
+        };
+        auto commit = [&](std::uint32_t block, StripSlot& slot, const std::exception_ptr& error) {
+            file_.nextBlock = slot.nextBlock;
+            file_.blockRow = slot.blockRow;
+            const std::uint32_t y0 = block * blockRows;
+            const std::uint32_t py0 = (y0 + r_ - 1) / r_;
+            auto write = [&](std::uint32_t rows) {
+                if (!rows)
+                    return;
+                DataStorage::tSetData(image_, IRect(0, int(y0), int(w_), int(y0 + rows)), slot.pixels.data(), stride,
+                                      format_);
+                const std::uint32_t py1 = (y0 + rows + r_ - 1) / r_;
+                if (py1 > py0)
+                    DataStorage::tSetData(preview_, IRect(0, int(py0), int(pw_), int(py1)), slot.small.data(),
+                                          previewStride, format_);
+            };
+            for (std::uint32_t j = 0; j < slot.filled; ++j) {
+                try {
+                    StepProgress(progress_);
+                } catch (...) {
+                    write(j + 1);
+                    throw;
+                }
+            }
+            write(slot.filled);
+            if (error)
+                std::rethrow_exception(error);
+        };
+        RunOrderedBlocks<StripSlot>(blocks, plan.window, plan.threads, make, decode, commit);
+        return true;
+    }
+
     void RunStrips(int passes)
     {
+        if (RunStripsPooled())
+            return;
         chunks_.SizeForRows();
         const std::size_t rowElements = std::size_t(slots_) * w_;
         const std::uint32_t band = std::uint32_t(
@@ -208,8 +314,96 @@ private:
         }
     }
 
+    // A pooled block of consecutive tiles: the pixels and preview pixels of
+    // each, and how many were read before the block ended.
+    struct TileSlot {
+        std::vector<Out> pixels;
+        std::vector<Out> small;
+        std::uint32_t decoded = 0;
+        std::uint32_t nextBlock = 0;
+    };
+
+    // Chunky tiles on the pool, a few consecutive ones per block, written
+    // with their preview tiles in file order.
+    bool RunTilesPooled()
+    {
+        if (planar_)
+            return false;
+        const std::uint32_t tileWidth = file_.tileWidth;
+        const std::uint32_t tileLength = file_.tileLength;
+        const std::size_t tileElements = std::size_t(slots_) * tileWidth * tileLength;
+        const std::uint32_t smallWidth = tileWidth / r_;
+        const std::uint32_t smallLength = tileLength / r_;
+        const std::size_t smallElements = std::size_t(slots_) * smallWidth * smallLength;
+        const std::uint64_t across = std::uint64_t(file_.TilesAcross());
+        const std::uint64_t tiles = across * std::uint64_t(file_.TilesDown());
+        // One thread, or a codec with state across blocks: no mapping made.
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_) ||
+            tiles > std::uint64_t(UINT32_MAX))
+            return false;
+        const std::size_t tileBytes = (tileElements + smallElements) * sizeof(Out) + std::size_t(file_.RawTileBytes());
+        const std::uint32_t group =
+            std::uint32_t(std::clamp<std::size_t>(TiffDirectDetail::kTileGroupBytes / tileBytes, 1, 64));
+        const std::uint64_t blocks = (tiles + group - 1) / group;
+        const DeviceBytes bytes(file_.Device());
+        PoolPlan plan;
+        if (!PlanPool(file_, bytes, tileBytes * group, blocks, plan))
+            return false;
+        const ProgressScope scope(progress_, ProgressTotal(std::int64_t(tiles)));
+        const std::uint32_t sampleStride = file_.samplesPerPixel;
+        const unsigned stride = unsigned(std::size_t(slots_) * tileWidth * sizeof(Out));
+        const unsigned smallStride = unsigned(std::size_t(slots_) * smallWidth * sizeof(Out));
+        auto tilesIn = [&](std::uint32_t block) {
+            return std::uint32_t(std::min<std::uint64_t>(group, tiles - std::uint64_t(block) * group));
+        };
+        auto make = [&] { return std::make_unique<PooledChunks<D>>(bytes, file_, true); };
+        auto decode = [&](std::uint32_t block, std::unique_ptr<PooledChunks<D>>& context, TileSlot& slot) {
+            const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, nullptr};
+            ChunkReader<D>& chunks = *context->chunks;
+            slot.decoded = 0;
+            slot.pixels.resize(tileElements * group);
+            slot.small.resize(smallElements * group);
+            chunks.StartAt(block * group);
+            for (std::uint32_t i = 0; i < tilesIn(block); ++i) {
+                chunks.ReadTile();
+                Out* pixels = slot.pixels.data() + tileElements * i;
+                Out* small = slot.small.data() + smallElements * i;
+                if (!predict_) {
+                    filler_.Fill(chunks.Buffer(), 0, 0, 0, tileWidth * tileLength, pixels);
+                } else {
+                    for (std::uint32_t j = 0; j < tileLength; ++j)
+                        filler_.Fill(chunks.Buffer(), 0, std::uint64_t(j) * tileWidth * sampleStride, 0, tileWidth,
+                                     pixels + std::size_t(j) * tileWidth * slots_);
+                }
+                for (std::uint32_t j = 0; j < smallLength; ++j)
+                    SampleRow(pixels + std::size_t(j) * r_ * tileWidth * slots_, smallWidth,
+                              small + std::size_t(j) * smallWidth * slots_);
+                ++slot.decoded;
+            }
+        };
+        auto commit = [&](std::uint32_t block, TileSlot& slot, const std::exception_ptr& error) {
+            file_.nextBlock = slot.nextBlock;
+            for (std::uint32_t i = 0; i < slot.decoded; ++i) {
+                const std::uint64_t tile = std::uint64_t(block) * group + i;
+                const std::uint64_t x = (tile % across) * tileWidth;
+                const std::uint64_t y = (tile / across) * tileLength;
+                DataStorage::tSetData(image_, IRect{int(x), int(y), int(x + tileWidth), int(y + tileLength)},
+                                      slot.pixels.data() + tileElements * i, stride, format_);
+                const IRect at{int(x / r_), int(y / r_), int((x + tileWidth) / r_), int((y + tileLength) / r_)};
+                DataStorage::tSetData(preview_, at, slot.small.data() + smallElements * i, smallStride, format_);
+                StepProgress(progress_);
+            }
+            if (error)
+                std::rethrow_exception(error);
+        };
+        RunOrderedBlocks<TileSlot>(std::uint32_t(blocks), plan.window, plan.threads, make, decode, commit);
+        return true;
+    }
+
     void RunTiles(int passes)
     {
+        if (RunTilesPooled())
+            return;
         const std::uint32_t tileWidth = file_.tileWidth;
         const std::uint32_t tileLength = file_.tileLength;
         chunks_.SizeForTiles();

@@ -12,6 +12,7 @@
 #include "filter/PythonOracle.h"
 
 #include "document/adjust/kernels/BrightnessContrastKernel.h"
+#include "document/adjust/kernels/WideAdjustRows.h"
 #include "document/adjust/kinds/BrightnessContrast.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
@@ -343,9 +344,9 @@ TEST(BrightnessContrast, RowsOfEveryWidthFollowTheFixedPointFormula)
 {
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide);
-        Ilvex::Document::Testing::AllowWideBrightnessContrastRows(wide);
+        Ilvex::Document::Testing::AllowWideAdjustmentRows(wide);
         checkRowWidths<std::uint8_t>(255, 127.5);
         checkRowWidths<std::uint16_t>(65535, 32767.5);
     }
-    Ilvex::Document::Testing::AllowWideBrightnessContrastRows(true);
+    Ilvex::Document::Testing::AllowWideAdjustmentRows(true);
 }

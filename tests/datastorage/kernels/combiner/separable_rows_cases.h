@@ -123,6 +123,15 @@ inline bool sameResult(int outType, double got, double want)
     return got == want;
 }
 
+// The blocks of the hand-off tests: widths that are multiples of 16 take
+// the rows at the rows' level (-1), the other widths and level 0 the loops.
+struct HandOffCase {
+    int width, level;
+    bool rows;
+};
+inline constexpr HandOffCase kHandOffCases[] = {{16, -1, true},   {64, -1, true},   {1, -1, false},
+                                               {17, -1, false}, {40, -1, false}, {16, 0, false}};
+
 // The rows entry of one member, as the families declare them, and the HSL
 // processor's, which takes x3 before the opacity.
 template <int Out, int X1, int X2, int A2>

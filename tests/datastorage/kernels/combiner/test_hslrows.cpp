@@ -38,6 +38,19 @@ const float kInf = std::numeric_limits<float>::infinity(), kNaN = std::numeric_l
 const float kEdges[] = {0.0f, -0.0f, 1.0f, 0.5f, std::nextafter(0.5f, 0.0f), std::nextafter(0.5f, 1.0f),
                         0.25f, std::nextafter(1.0f, 0.0f), 1e-30f, -0.25f, 1.5f, -1.0f, kInf, -kInf, kNaN, 0.3f};
 
+// compareRuns at opacity 1 and 0.6, plain and inverted, each run clean.
+template <int Out, int X1, int X2, int A2>
+void compareAtTwoOpacities(const Planes<Out, X1, X2, A2>& pl)
+{
+    for (const float op : {1.0f, 0.6f})
+        for (const bool inv : {false, true}) {
+            Tally t;
+            compareRuns(Mode::HSL, pl, op, inv, t);
+            EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of "
+                                   << t.samples << "; first: " << t.first;
+        }
+}
+
 TEST(HSLRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
 {
     const uint32_t seed = SimdRowsLayout::testSeed(20261230u, "hsl rows members");
@@ -77,13 +90,7 @@ TEST(HSLRowsEdges, EveryTripleOfEdgeValuesOnTheFloatMember)
                 }
     for (auto* v : {&pl.x1, &pl.a1, &pl.x2, &pl.a2, &pl.x3})
         std::fill(v->begin() + std::ptrdiff_t(i), v->end(), 0.5f);
-    for (const float op : {1.0f, 0.6f})
-        for (const bool inv : {false, true}) {
-            Tally t;
-            compareRuns(Mode::HSL, pl, op, inv, t);
-            EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of "
-                                   << t.samples << "; first: " << t.first;
-        }
+    compareAtTwoOpacities(pl);
 }
 
 // Every edge B with random integer colours and alphas: the saturation of
@@ -98,13 +105,7 @@ void edgeBlendColours(uint32_t seed)
     pl.x3.resize(n);
     for (size_t i = 0; i < n; ++i)
         pl.x3[i] = kEdges[i % std::size(kEdges)];
-    for (const float op : {1.0f, 0.6f})
-        for (const bool inv : {false, true}) {
-            Tally t;
-            compareRuns(Mode::HSL, pl, op, inv, t);
-            EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of "
-                                   << t.samples << "; first: " << t.first;
-        }
+    compareAtTwoOpacities(pl);
 }
 
 TEST(HSLRowsEdges, EveryEdgeBlendColourOnIntegerOutputs)
@@ -142,11 +143,7 @@ TEST(HSLRowsHandOff, ByWidthAndLevel)
     }
     ASSERT_GE(found, 0);
     const size_t f = size_t(found);
-    const struct {
-        int width, level;
-        bool rows;
-    } cases[] = {{16, -1, true}, {64, -1, true}, {1, -1, false}, {17, -1, false}, {40, -1, false}, {16, 0, false}};
-    for (const auto& c : cases) {
+    for (const HandOffCase& c : kHandOffCases) {
         std::vector<uint8_t> b1(64, x1[f]), c1(64, a1[f]), b2(64, x2[f]), c2(64, a2[f]), out(64, 0);
         std::vector<float> b3(64, b[f]);
         Testing::overrideSimdLevel(c.level);

@@ -115,11 +115,7 @@ TEST(LightRowsHandOff, ByWidthAndLevel)
         }
         ASSERT_GE(found, 0) << modeName(m);
         const size_t f = size_t(found);
-        const struct {
-            int width, level;
-            bool rows;
-        } cases[] = {{16, -1, true}, {64, -1, true}, {1, -1, false}, {17, -1, false}, {40, -1, false}, {16, 0, false}};
-        for (const auto& c : cases) {
+        for (const HandOffCase& c : kHandOffCases) {
             std::vector<uint8_t> b1(64, x1[f]), c1(64, a1[f]), b2(64, x2[f]), c2(64, a2[f]), out(64, 0);
             Testing::overrideSimdLevel(c.level);
             p->process4(out.data(), b1.data(), c1.data(), b2.data(), c2.data(), ISize(c.width, 1), 0);

@@ -6,6 +6,7 @@
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/BlackAndWhiteKernel.h"
+#include "document/adjust/kernels/WideAdjustRows.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(BlackAndWhiteRows, EqualThePixelBody)
 {
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide);
-        Ilvex::Document::Testing::AllowWideBlackAndWhiteRows(wide);
+        Ilvex::Document::Testing::AllowWideAdjustmentRows(wide);
         unsigned seed = 1;
         for (const BlackAndWhiteSettings& s : settingsCases()) {
             SCOPED_TRACE(seed);
@@ -77,7 +78,7 @@ TEST(BlackAndWhiteRows, EqualThePixelBody)
             checkRows<float>(s, seed++);
         }
     }
-    Ilvex::Document::Testing::AllowWideBlackAndWhiteRows(true);
+    Ilvex::Document::Testing::AllowWideAdjustmentRows(true);
 }
 
 } // namespace

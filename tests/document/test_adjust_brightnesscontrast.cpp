@@ -12,6 +12,7 @@
 #include "filter/PythonOracle.h"
 
 #include "document/adjust/kernels/BrightnessContrastKernel.h"
+#include "document/adjust/kernels/WideAdjustRows.h"
 #include "document/adjust/kinds/BrightnessContrast.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
@@ -349,7 +350,7 @@ TEST(BrightnessContrast, EveryByteAtParametersAcrossTheRange)
         in[i] = std::uint8_t(i);
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide);
-        Ilvex::Document::Testing::AllowWideBrightnessContrastRows(wide);
+        Ilvex::Document::Testing::AllowWideAdjustmentRows(wide);
         for (bool cmyk : {false, true})
             for (int b = -200; b <= 200; b += 8)
                 for (int c = -200; c <= 200; c += 8) {
@@ -363,16 +364,16 @@ TEST(BrightnessContrast, EveryByteAtParametersAcrossTheRange)
                             << b << " / " << c << (cmyk ? " CMYK" : "") << " at " << int(in[i]);
                 }
     }
-    Ilvex::Document::Testing::AllowWideBrightnessContrastRows(true);
+    Ilvex::Document::Testing::AllowWideAdjustmentRows(true);
 }
 
 TEST(BrightnessContrast, RowsOfEveryWidthFollowTheFixedPointFormula)
 {
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide);
-        Ilvex::Document::Testing::AllowWideBrightnessContrastRows(wide);
+        Ilvex::Document::Testing::AllowWideAdjustmentRows(wide);
         checkRowWidths<std::uint8_t>(255, 127.5);
         checkRowWidths<std::uint16_t>(65535, 32767.5);
     }
-    Ilvex::Document::Testing::AllowWideBrightnessContrastRows(true);
+    Ilvex::Document::Testing::AllowWideAdjustmentRows(true);
 }

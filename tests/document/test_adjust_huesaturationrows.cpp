@@ -7,6 +7,7 @@
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/HueSaturationKernels.h"
+#include "document/adjust/kernels/WideAdjustRows.h"
 #include "document/adjust/kinds/HueSaturation.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
     const std::vector<ChannelId> lab = {ChannelId_L, ChannelId_A, ChannelId_B};
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide);
-        Testing::AllowWideHueSaturationRows(wide);
+        Testing::AllowWideAdjustmentRows(wide);
         unsigned seed = 1;
         for (const HueSaturationRangeSetup& s : setups) {
             SCOPED_TRACE(seed);
@@ -128,7 +129,7 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
             checkSpace<std::uint8_t>(0xe00u, lab, s, seed++);
         }
     }
-    Testing::AllowWideHueSaturationRows(true);
+    Testing::AllowWideAdjustmentRows(true);
 }
 
 } // namespace

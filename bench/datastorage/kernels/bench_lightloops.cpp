@@ -1,5 +1,5 @@
-// Linear Light and Vivid Light (SSE2 rows) and the HSL processor (whose B
-// comes precomputed in a float plane) on a whole channel, against the Normal
+// Linear Light and Vivid Light and the HSL processor (whose B comes
+// precomputed in a float plane), all three on SSE2 rows, on a whole channel, against the Normal
 // blend's SSE2 rows on the same channel and against pixman's OVER as a
 // memory-bound baseline. There is no like-for-like peer: the figures say
 // what a family costs next to the fastest blend and next to a plain memory

@@ -14,6 +14,7 @@ namespace {
 std::atomic<int> g_level{-1};
 int g_detectedLevel = 0; // written once inside g_detectOnce
 std::once_flag g_detectOnce;
+std::atomic<bool> g_wideRowsAllowed{true};
 
 int detectSimdLevel()
 {
@@ -50,7 +51,18 @@ int getSimdLevel()
     return detectOnce();
 }
 
+bool canUseWideRows()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && getSimdLevel() >= 1 && g_wideRowsAllowed.load(std::memory_order_relaxed);
+}
+
 namespace Testing {
+
+void allowWideRows(bool allow)
+{
+    g_wideRowsAllowed.store(allow, std::memory_order_relaxed);
+}
 
 void overrideSimdLevel(int level)
 {

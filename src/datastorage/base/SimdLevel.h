@@ -24,10 +24,18 @@ inline bool allAligned16(Ptrs... ptrs)
     return ((reinterpret_cast<std::uintptr_t>(ptrs) | ...) & 15) == 0;
 }
 
+// The test of the rows that also have an AVX2 form, picked at run time: the
+// processor has AVX2, the SIMD level is at least 1 and tests have not
+// withheld the wide form. Once per block.
+bool canUseWideRows();
+
 namespace Testing {
 // Replaces the detected level (0 forces every scalar path); a negative value
 // restores the detected one. Tests only: CPUID cannot be faked.
 void overrideSimdLevel(int level);
+// False keeps the rows with an AVX2 form on their SSE2 form; true (the
+// default) lets them take the AVX2 form where the processor has it.
+void allowWideRows(bool allow);
 } // namespace Testing
 
 } // namespace Ilvex::DataStorage

@@ -35,6 +35,10 @@
 // (combiner/XxxSimdRows_{u8,u16,float}.cpp) and the extern template lines;
 // the family's processor names Simd::XxxFn as its SimdFn. Nothing here
 // changes.
+//
+// The five-input form (the whole-pixel modes, whose blend colour B comes
+// precomputed in a float plane x3) walks the same way: walkBlendPlaneRows
+// reads x3 with x2 and hands B to the lane functor in q.B.
 
 #include "datastorage/processing/SimdSampleBlocks.h"
 
@@ -49,6 +53,7 @@ struct Quarter {
     __m128 oneMinusSa; // 1 - Sa
     __m128 Cb;         // backdrop colour (unpremultiplied)
     __m128 Cs;         // layer colour (unpremultiplied)
+    __m128 B;          // the blend colour of the x3 plane (the five-input form); 0 otherwise
 };
 
 // Where the layer's effective alpha Sa comes from.
@@ -141,9 +146,36 @@ ILVEX_SIMD_INLINE F32x16 merge(const __m128 (&z)[4], const F32x16& pass, const F
     return r;
 }
 
+// Two quarters divided lane by lane, q0 = n0 / d0 and q1 = n1 / d1, as one
+// division of eight lanes: where the caller is compiled for AVX that is one
+// 256-bit division, with the quotients of two divps. Only for the walkers of
+// an AVX region (Wide): elsewhere the eight-lane type lowers to slow code.
+ILVEX_SIMD_INLINE void dividePair(__m128 n0, __m128 n1, __m128 d0, __m128 d1, __m128& q0, __m128& q1)
+{
+    using F8 = float __attribute__((vector_size(32)));
+    const F8 n = __builtin_shufflevector(__v4sf(n0), __v4sf(n1), 0, 1, 2, 3, 4, 5, 6, 7);
+    const F8 d = __builtin_shufflevector(__v4sf(d0), __v4sf(d1), 0, 1, 2, 3, 4, 5, 6, 7);
+    const F8 q = n / d;
+    q0 = __m128(__builtin_shufflevector(q, q, 0, 1, 2, 3));
+    q1 = __m128(__builtin_shufflevector(q, q, 4, 5, 6, 7));
+}
+
+// A lane functor whose numerator needs one division of its own may give it
+// in two steps: operands(q, n, d) the dividend and divisor of four lanes,
+// finish(q, n / d) the numerator, which is then its operator()(q). The wide
+// walker divides two quarters at a time.
+template <class Lane>
+concept DividingLane = requires(const Lane& lane, const Quarter& q, __m128& n, __m128& d, __m128 r) {
+    lane.operands(q, n, d);
+    lane.finish(q, r);
+};
+
 // The walker of one output type, input types, alpha source, lane functor and
-// invert flag; runRows drives it over a block.
-template <int Out, int X1, int X2, class Alpha, class Lane, bool Invert>
+// invert flag; runRows drives it over a block. Wide: the form for an AVX
+// region (its entry compiled for AVX2), which makes its divisions two
+// quarters at a time (dividePair), the lane's own as well where the lane is
+// a DividingLane; the same quotients, so the same bits.
+template <int Out, int X1, int X2, class Alpha, class Lane, bool Invert, bool Wide = false>
 struct Walker {
     using OutT = SampleOf<Out>;
     using X1T = SampleOf<X1>;
@@ -158,8 +190,16 @@ struct Walker {
     template <bool Aligned, typename... A2T>
     ILVEX_SIMD_INLINE void apply(OutT* o, const X1T* x1, const X1T* a1, const X2T* x2, const A2T*... a2) const
     {
+        compose<Aligned, false>(o, x1, a1, x2, nullptr, alpha.template sa<Aligned>(a2...));
+    }
+
+    // The body of apply; with ReadsB the lane functor also gets B, loaded
+    // from x3 (16 floats) where a lane is not empty, with x2.
+    template <bool Aligned, bool ReadsB>
+    ILVEX_SIMD_INLINE void compose(OutT* o, const X1T* x1, const X1T* a1, const X2T* x2, const float* x3,
+                                   const F32x16& sa) const
+    {
         const F32x16 a1n = convert<float>(load16<Aligned>(a1));
-        const F32x16 sa = alpha.template sa<Aligned>(a2...);
         Block<X1T> x1b = load16<Aligned>(x1);
         if constexpr (Invert)
             x1b = complement(x1b);
@@ -183,18 +223,52 @@ struct Walker {
         if constexpr (Invert)
             x2b = complement(x2b);
         const F32x16 x2n = convert<float>(x2b);
+        F32x16 b{};
+        if constexpr (ReadsB)
+            b = load16<Aligned>(x3);
         const F32x16 t = alpha.oneMinus(sa);
         const __m128 one = _mm_set1_ps(1.0f);
         F32x16 q;
-        ILVEX_UNROLL_BLOCK
-        for (int k = 0; k < 4; ++k) {
-            const __m128 num = lane(Quarter{a1n.v[k], sa.v[k], t.v[k], x1n.v[k], x2n.v[k]});
-            // Ordered: a NaN in either operand leaves the lane at full scale.
-            const __m128 below = _mm_cmplt_ps(num, ao.v[k]);
-            if (_mm_movemask_ps(below) == 0)
-                q.v[k] = one;
-            else
-                q.v[k] = select(below, _mm_div_ps(num, ao.v[k]), one);
+        if constexpr (Wide) {
+            // Two quarters at a time, which keeps fewer values live.
+            ILVEX_UNROLL_BLOCK
+            for (int k = 0; k < 4; k += 2) {
+                const Quarter q0{a1n.v[k], sa.v[k], t.v[k], x1n.v[k], x2n.v[k], b.v[k]};
+                const Quarter q1{a1n.v[k + 1], sa.v[k + 1], t.v[k + 1], x1n.v[k + 1], x2n.v[k + 1], b.v[k + 1]};
+                __m128 num0, num1;
+                if constexpr (DividingLane<Lane>) {
+                    __m128 n0, d0, n1, d1, r0, r1;
+                    lane.operands(q0, n0, d0);
+                    lane.operands(q1, n1, d1);
+                    dividePair(n0, n1, d0, d1, r0, r1);
+                    num0 = lane.finish(q0, r0);
+                    num1 = lane.finish(q1, r1);
+                } else {
+                    num0 = lane(q0);
+                    num1 = lane(q1);
+                }
+                const __m128 below0 = _mm_cmplt_ps(num0, ao.v[k]);
+                const __m128 below1 = _mm_cmplt_ps(num1, ao.v[k + 1]);
+                if ((_mm_movemask_ps(below0) | _mm_movemask_ps(below1)) == 0) {
+                    q.v[k] = q.v[k + 1] = one;
+                } else {
+                    __m128 r0, r1;
+                    dividePair(num0, num1, ao.v[k], ao.v[k + 1], r0, r1);
+                    q.v[k] = select(below0, r0, one);
+                    q.v[k + 1] = select(below1, r1, one);
+                }
+            }
+        } else {
+            ILVEX_UNROLL_BLOCK
+            for (int k = 0; k < 4; ++k) {
+                const __m128 num = lane(Quarter{a1n.v[k], sa.v[k], t.v[k], x1n.v[k], x2n.v[k], b.v[k]});
+                // Ordered: a NaN in either operand leaves the lane at full scale.
+                const __m128 below = _mm_cmplt_ps(num, ao.v[k]);
+                if (_mm_movemask_ps(below) == 0)
+                    q.v[k] = one;
+                else
+                    q.v[k] = select(below, _mm_div_ps(num, ao.v[k]), one);
+            }
         }
         const Block<OutT> blended = convert<OutT>(q);
         if (zeroBits == 0)
@@ -213,10 +287,25 @@ private:
     }
 };
 
+// The walker of the five-input form: runRows hands it x3, the plane of the
+// blend colours B, after a2; the lane functor reads B from its quarter.
+template <class Inner>
+struct BlendPlaneWalker {
+    Inner inner;
+
+    template <bool Aligned, typename A2T>
+    ILVEX_SIMD_INLINE void apply(typename Inner::OutT* o, const typename Inner::X1T* x1,
+                                 const typename Inner::X1T* a1, const typename Inner::X2T* x2, const A2T* a2,
+                                 const float* x3) const
+    {
+        inner.template compose<Aligned, true>(o, x1, a1, x2, x3, inner.alpha.template sa<Aligned>(a2));
+    }
+};
+
 // The rows of a family over a block, with the layer alpha times the opacity
 // (multiplied also at opacity 1, where it is exact). The step is the caller's
 // (16: the entries pass it).
-template <class Lane, RowStores Stores, int Out, int X1, int X2, int A2>
+template <class Lane, RowStores Stores, int Out, int X1, int X2, int A2, bool Wide = false>
 ILVEX_SIMD_INLINE void walkRows(const ISize& size, int step, bool invert, SampleOf<Out>* out,
                                 const SampleOf<X1>* x1, const SampleOf<X1>* a1, const SampleOf<X2>* x2,
                                 const SampleOf<A2>* a2, float opacity)
@@ -226,10 +315,29 @@ ILVEX_SIMD_INLINE void walkRows(const ISize& size, int step, bool invert, Sample
     using AlphaSource = LayerAlphaTimesOpacity<SampleOf<A2>>;
     const AlphaSource alpha{_mm_set1_ps(opacity)};
     if (invert)
-        runRows<Stores>(Walker<Out, X1, X2, AlphaSource, Lane, true>{alpha, Lane{}}, size, step, out, x1, a1, x2, a2);
+        runRows<Stores>(Walker<Out, X1, X2, AlphaSource, Lane, true, Wide>{alpha, Lane{}}, size, step, out, x1, a1,
+                        x2, a2);
     else
-        runRows<Stores>(Walker<Out, X1, X2, AlphaSource, Lane, false>{alpha, Lane{}}, size, step, out, x1, a1, x2,
-                        a2);
+        runRows<Stores>(Walker<Out, X1, X2, AlphaSource, Lane, false, Wide>{alpha, Lane{}}, size, step, out, x1, a1,
+                        x2, a2);
+}
+
+// walkRows for the five-input form: B of every lane from x3.
+template <class Lane, RowStores Stores, int Out, int X1, int X2, int A2>
+ILVEX_SIMD_INLINE void walkBlendPlaneRows(const ISize& size, int step, bool invert, SampleOf<Out>* out,
+                                          const SampleOf<X1>* x1, const SampleOf<X1>* a1, const SampleOf<X2>* x2,
+                                          const SampleOf<A2>* a2, const float* x3, float opacity)
+{
+    if (size.height <= 0)
+        return;
+    using AlphaSource = LayerAlphaTimesOpacity<SampleOf<A2>>;
+    const AlphaSource alpha{_mm_set1_ps(opacity)};
+    if (invert)
+        runRows<Stores>(BlendPlaneWalker<Walker<Out, X1, X2, AlphaSource, Lane, true>>{{alpha, Lane{}}}, size, step,
+                        out, x1, a1, x2, a2, x3);
+    else
+        runRows<Stores>(BlendPlaneWalker<Walker<Out, X1, X2, AlphaSource, Lane, false>>{{alpha, Lane{}}}, size,
+                        step, out, x1, a1, x2, a2, x3);
 }
 
 } // namespace Ilvex::DataStorage::SeparableRows

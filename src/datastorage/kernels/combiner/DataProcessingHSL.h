@@ -10,8 +10,8 @@
 //
 // Run it with applyProcessing5, the sources x1 (backdrop colour), a1
 // (backdrop alpha, of x1's type), x2 (layer colour), a2 (layer alpha), x3
-// (B, float). It has no vector rows. createDataProcessingHSL is declared in
-// BlendModeKernels.h.
+// (B, float). Blocks whose width is a multiple of 16 take its SSE2 rows
+// (HSLSimdRows.h). createDataProcessingHSL is declared in BlendModeKernels.h.
 
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
 

@@ -5,6 +5,7 @@
 
 #include "datastorage/kernels/combiner/DataProcessingHSL.h"
 #include "datastorage/kernels/combiner/DataProcessing_combiner_fn_impl.h"
+#include "datastorage/kernels/combiner/HSLSimdRows.h"
 
 namespace Ilvex::DataStorage {
 
@@ -16,11 +17,11 @@ struct internalFuncHSL {
 };
 
 template <int Out, int X1, int A1, int X2, int A2, int X3>
-class DataProcessingHSL : public DataProcessing_combiner_fn<internalFuncHSL, Simd::VoidFn, Out, X1, A1, X2, A2, X3> {
+class DataProcessingHSL : public DataProcessing_combiner_fn<internalFuncHSL, Simd::HSLFn, Out, X1, A1, X2, A2, X3> {
     static_assert(X3 == ChannelType_Float, "B is a float plane");
 
 public:
-    using typename DataProcessing_combiner_fn<internalFuncHSL, Simd::VoidFn, Out, X1, A1, X2, A2, X3>::A2T;
+    using typename DataProcessing_combiner_fn<internalFuncHSL, Simd::HSLFn, Out, X1, A1, X2, A2, X3>::A2T;
     using X1T = SampleOf<X1>;
 
     // The backdrop at opacity 0; one sample where both alphas are uniformly

@@ -246,13 +246,13 @@ void combinerLoop(const ISize& size, float opacity, SampleOf<Out>* out, const Sa
 //
 // which process4 calls for a whole block when canUseSimd(width) holds (width
 // at least 2, SSE2, width a multiple of 16), and then returns
-// (SeparableSimdRows.h).
+// (SeparableSimdRows.h). In the five-input form rows takes x3 (const float*)
+// between a2 and the opacity and process5 calls it (HSLSimdRows.h).
 template <class Func, class SimdFn, int Out, int X1, int A1, int X2, int A2, int X3 = 0>
 class DataProcessing_combiner_fn : public CombinerProcessing {
     static_assert(A1 == X1, "the backdrop alpha has the backdrop colour's type");
     static_assert(X3 == 0 || X3 == ChannelType_Float, "x3 is a float plane");
     static constexpr bool HasRows = !std::is_same_v<SimdFn, Simd::VoidFn>;
-    static_assert(!HasRows || X3 == 0, "the five-input form has no vector rows");
     // Checks the term's form here, where a family meets it first.
     static constexpr CombinerTermForm TermForm = combinerTermFormOf<Func>();
 
@@ -339,7 +339,10 @@ private:
         const auto* a2 = static_cast<const A2T*>(in4);
         if constexpr (HasRows) {
             if (canUseSimd(size.width)) {
-                SimdFn::template rows<Out, X1, X2, A2>(size, invert_, o, x1, a1, x2, a2, opacity_);
+                if constexpr (HasX3)
+                    SimdFn::template rows<Out, X1, X2, A2>(size, invert_, o, x1, a1, x2, a2, x3, opacity_);
+                else
+                    SimdFn::template rows<Out, X1, X2, A2>(size, invert_, o, x1, a1, x2, a2, opacity_);
                 return;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "datastorage/base/channel/ProcessingSamples.h"
 #include "document/adjust/kernels/AdjustRegionWalk.h"
+#include "document/adjust/kernels/WideAdjustRows.h"
 
 #include <cmath>
 #include <cstring>
@@ -148,14 +149,6 @@ int grayRows(const float* table, const T* inR, const T* inG, const T* inB, T* ou
 // every product and sum stays separately rounded), the hue table looked up
 // by a lane permute. Used only when the processor has AVX2.
 #define ILVEX_WIDE __attribute__((target("avx2")))
-
-std::atomic<bool> g_wideRows{true};
-
-bool wideRows()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && g_wideRows.load(std::memory_order_relaxed);
-}
 
 ILVEX_WIDE inline __m256 loadEight(const std::uint8_t* p)
 {
@@ -367,7 +360,7 @@ void tBlackAndWhiteKernel<T>::ProcessRegion(const RectRegion& region, DataStorag
     // stores (bytes alias everything) then cannot make the loop reload them.
     const tBlackAndWhiteKernel k = *this;
 #if defined(__SSE2__)
-    const bool wide = wideRows();
+    const bool wide = AdjustKernels::WideRowsAllowed();
 #endif
     AdjustKernels::WalkRegion(region, destination_.size(), progress, [&](const AdjustKernels::TileSpan& span) {
         cur.switchTo(span.tile);
@@ -387,40 +380,21 @@ void tBlackAndWhiteKernel<T>::ProcessRegion(const RectRegion& region, DataStorag
         // One run of samples: the untinted gray four pixels at a time, the
         // rest (the tail, a float group with a NaN, every tinted pixel) by
         // the scalar body.
-        const auto run = [&](int first, int last) {
+        AdjustKernels::ForEachRun(span, [&](int first, int last) {
 #if defined(__SSE2__)
-            if (!k.tint_ && wide)
-                first = grayRowsWide(k.table_, inR, inG, inB, outR, outG, outB, first, last);
-            while (!k.tint_ && first < last) {
-                first = grayRows(k.table_, inR, inG, inB, outR, outG, outB, first, last);
-                const int group = std::min(first + 4, last);
-                for (; first < group; ++first)
-                    pixel(first);
+            if (!k.tint_) {
+                if (wide)
+                    first = grayRowsWide(k.table_, inR, inG, inB, outR, outG, outB, first, last);
+                first = AdjustKernels::ForEachGroupOfFour(
+                    first, last,
+                    [&](int from, int to) { return grayRows(k.table_, inR, inG, inB, outR, outG, outB, from, to); },
+                    pixel);
             }
 #endif
             AdjustKernels::ForEachIndex(first, last, pixel);
-        };
-        if (span.wholeRows()) {
-            run(span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize);
-            return;
-        }
-        for (int y = span.part.top; y < span.part.bottom; ++y)
-            run(y * DataStorage::TileSize + span.part.left, y * DataStorage::TileSize + span.part.right);
+        });
     });
 }
-
-namespace Testing {
-
-void AllowWideBlackAndWhiteRows(bool allow)
-{
-#if defined(__SSE2__)
-    g_wideRows.store(allow, std::memory_order_relaxed);
-#else
-    (void)allow;
-#endif
-}
-
-} // namespace Testing
 
 template class tBlackAndWhiteKernel<std::uint8_t>;
 template class tBlackAndWhiteKernel<std::uint16_t>;

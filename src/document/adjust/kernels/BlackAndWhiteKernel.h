@@ -48,12 +48,6 @@ private:
     bool tint_;
 };
 
-namespace Testing {
-// Whether the rows may take eight pixels at a time where the processor
-// allows (true at start); false keeps them to four, for the tests.
-void AllowWideBlackAndWhiteRows(bool allow);
-} // namespace Testing
-
 extern template class tBlackAndWhiteKernel<std::uint8_t>;
 extern template class tBlackAndWhiteKernel<std::uint16_t>;
 extern template class tBlackAndWhiteKernel<float>;

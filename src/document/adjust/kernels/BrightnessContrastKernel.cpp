@@ -1,4 +1,5 @@
 #include "document/adjust/kernels/BrightnessContrastKernel.h"
+#include "document/adjust/kernels/WideAdjustRows.h"
 
 #include "document/adjust/kernels/TileWalk.h"
 
@@ -7,10 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
-
-#if defined(__SSE2__)
-#include <atomic>
-#endif
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -191,14 +188,6 @@ __attribute__((target("avx2"))) int byteRowsWide(const std::uint8_t* s, std::uin
     }
     return end;
 }
-
-std::atomic<bool> g_wideRows{true};
-
-bool wideRows()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && g_wideRows.load(std::memory_order_relaxed);
-}
 #endif
 
 template <class T>
@@ -256,7 +245,7 @@ public:
             const bool vectorRows = k >= 0 && k <= 32767 && std::int64_t(65535) * k + std::abs(std::int64_t(b)) <
                                                                   (std::int64_t(1) << 31);
 #if defined(__SSE2__)
-            const bool wide = vectorRows && wideRows();
+            const bool wide = vectorRows && AdjustKernels::WideRowsAllowed();
             ByteFactors byte{};
             const bool bytes = std::is_same_v<T, std::uint8_t> && byteFactors(k, b, byte);
 #endif
@@ -317,18 +306,6 @@ BrightnessContrastFactors MakeBrightnessContrastFactors(double brightness, doubl
     return {gain, offset};
 }
 
-namespace Testing {
-
-void AllowWideBrightnessContrastRows(bool allow)
-{
-#if defined(__SSE2__)
-    g_wideRows.store(allow, std::memory_order_relaxed);
-#else
-    (void)allow;
-#endif
-}
-
-} // namespace Testing
 
 BaseDataProcessing::ptr_t CreateBrightnessContrastKernel(ChannelType type, float gain, float offset)
 {

@@ -35,10 +35,4 @@ BrightnessContrastFactors MakeBrightnessContrastFactors(double brightness, doubl
 DataStorage::BaseDataProcessing::ptr_t CreateBrightnessContrastKernel(DataStorage::ChannelType type, float gain,
                                                                       float offset);
 
-namespace Testing {
-// Whether the integer rows may take sixteen samples at a time where the
-// processor allows (true at start); false keeps them to eight.
-void AllowWideBrightnessContrastRows(bool allow);
-} // namespace Testing
-
 } // namespace Ilvex::Document

@@ -1,6 +1,7 @@
 #include "document/adjust/kernels/ColorBalanceKernel.h"
 
 #include "document/adjust/kernels/ColourKernelSupport.h"
+#include "document/adjust/kernels/SampleFractions.h"
 
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -148,25 +149,6 @@ inline __m128 sel(__m128 m, __m128 a, __m128 b)
 }
 
 template <class T>
-inline __m128 load4(const T* p)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        return _mm_loadu_ps(p);
-    } else {
-        const __m128i zero = _mm_setzero_si128();
-        __m128i x;
-        if constexpr (std::is_same_v<T, unsigned char>) {
-            std::int32_t w;
-            std::memcpy(&w, p, 4);
-            x = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero);
-        } else {
-            x = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        }
-        return _mm_div_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(float(Sample<T>::Max)));
-    }
-}
-
-template <class T>
 inline void store4(T* p, __m128 y, bool inverted)
 {
     const __m128 zero = _mm_setzero_ps();
@@ -227,7 +209,7 @@ int channelRow(const Curve& k, const T* s, T* d, int first, int last, bool inver
 {
     int i = first;
     for (; i + 4 <= last; i += 4) {
-        __m128 x = load4(s + i);
+        __m128 x = AdjustKernels::LoadFractions4(s + i);
         if (inverted)
             x = _mm_sub_ps(_mm_set1_ps(1.0f), x);
         store4(d + i, transfer4(k, x), inverted);

@@ -1,6 +1,8 @@
 #include "document/adjust/kernels/HueSaturationKernels.h"
 
 #include "document/adjust/kernels/ColourKernelSupport.h"
+#include "document/adjust/kernels/SampleFractions.h"
+#include "document/adjust/kernels/WideAdjustRows.h"
 
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -377,14 +379,6 @@ inline VF abs(VF x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
 
 } // namespace v4
 
-std::atomic<bool> g_wideRangeRows{true};
-
-bool wideRangeRows()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && g_wideRangeRows.load(std::memory_order_relaxed);
-}
-
 // Eight lanes with AVX2 instructions (no FMA), for processors that have them.
 namespace v8 {
 
@@ -689,21 +683,7 @@ template <class T>
 inline void in4(const T* p, float* v)
 {
 #if defined(__SSE2__)
-    if constexpr (std::is_same_v<T, float>) {
-        _mm_store_ps(v, _mm_loadu_ps(p));
-    } else {
-        const __m128i zero = _mm_setzero_si128();
-        __m128i x;
-        if constexpr (std::is_same_v<T, unsigned char>) {
-            std::int32_t w;
-            std::memcpy(&w, p, 4);
-            x = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero);
-        } else {
-            x = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        }
-        constexpr float full = std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f;
-        _mm_store_ps(v, _mm_div_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(full)));
-    }
+    _mm_store_ps(v, AdjustKernels::LoadFractions4(p));
 #else
     for (int j = 0; j < 4; ++j)
         v[j] = Sample<T>::in(p[j]);
@@ -817,7 +797,7 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
         vector = vector && !(setup.shifts[act.index[j]].saturation > 0.0f);
     if (vector) {
         const bool cmyk = space == HueSaturationModelSpace::CMYK;
-        const bool wide = wideRangeRows();
+        const bool wide = AdjustKernels::WideRowsAllowed();
         const auto rows = [&](const float (*in)[8], float (*o)[8]) {
             const float* c[3] = {in[0], in[1], in[2]};
             float inks[3][8];
@@ -864,19 +844,6 @@ bool HueSaturationColorizeProcessing<T>::ProcessRect(const IRect& rect, Progress
         HueSaturationColorizePixel(space, setup, in, o);
     });
 }
-
-namespace Testing {
-
-void AllowWideHueSaturationRows(bool allow)
-{
-#if defined(__SSE2__)
-    g_wideRangeRows.store(allow, std::memory_order_relaxed);
-#else
-    (void)allow;
-#endif
-}
-
-} // namespace Testing
 
 template class HueSaturationProcessing<unsigned char>;
 template class HueSaturationProcessing<unsigned short>;

@@ -125,11 +125,5 @@ void HueSaturationRangePixel(HueSaturationModelSpace space, const HueSaturationR
 void HueSaturationColorizePixel(HueSaturationModelSpace space, const HueSaturationColorizeSetup& setup,
                                 const float* in, float* out);
 
-namespace Testing {
-// Whether the range rows may take eight pixels at a time where the
-// processor allows (true at start); false keeps them to four.
-void AllowWideHueSaturationRows(bool allow);
-} // namespace Testing
-
 } // namespace Document
 } // namespace Ilvex

@@ -10,6 +10,7 @@
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/base/jobs/Progress.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Ilvex::Document::AdjustKernels {
@@ -73,19 +74,43 @@ inline void ForEachIndex(int first, int last, F&& f)
         f(i);
 }
 
-// Calls f(offset) for every sample offset (row-major, 64 per row) of the
-// span: one run for whole rows, row by row otherwise.
-template <class F>
-inline void ForEachSample(const TileSpan& span, F&& f)
+// Calls run(first, last) for the sample offsets (row-major, 64 per row) of
+// the span: one run for whole rows, one per row otherwise.
+template <class Run>
+inline void ForEachRun(const TileSpan& span, Run&& run)
 {
     if (span.wholeRows()) {
-        ForEachIndex(span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize, f);
+        run(span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize);
         return;
     }
     for (int y = span.part.top; y < span.part.bottom; ++y) {
         const int row = y * DataStorage::TileSize;
-        ForEachIndex(row + span.part.left, row + span.part.right, f);
+        run(row + span.part.left, row + span.part.right);
     }
+}
+
+// Calls f(offset) for every sample offset of the span (ForEachRun,
+// ForEachIndex).
+template <class F>
+inline void ForEachSample(const TileSpan& span, F&& f)
+{
+    ForEachRun(span, [&](int first, int last) { ForEachIndex(first, last, f); });
+}
+
+// Vector rows with a scalar way out from first to last: rows(first, last)
+// does what it can and returns the first sample it left (a group of four it
+// cannot take, or the tail); f then takes that sample and the rest of its
+// group of four one by one, and rows goes on after them. Returns last.
+template <class Rows, class F>
+inline int ForEachGroupOfFour(int first, int last, Rows&& rows, F&& f)
+{
+    while (first < last) {
+        first = rows(first, last);
+        const int group = std::min(first + 4, last);
+        for (; first < group; ++first)
+            f(first);
+    }
+    return first;
 }
 
 // Runs f.template operator()<T>() for the sample type of the code (8-bit,

@@ -321,23 +321,18 @@ void tVibranceSaturationKernel::ProcessRegion(const RectRegion& region, DataStor
         };
         // Four pixels at a time; a group with a NaN or an infinity and the
         // tail by the scalar body.
-        const auto run = [&](int first, int last) {
+        AdjustKernels::ForEachRun(span, [&](int first, int last) {
 #if defined(__SSE2__)
-            while (first < last) {
-                first = rows::pixels(c_, cur.in[0], cur.in[1], cur.in[2], cur.out[0], cur.out[1], cur.out[2], first,
-                                     last);
-                for (const int group = std::min(first + 4, last); first < group; ++first)
-                    pixel(first);
-            }
+            first = AdjustKernels::ForEachGroupOfFour(
+                first, last,
+                [&](int from, int to) {
+                    return rows::pixels(c_, cur.in[0], cur.in[1], cur.in[2], cur.out[0], cur.out[1], cur.out[2],
+                                        from, to);
+                },
+                pixel);
 #endif
             AdjustKernels::ForEachIndex(first, last, pixel);
-        };
-        if (span.wholeRows()) {
-            run(span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize);
-            return;
-        }
-        for (int y = span.part.top; y < span.part.bottom; ++y)
-            run(y * DataStorage::TileSize + span.part.left, y * DataStorage::TileSize + span.part.right);
+        });
     });
 }
 

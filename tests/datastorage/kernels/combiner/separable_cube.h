@@ -33,6 +33,10 @@ void runCube(Mode m, Tally& t, Pick&& pick, std::initializer_list<float> opaciti
             pl.a2[i] = uint8_t(p >> 16);
             pl.a1[i] = uint8_t(a1);
         }
+        if (m == Mode::HSL) {
+            std::mt19937 g(uint32_t(n) * 31u + uint32_t(a1));
+            pl.fillBlend(g);
+        }
         for (const float op : opacities)
             for (const bool inv : {false, true})
                 compareRuns(m, pl, op, inv, t);

@@ -34,6 +34,8 @@ void Members<Out, X1>::run(Mode m, uint32_t seed, float second, int& member, Tal
         Planes<Out, X1, X2, A2> pl(4096 + 512);
         pl.fillRandom(g);
         const float random = float(g() % 1000 + 1) / 1000.0f;
+        if (m == Mode::HSL)
+            pl.fillBlend(g);
         for (const float op : {1.0f, second, random})
             for (const bool inv : {false, true})
                 compareRuns(m, pl, op, inv, t);

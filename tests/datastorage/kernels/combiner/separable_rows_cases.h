@@ -22,6 +22,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace SeparableCases {
@@ -122,33 +123,54 @@ inline bool sameResult(int outType, double got, double want)
     return got == want;
 }
 
-// The rows entry of one member, as the families declare them.
+// The blocks of the hand-off tests: widths that are multiples of 16 take
+// the rows at the rows' level (-1), the other widths and level 0 the loops.
+struct HandOffCase {
+    int width, level;
+    bool rows;
+};
+inline constexpr HandOffCase kHandOffCases[] = {{16, -1, true},   {64, -1, true},   {1, -1, false},
+                                               {17, -1, false}, {40, -1, false}, {16, 0, false}};
+
+// The rows entry of one member, as the families declare them, and the HSL
+// processor's, which takes x3 before the opacity.
 template <int Out, int X1, int X2, int A2>
 using RowsEntry = void (*)(const ISize&, bool, SampleOf<Out>*, const SampleOf<X1>*, const SampleOf<X1>*,
                            const SampleOf<X2>*, const SampleOf<A2>*, float);
+template <int Out, int X1, int X2, int A2>
+using BlendPlaneRowsEntry = void (*)(const ISize&, bool, SampleOf<Out>*, const SampleOf<X1>*, const SampleOf<X1>*,
+                                     const SampleOf<X2>*, const SampleOf<A2>*, const float*, float);
 
 // The entry of mode m's member called on a block of the given size over
 // random planes, one plane shifted off its alignment (0 the output, 1 to 4
-// x1, a1, x2, a2, 5 none), the output over x1 where asked and the types
-// allow; every sample against the model, canaries untouched.
-template <int Out, int X1, int X2, int A2>
-void layoutCase(Mode m, RowsEntry<Out, X1, X2, A2> rows, const ISize& size, int shifted, bool overX1, float opacity,
-                bool invert, uint32_t seed)
+// x1, a1, x2, a2, 5 none, 6 x3 of a BlendPlaneRowsEntry), the output over x1
+// where asked and the types allow; every sample against the model, canaries
+// untouched.
+template <int Out, int X1, int X2, int A2, class Entry>
+void layoutCase(Mode m, Entry rows, const ISize& size, int shifted, bool overX1, float opacity, bool invert,
+                uint32_t seed)
 {
+    constexpr bool five = std::is_same_v<Entry, BlendPlaneRowsEntry<Out, X1, X2, A2>>;
+    static_assert(five || std::is_same_v<Entry, RowsEntry<Out, X1, X2, A2>>, "a rows entry");
     using O = SampleOf<Out>;
     using namespace SimdRowsLayout;
     const size_t span = spanOf(size);
     std::mt19937 g(seed);
     Planes<Out, X1, X2, A2> pl(span + 16);
     pl.fillRandom(g);
+    if constexpr (five)
+        pl.fillBlend(g);
     Input<SampleOf<X1>> x1(span), a1(span);
     Input<SampleOf<X2>> x2(span);
     Input<SampleOf<A2>> a2(span);
+    Input<float> x3(five ? span : 0);
     for (size_t i = 0; i < span; ++i) {
         x1.set(i, pl.x1[i]);
         a1.set(i, pl.a1[i]);
         x2.set(i, pl.x2[i]);
         a2.set(i, pl.a2[i]);
+        if constexpr (five)
+            x3.set(i, pl.x3[i]);
     }
     VectorModel::Buffer<O> out(span + kGuard + 1, sentinel<O>());
     O* o = out.get() + (shifted == 0 ? 1 : 0);
@@ -160,7 +182,11 @@ void layoutCase(Mode m, RowsEntry<Out, X1, X2, A2> rows, const ISize& size, int 
             px1 = o;
         }
     }
-    rows(size, invert, o, px1, a1.ptr(shifted == 2), x2.ptr(shifted == 3), a2.ptr(shifted == 4), opacity);
+    if constexpr (five)
+        rows(size, invert, o, px1, a1.ptr(shifted == 2), x2.ptr(shifted == 3), a2.ptr(shifted == 4),
+             x3.ptr(shifted == 6), opacity);
+    else
+        rows(size, invert, o, px1, a1.ptr(shifted == 2), x2.ptr(shifted == 3), a2.ptr(shifted == 4), opacity);
     long bad = 0;
     std::string first;
     for (size_t i = 0; i < span + kGuard; ++i) {
@@ -170,7 +196,8 @@ void layoutCase(Mode m, RowsEntry<Out, X1, X2, A2> rows, const ISize& size, int 
         O want;
         if (inBlock) {
             Divergence d;
-            want = modelLane<O>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d);
+            want = modelLane<O>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d,
+                                five ? pl.x3[i] : 0.0f);
         } else {
             want = (overX1 && Out == X1 && i < span) ? O(pl.x1[i]) : sentinel<O>();
         }

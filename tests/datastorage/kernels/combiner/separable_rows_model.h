@@ -2,9 +2,10 @@
 
 // The separable blend modes with SSE2 rows (Lighten, Screen, Darken, Colour
 // Dodge, Linear Dodge, Subtract, Divide, Linear Light, Vivid Light, Pin
-// Light, Hard Mix) as a per-lane
-// model of their rows in plain C++ float arithmetic, and the harness that
-// runs a member's process4 on the vector rows and on the scalar loops over
+// Light, Hard Mix) and the HSL processor (B from a float plane x3) as a
+// per-lane model of their rows in plain C++ float arithmetic, and the
+// harness that runs a member's process4 (process5 for HSL) on the vector
+// rows and on the scalar loops over
 // the same samples: rows against the model bit for bit, rows against loops
 // wherever the model says that both must agree (vector_rows_model.h: halves,
 // 0.49999997, and here NaN composites and the sign of a zero).
@@ -36,7 +37,7 @@ using namespace Ilvex::DataStorage;
 using VectorModel::Divergence;
 
 enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn, ColorDodge, Plus, Subtract, Divide, Difference, Exclusion,
-                  LinearLight, VividLight, PinLight, HardMix };
+                  LinearLight, VividLight, PinLight, HardMix, HSL };
 
 inline const char* modeName(Mode m)
 {
@@ -57,6 +58,7 @@ inline const char* modeName(Mode m)
     case Mode::VividLight: return "vivid light";
     case Mode::PinLight: return "pin light";
     case Mode::HardMix: return "hard mix";
+    case Mode::HSL: return "hsl";
     }
     return "?";
 }
@@ -80,6 +82,11 @@ inline CombinerFactory factoryOf(Mode m)
     case Mode::VividLight: return &createDataProcessing_vivid_light;
     case Mode::PinLight: return &createDataProcessing_pin_light;
     case Mode::HardMix: return &createDataProcessing_hard_mix;
+    case Mode::HSL:
+        // The five-input form with its float x3.
+        return [](ChannelType out, ChannelType x1, ChannelType a1, ChannelType x2, ChannelType a2) {
+            return createDataProcessingHSL(out, x1, a1, x2, a2, ChannelType_Float);
+        };
     }
     return nullptr;
 }
@@ -127,8 +134,8 @@ inline ContrastTerm contrastTerm(Mode m, float da, float sa, float pb, float ps)
     return {d < sa ? pb * d : second, sa >= d ? doubled : second};
 }
 
-// The rows' premultiplied numerator of one lane.
-inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
+// The rows' premultiplied numerator of one lane; b is the x3 sample (HSL).
+inline float laneNumerator(Mode m, float da, float sa, float cb, float cs, float b = 0.0f)
 {
     const float pb = cb * da;
     const float ps = cs * sa;
@@ -174,6 +181,8 @@ inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
         const float b = m == Mode::Subtract ? (dif > 0.0f ? dif : 0.0f) : (cb < cs ? cb / cs : 1.0f);
         return ((1.0f - da) * ps + (1.0f - sa) * pb) + (b * da) * sa;
     }
+    if (m == Mode::HSL)
+        return ((1.0f - da) * ps + (1.0f - sa) * pb) + (b * da) * sa;
     if (m == Mode::LinearLight || m == Mode::VividLight || m == Mode::PinLight || m == Mode::HardMix) {
         // B as the scalar terms form it, then the frame's (B Da) Sa.
         const float b = m == Mode::LinearLight  ? CombinerTerms::linearLight(cb, cs)
@@ -214,9 +223,10 @@ inline bool lightenSharesNaN(float da, float sa, float cb, float cs)
 // normalised alphas and colours, as the rows compute it; d notes where the
 // scalar loops may give another value. Not inlined: one copy serves all 81
 // members of a unit (inlined into each, it made the units slow to compile).
-[[gnu::noinline]] inline float laneQuotient(Mode m, float da, float sa, float ao, float cb, float cs, Divergence& d)
+[[gnu::noinline]] inline float laneQuotient(Mode m, float da, float sa, float ao, float cb, float cs, float b,
+                                            Divergence& d)
 {
-    const float o = laneNumerator(m, da, sa, cb, cs);
+    const float o = laneNumerator(m, da, sa, cb, cs, b);
     // The loops divide a NaN composite (NaN in a float output, 0 in an
     // integer one); the rows write the maximum.
     if (std::isnan(o) || std::isnan(ao))
@@ -259,9 +269,9 @@ inline bool lightenSharesNaN(float da, float sa, float cb, float cs)
 }
 
 // One lane as the rows compute it; d notes where the scalar loops may give
-// another value.
+// another value. b: the x3 sample of HSL (never complemented).
 template <typename O, typename X1T, typename X2T, typename A2T>
-O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, Divergence& d)
+O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, Divergence& d, float b = 0.0f)
 {
     if (invert) {
         x1 = comp(x1);
@@ -274,7 +284,7 @@ O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, 
     if (ao == 0.0f)
         r = VectorModel::convert<O>(x1, d);
     else
-        r = VectorModel::convert<O>(laneQuotient(m, da, sa, ao, norm(x1), norm(x2), d), d);
+        r = VectorModel::convert<O>(laneQuotient(m, da, sa, ao, norm(x1), norm(x2), b, d), d);
     if constexpr (std::is_same_v<O, float>)
         VectorModel::noteFloatResult(r, d);
     if (invert)
@@ -329,8 +339,18 @@ struct Planes {
     std::vector<SampleOf<X1>> x1, a1;
     std::vector<SampleOf<X2>> x2;
     std::vector<SampleOf<A2>> a2;
+    std::vector<float> x3; // HSL's B plane: empty until fillBlend
 
     explicit Planes(size_t n) : x1(n), a1(n), x2(n), a2(n) {}
+
+    // B for every sample, drawn as a float colour (NaN, +-0, outside
+    // [0, 1] and infinity now and then).
+    void fillBlend(std::mt19937& g)
+    {
+        x3.resize(x1.size());
+        for (float& b : x3)
+            b = randomSample<float>(g);
+    }
 
     void fillRandom(std::mt19937& g)
     {
@@ -377,7 +397,8 @@ bool sameValue(T a, T b)
 
 // The first lane where the rows went wrong, as compareRuns notes it: the
 // mode's name, the member (type codes), its parameters, the inputs x1, a1, x2, a2 and the
-// rows', the model's and the loops' value. Not inlined (see laneQuotient).
+// rows', the model's and the loops' value (then x3 where given). Not inlined
+// (see laneQuotient).
 [[gnu::noinline]] inline std::string describeLane(const char* mode, std::initializer_list<int> types,
                                                   float opacity, bool invert, std::initializer_list<double> v)
 {
@@ -388,12 +409,15 @@ bool sameValue(T a, T b)
        << "> opacity " << opacity << (invert ? " inverted" : "") << ": x1 " << show(x[0]) << " a1 " << show(x[1])
        << " x2 " << show(x[2]) << " a2 " << show(x[3]) << ": rows " << show(x[4]) << ", model " << show(x[5])
        << ", loops " << show(x[6]);
+    if (v.size() > 7)
+        os << "; x3 " << show(x[7]);
     return os.str();
 }
 
 // Runs process4 of the member over n samples (n a multiple of 16) as rows of
 // up to 4096 samples, once at the detected SIMD level (the vector rows) and
-// once at level 0 (the scalar loops), and checks every sample.
+// once at level 0 (the scalar loops), and checks every sample. HSL runs
+// process5 with the planes' x3, which must be filled.
 template <int Out, int X1, int X2, int A2>
 void compareRuns(Mode m, const Planes<Out, X1, X2, A2>& pl, float opacity, bool invert, Tally& t)
 {
@@ -403,20 +427,29 @@ void compareRuns(Mode m, const Planes<Out, X1, X2, A2>& pl, float opacity, bool 
     ASSERT_TRUE(p);
     p->setParameter(opacity);
     p->setInvert(invert);
+    const bool five = m == Mode::HSL;
+    if (five) {
+        ASSERT_EQ(pl.x3.size(), n) << "HSL needs the planes' B (fillBlend)";
+    }
     std::vector<O> rows(n), loops(n);
     for (int level : {-1, 0}) {
         Testing::overrideSimdLevel(level);
         std::vector<O>& dst = level < 0 ? rows : loops;
         for (size_t s = 0; s < n; s += 4096) {
             const int w = int(std::min<size_t>(4096, n - s));
-            p->process4(dst.data() + s, pl.x1.data() + s, pl.a1.data() + s, pl.x2.data() + s, pl.a2.data() + s,
-                        ISize(w, 1), 0);
+            if (five)
+                p->process5(dst.data() + s, pl.x1.data() + s, pl.a1.data() + s, pl.x2.data() + s,
+                            pl.a2.data() + s, pl.x3.data() + s, ISize(w, 1), 0);
+            else
+                p->process4(dst.data() + s, pl.x1.data() + s, pl.a1.data() + s, pl.x2.data() + s,
+                            pl.a2.data() + s, ISize(w, 1), 0);
         }
     }
     Testing::overrideSimdLevel(-1);
     for (size_t i = 0; i < n; ++i) {
         Divergence d;
-        const O want = modelLane<O>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d);
+        const O want =
+            modelLane<O>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d, five ? pl.x3[i] : 0.0f);
         ++t.samples;
         const bool badModel = !sameValue(rows[i], want);
         const bool badLoops = !d.possible && !sameValue(rows[i], loops[i]);
@@ -426,7 +459,8 @@ void compareRuns(Mode m, const Planes<Out, X1, X2, A2>& pl, float opacity, bool 
         if ((badModel || badLoops) && t.first.empty())
             t.first = describeLane(modeName(m), {Out, X1, X2, A2}, opacity, invert,
                                    {double(pl.x1[i]), double(pl.a1[i]), double(pl.x2[i]), double(pl.a2[i]),
-                                    double(rows[i]), double(want), double(loops[i])});
+                                    double(rows[i]), double(want), double(loops[i]),
+                                    five ? double(pl.x3[i]) : 0.0});
     }
 }
 

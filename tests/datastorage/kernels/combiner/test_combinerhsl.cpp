@@ -7,6 +7,7 @@
 
 #include "datastorage/kernels/combiner/DataProcessingHSL_impl.h"
 
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/processing/ProcessingDriver.h"
@@ -274,7 +275,11 @@ void opacityOneLoops()
     for (const bool invert : {false, true}) {
         p->setInvert(invert);
         std::vector<SampleOf<Out>> fast(n), general(n);
+        // The loops: at the rows' level a width of 4096 takes the SSE2 rows
+        // (test_hslrows.cpp).
+        Testing::overrideSimdLevel(0);
         p->process5(fast.data(), x1.data(), a1.data(), x2.data(), a2.data(), b.data(), ISize(n, 1), 0);
+        Testing::overrideSimdLevel(-1);
         if (invert)
             CombinerDetail::combinerLoop<internalFuncHSL, Out, X1, X2, A2, true, true, true>(
                 ISize(n, 1), 1.0f, general.data(), x1.data(), a1.data(), x2.data(), a2.data(), b.data());

@@ -3,7 +3,9 @@
 // seeded tables of all 81 members, a seeded slice of the all-8-bit cube,
 // every pair of edge colours (0, 1, one half and its neighbours, -0, values
 // outside 0..1, infinities, NaN) on the all-float member, the hand-off by
-// width and the layout of the rows entries (odd offsets, heights, canaries).
+// width and the layout of the rows entries (odd offsets, heights, canaries);
+// Vivid Light's AVX2 form (taken where the processor has it) and its SSE2
+// form against each other.
 
 #include "kernels/combiner/separable_cube.h"
 #include "kernels/combiner/separable_members.h"
@@ -113,11 +115,7 @@ TEST(LightRowsHandOff, ByWidthAndLevel)
         }
         ASSERT_GE(found, 0) << modeName(m);
         const size_t f = size_t(found);
-        const struct {
-            int width, level;
-            bool rows;
-        } cases[] = {{16, -1, true}, {64, -1, true}, {1, -1, false}, {17, -1, false}, {40, -1, false}, {16, 0, false}};
-        for (const auto& c : cases) {
+        for (const HandOffCase& c : kHandOffCases) {
             std::vector<uint8_t> b1(64, x1[f]), c1(64, a1[f]), b2(64, x2[f]), c2(64, a2[f]), out(64, 0);
             Testing::overrideSimdLevel(c.level);
             p->process4(out.data(), b1.data(), c1.data(), b2.data(), c2.data(), ISize(c.width, 1), 0);
@@ -155,6 +153,70 @@ TEST(LightRowsLayout, WidthsHeightsAlignmentsCanariesAndOutputOverX1)
                 layoutOf<U16, U16, U8, F>(m, s, shifted, shifted == 5, op, inv, sd);
                 layoutOf<F, F, U16, U8>(m, s, shifted, shifted == 5, op, inv, sd);
             }
+}
+
+// Vivid Light has an AVX2 form beside its SSE2 one (picked at run time):
+// the SSE2 form against the model and the loops as above, and the two forms
+// byte for byte on every member over seeded planes (floats in 0..1 and any
+// bit pattern: NaN, infinities, subnormals), plain and inverted, at two
+// opacities. Where the processor has no AVX2 both runs take the SSE2 form.
+TEST(LightRowsWide, VividLightSse2FormAgreesWithTheModel)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261228u, "light rows members");
+    Testing::allowWideRows(false);
+    Tally t;
+    SeparableMembers::runMembers(Mode::VividLight, seed + 11, 0.5f, t);
+    Tally e;
+    SeparableCube::runSeededSlice(Mode::VividLight, seed, e);
+    Testing::allowWideRows(true);
+    EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
+                           << "; first: " << t.first;
+    EXPECT_TRUE(e.clean()) << e.vsModel << " off the model, " << e.vsLoops << " off the loops of " << e.samples
+                           << "; first: " << e.first;
+}
+
+std::vector<unsigned char> seededPlane(int type, size_t n, std::mt19937& g)
+{
+    std::vector<unsigned char> b(n * sizeOf(type));
+    for (auto& c : b)
+        c = static_cast<unsigned char>(g());
+    if (type == F)
+        for (size_t i = 0; i < n; ++i)
+            if (g() % 4 != 0)
+                put(b, F, i, double(g() % 65537u) / 65536.0);
+    return b;
+}
+
+TEST(LightRowsWide, VividLightAvx2AndSse2FormsGiveTheSameBytes)
+{
+    std::printf("AVX2 form %s\n", canUseWideRows() ? "taken" : "not available: both runs take the SSE2 form");
+    std::mt19937 g(SimdRowsLayout::testSeed(20261228u, "light rows members") + 29);
+    const int codes[] = {U8, U16, F};
+    const size_t n = 4096;
+    for (const int out : codes)
+        for (const int x1 : codes)
+            for (const int x2 : codes)
+                for (const int a2 : codes) {
+                    const auto bx1 = seededPlane(x1, n, g), ba1 = seededPlane(x1, n, g), bx2 = seededPlane(x2, n, g),
+                               ba2 = seededPlane(a2, n, g);
+                    auto p = createDataProcessing_vivid_light(ChannelType(out), ChannelType(x1), ChannelType(x1),
+                                                              ChannelType(x2), ChannelType(a2));
+                    ASSERT_TRUE(p);
+                    for (const float op : {1.0f, 0.7f})
+                        for (const bool inv : {false, true}) {
+                            p->setParameter(op);
+                            p->setInvert(inv);
+                            std::vector<unsigned char> wide(n * sizeOf(out)), narrow(n * sizeOf(out));
+                            for (const bool allow : {true, false}) {
+                                Testing::allowWideRows(allow);
+                                p->process4((allow ? wide : narrow).data(), bx1.data(), ba1.data(), bx2.data(),
+                                            ba2.data(), ISize(int(n), 1), 0);
+                            }
+                            Testing::allowWideRows(true);
+                            EXPECT_TRUE(wide == narrow) << "<" << out << ", " << x1 << ", " << x2 << ", " << a2
+                                                        << "> opacity " << op << (inv ? " inverted" : "");
+                        }
+                }
 }
 
 } // namespace

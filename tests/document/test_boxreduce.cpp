@@ -288,3 +288,47 @@ TEST(BoxReduce, WideIntegerBlocksMatchTheModel16)
 }
 
 } // namespace
+
+namespace {
+
+// The column sums (vector additions, 16-bit sums for 8-bit cells of at most
+// 257 rows) against the cell-row sums, byte for byte: packed and
+// interleaved blocks of one to six channels, odd widths and partial cells,
+// cells from 1 x 1 to tall ones on either side of the 16-bit limit.
+template <class T>
+void columnSumsMatchCellRows()
+{
+    std::mt19937 rng(4242);
+    const std::uint32_t full = std::uint32_t(fullScale<T>());
+    std::vector<BoxSum<T>> sums;
+    const int tall[] = {256, 257, 258, 300};
+    for (int round = 0; round < 60; ++round) {
+        const int fx = 1 + int(rng() % 9);
+        const int fy = round % 10 == 9 ? tall[rng() % 4] : 1 + int(rng() % 7);
+        const int w = 1 + int(rng() % 203), h = 1 + int(rng() % (fy > 100 ? 2 * fy + 3 : 37)), n = 1 + int(rng() % 6);
+        std::vector<T> px(size_t(w) * h * n);
+        for (T& v : px) {
+            const std::uint32_t r = rng() % 4;
+            v = T(r == 0 ? 0 : r == 1 ? full : rng() % (full + 1));
+        }
+        SCOPED_TRACE(testing::Message() << fx << " x " << fy << " on " << w << " x " << h << " x " << n);
+        for (int interleaved = 0; interleaved < 2; ++interleaved) {
+            std::vector<T> out[2];
+            for (int columns = 0; columns < 2; ++columns) {
+                BoxReduceTesting::setColumnSums(columns == 1);
+                out[columns] = interleaved ? px : std::vector<T>(px.begin(), px.begin() + std::ptrdiff_t(w) * h);
+                if (interleaved)
+                    BoxReduceInterleaved<T>(fx, fy, w, h, out[columns].data(), sums, n);
+                else
+                    BoxReduce<T>(fx, fy, w, h, out[columns].data(), sums);
+            }
+            BoxReduceTesting::setColumnSums(true);
+            ASSERT_TRUE(out[0] == out[1]) << (interleaved ? "interleaved" : "packed");
+        }
+    }
+}
+
+TEST(BoxReduce, ColumnSumsMatchCellRows8) { columnSumsMatchCellRows<std::uint8_t>(); }
+TEST(BoxReduce, ColumnSumsMatchCellRows16) { columnSumsMatchCellRows<std::uint16_t>(); }
+
+} // namespace

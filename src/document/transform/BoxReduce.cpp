@@ -2,6 +2,8 @@
 
 #include "document/transform/SampleMeans.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,10 @@ namespace {
 
 using SampleMeans::alphaScale;
 using SampleMeans::storeMean;
+
+// Whether the integer reductions sum columns with vector additions (off only
+// in tests, which compare them with the cell-row sums).
+bool gColumnSums = true;
 
 struct Cells {
     int fx, fy, width, height, w2, h2;
@@ -79,6 +85,157 @@ void reduceRowsOf(const Cells& g, T* px, std::vector<std::uint32_t>& sums, int n
 template <int F>
 using FixedFactor = std::integral_constant<int, F>;
 
+// Exact division of 32-bit sums by d: the high half of x ceil(2^64 / d),
+// which is x / d for every 32-bit x.
+class Divider {
+public:
+    explicit Divider(std::uint32_t d) : one_(d == 1), m_(d == 1 ? 0 : ~std::uint64_t(0) / d + 1) {}
+    std::uint32_t operator()(std::uint32_t x) const
+    {
+        return one_ ? x : std::uint32_t((unsigned __int128)x * m_ >> 64);
+    }
+
+private:
+    bool one_;
+    std::uint64_t m_;
+};
+
+// Adds one row of count samples to the column sums cs (32 bits each).
+template <class T>
+void addRow32(const T* row, std::size_t count, std::uint32_t* cs)
+{
+    std::size_t i = 0;
+    const __m128i z = _mm_setzero_si128();
+    if constexpr (sizeof(T) == 1) {
+        for (; i + 16 <= count; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            const __m128i lo = _mm_unpacklo_epi8(v, z), hi = _mm_unpackhi_epi8(v, z);
+            __m128i* c = reinterpret_cast<__m128i*>(cs + i);
+            _mm_storeu_si128(c, _mm_add_epi32(_mm_loadu_si128(c), _mm_unpacklo_epi16(lo, z)));
+            _mm_storeu_si128(c + 1, _mm_add_epi32(_mm_loadu_si128(c + 1), _mm_unpackhi_epi16(lo, z)));
+            _mm_storeu_si128(c + 2, _mm_add_epi32(_mm_loadu_si128(c + 2), _mm_unpacklo_epi16(hi, z)));
+            _mm_storeu_si128(c + 3, _mm_add_epi32(_mm_loadu_si128(c + 3), _mm_unpackhi_epi16(hi, z)));
+        }
+    } else {
+        for (; i + 8 <= count; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            __m128i* c = reinterpret_cast<__m128i*>(cs + i);
+            _mm_storeu_si128(c, _mm_add_epi32(_mm_loadu_si128(c), _mm_unpacklo_epi16(v, z)));
+            _mm_storeu_si128(c + 1, _mm_add_epi32(_mm_loadu_si128(c + 1), _mm_unpackhi_epi16(v, z)));
+        }
+    }
+    for (; i < count; ++i)
+        cs[i] += row[i];
+}
+
+// Adds one row of 8-bit samples to 16-bit column sums (cells of at most 257
+// rows cannot overflow them).
+inline void addRow16(const std::uint8_t* row, std::size_t count, std::uint16_t* cs)
+{
+    std::size_t i = 0;
+    const __m128i z = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        __m128i* c = reinterpret_cast<__m128i*>(cs + i);
+        _mm_storeu_si128(c, _mm_add_epi16(_mm_loadu_si128(c), _mm_unpacklo_epi8(v, z)));
+        _mm_storeu_si128(c + 1, _mm_add_epi16(_mm_loadu_si128(c + 1), _mm_unpackhi_epi8(v, z)));
+    }
+    for (; i < count; ++i)
+        cs[i] = std::uint16_t(cs[i] + row[i]);
+}
+
+// reduceRowsOf by columns: the rows of a cell row summed sample by sample
+// (vector additions), then fx column sums per cell, then the exact
+// division. Integer sums do not depend on the order of the additions, so
+// the means are those of reduceRowsOf.
+template <class Fixed, class T>
+void reduceColumnsOf(const Cells& g, T* px, int n, int outStride)
+{
+    const int fx = Fixed::value > 0 ? Fixed::value : g.fx;
+    const std::size_t rowLen = std::size_t(g.width) * std::size_t(n);
+    thread_local std::vector<std::uint32_t> cs32;
+    thread_local std::vector<std::uint16_t> cs16;
+    thread_local std::vector<std::uint32_t> cells;
+    cs32.resize(rowLen);
+    cells.resize(std::size_t(g.w2) * std::size_t(n));
+    const bool narrow = sizeof(T) == 1 && g.fy <= 257;
+    if (narrow)
+        cs16.resize(rowLen);
+    const int whole = g.width / fx;
+    for (int Y = 0; Y < g.h2; ++Y) {
+        const int y0 = Y * g.fy, y1 = std::min(g.height, y0 + g.fy);
+        std::uint32_t* const c32 = cs32.data();
+        if constexpr (sizeof(T) == 1) {
+            if (narrow) {
+                std::uint16_t* const c16 = cs16.data();
+                std::fill_n(c16, rowLen, std::uint16_t(0));
+                for (int y = y0; y < y1; ++y)
+                    addRow16(px + std::size_t(y) * rowLen, rowLen, c16);
+                std::size_t i = 0;
+                const __m128i z = _mm_setzero_si128();
+                for (; i + 8 <= rowLen; i += 8) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c16 + i));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(c32 + i), _mm_unpacklo_epi16(v, z));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(c32 + i + 4), _mm_unpackhi_epi16(v, z));
+                }
+                for (; i < rowLen; ++i)
+                    c32[i] = c16[i];
+            }
+        }
+        if (!narrow) {
+            std::fill_n(c32, rowLen, 0u);
+            for (int y = y0; y < y1; ++y)
+                addRow32(px + std::size_t(y) * rowLen, rowLen, c32);
+        }
+        std::uint32_t* const acc = cells.data();
+        if (n == 4) {
+            for (int X = 0; X < whole; ++X) {
+                const std::uint32_t* at = c32 + std::size_t(X) * fx * 4;
+                __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                for (int i = 1; i < fx; ++i)
+                    s = _mm_add_epi32(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i * 4)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + std::size_t(X) * 4), s);
+            }
+        } else if (n == 1) {
+            for (int X = 0; X < whole; ++X) {
+                const std::uint32_t* at = c32 + std::size_t(X) * fx;
+                std::uint32_t s = 0;
+                for (int i = 0; i < fx; ++i)
+                    s += at[i];
+                acc[X] = s;
+            }
+        } else {
+            for (int X = 0; X < whole; ++X) {
+                const std::uint32_t* at = c32 + std::size_t(X) * fx * n;
+                std::uint32_t* cell = acc + std::size_t(X) * n;
+                for (int c = 0; c < n; ++c)
+                    cell[c] = 0;
+                for (int i = 0; i < fx; ++i)
+                    for (int c = 0; c < n; ++c)
+                        cell[c] += at[i * n + c];
+            }
+        }
+        if (whole < g.w2) {
+            std::uint32_t* cell = acc + std::size_t(whole) * n;
+            for (int c = 0; c < n; ++c)
+                cell[c] = 0;
+            for (int x = whole * fx; x < g.width; ++x)
+                for (int c = 0; c < n; ++c)
+                    cell[c] += c32[std::size_t(x) * n + c];
+        }
+        T* out = px + std::size_t(Y) * std::size_t(outStride) * std::size_t(n);
+        const Divider full(std::uint32_t(fx) * std::uint32_t(g.cellHeight(Y)));
+        const std::size_t wholeSamples = std::size_t(whole) * std::size_t(n);
+        for (std::size_t k = 0; k < wholeSamples; ++k)
+            out[k] = T(full(acc[k]));
+        if (whole < g.w2) {
+            const Divider part(std::uint32_t(g.cellWidth(whole) * g.cellHeight(Y)));
+            for (int c = 0; c < n; ++c)
+                out[wholeSamples + c] = T(part(acc[wholeSamples + c]));
+        }
+    }
+}
+
 // Whether the integer cell sums of g fit in 32 bits; reduces them if so.
 template <class T>
 bool reduceRows(const Cells& g, T* px, int n, int outStride)
@@ -88,6 +245,15 @@ bool reduceRows(const Cells& g, T* px, int n, int outStride)
     } else {
         if (std::uint64_t(g.fx) * std::uint64_t(g.fy) * SampleMeans::opaque<T>() > 0xFFFFFFFFull)
             return false;
+        if (gColumnSums) {
+            switch (g.fx) {
+            case 2: reduceColumnsOf<FixedFactor<2>>(g, px, n, outStride); break;
+            case 3: reduceColumnsOf<FixedFactor<3>>(g, px, n, outStride); break;
+            case 4: reduceColumnsOf<FixedFactor<4>>(g, px, n, outStride); break;
+            default: reduceColumnsOf<FixedFactor<0>>(g, px, n, outStride); break;
+            }
+            return true;
+        }
         thread_local std::vector<std::uint32_t> sums;
         switch (g.fx) {
         case 2:
@@ -209,6 +375,10 @@ void BoxReduceInterleavedWeighted(int fx, int fy, int width, int height, T* pixe
     for (int c = 0; c < n; ++c)
         reduceWeighted(g, pixels, s, alpha, a, n, c, width);
 }
+
+namespace BoxReduceTesting {
+void setColumnSums(bool on) { gColumnSums = on; }
+} // namespace BoxReduceTesting
 
 #define ILVEX_BOX_REDUCE(T)                                                                                     \
     template void BoxReduce<T>(int, int, int, int, T*, std::vector<BoxSum<T>>&);                                 \

@@ -42,6 +42,12 @@ template <class T>
 void BoxReduceInterleavedWeighted(int fx, int fy, int width, int height, T* pixels, std::vector<float>& s,
                                   const T* alpha, std::vector<float>& a, int n);
 
+namespace BoxReduceTesting {
+// Whether the 8-bit and 16-bit plain reductions sum columns with vector
+// additions (the default) or cell rows one sample at a time.
+void setColumnSums(bool on);
+} // namespace BoxReduceTesting
+
 #define ILVEX_BOX_REDUCE_EXTERN(T)                                                                               \
     extern template void BoxReduce<T>(int, int, int, int, T*, std::vector<BoxSum<T>>&);                          \
     extern template void BoxReduceWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,             \

@@ -5,6 +5,7 @@
 #include "document/transform/SampleMeans.h"
 #include "document/transform/TransformBounds.h"
 #include "document/transform/TransformRows.h"
+#include "document/transform/TransformPositions.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
@@ -18,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -317,6 +319,39 @@ struct Stepper {
     void nextRow() { row = DPoint(row.x + dy.x, row.y + dy.y); }
 };
 
+// Whether the fast paths take their positions from TransformPositions (off
+// only in tests, which compare them with the scalar walk).
+bool gVectorRows = true;
+
+// The MapPoint arithmetic of m for TransformPositions.
+TransformPositions::Matrix positionMatrix(const QTransform& m)
+{
+    const double eps = double(1e-6f);
+    return {m.m11(), m.m12(), m.m13(), m.m21(), m.m22(), m.m23(), m.m31(), m.m32(), m.m33(),
+            std::fabs(m.m13()) > eps || std::fabs(m.m23()) > eps || std::fabs(m.m33() - 1.0) > eps};
+}
+
+// The positions of tile rows oy ... oy + 3 (those below the tile computed
+// and unused) as Stepper::at gives them: stepped from st's row start, which
+// moves on by the four rows, or mapped one by one.
+void tilePositions(const IRect& tr, Stepper& st, bool stepped, const TransformPositions::Matrix& pm, int oy,
+                   double (*xs)[TransformPositions::kRow], double (*ys)[TransformPositions::kRow])
+{
+    const int count = tr.width();
+    if (stepped) {
+        double rx[4], ry[4];
+        for (int r = 0; r < 4; ++r) {
+            rx[r] = st.row.x;
+            ry[r] = st.row.y;
+            st.nextRow();
+        }
+        TransformPositions::steppedRows4(rx, ry, st.dx.x, st.dx.y, count, xs, ys);
+    } else {
+        for (int r = 0; r < 4 && oy + r < tr.height(); ++r)
+            TransformPositions::mappedRow(pm, tr.left, tr.top + oy + r, count, xs[r], ys[r]);
+    }
+}
+
 // ------------------------------------------------------------------ nearest
 
 template <class T>
@@ -356,6 +391,41 @@ public:
 
         const bool stepped = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
         Stepper st(f.m, job.tr);
+        if (!job.blend && gVectorRows && std::int64_t(w) * R.height() <= INT_MAX) {
+            // Opaque tiles, four rows' positions at a time, then each row's
+            // source indices and each channel copied along the row.
+            const int count = job.tr.width();
+            if (stepped && st.dy.x == 0.0 && st.dx.y == 0.0) {
+                separableRows(job, st, count, w, in, out, n);
+                f.closeTile();
+                return;
+            }
+            const TransformPositions::Matrix pm = positionMatrix(f.m);
+            double xs[4][TransformPositions::kRow], ys[4][TransformPositions::kRow];
+            std::int32_t ks[TileSize];
+            for (int oy0 = 0; oy0 < job.tr.height(); oy0 += 4) {
+                tilePositions(job.tr, st, stepped, pm, oy0, xs, ys);
+                for (int oy = oy0; oy < std::min(oy0 + 4, job.tr.height()); ++oy) {
+                    const bool all = TransformPositions::nearestIndices(xs[oy - oy0], ys[oy - oy0], count, R.left,
+                                                                        R.top, R.right, R.bottom, w, ks);
+                    const int o = oy << TileShift;
+                    for (int c = 0; c < n; ++c) {
+                        const T* src = in[c];
+                        T* dst = out[c] + o;
+                        if (all) {
+                            for (int ox = 0; ox < count; ++ox)
+                                dst[ox] = src[ks[ox]];
+                        } else {
+                            for (int ox = 0; ox < count; ++ox)
+                                if (ks[ox] >= 0)
+                                    dst[ox] = src[ks[ox]];
+                        }
+                    }
+                }
+            }
+            f.closeTile();
+            return;
+        }
         if (!job.blend) {
             // Opaque tiles: a row's source indices first, then each channel
             // copied along the row.
@@ -439,6 +509,50 @@ public:
     }
 
 private:
+    // Pure scales: every row steps the same column positions from the same
+    // start, and the positions of a row share one y up to the sign of a
+    // zero, which rounds to the same sample. The columns' samples are found
+    // once per tile (again when a row starts elsewhere), each row's once.
+    static void separableRows(const TileJob& job, Stepper& st, int count, int w, const T* const* in, T* const* out,
+                              int n)
+    {
+        const IRect& R = job.read;
+        double xs[TileSize], ys[TileSize];
+        double columnsFrom = 0.0;
+        bool haveColumns = false, allColumns = true;
+        std::int32_t cols[TileSize];
+        for (int oy = 0; oy < job.tr.height(); ++oy) {
+            const double rx = st.row.x, ry = st.row.y;
+            st.nextRow();
+            if (!haveColumns || std::memcmp(&rx, &columnsFrom, sizeof rx) != 0) {
+                TransformPositions::steppedRow(rx, ry, st.dx.x, st.dx.y, count, xs, ys);
+                // Row 0 of the read rectangle: the column offsets, -1 outside.
+                std::fill_n(ys, count, double(R.top));
+                allColumns = TransformPositions::nearestIndices(xs, ys, count, R.left, R.top, R.right, R.top + 1, w,
+                                                                cols);
+                haveColumns = true;
+                columnsFrom = rx;
+            }
+            const int j = _mm_cvtsi128_si32(TransformPositions::nearest2(_mm_set_sd(ry)));
+            if (j < R.top || j >= R.bottom)
+                continue;
+            const std::size_t base = std::size_t(j - R.top) * std::size_t(w);
+            const int o = oy << TileShift;
+            for (int c = 0; c < n; ++c) {
+                const T* src = in[c] + base;
+                T* dst = out[c] + o;
+                if (allColumns) {
+                    for (int ox = 0; ox < count; ++ox)
+                        dst[ox] = src[cols[ox]];
+                } else {
+                    for (int ox = 0; ox < count; ++ox)
+                        if (cols[ox] >= 0)
+                            dst[ox] = src[cols[ox]];
+                }
+            }
+        }
+    }
+
     static T blendOver(T c, T a, T fill)
     {
         if constexpr (std::is_same_v<T, float>)
@@ -510,6 +624,20 @@ protected:
         const int count = job.tr.width();
         const double left = R.left, top = R.top;
         const double fx = s_.fx, fy = s_.fy;
+        if (gVectorRows) {
+            // Four rows' positions at a time, in double lanes.
+            const TransformPositions::Matrix pm = positionMatrix(f.m);
+            double xs[4][TransformPositions::kRow], ys[4][TransformPositions::kRow];
+            for (int oy0 = 0; oy0 < job.tr.height(); oy0 += 4) {
+                tilePositions(job.tr, st, s_.fixed, pm, oy0, xs, ys);
+                for (int oy = oy0; oy < std::min(oy0 + 4, job.tr.height()); ++oy) {
+                    TransformPositions::reducedRow(xs[oy - oy0], count, left, fx, us);
+                    TransformPositions::reducedRow(ys[oy - oy0], count, top, fy, vs);
+                    fn(oy << TileShift, count, us, vs);
+                }
+            }
+            return;
+        }
         const bool divide = s_.fx != 1 || s_.fy != 1;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
             if (s_.fixed) {
@@ -616,12 +744,41 @@ private:
             ins_[c] = bufs_[c].data();
         const T* const* in = ins_.data();
         T* const* out = outs_.data();
+        // The reduced block's indices fit an int (always, but for blocks
+        // beyond two thousand million samples).
+        const bool vectorTaps = gVectorRows && std::int64_t(w2) * job.read.height() <= INT_MAX;
+        if (vectorTaps && s_.fixed && separable(f, job, w2, in, out))
+            return;
         // A row's positions first, as the scalar walk steps them; then
         // each channel four pixels at a time, the rest one by one.
         this->walkFastRows(f, job, [&](int o, int count, const float* us, const float* vs) {
+            fastRow(o, count, us, vs, w2, in, out, vectorTaps);
+        });
+    }
+
+    // The fast path's pixel one by one (the vector lanes may give another
+    // NaN where two meet, so each pixel takes the same path whichever walk
+    // computed its taps).
+    [[gnu::always_inline]] static T scalarPixel(const T* sp, int w2, float a, float b)
+    {
+        const float w00 = (1 - a) * (1 - b), w10 = a * (1 - b), w01 = (1 - a) * b, w11 = a * b;
+        const float acc = w00 * float(sp[0]) + w10 * float(sp[1]) + w01 * float(sp[w2]) + w11 * float(sp[w2 + 1]);
+        return storeMean<T>(acc);
+    }
+
+    // One row of the fast path from its positions in reduced pixels.
+    void fastRow(int o, int count, const float* us, const float* vs, int w2, const T* const* in, T* const* out,
+                 bool vectorTaps) const
+    {
+        const int n = int(outs_.size());
+        {
             std::size_t k[TileSize];
             float a[TileSize], b[TileSize];
-            for (int i = 0; i < count; ++i) {
+            int i0 = 0;
+            if (vectorTaps)
+                for (; i0 + 4 <= count; i0 += 4)
+                    TransformPositions::bilinearTaps4(us + i0, vs + i0, w2, k + i0, a + i0, b + i0);
+            for (int i = i0; i < count; ++i) {
                 const int x0 = int(us[i]), y0 = int(vs[i]);
                 a[i] = us[i] - float(x0);
                 b[i] = vs[i] - float(y0);
@@ -634,17 +791,105 @@ private:
                 for (int c = 0; c < n; ++c)
                     TransformRows::bilinear4<T>(in[c], k + i, std::size_t(w2), w00, w10, w01, w11, out[c] + o + i);
             }
-            for (int i = vectors; i < count; ++i) {
-                const float w00 = (1 - a[i]) * (1 - b[i]), w10 = a[i] * (1 - b[i]), w01 = (1 - a[i]) * b[i],
-                            w11 = a[i] * b[i];
+            for (int i = vectors; i < count; ++i)
+                for (int c = 0; c < n; ++c)
+                    out[c][o + i] = scalarPixel(in[c] + k[i], w2, a[i], b[i]);
+        }
+    }
+
+    // Pure scales (no rotation, shear or perspective): every row steps the
+    // same column positions from the same start, and the positions of a row
+    // share one y (the first may differ from the others in the sign of a
+    // zero; such a row takes fastRow). The columns' taps and fractions are
+    // then found once per tile, and the samples of a source row gathered
+    // once for every destination row that reads it; the weights and sums
+    // are the scalar path's, operation for operation.
+    bool separable(const Frame<T>& f, const TileJob& job, int w2, const T* const* in, T* const* out)
+    {
+        Stepper st(f.m, job.tr);
+        if (!(st.dy.x == 0.0 && st.dx.y == 0.0))
+            return false;
+        const IRect& R = job.read;
+        const int count = job.tr.width(), n = int(outs_.size());
+        const int padded = (count + 3) & ~3;
+        const double left = R.left, top = R.top, fx = s_.fx, fy = s_.fy;
+        alignas(16) float us[TileSize], vs[TileSize], a[TileSize];
+        alignas(16) std::int32_t x0[TileSize];
+        double xs[TileSize], ys[TileSize];
+        bool haveColumns = false;
+        double columnsFrom = 0.0;
+        gathered_.resize(std::size_t(n) * 4 * TileSize);
+        int tag[2] = {-1, -1};
+        const auto gathered = [&](int row) {
+            const int slot = row & 1;
+            if (tag[slot] != row) {
                 for (int c = 0; c < n; ++c) {
-                    const T* sp = in[c] + k[i];
-                    const float acc =
-                        w00 * float(sp[0]) + w10 * float(sp[1]) + w01 * float(sp[w2]) + w11 * float(sp[w2 + 1]);
-                    out[c][o + i] = storeMean<T>(acc);
+                    const T* src = in[c] + std::size_t(row) * std::size_t(w2);
+                    float* g = gathered_.data() + (std::size_t(c) * 4 + std::size_t(slot) * 2) * TileSize;
+                    for (int i = 0; i < padded; i += 4) {
+                        _mm_store_ps(g + i, _mm_setr_ps(float(src[x0[i]]), float(src[x0[i + 1]]),
+                                                        float(src[x0[i + 2]]), float(src[x0[i + 3]])));
+                        _mm_store_ps(g + TileSize + i,
+                                     _mm_setr_ps(float(src[x0[i] + 1]), float(src[x0[i + 1] + 1]),
+                                                 float(src[x0[i + 2] + 1]), float(src[x0[i + 3] + 1])));
+                    }
+                }
+                tag[slot] = row;
+            }
+            return slot;
+        };
+        for (int oy = 0; oy < job.tr.height(); ++oy) {
+            const double rx = st.row.x, ry = st.row.y;
+            st.nextRow();
+            const int o = oy << TileShift;
+            if (!haveColumns || std::memcmp(&rx, &columnsFrom, sizeof rx) != 0) {
+                TransformPositions::steppedRow(rx, ry, st.dx.x, st.dx.y, count, xs, ys);
+                TransformPositions::reducedRow(xs, count, left, fx, us);
+                for (int i = 0; i < padded; ++i) {
+                    const int k = std::min(i, count - 1);
+                    x0[i] = int(us[k]);
+                    a[i] = us[k] - float(x0[i]);
+                }
+                haveColumns = true;
+                columnsFrom = rx;
+                tag[0] = tag[1] = -1;
+            }
+            // The row's y: the first position's, and every other one's.
+            const double y1 = ry + st.dx.y;
+            const float v0 = fy != 1.0 ? float((ry - top) / fy) : float(ry - top);
+            const float v1 = fy != 1.0 ? float((y1 - top) / fy) : float(y1 - top);
+            if (std::memcmp(&v0, &v1, sizeof v0) != 0) {
+                vs[0] = v0;
+                for (int i = 1; i < count; ++i)
+                    vs[i] = v1;
+                fastRow(o, count, us, vs, w2, in, out, true);
+                continue;
+            }
+            const int y0 = int(v0);
+            const float b = v0 - float(y0);
+            const int s0 = gathered(y0), s1 = gathered(y0 + 1);
+            const __m128 vb = _mm_set1_ps(b), ib = _mm_sub_ps(_mm_set1_ps(1.0f), vb);
+            const int vectors = count & ~3;
+            const std::size_t rowA = std::size_t(y0) * std::size_t(w2);
+            for (int i = vectors; i < count; ++i)
+                for (int c = 0; c < n; ++c)
+                    out[c][o + i] = scalarPixel(in[c] + rowA + std::size_t(x0[i]), w2, a[i], b);
+            for (int i = 0; i < vectors; i += 4) {
+                const __m128 va = _mm_load_ps(a + i), ia = _mm_sub_ps(_mm_set1_ps(1.0f), va);
+                const __m128 w00 = _mm_mul_ps(ia, ib), w10 = _mm_mul_ps(va, ib);
+                const __m128 w01 = _mm_mul_ps(ia, vb), w11 = _mm_mul_ps(va, vb);
+                for (int c = 0; c < n; ++c) {
+                    const float* g0 = gathered_.data() + (std::size_t(c) * 4 + std::size_t(s0) * 2) * TileSize + i;
+                    const float* g1 = gathered_.data() + (std::size_t(c) * 4 + std::size_t(s1) * 2) * TileSize + i;
+                    const __m128 acc = _mm_add_ps(
+                        _mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, _mm_load_ps(g0)), _mm_mul_ps(w10, _mm_load_ps(g0 + TileSize))),
+                                   _mm_mul_ps(w01, _mm_load_ps(g1))),
+                        _mm_mul_ps(w11, _mm_load_ps(g1 + TileSize)));
+                    TransformRows::storeMean4<T>(acc, out[c] + o + i);
                 }
             }
-        });
+        }
+        return true;
     }
 
     void generalLoop(const Frame<T>& f, const TileJob& job, int w2, int h2, bool withAlpha, T* outA)
@@ -711,6 +956,7 @@ private:
 
     std::vector<std::vector<T>> bufs_;
     std::vector<const T*> ins_;
+    std::vector<float> gathered_;
 };
 
 // ------------------------------------------------------------------ bicubic
@@ -1109,6 +1355,10 @@ bool TransformBicubic(const DataStorage::PixelPlane& src, DataStorage::PixelPlan
 {
     return runFrame<T, BicubicVariant<T>>(src, dst, dstRect, dstToSrc, progress, fill);
 }
+
+namespace Testing {
+void setVectorRows(bool on) { gVectorRows = on; }
+} // namespace Testing
 
 #undef ILVEX_SCALED_VARIANT_MEMBERS
 

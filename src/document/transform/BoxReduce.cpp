@@ -100,6 +100,69 @@ private:
     std::uint64_t m_;
 };
 
+// Exact division of sums below 2^N by d, four lanes at a time: with L =
+// ceil(log2 d), F = N + L and c = ceil(2^F / d), floor(x c / 2^F) is x / d
+// for every x below 2^N (c d exceeds 2^F by less than d <= 2^(F - N)).
+// Usable while c fits 32 bits (SSE2 multiplies 32 by 32 bits).
+class Divider4 {
+public:
+    Divider4(std::uint32_t d, std::uint64_t maxSum)
+    {
+        int N = 1;
+        while (N < 40 && (std::uint64_t(1) << N) <= maxSum)
+            ++N;
+        int L = 0;
+        while ((std::uint64_t(1) << L) < d)
+            ++L;
+        const int F = N + L;
+        if (F < 64) {
+            const std::uint64_t c = ((std::uint64_t(1) << F) + d - 1) / d;
+            ok_ = c <= 0xFFFFFFFFull;
+            c_ = _mm_set1_epi32(int(std::uint32_t(c)));
+            shift_ = _mm_cvtsi32_si128(F);
+        }
+    }
+    bool ok() const { return ok_; }
+    __m128i operator()(__m128i x) const
+    {
+        const __m128i even = _mm_srl_epi64(_mm_mul_epu32(x, c_), shift_);
+        const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), c_), shift_);
+        return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+    }
+
+private:
+    bool ok_ = false;
+    __m128i c_ = _mm_setzero_si128();
+    __m128i shift_ = _mm_setzero_si128();
+};
+
+// Sixteen 32-bit lanes of at most 255 (or eight of at most 65535) stored as
+// T.
+template <class T>
+void storeMeans(T* out, const std::uint32_t* acc, std::size_t count, const Divider4& div4, const Divider& div)
+{
+    std::size_t k = 0;
+    if (div4.ok()) {
+        const auto at = [&](std::size_t i) {
+            return div4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i)));
+        };
+        if constexpr (sizeof(T) == 1) {
+            for (; k + 16 <= count; k += 16) {
+                const __m128i a = _mm_packs_epi32(at(k), at(k + 4)), b = _mm_packs_epi32(at(k + 8), at(k + 12));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(a, b));
+            }
+        } else {
+            const __m128i offset = _mm_set1_epi32(32768);
+            for (; k + 8 <= count; k += 8) {
+                const __m128i v = _mm_packs_epi32(_mm_sub_epi32(at(k), offset), _mm_sub_epi32(at(k + 4), offset));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_xor_si128(v, _mm_set1_epi16(short(0x8000))));
+            }
+        }
+    }
+    for (; k < count; ++k)
+        out[k] = T(div(acc[k]));
+}
+
 // Adds one row of count samples to the column sums cs (32 bits each).
 template <class T>
 void addRow32(const T* row, std::size_t count, std::uint32_t* cs)
@@ -224,10 +287,11 @@ void reduceColumnsOf(const Cells& g, T* px, int n, int outStride)
                     cell[c] += c32[std::size_t(x) * n + c];
         }
         T* out = px + std::size_t(Y) * std::size_t(outStride) * std::size_t(n);
-        const Divider full(std::uint32_t(fx) * std::uint32_t(g.cellHeight(Y)));
+        const std::uint32_t fullCount = std::uint32_t(fx) * std::uint32_t(g.cellHeight(Y));
+        const Divider full(fullCount);
+        const Divider4 full4(fullCount, std::uint64_t(fullCount) * SampleMeans::opaque<T>());
         const std::size_t wholeSamples = std::size_t(whole) * std::size_t(n);
-        for (std::size_t k = 0; k < wholeSamples; ++k)
-            out[k] = T(full(acc[k]));
+        storeMeans(out, acc, wholeSamples, full4, full);
         if (whole < g.w2) {
             const Divider part(std::uint32_t(g.cellWidth(whole) * g.cellHeight(Y)));
             for (int c = 0; c < n; ++c)

@@ -200,9 +200,10 @@ TEST(TransformRows, BicubicMatchesScalar16) { bicubicMatches<std::uint16_t, 3>()
 TEST(TransformRows, BicubicMatchesScalarFloat) { bicubicMatches<float, 3>(); bicubicMatches<float, 4>(); }
 
 // Positions of the fast paths against the scalar walk: stepped rows (sums
-// one after another), mapped rows (MapPoint less 0.5), the nearest samples
-// and the bilinear taps, over steps and matrices that give ties, -0, values
-// past the int range, infinities and NaN.
+// one after another), mapped rows (MapPoint, and less 0.5), the general
+// paths' reduced positions, the nearest samples and the bilinear taps, over
+// steps and matrices that give ties, -0, values past the int range,
+// infinities and NaN.
 double edgeDouble(std::mt19937& rng)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -261,10 +262,19 @@ TEST(TransformPositions, MappedRowsAreMapPoint)
         const int count = 1 + int(rng() % kRow);
         double xs[kRow], ys[kRow];
         TransformPositions::mappedRow(pm, x0, y, count, xs, ys);
+        double cx[kRow], cy[kRow];
+        TransformPositions::mappedRow(pm, x0, y, count, cx, cy, false);
+        // The general paths' reduced positions of the centres.
+        const double left = double(rng() % 300), f = double(1 + rng() % 4);
+        float qx[kRow];
+        TransformPositions::centredRow(cx, count, left, f, qx);
         for (int i = 0; i < count; ++i) {
             const Ilvex::DPoint p = Ilvex::GPU::MapPoint(m, {x0 + i + 0.5, y + 0.5});
             ASSERT_TRUE(sameDouble(xs[i], p.x - 0.5)) << round << " pixel " << i;
             ASSERT_TRUE(sameDouble(ys[i], p.y - 0.5)) << round << " pixel " << i;
+            ASSERT_TRUE(sameDouble(cx[i], p.x)) << round << " pixel " << i;
+            ASSERT_TRUE(sameDouble(cy[i], p.y)) << round << " pixel " << i;
+            ASSERT_TRUE(sameDouble(qx[i], float((p.x - 0.5 - left) / f))) << round << " pixel " << i;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "document/transform/SampleMeans.h"
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -207,6 +208,46 @@ inline void addRow16(const std::uint8_t* row, std::size_t count, std::uint16_t* 
         cs[i] = std::uint16_t(cs[i] + row[i]);
 }
 
+// Cells of F = 2, 3 or 4 neighbouring column sums of one channel, four
+// cells a vector: the sums deinterleaved by F and added. Returns the cells
+// done (a multiple of four).
+template <int F>
+int sumCells4(const std::uint32_t* cs, int cells, std::uint32_t* acc)
+{
+    int X = 0;
+    const auto load = [&](int i) { return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + i))); };
+    const auto add = [](__m128 a, __m128 b) { return _mm_add_epi32(_mm_castps_si128(a), _mm_castps_si128(b)); };
+    for (; X + 4 <= cells; X += 4) {
+        const int i = X * F;
+        __m128i sum;
+        if constexpr (F == 2) {
+            const __m128 a = load(i), b = load(i + 4);
+            sum = add(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        } else if constexpr (F == 3) {
+            // a = v0..v3, b = v4..v7, c = v8..v11 into v0 v3 v6 v9, v1 v4
+            // v7 v10 and v2 v5 v8 v11.
+            const __m128 a = load(i), b = load(i + 4), c = load(i + 8);
+            const __m128 t = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 0, 3, 2)); // v6 v7 v8 v9
+            const __m128 x0 = _mm_shuffle_ps(a, t, _MM_SHUFFLE(3, 0, 3, 0));
+            const __m128 p1 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)); // v1 v1 v4 v4
+            const __m128 q1 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)); // v7 v7 v10 v10
+            const __m128 x1 = _mm_shuffle_ps(p1, q1, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 p2 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)); // v2 v2 v5 v5
+            const __m128 q2 = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)); // v8 v8 v11 v11
+            const __m128 x2 = _mm_shuffle_ps(p2, q2, _MM_SHUFFLE(2, 0, 2, 0));
+            sum = _mm_add_epi32(add(x0, x1), _mm_castps_si128(x2));
+        } else {
+            const __m128 a = load(i), b = load(i + 4), c = load(i + 8), d = load(i + 12);
+            // Transposed: each cell's four sums in one column.
+            __m128 r0 = a, r1 = b, r2 = c, r3 = d;
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            sum = _mm_add_epi32(add(r0, r1), add(r2, r3));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + X), sum);
+    }
+    return X;
+}
+
 // reduceRowsOf by columns: the rows of a cell row summed sample by sample
 // (vector additions), then fx column sums per cell, then the exact
 // division. Integer sums do not depend on the order of the additions, so
@@ -260,7 +301,10 @@ void reduceColumnsOf(const Cells& g, T* px, int n, int outStride)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + std::size_t(X) * 4), s);
             }
         } else if (n == 1) {
-            for (int X = 0; X < whole; ++X) {
+            int X = 0;
+            if constexpr (Fixed::value >= 2 && Fixed::value <= 4)
+                X = sumCells4<Fixed::value>(c32, whole, acc);
+            for (; X < whole; ++X) {
                 const std::uint32_t* at = c32 + std::size_t(X) * fx;
                 std::uint32_t s = 0;
                 for (int i = 0; i < fx; ++i)

@@ -667,6 +667,22 @@ protected:
         }
     }
 
+    // The general paths' mapped centres of tile row y (MapPoint) and their
+    // positions relative to the read rectangle in reduced pixels, when the
+    // vector rows are on.
+    struct GeneralRow {
+        double px[TileSize], py[TileSize];
+        float qx[TileSize], qy[TileSize];
+    };
+    void generalRow(const Frame<T>& f, const TileJob& job, const TransformPositions::Matrix& pm, int y,
+                    GeneralRow& r) const
+    {
+        const int count = job.tr.width();
+        TransformPositions::mappedRow(pm, job.tr.left, y, count, r.px, r.py, false);
+        TransformPositions::centredRow(r.px, count, job.read.left, s_.fx, r.qx);
+        TransformPositions::centredRow(r.py, count, job.read.top, s_.fy, r.qy);
+    }
+
     // The reduced size of a w x h block (w x h without reduction).
     void reducedSize(int w, int h, int& w2, int& h2) const
     {
@@ -898,13 +914,18 @@ private:
         const IRect& R = job.read;
         const double fx = s_.fx, fy = s_.fy;
         acc_.resize(n);
+        const bool vector = gVectorRows;
+        const TransformPositions::Matrix pm = positionMatrix(f.m);
+        typename Base::GeneralRow gr;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            if (vector)
+                this->generalRow(f, job, pm, y, gr);
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
-                const DPoint p = GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
+                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
                 if (!isFinite(p) || p.x < -fx || p.x > f.W + fx || p.y < -fy || p.y > f.H + fy)
                     continue;
-                const float qx = float((p.x - 0.5 - R.left) / fx);
-                const float qy = float((p.y - 0.5 - R.top) / fy);
+                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
+                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
                 const float fx0 = std::floor(qx), fy0 = std::floor(qy);
                 if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
                     continue;
@@ -1145,13 +1166,18 @@ private:
         const IRect& R = job.read;
         const double fx = s_.fx, fy = s_.fy;
         acc_.resize(n);
+        const bool vector = gVectorRows;
+        const TransformPositions::Matrix pm = positionMatrix(f.m);
+        typename Base::GeneralRow gr;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            if (vector)
+                this->generalRow(f, job, pm, y, gr);
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
-                const DPoint p = GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
+                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
                 if (!isFinite(p) || !(p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy))
                     continue;
-                const float qx = float((p.x - 0.5 - R.left) / fx);
-                const float qy = float((p.y - 0.5 - R.top) / fy);
+                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
+                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
                 const float fx0 = std::floor(qx), fy0 = std::floor(qy);
                 if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
                     continue;

@@ -66,7 +66,7 @@ struct Matrix {
 // The centre of pixel (x, y) for x = x0 ... x0 + count - 1 mapped as the
 // scalar MapPoint maps it (sums left to right, then x / w and y / w when
 // divide), less 0.5: xs[i], ys[i].
-inline void mappedRow(const Matrix& m, int x0, int y, int count, double* xs, double* ys)
+inline void mappedRow(const Matrix& m, int x0, int y, int count, double* xs, double* ys, bool less = true)
 {
     const double py = double(y) + 0.5;
     const __m128d half = _mm_set1_pd(0.5);
@@ -82,8 +82,10 @@ inline void mappedRow(const Matrix& m, int x0, int y, int count, double* xs, dou
             X = _mm_div_pd(X, W);
             Y = _mm_div_pd(Y, W);
         }
-        X = _mm_sub_pd(X, half);
-        Y = _mm_sub_pd(Y, half);
+        if (less) {
+            X = _mm_sub_pd(X, half);
+            Y = _mm_sub_pd(Y, half);
+        }
         _mm_storel_pd(xs + i, X);
         _mm_storel_pd(ys + i, Y);
         if (i + 1 < count) {
@@ -167,6 +169,21 @@ inline void reducedRow(const double* xs, int count, double left, double f, float
     }
     for (; i < count; ++i)
         us[i] = divide ? float((xs[i] - left) / f) : float(xs[i] - left);
+}
+
+// The general paths' positions from mapped centres: float((p - 0.5 - left)
+// / f), the division always made.
+inline void centredRow(const double* ps, int count, double left, double f, float* us)
+{
+    const __m128d l = _mm_set1_pd(left), d = _mm_set1_pd(f), half = _mm_set1_pd(0.5);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128d a = _mm_div_pd(_mm_sub_pd(_mm_sub_pd(_mm_loadu_pd(ps + i), half), l), d);
+        const __m128d b = _mm_div_pd(_mm_sub_pd(_mm_sub_pd(_mm_loadu_pd(ps + i + 2), half), l), d);
+        _mm_storeu_ps(us + i, _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)));
+    }
+    for (; i < count; ++i)
+        us[i] = float((ps[i] - 0.5 - left) / f);
 }
 
 // The bilinear fast path's taps of four positions: x0 = int(u), y0 =

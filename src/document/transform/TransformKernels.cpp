@@ -375,6 +375,14 @@ public:
         const int n = f.n();
         const int w = R.width();
         bufs_.resize(n);
+        if (!job.blend && gVectorRows && std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps &&
+            std::int64_t(w) * R.height() <= INT_MAX) {
+            Stepper st(f.m, job.tr);
+            if (st.dy.x == 0.0 && st.dx.y == 0.0) {
+                sampledRows(f, job, st, n);
+                return;
+            }
+        }
         for (int c = 0; c < n; ++c)
             readChannel(*f.srcCh[c], R, bufs_[c]);
         const bool withAlpha = job.blend && f.alphaMatters;
@@ -395,11 +403,6 @@ public:
             // Opaque tiles, four rows' positions at a time, then each row's
             // source indices and each channel copied along the row.
             const int count = job.tr.width();
-            if (stepped && st.dy.x == 0.0 && st.dx.y == 0.0) {
-                separableRows(job, st, count, w, in, out, n);
-                f.closeTile();
-                return;
-            }
             const TransformPositions::Matrix pm = positionMatrix(f.m);
             double xs[4][TransformPositions::kRow], ys[4][TransformPositions::kRow];
             std::int32_t ks[TileSize];
@@ -509,12 +512,65 @@ public:
     }
 
 private:
+    // The separable path of an opaque tile reading only the source rows its
+    // rows sample (a shrink samples few of the read rectangle's rows): row r
+    // of the buffers holds the r-th distinct one.
+    void sampledRows(Frame<T>& f, const TileJob& job, const Stepper& st, int n)
+    {
+        const IRect& R = job.read;
+        const int w = R.width();
+        int rowOf[TileSize], rows[TileSize];
+        int distinct = 0;
+        Stepper walk = st;
+        for (int oy = 0; oy < job.tr.height(); ++oy) {
+            const int j = _mm_cvtsi128_si32(TransformPositions::nearest2(_mm_set_sd(walk.row.y)));
+            walk.nextRow();
+            if (j < R.top || j >= R.bottom) {
+                rowOf[oy] = -1;
+                continue;
+            }
+            if (distinct == 0 || rows[distinct - 1] != j)
+                rows[distinct++] = j;
+            rowOf[oy] = distinct - 1;
+        }
+        const int tx0 = R.left >> TileShift, tx1 = (R.right - 1) >> TileShift;
+        for (int c = 0; c < n; ++c) {
+            const DataChannel& ch = *f.srcCh[c];
+            bufs_[c].resize(std::size_t(std::max(distinct, 1)) * std::size_t(w));
+            DataChannel::TileReadOnly cursor(&ch, -1);
+            for (int r = 0; r < distinct; ++r) {
+                const int j = rows[r];
+                T* line = bufs_[c].data() + std::size_t(r) * std::size_t(w);
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
+                    cursor.switchTo((j >> TileShift) * ch.tilesX() + tx);
+                    T* to = line + (x0 - R.left);
+                    if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform) {
+                        T v;
+                        cursor.value(&v);
+                        std::fill_n(to, x1 - x0, v);
+                    } else {
+                        std::memcpy(to, cursor.template dataAs<T>() + ((j & TileMask) << TileShift) + (x0 & TileMask),
+                                    std::size_t(x1 - x0) * sizeof(T));
+                    }
+                }
+            }
+        }
+        f.openOutputs(job, false, outs_);
+        ins_.resize(n);
+        for (int c = 0; c < n; ++c)
+            ins_[c] = bufs_[c].data();
+        Stepper cols = st;
+        separableRows(job, cols, job.tr.width(), w, ins_.data(), outs_.data(), n, rowOf);
+        f.closeTile();
+    }
+
     // Pure scales: every row steps the same column positions from the same
     // start, and the positions of a row share one y up to the sign of a
     // zero, which rounds to the same sample. The columns' samples are found
     // once per tile (again when a row starts elsewhere), each row's once.
     static void separableRows(const TileJob& job, Stepper& st, int count, int w, const T* const* in, T* const* out,
-                              int n)
+                              int n, const int* rowOf)
     {
         const IRect& R = job.read;
         double xs[TileSize], ys[TileSize];
@@ -533,10 +589,10 @@ private:
                 haveColumns = true;
                 columnsFrom = rx;
             }
-            const int j = _mm_cvtsi128_si32(TransformPositions::nearest2(_mm_set_sd(ry)));
-            if (j < R.top || j >= R.bottom)
+            // The buffers' row of the row's sample row (-1: none).
+            if (rowOf[oy] < 0)
                 continue;
-            const std::size_t base = std::size_t(j - R.top) * std::size_t(w);
+            const std::size_t base = std::size_t(rowOf[oy]) * std::size_t(w);
             const int o = oy << TileShift;
             for (int c = 0; c < n; ++c) {
                 const T* src = in[c] + base;
@@ -674,7 +730,7 @@ protected:
         double px[TileSize], py[TileSize];
         float qx[TileSize], qy[TileSize];
     };
-    void generalRow(const Frame<T>& f, const TileJob& job, const TransformPositions::Matrix& pm, int y,
+    void generalRow(const TileJob& job, const TransformPositions::Matrix& pm, int y,
                     GeneralRow& r) const
     {
         const int count = job.tr.width();
@@ -919,7 +975,7 @@ private:
         typename Base::GeneralRow gr;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
             if (vector)
-                this->generalRow(f, job, pm, y, gr);
+                this->generalRow(job, pm, y, gr);
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
                 const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
                 if (!isFinite(p) || p.x < -fx || p.x > f.W + fx || p.y < -fy || p.y > f.H + fy)
@@ -1171,7 +1227,7 @@ private:
         typename Base::GeneralRow gr;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
             if (vector)
-                this->generalRow(f, job, pm, y, gr);
+                this->generalRow(job, pm, y, gr);
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
                 const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
                 if (!isFinite(p) || !(p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy))

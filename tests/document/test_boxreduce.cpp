@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -291,10 +293,12 @@ TEST(BoxReduce, WideIntegerBlocksMatchTheModel16)
 
 namespace {
 
-// The column sums (vector additions, 16-bit sums for 8-bit cells of at most
-// 257 rows) against the cell-row sums, byte for byte: packed and
-// interleaved blocks of one to six channels, odd widths and partial cells,
-// cells from 1 x 1 to tall ones on either side of the 16-bit limit.
+// The vector reductions (integer column sums, 16-bit sums for 8-bit cells of
+// at most 257 rows; float cells or channels side by side in the lanes)
+// against the cell by cell loops, byte for byte: packed and interleaved
+// blocks of one to six channels, odd widths and partial cells, cells from
+// 1 x 1 to tall ones on either side of the 16-bit limit, float samples with
+// NaN, infinities, -0 and values off 0..1.
 template <class T>
 void columnSumsMatchCellRows()
 {
@@ -309,7 +313,13 @@ void columnSumsMatchCellRows()
         std::vector<T> px(size_t(w) * h * n);
         for (T& v : px) {
             const std::uint32_t r = rng() % 4;
-            v = T(r == 0 ? 0 : r == 1 ? full : rng() % (full + 1));
+            if constexpr (std::is_same_v<T, float>) {
+                const float inf = std::numeric_limits<float>::infinity();
+                const float special[] = {0.0f, -0.0f, 1.0f, std::nanf(""), inf, -inf, 2.5f, -1.0f, 1e30f, 1e-40f};
+                v = r == 0 ? special[rng() % std::size(special)] : float(rng() % 100001) / 100000.0f;
+            } else {
+                v = T(r == 0 ? 0 : r == 1 ? full : rng() % (full + 1));
+            }
         }
         SCOPED_TRACE(testing::Message() << fx << " x " << fy << " on " << w << " x " << h << " x " << n);
         for (int interleaved = 0; interleaved < 2; ++interleaved) {
@@ -323,12 +333,19 @@ void columnSumsMatchCellRows()
                     BoxReduce<T>(fx, fy, w, h, out[columns].data(), sums);
             }
             BoxReduceTesting::setColumnSums(true);
-            ASSERT_TRUE(out[0] == out[1]) << (interleaved ? "interleaved" : "packed");
+            // Where two NaN meet, the one kept depends on the operand order
+            // the compiler gave the scalar addition: any NaN stands for NaN.
+            for (size_t k = 0; k < out[0].size(); ++k)
+                ASSERT_TRUE(std::memcmp(&out[0][k], &out[1][k], sizeof(T)) == 0 ||
+                            (std::isnan(double(out[0][k])) && std::isnan(double(out[1][k]))))
+                    << (interleaved ? "interleaved" : "packed") << " sample " << k << ": " << double(out[0][k]) << " "
+                    << double(out[1][k]);
         }
     }
 }
 
 TEST(BoxReduce, ColumnSumsMatchCellRows8) { columnSumsMatchCellRows<std::uint8_t>(); }
 TEST(BoxReduce, ColumnSumsMatchCellRows16) { columnSumsMatchCellRows<std::uint16_t>(); }
+TEST(BoxReduce, VectorCellsMatchCellRowsFloat) { columnSumsMatchCellRows<float>(); }
 
 } // namespace

@@ -138,10 +138,18 @@ void vectorRowsMatchScalar(bool varyingAlpha)
                     const auto& a = results[0][ch];
                     const auto& b = results[1][ch];
                     ASSERT_EQ(a.size(), b.size());
+                    // Float: where two NaN meet, the one kept depends on the
+                    // operand order a compiler gives an addition, so any NaN
+                    // stands for NaN; every other value must have its bits.
                     size_t first = a.size();
-                    for (size_t i = 0; i < a.size() && first == a.size(); ++i)
-                        if (a[i] != b[i])
-                            first = i;
+                    for (size_t i = 0; i < a.size() && first == a.size(); i += sizeof(T))
+                        if (std::memcmp(&a[i], &b[i], sizeof(T)) != 0) {
+                            T x, y;
+                            std::memcpy(&x, &a[i], sizeof(T));
+                            std::memcpy(&y, &b[i], sizeof(T));
+                            if (!(std::isnan(double(x)) && std::isnan(double(y))))
+                                first = i;
+                        }
                     const size_t px = first / sizeof(T);
                     EXPECT_EQ(first, a.size()) << "channel " << int(kIds[ch]) << " differs first at ("
                                                << px % dstSize.width << ", " << px / dstSize.width << ")";

@@ -405,6 +405,110 @@ void reducePlain(const Cells& g, T* px, std::vector<BoxSum<T>>& acc, int n, int 
         }
 }
 
+// sum + v with sum as the first operand, as the scalar loops add: where both
+// are NaN the result is the first one's, so the order is kept explicit
+// (compilers take a vector addition as commutative).
+[[gnu::always_inline]] inline __m128 addTo(__m128 sum, __m128 v)
+{
+    asm("addps %1, %0" : "+x"(sum) : "x"(v));
+    return sum;
+}
+
+// F = 2, 3 or 4 neighbouring floats of four cells deinterleaved: column i
+// of cells X ... X + 3 in out[i].
+template <int F>
+[[gnu::always_inline]] inline void cellColumns4(const float* row, __m128* out)
+{
+    if constexpr (F == 2) {
+        const __m128 a = _mm_loadu_ps(row), b = _mm_loadu_ps(row + 4);
+        out[0] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        out[1] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    } else if constexpr (F == 3) {
+        const __m128 a = _mm_loadu_ps(row), b = _mm_loadu_ps(row + 4), c = _mm_loadu_ps(row + 8);
+        const __m128 t = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 0, 3, 2));
+        out[0] = _mm_shuffle_ps(a, t, _MM_SHUFFLE(3, 0, 3, 0));
+        out[1] = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)),
+                                _MM_SHUFFLE(2, 0, 2, 0));
+        out[2] = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)), _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)),
+                                _MM_SHUFFLE(2, 0, 2, 0));
+    } else {
+        out[0] = _mm_loadu_ps(row);
+        out[1] = _mm_loadu_ps(row + 4);
+        out[2] = _mm_loadu_ps(row + 8);
+        out[3] = _mm_loadu_ps(row + 12);
+        _MM_TRANSPOSE4_PS(out[0], out[1], out[2], out[3]);
+    }
+}
+
+// reducePlain of packed floats, four cells a vector: each lane adds its
+// cell's samples in the scalar order (rows down, each row left to right)
+// and divides as the scalar code does, so the means are the same bits.
+template <int Fixed>
+void reducePlainFloat1(const Cells& g, float* px, std::vector<float>& acc, int outStride)
+{
+    const int fx = Fixed > 0 ? Fixed : g.fx;
+    acc.assign(g.count(), 0.0f);
+    const int whole = g.width / fx;
+    for (int y = 0; y < g.height; ++y) {
+        const float* row = px + std::size_t(y) * g.width;
+        float* cell = acc.data() + std::size_t(y / g.fy) * g.w2;
+        int X = 0;
+        for (; X + 4 <= whole; X += 4) {
+            const float* at = row + std::size_t(X) * fx;
+            __m128 sum = _mm_loadu_ps(cell + X);
+            if constexpr (Fixed >= 2 && Fixed <= 4) {
+                __m128 cols[Fixed];
+                cellColumns4<Fixed>(at, cols);
+                for (int i = 0; i < Fixed; ++i)
+                    sum = addTo(sum, cols[i]);
+            } else {
+                for (int i = 0; i < fx; ++i)
+                    sum = addTo(sum, _mm_setr_ps(at[i], at[fx + i], at[2 * fx + i], at[3 * fx + i]));
+            }
+            _mm_storeu_ps(cell + X, sum);
+        }
+        for (int x = X * fx; X < g.w2; ++X) {
+            float& sum = cell[X];
+            for (const int end = std::min(g.width, x + fx); x < end; ++x)
+                sum += row[x];
+        }
+    }
+    for (int Y = 0; Y < g.h2; ++Y) {
+        const float* sums = acc.data() + std::size_t(Y) * g.w2;
+        float* out = px + std::size_t(Y) * outStride;
+        const __m128 count = _mm_set1_ps(float(fx * g.cellHeight(Y)));
+        int X = 0;
+        for (; X + 4 <= whole; X += 4)
+            _mm_storeu_ps(out + X, _mm_div_ps(_mm_loadu_ps(sums + X), count));
+        for (; X < g.w2; ++X)
+            out[X] = sums[X] / float(g.cellWidth(X) * g.cellHeight(Y));
+    }
+}
+
+// reducePlain of four interleaved float channels at once, the channels in
+// the lanes (each channel's sums and means those of its own pass).
+void reducePlainFloat4(const Cells& g, float* px, int outStride)
+{
+    thread_local std::vector<float> acc;
+    acc.assign(g.count() * 4, 0.0f);
+    for (int y = 0; y < g.height; ++y) {
+        const float* row = px + std::size_t(y) * g.width * 4;
+        float* cell = acc.data() + std::size_t(y / g.fy) * g.w2 * 4;
+        for (int X = 0, x = 0; X < g.w2; ++X) {
+            __m128 sum = _mm_loadu_ps(cell + std::size_t(X) * 4);
+            for (const int end = std::min(g.width, x + g.fx); x < end; ++x)
+                sum = addTo(sum, _mm_loadu_ps(row + std::size_t(x) * 4));
+            _mm_storeu_ps(cell + std::size_t(X) * 4, sum);
+        }
+    }
+    for (int Y = 0; Y < g.h2; ++Y)
+        for (int X = 0; X < g.w2; ++X) {
+            const __m128 count = _mm_set1_ps(float(g.cellWidth(X) * g.cellHeight(Y)));
+            _mm_storeu_ps(px + (std::size_t(Y) * outStride + X) * 4,
+                          _mm_div_ps(_mm_loadu_ps(acc.data() + (std::size_t(Y) * g.w2 + X) * 4), count));
+        }
+}
+
 template <class T>
 void reduceWeighted(const Cells& g, T* px, std::vector<float>& s, const T* alpha, std::vector<float>& a, int n,
                     int c, int outStride)
@@ -445,6 +549,17 @@ void BoxReduce(int fx, int fy, int width, int height, T* samples, std::vector<Bo
         scratch.resize(g.count()); // the sizes a caller sees stay those of the cell sums
         return;
     }
+    if constexpr (std::is_same_v<T, float>) {
+        if (gColumnSums) {
+            switch (fx) {
+            case 2: reducePlainFloat1<2>(g, samples, scratch, g.w2); break;
+            case 3: reducePlainFloat1<3>(g, samples, scratch, g.w2); break;
+            case 4: reducePlainFloat1<4>(g, samples, scratch, g.w2); break;
+            default: reducePlainFloat1<0>(g, samples, scratch, g.w2); break;
+            }
+            return;
+        }
+    }
     reducePlain(g, samples, scratch, 1, 0, g.w2);
 }
 
@@ -468,6 +583,13 @@ void BoxReduceInterleaved(int fx, int fy, int width, int height, T* pixels, std:
     if (reduceRows(g, pixels, n, width)) {
         scratch.resize(g.count());
         return;
+    }
+    if constexpr (std::is_same_v<T, float>) {
+        if (gColumnSums && n == 4) {
+            reducePlainFloat4(g, pixels, width);
+            scratch.assign(g.count(), 0.0f);
+            return;
+        }
     }
     for (int c = 0; c < n; ++c)
         reducePlain(g, pixels, scratch, n, c, width);

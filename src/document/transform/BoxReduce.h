@@ -43,8 +43,9 @@ void BoxReduceInterleavedWeighted(int fx, int fy, int width, int height, T* pixe
                                   const T* alpha, std::vector<float>& a, int n);
 
 namespace BoxReduceTesting {
-// Whether the 8-bit and 16-bit plain reductions sum columns with vector
-// additions (the default) or cell rows one sample at a time.
+// Whether the plain reductions run their vector forms (the default: 8-bit
+// and 16-bit column sums, float cells or channels side by side in the
+// lanes) or the cell by cell loops.
 void setColumnSums(bool on);
 } // namespace BoxReduceTesting
 

@@ -537,13 +537,18 @@ private:
         for (int c = 0; c < n; ++c) {
             const DataChannel& ch = *f.srcCh[c];
             bufs_[c].resize(std::size_t(std::max(distinct, 1)) * std::size_t(w));
-            DataChannel::TileReadOnly cursor(&ch, -1);
+            // One cursor per tile column, moved on only when the rows pass
+            // into the next tile row.
+            cursors_.assign(std::size_t(tx1 - tx0 + 1), DataChannel::TileReadOnly(&ch, -1));
             for (int r = 0; r < distinct; ++r) {
                 const int j = rows[r];
                 T* line = bufs_[c].data() + std::size_t(r) * std::size_t(w);
                 for (int tx = tx0; tx <= tx1; ++tx) {
                     const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
-                    cursor.switchTo((j >> TileShift) * ch.tilesX() + tx);
+                    DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
+                    const int slot = (j >> TileShift) * ch.tilesX() + tx;
+                    if (cursor.tileNum() != slot)
+                        cursor.switchTo(slot);
                     T* to = line + (x0 - R.left);
                     if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform) {
                         T v;
@@ -623,6 +628,7 @@ private:
     std::vector<T> alpha_;
     std::vector<const T*> ins_;
     std::vector<T*> outs_;
+    std::vector<DataChannel::TileReadOnly> cursors_;
 };
 
 // What the bilinear and bicubic variants share: the scale analysis, the

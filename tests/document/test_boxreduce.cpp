@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -286,5 +288,64 @@ TEST(BoxReduce, WideIntegerBlocksMatchTheModel16)
 {
     wideIntegerBlocksMatchTheModel<std::uint16_t>();
 }
+
+} // namespace
+
+namespace {
+
+// The vector reductions (integer column sums, 16-bit sums for 8-bit cells of
+// at most 257 rows; float cells or channels side by side in the lanes)
+// against the cell by cell loops, byte for byte: packed and interleaved
+// blocks of one to six channels, odd widths and partial cells, cells from
+// 1 x 1 to tall ones on either side of the 16-bit limit, float samples with
+// NaN, infinities, -0 and values off 0..1.
+template <class T>
+void columnSumsMatchCellRows()
+{
+    std::mt19937 rng(4242);
+    const std::uint32_t full = std::uint32_t(fullScale<T>());
+    std::vector<BoxSum<T>> sums;
+    const int tall[] = {256, 257, 258, 300};
+    for (int round = 0; round < 60; ++round) {
+        const int fx = 1 + int(rng() % 9);
+        const int fy = round % 10 == 9 ? tall[rng() % 4] : 1 + int(rng() % 7);
+        const int w = 1 + int(rng() % 203), h = 1 + int(rng() % (fy > 100 ? 2 * fy + 3 : 37)), n = 1 + int(rng() % 6);
+        std::vector<T> px(size_t(w) * h * n);
+        for (T& v : px) {
+            const std::uint32_t r = rng() % 4;
+            if constexpr (std::is_same_v<T, float>) {
+                const float inf = std::numeric_limits<float>::infinity();
+                const float special[] = {0.0f, -0.0f, 1.0f, std::nanf(""), inf, -inf, 2.5f, -1.0f, 1e30f, 1e-40f};
+                v = r == 0 ? special[rng() % std::size(special)] : float(rng() % 100001) / 100000.0f;
+            } else {
+                v = T(r == 0 ? 0 : r == 1 ? full : rng() % (full + 1));
+            }
+        }
+        SCOPED_TRACE(testing::Message() << fx << " x " << fy << " on " << w << " x " << h << " x " << n);
+        for (int interleaved = 0; interleaved < 2; ++interleaved) {
+            std::vector<T> out[2];
+            for (int columns = 0; columns < 2; ++columns) {
+                BoxReduceTesting::setColumnSums(columns == 1);
+                out[columns] = interleaved ? px : std::vector<T>(px.begin(), px.begin() + std::ptrdiff_t(w) * h);
+                if (interleaved)
+                    BoxReduceInterleaved<T>(fx, fy, w, h, out[columns].data(), sums, n);
+                else
+                    BoxReduce<T>(fx, fy, w, h, out[columns].data(), sums);
+            }
+            BoxReduceTesting::setColumnSums(true);
+            // Where two NaN meet, the one kept depends on the operand order
+            // the compiler gave the scalar addition: any NaN stands for NaN.
+            for (size_t k = 0; k < out[0].size(); ++k)
+                ASSERT_TRUE(std::memcmp(&out[0][k], &out[1][k], sizeof(T)) == 0 ||
+                            (std::isnan(double(out[0][k])) && std::isnan(double(out[1][k]))))
+                    << (interleaved ? "interleaved" : "packed") << " sample " << k << ": " << double(out[0][k]) << " "
+                    << double(out[1][k]);
+        }
+    }
+}
+
+TEST(BoxReduce, ColumnSumsMatchCellRows8) { columnSumsMatchCellRows<std::uint8_t>(); }
+TEST(BoxReduce, ColumnSumsMatchCellRows16) { columnSumsMatchCellRows<std::uint16_t>(); }
+TEST(BoxReduce, VectorCellsMatchCellRowsFloat) { columnSumsMatchCellRows<float>(); }
 
 } // namespace

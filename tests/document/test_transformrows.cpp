@@ -4,7 +4,10 @@
 // row over edge-biased samples at odd offsets.
 
 #include "document/transform/SampleMeans.h"
+#include "document/transform/TransformPositions.h"
 #include "document/transform/TransformRows.h"
+
+#include "datastorage/base/Transform2D.h"
 
 #include <gtest/gtest.h>
 
@@ -195,5 +198,156 @@ void bicubicMatches()
 TEST(TransformRows, BicubicMatchesScalar8) { bicubicMatches<std::uint8_t, 3>(); bicubicMatches<std::uint8_t, 4>(); }
 TEST(TransformRows, BicubicMatchesScalar16) { bicubicMatches<std::uint16_t, 3>(); bicubicMatches<std::uint16_t, 4>(); }
 TEST(TransformRows, BicubicMatchesScalarFloat) { bicubicMatches<float, 3>(); bicubicMatches<float, 4>(); }
+
+// Positions of the fast paths against the scalar walk: stepped rows (sums
+// one after another), mapped rows (MapPoint, and less 0.5), the general
+// paths' reduced positions, the nearest samples and the bilinear taps, over
+// steps and matrices that give ties, -0, values past the int range,
+// infinities and NaN.
+double edgeDouble(std::mt19937& rng)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double special[] = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 3e9, -3e9, 2147483647.5, -2147483648.5,
+                              inf, -inf, std::nan(""), 1e-300, -1e-300, 0.49999999999999994};
+    if (rng() % 4 == 0)
+        return special[rng() % (sizeof(special) / sizeof(special[0]))];
+    return (double(rng() % 2000001) / 1000.0 - 1000.0) * (rng() % 2 ? 1.0 : 1.0 / 3.0);
+}
+
+template <class T>
+bool sameDouble(T a, T b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(TransformPositions, SteppedRowsAreTheScalarSums)
+{
+    std::mt19937 rng(31);
+    using TransformPositions::kRow;
+    for (int round = 0; round < 2000; ++round) {
+        double rx[4], ry[4];
+        for (int r = 0; r < 4; ++r) {
+            rx[r] = edgeDouble(rng);
+            ry[r] = edgeDouble(rng);
+        }
+        const double dx = rng() % 3 ? 1.0 / (1.0 + rng() % 7) : edgeDouble(rng);
+        const double dy = rng() % 3 ? 0.0 : edgeDouble(rng);
+        const int count = 1 + int(rng() % kRow);
+        double xs[4][kRow], ys[4][kRow];
+        TransformPositions::steppedRows4(rx, ry, dx, dy, count, xs, ys);
+        for (int r = 0; r < 4; ++r) {
+            double px = rx[r], py = ry[r];
+            for (int i = 0; i < count; ++i, px += dx, py += dy) {
+                ASSERT_TRUE(sameDouble(xs[r][i], px)) << round << " row " << r << " pixel " << i;
+                ASSERT_TRUE(sameDouble(ys[r][i], py)) << round << " row " << r << " pixel " << i;
+            }
+        }
+    }
+}
+
+TEST(TransformPositions, MappedRowsAreMapPoint)
+{
+    std::mt19937 rng(37);
+    using TransformPositions::kRow;
+    for (int round = 0; round < 2000; ++round) {
+        const auto entry = [&] { return rng() % 5 == 0 ? edgeDouble(rng) : double(int(rng() % 2001) - 1000) / 997.0; };
+        const QTransform m(entry(), entry(), rng() % 3 ? entry() * 1e-3 : 0.0, entry(), entry(),
+                           rng() % 3 ? entry() * 1e-3 : 0.0, entry() * 100.0, entry() * 100.0,
+                           rng() % 4 ? 1.0 : entry());
+        const TransformPositions::Matrix pm = {m.m11(), m.m12(), m.m13(), m.m21(), m.m22(), m.m23(), m.m31(), m.m32(),
+                                               m.m33(),
+                                               std::fabs(m.m13()) > double(1e-6f) || std::fabs(m.m23()) > double(1e-6f) ||
+                                                   std::fabs(m.m33() - 1.0) > double(1e-6f)};
+        const int x0 = int(rng() % 5000) - 2500, y = int(rng() % 5000) - 2500;
+        const int count = 1 + int(rng() % kRow);
+        double xs[kRow], ys[kRow];
+        TransformPositions::mappedRow(pm, x0, y, count, xs, ys);
+        double cx[kRow], cy[kRow];
+        TransformPositions::mappedRow(pm, x0, y, count, cx, cy, false);
+        // The general paths' reduced positions of the centres.
+        const double left = double(rng() % 300), f = double(1 + rng() % 4);
+        float qx[kRow];
+        TransformPositions::centredRow(cx, count, left, f, qx);
+        for (int i = 0; i < count; ++i) {
+            const Ilvex::DPoint p = Ilvex::GPU::MapPoint(m, {x0 + i + 0.5, y + 0.5});
+            ASSERT_TRUE(sameDouble(xs[i], p.x - 0.5)) << round << " pixel " << i;
+            ASSERT_TRUE(sameDouble(ys[i], p.y - 0.5)) << round << " pixel " << i;
+            ASSERT_TRUE(sameDouble(cx[i], p.x)) << round << " pixel " << i;
+            ASSERT_TRUE(sameDouble(cy[i], p.y)) << round << " pixel " << i;
+            ASSERT_TRUE(sameDouble(qx[i], float((p.x - 0.5 - left) / f))) << round << " pixel " << i;
+        }
+    }
+}
+
+TEST(TransformPositions, NearestIndicesAreTheScalarRounding)
+{
+    std::mt19937 rng(41);
+    using TransformPositions::kRow;
+    for (int round = 0; round < 4000; ++round) {
+        const int left = int(rng() % 50), top = int(rng() % 50);
+        const int right = left + 1 + int(rng() % 80), bottom = top + 1 + int(rng() % 80);
+        const int w = right - left;
+        const int count = 1 + int(rng() % kRow);
+        double xs[kRow], ys[kRow];
+        for (int i = 0; i < count; ++i) {
+            xs[i] = rng() % 2 ? edgeDouble(rng) : left - 2 + double(rng() % (4 * (w + 4))) / 4.0;
+            ys[i] = rng() % 2 ? edgeDouble(rng) : top - 2 + double(rng() % (4 * (bottom - top + 4))) / 4.0;
+        }
+        std::int32_t ks[kRow];
+        const bool all = TransformPositions::nearestIndices(xs, ys, count, left, top, right, bottom, w, ks);
+        bool want = true;
+        for (int i = 0; i < count; ++i) {
+            // The scalar nearest kernel's rule.
+            std::int64_t k = -1;
+            if (std::isfinite(xs[i]) && std::isfinite(ys[i])) {
+                const int I = _mm_cvttsd_si32(_mm_set_sd(xs[i] >= 0.0 ? xs[i] + 0.5 : xs[i] - 0.5));
+                const int J = _mm_cvttsd_si32(_mm_set_sd(ys[i] >= 0.0 ? ys[i] + 0.5 : ys[i] - 0.5));
+                if (!(I < left || I >= right || J < top || J >= bottom))
+                    k = std::int64_t(J - top) * w + (I - left);
+            }
+            want = want && k >= 0;
+            ASSERT_EQ(ks[i], k) << round << " pixel " << i << " at " << xs[i] << ", " << ys[i];
+        }
+        ASSERT_EQ(all, want) << round;
+    }
+}
+
+TEST(TransformPositions, ReducedRowsAndBilinearTapsAreTheScalarOnes)
+{
+    std::mt19937 rng(43);
+    using TransformPositions::kRow;
+    for (int round = 0; round < 4000; ++round) {
+        const int count = 1 + int(rng() % kRow);
+        const double left = double(rng() % 300), f = double(1 + rng() % 4);
+        double xs[kRow];
+        for (int i = 0; i < count; ++i)
+            xs[i] = rng() % 4 == 0 ? edgeDouble(rng) : left + double(rng() % 100000) / 997.0;
+        float us[kRow];
+        TransformPositions::reducedRow(xs, count, left, f, us);
+        for (int i = 0; i < count; ++i) {
+            const float want = f != 1.0 ? float((xs[i] - left) / f) : float(xs[i] - left);
+            ASSERT_TRUE(sameDouble(us[i], want)) << round << " pixel " << i;
+            // The division by 1 changes nothing, -0 and NaN included.
+            ASSERT_TRUE(sameDouble(float((xs[i] - left) / 1.0), float(xs[i] - left)));
+        }
+        // Taps of in-range positions (the fast path's).
+        float u[4], v[4];
+        for (int i = 0; i < 4; ++i) {
+            const float fr[] = {0.0f, -0.0f, 0.5f, 0.99999994f};
+            u[i] = float(rng() % 200) + (rng() % 3 ? float(rng() % 1000) / 1000.0f : fr[rng() % 4]);
+            v[i] = float(rng() % 200) + (rng() % 3 ? float(rng() % 1000) / 1000.0f : fr[rng() % 4]);
+        }
+        const int w2 = 1 + int(rng() % 4000);
+        std::size_t k[4];
+        float a[4], b[4];
+        TransformPositions::bilinearTaps4(u, v, w2, k, a, b);
+        for (int i = 0; i < 4; ++i) {
+            const int x0 = int(u[i]), y0 = int(v[i]);
+            ASSERT_TRUE(sameDouble(a[i], u[i] - float(x0)));
+            ASSERT_TRUE(sameDouble(b[i], v[i] - float(y0)));
+            ASSERT_EQ(k[i], std::size_t(y0) * std::size_t(w2) + std::size_t(x0));
+        }
+    }
+}
 
 } // namespace

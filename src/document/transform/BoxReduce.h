@@ -42,6 +42,13 @@ template <class T>
 void BoxReduceInterleavedWeighted(int fx, int fy, int width, int height, T* pixels, std::vector<float>& s,
                                   const T* alpha, std::vector<float>& a, int n);
 
+namespace BoxReduceTesting {
+// Whether the plain reductions run their vector forms (the default: 8-bit
+// and 16-bit column sums, float cells or channels side by side in the
+// lanes) or the cell by cell loops.
+void setColumnSums(bool on);
+} // namespace BoxReduceTesting
+
 #define ILVEX_BOX_REDUCE_EXTERN(T)                                                                               \
     extern template void BoxReduce<T>(int, int, int, int, T*, std::vector<BoxSum<T>>&);                          \
     extern template void BoxReduceWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,             \

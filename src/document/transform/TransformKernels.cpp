@@ -5,6 +5,7 @@
 #include "document/transform/SampleMeans.h"
 #include "document/transform/TransformBounds.h"
 #include "document/transform/TransformRows.h"
+#include "document/transform/TransformPositions.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
@@ -18,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -317,6 +319,39 @@ struct Stepper {
     void nextRow() { row = DPoint(row.x + dy.x, row.y + dy.y); }
 };
 
+// Whether the fast paths take their positions from TransformPositions (off
+// only in tests, which compare them with the scalar walk).
+bool gVectorRows = true;
+
+// The MapPoint arithmetic of m for TransformPositions.
+TransformPositions::Matrix positionMatrix(const QTransform& m)
+{
+    const double eps = double(1e-6f);
+    return {m.m11(), m.m12(), m.m13(), m.m21(), m.m22(), m.m23(), m.m31(), m.m32(), m.m33(),
+            std::fabs(m.m13()) > eps || std::fabs(m.m23()) > eps || std::fabs(m.m33() - 1.0) > eps};
+}
+
+// The positions of tile rows oy ... oy + 3 (those below the tile computed
+// and unused) as Stepper::at gives them: stepped from st's row start, which
+// moves on by the four rows, or mapped one by one.
+void tilePositions(const IRect& tr, Stepper& st, bool stepped, const TransformPositions::Matrix& pm, int oy,
+                   double (*xs)[TransformPositions::kRow], double (*ys)[TransformPositions::kRow])
+{
+    const int count = tr.width();
+    if (stepped) {
+        double rx[4], ry[4];
+        for (int r = 0; r < 4; ++r) {
+            rx[r] = st.row.x;
+            ry[r] = st.row.y;
+            st.nextRow();
+        }
+        TransformPositions::steppedRows4(rx, ry, st.dx.x, st.dx.y, count, xs, ys);
+    } else {
+        for (int r = 0; r < 4 && oy + r < tr.height(); ++r)
+            TransformPositions::mappedRow(pm, tr.left, tr.top + oy + r, count, xs[r], ys[r]);
+    }
+}
+
 // ------------------------------------------------------------------ nearest
 
 template <class T>
@@ -340,6 +375,14 @@ public:
         const int n = f.n();
         const int w = R.width();
         bufs_.resize(n);
+        if (!job.blend && gVectorRows && std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps &&
+            std::int64_t(w) * R.height() <= INT_MAX) {
+            Stepper st(f.m, job.tr);
+            if (st.dy.x == 0.0 && st.dx.y == 0.0) {
+                sampledRows(f, job, st, n);
+                return;
+            }
+        }
         for (int c = 0; c < n; ++c)
             readChannel(*f.srcCh[c], R, bufs_[c]);
         const bool withAlpha = job.blend && f.alphaMatters;
@@ -356,6 +399,36 @@ public:
 
         const bool stepped = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
         Stepper st(f.m, job.tr);
+        if (!job.blend && gVectorRows && std::int64_t(w) * R.height() <= INT_MAX) {
+            // Opaque tiles, four rows' positions at a time, then each row's
+            // source indices and each channel copied along the row.
+            const int count = job.tr.width();
+            const TransformPositions::Matrix pm = positionMatrix(f.m);
+            double xs[4][TransformPositions::kRow], ys[4][TransformPositions::kRow];
+            std::int32_t ks[TileSize];
+            for (int oy0 = 0; oy0 < job.tr.height(); oy0 += 4) {
+                tilePositions(job.tr, st, stepped, pm, oy0, xs, ys);
+                for (int oy = oy0; oy < std::min(oy0 + 4, job.tr.height()); ++oy) {
+                    const bool all = TransformPositions::nearestIndices(xs[oy - oy0], ys[oy - oy0], count, R.left,
+                                                                        R.top, R.right, R.bottom, w, ks);
+                    const int o = oy << TileShift;
+                    for (int c = 0; c < n; ++c) {
+                        const T* src = in[c];
+                        T* dst = out[c] + o;
+                        if (all) {
+                            for (int ox = 0; ox < count; ++ox)
+                                dst[ox] = src[ks[ox]];
+                        } else {
+                            for (int ox = 0; ox < count; ++ox)
+                                if (ks[ox] >= 0)
+                                    dst[ox] = src[ks[ox]];
+                        }
+                    }
+                }
+            }
+            f.closeTile();
+            return;
+        }
         if (!job.blend) {
             // Opaque tiles: a row's source indices first, then each channel
             // copied along the row.
@@ -439,6 +512,108 @@ public:
     }
 
 private:
+    // The separable path of an opaque tile reading only the source rows its
+    // rows sample (a shrink samples few of the read rectangle's rows): row r
+    // of the buffers holds the r-th distinct one.
+    void sampledRows(Frame<T>& f, const TileJob& job, const Stepper& st, int n)
+    {
+        const IRect& R = job.read;
+        const int w = R.width();
+        int rowOf[TileSize], rows[TileSize];
+        int distinct = 0;
+        Stepper walk = st;
+        for (int oy = 0; oy < job.tr.height(); ++oy) {
+            const int j = _mm_cvtsi128_si32(TransformPositions::nearest2(_mm_set_sd(walk.row.y)));
+            walk.nextRow();
+            if (j < R.top || j >= R.bottom) {
+                rowOf[oy] = -1;
+                continue;
+            }
+            if (distinct == 0 || rows[distinct - 1] != j)
+                rows[distinct++] = j;
+            rowOf[oy] = distinct - 1;
+        }
+        const int tx0 = R.left >> TileShift, tx1 = (R.right - 1) >> TileShift;
+        for (int c = 0; c < n; ++c) {
+            const DataChannel& ch = *f.srcCh[c];
+            bufs_[c].resize(std::size_t(std::max(distinct, 1)) * std::size_t(w));
+            // One cursor per tile column, moved on only when the rows pass
+            // into the next tile row.
+            cursors_.assign(std::size_t(tx1 - tx0 + 1), DataChannel::TileReadOnly(&ch, -1));
+            for (int r = 0; r < distinct; ++r) {
+                const int j = rows[r];
+                T* line = bufs_[c].data() + std::size_t(r) * std::size_t(w);
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
+                    DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
+                    const int slot = (j >> TileShift) * ch.tilesX() + tx;
+                    if (cursor.tileNum() != slot)
+                        cursor.switchTo(slot);
+                    T* to = line + (x0 - R.left);
+                    if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform) {
+                        T v;
+                        cursor.value(&v);
+                        std::fill_n(to, x1 - x0, v);
+                    } else {
+                        std::memcpy(to, cursor.template dataAs<T>() + ((j & TileMask) << TileShift) + (x0 & TileMask),
+                                    std::size_t(x1 - x0) * sizeof(T));
+                    }
+                }
+            }
+        }
+        f.openOutputs(job, false, outs_);
+        ins_.resize(n);
+        for (int c = 0; c < n; ++c)
+            ins_[c] = bufs_[c].data();
+        Stepper cols = st;
+        separableRows(job, cols, job.tr.width(), w, ins_.data(), outs_.data(), n, rowOf);
+        f.closeTile();
+    }
+
+    // Pure scales: every row steps the same column positions from the same
+    // start, and the positions of a row share one y up to the sign of a
+    // zero, which rounds to the same sample. The columns' samples are found
+    // once per tile (again when a row starts elsewhere), each row's once.
+    static void separableRows(const TileJob& job, Stepper& st, int count, int w, const T* const* in, T* const* out,
+                              int n, const int* rowOf)
+    {
+        const IRect& R = job.read;
+        double xs[TileSize], ys[TileSize];
+        double columnsFrom = 0.0;
+        bool haveColumns = false, allColumns = true;
+        std::int32_t cols[TileSize];
+        for (int oy = 0; oy < job.tr.height(); ++oy) {
+            const double rx = st.row.x, ry = st.row.y;
+            st.nextRow();
+            if (!haveColumns || std::memcmp(&rx, &columnsFrom, sizeof rx) != 0) {
+                TransformPositions::steppedRow(rx, ry, st.dx.x, st.dx.y, count, xs, ys);
+                // Row 0 of the read rectangle: the column offsets, -1 outside.
+                std::fill_n(ys, count, double(R.top));
+                allColumns = TransformPositions::nearestIndices(xs, ys, count, R.left, R.top, R.right, R.top + 1, w,
+                                                                cols);
+                haveColumns = true;
+                columnsFrom = rx;
+            }
+            // The buffers' row of the row's sample row (-1: none).
+            if (rowOf[oy] < 0)
+                continue;
+            const std::size_t base = std::size_t(rowOf[oy]) * std::size_t(w);
+            const int o = oy << TileShift;
+            for (int c = 0; c < n; ++c) {
+                const T* src = in[c] + base;
+                T* dst = out[c] + o;
+                if (allColumns) {
+                    for (int ox = 0; ox < count; ++ox)
+                        dst[ox] = src[cols[ox]];
+                } else {
+                    for (int ox = 0; ox < count; ++ox)
+                        if (cols[ox] >= 0)
+                            dst[ox] = src[cols[ox]];
+                }
+            }
+        }
+    }
+
     static T blendOver(T c, T a, T fill)
     {
         if constexpr (std::is_same_v<T, float>)
@@ -453,6 +628,7 @@ private:
     std::vector<T> alpha_;
     std::vector<const T*> ins_;
     std::vector<T*> outs_;
+    std::vector<DataChannel::TileReadOnly> cursors_;
 };
 
 // What the bilinear and bicubic variants share: the scale analysis, the
@@ -510,6 +686,20 @@ protected:
         const int count = job.tr.width();
         const double left = R.left, top = R.top;
         const double fx = s_.fx, fy = s_.fy;
+        if (gVectorRows) {
+            // Four rows' positions at a time, in double lanes.
+            const TransformPositions::Matrix pm = positionMatrix(f.m);
+            double xs[4][TransformPositions::kRow], ys[4][TransformPositions::kRow];
+            for (int oy0 = 0; oy0 < job.tr.height(); oy0 += 4) {
+                tilePositions(job.tr, st, s_.fixed, pm, oy0, xs, ys);
+                for (int oy = oy0; oy < std::min(oy0 + 4, job.tr.height()); ++oy) {
+                    TransformPositions::reducedRow(xs[oy - oy0], count, left, fx, us);
+                    TransformPositions::reducedRow(ys[oy - oy0], count, top, fy, vs);
+                    fn(oy << TileShift, count, us, vs);
+                }
+            }
+            return;
+        }
         const bool divide = s_.fx != 1 || s_.fy != 1;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
             if (s_.fixed) {
@@ -537,6 +727,22 @@ protected:
             fn(oy << TileShift, count, us, vs);
             st.nextRow();
         }
+    }
+
+    // The general paths' mapped centres of tile row y (MapPoint) and their
+    // positions relative to the read rectangle in reduced pixels, when the
+    // vector rows are on.
+    struct GeneralRow {
+        double px[TileSize], py[TileSize];
+        float qx[TileSize], qy[TileSize];
+    };
+    void generalRow(const TileJob& job, const TransformPositions::Matrix& pm, int y,
+                    GeneralRow& r) const
+    {
+        const int count = job.tr.width();
+        TransformPositions::mappedRow(pm, job.tr.left, y, count, r.px, r.py, false);
+        TransformPositions::centredRow(r.px, count, job.read.left, s_.fx, r.qx);
+        TransformPositions::centredRow(r.py, count, job.read.top, s_.fy, r.qy);
     }
 
     // The reduced size of a w x h block (w x h without reduction).
@@ -616,12 +822,41 @@ private:
             ins_[c] = bufs_[c].data();
         const T* const* in = ins_.data();
         T* const* out = outs_.data();
+        // The reduced block's indices fit an int (always, but for blocks
+        // beyond two thousand million samples).
+        const bool vectorTaps = gVectorRows && std::int64_t(w2) * job.read.height() <= INT_MAX;
+        if (vectorTaps && s_.fixed && separable(f, job, w2, in, out))
+            return;
         // A row's positions first, as the scalar walk steps them; then
         // each channel four pixels at a time, the rest one by one.
         this->walkFastRows(f, job, [&](int o, int count, const float* us, const float* vs) {
+            fastRow(o, count, us, vs, w2, in, out, vectorTaps);
+        });
+    }
+
+    // The fast path's pixel one by one (the vector lanes may give another
+    // NaN where two meet, so each pixel takes the same path whichever walk
+    // computed its taps).
+    [[gnu::always_inline]] static T scalarPixel(const T* sp, int w2, float a, float b)
+    {
+        const float w00 = (1 - a) * (1 - b), w10 = a * (1 - b), w01 = (1 - a) * b, w11 = a * b;
+        const float acc = w00 * float(sp[0]) + w10 * float(sp[1]) + w01 * float(sp[w2]) + w11 * float(sp[w2 + 1]);
+        return storeMean<T>(acc);
+    }
+
+    // One row of the fast path from its positions in reduced pixels.
+    void fastRow(int o, int count, const float* us, const float* vs, int w2, const T* const* in, T* const* out,
+                 bool vectorTaps) const
+    {
+        const int n = int(outs_.size());
+        {
             std::size_t k[TileSize];
             float a[TileSize], b[TileSize];
-            for (int i = 0; i < count; ++i) {
+            int i0 = 0;
+            if (vectorTaps)
+                for (; i0 + 4 <= count; i0 += 4)
+                    TransformPositions::bilinearTaps4(us + i0, vs + i0, w2, k + i0, a + i0, b + i0);
+            for (int i = i0; i < count; ++i) {
                 const int x0 = int(us[i]), y0 = int(vs[i]);
                 a[i] = us[i] - float(x0);
                 b[i] = vs[i] - float(y0);
@@ -634,17 +869,105 @@ private:
                 for (int c = 0; c < n; ++c)
                     TransformRows::bilinear4<T>(in[c], k + i, std::size_t(w2), w00, w10, w01, w11, out[c] + o + i);
             }
-            for (int i = vectors; i < count; ++i) {
-                const float w00 = (1 - a[i]) * (1 - b[i]), w10 = a[i] * (1 - b[i]), w01 = (1 - a[i]) * b[i],
-                            w11 = a[i] * b[i];
+            for (int i = vectors; i < count; ++i)
+                for (int c = 0; c < n; ++c)
+                    out[c][o + i] = scalarPixel(in[c] + k[i], w2, a[i], b[i]);
+        }
+    }
+
+    // Pure scales (no rotation, shear or perspective): every row steps the
+    // same column positions from the same start, and the positions of a row
+    // share one y (the first may differ from the others in the sign of a
+    // zero; such a row takes fastRow). The columns' taps and fractions are
+    // then found once per tile, and the samples of a source row gathered
+    // once for every destination row that reads it; the weights and sums
+    // are the scalar path's, operation for operation.
+    bool separable(const Frame<T>& f, const TileJob& job, int w2, const T* const* in, T* const* out)
+    {
+        Stepper st(f.m, job.tr);
+        if (!(st.dy.x == 0.0 && st.dx.y == 0.0))
+            return false;
+        const IRect& R = job.read;
+        const int count = job.tr.width(), n = int(outs_.size());
+        const int padded = (count + 3) & ~3;
+        const double left = R.left, top = R.top, fx = s_.fx, fy = s_.fy;
+        alignas(16) float us[TileSize], vs[TileSize], a[TileSize];
+        alignas(16) std::int32_t x0[TileSize];
+        double xs[TileSize], ys[TileSize];
+        bool haveColumns = false;
+        double columnsFrom = 0.0;
+        gathered_.resize(std::size_t(n) * 4 * TileSize);
+        int tag[2] = {-1, -1};
+        const auto gathered = [&](int row) {
+            const int slot = row & 1;
+            if (tag[slot] != row) {
                 for (int c = 0; c < n; ++c) {
-                    const T* sp = in[c] + k[i];
-                    const float acc =
-                        w00 * float(sp[0]) + w10 * float(sp[1]) + w01 * float(sp[w2]) + w11 * float(sp[w2 + 1]);
-                    out[c][o + i] = storeMean<T>(acc);
+                    const T* src = in[c] + std::size_t(row) * std::size_t(w2);
+                    float* g = gathered_.data() + (std::size_t(c) * 4 + std::size_t(slot) * 2) * TileSize;
+                    for (int i = 0; i < padded; i += 4) {
+                        _mm_store_ps(g + i, _mm_setr_ps(float(src[x0[i]]), float(src[x0[i + 1]]),
+                                                        float(src[x0[i + 2]]), float(src[x0[i + 3]])));
+                        _mm_store_ps(g + TileSize + i,
+                                     _mm_setr_ps(float(src[x0[i] + 1]), float(src[x0[i + 1] + 1]),
+                                                 float(src[x0[i + 2] + 1]), float(src[x0[i + 3] + 1])));
+                    }
+                }
+                tag[slot] = row;
+            }
+            return slot;
+        };
+        for (int oy = 0; oy < job.tr.height(); ++oy) {
+            const double rx = st.row.x, ry = st.row.y;
+            st.nextRow();
+            const int o = oy << TileShift;
+            if (!haveColumns || std::memcmp(&rx, &columnsFrom, sizeof rx) != 0) {
+                TransformPositions::steppedRow(rx, ry, st.dx.x, st.dx.y, count, xs, ys);
+                TransformPositions::reducedRow(xs, count, left, fx, us);
+                for (int i = 0; i < padded; ++i) {
+                    const int k = std::min(i, count - 1);
+                    x0[i] = int(us[k]);
+                    a[i] = us[k] - float(x0[i]);
+                }
+                haveColumns = true;
+                columnsFrom = rx;
+                tag[0] = tag[1] = -1;
+            }
+            // The row's y: the first position's, and every other one's.
+            const double y1 = ry + st.dx.y;
+            const float v0 = fy != 1.0 ? float((ry - top) / fy) : float(ry - top);
+            const float v1 = fy != 1.0 ? float((y1 - top) / fy) : float(y1 - top);
+            if (std::memcmp(&v0, &v1, sizeof v0) != 0) {
+                vs[0] = v0;
+                for (int i = 1; i < count; ++i)
+                    vs[i] = v1;
+                fastRow(o, count, us, vs, w2, in, out, true);
+                continue;
+            }
+            const int y0 = int(v0);
+            const float b = v0 - float(y0);
+            const int s0 = gathered(y0), s1 = gathered(y0 + 1);
+            const __m128 vb = _mm_set1_ps(b), ib = _mm_sub_ps(_mm_set1_ps(1.0f), vb);
+            const int vectors = count & ~3;
+            const std::size_t rowA = std::size_t(y0) * std::size_t(w2);
+            for (int i = vectors; i < count; ++i)
+                for (int c = 0; c < n; ++c)
+                    out[c][o + i] = scalarPixel(in[c] + rowA + std::size_t(x0[i]), w2, a[i], b);
+            for (int i = 0; i < vectors; i += 4) {
+                const __m128 va = _mm_load_ps(a + i), ia = _mm_sub_ps(_mm_set1_ps(1.0f), va);
+                const __m128 w00 = _mm_mul_ps(ia, ib), w10 = _mm_mul_ps(va, ib);
+                const __m128 w01 = _mm_mul_ps(ia, vb), w11 = _mm_mul_ps(va, vb);
+                for (int c = 0; c < n; ++c) {
+                    const float* g0 = gathered_.data() + (std::size_t(c) * 4 + std::size_t(s0) * 2) * TileSize + i;
+                    const float* g1 = gathered_.data() + (std::size_t(c) * 4 + std::size_t(s1) * 2) * TileSize + i;
+                    const __m128 acc = _mm_add_ps(
+                        _mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, _mm_load_ps(g0)), _mm_mul_ps(w10, _mm_load_ps(g0 + TileSize))),
+                                   _mm_mul_ps(w01, _mm_load_ps(g1))),
+                        _mm_mul_ps(w11, _mm_load_ps(g1 + TileSize)));
+                    TransformRows::storeMean4<T>(acc, out[c] + o + i);
                 }
             }
-        });
+        }
+        return true;
     }
 
     void generalLoop(const Frame<T>& f, const TileJob& job, int w2, int h2, bool withAlpha, T* outA)
@@ -653,13 +976,18 @@ private:
         const IRect& R = job.read;
         const double fx = s_.fx, fy = s_.fy;
         acc_.resize(n);
+        const bool vector = gVectorRows;
+        const TransformPositions::Matrix pm = positionMatrix(f.m);
+        typename Base::GeneralRow gr;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            if (vector)
+                this->generalRow(job, pm, y, gr);
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
-                const DPoint p = GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
+                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
                 if (!isFinite(p) || p.x < -fx || p.x > f.W + fx || p.y < -fy || p.y > f.H + fy)
                     continue;
-                const float qx = float((p.x - 0.5 - R.left) / fx);
-                const float qy = float((p.y - 0.5 - R.top) / fy);
+                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
+                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
                 const float fx0 = std::floor(qx), fy0 = std::floor(qy);
                 if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
                     continue;
@@ -711,6 +1039,7 @@ private:
 
     std::vector<std::vector<T>> bufs_;
     std::vector<const T*> ins_;
+    std::vector<float> gathered_;
 };
 
 // ------------------------------------------------------------------ bicubic
@@ -899,13 +1228,18 @@ private:
         const IRect& R = job.read;
         const double fx = s_.fx, fy = s_.fy;
         acc_.resize(n);
+        const bool vector = gVectorRows;
+        const TransformPositions::Matrix pm = positionMatrix(f.m);
+        typename Base::GeneralRow gr;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            if (vector)
+                this->generalRow(job, pm, y, gr);
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
-                const DPoint p = GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
+                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
                 if (!isFinite(p) || !(p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy))
                     continue;
-                const float qx = float((p.x - 0.5 - R.left) / fx);
-                const float qy = float((p.y - 0.5 - R.top) / fy);
+                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
+                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
                 const float fx0 = std::floor(qx), fy0 = std::floor(qy);
                 if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
                     continue;
@@ -1109,6 +1443,10 @@ bool TransformBicubic(const DataStorage::PixelPlane& src, DataStorage::PixelPlan
 {
     return runFrame<T, BicubicVariant<T>>(src, dst, dstRect, dstToSrc, progress, fill);
 }
+
+namespace Testing {
+void setVectorRows(bool on) { gVectorRows = on; }
+} // namespace Testing
 
 #undef ILVEX_SCALED_VARIANT_MEMBERS
 

@@ -48,6 +48,13 @@ template <class T>
 bool TransformBicubic(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst, const IRect& dstRect,
                       const QTransform& dstToSrc, DataStorage::ProgressData* progress, const T* fill);
 
+namespace Testing {
+// Whether the fast paths compute positions, indices and taps in vector
+// lanes (the default) or with the scalar walk they reproduce; not for use
+// while a kernel runs.
+void setVectorRows(bool on);
+} // namespace Testing
+
 #define ILVEX_TRANSFORM_KERNELS_EXTERN(T)                                                                          \
     extern template bool TransformNearest<T>(const DataStorage::PixelPlane&, DataStorage::PixelPlane&,               \
                                              const IRect&, const QTransform&, DataStorage::ProgressData*, const T*); \

@@ -1,0 +1,166 @@
+// The transform kernels with their vector rows (positions, indices and taps
+// in SSE2 lanes, the separable scale paths) against the same kernels on the
+// scalar walk, byte for byte: every kernel and sample type, rotations, pure
+// and mixed scales with and without box reduction, mirrors and perspective
+// (with and without a horizon), sources with edge values (0, full scale;
+// NaN, infinities, -0 and values off 0..1 for float), odd sizes and offsets.
+
+#include "datastorage/DataStorageTestSupport.h"
+
+#include "document/transform/TransformKernels.h"
+
+#include "datastorage/plane/PixelPlane.h"
+
+#include <gtest/gtest.h>
+
+#include <QTransform>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using DataStorage::PixelPlane;
+using DataStorageTest::Image;
+
+constexpr std::uint32_t kRGBA = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue) |
+                                (1u << ChannelId_Alpha);
+const ChannelId kIds[] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+
+template <class T>
+T edgeSample(std::mt19937& rng)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        const float inf = std::numeric_limits<float>::infinity();
+        const float special[] = {0.0f, -0.0f, 1.0f, std::nanf(""), inf, -inf, 2.0f, -1.0f, 1e30f, 1e-40f};
+        return rng() % 5 == 0 ? special[rng() % std::size(special)] : float(rng() % 10001) / 10000.0f;
+    } else {
+        const std::uint32_t full = DataStorage::sampleMax<T>();
+        const std::uint32_t r = rng() % 5;
+        return T(r == 0 ? 0 : r == 1 ? full : rng() % (full + 1));
+    }
+}
+
+// Colours of edge values; alpha opaque (the fast paths' tiles) or, with
+// varying alpha, random as the colours.
+template <class T>
+PixelPlane sourcePlane(std::mt19937& rng, ISize size, bool varyingAlpha)
+{
+    PixelPlane p(kRGBA, DataStorage::channelTypeOf<T>(), size);
+    for (ChannelId id : kIds) {
+        Image<T> im(size.width, size.height);
+        for (T& v : im.px)
+            v = id == ChannelId_Alpha && !varyingAlpha ? T(DataStorage::sampleMax<T>()) : edgeSample<T>(rng);
+        DataStorageTest::writeChannel(*p.channelForWrite(id), im);
+    }
+    return p;
+}
+
+template <class T>
+using Kernel = bool (*)(const PixelPlane&, PixelPlane&, const IRect&, const QTransform&,
+                        DataStorage::ProgressData*, const T*);
+
+struct Case {
+    const char* name;
+    QTransform m; // destination to source
+};
+
+std::vector<Case> cases(ISize src)
+{
+    const double cx = src.width / 2.0, cy = src.height / 2.0;
+    const auto about = [&](const QTransform& f) {
+        // f about the source centre, the destination centred on (90, 80).
+        const QTransform fwd = QTransform::fromTranslate(-cx, -cy) * f * QTransform::fromTranslate(90, 80);
+        return fwd.inverted();
+    };
+    return {
+        {"rotate 30", about(QTransform().rotate(30))},
+        {"rotate 90", about(QTransform().rotate(90))},
+        {"scale 1.7", about(QTransform::fromScale(1.7, 1.7))},
+        {"scale 0.3", about(QTransform::fromScale(0.3, 0.3))},
+        {"scale 0.45 x 1.3", about(QTransform::fromScale(0.45, 1.3))},
+        {"scale 2 x 0.7", about(QTransform::fromScale(2.0, 0.7))},
+        {"mirror 1.3", about(QTransform::fromScale(-1.3, 1.3))},
+        {"mirror 0.4", about(QTransform::fromScale(0.4, -0.4))},
+        // Whole and half steps: positions on the nearest kernel's ties.
+        {"scale 2 at halves", QTransform::fromScale(0.5, 0.5) * QTransform::fromTranslate(0.25, -0.25)},
+        {"identity", QTransform()},
+        {"skew", about(QTransform().shear(0.3, -0.1))},
+        {"perspective", about(QTransform(1, 0, 0.0005, 0, 1, 0.0002, 0, 0, 1))},
+        {"perspective scaled", about(QTransform(0.6, 0.1, 0.001, -0.1, 0.7, -0.0007, 0, 0, 1))},
+        {"horizon", QTransform(1, 0, 0.01, 0, 1, 0.004, -40, -30, 1)},
+    };
+}
+
+template <class T>
+std::vector<std::vector<unsigned char>> bytesOf(const PixelPlane& p)
+{
+    std::vector<std::vector<unsigned char>> out;
+    for (ChannelId id : kIds) {
+        const Image<T> im = DataStorageTest::fromChannel<T>(*p.channel(id));
+        std::vector<unsigned char> b(im.px.size() * sizeof(T));
+        std::memcpy(b.data(), im.px.data(), b.size());
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+template <class T>
+void vectorRowsMatchScalar(bool varyingAlpha)
+{
+    std::mt19937 rng(2024);
+    const ISize srcSize(203, 157);
+    const PixelPlane src = sourcePlane<T>(rng, srcSize, varyingAlpha);
+    const ISize dstSize(190, 171);
+    const IRect rects[] = {IRect(0, 0, 190, 171), IRect(3, 5, 187, 166)};
+    const std::pair<const char*, Kernel<T>> kernels[] = {
+        {"nearest", &TransformNearest<T>}, {"bilinear", &TransformBilinear<T>}, {"bicubic", &TransformBicubic<T>}};
+    for (const Case& c : cases(srcSize))
+        for (const auto& [name, kernel] : kernels)
+            for (const IRect& rect : rects) {
+                SCOPED_TRACE(std::string(c.name) + " / " + name + " / rect at " + std::to_string(rect.left));
+                std::vector<std::vector<unsigned char>> results[2];
+                for (int vector = 0; vector < 2; ++vector) {
+                    Testing::setVectorRows(vector == 1);
+                    PixelPlane dst(kRGBA, DataStorage::channelTypeOf<T>(), dstSize);
+                    ASSERT_TRUE(kernel(src, dst, rect, c.m, nullptr, nullptr));
+                    results[vector] = bytesOf<T>(dst);
+                }
+                Testing::setVectorRows(true);
+                for (size_t ch = 0; ch < std::size(kIds); ++ch) {
+                    const auto& a = results[0][ch];
+                    const auto& b = results[1][ch];
+                    ASSERT_EQ(a.size(), b.size());
+                    // Float: where two NaN meet, the one kept depends on the
+                    // operand order a compiler gives an addition, so any NaN
+                    // stands for NaN; every other value must have its bits.
+                    size_t first = a.size();
+                    for (size_t i = 0; i < a.size() && first == a.size(); i += sizeof(T))
+                        if (std::memcmp(&a[i], &b[i], sizeof(T)) != 0) {
+                            T x, y;
+                            std::memcpy(&x, &a[i], sizeof(T));
+                            std::memcpy(&y, &b[i], sizeof(T));
+                            if (!(std::isnan(double(x)) && std::isnan(double(y))))
+                                first = i;
+                        }
+                    const size_t px = first / sizeof(T);
+                    EXPECT_EQ(first, a.size()) << "channel " << int(kIds[ch]) << " differs first at ("
+                                               << px % dstSize.width << ", " << px / dstSize.width << ")";
+                }
+            }
+}
+
+TEST(TransformVectorRows, OpaqueMatchScalar8) { vectorRowsMatchScalar<std::uint8_t>(false); }
+TEST(TransformVectorRows, OpaqueMatchScalar16) { vectorRowsMatchScalar<std::uint16_t>(false); }
+TEST(TransformVectorRows, OpaqueMatchScalarFloat) { vectorRowsMatchScalar<float>(false); }
+TEST(TransformVectorRows, VaryingAlphaMatchScalar8) { vectorRowsMatchScalar<std::uint8_t>(true); }
+TEST(TransformVectorRows, VaryingAlphaMatchScalarFloat) { vectorRowsMatchScalar<float>(true); }
+
+} // namespace

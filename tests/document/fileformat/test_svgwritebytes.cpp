@@ -106,8 +106,13 @@ DocumentData::ptr_t ShapesDocument()
         std::vector<E>& e = paths[0];
         const int kind = i % 6;
         if (kind == 4) {
-            e = Ellipse(coordinate(random), coordinate(random), 1 + std::abs(coordinate(random)),
-                        i % 12 == 4 ? 30 : 1 + std::abs(coordinate(random)));
+            // Drawn one by one: the order in which a call's arguments are
+            // evaluated differs between compilers.
+            const double ry = i % 12 == 4 ? 30 : 1 + std::abs(coordinate(random));
+            const double rx = 1 + std::abs(coordinate(random));
+            const double cy = coordinate(random);
+            const double cx = coordinate(random);
+            e = Ellipse(cx, cy, rx, ry);
         } else if (kind == 5) {
             const double x = coordinate(random), y = coordinate(random), s = 1 + std::abs(coordinate(random));
             e = {{x, y, 0}, {x + s, y, 1}, {x + s, y + s / 2, 1}, {x, y + s / 2, 1}, {x, y, 1}};
@@ -133,7 +138,9 @@ DocumentData::ptr_t ShapesDocument()
                              : i % 40 == 9 ? QStringLiteral("9 starts with a digit")
                              : i % 40 == 11 ? QStringLiteral("shape1")
                                             : QStringLiteral("shape%1").arg(i);
-        ShapesLayer* layer = NewShapes(name, paths, DPoint(place(random), place(random) * 0.75), fill, i % 7 != 0);
+        const double py = place(random) * 0.75;
+        const double px = place(random);
+        ShapesLayer* layer = NewShapes(name, paths, DPoint(px, py), fill, i % 7 != 0);
         ShapesLayer::sDataHolder& data = *layer->data;
         if (i % 4 != 0) {
             data.stroke.Mode = 1;

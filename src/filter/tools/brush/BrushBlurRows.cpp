@@ -116,8 +116,9 @@ T storedValue(float v)
     if constexpr (std::is_same_v<T, float>) {
         return v;
     } else {
-        // Halves away from zero; the value is never negative here.
-        const float c = std::clamp(v, 0.0f, float(std::numeric_limits<T>::max()));
+        // Halves away from zero; the value is never negative here. A NaN
+        // stores 0 (tested first: converting it to int is undefined).
+        const float c = v > 0.0f ? std::min(v, float(std::numeric_limits<T>::max())) : 0.0f;
         const int i = int(c);
         return T(i + (c - float(i) >= 0.5f ? 1 : 0));
     }

@@ -821,9 +821,19 @@ def ere_escape(name):
     return re.sub(r"([\\.^$|?*+()\[\]{}])", r"\\\1", name)
 
 
-def run_benchmarks(bench, min_time, repetitions):
+def selected_pairs(pattern):
+    """The pairs whose label or benchmark names contain a match of pattern
+    (all of them without one)."""
+    if not pattern:
+        return list(PAIRS)
+    expression = re.compile(pattern)
+    return [p for p in PAIRS
+            if expression.search(p.label) or expression.search(p.ours.pattern) or expression.search(p.peer.pattern)]
+
+
+def run_benchmarks(bench, min_time, repetitions, pairs):
     names = list_benchmarks(bench)
-    wanted = [n for n in names if any(p.ours.fullmatch(n) or p.peer.fullmatch(n) for p in PAIRS)]
+    wanted = [n for n in names if any(p.ours.fullmatch(n) or p.peer.fullmatch(n) for p in pairs)]
     if not wanted:
         return {"benchmarks": []}
     command = [bench, "--benchmark_filter=^(" + "|".join(ere_escape(n) for n in wanted) + ")$",
@@ -903,12 +913,12 @@ def ratio_text(ratio):
     return "n/a" if ratio is None else "%.2f" % ratio
 
 
-def print_table(results, context, before=None):
+def print_table(results, context, before=None, pairs=PAIRS):
     """With before (the results of an earlier run), a column shows that run's
     ratio of the same pair, so two builds compare like with like; a pair whose
     thread counts differ between the runs is marked with *."""
     rows = []
-    for p in PAIRS:
+    for p in pairs:
         ours_ms, peer_ms, threads, ratio = pair_figures(results, p)
         row = (p.label, threads, time_text(ours_ms), time_text(peer_ms), ratio_text(ratio))
         if before is not None:
@@ -946,7 +956,12 @@ def main():
     parser.add_argument("--min-time", type=float, default=0.2, help="minimum seconds per benchmark repetition")
     parser.add_argument("--repetitions", type=int, default=3, help="repetitions per benchmark (median shown)")
     parser.add_argument("--before", help="an earlier run's JSON output (--save): its ratios go in a column beside")
+    parser.add_argument("--pairs", help="only the pairs whose label or benchmark names match this regular expression")
     args = parser.parse_args()
+    pairs = selected_pairs(args.pairs)
+    if not pairs:
+        print("no pair matches %r" % args.pairs, file=sys.stderr)
+        return 1
 
     if args.json:
         with open(args.json) as f:
@@ -958,7 +973,7 @@ def main():
         if os.environ.get("ILVEX_OVERRIDE_THREADS"):
             print("note: ILVEX_OVERRIDE_THREADS=%s limits the pool of the default-thread runs"
                   % os.environ["ILVEX_OVERRIDE_THREADS"], file=sys.stderr)
-        report = run_benchmarks(args.bench, args.min_time, args.repetitions)
+        report = run_benchmarks(args.bench, args.min_time, args.repetitions, pairs)
         if args.save:
             with open(args.save, "w") as f:
                 f.write(report.pop("_raw", ""))
@@ -966,7 +981,7 @@ def main():
     if args.before:
         with open(args.before) as f:
             before = collect(load_json(f.read()))
-    print_table(collect(report), report.get("context"), before)
+    print_table(collect(report), report.get("context"), before, pairs)
     return 0
 
 

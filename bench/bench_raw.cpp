@@ -183,9 +183,13 @@ void BM_RawDeMosaicBayer_Ours(benchmark::State& state)
 {
     const FloatMosaic& m = Mosaic();
     const BenchSupport::OneThread one(state.range(0) != 0);
+    // The last result is freed outside the timing, as the peer's output
+    // buffer is never freed inside it: the figure is the demosaicing's.
+    DataStorage::PixelPlane plane;
     for (auto _ : state) {
         state.PauseTiming();
-        DataStorage::PixelPlane plane(m.plane);
+        plane = DataStorage::PixelPlane();
+        plane = m.plane;
         state.ResumeTiming();
         RawDeMosaicBayer(plane, m.pattern, nullptr);
         benchmark::DoNotOptimize(plane);

@@ -285,7 +285,8 @@ bool runKernel(Model model, const PixelPlane& work, PixelPlane& out, const RectR
     }
 
     return AdjustKernels::WalkRegion(region, work.size(), progress, done, [&](const AdjustKernels::TileSpan& span) {
-        cursors.switchTo(span.tile);
+        // Every written channel gets every sample of the part.
+        cursors.switchTo(span.tile, &span.part);
         const T* const* s = cursors.in;
         T* const* d = cursors.out;
         switch (model) {

@@ -390,35 +390,7 @@ struct DarkenPowers {
 
 namespace v4 {
 
-constexpr int N = 4;
-using VF = __m128;
-using VI = __m128i;
-#define WIDE
-#define WIDE_INLINE inline
-inline VF set(float v) { return _mm_set1_ps(v); }
-inline VF add(VF a, VF b) { return _mm_add_ps(a, b); }
-inline VF sub(VF a, VF b) { return _mm_sub_ps(a, b); }
-inline VF mul(VF a, VF b) { return _mm_mul_ps(a, b); }
-inline VF div(VF a, VF b) { return _mm_div_ps(a, b); }
-inline VF lt(VF a, VF b) { return _mm_cmplt_ps(a, b); }
-inline VF le(VF a, VF b) { return _mm_cmple_ps(a, b); }
-inline VF gt(VF a, VF b) { return _mm_cmpgt_ps(a, b); }
-inline VF ge(VF a, VF b) { return _mm_cmpge_ps(a, b); }
-inline VF eq(VF a, VF b) { return _mm_cmpeq_ps(a, b); }
-inline VF ord(VF a, VF b) { return _mm_cmpord_ps(a, b); }
-inline VF and_(VF a, VF b) { return _mm_and_ps(a, b); }
-inline VF andnot(VF a, VF b) { return _mm_andnot_ps(a, b); }
-inline VF or_(VF a, VF b) { return _mm_or_ps(a, b); }
-inline VF max_(VF a, VF b) { return _mm_max_ps(a, b); }
-inline VF min_(VF a, VF b) { return _mm_min_ps(a, b); }
-inline VI cvtt(VF a) { return _mm_cvttps_epi32(a); }
-inline VF cvt(VI a) { return _mm_cvtepi32_ps(a); }
-inline VF ieq(VI a, int k) { return _mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(k))); }
-inline int mask(VF a) { return _mm_movemask_ps(a); }
-inline VF load(const float* p) { return _mm_loadu_ps(p); }
-inline void store(float* p, VF a) { _mm_storeu_ps(p, a); }
-inline VF sel(VF m, VF a, VF b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
-inline VF abs(VF x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
+#include "document/adjust/kernels/LaneOps4.inc"
 #include "document/adjust/kernels/HueSaturationRangeRows.inc"
 #undef WIDE
 #undef WIDE_INLINE
@@ -428,35 +400,7 @@ inline VF abs(VF x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
 // Eight lanes with AVX2 instructions (no FMA), for processors that have them.
 namespace v8 {
 
-constexpr int N = 8;
-using VF = __m256;
-using VI = __m256i;
-#define WIDE __attribute__((target("avx2")))
-#define WIDE_INLINE __attribute__((target("avx2"))) inline
-WIDE_INLINE VF set(float v) { return _mm256_set1_ps(v); }
-WIDE_INLINE VF add(VF a, VF b) { return _mm256_add_ps(a, b); }
-WIDE_INLINE VF sub(VF a, VF b) { return _mm256_sub_ps(a, b); }
-WIDE_INLINE VF mul(VF a, VF b) { return _mm256_mul_ps(a, b); }
-WIDE_INLINE VF div(VF a, VF b) { return _mm256_div_ps(a, b); }
-WIDE_INLINE VF lt(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
-WIDE_INLINE VF le(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
-WIDE_INLINE VF gt(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
-WIDE_INLINE VF ge(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
-WIDE_INLINE VF eq(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
-WIDE_INLINE VF ord(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_ORD_Q); }
-WIDE_INLINE VF and_(VF a, VF b) { return _mm256_and_ps(a, b); }
-WIDE_INLINE VF andnot(VF a, VF b) { return _mm256_andnot_ps(a, b); }
-WIDE_INLINE VF or_(VF a, VF b) { return _mm256_or_ps(a, b); }
-WIDE_INLINE VF max_(VF a, VF b) { return _mm256_max_ps(a, b); }
-WIDE_INLINE VF min_(VF a, VF b) { return _mm256_min_ps(a, b); }
-WIDE_INLINE VI cvtt(VF a) { return _mm256_cvttps_epi32(a); }
-WIDE_INLINE VF cvt(VI a) { return _mm256_cvtepi32_ps(a); }
-WIDE_INLINE VF ieq(VI a, int k) { return _mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(k))); }
-WIDE_INLINE int mask(VF a) { return _mm256_movemask_ps(a); }
-WIDE_INLINE VF load(const float* p) { return _mm256_loadu_ps(p); }
-WIDE_INLINE void store(float* p, VF a) { _mm256_storeu_ps(p, a); }
-WIDE_INLINE VF sel(VF m, VF a, VF b) { return _mm256_blendv_ps(b, a, m); }
-WIDE_INLINE VF abs(VF x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
+#include "document/adjust/kernels/LaneOps8.inc"
 #include "document/adjust/kernels/HueSaturationRangeRows.inc"
 #undef WIDE
 #undef WIDE_INLINE

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -57,16 +58,23 @@ HueSaturationRangeSetup setupOf(float masterHue, float masterSat, float masterLi
     return s;
 }
 
+// The setup with the stored bounds of some ranges replaced.
+HueSaturationRangeSetup withBounds(HueSaturationRangeSetup s, std::initializer_list<std::pair<int, std::array<float, 4>>> bounds)
+{
+    for (const auto& [i, b] : bounds)
+        s.bounds[i] = HueRangeBounds::FromStored(b[0], b[1], b[2], b[3]);
+    return s;
+}
+
 template <class T>
 void checkSpace(std::uint32_t mask, const std::vector<ChannelId>& ids, const HueSaturationRangeSetup& setup,
-                unsigned seed)
+                unsigned seed, int w = 131, int h = 70,
+                std::vector<IRect> rects = {IRect(3, 1, 130, 9), IRect(64, 20, 128, 69), IRect(0, 60, 7, 70)})
 {
-    const int w = 131, h = 70;
     const int n = int(ids.size());
     const Channels<T> in = EdgeChannels<T>(w * h, seed, n);
     const PixelPlane work = MakePlane(ids, in, w);
     PixelPlane out = work;
-    const IRect rects[] = {IRect(3, 1, 130, 9), IRect(64, 20, 128, 69), IRect(0, 60, 7, 70)};
     HueSaturationProcessing<T> p(work, out, setup);
     for (const IRect& r : rects)
         ASSERT_TRUE(p.ProcessRect(r, nullptr));
@@ -111,6 +119,10 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
         setupOf(-0.3f, 1.0f, 0.6f, {{0, {1.0f, -0.2f, 0.7f}}, {1, {-0.5f, -1.0f, -0.6f}}, {2, {3.0f, 0.0f, -1.0f}},
                                     {3, {-2.0f, -0.4f, 0.3f}}, {4, {0.2f, -0.9f, -0.2f}}, {5, {500.0f, 0.0f, 1.0f}}}),
         setupOf(1e30f, -1.0f, -1.0f, {{2, {std::numeric_limits<float>::infinity(), -0.5f, -0.9f}}}),
+        // Moved bounds: falloffs of zero width, a range across the red point,
+        // one wider than a turn.
+        withBounds(setupOf(0.1f, -0.2f, 0.0f, {{0, {0.3f, -0.4f, -0.5f}}, {2, {-0.2f, 0.0f, 0.4f}}, {4, {1.0f, 0.0f, -0.2f}}}),
+                   {{0, {2.0f, 2.0f, 2.5f, 2.5f}}, {2, {-3.0f, -2.9f, 3.0f, 3.1f}}, {4, {-3.1f, -1.0f, 1.0f, 4.0f}}}),
     };
     const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
     const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
@@ -127,6 +139,35 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
             checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++);
             checkSpace<float>(0xe00u, lab, s, seed++);
             checkSpace<std::uint8_t>(0xe00u, lab, s, seed++);
+        }
+    }
+    Testing::AllowWideAdjustmentRows(true);
+}
+
+// Rectangles of at least 512 x 512 pixels take the darkening powers from
+// tables: one darkening range, two of different and of equal amounts,
+// darkening beside the master lightness, amounts next to 0 and -1, and -1
+// itself (no power).
+TEST(HueSaturationRows, DarkeningTablesEqualThePixelFunction)
+{
+    const HueSaturationRangeSetup setups[] = {
+        setupOf(0.4f, 0.2f, 0.0f, {{2, {0.0f, 0.0f, -0.3f}}}),
+        setupOf(0.0f, -0.3f, 0.5f, {{0, {0.2f, -0.1f, -0.8f}}, {3, {0.0f, 0.0f, -0.05f}}}),
+        setupOf(-0.7f, 0.0f, -0.2f, {{1, {0.0f, 0.0f, -0.4f}}, {2, {0.0f, 0.0f, -0.4f}}, {4, {0.1f, 0.0f, 0.3f}}}),
+        setupOf(0.0f, 0.0f, 0.0f, {{0, {0.0f, 0.0f, -1e-7f}}, {5, {0.0f, 0.0f, -0.9999999f}}, {3, {0.0f, 0.0f, -1.0f}}}),
+    };
+    const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
+    const std::vector<IRect> rects = {IRect(3, 1, 520, 516)};
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Testing::AllowWideAdjustmentRows(wide);
+        unsigned seed = 100;
+        for (const HueSaturationRangeSetup& s : setups) {
+            SCOPED_TRACE(seed);
+            checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++, 523, 517, rects);
+            checkSpace<float>(0x1cu, rgb, s, seed++, 523, 517, rects);
+            checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++, 523, 517, rects);
         }
     }
     Testing::AllowWideAdjustmentRows(true);

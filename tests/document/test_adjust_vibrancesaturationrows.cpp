@@ -1,11 +1,13 @@
-// Vibrance/Saturation rows (four pixels at a time): the region walk against
-// the scalar pixel body, sample for sample, for raising and lowering both
-// values, over seeded float inputs biased to 0, 1, grays and ties, with NaN
-// and infinities, on rectangles of odd widths and offsets across tile edges.
+// Vibrance/Saturation rows (eight and four pixels at a time): the region
+// walk against the scalar pixel body, sample for sample, for raising,
+// keeping and lowering both values, over seeded float inputs biased to 0,
+// 1, grays and ties, with NaN and infinities, on rectangles of odd widths
+// and offsets across tile edges.
 
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/VibranceSaturationKernel.h"
+#include "document/adjust/kernels/WideAdjustRows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ namespace {
 
 using namespace AdjustTest;
 using Ilvex::Document::tVibranceSaturationKernel;
+namespace Testing = Ilvex::Document::Testing;
 
 void checkRows(double vibrance, double saturation, unsigned seed)
 {
@@ -50,12 +53,20 @@ void checkRows(double vibrance, double saturation, unsigned seed)
 
 TEST(VibranceSaturationRows, EqualThePixelBody)
 {
-    const std::pair<double, double> cases[] = {{45, -20}, {0, 0}, {-60, 35}, {100, 100}, {-100, -100}, {30, -99.99995}};
-    unsigned seed = 1;
-    for (const auto& [v, s] : cases) {
-        SCOPED_TRACE(std::to_string(v) + " / " + std::to_string(s));
-        checkRows(v, s, seed++);
+    const std::pair<double, double> cases[] = {{45, -20}, {0, 0},     {-60, 35},   {100, 100}, {-100, -100},
+                                               {30, -99.99995}, {0, -100}, {-100, 0}, {100, -50}, {0, 60}};
+    // The eight-pixel rows where the processor has them, and the four-pixel
+    // rows alone.
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Testing::AllowWideAdjustmentRows(wide);
+        unsigned seed = 1;
+        for (const auto& [v, s] : cases) {
+            SCOPED_TRACE(std::to_string(v) + " / " + std::to_string(s));
+            checkRows(v, s, seed++);
+        }
     }
+    Testing::AllowWideAdjustmentRows(true);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -222,6 +223,36 @@ int channelRow(const Curve& k, const T* s, T* d, int first, int last, bool inver
 
 enum class Model { RGB, CMYK, Lab };
 
+// An integer channel of RGB or CMYK maps each level on its own: a table of
+// the scalar body's result for every level gives the same samples as the
+// formula. 8-bit regions of at least 256 pixels and 16-bit regions of at
+// least 65536 take one per channel and call (making it costs about one
+// formula per entry); smaller ones and float compute every sample.
+template <class T>
+constexpr std::int64_t TableMinArea = std::int64_t(Sample<T>::Max) + 1;
+
+template <class T>
+std::vector<T> levelTable(const Curve& k, bool inverted)
+{
+    std::vector<T> table(size_t(Sample<T>::Max) + 1);
+    for (int v = 0; v <= Sample<T>::Max; ++v)
+        table[size_t(v)] = inverted ? Sample<T>::outInverted(transfer(k, 1.0f - Sample<T>::in(T(v))))
+                                    : Sample<T>::out(transfer(k, Sample<T>::in(T(v))));
+    return table;
+}
+
+template <class T>
+void lookUp(const T* table, const T* s, T* d, int first, int last)
+{
+    int i = first;
+    for (; i + 4 <= last; i += 4) {
+        const T a = table[s[i]], b = table[s[i + 1]], c = table[s[i + 2]], e = table[s[i + 3]];
+        d[i] = a, d[i + 1] = b, d[i + 2] = c, d[i + 3] = e;
+    }
+    for (; i < last; ++i)
+        d[i] = table[s[i]];
+}
+
 // The kernel of one model and sample type over the region: reads the
 // working plane, writes the output plane. False when cancelled; done holds
 // the parts written.
@@ -244,9 +275,18 @@ bool runKernel(Model model, const PixelPlane& work, PixelPlane& out, const RectR
     Curve curves[3];
     for (int c = 0; c < 3; ++c)
         curves[c] = curveOf(f, params.Preserve_Luminocity, c);
+    std::vector<T> tables[3];
+    bool useTables = false;
+    if constexpr (!std::is_same_v<T, float>) {
+        useTables = model != Model::Lab && AdjustKernels::RegionArea(region) >= TableMinArea<T>;
+        if (useTables)
+            for (int c = 0; c < 3; ++c)
+                tables[c] = levelTable<T>(curves[c], model == Model::CMYK);
+    }
 
     return AdjustKernels::WalkRegion(region, work.size(), progress, done, [&](const AdjustKernels::TileSpan& span) {
-        cursors.switchTo(span.tile);
+        // Every written channel gets every sample of the part.
+        cursors.switchTo(span.tile, &span.part);
         const T* const* s = cursors.in;
         T* const* d = cursors.out;
         switch (model) {
@@ -257,6 +297,11 @@ bool runKernel(Model model, const PixelPlane& work, PixelPlane& out, const RectR
             const bool inverted = model == Model::CMYK;
             const auto run = [&](int first, int last) {
                 for (int c = 0; c < 3; ++c) {
+                    if constexpr (!std::is_same_v<T, float>)
+                        if (useTables) {
+                            lookUp(tables[c].data(), s[c], d[c], first, last);
+                            continue;
+                        }
                     int i = first;
 #if defined(__SSE2__)
                     i = rows::channelRow(curves[c], s[c], d[c], first, last, inverted);

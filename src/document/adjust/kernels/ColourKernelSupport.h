@@ -32,14 +32,20 @@ public:
             writers_[k] = *out.channelForWrite(ids[k]);
     }
 
-    void switchTo(int tile)
+    // With overwritten (tile coordinates) the caller sets every element of
+    // that area in every written channel before reading any: a shared
+    // output tile is then not copied there first.
+    void switchTo(int tile, const IRect* overwritten = nullptr)
     {
         for (int k = 0; k < reads_; ++k) {
             readers_[k].switchTo(tile);
             in[k] = readers_[k].template dataAs<T>();
         }
         for (int k = 0; k < writes_; ++k) {
-            writers_[k].switchTo(tile);
+            if (overwritten)
+                writers_[k].switchToOverwrite(tile, *overwritten);
+            else
+                writers_[k].switchTo(tile);
             out[k] = writers_[k].template dataAs<T>();
         }
     }

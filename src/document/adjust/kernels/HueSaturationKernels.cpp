@@ -342,37 +342,55 @@ void rangeRGB(const HueSaturationRangeSetup& p, const ActiveRanges& act, float r
 
 
 #if defined(__SSE2__)
+// The power of the range darkening for every pair of the 8-bit levels'
+// maximum mx and spread d (the saturation is d / mx), one table per
+// darkening amount a: the value the lane would compute, made by the same
+// expression. The amounts are those of the active ranges darkening on their
+// own (weight 1); a lane with another amount calls powf itself.
+struct DarkenPowers {
+    int count = 0;
+    float amount[6] = {};
+    std::vector<float> table[6];
+
+    static int index(int mx, int d) { return mx * 256 + d; }
+    static float power(float s, float a)
+    {
+        const float x = 0.5f * s;
+        const float base = 2.0f * float(double(3.0f * x * x) + (-2.0 * double(x) * double(x) * double(x)));
+        return std::pow(base, 1.0f / (1.0f - 0.75f * a));
+    }
+    const float* of(float a) const
+    {
+        for (int t = 0; t < count; ++t)
+            if (amount[t] == a)
+                return table[t].data();
+        return nullptr;
+    }
+
+    static DarkenPowers Of(const HueSaturationRangeSetup& p, const ActiveRanges& act)
+    {
+        DarkenPowers powers;
+        for (int j = 0; j < act.count; ++j) {
+            const float sl = clampSigned1(p.shifts[act.index[j]].lightness);
+            if (!(sl < 0.0f && sl > -1.0f))
+                continue;
+            const float a = 0.0f - sl; // as the lanes take it
+            if (powers.of(a))
+                continue;
+            std::vector<float>& t = powers.table[powers.count];
+            t.assign(256 * 256, 0.0f);
+            for (int mx = 0; mx < 256; ++mx)
+                for (int d = 0; d <= mx; ++d)
+                    t[size_t(index(mx, d))] = power(d > 0 ? float(d) / float(mx) : 0.0f, a);
+            powers.amount[powers.count++] = a;
+        }
+        return powers;
+    }
+};
+
 namespace v4 {
 
-constexpr int N = 4;
-using VF = __m128;
-using VI = __m128i;
-#define WIDE
-#define WIDE_INLINE inline
-inline VF set(float v) { return _mm_set1_ps(v); }
-inline VF add(VF a, VF b) { return _mm_add_ps(a, b); }
-inline VF sub(VF a, VF b) { return _mm_sub_ps(a, b); }
-inline VF mul(VF a, VF b) { return _mm_mul_ps(a, b); }
-inline VF div(VF a, VF b) { return _mm_div_ps(a, b); }
-inline VF lt(VF a, VF b) { return _mm_cmplt_ps(a, b); }
-inline VF le(VF a, VF b) { return _mm_cmple_ps(a, b); }
-inline VF gt(VF a, VF b) { return _mm_cmpgt_ps(a, b); }
-inline VF ge(VF a, VF b) { return _mm_cmpge_ps(a, b); }
-inline VF eq(VF a, VF b) { return _mm_cmpeq_ps(a, b); }
-inline VF ord(VF a, VF b) { return _mm_cmpord_ps(a, b); }
-inline VF and_(VF a, VF b) { return _mm_and_ps(a, b); }
-inline VF andnot(VF a, VF b) { return _mm_andnot_ps(a, b); }
-inline VF or_(VF a, VF b) { return _mm_or_ps(a, b); }
-inline VF max_(VF a, VF b) { return _mm_max_ps(a, b); }
-inline VF min_(VF a, VF b) { return _mm_min_ps(a, b); }
-inline VI cvtt(VF a) { return _mm_cvttps_epi32(a); }
-inline VF cvt(VI a) { return _mm_cvtepi32_ps(a); }
-inline VF ieq(VI a, int k) { return _mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(k))); }
-inline int mask(VF a) { return _mm_movemask_ps(a); }
-inline VF load(const float* p) { return _mm_loadu_ps(p); }
-inline void store(float* p, VF a) { _mm_storeu_ps(p, a); }
-inline VF sel(VF m, VF a, VF b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
-inline VF abs(VF x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
+#include "document/adjust/kernels/LaneOps4.inc"
 #include "document/adjust/kernels/HueSaturationRangeRows.inc"
 #undef WIDE
 #undef WIDE_INLINE
@@ -382,35 +400,7 @@ inline VF abs(VF x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
 // Eight lanes with AVX2 instructions (no FMA), for processors that have them.
 namespace v8 {
 
-constexpr int N = 8;
-using VF = __m256;
-using VI = __m256i;
-#define WIDE __attribute__((target("avx2")))
-#define WIDE_INLINE __attribute__((target("avx2"))) inline
-WIDE_INLINE VF set(float v) { return _mm256_set1_ps(v); }
-WIDE_INLINE VF add(VF a, VF b) { return _mm256_add_ps(a, b); }
-WIDE_INLINE VF sub(VF a, VF b) { return _mm256_sub_ps(a, b); }
-WIDE_INLINE VF mul(VF a, VF b) { return _mm256_mul_ps(a, b); }
-WIDE_INLINE VF div(VF a, VF b) { return _mm256_div_ps(a, b); }
-WIDE_INLINE VF lt(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
-WIDE_INLINE VF le(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
-WIDE_INLINE VF gt(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
-WIDE_INLINE VF ge(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
-WIDE_INLINE VF eq(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
-WIDE_INLINE VF ord(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_ORD_Q); }
-WIDE_INLINE VF and_(VF a, VF b) { return _mm256_and_ps(a, b); }
-WIDE_INLINE VF andnot(VF a, VF b) { return _mm256_andnot_ps(a, b); }
-WIDE_INLINE VF or_(VF a, VF b) { return _mm256_or_ps(a, b); }
-WIDE_INLINE VF max_(VF a, VF b) { return _mm256_max_ps(a, b); }
-WIDE_INLINE VF min_(VF a, VF b) { return _mm256_min_ps(a, b); }
-WIDE_INLINE VI cvtt(VF a) { return _mm256_cvttps_epi32(a); }
-WIDE_INLINE VF cvt(VI a) { return _mm256_cvtepi32_ps(a); }
-WIDE_INLINE VF ieq(VI a, int k) { return _mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(k))); }
-WIDE_INLINE int mask(VF a) { return _mm256_movemask_ps(a); }
-WIDE_INLINE VF load(const float* p) { return _mm256_loadu_ps(p); }
-WIDE_INLINE void store(float* p, VF a) { _mm256_storeu_ps(p, a); }
-WIDE_INLINE VF sel(VF m, VF a, VF b) { return _mm256_blendv_ps(b, a, m); }
-WIDE_INLINE VF abs(VF x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
+#include "document/adjust/kernels/LaneOps8.inc"
 #include "document/adjust/kernels/HueSaturationRangeRows.inc"
 #undef WIDE
 #undef WIDE_INLINE
@@ -704,10 +694,16 @@ inline void out4(const float* v, T* p)
         const __m128i top = _mm_castps_si128(_mm_cmpge_ps(x, _mm_set1_ps(full)));
         const __m128i q = _mm_or_si128(_mm_and_si128(top, _mm_set1_epi32(int(full))), _mm_andnot_si128(top, r));
         const __m128i z = _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(x, _mm_setzero_ps())), q);
-        alignas(16) std::int32_t l[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(l), z);
-        for (int j = 0; j < 4; ++j)
-            p[j] = T(l[j]);
+        // Every lane lies within 0 .. full: the packs keep the values.
+        if constexpr (std::is_same_v<T, unsigned char>) {
+            const std::int32_t w = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(z, z), z));
+            std::memcpy(p, &w, 4);
+        } else {
+            // packs saturates signed: shift to signed and back.
+            const __m128i b = _mm_sub_epi32(z, _mm_set1_epi32(32768));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p),
+                             _mm_xor_si128(_mm_packs_epi32(b, b), _mm_set1_epi16(std::int16_t(-32768))));
+        }
     }
 #else
     for (int j = 0; j < 4; ++j)
@@ -735,7 +731,8 @@ bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpa
             return true;
     AdjustKernels::TileCursors<T> cursors(work, out, ids, nIn, n);
     return AdjustKernels::WalkRect(rect, work.size(), progress, done, [&](const AdjustKernels::TileSpan& span) {
-        cursors.switchTo(span.tile);
+        // Every written channel gets every sample of the part.
+        cursors.switchTo(span.tile, &span.part);
         const T* const* src = cursors.in;
         T* const* dst = cursors.out;
         const auto one = [&](int i) {
@@ -798,6 +795,12 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
     if (vector) {
         const bool cmyk = space == HueSaturationModelSpace::CMYK;
         const bool wide = AdjustKernels::WideRowsAllowed();
+        // The darkening powers of a large rectangle from tables (about 33000
+        // powers to make per darkening range).
+        const DarkenPowers powers = std::int64_t(rect.width()) * rect.height() >= 512 * 512
+                                        ? DarkenPowers::Of(setup, act)
+                                        : DarkenPowers();
+        const DarkenPowers* const table = powers.count > 0 ? &powers : nullptr;
         const auto rows = [&](const float (*in)[8], float (*o)[8]) {
             const float* c[3] = {in[0], in[1], in[2]};
             float inks[3][8];
@@ -809,9 +812,9 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
                 }
             }
             if (wide)
-                v8::rangeRGB(setup, act, c[0], c[1], c[2], o[0], o[1], o[2]);
+                v8::rangeRGB(setup, act, table, c[0], c[1], c[2], o[0], o[1], o[2]);
             else
-                v4::rangeRGB(setup, act, c[0], c[1], c[2], o[0], o[1], o[2]);
+                v4::rangeRGB(setup, act, table, c[0], c[1], c[2], o[0], o[1], o[2]);
             if (cmyk)
                 for (int k = 0; k < 3; ++k)
                     for (int j = 0; j < 8; ++j)

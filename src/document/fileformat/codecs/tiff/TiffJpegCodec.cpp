@@ -428,7 +428,10 @@ void TiffJpegCodec::PrepareBuffers()
     if (bandBytes > std::uint64_t(kMaxTiffBlockBytes))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     bandRowLength_ = std::size_t(rowLength);
-    band_.assign(std::size_t(bandBytes), 0);
+    // Every byte of the band is written by the MCU row before any row of it
+    // is handed out: a band of the same size is kept as it is.
+    if (band_.size() != std::size_t(bandBytes))
+        band_.assign(std::size_t(bandBytes), 0);
     componentBlocks_.resize(components_);
     for (std::uint32_t i = 0; i < components_; ++i)
         componentBlocks_[i].resize(std::size_t(hFactors_[i]) * vFactors_[i]);
@@ -451,7 +454,7 @@ void TiffJpegCodec::PrepareBuffers()
     lastBufferedRow_ = -1;
 }
 
-void TiffJpegCodec::Reset()
+void TiffJpegCodec::ParseCarried()
 {
     restartInterval_ = 0;
     adobeTransform_ = 0;
@@ -461,11 +464,68 @@ void TiffJpegCodec::Reset()
     chunkPos_ = chunkEnd_ = 0;
     try {
         ParseHeader();
+    } catch (...) {
+        failed_ = true;
+    }
+}
+
+void TiffJpegCodec::Reset()
+{
+    ParseCarried();
+    if (failed_)
+        return;
+    try {
         CheckFrame();
         PrepareBuffers();
     } catch (...) {
         failed_ = true;
     }
+}
+
+bool TiffJpegCodec::Carried::operator==(const Carried& o) const
+{
+    return dcTables == o.dcTables && acTables == o.acTables && quantTables == o.quantTables &&
+           quantPresent == o.quantPresent && selectors == o.selectors && hFactors == o.hFactors &&
+           vFactors == o.vFactors && width == o.width && rows == o.rows && components == o.components &&
+           precision == o.precision && frameRowBytes == o.frameRowBytes && hmax == o.hmax && vmax == o.vmax;
+}
+
+TiffJpegCodec::Carried TiffJpegCodec::SaveCarried() const
+{
+    Carried c;
+    c.dcTables = dcTables_;
+    c.acTables = acTables_;
+    c.quantTables = quantTables_;
+    c.quantPresent = quantPresent_;
+    c.selectors = selectors_;
+    c.hFactors = hFactors_;
+    c.vFactors = vFactors_;
+    c.width = width_;
+    c.rows = rows_;
+    c.components = components_;
+    c.precision = precision_;
+    c.frameRowBytes = frameRowBytes_;
+    c.hmax = hmax_;
+    c.vmax = vmax_;
+    return c;
+}
+
+void TiffJpegCodec::RestoreCarried(const Carried& c)
+{
+    dcTables_ = c.dcTables;
+    acTables_ = c.acTables;
+    quantTables_ = c.quantTables;
+    quantPresent_ = c.quantPresent;
+    selectors_ = c.selectors;
+    hFactors_ = c.hFactors;
+    vFactors_ = c.vFactors;
+    width_ = c.width;
+    rows_ = c.rows;
+    components_ = c.components;
+    precision_ = c.precision;
+    frameRowBytes_ = c.frameRowBytes;
+    hmax_ = c.hmax;
+    vmax_ = c.vmax;
 }
 
 std::int64_t TiffJpegCodec::ReadBytes(void* buffer, std::int32_t count)
@@ -514,7 +574,7 @@ void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
     for (std::uint32_t c = 0; c < components_; ++c) {
         const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
         for (Block& block : componentBlocks_[c]) {
-            const int last = DecodeBlock(coefficients, int(c));
+            const int last = DecodeCoefficients<false>(coefficients, int(c));
             InverseDct(coefficients, last, quant.data(), block.data());
         }
     }

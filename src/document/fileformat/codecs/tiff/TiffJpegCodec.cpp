@@ -581,8 +581,76 @@ void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
     WriteMcu(mcu);
 }
 
+namespace {
+bool genericRowsForTests = false;
+}
+
+void SetTiffJpegGenericRowsForTests(bool generic)
+{
+    genericRowsForTests = generic;
+}
+
+#if defined(__SSE2__)
+// The MCU of 8-bit YCbCr with chroma one or two luma columns wide into RGB
+// bytes: the conversion and clamp of ConvertRow and ClampRow, the same
+// operations on the same lanes, without the row copies and the 32-bit
+// staging of the general path.
+void TiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
+{
+    const std::uint32_t h = hmax_;
+    const std::uint32_t d = 8 * h;
+    const std::uint32_t rows = 8 * vmax_;
+    const __m128 kR = _mm_set1_ps(1.402f), kGb = _mm_set1_ps(-0.34414f), kGr = _mm_set1_ps(-0.71414f),
+                 kB = _mm_set1_ps(1.772f);
+    const __m128 vShift = _mm_set1_ps(levelShift_), vTop = _mm_set1_ps(float(maxSample_)), zero = _mm_setzero_ps();
+    const auto clamp = [&](__m128 v) {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, vShift), zero), vTop));
+    };
+    alignas(16) std::uint32_t packed[16];
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        const float* cbRow = componentBlocks_[1][0].data() + (y / vmax_) * 8;
+        const float* crRow = componentBlocks_[2][0].data() + (y / vmax_) * 8;
+        for (std::uint32_t x = 0; x < d; x += 4) {
+            const float* luma = componentBlocks_[0][(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8 + (x & 7);
+            const __m128 l = _mm_loadu_ps(luma);
+            __m128 u, v;
+            if (h == 1) {
+                u = _mm_loadu_ps(cbRow + x);
+                v = _mm_loadu_ps(crRow + x);
+            } else {
+                // Two chroma samples, each for two columns.
+                const __m128 cb = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(cbRow + x / 2)));
+                const __m128 cr = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(crRow + x / 2)));
+                u = _mm_unpacklo_ps(cb, cb);
+                v = _mm_unpacklo_ps(cr, cr);
+            }
+            const __m128i r = clamp(_mm_add_ps(l, _mm_mul_ps(kR, v)));
+            const __m128i g = clamp(_mm_add_ps(_mm_add_ps(_mm_mul_ps(u, kGb), l), _mm_mul_ps(v, kGr)));
+            const __m128i b = clamp(_mm_add_ps(l, _mm_mul_ps(kB, u)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(packed + x),
+                            _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16))));
+        }
+        // Four bytes a pixel, each store's fourth byte overwritten by the
+        // next; the last pixel's three alone, so nothing lands behind it.
+        std::uint8_t* dst = band_.data() + y * bandRowLength_ + std::size_t(mcu) * d * 3;
+        for (std::uint32_t x = 0; x + 1 < d; ++x)
+            std::memcpy(dst + 3 * x, packed + x, 4);
+        const std::uint32_t last = packed[d - 1];
+        dst[3 * (d - 1)] = std::uint8_t(last);
+        dst[3 * (d - 1) + 1] = std::uint8_t(last >> 8);
+        dst[3 * (d - 1) + 2] = std::uint8_t(last >> 16);
+    }
+}
+#endif
+
 void TiffJpegCodec::WriteMcu(std::uint32_t mcu)
 {
+#if defined(__SSE2__)
+    if (components_ == 3 && !keepRgb_ && precision_ == 8 && (hmax_ == 1 || hmax_ == 2) && !genericRowsForTests) {
+        WriteMcuYcc8(mcu);
+        return;
+    }
+#endif
     const std::uint32_t d = 8 * hmax_;
     const std::uint32_t rows = 8 * vmax_;
     const std::uint32_t n = components_;

@@ -62,6 +62,10 @@ public:
     // DC 0, AC 0, DC 1, AC 1, EOI.
     friend QByteArray BuildJpegTables(const TiffJpegCodec& codec);
 
+// Makes every decoder write its MCUs through the general path (for tests
+// that compare the 8-bit YCbCr path with it).
+void SetTiffJpegGenericRowsForTests(bool generic);
+
     // Parses the strip header at the stream's position.
     void Reset() override;
 
@@ -135,6 +139,7 @@ private:
     void DecodeMcuRow();
     void DecodeMcu(std::uint32_t mcu);
     void WriteMcu(std::uint32_t mcu);
+    void WriteMcuYcc8(std::uint32_t mcu);
     void ClampRow(const float* in, std::uint32_t count, std::uint32_t* out) const;
     void ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count, std::uint32_t* r,
                     std::uint32_t* g, std::uint32_t* b) const;
@@ -202,5 +207,9 @@ private:
 };
 
 QByteArray BuildJpegTables(const TiffJpegCodec& codec);
+
+// Makes every decoder write its MCUs through the general path (for tests
+// that compare the 8-bit YCbCr path with it).
+void SetTiffJpegGenericRowsForTests(bool generic);
 
 } // namespace Ilvex::Document::FileFormat::Codecs

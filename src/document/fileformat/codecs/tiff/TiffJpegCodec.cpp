@@ -606,13 +606,23 @@ void TiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
     const auto clamp = [&](__m128 v) {
         return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, vShift), zero), vTop));
     };
-    alignas(16) std::uint32_t packed[16];
+    // Four pixels of R | G << 8 | B << 16 into their twelve bytes: each
+    // 64-bit half keeps its two pixels' six bytes, the upper six then move
+    // down behind the lower.
+    const __m128i low24 = _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF);
+    const __m128i next24 = _mm_set_epi32(0xFFFF, int(0xFF000000u), 0xFFFF, int(0xFF000000u));
+    const __m128i lowHalf6 = _mm_set_epi32(0, 0, 0xFFFF, -1);
+    const __m128i highHalf6 = _mm_set_epi32(0xFFFF, -1, 0, 0);
+    const Block* luma = componentBlocks_[0].data();
+    const float* cbBlock = componentBlocks_[1][0].data();
+    const float* crBlock = componentBlocks_[2][0].data();
+    std::uint8_t* band = band_.data() + std::size_t(mcu) * d * 3;
     for (std::uint32_t y = 0; y < rows; ++y) {
-        const float* cbRow = componentBlocks_[1][0].data() + (y / vmax_) * 8;
-        const float* crRow = componentBlocks_[2][0].data() + (y / vmax_) * 8;
-        for (std::uint32_t x = 0; x < d; x += 4) {
-            const float* luma = componentBlocks_[0][(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8 + (x & 7);
-            const __m128 l = _mm_loadu_ps(luma);
+        const float* cbRow = cbBlock + (y / vmax_) * 8;
+        const float* crRow = crBlock + (y / vmax_) * 8;
+        std::uint8_t* dst = band + y * bandRowLength_;
+        for (std::uint32_t x = 0; x < d; x += 4, dst += 12) {
+            const __m128 l = _mm_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8 + (x & 7));
             __m128 u, v;
             if (h == 1) {
                 u = _mm_loadu_ps(cbRow + x);
@@ -627,18 +637,14 @@ void TiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
             const __m128i r = clamp(_mm_add_ps(l, _mm_mul_ps(kR, v)));
             const __m128i g = clamp(_mm_add_ps(_mm_add_ps(_mm_mul_ps(u, kGb), l), _mm_mul_ps(v, kGr)));
             const __m128i b = clamp(_mm_add_ps(l, _mm_mul_ps(kB, u)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(packed + x),
-                            _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16))));
+            const __m128i w = _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16)));
+            const __m128i six = _mm_or_si128(_mm_and_si128(w, low24), _mm_and_si128(_mm_srli_epi64(w, 8), next24));
+            const __m128i twelve =
+                _mm_or_si128(_mm_and_si128(six, lowHalf6), _mm_srli_si128(_mm_and_si128(six, highHalf6), 2));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), twelve);
+            const std::int32_t tail = _mm_cvtsi128_si32(_mm_srli_si128(twelve, 8));
+            std::memcpy(dst + 8, &tail, 4);
         }
-        // Four bytes a pixel, each store's fourth byte overwritten by the
-        // next; the last pixel's three alone, so nothing lands behind it.
-        std::uint8_t* dst = band_.data() + y * bandRowLength_ + std::size_t(mcu) * d * 3;
-        for (std::uint32_t x = 0; x + 1 < d; ++x)
-            std::memcpy(dst + 3 * x, packed + x, 4);
-        const std::uint32_t last = packed[d - 1];
-        dst[3 * (d - 1)] = std::uint8_t(last);
-        dst[3 * (d - 1) + 1] = std::uint8_t(last >> 8);
-        dst[3 * (d - 1) + 2] = std::uint8_t(last >> 16);
     }
 }
 #endif

@@ -3,11 +3,16 @@
 // 4:2:0, quality 75, 16 rows per strip. Ours runs the codec over every strip
 // (seek, Reset, one read of the strip's rows); libtiff's side is
 // TIFFReadEncodedStrip per strip with JPEGCOLORMODE_RGB. Both read from
-// memory on one pinned thread.
+// memory on one pinned thread. The "Read" pair is the reader's whole pixel
+// read of the same file into a plane (directory, codec, plane stores), on
+// one thread and on the worker pool (its threads counter), against the same
+// one-thread libtiff.
 
 #include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include "datastorage/plane/PixelPlane.h"
 
 #include "BenchThreads.h"
 
@@ -178,7 +183,37 @@ void BM_TiffJpeg420Decode_Libtiff(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * std::int64_t(W) * H);
 }
 
+void ReaderDecode(benchmark::State& state, bool single)
+{
+    BenchSupport::OneThread one(single);
+    const QByteArray& file = File();
+    for (auto _ : state) {
+        QBuffer buffer(const_cast<QByteArray*>(&file));
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        if (!tiff.ReadDirectories(MakeContainerNode()))
+            throw std::runtime_error("directory not decoded");
+        Ilvex::DataStorage::PixelPlane plane;
+        tiff.ReadScaled(plane, 1, nullptr);
+        benchmark::DoNotOptimize(plane.width());
+    }
+    BenchSupport::setThreads(state, single ? 1 : BenchSupport::ourThreads());
+    state.SetItemsProcessed(state.iterations() * std::int64_t(W) * H);
+}
+
+void BM_TiffJpeg420Read_OursOneThread(benchmark::State& state)
+{
+    ReaderDecode(state, true);
+}
+
+void BM_TiffJpeg420Read_OursPool(benchmark::State& state)
+{
+    ReaderDecode(state, false);
+}
+
 } // namespace
 
+BENCHMARK(BM_TiffJpeg420Read_OursOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TiffJpeg420Read_OursPool)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TiffJpeg420Decode_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TiffJpeg420Decode_Libtiff)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -21,9 +21,15 @@
 #include "ImageToolSupport.h"
 #include "TiffBytes.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
 
 using namespace Ilvex;
 using namespace Ilvex::Document;
@@ -722,6 +728,114 @@ TEST(JpegStream, EmbeddedAtAnOffsetAndReadAgainAfterTheEnd)
     embedded.ReadImage(again, 2, false, 1, nullptr);
     EXPECT_EQ(again.size(), ISize(45, 30));
     EXPECT_THROW(JpegFileStruct(nullptr), FileFormatError);
+}
+
+// A random-access device over bytes that is neither a buffer nor a file:
+// its reads go through the stream's own buffer, a read at a time.
+class PlainDevice : public QIODevice {
+public:
+    explicit PlainDevice(const QByteArray& bytes) : bytes_(bytes) { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return bytes_.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 count) override
+    {
+        const qint64 n = std::max<qint64>(0, std::min<qint64>(count, bytes_.size() - pos()));
+        std::memcpy(data, bytes_.constData() + pos(), std::size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+};
+
+// What a decode through a device gives: the plane's bytes, or the error
+// and what the plane held; and where a decode that went through left the
+// device.
+struct DeviceOutcome {
+    std::string error;
+    QByteArray pixels;
+    ISize size;
+    qint64 pos = 0;
+    bool operator==(const DeviceOutcome& o) const
+    {
+        // After a failure the device is wherever the reads stopped.
+        return error == o.error && pixels == o.pixels && size == o.size && (!error.empty() || pos == o.pos);
+    }
+};
+
+DeviceOutcome DecodeFrom(QIODevice& device, unsigned scale)
+{
+    DeviceOutcome o;
+    DataStorage::PixelPlane plane;
+    try {
+        JpegFileStruct s(&device);
+        if (s.ReadHeader(true, true) == 1)
+            s.ReadImage(plane, scale, false, 1, nullptr);
+    } catch (const FileFormatError& e) {
+        o.error = e.Message().toStdString();
+    }
+    o.size = plane.size();
+    if (plane.width() > 0 && (plane.hasChannel(ChannelId_Gray) || plane.hasChannel(ChannelId_Red)))
+        o.pixels = PlaneBytes(plane, plane.hasChannel(ChannelId_Gray) ? 0x2 : Rgb);
+    o.pos = device.pos();
+    return o;
+}
+
+TEST(JpegStream, BufferAndFileDevicesGiveTheSamePlanesAsReadsThroughTheBuffer)
+{
+    // A buffer or a file hands the library all its bytes at once; any other
+    // device is read in pieces. Sides of one pixel and odd ones, every
+    // sampling, restart intervals, progressive data, damaged and cut-off
+    // streams (the library decodes past what it can, or fails).
+    REQUIRE_TOOLS("cjpeg");
+    struct Case {
+        const char* name;
+        int width, height, channels;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"grey 1x1", 1, 1, 1, {"-grayscale"}},
+        {"rgb 4:2:0", 141, 99, 3, {"-sample", "2x2"}},
+        {"rgb 4:2:2 restarts", 67, 131, 3, {"-sample", "2x1", "-restart", "1"}},
+        {"rgb 4:4:4 restarts in blocks", 33, 17, 3, {"-sample", "1x1", "-restart", "3B"}},
+        {"rgb 4:2:0 wide", 1203, 21, 3, {"-sample", "2x2", "-quality", "98"}},
+        {"progressive", 141, 99, 3, {"-progressive"}},
+    };
+    Fixture f;
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        const QByteArray jpeg = f.Cjpeg(c.width, c.height, c.channels, c.options);
+        ASSERT_FALSE(jpeg.isEmpty()) << c.name;
+        std::vector<std::pair<std::string, QByteArray>> inputs = {{"whole", jpeg},
+                                                                  {"cut in half", jpeg.left(jpeg.size() / 2)},
+                                                                  {"cut after the header", jpeg.left(700)},
+                                                                  {"trailing bytes", jpeg + QByteArray(9000, 'x')}};
+        QByteArray damaged = jpeg;
+        for (int i = 0; i < 12; ++i)
+            damaged[int(600 + random() % std::uint32_t(std::max(1, jpeg.size() - 600)))] = char(random() & 0xFF);
+        inputs.emplace_back("damaged", damaged);
+        for (const auto& [what, bytes] : inputs)
+            for (const unsigned scale : {1u, 8u}) {
+                SCOPED_TRACE(std::string(c.name) + " " + what + " 1/" + std::to_string(scale));
+                PlainDevice plain(bytes);
+                const DeviceOutcome reference = DecodeFrom(plain, scale);
+                QByteArray copy = bytes;
+                QBuffer buffer(&copy);
+                buffer.open(QIODevice::ReadOnly);
+                EXPECT_TRUE(DecodeFrom(buffer, scale) == reference);
+                const QString path = f.Path(QStringLiteral("device.jpg"));
+                WriteFile(path, bytes);
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(DecodeFrom(file, scale) == reference);
+                if (what == "whole") {
+                    EXPECT_EQ(reference.error, "");
+                    EXPECT_EQ(reference.pos, bytes.size());
+                }
+            }
+    }
 }
 
 // ---- saves ------------------------------------------------------------------------------

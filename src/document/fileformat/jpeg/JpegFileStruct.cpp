@@ -9,6 +9,7 @@
 #include "document/fileformat/metadata/IptcBlock.h"
 #include "document/fileformat/metadata/TagDirectoryWriter.h"
 #include "document/fileformat/metadata/TagsFileStruct.h"
+#include "document/fileformat/stream/DeviceBytes.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/jobs/Progress.h"
@@ -123,6 +124,13 @@ void InitSource(j_decompress_ptr cinfo)
 boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     MyJpegSourceMgr* m = SourceOf(cinfo);
+    const JOCTET* rest = nullptr;
+    std::size_t restSize = 0;
+    if (m->TakeRest(&rest, &restSize)) {
+        m->source.next_input_byte = rest;
+        m->source.bytes_in_buffer = restSize;
+        return TRUE;
+    }
     bool failed = false;
     const std::int64_t got = SafeRead(m, m->buffer, MyJpegSourceMgr::BufferSize, &failed);
     if (failed)
@@ -437,6 +445,38 @@ void TermDestination(j_compress_ptr cinfo)
 
 MyJpegSourceMgr::MyJpegSourceMgr() = default;
 MyJpegSourceMgr::~MyJpegSourceMgr() = default;
+bool MyJpegSourceMgr::TakeRest(const JOCTET**, std::size_t*) { return false; }
+
+FileJpegSourceMgr::FileJpegSourceMgr(QIODevice* device) : device_(device) {}
+FileJpegSourceMgr::~FileJpegSourceMgr() = default;
+
+bool FileJpegSourceMgr::TakeRest(const JOCTET** data, std::size_t* size)
+{
+    if (noBytes_)
+        return false;
+    try {
+        if (!bytes_) {
+            bytes_ = std::make_unique<DeviceBytes>(device_);
+            if (!bytes_->Valid()) {
+                bytes_.reset();
+                noBytes_ = true;
+                return false;
+            }
+        }
+        const std::int64_t at = device_->pos();
+        const std::int64_t end = bytes_->Size();
+        // At the end the buffered read answers (with the end-of-image
+        // marker), as it does for any other device.
+        if (at < 0 || at >= end || !device_->seek(end))
+            return false;
+        *data = bytes_->Data() + at;
+        *size = std::size_t(end - at);
+        return true;
+    } catch (...) {
+        noBytes_ = true;
+        return false;
+    }
+}
 
 bool FileJpegSourceMgr::Seek(std::int64_t position) { return device_->seek(position); }
 std::int64_t FileJpegSourceMgr::Pos() { return device_->pos(); }

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -20,6 +21,7 @@ class QIODevice;
 namespace Ilvex::Document::FileFormat {
 
 class BaseReadWrite;
+class DeviceBytes;
 
 class MyJpegSourceMgr {
 public:
@@ -32,6 +34,13 @@ public:
     // The count read; 0 or less at the end or on an error.
     virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
     virtual bool GetChar(char* c) = 0;
+    // The rest of the device's bytes from its position in one block that
+    // stays valid while the manager lives, the device then at its end;
+    // false when the device holds no such block (the reads go through
+    // the buffer). The library's entropy decoder takes its fast path only
+    // while a few kilobytes lie ahead in its input, so a whole block keeps
+    // it there to the end of the data.
+    virtual bool TakeRest(const JOCTET** data, std::size_t* size);
 
     jpeg_source_mgr source{}; // first, so that the library's pointer is ours
     JOCTET buffer[BufferSize] = {};
@@ -45,14 +54,19 @@ public:
 
 class FileJpegSourceMgr : public MyJpegSourceMgr {
 public:
-    explicit FileJpegSourceMgr(QIODevice* device) : device_(device) {}
+    explicit FileJpegSourceMgr(QIODevice* device);
+    ~FileJpegSourceMgr() override;
     bool Seek(std::int64_t position) override;
     std::int64_t Pos() override;
     std::int64_t Read(void* buffer, std::int64_t count) override;
     bool GetChar(char* c) override;
+    // The array of a buffer device or the mapping of a file device.
+    bool TakeRest(const JOCTET** data, std::size_t* size) override;
 
 private:
     QIODevice* device_;
+    std::unique_ptr<DeviceBytes> bytes_; // made at the first TakeRest
+    bool noBytes_ = false;               // the device gave no block
 };
 
 class ExternalJpegSourceMgr : public MyJpegSourceMgr {
@@ -72,7 +86,9 @@ private:
 };
 
 struct MyJpegDestinationMgr {
-    static constexpr int BufferSize = 4096;
+    // Large enough that the library's entropy coder rarely finds less than
+    // one block's worst case left and codes into its own buffer first.
+    static constexpr int BufferSize = 65536;
 
     jpeg_destination_mgr destination{}; // first, as above
     QIODevice* device = nullptr;

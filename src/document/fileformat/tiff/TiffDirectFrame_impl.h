@@ -35,6 +35,7 @@
 // SamplesPerPixel for chunky data, 1 for one sample plane); in a tile they
 // run on across the rows, (j TileWidth + x) S' + c for tile row j.
 
+#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/OrderedBlocks.h"
@@ -58,6 +59,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -473,8 +475,9 @@ private:
 // Compressions whose codecs start afresh at every strip or tile, with no
 // state carried over from the block before: their blocks decode on any
 // thread in any order to the same samples. (The JPEG codec keeps the
-// tables and frame of earlier strips for strips that lack them, the
-// fax and the rarer codecs stay on the calling thread as well.)
+// tables and frame of earlier strips for strips that lack them: it goes to
+// the pool with that state handed to every block, see CarriedStates; the
+// fax and the rarer codecs stay on the calling thread.)
 // Uncompressed blocks stay too: their decode is a copy, so the plane write
 // on the calling thread would set the pace and the workers only add their
 // wake-ups.
@@ -489,6 +492,21 @@ inline bool TiffBlocksIndependent(const TiffFileStruct& f)
     default:
         return false;
     }
+}
+
+// The JPEG codec: its strips and tiles decode on the pool from the state
+// the headers before them leave.
+inline Codecs::TiffJpegCodec* CarryingCodec(const TiffFileStruct& f)
+{
+    if (f.compression != 6 && f.compression != 7)
+        return nullptr;
+    return dynamic_cast<Codecs::TiffJpegCodec*>(f.GetCodec().get());
+}
+
+// Blocks that may go to the pool.
+inline bool TiffBlocksPoolable(const TiffFileStruct& f)
+{
+    return TiffBlocksIndependent(f) || CarryingCodec(f) != nullptr;
 }
 
 // The bytes of decoded blocks a pooled read keeps in flight at most.
@@ -507,7 +525,7 @@ struct PoolPlan {
 inline bool PlanPool(const TiffFileStruct& file, const DeviceBytes& bytes, std::size_t blockBytes,
                      std::uint64_t blocks, PoolPlan& plan)
 {
-    if (!bytes.Valid() || !TiffBlocksIndependent(file) || blocks < 2 || blockBytes == 0)
+    if (!bytes.Valid() || !TiffBlocksPoolable(file) || blocks < 2 || blockBytes == 0)
         return false;
     plan.threads = OrderedBlockThreads();
     if (plan.threads < 2)
@@ -538,6 +556,93 @@ struct PooledChunks {
             chunks->SizeForRows();
     }
 };
+
+// What a codec that carries state from chunk to chunk (the JPEG codec)
+// holds when the calling thread would open each pooled block's first chunk:
+// the headers of the chunks it opens before, in its order, parsed alone on
+// a stream of their own from the state the file's codec has now. Restored
+// into a worker's codec before its block, the block decodes as it would in
+// a read of every chunk in turn. Empty for the other codecs.
+class CarriedStates {
+public:
+    // chunkAt(i): the offsets list entry of the i-th chunk the calling
+    // thread opens; firstOf(b): the chunks it opens before block b's first
+    // (not decreasing in b).
+    template <class ChunkAt, class FirstOf>
+    CarriedStates(const DeviceBytes& bytes, const TiffFileStruct& main, std::uint32_t blocks, ChunkAt&& chunkAt,
+                  FirstOf&& firstOf)
+    {
+        const Codecs::TiffJpegCodec* mainCodec = CarryingCodec(main);
+        if (!mainCodec)
+            return;
+        DeviceView view(bytes);
+        TiffFileStruct file(view.Device(), main.ByteOrder());
+        file.AdoptDirectory(main);
+        file.SetupCodec();
+        Codecs::TiffJpegCodec* codec = CarryingCodec(file);
+        if (!codec)
+            return;
+        codec->RestoreCarried(mainCodec->SaveCarried());
+        auto current = std::make_shared<const Codecs::TiffJpegCodec::Carried>(codec->SaveCarried());
+        std::uint64_t opened = 0;
+        // A chunk the calling thread cannot open ends its read: the blocks
+        // after it are never committed, whatever they hold.
+        bool ended = false;
+        states_.reserve(blocks);
+        for (std::uint32_t b = 0; b < blocks; ++b) {
+            const std::uint64_t first = firstOf(b);
+            bool parsed = false;
+            for (; opened < first && !ended; ++opened) {
+                const std::uint64_t chunk = chunkAt(opened);
+                if (chunk >= file.blockOffsets.size() || !file.Seek(file.blockOffsets[std::size_t(chunk)])) {
+                    ended = true;
+                    break;
+                }
+                codec->ParseCarried();
+                parsed = true;
+            }
+            if (parsed) {
+                Codecs::TiffJpegCodec::Carried next = codec->SaveCarried();
+                if (!(next == *current))
+                    current = std::make_shared<const Codecs::TiffJpegCodec::Carried>(std::move(next));
+            }
+            states_.push_back(current);
+        }
+    }
+
+    // Sets a pooled reader's codec to the state before block b.
+    void Restore(const TiffFileStruct& file, std::uint32_t block) const
+    {
+        if (states_.empty())
+            return;
+        if (Codecs::TiffJpegCodec* codec = CarryingCodec(file))
+            codec->RestoreCarried(*states_[block]);
+    }
+
+private:
+    std::vector<std::shared_ptr<const Codecs::TiffJpegCodec::Carried>> states_;
+};
+
+// The commit of a pooled block of strip rows after its counters: a
+// progress step for each row the block reached (a cancel there writes the
+// rows up to and including that one, as a read on one thread leaves them),
+// then the rows it filled, then the block's failure, if any.
+template <class Write>
+void CommitPooledRows(DataStorage::BaseProgressData* progress, std::uint32_t stepped, std::uint32_t filled,
+                      const std::exception_ptr& error, Write&& write)
+{
+    for (std::uint32_t j = 0; j < stepped; ++j) {
+        try {
+            StepProgress(progress);
+        } catch (...) {
+            write(j + 1);
+            throw;
+        }
+    }
+    write(filled);
+    if (error)
+        std::rethrow_exception(error);
+}
 
 // Copies a pooled reader's strip and row counters out when its block ends,
 // read or failed: the calling thread's structure takes them at the commit,
@@ -669,13 +774,24 @@ private:
         const std::uint64_t blocks = std::uint64_t(blocksPerPass) * std::uint64_t(passes);
         const std::size_t blockBytes = rowElements * blockRows * sizeof(Out);
         // One thread, or a codec with state across blocks: no mapping made.
-        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_))
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksPoolable(file_))
             return false;
         const DeviceBytes bytes(file_.Device());
         PoolPlan plan;
         if (blocks > std::uint64_t(UINT32_MAX) || !PlanPool(file_, bytes, blockBytes, blocks, plan))
             return false;
         const std::uint64_t stripsPerPlane = (std::uint64_t(file_.imageLength) + rowsPerStrip - 1) / rowsPerStrip;
+        // A pass opens the strips up to the one of its last output row.
+        const std::uint64_t opensPerPass = std::uint64_t(h_ - 1) * r_ / rowsPerStrip + 1;
+        const TiffDirectDetail::CarriedStates states(
+            bytes, file_, std::uint32_t(blocks),
+            [&](std::uint64_t i) {
+                return (planar_ ? i / opensPerPass : 0) * stripsPerPlane + i % opensPerPass;
+            },
+            [&](std::uint32_t block) {
+                return std::uint64_t(planar_ ? block / blocksPerPass : 0) * opensPerPass +
+                       std::uint64_t(block % blocksPerPass) * blockRows * r_ / rowsPerStrip;
+            });
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         auto rowsOf = [&](std::uint32_t block, int& pass, std::uint32_t& y0, std::uint32_t& y1) {
@@ -695,6 +811,7 @@ private:
             slot.filled = 0;
             slot.stepped = 0;
             slot.pixels.resize(rowElements * blockRows);
+            states.Restore(context->file, block);
             chunks.StartAt(std::uint32_t(std::uint64_t(planar_ ? pass : 0) * stripsPerPlane +
                                          std::uint64_t(y0) * r_ / rowsPerStrip));
             for (std::uint32_t y = y0; y < y1; ++y) {
@@ -728,17 +845,7 @@ private:
                     DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), slot.pixels.data(),
                                           stride, format);
             };
-            for (std::uint32_t j = 0; j < slot.stepped; ++j) {
-                try {
-                    StepProgress(progress_);
-                } catch (...) {
-                    write(j + 1);
-                    throw;
-                }
-            }
-            write(slot.filled);
-            if (error)
-                std::rethrow_exception(error);
+            TiffDirectDetail::CommitPooledRows(progress_, slot.stepped, slot.filled, error, write);
         };
         RunOrderedBlocks<StripSlot>(std::uint32_t(blocks), plan.window, plan.threads, make, decode, commit);
         return true;
@@ -849,7 +956,7 @@ private:
         const std::uint64_t tiles = perPlane * std::uint64_t(passes);
         const std::size_t tileElements = std::size_t(slots_) * maxWidth * maxLength;
         // One thread, or a codec with state across blocks: no mapping made.
-        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_) ||
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksPoolable(file_) ||
             tiles > std::uint64_t(UINT32_MAX))
             return false;
         const std::size_t tileBytes = tileElements * sizeof(Out) + std::size_t(file_.RawTileBytes());
@@ -859,6 +966,9 @@ private:
         PoolPlan plan;
         if (!PlanPool(file_, bytes, tileBytes * group, blocks, plan))
             return false;
+        const TiffDirectDetail::CarriedStates states(
+            bytes, file_, std::uint32_t(blocks), [](std::uint64_t i) { return i; },
+            [&](std::uint32_t block) { return std::uint64_t(block) * group; });
         const ProgressScope scope(progress_, ProgressTotal(std::int64_t(perPlane)));
         auto tilesIn = [&](std::uint32_t block) {
             return std::uint32_t(std::min<std::uint64_t>(group, tiles - std::uint64_t(block) * group));
@@ -870,6 +980,7 @@ private:
             slot.decoded = 0;
             slot.pixels.resize(tileElements * group);
             const std::uint32_t first = block * group;
+            states.Restore(context->file, block);
             chunks.StartAt(first);
             for (std::uint32_t i = 0; i < tilesIn(block); ++i) {
                 const std::uint32_t tile = first + i;

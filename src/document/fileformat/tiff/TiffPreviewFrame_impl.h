@@ -181,12 +181,15 @@ private:
         const std::size_t smallRows = (blockRows + r_ - 1) / r_ + 1;
         const std::size_t blockBytes = (rowElements * blockRows + previewElements * smallRows) * sizeof(Out);
         // One thread, or a codec with state across blocks: no mapping made.
-        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_))
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksPoolable(file_))
             return false;
         const DeviceBytes bytes(file_.Device());
         PoolPlan plan;
         if (!PlanPool(file_, bytes, blockBytes, blocks, plan))
             return false;
+        const TiffDirectDetail::CarriedStates states(
+            bytes, file_, blocks, [](std::uint64_t i) { return i; },
+            [&](std::uint32_t block) { return std::uint64_t(block) * blockRows / rowsPerStrip; });
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         const unsigned previewStride = unsigned(previewElements * sizeof(Out));
@@ -201,6 +204,7 @@ private:
             slot.filled = 0;
             slot.pixels.resize(rowElements * blockRows);
             slot.small.resize(previewElements * smallRows);
+            states.Restore(context->file, block);
             chunks.StartAt(y0 / rowsPerStrip);
             for (std::uint32_t y = y0; y < y1; ++y) {
                 Out* row = slot.pixels.data() + rowElements * (y - y0);
@@ -234,17 +238,7 @@ private:
                     DataStorage::tSetData(preview_, IRect(0, int(py0), int(pw_), int(py1)), slot.small.data(),
                                           previewStride, format_);
             };
-            for (std::uint32_t j = 0; j < slot.filled; ++j) {
-                try {
-                    StepProgress(progress_);
-                } catch (...) {
-                    write(j + 1);
-                    throw;
-                }
-            }
-            write(slot.filled);
-            if (error)
-                std::rethrow_exception(error);
+            TiffDirectDetail::CommitPooledRows(progress_, slot.filled, slot.filled, error, write);
         };
         RunOrderedBlocks<StripSlot>(blocks, plan.window, plan.threads, make, decode, commit);
         return true;
@@ -338,7 +332,7 @@ private:
         const std::uint64_t across = std::uint64_t(file_.TilesAcross());
         const std::uint64_t tiles = across * std::uint64_t(file_.TilesDown());
         // One thread, or a codec with state across blocks: no mapping made.
-        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksIndependent(file_) ||
+        if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksPoolable(file_) ||
             tiles > std::uint64_t(UINT32_MAX))
             return false;
         const std::size_t tileBytes = (tileElements + smallElements) * sizeof(Out) + std::size_t(file_.RawTileBytes());
@@ -349,6 +343,9 @@ private:
         PoolPlan plan;
         if (!PlanPool(file_, bytes, tileBytes * group, blocks, plan))
             return false;
+        const TiffDirectDetail::CarriedStates states(
+            bytes, file_, std::uint32_t(blocks), [](std::uint64_t i) { return i; },
+            [&](std::uint32_t block) { return std::uint64_t(block) * group; });
         const ProgressScope scope(progress_, ProgressTotal(std::int64_t(tiles)));
         const std::uint32_t sampleStride = file_.samplesPerPixel;
         const unsigned stride = unsigned(std::size_t(slots_) * tileWidth * sizeof(Out));
@@ -363,6 +360,7 @@ private:
             slot.decoded = 0;
             slot.pixels.resize(tileElements * group);
             slot.small.resize(smallElements * group);
+            states.Restore(context->file, block);
             chunks.StartAt(block * group);
             for (std::uint32_t i = 0; i < tilesIn(block); ++i) {
                 chunks.ReadTile();

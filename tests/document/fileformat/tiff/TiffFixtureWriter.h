@@ -44,6 +44,13 @@ struct FileSetup {
     // libtiff's codec for the strips or tiles; with a compression other
     // than 1 libtiff applies the predictor itself.
     std::uint16_t compression = 1;
+    // JPEG only: libtiff's JPEGTABLESMODE (-1 leaves its default: the
+    // tables in JPEGTables; 0 writes them into every strip or tile), and
+    // YCbCr subsampling of RGB samples (0: none; the photometric then
+    // becomes YCbCr).
+    int jpegTablesMode = -1;
+    std::uint16_t ycbcrH = 0;
+    std::uint16_t ycbcrV = 0;
     // Red values, then green, then blue, 2^bits each when not empty.
     std::vector<std::uint16_t> colorMap;
 
@@ -145,6 +152,15 @@ inline QByteArray Write(const FileSetup& s, const Values& values)
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, std::uint16_t(s.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
     TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
+    if (s.compression == COMPRESSION_JPEG) {
+        if (s.ycbcrH) {
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, std::uint16_t(PHOTOMETRIC_YCBCR));
+            TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, s.ycbcrH, s.ycbcrV);
+            TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        }
+        if (s.jpegTablesMode >= 0)
+            TIFFSetField(tif, TIFFTAG_JPEGTABLESMODE, s.jpegTablesMode);
+    }
     if (s.compression != COMPRESSION_NONE && s.predictor != 1)
         TIFFSetField(tif, TIFFTAG_PREDICTOR, s.predictor);
     FileSetup packing = s;

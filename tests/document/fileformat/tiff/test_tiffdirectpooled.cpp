@@ -122,7 +122,10 @@ struct Case {
     std::uint16_t compression;
     std::uint16_t predictor;
     bool bigEndian;
-    bool pooled; // the codec restarts at every block: the reads go to the pool
+    bool pooled; // the reads go to the pool
+    int jpegTablesMode = -1;
+    std::uint16_t ycbcrH = 0;
+    std::uint16_t ycbcrV = 0;
 };
 
 const Case kCases[] = {
@@ -147,11 +150,19 @@ const Case kCases[] = {
     {"packbits_cmyk8_planar_tiles16", 8, false, 4, PHOTOMETRIC_SEPARATED, true, 0, 0, 16, COMPRESSION_PACKBITS, 1,
      false, true},
     {"none_rgb16_tiles48", 16, false, 3, PHOTOMETRIC_RGB, false, 0, 0, 48, COMPRESSION_NONE, 1, false, false},
-    // JPEG strips may lean on the tables of earlier strips: they stay on the
-    // calling thread, and give the same samples all the same.
-    {"jpeg_rgb8_strips16", 8, false, 3, PHOTOMETRIC_RGB, false, 0, 16, 0, COMPRESSION_JPEG, 1, false, false},
-    {"jpeg_gray8_tiles16", 8, false, 1, PHOTOMETRIC_MINISBLACK, false, 0, 0, 16, COMPRESSION_JPEG, 1, false, false},
+    // JPEG strips may lean on the tables and frame of earlier strips: each
+    // block starts from the state the headers before it leave.
+    {"jpeg_rgb8_strips16", 8, false, 3, PHOTOMETRIC_RGB, false, 0, 16, 0, COMPRESSION_JPEG, 1, false, true},
+    {"jpeg_gray8_tiles16", 8, false, 1, PHOTOMETRIC_MINISBLACK, false, 0, 0, 16, COMPRESSION_JPEG, 1, false, true},
+    {"jpeg_ycbcr420_strips16_own_tables", 8, false, 3, PHOTOMETRIC_RGB, false, 0, 16, 0, COMPRESSION_JPEG, 1, false,
+     true, 0, 2, 2},
+    {"jpeg_ycbcr420_tiles16", 8, false, 3, PHOTOMETRIC_RGB, false, 0, 0, 16, COMPRESSION_JPEG, 1, false, true, -1, 2,
+     2},
+    {"jpeg_ycbcr422_strips8", 8, false, 3, PHOTOMETRIC_RGB, false, 0, 8, 0, COMPRESSION_JPEG, 1, false, true, -1, 2,
+     1},
 };
+constexpr std::size_t kJpegStrips = 14;
+constexpr std::size_t kJpegOwnTables = 16;
 
 constexpr std::uint32_t kWidth = 157;
 constexpr std::uint32_t kHeight = 203;
@@ -173,6 +184,9 @@ TiffFixture::FileSetup SetupOf(const Case& c)
     s.compression = c.compression;
     s.predictor = c.predictor;
     s.bigEndian = c.bigEndian;
+    s.jpegTablesMode = c.jpegTablesMode;
+    s.ycbcrH = c.ycbcrH;
+    s.ycbcrV = c.ycbcrV;
     return s;
 }
 
@@ -347,7 +361,7 @@ TEST(TiffDirectPooled, ADamagedBlockInTheMiddleFailsAsOnOneThread)
 
 TEST(TiffDirectPooled, ACancelStopsAtTheSameStep)
 {
-    for (const Case* c : {&kCases[0], &kCases[7], &kCases[9], &kCases[10]}) {
+    for (const Case* c : {&kCases[0], &kCases[7], &kCases[9], &kCases[10], &kCases[kJpegStrips]}) {
         const QByteArray bytes = Fixture(*c);
         for (const Read read : {Read::Full, Read::Preview})
             for (const int after : {1, 3, 40}) {
@@ -363,6 +377,132 @@ TEST(TiffDirectPooled, ACancelStopsAtTheSameStep)
                     EXPECT_TRUE(Decode(bytes, read, after) == reference) << n << " threads";
                 }
             }
+    }
+}
+
+// The marker segments of a JPEG block's header up to its scan: marker,
+// position of the marker's second byte, and of the segment's payload.
+struct Segment {
+    std::uint8_t marker;
+    int at;
+    int payload;
+    int length;
+};
+std::vector<Segment> HeaderSegments(const QByteArray& bytes, std::uint32_t offset)
+{
+    std::vector<Segment> segments;
+    int p = int(offset);
+    if (std::uint8_t(bytes[p]) != 0xFF || std::uint8_t(bytes[p + 1]) != 0xD8)
+        return segments;
+    p += 2;
+    while (p + 4 <= bytes.size() && std::uint8_t(bytes[p]) == 0xFF) {
+        const std::uint8_t marker = std::uint8_t(bytes[p + 1]);
+        const int length = std::uint8_t(bytes[p + 2]) << 8 | std::uint8_t(bytes[p + 3]);
+        segments.push_back({marker, p + 1, p + 4, length - 2});
+        if (marker == 0xDA)
+            break;
+        p += 2 + length;
+    }
+    return segments;
+}
+
+// Blocks that lean on the headers before them: from block 1 on, the
+// quantisation and Huffman tables and the frame are renamed into segments
+// the decoder skips, except in block `changed`, whose quantisation tables
+// are raised and which later blocks then decode with.
+QByteArray CarryFixture(const Case& c, std::size_t changed)
+{
+    QByteArray bytes = Fixture(c);
+    QByteArray copy = bytes;
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&device);
+    EXPECT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+    for (std::size_t b = 1; b < tiff.blockOffsets.size(); ++b) {
+        const std::vector<Segment> segments = HeaderSegments(bytes, tiff.blockOffsets[b]);
+        EXPECT_FALSE(segments.empty());
+        for (const Segment& seg : segments) {
+            if (b == changed) {
+                if (seg.marker == 0xDB)
+                    for (int i = 0; i < seg.length; i += 65)
+                        for (int k = 1; k <= 64; ++k) {
+                            const int v = std::uint8_t(bytes[seg.payload + i + k]);
+                            bytes[seg.payload + i + k] = char(std::min(255, v + 1 + k % 5));
+                        }
+            } else if (seg.marker == 0xDB || seg.marker == 0xC4 || seg.marker == 0xC0) {
+                bytes[seg.at] = char(0xEF);
+            }
+        }
+    }
+    return bytes;
+}
+
+TEST(TiffDirectPooled, JpegBlocksDecodeWithTheTablesAndFrameOfTheHeadersBeforeThem)
+{
+    // Strips of 16 rows (pooled blocks of 4 strips) and tiles of 16
+    // (pooled blocks of 64 tiles): the changed strip or tile sits inside a
+    // pooled block, so that the one after it must start from its tables.
+    Case tiles = kCases[kJpegOwnTables];
+    tiles.rowsPerStrip = 0;
+    tiles.tile = 16;
+    tiles.ycbcrV = 1;
+    tiles.name = "jpeg_ycbcr422_tiles16_own_tables";
+    const struct {
+        const Case* c;
+        std::size_t changed;
+    } fixtures[] = {{&kCases[kJpegOwnTables], 5}, {&tiles, 40}};
+    for (const auto& f : fixtures) {
+        const QByteArray bytes = CarryFixture(*f.c, f.changed);
+        for (const Read read : {Read::Full, Read::Reduced3, Read::Preview}) {
+            SCOPED_TRACE(std::string(f.c->name) + " read " + std::to_string(int(read)));
+            Outcome reference;
+            {
+                const Threads one(1);
+                reference = Decode(bytes, read);
+            }
+            ASSERT_EQ(reference.error, "");
+            for (const unsigned n : kThreadCounts) {
+                const Threads threads(n);
+                const std::uint64_t before = OrderedBlockRunsForTests();
+                EXPECT_TRUE(Decode(bytes, read) == reference) << n << " threads";
+                EXPECT_GT(OrderedBlockRunsForTests(), before) << n << " threads";
+            }
+        }
+    }
+}
+
+TEST(TiffDirectPooled, ADamagedJpegBlockFailsAsOnOneThread)
+{
+    // A frame of a coding process the decoder does not take in block 6, a
+    // second one in block 30 that must not win; and blocks leaning on the
+    // tables before them, of which block 9 lost its scan header.
+    for (const std::size_t which : {kJpegStrips, kJpegOwnTables}) {
+        const Case& c = kCases[which];
+        QByteArray bytes = which == kJpegOwnTables ? CarryFixture(c, 3) : Fixture(c);
+        QByteArray copy = bytes;
+        QBuffer device(&copy);
+        device.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&device);
+        ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+        for (const std::size_t b : {std::size_t(6), std::size_t(9)}) {
+            for (const Segment& seg : HeaderSegments(bytes, tiff.blockOffsets[b]))
+                if (b == 6 ? seg.marker == 0xC0 || seg.marker == 0xEF : seg.marker == 0xDA)
+                    bytes[seg.at] = char(b == 6 ? 0xC2 : 0xEE);
+        }
+        for (const Read read : {Read::Full, Read::Reduced3, Read::Preview}) {
+            SCOPED_TRACE(std::string(c.name) + " read " + std::to_string(int(read)));
+            Outcome reference;
+            {
+                const Threads one(1);
+                reference = Decode(bytes, read);
+            }
+            EXPECT_NE(reference.error, "");
+            EXPECT_GT(reference.image.width, 0);
+            for (const unsigned n : kThreadCounts) {
+                const Threads threads(n);
+                EXPECT_TRUE(Decode(bytes, read) == reference) << n << " threads";
+            }
+        }
     }
 }
 

@@ -276,6 +276,72 @@ TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
     }
 }
 
+// The 8-bit YCbCr rows (chroma one or two columns wide) against the general
+// MCU path, byte for byte: libtiff's files of every sampling and odd sides,
+// tiles, and cjpeg streams of saturated noise (every clamp taken) with
+// restart markers, whole, cut short and with damaged bytes.
+TEST(TiffJpegCodec, YccRowsEqualTheGeneralPath)
+{
+    const auto bothPaths = [](const QByteArray& file, const std::string& what) {
+        SCOPED_TRACE(what);
+        Ilvex::Document::FileFormat::Codecs::SetTiffJpegGenericRowsForTests(true);
+        const OurDecode general = DecodeOurs(file);
+        Ilvex::Document::FileFormat::Codecs::SetTiffJpegGenericRowsForTests(false);
+        const OurDecode fast = DecodeOurs(file);
+        EXPECT_EQ(fast.complete, general.complete);
+        EXPECT_TRUE(fast.chunks == general.chunks);
+        EXPECT_FALSE(fast.chunks.empty());
+    };
+    struct Layout {
+        int subH, subV, width, height, tile;
+    } const layouts[] = {{1, 1, 61, 45, 0}, {2, 1, 157, 33, 0}, {2, 2, 123, 77, 0}, {4, 1, 9, 50, 0},
+                         {2, 2, 1, 1, 0},   {4, 2, 77, 35, 0},  {2, 2, 70, 40, 32}, {2, 1, 33, 17, 16}};
+    for (const Layout& l : layouts) {
+        LibtiffJpeg s;
+        s.subH = l.subH;
+        s.subV = l.subV;
+        s.width = l.width;
+        s.height = l.height;
+        s.tileWidth = s.tileLength = l.tile;
+        s.quality = 95;
+        s.rowsPerStrip = 32;
+        bothPaths(WriteLibtiffJpeg(s), "libtiff " + std::to_string(l.subH) + "x" + std::to_string(l.subV) + " " +
+                                           std::to_string(l.width) + "x" + std::to_string(l.height) + " tile " +
+                                           std::to_string(l.tile));
+    }
+    const int w = 67, h = 37;
+    QByteArray ppm = QByteArray("P6\n") + QByteArray::number(w) + " " + QByteArray::number(h) + "\n255\n";
+    std::uint32_t state = 5;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                state = state * 1103515245u + 12345u;
+                const int pick = int(state >> 29);
+                ppm.append(char(pick < 3 ? 0 : pick < 6 ? 255 : Pattern(x, y, c)));
+            }
+    QTemporaryDir dir;
+    WriteAll(dir.path() + "/noise.ppm", ppm);
+    for (const char* sample : {"2x2", "2x1", "1x1"})
+        for (const char* restart : {"0", "1", "3B"}) {
+            QProcess p;
+            p.start("cjpeg", {"-quality", "100", "-restart", restart, "-sample", QString(sample) + ",1x1,1x1",
+                              "-outfile", dir.path() + "/noise.jpg", dir.path() + "/noise.ppm"});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitCode(), 0);
+            const QByteArray jpeg = ReadAll(dir.path() + "/noise.jpg");
+            const int sub = sample[0] - '0';
+            const int subV = sample[2] - '0';
+            const std::string name = std::string(sample) + " restart " + restart;
+            bothPaths(WrapStrip(jpeg, w, h, 3, 8, 6, 7, {}, true, sub, subV), name);
+            bothPaths(WrapStrip(jpeg.left(jpeg.size() * 2 / 3), w, h, 3, 8, 6, 7, {}, true, sub, subV),
+                      name + " cut");
+            QByteArray damaged = jpeg;
+            for (int i = 0; i < 6; ++i)
+                damaged[int(jpeg.size() / 3 + i * 97)] = char(0x5A + i);
+            bothPaths(WrapStrip(damaged, w, h, 3, 8, 6, 7, {}, true, sub, subV), name + " damaged");
+        }
+}
+
 // The whole load (codec choice, reader, plane) equals the codec's own rows.
 TEST(TiffJpegCodec, LoadedPlanesHoldTheDecodedRows)
 {

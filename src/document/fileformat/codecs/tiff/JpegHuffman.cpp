@@ -176,6 +176,12 @@ std::uint32_t TiffJpegCodec::ReceiveBits(int n)
 
 int TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
 {
+    return DecodeCoefficients<true>(coefficients, component);
+}
+
+template <bool ZeroTail>
+int TiffJpegCodec::DecodeCoefficients(std::int16_t coefficients[64], int component)
+{
     const HuffmanTreeData* dc = dcFor_[std::size_t(component)];
     const HuffmanTreeData* ac = acFor_[std::size_t(component)];
     if (!dc || !ac)
@@ -195,7 +201,8 @@ int TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
     for (;;) {
         const std::uint8_t rs = DecodeSymbol(*ac);
         if (rs == 0) {
-            std::fill(coefficients + k, coefficients + 64, std::int16_t(0));
+            if constexpr (ZeroTail)
+                std::fill(coefficients + k, coefficients + 64, std::int16_t(0));
             return last;
         }
         const int r = rs >> 4;
@@ -213,6 +220,8 @@ int TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
         ++k;
     }
 }
+
+template int TiffJpegCodec::DecodeCoefficients<false>(std::int16_t[64], int);
 
 void TiffJpegCodec::ParseDht(const std::uint8_t* data, std::int64_t size)
 {

@@ -428,7 +428,10 @@ void TiffJpegCodec::PrepareBuffers()
     if (bandBytes > std::uint64_t(kMaxTiffBlockBytes))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     bandRowLength_ = std::size_t(rowLength);
-    band_.assign(std::size_t(bandBytes), 0);
+    // Every byte of the band is written by the MCU row before any row of it
+    // is handed out: a band of the same size is kept as it is.
+    if (band_.size() != std::size_t(bandBytes))
+        band_.assign(std::size_t(bandBytes), 0);
     componentBlocks_.resize(components_);
     for (std::uint32_t i = 0; i < components_; ++i)
         componentBlocks_[i].resize(std::size_t(hFactors_[i]) * vFactors_[i]);
@@ -451,7 +454,7 @@ void TiffJpegCodec::PrepareBuffers()
     lastBufferedRow_ = -1;
 }
 
-void TiffJpegCodec::Reset()
+void TiffJpegCodec::ParseCarried()
 {
     restartInterval_ = 0;
     adobeTransform_ = 0;
@@ -461,11 +464,68 @@ void TiffJpegCodec::Reset()
     chunkPos_ = chunkEnd_ = 0;
     try {
         ParseHeader();
+    } catch (...) {
+        failed_ = true;
+    }
+}
+
+void TiffJpegCodec::Reset()
+{
+    ParseCarried();
+    if (failed_)
+        return;
+    try {
         CheckFrame();
         PrepareBuffers();
     } catch (...) {
         failed_ = true;
     }
+}
+
+bool TiffJpegCodec::Carried::operator==(const Carried& o) const
+{
+    return dcTables == o.dcTables && acTables == o.acTables && quantTables == o.quantTables &&
+           quantPresent == o.quantPresent && selectors == o.selectors && hFactors == o.hFactors &&
+           vFactors == o.vFactors && width == o.width && rows == o.rows && components == o.components &&
+           precision == o.precision && frameRowBytes == o.frameRowBytes && hmax == o.hmax && vmax == o.vmax;
+}
+
+TiffJpegCodec::Carried TiffJpegCodec::SaveCarried() const
+{
+    Carried c;
+    c.dcTables = dcTables_;
+    c.acTables = acTables_;
+    c.quantTables = quantTables_;
+    c.quantPresent = quantPresent_;
+    c.selectors = selectors_;
+    c.hFactors = hFactors_;
+    c.vFactors = vFactors_;
+    c.width = width_;
+    c.rows = rows_;
+    c.components = components_;
+    c.precision = precision_;
+    c.frameRowBytes = frameRowBytes_;
+    c.hmax = hmax_;
+    c.vmax = vmax_;
+    return c;
+}
+
+void TiffJpegCodec::RestoreCarried(const Carried& c)
+{
+    dcTables_ = c.dcTables;
+    acTables_ = c.acTables;
+    quantTables_ = c.quantTables;
+    quantPresent_ = c.quantPresent;
+    selectors_ = c.selectors;
+    hFactors_ = c.hFactors;
+    vFactors_ = c.vFactors;
+    width_ = c.width;
+    rows_ = c.rows;
+    components_ = c.components;
+    precision_ = c.precision;
+    frameRowBytes_ = c.frameRowBytes;
+    hmax_ = c.hmax;
+    vmax_ = c.vmax;
 }
 
 std::int64_t TiffJpegCodec::ReadBytes(void* buffer, std::int32_t count)
@@ -514,15 +574,89 @@ void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
     for (std::uint32_t c = 0; c < components_; ++c) {
         const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
         for (Block& block : componentBlocks_[c]) {
-            const int last = DecodeBlock(coefficients, int(c));
+            const int last = DecodeCoefficients<false>(coefficients, int(c));
             InverseDct(coefficients, last, quant.data(), block.data());
         }
     }
     WriteMcu(mcu);
 }
 
+namespace {
+bool genericRowsForTests = false;
+}
+
+void SetTiffJpegGenericRowsForTests(bool generic)
+{
+    genericRowsForTests = generic;
+}
+
+#if defined(__SSE2__)
+// The MCU of 8-bit YCbCr with chroma one or two luma columns wide into RGB
+// bytes: the conversion and clamp of ConvertRow and ClampRow, the same
+// operations on the same lanes, without the row copies and the 32-bit
+// staging of the general path.
+void TiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
+{
+    const std::uint32_t h = hmax_;
+    const std::uint32_t d = 8 * h;
+    const std::uint32_t rows = 8 * vmax_;
+    const __m128 kR = _mm_set1_ps(1.402f), kGb = _mm_set1_ps(-0.34414f), kGr = _mm_set1_ps(-0.71414f),
+                 kB = _mm_set1_ps(1.772f);
+    const __m128 vShift = _mm_set1_ps(levelShift_), vTop = _mm_set1_ps(float(maxSample_)), zero = _mm_setzero_ps();
+    const auto clamp = [&](__m128 v) {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, vShift), zero), vTop));
+    };
+    // Four pixels of R | G << 8 | B << 16 into their twelve bytes: each
+    // 64-bit half keeps its two pixels' six bytes, the upper six then move
+    // down behind the lower.
+    const __m128i low24 = _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF);
+    const __m128i next24 = _mm_set_epi32(0xFFFF, int(0xFF000000u), 0xFFFF, int(0xFF000000u));
+    const __m128i lowHalf6 = _mm_set_epi32(0, 0, 0xFFFF, -1);
+    const __m128i highHalf6 = _mm_set_epi32(0xFFFF, -1, 0, 0);
+    const Block* luma = componentBlocks_[0].data();
+    const float* cbBlock = componentBlocks_[1][0].data();
+    const float* crBlock = componentBlocks_[2][0].data();
+    std::uint8_t* band = band_.data() + std::size_t(mcu) * d * 3;
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        const float* cbRow = cbBlock + (y / vmax_) * 8;
+        const float* crRow = crBlock + (y / vmax_) * 8;
+        std::uint8_t* dst = band + y * bandRowLength_;
+        for (std::uint32_t x = 0; x < d; x += 4, dst += 12) {
+            const __m128 l = _mm_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8 + (x & 7));
+            __m128 u, v;
+            if (h == 1) {
+                u = _mm_loadu_ps(cbRow + x);
+                v = _mm_loadu_ps(crRow + x);
+            } else {
+                // Two chroma samples, each for two columns.
+                const __m128 cb = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(cbRow + x / 2)));
+                const __m128 cr = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(crRow + x / 2)));
+                u = _mm_unpacklo_ps(cb, cb);
+                v = _mm_unpacklo_ps(cr, cr);
+            }
+            const __m128i r = clamp(_mm_add_ps(l, _mm_mul_ps(kR, v)));
+            const __m128i g = clamp(_mm_add_ps(_mm_add_ps(_mm_mul_ps(u, kGb), l), _mm_mul_ps(v, kGr)));
+            const __m128i b = clamp(_mm_add_ps(l, _mm_mul_ps(kB, u)));
+            const __m128i w = _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16)));
+            const __m128i six = _mm_or_si128(_mm_and_si128(w, low24), _mm_and_si128(_mm_srli_epi64(w, 8), next24));
+            const __m128i twelve =
+                _mm_or_si128(_mm_and_si128(six, lowHalf6), _mm_srli_si128(_mm_and_si128(six, highHalf6), 2));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), twelve);
+            const std::int32_t tail = _mm_cvtsi128_si32(_mm_srli_si128(twelve, 8));
+            std::memcpy(dst + 8, &tail, 4);
+        }
+    }
+}
+#endif
+
 void TiffJpegCodec::WriteMcu(std::uint32_t mcu)
 {
+#if defined(__SSE2__)
+    if (components_ == 3 && !keepRgb_ && precision_ == 8 && (hmax_ == 1 || hmax_ == 2) && !genericRowsForTests) {
+        WriteMcuYcc8(mcu);
+        return;
+    }
+#endif
     const std::uint32_t d = 8 * hmax_;
     const std::uint32_t rows = 8 * vmax_;
     const std::uint32_t n = components_;

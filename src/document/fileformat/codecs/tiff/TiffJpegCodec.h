@@ -62,8 +62,34 @@ public:
     // DC 0, AC 0, DC 1, AC 1, EOI.
     friend QByteArray BuildJpegTables(const TiffJpegCodec& codec);
 
+// Makes every decoder write its MCUs through the general path (for tests
+// that compare the 8-bit YCbCr path with it).
+void SetTiffJpegGenericRowsForTests(bool generic);
+
     // Parses the strip header at the stream's position.
     void Reset() override;
+
+    // What a strip's header leaves for the strips after it: the tables by
+    // id, the frame and the table selectors. A strip without its own frame
+    // or tables decodes with these, so a strip decoded on its own gives the
+    // samples of a read of every strip in turn only when it starts from the
+    // state those earlier headers left.
+    struct Carried {
+        std::array<HuffmanTreeHandle, 16> dcTables;
+        std::array<HuffmanTreeHandle, 16> acTables;
+        std::array<std::array<std::uint16_t, 64>, 16> quantTables{};
+        std::array<bool, 16> quantPresent{};
+        std::array<std::int32_t, 12> selectors{};
+        std::vector<std::uint8_t> hFactors;
+        std::vector<std::uint8_t> vFactors;
+        std::uint32_t width = 0, rows = 0, components = 0, precision = 0, frameRowBytes = 0, hmax = 1, vmax = 1;
+        bool operator==(const Carried& other) const;
+    };
+    Carried SaveCarried() const;
+    void RestoreCarried(const Carried& state);
+    // The header at the stream's position for its effect on the carried
+    // state alone (what Reset changes of it), without preparing a decode.
+    void ParseCarried();
     // Decoded rows; the bytes delivered.
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
 
@@ -84,6 +110,12 @@ public:
     std::uint8_t DecodeSymbol(const HuffmanTreeData& table);
     std::uint32_t ReceiveBits(int n);
     int DecodeBlock(std::int16_t coefficients[64], int component);
+
+private:
+    // DecodeBlock; without ZeroTail the coefficients after the last
+    // non-zero one are left as they were (the inverse DCT reads no further).
+    template <bool ZeroTail>
+    int DecodeCoefficients(std::int16_t coefficients[64], int component);
 
 private:
     using Block = std::array<float, 64>;
@@ -107,6 +139,7 @@ private:
     void DecodeMcuRow();
     void DecodeMcu(std::uint32_t mcu);
     void WriteMcu(std::uint32_t mcu);
+    void WriteMcuYcc8(std::uint32_t mcu);
     void ClampRow(const float* in, std::uint32_t count, std::uint32_t* out) const;
     void ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count, std::uint32_t* r,
                     std::uint32_t* g, std::uint32_t* b) const;
@@ -174,5 +207,9 @@ private:
 };
 
 QByteArray BuildJpegTables(const TiffJpegCodec& codec);
+
+// Makes every decoder write its MCUs through the general path (for tests
+// that compare the 8-bit YCbCr path with it).
+void SetTiffJpegGenericRowsForTests(bool generic);
 
 } // namespace Ilvex::Document::FileFormat::Codecs

@@ -375,7 +375,12 @@ public:
         const int n = f.n();
         const int w = R.width();
         bufs_.resize(n);
-        if (!job.blend && gVectorRows && std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps &&
+        const bool withAlpha = job.blend && f.alphaMatters;
+        // Without a source alpha to weigh by, a blend tile's pixel is the
+        // opaque one's: the sample copied where the centre falls in the read
+        // rectangle, the destination alpha (when written) opaque there.
+        const bool copies = !withAlpha && gVectorRows;
+        if (copies && std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps &&
             std::int64_t(w) * R.height() <= INT_MAX) {
             Stepper st(f.m, job.tr);
             if (st.dy.x == 0.0 && st.dx.y == 0.0) {
@@ -385,7 +390,6 @@ public:
         }
         for (int c = 0; c < n; ++c)
             readChannel(*f.srcCh[c], R, bufs_[c]);
-        const bool withAlpha = job.blend && f.alphaMatters;
         if (withAlpha)
             readChannel(*f.srcAlpha, R, alpha_);
         T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
@@ -399,9 +403,9 @@ public:
 
         const bool stepped = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
         Stepper st(f.m, job.tr);
-        if (!job.blend && gVectorRows && std::int64_t(w) * R.height() <= INT_MAX) {
-            // Opaque tiles, four rows' positions at a time, then each row's
-            // source indices and each channel copied along the row.
+        if (copies && std::int64_t(w) * R.height() <= INT_MAX) {
+            // Four rows' positions at a time, then each row's source indices
+            // and each channel copied along the row.
             const int count = job.tr.width();
             const TransformPositions::Matrix pm = positionMatrix(f.m);
             double xs[4][TransformPositions::kRow], ys[4][TransformPositions::kRow];
@@ -411,19 +415,7 @@ public:
                 for (int oy = oy0; oy < std::min(oy0 + 4, job.tr.height()); ++oy) {
                     const bool all = TransformPositions::nearestIndices(xs[oy - oy0], ys[oy - oy0], count, R.left,
                                                                         R.top, R.right, R.bottom, w, ks);
-                    const int o = oy << TileShift;
-                    for (int c = 0; c < n; ++c) {
-                        const T* src = in[c];
-                        T* dst = out[c] + o;
-                        if (all) {
-                            for (int ox = 0; ox < count; ++ox)
-                                dst[ox] = src[ks[ox]];
-                        } else {
-                            for (int ox = 0; ox < count; ++ox)
-                                if (ks[ox] >= 0)
-                                    dst[ox] = src[ks[ox]];
-                        }
-                    }
+                    copyRow(in, out, outA, n, oy << TileShift, ks, count, all);
                 }
             }
             f.closeTile();
@@ -456,19 +448,7 @@ public:
                     }
                     ks[ox] = std::ptrdiff_t(j - R.top) * w + std::ptrdiff_t(i - R.left);
                 }
-                const int o = oy << TileShift;
-                for (int c = 0; c < n; ++c) {
-                    const T* src = in[c];
-                    T* dst = out[c] + o;
-                    if (all) {
-                        for (int ox = 0; ox < count; ++ox)
-                            dst[ox] = src[ks[ox]];
-                    } else {
-                        for (int ox = 0; ox < count; ++ox)
-                            if (ks[ox] >= 0)
-                                dst[ox] = src[ks[ox]];
-                    }
-                }
+                copyRow(in, out, nullptr, n, oy << TileShift, ks, count, all);
                 st.nextRow();
             }
             f.closeTile();
@@ -512,9 +492,9 @@ public:
     }
 
 private:
-    // The separable path of an opaque tile reading only the source rows its
-    // rows sample (a shrink samples few of the read rectangle's rows): row r
-    // of the buffers holds the r-th distinct one.
+    // The separable path of a tile whose pixels copy their samples, reading
+    // only the source rows its rows sample (a shrink samples few of the read
+    // rectangle's rows): row r of the buffers holds the r-th distinct one.
     void sampledRows(Frame<T>& f, const TileJob& job, const Stepper& st, int n)
     {
         const IRect& R = job.read;
@@ -561,12 +541,12 @@ private:
                 }
             }
         }
-        f.openOutputs(job, false, outs_);
+        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
         ins_.resize(n);
         for (int c = 0; c < n; ++c)
             ins_[c] = bufs_[c].data();
         Stepper cols = st;
-        separableRows(job, cols, job.tr.width(), w, ins_.data(), outs_.data(), n, rowOf);
+        separableRows(job, cols, job.tr.width(), w, ins_.data(), outs_.data(), outA, n, rowOf);
         f.closeTile();
     }
 
@@ -575,7 +555,7 @@ private:
     // zero, which rounds to the same sample. The columns' samples are found
     // once per tile (again when a row starts elsewhere), each row's once.
     static void separableRows(const TileJob& job, Stepper& st, int count, int w, const T* const* in, T* const* out,
-                              int n, const int* rowOf)
+                              T* outA, int n, const int* rowOf)
     {
         const IRect& R = job.read;
         double xs[TileSize], ys[TileSize];
@@ -597,21 +577,36 @@ private:
             // The buffers' row of the row's sample row (-1: none).
             if (rowOf[oy] < 0)
                 continue;
-            const std::size_t base = std::size_t(rowOf[oy]) * std::size_t(w);
-            const int o = oy << TileShift;
-            for (int c = 0; c < n; ++c) {
-                const T* src = in[c] + base;
-                T* dst = out[c] + o;
-                if (allColumns) {
-                    for (int ox = 0; ox < count; ++ox)
-                        dst[ox] = src[cols[ox]];
-                } else {
-                    for (int ox = 0; ox < count; ++ox)
-                        if (cols[ox] >= 0)
-                            dst[ox] = src[cols[ox]];
-                }
+            copyRow(in, out, outA, n, oy << TileShift, cols, count, allColumns,
+                    std::size_t(rowOf[oy]) * std::size_t(w));
+        }
+    }
+
+    // Copies each channel's samples in[c][base + ks[ox]] along a row to
+    // out[c] + o, where ks[ox] is not negative (every one when all); with
+    // outA, the opaque alpha where a sample was copied.
+    template <class K>
+    static void copyRow(const T* const* in, T* const* out, T* outA, int n, int o, const K* ks, int count, bool all,
+                        std::size_t base = 0)
+    {
+        for (int c = 0; c < n; ++c) {
+            const T* src = in[c] + base;
+            T* dst = out[c] + o;
+            if (all) {
+                for (int ox = 0; ox < count; ++ox)
+                    dst[ox] = src[ks[ox]];
+            } else {
+                for (int ox = 0; ox < count; ++ox)
+                    if (ks[ox] >= 0)
+                        dst[ox] = src[ks[ox]];
             }
         }
+        if (!outA)
+            return;
+        T* dst = outA + o;
+        for (int ox = 0; ox < count; ++ox)
+            if (all || ks[ox] >= 0)
+                dst[ox] = opaqueOf<T>();
     }
 
     static T blendOver(T c, T a, T fill)

@@ -520,15 +520,44 @@ private:
             // One cursor per tile column, moved on only when the rows pass
             // into the next tile row.
             cursors_.assign(std::size_t(tx1 - tx0 + 1), DataChannel::TileReadOnly(&ch, -1));
+            // The rows a shrink samples lie too far apart for the hardware to
+            // fetch ahead, and one row's copy alone waits on memory: each
+            // row is asked for kAhead rows before it is copied.
+            constexpr int kAhead = 4;
+            const auto prefetchRow = [&](int r) {
+                const int j = rows[r];
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    const DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
+                    if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform)
+                        continue;
+                    const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
+                    const char* from = reinterpret_cast<const char*>(cursor.template dataAs<T>() +
+                                                                     ((j & TileMask) << TileShift) + (x0 & TileMask));
+                    for (std::size_t b = 0; b < std::size_t(x1 - x0) * sizeof(T); b += 64)
+                        _mm_prefetch(from + b, _MM_HINT_T0);
+                }
+            };
+            int bandEnd = 0; // the first row past the current tile row
             for (int r = 0; r < distinct; ++r) {
                 const int j = rows[r];
+                if (r == bandEnd) {
+                    // Into the next tile row: the cursors move on, and its
+                    // first rows are asked for together.
+                    const int band = j >> TileShift;
+                    for (int tx = tx0; tx <= tx1; ++tx)
+                        cursors_[std::size_t(tx - tx0)].switchTo(band * ch.tilesX() + tx);
+                    bandEnd = r + 1;
+                    while (bandEnd < distinct && (rows[bandEnd] >> TileShift) == band)
+                        ++bandEnd;
+                    for (int ahead = r; ahead < std::min(r + kAhead, bandEnd); ++ahead)
+                        prefetchRow(ahead);
+                }
+                if (r + kAhead < bandEnd)
+                    prefetchRow(r + kAhead);
                 T* line = bufs_[c].data() + std::size_t(r) * std::size_t(w);
                 for (int tx = tx0; tx <= tx1; ++tx) {
                     const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
-                    DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
-                    const int slot = (j >> TileShift) * ch.tilesX() + tx;
-                    if (cursor.tileNum() != slot)
-                        cursor.switchTo(slot);
+                    const DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
                     T* to = line + (x0 - R.left);
                     if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform) {
                         T v;

@@ -769,6 +769,33 @@ protected:
         TransformPositions::centredRow(r.py, count, job.read.top, s_.fy, r.qy);
     }
 
+    // The general paths' walk: each pixel of the tile whose mapped centre p
+    // (MapPoint's, or the vector rows' equal) is finite and within a reduced
+    // pixel of the source, handed to fn(x, y, o, p, qx, qy) with o its offset
+    // in the tile and q its position relative to the read rectangle in
+    // reduced pixels.
+    template <class Fn>
+    void walkGeneral(const Frame<T>& f, const TileJob& job, Fn&& fn) const
+    {
+        const IRect& R = job.read;
+        const double fx = s_.fx, fy = s_.fy;
+        const bool vector = gVectorRows;
+        const TransformPositions::Matrix pm = positionMatrix(f.m);
+        GeneralRow gr;
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            if (vector)
+                generalRow(job, pm, y, gr);
+            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
+                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
+                if (!isFinite(p) || !(p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy))
+                    continue;
+                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
+                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
+                fn(x, y, ox + (oy << TileShift), p, qx, qy);
+            }
+        }
+    }
+
     // The reduced size of a w x h block (w x h without reduction).
     void reducedSize(int w, int h, int& w2, int& h2) const
     {
@@ -997,68 +1024,53 @@ private:
     void generalLoop(const Frame<T>& f, const TileJob& job, int w2, int h2, bool withAlpha, T* outA)
     {
         const int n = f.n();
-        const IRect& R = job.read;
-        const double fx = s_.fx, fy = s_.fy;
         acc_.resize(n);
-        const bool vector = gVectorRows;
-        const TransformPositions::Matrix pm = positionMatrix(f.m);
-        typename Base::GeneralRow gr;
-        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
-            if (vector)
-                this->generalRow(job, pm, y, gr);
-            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
-                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
-                if (!isFinite(p) || p.x < -fx || p.x > f.W + fx || p.y < -fy || p.y > f.H + fy)
-                    continue;
-                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
-                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
-                const float fx0 = std::floor(qx), fy0 = std::floor(qy);
-                if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
-                    continue;
-                const int x0 = int(fx0), y0 = int(fy0);
-                const float a = qx - fx0, b = qy - fy0;
-                float wt[4] = {(1 - a) * (1 - b), a * (1 - b), (1 - a) * b, a * b};
-                const bool border = x0 < 0 || x0 >= w2 - 1 || y0 < 0 || y0 >= h2 - 1;
-                int c0 = x0, c1 = x0 + 1, r0 = y0, r1 = y0 + 1;
-                if (border) {
-                    c0 = std::max(0, std::min(x0, w2 - 1));
-                    c1 = std::min(x0 + 1, w2 - 1);
-                    r0 = std::max(0, std::min(y0, h2 - 1));
-                    r1 = std::min(y0 + 1, h2 - 1);
-                }
-                const std::size_t idx[4] = {std::size_t(r0) * w2 + c0, std::size_t(r0) * w2 + c1,
-                                            std::size_t(r1) * w2 + c0, std::size_t(r1) * w2 + c1};
-                float S = 1.0f;
-                if (withAlpha) {
-                    S = 0.0f;
-                    for (int t = 0; t < 4; ++t) {
-                        wt[t] *= float(alpha_[idx[t]]) / alphaScale<T>();
-                        S += wt[t];
-                    }
-                }
-                for (int c = 0; c < n; ++c) {
-                    const T* s = bufs_[c].data();
-                    acc_[c] = wt[0] * float(s[idx[0]]) + wt[1] * float(s[idx[1]]) + wt[2] * float(s[idx[2]]) +
-                              wt[3] * float(s[idx[3]]);
-                }
-                const float cov = border && job.blend ? edgeCoverage(f.m, s_, x, y, p, f.W, f.H) : 1.0f;
-                if (!(cov > 0.0f) || !(S > 1e-5f))
-                    continue;
-                const float alpha = cov * S;
-                const int o = ox + (oy << TileShift);
-                if (outA) {
-                    outA[o] = storeMean<T>(alpha * float(opaqueOf<T>()));
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeMean<T>(acc_[c] / S);
-                } else if (job.blend) {
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeMean<T>(acc_[c] / S * alpha + float(f.fill[c]) * (1.0f - alpha));
-                } else {
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeMean<T>(acc_[c]);
+        this->walkGeneral(f, job, [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
+            const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+            if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
+                return;
+            const int x0 = int(fx0), y0 = int(fy0);
+            const float a = qx - fx0, b = qy - fy0;
+            float wt[4] = {(1 - a) * (1 - b), a * (1 - b), (1 - a) * b, a * b};
+            const bool border = x0 < 0 || x0 >= w2 - 1 || y0 < 0 || y0 >= h2 - 1;
+            int c0 = x0, c1 = x0 + 1, r0 = y0, r1 = y0 + 1;
+            if (border) {
+                c0 = std::max(0, std::min(x0, w2 - 1));
+                c1 = std::min(x0 + 1, w2 - 1);
+                r0 = std::max(0, std::min(y0, h2 - 1));
+                r1 = std::min(y0 + 1, h2 - 1);
+            }
+            const std::size_t idx[4] = {std::size_t(r0) * w2 + c0, std::size_t(r0) * w2 + c1,
+                                        std::size_t(r1) * w2 + c0, std::size_t(r1) * w2 + c1};
+            float S = 1.0f;
+            if (withAlpha) {
+                S = 0.0f;
+                for (int t = 0; t < 4; ++t) {
+                    wt[t] *= float(alpha_[idx[t]]) / alphaScale<T>();
+                    S += wt[t];
                 }
             }
-        }
+            for (int c = 0; c < n; ++c) {
+                const T* s = bufs_[c].data();
+                acc_[c] = wt[0] * float(s[idx[0]]) + wt[1] * float(s[idx[1]]) + wt[2] * float(s[idx[2]]) +
+                          wt[3] * float(s[idx[3]]);
+            }
+            const float cov = border && job.blend ? edgeCoverage(f.m, s_, x, y, p, f.W, f.H) : 1.0f;
+            if (!(cov > 0.0f) || !(S > 1e-5f))
+                return;
+            const float alpha = cov * S;
+            if (outA) {
+                outA[o] = storeMean<T>(alpha * float(opaqueOf<T>()));
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeMean<T>(acc_[c] / S);
+            } else if (job.blend) {
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeMean<T>(acc_[c] / S * alpha + float(f.fill[c]) * (1.0f - alpha));
+            } else {
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeMean<T>(acc_[c]);
+            }
+        });
     }
 
     std::vector<std::vector<T>> bufs_;
@@ -1097,16 +1109,20 @@ public:
         const IRect& R = job.read;
         const int n = f.n();
         const int w = R.width(), h = R.height();
-        readInterleaved(f, R, n);
         const bool withAlpha = this->readWeights(f, job);
         int w2 = w, h2 = h;
         this->reducedSize(w, h, w2, h2);
-        if (s_.reduces()) {
-            if (withAlpha) {
-                BoxReduceInterleavedWeighted<T>(s_.fx, s_.fy, w, h, px_.data(), sumS_, alpha_.data(), sumA_, n);
-                BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, alpha_.data(), sums_, 1);
-            } else {
-                BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, px_.data(), sums_, n);
+        if (s_.reduces() && !withAlpha && gVectorRows) {
+            readReduced(f, R, n, w2, h2);
+        } else {
+            readInterleaved(f, R, n);
+            if (s_.reduces()) {
+                if (withAlpha) {
+                    BoxReduceInterleavedWeighted<T>(s_.fx, s_.fy, w, h, px_.data(), sumS_, alpha_.data(), sumA_, n);
+                    BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, alpha_.data(), sums_, 1);
+                } else {
+                    BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, px_.data(), sums_, n);
+                }
             }
         }
         T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
@@ -1118,6 +1134,27 @@ public:
     }
 
 private:
+    // The reduced block of the unweighted reduction as readInterleaved and
+    // BoxReduceInterleaved leave it (reduced pixel (X, Y) at (Y w + X) n),
+    // from each channel read and reduced on its own: the plain reads and the
+    // single-channel reductions cost less than interleaving the whole read
+    // rectangle, and their means are the same.
+    void readReduced(const Frame<T>& f, const IRect& R, int n, int w2, int h2)
+    {
+        const std::size_t w = std::size_t(R.width());
+        px_.resize(w * std::size_t(R.height()) * std::size_t(std::max(n, 1)) + 4);
+        for (int c = 0; c < n; ++c) {
+            readChannel(*f.srcCh[c], R, one_);
+            BoxReduce<T>(s_.fx, s_.fy, R.width(), R.height(), one_.data(), sums_);
+            for (int Y = 0; Y < h2; ++Y) {
+                const T* from = one_.data() + std::size_t(Y) * std::size_t(w2);
+                T* to = px_.data() + std::size_t(Y) * w * std::size_t(n) + std::size_t(c);
+                for (int X = 0; X < w2; ++X)
+                    to[std::size_t(X) * n] = from[X];
+            }
+        }
+    }
+
     // The read rectangle of every channel of the set as interleaved pixels.
     void readInterleaved(const Frame<T>& f, const IRect& R, int n)
     {
@@ -1249,74 +1286,59 @@ private:
     void generalPath(const Frame<T>& f, const TileJob& job, int stride, int w2, int h2, int n, bool withAlpha,
                      T* outA)
     {
-        const IRect& R = job.read;
-        const double fx = s_.fx, fy = s_.fy;
         acc_.resize(n);
-        const bool vector = gVectorRows;
-        const TransformPositions::Matrix pm = positionMatrix(f.m);
-        typename Base::GeneralRow gr;
-        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
-            if (vector)
-                this->generalRow(job, pm, y, gr);
-            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
-                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
-                if (!isFinite(p) || !(p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy))
-                    continue;
-                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
-                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
-                const float fx0 = std::floor(qx), fy0 = std::floor(qy);
-                if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
-                    continue;
-                const int x0 = int(fx0), y0 = int(fy0);
-                float wx[4], wy[4];
-                cubicWeights(qx - fx0, wx);
-                cubicWeights(qy - fy0, wy);
-                const bool edge = x0 < 1 || x0 >= w2 - 2 || y0 < 1 || y0 >= h2 - 2;
-                int cols[4], rows[4];
-                for (int i = 0; i < 4; ++i) {
-                    cols[i] = edge ? std::clamp(x0 - 1 + i, 0, w2 - 1) : x0 - 1 + i;
-                    rows[i] = edge ? std::clamp(y0 - 1 + i, 0, h2 - 1) : y0 - 1 + i;
-                }
-                std::fill(acc_.begin(), acc_.end(), 0.0f);
-                float S = 0.0f;
-                for (int j = 0; j < 4; ++j)
-                    for (int i = 0; i < 4; ++i) {
-                        const std::size_t k = std::size_t(rows[j]) * stride + std::size_t(cols[i]);
-                        float wt = wx[i] * wy[j];
-                        if (withAlpha)
-                            wt *= float(alpha_[k]) / alphaScale<T>();
-                        S += wt;
-                        const T* s = px_.data() + k * n;
-                        for (int c = 0; c < n; ++c)
-                            acc_[c] += wt * float(s[c]);
-                    }
-                if (!edge && !withAlpha)
-                    S = 1.0f;
-                float cov = 1.0f;
-                if (edge) {
-                    cov = edgeCoverage(f.m, s_, x, y, p, f.W, f.H);
-                    if (!(cov > 0.0f))
-                        continue;
-                }
-                if (!(S >= 1e-5f))
-                    continue;
-                for (int c = 0; c < n; ++c)
-                    acc_[c] /= S;
-                const float a = std::min(1.0f, S) * cov;
-                const int o = ox + (oy << TileShift);
-                if (outA) {
-                    outA[o] = storeClamped<T>(a * float(opaqueOf<T>()));
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeClamped<T>(acc_[c]);
-                } else if (f.dstAlpha) {
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeClamped<T>(acc_[c]);
-                } else {
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeClamped<T>(acc_[c] * a + float(f.fill[c]) * (1.0f - a));
-                }
+        this->walkGeneral(f, job, [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
+            const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+            if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
+                return;
+            const int x0 = int(fx0), y0 = int(fy0);
+            float wx[4], wy[4];
+            cubicWeights(qx - fx0, wx);
+            cubicWeights(qy - fy0, wy);
+            const bool edge = x0 < 1 || x0 >= w2 - 2 || y0 < 1 || y0 >= h2 - 2;
+            int cols[4], rows[4];
+            for (int i = 0; i < 4; ++i) {
+                cols[i] = edge ? std::clamp(x0 - 1 + i, 0, w2 - 1) : x0 - 1 + i;
+                rows[i] = edge ? std::clamp(y0 - 1 + i, 0, h2 - 1) : y0 - 1 + i;
             }
-        }
+            std::fill(acc_.begin(), acc_.end(), 0.0f);
+            float S = 0.0f;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const std::size_t k = std::size_t(rows[j]) * stride + std::size_t(cols[i]);
+                    float wt = wx[i] * wy[j];
+                    if (withAlpha)
+                        wt *= float(alpha_[k]) / alphaScale<T>();
+                    S += wt;
+                    const T* s = px_.data() + k * n;
+                    for (int c = 0; c < n; ++c)
+                        acc_[c] += wt * float(s[c]);
+                }
+            if (!edge && !withAlpha)
+                S = 1.0f;
+            float cov = 1.0f;
+            if (edge) {
+                cov = edgeCoverage(f.m, s_, x, y, p, f.W, f.H);
+                if (!(cov > 0.0f))
+                    return;
+            }
+            if (!(S >= 1e-5f))
+                return;
+            for (int c = 0; c < n; ++c)
+                acc_[c] /= S;
+            const float a = std::min(1.0f, S) * cov;
+            if (outA) {
+                outA[o] = storeClamped<T>(a * float(opaqueOf<T>()));
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeClamped<T>(acc_[c]);
+            } else if (f.dstAlpha) {
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeClamped<T>(acc_[c]);
+            } else {
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeClamped<T>(acc_[c] * a + float(f.fill[c]) * (1.0f - a));
+            }
+        });
     }
 
     std::vector<T> px_, one_;

@@ -1025,7 +1025,7 @@ private:
     {
         const int n = f.n();
         acc_.resize(n);
-        this->walkGeneral(f, job, [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
+        const auto pixel = [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
             const float fx0 = std::floor(qx), fy0 = std::floor(qy);
             if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
                 return;
@@ -1070,7 +1070,80 @@ private:
                 for (int c = 0; c < n; ++c)
                     outs_[c][o] = storeMean<T>(acc_[c]);
             }
-        });
+        };
+        if (!withAlpha && gVectorRows && n > 0)
+            innerRuns(f, job, w2, h2, outA, pixel);
+        else
+            this->walkGeneral(f, job, pixel);
+    }
+
+    // generalLoop without alpha weights in vector rows: four neighbouring
+    // pixels whose taps all lie inside the reduced block (so their weight
+    // sum is 1 and their coverage 1) are summed four at a time, the others
+    // handed to pixel. The stores are the pixel's at S = 1 and alpha 1.
+    template <class Pixel>
+    void innerRuns(const Frame<T>& f, const TileJob& job, int w2, int h2, T* outA, const Pixel& pixel)
+    {
+        const IRect& R = job.read;
+        const double fx = s_.fx, fy = s_.fy;
+        const int n = f.n(), count = job.tr.width();
+        const TransformPositions::Matrix pm = positionMatrix(f.m);
+        typename Base::GeneralRow gr;
+        std::size_t k[TileSize];
+        float a[TileSize], b[TileSize];
+        bool inner[TileSize], mapped[TileSize];
+        const T opaque = storeMean<T>(1.0f * float(opaqueOf<T>()));
+        const __m128 one = _mm_set1_ps(1.0f), none = _mm_set1_ps(1.0f - 1.0f);
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            this->generalRow(job, pm, y, gr);
+            for (int ox = 0; ox < count; ++ox) {
+                const DPoint p(gr.px[ox], gr.py[ox]);
+                inner[ox] = false;
+                mapped[ox] = isFinite(p) && p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy;
+                if (!mapped[ox])
+                    continue;
+                const float fx0 = std::floor(gr.qx[ox]), fy0 = std::floor(gr.qy[ox]);
+                if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
+                    continue;
+                const int x0 = int(fx0), y0 = int(fy0);
+                if (x0 < 0 || x0 >= w2 - 1 || y0 < 0 || y0 >= h2 - 1)
+                    continue;
+                inner[ox] = true;
+                a[ox] = gr.qx[ox] - fx0;
+                b[ox] = gr.qy[ox] - fy0;
+                k[ox] = std::size_t(y0) * w2 + std::size_t(x0);
+            }
+            const int o = oy << TileShift;
+            for (int ox = 0; ox < count;) {
+                if (ox + 4 <= count && inner[ox] && inner[ox + 1] && inner[ox + 2] && inner[ox + 3]) {
+                    __m128 w00, w10, w01, w11;
+                    TransformRows::bilinearWeights4(a + ox, b + ox, w00, w10, w01, w11);
+                    for (int c = 0; c < n; ++c) {
+                        const T* s = bufs_[c].data();
+                        const std::size_t* kk = k + ox;
+                        const __m128 acc = _mm_add_ps(
+                            _mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, TransformRows::gather4(s, kk, 0)),
+                                                  _mm_mul_ps(w10, TransformRows::gather4(s, kk, 1))),
+                                       _mm_mul_ps(w01, TransformRows::gather4(s, kk, std::size_t(w2)))),
+                            _mm_mul_ps(w11, TransformRows::gather4(s, kk, std::size_t(w2) + 1)));
+                        if (outA || !job.blend) {
+                            TransformRows::storeMean4<T>(acc, outs_[c] + o + ox);
+                        } else {
+                            const __m128 over = _mm_add_ps(_mm_mul_ps(_mm_div_ps(acc, one), one),
+                                                           _mm_mul_ps(_mm_set1_ps(float(f.fill[c])), none));
+                            TransformRows::storeMean4<T>(over, outs_[c] + o + ox);
+                        }
+                    }
+                    if (outA)
+                        std::fill_n(outA + o + ox, 4, opaque);
+                    ox += 4;
+                    continue;
+                }
+                if (mapped[ox])
+                    pixel(job.tr.left + ox, y, o + ox, DPoint(gr.px[ox], gr.py[ox]), gr.qx[ox], gr.qy[ox]);
+                ++ox;
+            }
+        }
     }
 
     std::vector<std::vector<T>> bufs_;

@@ -1084,7 +1084,6 @@ private:
     template <class Pixel>
     void innerRuns(const Frame<T>& f, const TileJob& job, int w2, int h2, T* outA, const Pixel& pixel)
     {
-        const IRect& R = job.read;
         const double fx = s_.fx, fy = s_.fy;
         const int n = f.n(), count = job.tr.width();
         const TransformPositions::Matrix pm = positionMatrix(f.m);

@@ -3,7 +3,8 @@
 // scalar walk, byte for byte: every kernel and sample type, rotations, pure
 // and mixed scales with and without box reduction, mirrors and perspective
 // (with and without a horizon), sources with edge values (0, full scale;
-// NaN, infinities, -0 and values off 0..1 for float), odd sizes and offsets.
+// NaN, infinities, -0 and values off 0..1 for float), odd sizes and offsets,
+// on RGBA, on four colour channels with alpha and on RGB without alpha.
 
 #include "datastorage/DataStorageTestSupport.h"
 
@@ -30,9 +31,18 @@ using namespace Ilvex::Document;
 using DataStorage::PixelPlane;
 using DataStorageTest::Image;
 
-constexpr std::uint32_t kRGBA = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue) |
-                                (1u << ChannelId_Alpha);
-const ChannelId kIds[] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+using Ids = std::vector<ChannelId>;
+const Ids kRGBA = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+const Ids kCMYKA = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black, ChannelId_Alpha};
+const Ids kRGB = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+
+std::uint32_t maskOf(const Ids& ids)
+{
+    std::uint32_t m = 0;
+    for (ChannelId id : ids)
+        m |= 1u << id;
+    return m;
+}
 
 template <class T>
 T edgeSample(std::mt19937& rng)
@@ -51,10 +61,10 @@ T edgeSample(std::mt19937& rng)
 // Colours of edge values; alpha opaque (the fast paths' tiles) or, with
 // varying alpha, random as the colours.
 template <class T>
-PixelPlane sourcePlane(std::mt19937& rng, ISize size, bool varyingAlpha)
+PixelPlane sourcePlane(std::mt19937& rng, ISize size, bool varyingAlpha, const Ids& ids)
 {
-    PixelPlane p(kRGBA, DataStorage::channelTypeOf<T>(), size);
-    for (ChannelId id : kIds) {
+    PixelPlane p(maskOf(ids), DataStorage::channelTypeOf<T>(), size);
+    for (ChannelId id : ids) {
         Image<T> im(size.width, size.height);
         for (T& v : im.px)
             v = id == ChannelId_Alpha && !varyingAlpha ? T(DataStorage::sampleMax<T>()) : edgeSample<T>(rng);
@@ -100,10 +110,10 @@ std::vector<Case> cases(ISize src)
 }
 
 template <class T>
-std::vector<std::vector<unsigned char>> bytesOf(const PixelPlane& p)
+std::vector<std::vector<unsigned char>> bytesOf(const PixelPlane& p, const Ids& ids)
 {
     std::vector<std::vector<unsigned char>> out;
-    for (ChannelId id : kIds) {
+    for (ChannelId id : ids) {
         const Image<T> im = DataStorageTest::fromChannel<T>(*p.channel(id));
         std::vector<unsigned char> b(im.px.size() * sizeof(T));
         std::memcpy(b.data(), im.px.data(), b.size());
@@ -113,11 +123,11 @@ std::vector<std::vector<unsigned char>> bytesOf(const PixelPlane& p)
 }
 
 template <class T>
-void vectorRowsMatchScalar(bool varyingAlpha)
+void vectorRowsMatchScalar(bool varyingAlpha, const Ids& ids = kRGBA)
 {
     std::mt19937 rng(2024);
     const ISize srcSize(203, 157);
-    const PixelPlane src = sourcePlane<T>(rng, srcSize, varyingAlpha);
+    const PixelPlane src = sourcePlane<T>(rng, srcSize, varyingAlpha, ids);
     const ISize dstSize(190, 171);
     const IRect rects[] = {IRect(0, 0, 190, 171), IRect(3, 5, 187, 166)};
     const std::pair<const char*, Kernel<T>> kernels[] = {
@@ -129,12 +139,12 @@ void vectorRowsMatchScalar(bool varyingAlpha)
                 std::vector<std::vector<unsigned char>> results[2];
                 for (int vector = 0; vector < 2; ++vector) {
                     Testing::setVectorRows(vector == 1);
-                    PixelPlane dst(kRGBA, DataStorage::channelTypeOf<T>(), dstSize);
+                    PixelPlane dst(maskOf(ids), DataStorage::channelTypeOf<T>(), dstSize);
                     ASSERT_TRUE(kernel(src, dst, rect, c.m, nullptr, nullptr));
-                    results[vector] = bytesOf<T>(dst);
+                    results[vector] = bytesOf<T>(dst, ids);
                 }
                 Testing::setVectorRows(true);
-                for (size_t ch = 0; ch < std::size(kIds); ++ch) {
+                for (size_t ch = 0; ch < ids.size(); ++ch) {
                     const auto& a = results[0][ch];
                     const auto& b = results[1][ch];
                     ASSERT_EQ(a.size(), b.size());
@@ -151,7 +161,7 @@ void vectorRowsMatchScalar(bool varyingAlpha)
                                 first = i;
                         }
                     const size_t px = first / sizeof(T);
-                    EXPECT_EQ(first, a.size()) << "channel " << int(kIds[ch]) << " differs first at ("
+                    EXPECT_EQ(first, a.size()) << "channel " << int(ids[ch]) << " differs first at ("
                                                << px % dstSize.width << ", " << px / dstSize.width << ")";
                 }
             }
@@ -162,5 +172,12 @@ TEST(TransformVectorRows, OpaqueMatchScalar16) { vectorRowsMatchScalar<std::uint
 TEST(TransformVectorRows, OpaqueMatchScalarFloat) { vectorRowsMatchScalar<float>(false); }
 TEST(TransformVectorRows, VaryingAlphaMatchScalar8) { vectorRowsMatchScalar<std::uint8_t>(true); }
 TEST(TransformVectorRows, VaryingAlphaMatchScalarFloat) { vectorRowsMatchScalar<float>(true); }
+// Four colour channels (the interleaved four-channel rows) and no alpha (the
+// colours over the fill).
+TEST(TransformVectorRows, FourColoursMatchScalar8) { vectorRowsMatchScalar<std::uint8_t>(false, kCMYKA); }
+TEST(TransformVectorRows, FourColoursMatchScalar16) { vectorRowsMatchScalar<std::uint16_t>(false, kCMYKA); }
+TEST(TransformVectorRows, FourColoursMatchScalarFloat) { vectorRowsMatchScalar<float>(false, kCMYKA); }
+TEST(TransformVectorRows, NoAlphaMatchScalar8) { vectorRowsMatchScalar<std::uint8_t>(false, kRGB); }
+TEST(TransformVectorRows, NoAlphaMatchScalarFloat) { vectorRowsMatchScalar<float>(false, kRGB); }
 
 } // namespace

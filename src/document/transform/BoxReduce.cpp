@@ -485,27 +485,43 @@ void reducePlainFloat1(const Cells& g, float* px, std::vector<float>& acc, int o
     }
 }
 
-// reducePlain of four interleaved float channels at once, the channels in
-// the lanes (each channel's sums and means those of its own pass).
-void reducePlainFloat4(const Cells& g, float* px, int outStride)
+// reducePlain of N = 3 or 4 interleaved float channels at once, the
+// channels in the lanes (each channel's sums and means those of its own
+// pass). A pixel of three is read with the next pixel's first sample in the
+// fourth lane, whose sums nobody stores; the block's last pixel has none
+// after it and is read alone.
+template <int N>
+void reducePlainFloatN(const Cells& g, float* px, int outStride)
 {
+    static_assert(N == 3 || N == 4);
     thread_local std::vector<float> acc;
     acc.assign(g.count() * 4, 0.0f);
     for (int y = 0; y < g.height; ++y) {
-        const float* row = px + std::size_t(y) * g.width * 4;
+        const float* row = px + std::size_t(y) * g.width * N;
+        // The pixels of the row that may be read four samples at a time.
+        const int wide = N == 4 || y + 1 < g.height ? g.width : g.width - 1;
         float* cell = acc.data() + std::size_t(y / g.fy) * g.w2 * 4;
         for (int X = 0, x = 0; X < g.w2; ++X) {
             __m128 sum = _mm_loadu_ps(cell + std::size_t(X) * 4);
-            for (const int end = std::min(g.width, x + g.fx); x < end; ++x)
-                sum = addTo(sum, _mm_loadu_ps(row + std::size_t(x) * 4));
+            for (const int end = std::min(g.width, x + g.fx); x < end; ++x) {
+                const float* p = row + std::size_t(x) * N;
+                sum = addTo(sum, x < wide ? _mm_loadu_ps(p) : _mm_setr_ps(p[0], p[1], p[2], 0.0f));
+            }
             _mm_storeu_ps(cell + std::size_t(X) * 4, sum);
         }
     }
     for (int Y = 0; Y < g.h2; ++Y)
         for (int X = 0; X < g.w2; ++X) {
             const __m128 count = _mm_set1_ps(float(g.cellWidth(X) * g.cellHeight(Y)));
-            _mm_storeu_ps(px + (std::size_t(Y) * outStride + X) * 4,
-                          _mm_div_ps(_mm_loadu_ps(acc.data() + (std::size_t(Y) * g.w2 + X) * 4), count));
+            const __m128 mean = _mm_div_ps(_mm_loadu_ps(acc.data() + (std::size_t(Y) * g.w2 + X) * 4), count);
+            float* out = px + (std::size_t(Y) * outStride + X) * N;
+            if constexpr (N == 4) {
+                _mm_storeu_ps(out, mean);
+            } else {
+                // Three samples: the next pixel's first keeps its value.
+                _mm_storel_pi(reinterpret_cast<__m64*>(out), mean);
+                _mm_store_ss(out + 2, _mm_movehl_ps(mean, mean));
+            }
         }
 }
 
@@ -585,8 +601,11 @@ void BoxReduceInterleaved(int fx, int fy, int width, int height, T* pixels, std:
         return;
     }
     if constexpr (std::is_same_v<T, float>) {
-        if (gColumnSums && n == 4) {
-            reducePlainFloat4(g, pixels, width);
+        if (gColumnSums && (n == 3 || n == 4)) {
+            if (n == 3)
+                reducePlainFloatN<3>(g, pixels, width);
+            else
+                reducePlainFloatN<4>(g, pixels, width);
             scratch.assign(g.count(), 0.0f);
             return;
         }

@@ -375,7 +375,12 @@ public:
         const int n = f.n();
         const int w = R.width();
         bufs_.resize(n);
-        if (!job.blend && gVectorRows && std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps &&
+        const bool withAlpha = job.blend && f.alphaMatters;
+        // Without a source alpha to weigh by, a blend tile's pixel is the
+        // opaque one's: the sample copied where the centre falls in the read
+        // rectangle, the destination alpha (when written) opaque there.
+        const bool copies = !withAlpha && gVectorRows;
+        if (copies && std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps &&
             std::int64_t(w) * R.height() <= INT_MAX) {
             Stepper st(f.m, job.tr);
             if (st.dy.x == 0.0 && st.dx.y == 0.0) {
@@ -385,7 +390,6 @@ public:
         }
         for (int c = 0; c < n; ++c)
             readChannel(*f.srcCh[c], R, bufs_[c]);
-        const bool withAlpha = job.blend && f.alphaMatters;
         if (withAlpha)
             readChannel(*f.srcAlpha, R, alpha_);
         T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
@@ -399,9 +403,9 @@ public:
 
         const bool stepped = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
         Stepper st(f.m, job.tr);
-        if (!job.blend && gVectorRows && std::int64_t(w) * R.height() <= INT_MAX) {
-            // Opaque tiles, four rows' positions at a time, then each row's
-            // source indices and each channel copied along the row.
+        if (copies && std::int64_t(w) * R.height() <= INT_MAX) {
+            // Four rows' positions at a time, then each row's source indices
+            // and each channel copied along the row.
             const int count = job.tr.width();
             const TransformPositions::Matrix pm = positionMatrix(f.m);
             double xs[4][TransformPositions::kRow], ys[4][TransformPositions::kRow];
@@ -411,19 +415,7 @@ public:
                 for (int oy = oy0; oy < std::min(oy0 + 4, job.tr.height()); ++oy) {
                     const bool all = TransformPositions::nearestIndices(xs[oy - oy0], ys[oy - oy0], count, R.left,
                                                                         R.top, R.right, R.bottom, w, ks);
-                    const int o = oy << TileShift;
-                    for (int c = 0; c < n; ++c) {
-                        const T* src = in[c];
-                        T* dst = out[c] + o;
-                        if (all) {
-                            for (int ox = 0; ox < count; ++ox)
-                                dst[ox] = src[ks[ox]];
-                        } else {
-                            for (int ox = 0; ox < count; ++ox)
-                                if (ks[ox] >= 0)
-                                    dst[ox] = src[ks[ox]];
-                        }
-                    }
+                    copyRow(in, out, outA, n, oy << TileShift, ks, count, all);
                 }
             }
             f.closeTile();
@@ -456,19 +448,7 @@ public:
                     }
                     ks[ox] = std::ptrdiff_t(j - R.top) * w + std::ptrdiff_t(i - R.left);
                 }
-                const int o = oy << TileShift;
-                for (int c = 0; c < n; ++c) {
-                    const T* src = in[c];
-                    T* dst = out[c] + o;
-                    if (all) {
-                        for (int ox = 0; ox < count; ++ox)
-                            dst[ox] = src[ks[ox]];
-                    } else {
-                        for (int ox = 0; ox < count; ++ox)
-                            if (ks[ox] >= 0)
-                                dst[ox] = src[ks[ox]];
-                    }
-                }
+                copyRow(in, out, nullptr, n, oy << TileShift, ks, count, all);
                 st.nextRow();
             }
             f.closeTile();
@@ -512,9 +492,9 @@ public:
     }
 
 private:
-    // The separable path of an opaque tile reading only the source rows its
-    // rows sample (a shrink samples few of the read rectangle's rows): row r
-    // of the buffers holds the r-th distinct one.
+    // The separable path of a tile whose pixels copy their samples, reading
+    // only the source rows its rows sample (a shrink samples few of the read
+    // rectangle's rows): row r of the buffers holds the r-th distinct one.
     void sampledRows(Frame<T>& f, const TileJob& job, const Stepper& st, int n)
     {
         const IRect& R = job.read;
@@ -540,15 +520,44 @@ private:
             // One cursor per tile column, moved on only when the rows pass
             // into the next tile row.
             cursors_.assign(std::size_t(tx1 - tx0 + 1), DataChannel::TileReadOnly(&ch, -1));
+            // The rows a shrink samples lie too far apart for the hardware to
+            // fetch ahead, and one row's copy alone waits on memory: each
+            // row is asked for kAhead rows before it is copied.
+            constexpr int kAhead = 4;
+            const auto prefetchRow = [&](int r) {
+                const int j = rows[r];
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    const DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
+                    if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform)
+                        continue;
+                    const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
+                    const char* from = reinterpret_cast<const char*>(cursor.template dataAs<T>() +
+                                                                     ((j & TileMask) << TileShift) + (x0 & TileMask));
+                    for (std::size_t b = 0; b < std::size_t(x1 - x0) * sizeof(T); b += 64)
+                        _mm_prefetch(from + b, _MM_HINT_T0);
+                }
+            };
+            int bandEnd = 0; // the first row past the current tile row
             for (int r = 0; r < distinct; ++r) {
                 const int j = rows[r];
+                if (r == bandEnd) {
+                    // Into the next tile row: the cursors move on, and its
+                    // first rows are asked for together.
+                    const int band = j >> TileShift;
+                    for (int tx = tx0; tx <= tx1; ++tx)
+                        cursors_[std::size_t(tx - tx0)].switchTo(band * ch.tilesX() + tx);
+                    bandEnd = r + 1;
+                    while (bandEnd < distinct && (rows[bandEnd] >> TileShift) == band)
+                        ++bandEnd;
+                    for (int ahead = r; ahead < std::min(r + kAhead, bandEnd); ++ahead)
+                        prefetchRow(ahead);
+                }
+                if (r + kAhead < bandEnd)
+                    prefetchRow(r + kAhead);
                 T* line = bufs_[c].data() + std::size_t(r) * std::size_t(w);
                 for (int tx = tx0; tx <= tx1; ++tx) {
                     const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
-                    DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
-                    const int slot = (j >> TileShift) * ch.tilesX() + tx;
-                    if (cursor.tileNum() != slot)
-                        cursor.switchTo(slot);
+                    const DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
                     T* to = line + (x0 - R.left);
                     if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform) {
                         T v;
@@ -561,12 +570,12 @@ private:
                 }
             }
         }
-        f.openOutputs(job, false, outs_);
+        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
         ins_.resize(n);
         for (int c = 0; c < n; ++c)
             ins_[c] = bufs_[c].data();
         Stepper cols = st;
-        separableRows(job, cols, job.tr.width(), w, ins_.data(), outs_.data(), n, rowOf);
+        separableRows(job, cols, job.tr.width(), w, ins_.data(), outs_.data(), outA, n, rowOf);
         f.closeTile();
     }
 
@@ -575,7 +584,7 @@ private:
     // zero, which rounds to the same sample. The columns' samples are found
     // once per tile (again when a row starts elsewhere), each row's once.
     static void separableRows(const TileJob& job, Stepper& st, int count, int w, const T* const* in, T* const* out,
-                              int n, const int* rowOf)
+                              T* outA, int n, const int* rowOf)
     {
         const IRect& R = job.read;
         double xs[TileSize], ys[TileSize];
@@ -597,21 +606,36 @@ private:
             // The buffers' row of the row's sample row (-1: none).
             if (rowOf[oy] < 0)
                 continue;
-            const std::size_t base = std::size_t(rowOf[oy]) * std::size_t(w);
-            const int o = oy << TileShift;
-            for (int c = 0; c < n; ++c) {
-                const T* src = in[c] + base;
-                T* dst = out[c] + o;
-                if (allColumns) {
-                    for (int ox = 0; ox < count; ++ox)
-                        dst[ox] = src[cols[ox]];
-                } else {
-                    for (int ox = 0; ox < count; ++ox)
-                        if (cols[ox] >= 0)
-                            dst[ox] = src[cols[ox]];
-                }
+            copyRow(in, out, outA, n, oy << TileShift, cols, count, allColumns,
+                    std::size_t(rowOf[oy]) * std::size_t(w));
+        }
+    }
+
+    // Copies each channel's samples in[c][base + ks[ox]] along a row to
+    // out[c] + o, where ks[ox] is not negative (every one when all); with
+    // outA, the opaque alpha where a sample was copied.
+    template <class K>
+    static void copyRow(const T* const* in, T* const* out, T* outA, int n, int o, const K* ks, int count, bool all,
+                        std::size_t base = 0)
+    {
+        for (int c = 0; c < n; ++c) {
+            const T* src = in[c] + base;
+            T* dst = out[c] + o;
+            if (all) {
+                for (int ox = 0; ox < count; ++ox)
+                    dst[ox] = src[ks[ox]];
+            } else {
+                for (int ox = 0; ox < count; ++ox)
+                    if (ks[ox] >= 0)
+                        dst[ox] = src[ks[ox]];
             }
         }
+        if (!outA)
+            return;
+        T* dst = outA + o;
+        for (int ox = 0; ox < count; ++ox)
+            if (all || ks[ox] >= 0)
+                dst[ox] = opaqueOf<T>();
     }
 
     static T blendOver(T c, T a, T fill)
@@ -743,6 +767,33 @@ protected:
         TransformPositions::mappedRow(pm, job.tr.left, y, count, r.px, r.py, false);
         TransformPositions::centredRow(r.px, count, job.read.left, s_.fx, r.qx);
         TransformPositions::centredRow(r.py, count, job.read.top, s_.fy, r.qy);
+    }
+
+    // The general paths' walk: each pixel of the tile whose mapped centre p
+    // (MapPoint's, or the vector rows' equal) is finite and within a reduced
+    // pixel of the source, handed to fn(x, y, o, p, qx, qy) with o its offset
+    // in the tile and q its position relative to the read rectangle in
+    // reduced pixels.
+    template <class Fn>
+    void walkGeneral(const Frame<T>& f, const TileJob& job, Fn&& fn) const
+    {
+        const IRect& R = job.read;
+        const double fx = s_.fx, fy = s_.fy;
+        const bool vector = gVectorRows;
+        const TransformPositions::Matrix pm = positionMatrix(f.m);
+        GeneralRow gr;
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            if (vector)
+                generalRow(job, pm, y, gr);
+            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
+                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
+                if (!isFinite(p) || !(p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy))
+                    continue;
+                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
+                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
+                fn(x, y, ox + (oy << TileShift), p, qx, qy);
+            }
+        }
     }
 
     // The reduced size of a w x h block (w x h without reduction).
@@ -973,66 +1024,123 @@ private:
     void generalLoop(const Frame<T>& f, const TileJob& job, int w2, int h2, bool withAlpha, T* outA)
     {
         const int n = f.n();
-        const IRect& R = job.read;
-        const double fx = s_.fx, fy = s_.fy;
         acc_.resize(n);
-        const bool vector = gVectorRows;
+        const auto pixel = [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
+            const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+            if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
+                return;
+            const int x0 = int(fx0), y0 = int(fy0);
+            const float a = qx - fx0, b = qy - fy0;
+            float wt[4] = {(1 - a) * (1 - b), a * (1 - b), (1 - a) * b, a * b};
+            const bool border = x0 < 0 || x0 >= w2 - 1 || y0 < 0 || y0 >= h2 - 1;
+            int c0 = x0, c1 = x0 + 1, r0 = y0, r1 = y0 + 1;
+            if (border) {
+                c0 = std::max(0, std::min(x0, w2 - 1));
+                c1 = std::min(x0 + 1, w2 - 1);
+                r0 = std::max(0, std::min(y0, h2 - 1));
+                r1 = std::min(y0 + 1, h2 - 1);
+            }
+            const std::size_t idx[4] = {std::size_t(r0) * w2 + c0, std::size_t(r0) * w2 + c1,
+                                        std::size_t(r1) * w2 + c0, std::size_t(r1) * w2 + c1};
+            float S = 1.0f;
+            if (withAlpha) {
+                S = 0.0f;
+                for (int t = 0; t < 4; ++t) {
+                    wt[t] *= float(alpha_[idx[t]]) / alphaScale<T>();
+                    S += wt[t];
+                }
+            }
+            for (int c = 0; c < n; ++c) {
+                const T* s = bufs_[c].data();
+                acc_[c] = wt[0] * float(s[idx[0]]) + wt[1] * float(s[idx[1]]) + wt[2] * float(s[idx[2]]) +
+                          wt[3] * float(s[idx[3]]);
+            }
+            const float cov = border && job.blend ? edgeCoverage(f.m, s_, x, y, p, f.W, f.H) : 1.0f;
+            if (!(cov > 0.0f) || !(S > 1e-5f))
+                return;
+            const float alpha = cov * S;
+            if (outA) {
+                outA[o] = storeMean<T>(alpha * float(opaqueOf<T>()));
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeMean<T>(acc_[c] / S);
+            } else if (job.blend) {
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeMean<T>(acc_[c] / S * alpha + float(f.fill[c]) * (1.0f - alpha));
+            } else {
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeMean<T>(acc_[c]);
+            }
+        };
+        if (!withAlpha && gVectorRows && n > 0)
+            innerRuns(f, job, w2, h2, outA, pixel);
+        else
+            this->walkGeneral(f, job, pixel);
+    }
+
+    // generalLoop without alpha weights in vector rows: four neighbouring
+    // pixels whose taps all lie inside the reduced block (so their weight
+    // sum is 1 and their coverage 1) are summed four at a time, the others
+    // handed to pixel. The stores are the pixel's at S = 1 and alpha 1.
+    template <class Pixel>
+    void innerRuns(const Frame<T>& f, const TileJob& job, int w2, int h2, T* outA, const Pixel& pixel)
+    {
+        const double fx = s_.fx, fy = s_.fy;
+        const int n = f.n(), count = job.tr.width();
         const TransformPositions::Matrix pm = positionMatrix(f.m);
         typename Base::GeneralRow gr;
+        std::size_t k[TileSize];
+        float a[TileSize], b[TileSize];
+        bool inner[TileSize], mapped[TileSize];
+        const T opaque = storeMean<T>(1.0f * float(opaqueOf<T>()));
+        const __m128 one = _mm_set1_ps(1.0f), none = _mm_set1_ps(1.0f - 1.0f);
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
-            if (vector)
-                this->generalRow(job, pm, y, gr);
-            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
-                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
-                if (!isFinite(p) || p.x < -fx || p.x > f.W + fx || p.y < -fy || p.y > f.H + fy)
+            this->generalRow(job, pm, y, gr);
+            for (int ox = 0; ox < count; ++ox) {
+                const DPoint p(gr.px[ox], gr.py[ox]);
+                inner[ox] = false;
+                mapped[ox] = isFinite(p) && p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy;
+                if (!mapped[ox])
                     continue;
-                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
-                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
-                const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+                const float fx0 = std::floor(gr.qx[ox]), fy0 = std::floor(gr.qy[ox]);
                 if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
                     continue;
                 const int x0 = int(fx0), y0 = int(fy0);
-                const float a = qx - fx0, b = qy - fy0;
-                float wt[4] = {(1 - a) * (1 - b), a * (1 - b), (1 - a) * b, a * b};
-                const bool border = x0 < 0 || x0 >= w2 - 1 || y0 < 0 || y0 >= h2 - 1;
-                int c0 = x0, c1 = x0 + 1, r0 = y0, r1 = y0 + 1;
-                if (border) {
-                    c0 = std::max(0, std::min(x0, w2 - 1));
-                    c1 = std::min(x0 + 1, w2 - 1);
-                    r0 = std::max(0, std::min(y0, h2 - 1));
-                    r1 = std::min(y0 + 1, h2 - 1);
-                }
-                const std::size_t idx[4] = {std::size_t(r0) * w2 + c0, std::size_t(r0) * w2 + c1,
-                                            std::size_t(r1) * w2 + c0, std::size_t(r1) * w2 + c1};
-                float S = 1.0f;
-                if (withAlpha) {
-                    S = 0.0f;
-                    for (int t = 0; t < 4; ++t) {
-                        wt[t] *= float(alpha_[idx[t]]) / alphaScale<T>();
-                        S += wt[t];
-                    }
-                }
-                for (int c = 0; c < n; ++c) {
-                    const T* s = bufs_[c].data();
-                    acc_[c] = wt[0] * float(s[idx[0]]) + wt[1] * float(s[idx[1]]) + wt[2] * float(s[idx[2]]) +
-                              wt[3] * float(s[idx[3]]);
-                }
-                const float cov = border && job.blend ? edgeCoverage(f.m, s_, x, y, p, f.W, f.H) : 1.0f;
-                if (!(cov > 0.0f) || !(S > 1e-5f))
+                if (x0 < 0 || x0 >= w2 - 1 || y0 < 0 || y0 >= h2 - 1)
                     continue;
-                const float alpha = cov * S;
-                const int o = ox + (oy << TileShift);
-                if (outA) {
-                    outA[o] = storeMean<T>(alpha * float(opaqueOf<T>()));
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeMean<T>(acc_[c] / S);
-                } else if (job.blend) {
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeMean<T>(acc_[c] / S * alpha + float(f.fill[c]) * (1.0f - alpha));
-                } else {
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeMean<T>(acc_[c]);
+                inner[ox] = true;
+                a[ox] = gr.qx[ox] - fx0;
+                b[ox] = gr.qy[ox] - fy0;
+                k[ox] = std::size_t(y0) * w2 + std::size_t(x0);
+            }
+            const int o = oy << TileShift;
+            for (int ox = 0; ox < count;) {
+                if (ox + 4 <= count && inner[ox] && inner[ox + 1] && inner[ox + 2] && inner[ox + 3]) {
+                    __m128 w00, w10, w01, w11;
+                    TransformRows::bilinearWeights4(a + ox, b + ox, w00, w10, w01, w11);
+                    for (int c = 0; c < n; ++c) {
+                        const T* s = bufs_[c].data();
+                        const std::size_t* kk = k + ox;
+                        const __m128 acc = _mm_add_ps(
+                            _mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, TransformRows::gather4(s, kk, 0)),
+                                                  _mm_mul_ps(w10, TransformRows::gather4(s, kk, 1))),
+                                       _mm_mul_ps(w01, TransformRows::gather4(s, kk, std::size_t(w2)))),
+                            _mm_mul_ps(w11, TransformRows::gather4(s, kk, std::size_t(w2) + 1)));
+                        if (outA || !job.blend) {
+                            TransformRows::storeMean4<T>(acc, outs_[c] + o + ox);
+                        } else {
+                            const __m128 over = _mm_add_ps(_mm_mul_ps(_mm_div_ps(acc, one), one),
+                                                           _mm_mul_ps(_mm_set1_ps(float(f.fill[c])), none));
+                            TransformRows::storeMean4<T>(over, outs_[c] + o + ox);
+                        }
+                    }
+                    if (outA)
+                        std::fill_n(outA + o + ox, 4, opaque);
+                    ox += 4;
+                    continue;
                 }
+                if (mapped[ox])
+                    pixel(job.tr.left + ox, y, o + ox, DPoint(gr.px[ox], gr.py[ox]), gr.qx[ox], gr.qy[ox]);
+                ++ox;
             }
         }
     }
@@ -1073,16 +1181,20 @@ public:
         const IRect& R = job.read;
         const int n = f.n();
         const int w = R.width(), h = R.height();
-        readInterleaved(f, R, n);
         const bool withAlpha = this->readWeights(f, job);
         int w2 = w, h2 = h;
         this->reducedSize(w, h, w2, h2);
-        if (s_.reduces()) {
-            if (withAlpha) {
-                BoxReduceInterleavedWeighted<T>(s_.fx, s_.fy, w, h, px_.data(), sumS_, alpha_.data(), sumA_, n);
-                BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, alpha_.data(), sums_, 1);
-            } else {
-                BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, px_.data(), sums_, n);
+        if (s_.reduces() && !withAlpha && gVectorRows) {
+            readReduced(f, R, n, w2, h2);
+        } else {
+            readInterleaved(f, R, n);
+            if (s_.reduces()) {
+                if (withAlpha) {
+                    BoxReduceInterleavedWeighted<T>(s_.fx, s_.fy, w, h, px_.data(), sumS_, alpha_.data(), sumA_, n);
+                    BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, alpha_.data(), sums_, 1);
+                } else {
+                    BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, px_.data(), sums_, n);
+                }
             }
         }
         T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
@@ -1094,6 +1206,27 @@ public:
     }
 
 private:
+    // The reduced block of the unweighted reduction as readInterleaved and
+    // BoxReduceInterleaved leave it (reduced pixel (X, Y) at (Y w + X) n),
+    // from each channel read and reduced on its own: the plain reads and the
+    // single-channel reductions cost less than interleaving the whole read
+    // rectangle, and their means are the same.
+    void readReduced(const Frame<T>& f, const IRect& R, int n, int w2, int h2)
+    {
+        const std::size_t w = std::size_t(R.width());
+        px_.resize(w * std::size_t(R.height()) * std::size_t(std::max(n, 1)) + 4);
+        for (int c = 0; c < n; ++c) {
+            readChannel(*f.srcCh[c], R, one_);
+            BoxReduce<T>(s_.fx, s_.fy, R.width(), R.height(), one_.data(), sums_);
+            for (int Y = 0; Y < h2; ++Y) {
+                const T* from = one_.data() + std::size_t(Y) * std::size_t(w2);
+                T* to = px_.data() + std::size_t(Y) * w * std::size_t(n) + std::size_t(c);
+                for (int X = 0; X < w2; ++X)
+                    to[std::size_t(X) * n] = from[X];
+            }
+        }
+    }
+
     // The read rectangle of every channel of the set as interleaved pixels.
     void readInterleaved(const Frame<T>& f, const IRect& R, int n)
     {
@@ -1225,74 +1358,59 @@ private:
     void generalPath(const Frame<T>& f, const TileJob& job, int stride, int w2, int h2, int n, bool withAlpha,
                      T* outA)
     {
-        const IRect& R = job.read;
-        const double fx = s_.fx, fy = s_.fy;
         acc_.resize(n);
-        const bool vector = gVectorRows;
-        const TransformPositions::Matrix pm = positionMatrix(f.m);
-        typename Base::GeneralRow gr;
-        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
-            if (vector)
-                this->generalRow(job, pm, y, gr);
-            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
-                const DPoint p = vector ? DPoint(gr.px[ox], gr.py[ox]) : GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
-                if (!isFinite(p) || !(p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy))
-                    continue;
-                const float qx = vector ? gr.qx[ox] : float((p.x - 0.5 - R.left) / fx);
-                const float qy = vector ? gr.qy[ox] : float((p.y - 0.5 - R.top) / fy);
-                const float fx0 = std::floor(qx), fy0 = std::floor(qy);
-                if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
-                    continue;
-                const int x0 = int(fx0), y0 = int(fy0);
-                float wx[4], wy[4];
-                cubicWeights(qx - fx0, wx);
-                cubicWeights(qy - fy0, wy);
-                const bool edge = x0 < 1 || x0 >= w2 - 2 || y0 < 1 || y0 >= h2 - 2;
-                int cols[4], rows[4];
-                for (int i = 0; i < 4; ++i) {
-                    cols[i] = edge ? std::clamp(x0 - 1 + i, 0, w2 - 1) : x0 - 1 + i;
-                    rows[i] = edge ? std::clamp(y0 - 1 + i, 0, h2 - 1) : y0 - 1 + i;
-                }
-                std::fill(acc_.begin(), acc_.end(), 0.0f);
-                float S = 0.0f;
-                for (int j = 0; j < 4; ++j)
-                    for (int i = 0; i < 4; ++i) {
-                        const std::size_t k = std::size_t(rows[j]) * stride + std::size_t(cols[i]);
-                        float wt = wx[i] * wy[j];
-                        if (withAlpha)
-                            wt *= float(alpha_[k]) / alphaScale<T>();
-                        S += wt;
-                        const T* s = px_.data() + k * n;
-                        for (int c = 0; c < n; ++c)
-                            acc_[c] += wt * float(s[c]);
-                    }
-                if (!edge && !withAlpha)
-                    S = 1.0f;
-                float cov = 1.0f;
-                if (edge) {
-                    cov = edgeCoverage(f.m, s_, x, y, p, f.W, f.H);
-                    if (!(cov > 0.0f))
-                        continue;
-                }
-                if (!(S >= 1e-5f))
-                    continue;
-                for (int c = 0; c < n; ++c)
-                    acc_[c] /= S;
-                const float a = std::min(1.0f, S) * cov;
-                const int o = ox + (oy << TileShift);
-                if (outA) {
-                    outA[o] = storeClamped<T>(a * float(opaqueOf<T>()));
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeClamped<T>(acc_[c]);
-                } else if (f.dstAlpha) {
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeClamped<T>(acc_[c]);
-                } else {
-                    for (int c = 0; c < n; ++c)
-                        outs_[c][o] = storeClamped<T>(acc_[c] * a + float(f.fill[c]) * (1.0f - a));
-                }
+        this->walkGeneral(f, job, [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
+            const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+            if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
+                return;
+            const int x0 = int(fx0), y0 = int(fy0);
+            float wx[4], wy[4];
+            cubicWeights(qx - fx0, wx);
+            cubicWeights(qy - fy0, wy);
+            const bool edge = x0 < 1 || x0 >= w2 - 2 || y0 < 1 || y0 >= h2 - 2;
+            int cols[4], rows[4];
+            for (int i = 0; i < 4; ++i) {
+                cols[i] = edge ? std::clamp(x0 - 1 + i, 0, w2 - 1) : x0 - 1 + i;
+                rows[i] = edge ? std::clamp(y0 - 1 + i, 0, h2 - 1) : y0 - 1 + i;
             }
-        }
+            std::fill(acc_.begin(), acc_.end(), 0.0f);
+            float S = 0.0f;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const std::size_t k = std::size_t(rows[j]) * stride + std::size_t(cols[i]);
+                    float wt = wx[i] * wy[j];
+                    if (withAlpha)
+                        wt *= float(alpha_[k]) / alphaScale<T>();
+                    S += wt;
+                    const T* s = px_.data() + k * n;
+                    for (int c = 0; c < n; ++c)
+                        acc_[c] += wt * float(s[c]);
+                }
+            if (!edge && !withAlpha)
+                S = 1.0f;
+            float cov = 1.0f;
+            if (edge) {
+                cov = edgeCoverage(f.m, s_, x, y, p, f.W, f.H);
+                if (!(cov > 0.0f))
+                    return;
+            }
+            if (!(S >= 1e-5f))
+                return;
+            for (int c = 0; c < n; ++c)
+                acc_[c] /= S;
+            const float a = std::min(1.0f, S) * cov;
+            if (outA) {
+                outA[o] = storeClamped<T>(a * float(opaqueOf<T>()));
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeClamped<T>(acc_[c]);
+            } else if (f.dstAlpha) {
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeClamped<T>(acc_[c]);
+            } else {
+                for (int c = 0; c < n; ++c)
+                    outs_[c][o] = storeClamped<T>(acc_[c] * a + float(f.fill[c]) * (1.0f - a));
+            }
+        });
     }
 
     std::vector<T> px_, one_;

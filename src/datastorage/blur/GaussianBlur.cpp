@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
@@ -306,38 +307,17 @@ void readTileRows(const DataChannel& source, const DataChannel* alphaIn, const I
             std::fill(dst + size_t(y) * kStripWidth + w, dst + size_t(y) * kStripWidth + mPad, 0.0f);
 }
 
-// Classifies the strip's tiles (marked, settled, idle and their values).
-template <class In, class T>
-void classifyStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBuffers<T>& buf, const Strip& s,
-                   const AxisParams& axis)
+// Classifies the strip's tiles (marked, settled, idle and their values);
+// uniformAt(k, x) tells whether strip tile k holds one value, and which.
+template <class T, class F>
+void classifyTiles(BlurBuffers<T>& buf, const Strip& s, const AxisParams& axis, F&& uniformAt)
 {
-    const int tilesX = source.tilesX();
     bool prevMarked = false;
     bool any = false;
     float lastValue = 0.0f;
     for (int k = 0; k < s.tiles; ++k) {
-        const int slot = (s.gy0 + k) * tilesX + s.column;
-        bool candidate = false;
         float x = 0.0f;
-        if (!alphaIn) {
-            if (source.isTileUniform(slot)) {
-                In v{};
-                source.tileValue(slot, &v);
-                x = float(v);
-                candidate = true;
-            }
-        } else if (alphaIn->isTileUniform(slot)) {
-            In a{};
-            alphaIn->tileValue(slot, &a);
-            if (a == In(0)) {
-                candidate = true; // nothing of the tile counts
-            } else if (source.isTileUniform(slot)) {
-                In v{};
-                source.tileValue(slot, &v);
-                x = weighted(v, a);
-                candidate = true;
-            }
-        }
+        const bool candidate = uniformAt(k, x);
         // A change of value always leaves an unmarked tile between two runs.
         const bool mark = candidate && (!prevMarked || std::fabs(x - lastValue) <= 1e-6f);
         buf.marked[size_t(k)] = mark ? 1 : 0;
@@ -358,6 +338,38 @@ void classifyStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBu
     // the result is that value. Idle: no computed position reads its rows.
     erodeTileBits(buf.settled.data(), buf.marked.data(), s.tiles, axis.totalReachTiles);
     erodeTileBits(buf.idle.data(), buf.settled.data(), s.tiles, axis.reachTiles);
+}
+
+// classifyTiles over the source's tiles (weighted by alphaIn).
+template <class In, class T>
+void classifyStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBuffers<T>& buf, const Strip& s,
+                   const AxisParams& axis)
+{
+    const int tilesX = source.tilesX();
+    classifyTiles(buf, s, axis, [&](int k, float& x) {
+        const int slot = (s.gy0 + k) * tilesX + s.column;
+        bool candidate = false;
+        if (!alphaIn) {
+            if (source.isTileUniform(slot)) {
+                In v{};
+                source.tileValue(slot, &v);
+                x = float(v);
+                candidate = true;
+            }
+        } else if (alphaIn->isTileUniform(slot)) {
+            In a{};
+            alphaIn->tileValue(slot, &a);
+            if (a == In(0)) {
+                candidate = true; // nothing of the tile counts
+            } else if (source.isTileUniform(slot)) {
+                In v{};
+                source.tileValue(slot, &v);
+                x = weighted(v, a);
+                candidate = true;
+            }
+        }
+        return candidate;
+    });
 }
 
 // Reads the strip tiles [k0, k1) that have to be computed into line buffer 0
@@ -656,15 +668,114 @@ void Testing::passByPass(bool on)
 
 namespace {
 
+struct FreeFloats {
+    void operator()(float* p) const noexcept { std::free(p); }
+};
+using FloatBlock = std::unique_ptr<float, FreeFloats>;
+
+// The direct work of the last blur, kept for the next one: a block this
+// large comes straight from the system, and every call would otherwise
+// fault in and clear all of its pages anew (the work channel's tiles, being
+// small, came back from the heap). One block is kept, up to kKeptWorkBytes.
+constexpr size_t kKeptWorkBytes = size_t(512) << 20;
+std::mutex g_keptWorkMutex;
+FloatBlock g_keptWork;
+size_t g_keptWorkBytes = 0;
+
+FloatBlock takeWork(size_t bytes)
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_keptWorkMutex);
+        if (g_keptWork && g_keptWorkBytes >= bytes) {
+            g_keptWorkBytes = 0;
+            return std::move(g_keptWork);
+        }
+    }
+    FloatBlock b(static_cast<float*>(std::aligned_alloc(64, bytes)));
+    if (!b)
+        throw std::bad_alloc();
+    return b;
+}
+
+void keepWork(FloatBlock b, size_t bytes)
+{
+    if (!b || bytes > kKeptWorkBytes)
+        return;
+    FloatBlock dropped;
+    const std::lock_guard<std::mutex> lock(g_keptWorkMutex);
+    if (bytes > g_keptWorkBytes) {
+        dropped = std::move(g_keptWork); // freed after the lock is released
+        g_keptWork = std::move(b);
+        g_keptWorkBytes = bytes;
+    }
+}
+
+// The result of the first pass kept as the second pass's own line buffers
+// rather than in a float channel, so that neither pass copies it: strip q of
+// the second pass (tile row q of the source area) starts at
+// data + q * stripFloats in the strip layout (position p, column k at
+// 64 p + k), where the first pass's last box pass stores it transposed, and
+// the second pass runs its box passes in place there. uniform and values
+// record for strip q, tile t (index q * blocks + t) what the float channel's
+// end-of-write check would have found: whether the block's valid part holds
+// one value bit for bit, and which; the second pass classifies its tiles from
+// them as it would over the channel.
+struct DirectWork {
+    DirectWork(int strips, int tiles)
+        : stripFloats(size_t(tiles) * kTileFloats),
+          bytes(((std::max<size_t>(stripFloats * size_t(strips), 1) * sizeof(float)) + 63) & ~size_t(63)),
+          data(takeWork(bytes)), blocks(tiles), uniform(size_t(strips) * size_t(tiles), 0), values(uniform.size(), 0.0f)
+    {
+    }
+    ~DirectWork() { keepWork(std::move(data), bytes); }
+    DirectWork(const DirectWork&) = delete;
+    DirectWork& operator=(const DirectWork&) = delete;
+
+    float* strip(int q) const { return data.get() + size_t(q) * stripFloats; }
+
+    size_t stripFloats = 0;
+    size_t bytes = 0;
+    FloatBlock data;
+    int blocks = 0;
+    std::vector<uint8_t> uniform;
+    std::vector<float> values;
+};
+
+// How a pass meets a DirectWork: not at all, as the first pass that fills
+// it (the target channel is not used), or as the second pass that reads it
+// (the source channel gives only its type and size).
+enum class Direct { None, Fill, Read };
+
+// Whether the valid part (rows positions, cols columns) of a block of 64 x
+// 64 floats holds one value, compared bit for bit as the channel's
+// end-of-write check compares the tile's.
+bool blockUniform(const float* block, int rows, int cols)
+{
+    for (int y = 0; y < rows; ++y) {
+        const float* row = block + size_t(y) * kStripWidth;
+        if (y > 0 && std::memcmp(row, block, sizeof(float)) != 0)
+            return false;
+        if (cols > 1 && std::memcmp(row + 1, row, sizeof(float) * size_t(cols - 1)) != 0)
+            return false;
+    }
+    return true;
+}
+
 // blurPass; keepOrder runs the strips one after another when a progress is
 // given, so that a cancel leaves exactly the strips counted so far written.
 template <class In, class Out, class T>
 void stripPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
                const DataChannel* alphaOut, const AxisParams& axis, BlurBuffers<T>& buffers, const IRect& region,
                const IRect& bounds, const IRect& window, const IPoint& offset, ProgressData* progress,
-               bool clampToRange, bool keepOrder)
+               bool clampToRange, bool keepOrder, DirectWork* direct = nullptr, Direct mode = Direct::None)
 {
-    if (source.type() != channelTypeOf<In>() || target.type() != channelTypeOf<Out>())
+    if (!direct)
+        mode = Direct::None;
+    if ((mode == Direct::None && (source.type() != channelTypeOf<In>() || target.type() != channelTypeOf<Out>())) ||
+        (mode == Direct::Fill && (source.type() != channelTypeOf<In>() || !std::is_same_v<Out, float> || alphaOut ||
+                                  progress)) ||
+        (mode == Direct::Read && (!std::is_same_v<In, float> || target.type() != channelTypeOf<Out>() || alphaIn ||
+                                  progress)))
         invalid("blurPass: channel types do not match the pass");
     if (alphaIn && (alphaIn->type() != channelTypeOf<In>() || !sameSize(*alphaIn, source)))
         invalid("blurPass: alphaIn must have the source's type and size");
@@ -672,7 +783,7 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
         invalid("blurPass: alphaOut must be a float channel of the target's size");
     if ((offset.x & TileMask) || (offset.y & TileMask) || (bounds.left & TileMask) || (bounds.top & TileMask))
         invalid("blurPass: offsets and the bounds' origin must lie on tile boundaries");
-    if (!inside(bounds, channelRect(source)) || !inside(region, bounds))
+    if ((mode != Direct::Read && !inside(bounds, channelRect(source))) || !inside(region, bounds))
         invalid("blurPass: region must lie inside bounds, bounds inside the source");
 
     ProgressStage stage(progress);
@@ -716,7 +827,54 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
         s.length = std::min(range.bottom * kStripWidth, bounds.bottom) - s.y0;
         s.tiles = tiles;
 
-        classifyStrip<In>(source, alphaIn, b, s, axis);
+        if (mode == Direct::Read) {
+            const size_t first = size_t(c) * size_t(direct->blocks);
+            classifyTiles(b, s, axis, [&](int k, float& x) {
+                if (!direct->uniform[first + size_t(k)])
+                    return false;
+                x = direct->values[first + size_t(k)];
+                return true;
+            });
+        } else {
+            classifyStrip<In>(source, alphaIn, b, s, axis);
+        }
+        // Reading the direct work, the strip's box passes run in its place.
+        float* const ownLine = b.line[0];
+        struct Restore {
+            float*& line;
+            float* own;
+            ~Restore() { line = own; }
+        } restore{b.line[0], ownLine};
+        if (mode == Direct::Read)
+            b.line[0] = direct->strip(c);
+        auto readTiles = [&](int k0, int k1) {
+            if (mode != Direct::Read)
+                readStripTiles<In>(source, alphaIn, b, s, k0, k1);
+        };
+        // The strip's results for tiles [k0, k1) go out.
+        auto writeTiles = [&](int k0, int k1) {
+            if (mode != Direct::Fill) {
+                writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, k0, k1);
+                return;
+            }
+            // Block k of the second pass's strip t (its tile row k, strip
+            // tile t) holds this strip's tile k; settled tiles were not
+            // computed and take their value.
+            const int t = c - range.left;
+            for (int k = k0; k < k1; ++k) {
+                float* block = direct->strip(k) + size_t(t) * kTileFloats;
+                const size_t at = size_t(k) * size_t(direct->blocks) + size_t(t);
+                if (b.settled[size_t(k)]) {
+                    std::fill_n(block, kTileFloats, b.tileValues[size_t(k)]);
+                    direct->uniform[at] = 1;
+                    direct->values[at] = b.tileValues[size_t(k)];
+                    continue;
+                }
+                const bool one = blockUniform(block, s.m, std::min(kStripWidth, s.length - k * kStripWidth));
+                direct->uniform[at] = one ? 1 : 0;
+                direct->values[at] = one ? block[0] : 0.0f;
+            }
+        };
 
         // Box pass j over strip tile k, with pass j's own running sums.
         bool started[kPipelinedPasses] = {};
@@ -736,13 +894,17 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
             // the tile's own block: column j, position i at
             // 4096 k + 64 j + i - 64 k (a compact 16 KB, not 64 rows a whole
             // strip apart).
-            float* o = last ? out + size_t(k) * (kTileFloats - kStripWidth) : out;
+            float* o = out;
+            if (last)
+                o = mode == Direct::Fill ? direct->strip(k) + size_t(c - range.left) * kTileFloats -
+                                               size_t(k) * kStripWidth
+                                         : out + size_t(k) * (kTileFloats - kStripWidth);
             kernel(in, o, acc, axis, k, s.length, s.m, !begun, last, kStripWidth);
             begun = true;
         };
 
         if (!pipelined) {
-            readStripTiles<In>(source, alphaIn, b, s, 0, tiles);
+            readTiles(0, tiles);
             for (int j = 0; j < passes; ++j) {
                 bool begun = false;
                 for (int k = 0; k < tiles; ++k) {
@@ -751,7 +913,7 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
                         return false;
                 }
             }
-            writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, 0, tiles);
+            writeTiles(0, tiles);
             return true;
         }
 
@@ -766,7 +928,7 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
         for (int step = 0; step < tiles + passes - 1; ++step) {
             const int want = std::min(step + 2, tiles);
             if (want > read) {
-                readStripTiles<In>(source, alphaIn, b, s, read, want);
+                readTiles(read, want);
                 read = want;
             }
             for (int j = std::max(0, step - tiles + 1); j < passes && j <= step; ++j) {
@@ -775,11 +937,11 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
                 if (!afterTile())
                     return false;
                 if (j == passes - 1 && streamWrites)
-                    writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, k, k + 1);
+                    writeTiles(k, k + 1);
             }
         }
         if (!streamWrites)
-            writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, 0, tiles);
+            writeTiles(0, tiles);
         return true;
     };
 
@@ -949,10 +1111,30 @@ void gaussianBlur(const DataChannel& src, DataChannel& dst, const float sigma[2]
 
     GaussBoxParams params;
     params.init(3, sx, sy);
-    const IRect range = blurTileRange(blurSourceArea(params, out, c));
-    DataChannel work(blurWorkSize(range, c), ChannelType_Float);
+    const IRect v = blurSourceArea(params, out, c);
+    const IRect range = blurTileRange(v);
     BlurBuffers<T> buffers(c.size(), range);
-    blurPasses<T>(src, dst, nullptr, nullptr, work, params, buffers, out, c, progress, clampToRange);
+    if (progress) {
+        // The passes through a work channel count their steps and may stop
+        // between strips.
+        DataChannel work(blurWorkSize(range, c), ChannelType_Float);
+        blurPasses<T>(src, dst, nullptr, nullptr, work, params, buffers, out, c, progress, clampToRange);
+        return;
+    }
+
+    // The passes of blurPasses with the work held as the second pass's line
+    // buffers (DirectWork): the same operations on the same values, without
+    // copying the work into a channel and back. The geometry is blurPasses'.
+    const int ox = tileFloor(v.left), oy = tileFloor(v.top);
+    const int workW = std::min(range.bottom * TileSize, c.bottom) - oy;
+    const int workH = std::min(range.right * TileSize, c.right) - ox;
+    DirectWork direct(range.height(), range.width());
+    const IRect workWindow(0, 0, workW, workH);
+    stripPass<T, float, T>(src, dst, nullptr, nullptr, params.y, buffers, v, c, workWindow, IPoint(ox, oy), nullptr,
+                           false, false, &direct, Direct::Fill);
+    const IRect workRegion(out.top - oy, 0, out.bottom - oy, workH);
+    stripPass<float, T, T>(src, dst, nullptr, nullptr, params.x, buffers, workRegion, workWindow, out,
+                           IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
 }
 
 // ---- Instantiations ---------------------------------------------------------------

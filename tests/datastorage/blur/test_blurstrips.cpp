@@ -545,3 +545,117 @@ TEST(BlurStrips, InterleavedPassesEqualPassByPass)
 }
 
 } // namespace
+
+namespace {
+
+// The blur as blurPasses runs it through a float work channel (the way every
+// call took before the work stayed in the second pass's line buffers, and
+// the way a call with a progress still takes).
+template <class T>
+void blurThroughWorkChannel(const DataChannel& src, DataChannel& dst, const float s[2], const IRect& rect,
+                            bool clampToRange)
+{
+    GaussBoxParams params;
+    params.init(3, s[0], s[1]);
+    const IRect clip(0, 0, src.width(), src.height());
+    const IRect out = rect.intersected(clip).intersected(IRect(0, 0, dst.width(), dst.height()));
+    const IRect range = blurTileRange(blurSourceArea(params, out, clip));
+    DataChannel work(blurWorkSize(range, clip), ChannelType_Float);
+    BlurBuffers<T> buffers(clip.size(), range);
+    blurPasses<T>(src, dst, nullptr, nullptr, work, params, buffers, out, clip, nullptr, clampToRange);
+}
+
+// Edge-biased pictures: 0 and full scale (NaN and the infinities for floats)
+// scattered through noise; whole uniform tiles; and rows that are the same
+// across the width with a flat band, so that the first pass leaves blocks
+// of one value where the source tiles are not uniform, which the second pass
+// must treat as the channel's uniform work tiles.
+template <class T>
+Image<T> edgePicture(int w, int h, int kind, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> pick(0, 9);
+    Image<T> im(w, h);
+    std::vector<T> rowValue(static_cast<size_t>(h));
+    for (T& v : rowValue)
+        v = fromUnit<T>(unit(rng));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            T v = fromUnit<T>(unit(rng));
+            if (kind == 2) {
+                v = y >= 70 && y < 260 ? fromUnit<T>(0.25) : rowValue[size_t(y)];
+            } else {
+                const int p = pick(rng);
+                if (p == 0)
+                    v = T(0);
+                else if (p == 1)
+                    v = T(fullScale<T>());
+                if constexpr (std::is_same_v<T, float>) {
+                    if (p == 2 && kind == 0)
+                        v = std::numeric_limits<float>::quiet_NaN();
+                    else if (p == 3 && kind == 0)
+                        v = std::numeric_limits<float>::infinity();
+                    else if (p == 4 && kind == 0)
+                        v = -std::numeric_limits<float>::infinity();
+                }
+            }
+            im.at(x, y) = v;
+        }
+    if (kind == 1) {
+        // Uniform tiles of 0, of full scale and of a middle value.
+        const T levels[3] = {T(0), T(fullScale<T>()), fromUnit<T>(0.6)};
+        for (int ty = 0; ty * 64 < h; ++ty)
+            for (int tx = 0; tx * 64 < w; ++tx)
+                if ((tx + 2 * ty) % 3 != 2)
+                    for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
+                        for (int x = tx * 64; x < std::min(w, tx * 64 + 64); ++x)
+                            im.at(x, y) = levels[(tx + ty) % 3];
+    }
+    return im;
+}
+
+template <class T>
+void directWorkEqualsWorkChannel(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    // Short radii (interleaved passes), radii beyond a tile, one axis
+    // unblurred.
+    const float sigmas[][2] = {{2.0f, 2.0f}, {0.6f, 5.0f}, {11.0f, 0.0f}, {70.0f, 3.0f}, {1.3f, 40.0f}};
+    int round = 0;
+    for (const auto& sg : sigmas)
+        for (int kind = 0; kind < 3; ++kind, ++round) {
+            const int w = std::uniform_int_distribution<int>(65, 333)(rng) | 1;
+            const int h = std::uniform_int_distribution<int>(65, 333)(rng) | 1;
+            const Image<T> img = edgePicture<T>(w, h, kind, rng);
+            // Every third round a sub-rectangle at odd offsets, every fifth
+            // in place.
+            const IRect rect = round % 3 == 1 ? IRect(3 + round, 1 + 2 * round, w - 5, h - 7) : IRect(0, 0, w, h);
+            const bool inPlace = round % 5 == 4;
+            const bool clampToRange = round % 2 == 0;
+            const DataChannel src = toChannel(img);
+            DataChannel want = toChannel(img);
+            blurThroughWorkChannel<T>(src, want, sg, rect, clampToRange);
+            for (unsigned int threads : {1u, 6u}) {
+                const PoolWidth width(threads);
+                DataChannel got = toChannel(img);
+                gaussianBlur<T>(inPlace ? got : src, got, sg, rect, IRect(0, 0, w, h), nullptr, clampToRange);
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " sigma " << sg[0] << "," << sg[1] << " kind "
+                                                << kind << " round " << round << " threads " << threads);
+                expectSame(fromChannel<T>(got), fromChannel<T>(want), "work channel");
+                for (int slot = 0; slot < got.tilesX() * got.tilesY(); ++slot)
+                    ASSERT_EQ(got.isTileUniform(slot), want.isTileUniform(slot)) << "tile " << slot;
+            }
+        }
+}
+
+} // namespace
+
+// Without a progress the work stays in the second pass's line buffers; it
+// must give what the passes through a float work channel give, bit for bit,
+// and the same uniform tiles.
+TEST(BlurStrips, DirectWorkEqualsWorkChannel)
+{
+    directWorkEqualsWorkChannel<uint8_t>(301);
+    directWorkEqualsWorkChannel<uint16_t>(302);
+    directWorkEqualsWorkChannel<float>(303);
+}

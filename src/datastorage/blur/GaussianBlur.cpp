@@ -31,6 +31,9 @@ using AxisParams = GaussBoxParams::AxisParams;
 
 constexpr int kStripWidth = TileSize;
 constexpr size_t kTileFloats = size_t(TileSize) * TileSize;
+// Floats between the two line buffers' offsets within a page (see
+// BlurBuffers), and of the direct work's.
+constexpr size_t kLineSkew = 528;
 // Box passes that may run interleaved, each with its own 64 running sums.
 constexpr int kPipelinedPasses = 4;
 
@@ -579,8 +582,9 @@ void BlurBuffers<T>::AlignedFree::operator()(void* p) const noexcept
 template <class T>
 typename BlurBuffers<T>::Block BlurBuffers<T>::allocate(size_t bytes)
 {
-    bytes = (bytes + 15) & ~size_t(15);
-    void* p = std::aligned_alloc(16, bytes);
+    // Whole cache lines: no 32-byte load of a row straddles two.
+    bytes = (bytes + 63) & ~size_t(63);
+    void* p = std::aligned_alloc(64, bytes);
     if (!p)
         throw std::bad_alloc();
     return Block(p);
@@ -594,8 +598,11 @@ BlurBuffers<T>::BlurBuffers(const ISize& clipSize, const IRect& tileRange)
     // Whole 64 x 64 blocks: the last box pass fills each strip tile's block.
     const size_t elements = size_t(kStripWidth) * ((size_t(lineLength_) + TileMask) & ~size_t(TileMask));
     for (int i = 0; i < 2; ++i) {
-        blocks_[i] = allocate(elements * sizeof(float));
-        line[i] = static_cast<float*>(blocks_[i].get());
+        // The box passes load rows of one buffer while they store rows of
+        // the other: buffers at the same offset within a page would make
+        // those loads wait on unrelated stores (4 KB aliasing).
+        blocks_[i] = allocate((elements + kLineSkew) * sizeof(float));
+        line[i] = static_cast<float*>(blocks_[i].get()) + (i ? kLineSkew : 0);
     }
     if constexpr (!std::is_same_v<T, float>) {
         for (int i = 0; i < 2; ++i) {

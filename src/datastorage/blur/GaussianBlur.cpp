@@ -728,9 +728,11 @@ void keepWork(FloatBlock b, size_t bytes)
 // one value bit for bit, and which; the second pass classifies its tiles from
 // them as it would over the channel.
 struct DirectWork {
-    DirectWork(int strips, int tiles)
-        : stripFloats(size_t(tiles) * kTileFloats),
-          bytes(((std::max<size_t>(stripFloats * size_t(strips), 1) * sizeof(float)) + 63) & ~size_t(63)),
+    // held: the strips kept at once (strip q lives in place q % held); all
+    // of them by default.
+    DirectWork(int strips, int tiles, int held = 0)
+        : stripFloats(size_t(tiles) * kTileFloats), held(held > 0 ? held : std::max(strips, 1)),
+          bytes(((std::max<size_t>(stripFloats * size_t(this->held), 1) * sizeof(float)) + 63) & ~size_t(63)),
           data(takeWork(bytes)), blocks(tiles), uniform(size_t(strips) * size_t(tiles), 0), values(uniform.size(), 0.0f)
     {
     }
@@ -738,9 +740,10 @@ struct DirectWork {
     DirectWork(const DirectWork&) = delete;
     DirectWork& operator=(const DirectWork&) = delete;
 
-    float* strip(int q) const { return data.get() + size_t(q) * stripFloats; }
+    float* strip(int q) const { return data.get() + size_t(q % held) * stripFloats; }
 
     size_t stripFloats = 0;
+    int held = 1;
     size_t bytes = 0;
     FloatBlock data;
     int blocks = 0;
@@ -1019,6 +1022,169 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
         forwardSteps();
 }
 
+// Four rows of n floats into a strip of the second pass: row u, column x
+// goes to dst[64 x + u] (a 4 x 4 transposition per four columns).
+void storeFourTransposed(const float* const (&rows)[4], float* dst, int n)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        __m128 v0 = _mm_loadu_ps(rows[0] + x), v1 = _mm_loadu_ps(rows[1] + x);
+        __m128 v2 = _mm_loadu_ps(rows[2] + x), v3 = _mm_loadu_ps(rows[3] + x);
+        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+        float* d = dst + size_t(x) * kStripWidth;
+        _mm_storeu_ps(d, v0);
+        _mm_storeu_ps(d + kStripWidth, v1);
+        _mm_storeu_ps(d + 2 * kStripWidth, v2);
+        _mm_storeu_ps(d + 3 * kStripWidth, v3);
+    }
+    for (; x < n; ++x)
+        for (int u = 0; u < 4; ++u)
+            dst[size_t(x) * kStripWidth + size_t(u)] = rows[u][x];
+}
+
+// Whether streamBlur gives what the two strip passes give: on one thread
+// (the strips would otherwise run side by side), with no uniform source
+// tile in the area (every strip's running sums then start at its first
+// position and run down all of it, so all strips can run as one row) and
+// radii whose rows fit a small ring.
+template <class T>
+bool canStream(const DataChannel& src, const GaussBoxParams& params, const IRect& range)
+{
+    if (MT::hardwareThreads() > 1 && runnableCpus() > 1)
+        return false;
+    if (params.y.radius + 1 >= kStripWidth || params.y.passes < 1 || params.y.passes > kPipelinedPasses)
+        return false;
+    for (int ty = range.top; ty < range.bottom; ++ty)
+        for (int tx = range.left; tx < range.right; ++tx)
+            if (src.isTileUniform(ty * src.tilesX() + tx))
+                return false;
+    return true;
+}
+
+// The two passes of blurPasses on one thread, with the work in the cache:
+// the first pass (along y) runs across whole rows of the area, row after
+// row, its box passes one behind the other in rings of rows, and leaves its
+// last pass four rows at a time in the second pass's strip of the current
+// tile row (DirectWork holding one strip); as soon as a tile row is done the
+// second pass runs over that strip. Each sample goes through the operations
+// of the strip passes in their order (boxAcross, initAcross), so the result
+// is the same bit for bit; canStream tells when it applies.
+template <class T>
+void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& params, BlurBuffers<T>& buffers,
+                const IRect& range, const IRect& clip, const IRect& out, bool clampToRange)
+{
+    const AxisParams& axis = params.y;
+    const int r = axis.radius;
+    const int passes = std::max(axis.passes, 1);
+    const int ox = range.left * TileSize, oy = range.top * TileSize;
+    const int length = std::min(range.bottom * TileSize, clip.bottom) - oy; // rows
+    const int width = std::min(range.right * TileSize, clip.right) - ox;    // columns
+    const int last = length - 1;
+    const int lag = r + 1; // each pass runs this many rows behind its input
+    int ring = 8;
+    while (ring < 2 * r + 4)
+        ring *= 2;
+    const size_t rowFloats = (size_t(width) + 15) & ~size_t(15);
+    // rings[0]: the source rows; rings[j]: pass j - 1's rows; then the
+    // running sums of every pass and the last pass's four rows.
+    std::vector<float> store(rowFloats * (size_t(ring) * size_t(passes) + size_t(passes) + 4));
+    auto ringRow = [&](int j, int p) { return store.data() + (size_t(j) * size_t(ring) + size_t(p & (ring - 1))) * rowFloats; };
+    float* sums = store.data() + size_t(ring) * size_t(passes) * rowFloats;
+    float* four = sums + size_t(passes) * rowFloats;
+
+    DirectWork direct(range.height(), range.width(), 1);
+    const IRect workWindow(0, 0, length, width);
+    const int columns = range.width();
+    // The tiles of the current tile row, and of the next one: a row takes
+    // one cache line from each tile of its tile row, more lines at once
+    // than the processor's prefetchers follow, so the rows two ahead are
+    // asked for while the current one is widened.
+    std::vector<DataChannel::TileReadOnly> cursors, ahead;
+    cursors.reserve(size_t(columns));
+    ahead.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        cursors.emplace_back(&src, -1);
+        ahead.emplace_back(&src, -1);
+    }
+    constexpr int kPrefetchRows = 2;
+
+    auto clampRow = [last](int p) { return p < 0 ? 0 : (p > last ? last : p); };
+    // The strip of tile row q is complete: its blocks' uniformity, then the
+    // second pass over it.
+    auto finishStrip = [&](int q) {
+        float* strip = direct.strip(q);
+        const int cols = std::min(kStripWidth, length - q * kStripWidth);
+        for (int t = 0; t < columns; ++t) {
+            const float* block = strip + size_t(t) * kTileFloats;
+            const bool one = blockUniform(block, std::min(kStripWidth, width - t * kStripWidth), cols);
+            const size_t at = size_t(q) * size_t(direct.blocks) + size_t(t);
+            direct.uniform[at] = one ? 1 : 0;
+            direct.values[at] = one ? block[0] : 0.0f;
+        }
+        const IRect region(std::max(out.top - oy, q * kStripWidth), 0,
+                           std::min(out.bottom - oy, q * kStripWidth + kStripWidth), width);
+        if (!region.isEmpty())
+            stripPass<float, T, T>(src, dst, nullptr, nullptr, params.x, buffers, region, workWindow, out,
+                                   IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
+    };
+
+    const float* initRows[kStripWidth];
+    for (int step = 0; step <= last + passes * lag; ++step) {
+        if (step <= last) {
+            // Source row `step`, widened from the tiles of its tile row.
+            const int y = oy + step;
+            float* row = ringRow(0, step);
+            const int py = y + kPrefetchRows;
+            const bool nextTileRow = (py >> TileShift) != (y >> TileShift);
+            const bool prefetch = step + kPrefetchRows <= last;
+            for (int c = 0; c < columns; ++c) {
+                if ((step & TileMask) == 0) {
+                    cursors[size_t(c)].switchTo((y >> TileShift) * src.tilesX() + range.left + c);
+                    if (step + kStripWidth <= last)
+                        ahead[size_t(c)].switchTo(((y >> TileShift) + 1) * src.tilesX() + range.left + c);
+                }
+                if (prefetch) {
+                    const T* p = (nextTileRow ? ahead : cursors)[size_t(c)].template dataAs<T>();
+                    const char* line = reinterpret_cast<const char*>(p + size_t(py & TileMask) * TileSize);
+                    for (size_t l = 0; l < sizeof(T); ++l)
+                        _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+                }
+                const T* s = cursors[size_t(c)].template dataAs<T>() + size_t(y & TileMask) * TileSize;
+                const int n = std::min(kStripWidth, width - c * kStripWidth);
+                if constexpr (std::is_same_v<T, float>)
+                    std::memcpy(row + c * kStripWidth, s, size_t(n) * sizeof(float));
+                else
+                    widenRow<T>(s, nullptr, row + c * kStripWidth, n);
+            }
+        }
+        for (int j = 0; j < passes; ++j) {
+            const int i = step - (j + 1) * lag;
+            if (i < 0 || i > last)
+                continue;
+            float* acc = sums + size_t(j) * rowFloats;
+            if (i == 0) {
+                for (int u = 0; u < r; ++u)
+                    initRows[u] = ringRow(j, clampRow(u));
+                initAcross(initRows, acc, width, axis);
+            }
+            const bool final = j == passes - 1;
+            float* o = final ? four + size_t(i & 3) * rowFloats : ringRow(j + 1, i);
+            boxAcross(ringRow(j, clampRow(i + r - 1)), ringRow(j, clampRow(i - r)), ringRow(j, clampRow(i + r)),
+                      ringRow(j, clampRow(i - r - 1)), acc, o, width, axis);
+            if (!final || ((i & 3) != 3 && i != last))
+                continue;
+            // Four rows (the last group repeats its last row) into the strip.
+            const int g = i & ~3;
+            const float* rows[4];
+            for (int u = 0; u < 4; ++u)
+                rows[u] = four + size_t(std::min(g + u, i) & 3) * rowFloats;
+            storeFourTransposed(rows, direct.strip(g >> TileShift) + (g & TileMask), width);
+            if ((i & TileMask) == TileMask || i == last)
+                finishStrip(i >> TileShift);
+        }
+    }
+}
+
 } // namespace
 
 template <class In, class Out, class T>
@@ -1129,6 +1295,10 @@ void gaussianBlur(const DataChannel& src, DataChannel& dst, const float sigma[2]
         return;
     }
 
+    if (canStream<T>(src, params, range)) {
+        streamBlur<T>(src, dst, params, buffers, range, c, out, clampToRange);
+        return;
+    }
     // The passes of blurPasses with the work held as the second pass's line
     // buffers (DirectWork): the same operations on the same values, without
     // copying the work into a channel and back. The geometry is blurPasses'.

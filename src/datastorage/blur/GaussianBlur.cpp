@@ -1128,60 +1128,80 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
                                    IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
     };
 
-    const float* initRows[kStripWidth];
-    for (int step = 0; step <= last + passes * lag; ++step) {
-        if (step <= last) {
-            // Source row `step`, widened from the tiles of its tile row.
-            const int y = oy + step;
-            float* row = ringRow(0, step);
-            const int py = y + kPrefetchRows;
-            const bool nextTileRow = (py >> TileShift) != (y >> TileShift);
-            const bool prefetch = step + kPrefetchRows <= last;
-            for (int c = 0; c < columns; ++c) {
-                if ((step & TileMask) == 0) {
-                    cursors[size_t(c)].switchTo((y >> TileShift) * src.tilesX() + range.left + c);
-                    if (step + kStripWidth <= last)
-                        ahead[size_t(c)].switchTo(((y >> TileShift) + 1) * src.tilesX() + range.left + c);
+    // Steps [s0, s1) (source row `step` in, each pass one lag further
+    // back) over the tile columns [c0, c1): the columns are independent, so
+    // a band of steps runs block after block of columns, each block's rows
+    // staying in the cache from one step to the next.
+    const BoxAcrossKernel across = boxAcrossKernel();
+    auto runSteps = [&](int s0, int s1, int c0, int c1) {
+        const int col0 = c0 * kStripWidth;
+        const int n = std::min(c1 * kStripWidth, width) - col0;
+        const float* initRows[kStripWidth];
+        for (int step = s0; step < s1; ++step) {
+            if (step <= last) {
+                // Source row `step`, widened from the tiles of its tile row.
+                const int y = oy + step;
+                float* row = ringRow(0, step);
+                const int py = y + kPrefetchRows;
+                const bool nextTileRow = (py >> TileShift) != (y >> TileShift);
+                const bool prefetch = step + kPrefetchRows <= last;
+                for (int c = c0; c < c1; ++c) {
+                    if ((step & TileMask) == 0) {
+                        cursors[size_t(c)].switchTo((y >> TileShift) * src.tilesX() + range.left + c);
+                        if (step + kStripWidth <= last)
+                            ahead[size_t(c)].switchTo(((y >> TileShift) + 1) * src.tilesX() + range.left + c);
+                    }
+                    if (prefetch) {
+                        const T* p = (nextTileRow ? ahead : cursors)[size_t(c)].template dataAs<T>();
+                        const char* line = reinterpret_cast<const char*>(p + size_t(py & TileMask) * TileSize);
+                        for (size_t l = 0; l < sizeof(T); ++l)
+                            _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+                    }
+                    const T* s = cursors[size_t(c)].template dataAs<T>() + size_t(y & TileMask) * TileSize;
+                    const int m = std::min(kStripWidth, width - c * kStripWidth);
+                    if constexpr (std::is_same_v<T, float>)
+                        std::memcpy(row + c * kStripWidth, s, size_t(m) * sizeof(float));
+                    else
+                        widenRow<T>(s, nullptr, row + c * kStripWidth, m);
                 }
-                if (prefetch) {
-                    const T* p = (nextTileRow ? ahead : cursors)[size_t(c)].template dataAs<T>();
-                    const char* line = reinterpret_cast<const char*>(p + size_t(py & TileMask) * TileSize);
-                    for (size_t l = 0; l < sizeof(T); ++l)
-                        _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+            }
+            for (int j = 0; j < passes; ++j) {
+                const int i = step - (j + 1) * lag;
+                if (i < 0 || i > last)
+                    continue;
+                float* acc = sums + size_t(j) * rowFloats + col0;
+                if (i == 0) {
+                    for (int u = 0; u < r; ++u)
+                        initRows[u] = ringRow(j, clampRow(u)) + col0;
+                    initAcross(initRows, acc, n, axis);
                 }
-                const T* s = cursors[size_t(c)].template dataAs<T>() + size_t(y & TileMask) * TileSize;
-                const int n = std::min(kStripWidth, width - c * kStripWidth);
-                if constexpr (std::is_same_v<T, float>)
-                    std::memcpy(row + c * kStripWidth, s, size_t(n) * sizeof(float));
-                else
-                    widenRow<T>(s, nullptr, row + c * kStripWidth, n);
+                const bool final = j == passes - 1;
+                float* o = (final ? four + size_t(i & 3) * rowFloats : ringRow(j + 1, i)) + col0;
+                across(ringRow(j, clampRow(i + r - 1)) + col0, ringRow(j, clampRow(i - r)) + col0,
+                          ringRow(j, clampRow(i + r)) + col0, ringRow(j, clampRow(i - r - 1)) + col0, acc, o, n,
+                          axis);
+                if (!final || ((i & 3) != 3 && i != last))
+                    continue;
+                // Four rows (the last group repeats its last row) into the strip.
+                const int g = i & ~3;
+                const float* rows[4];
+                for (int u = 0; u < 4; ++u)
+                    rows[u] = four + size_t(std::min(g + u, i) & 3) * rowFloats + col0;
+                storeFourTransposed(rows, direct.strip(g >> TileShift) + size_t(col0) * kStripWidth + (g & TileMask),
+                                    n);
             }
         }
-        for (int j = 0; j < passes; ++j) {
-            const int i = step - (j + 1) * lag;
-            if (i < 0 || i > last)
-                continue;
-            float* acc = sums + size_t(j) * rowFloats;
-            if (i == 0) {
-                for (int u = 0; u < r; ++u)
-                    initRows[u] = ringRow(j, clampRow(u));
-                initAcross(initRows, acc, width, axis);
-            }
-            const bool final = j == passes - 1;
-            float* o = final ? four + size_t(i & 3) * rowFloats : ringRow(j + 1, i);
-            boxAcross(ringRow(j, clampRow(i + r - 1)), ringRow(j, clampRow(i - r)), ringRow(j, clampRow(i + r)),
-                      ringRow(j, clampRow(i - r - 1)), acc, o, width, axis);
-            if (!final || ((i & 3) != 3 && i != last))
-                continue;
-            // Four rows (the last group repeats its last row) into the strip.
-            const int g = i & ~3;
-            const float* rows[4];
-            for (int u = 0; u < 4; ++u)
-                rows[u] = four + size_t(std::min(g + u, i) & 3) * rowFloats;
-            storeFourTransposed(rows, direct.strip(g >> TileShift) + (g & TileMask), width);
-            if ((i & TileMask) == TileMask || i == last)
-                finishStrip(i >> TileShift);
-        }
+    };
+
+    // A band ends with the step at which the last pass finishes a tile row.
+    constexpr int kBlockTiles = 4;
+    int begin = 0;
+    for (int q = 0; q * kStripWidth <= last; ++q) {
+        const int end = std::min(q * kStripWidth + TileMask, last) + passes * lag + 1;
+        for (int c0 = 0; c0 < columns; c0 += kBlockTiles)
+            runSteps(begin, end, c0, std::min(c0 + kBlockTiles, columns));
+        finishStrip(q);
+        begin = end;
     }
 }
 

@@ -209,6 +209,10 @@ void boxBlurRowsAVX512(const float* in, float* out, float* accumulators, const G
 // and i - r - 1. In the widest form up to AVX that boxBlurRowsLevel allows.
 void boxAcross(const float* p1, const float* p2, const float* p3, const float* p4, float* acc, float* out, int n,
                const GaussBoxParams::AxisParams& axis);
+using BoxAcrossKernel = void (*)(const float*, const float*, const float*, const float*, float*, float*, int,
+                                 const GaussBoxParams::AxisParams&);
+// The form boxAcross runs, to call many times.
+BoxAcrossKernel boxAcrossKernel();
 // The running sums at position 0 as the row kernels start them; rows holds
 // the rows at positions 0 .. r - 1 (clamped to the line).
 void initAcross(const float* const* rows, float* acc, int n, const GaussBoxParams::AxisParams& axis);

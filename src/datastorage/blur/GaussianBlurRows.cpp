@@ -312,17 +312,27 @@ __attribute__((target("avx"))) void initAcrossAVX(const float* const* rows, floa
     avx::initAcross(rows, acc, n, axis);
 }
 
-void boxAcross(const float* p1, const float* p2, const float* p3, const float* p4, float* acc, float* out, int n,
-               const GaussBoxParams::AxisParams& axis)
+void boxAcrossSSE(const float* p1, const float* p2, const float* p3, const float* p4, float* acc, float* out, int n,
+                  const GaussBoxParams::AxisParams& axis)
+{
+    sse::boxAcross(p1, p2, p3, p4, acc, out, n, axis);
+}
+
+BoxAcrossKernel boxAcrossKernel()
 {
     // The 512-bit form gains nothing on rows that stream through the cache.
     const int level = boxBlurRowsLevel();
     if (level >= Testing::BoxRowsAvx)
-        boxAcrossAVX(p1, p2, p3, p4, acc, out, n, axis);
-    else if (level == Testing::BoxRowsSse)
-        sse::boxAcross(p1, p2, p3, p4, acc, out, n, axis);
-    else
-        scalarAcross(p1, p2, p3, p4, acc, out, n, axis);
+        return &boxAcrossAVX;
+    if (level == Testing::BoxRowsSse)
+        return &boxAcrossSSE;
+    return &scalarAcross;
+}
+
+void boxAcross(const float* p1, const float* p2, const float* p3, const float* p4, float* acc, float* out, int n,
+               const GaussBoxParams::AxisParams& axis)
+{
+    boxAcrossKernel()(p1, p2, p3, p4, acc, out, n, axis);
 }
 
 void initAcross(const float* const* rows, float* acc, int n, const GaussBoxParams::AxisParams& axis)

@@ -627,10 +627,11 @@ void directWorkEqualsWorkChannel(uint32_t seed)
             const int w = std::uniform_int_distribution<int>(65, 333)(rng) | 1;
             const int h = std::uniform_int_distribution<int>(65, 333)(rng) | 1;
             const Image<T> img = edgePicture<T>(w, h, kind, rng);
-            // Every third round a sub-rectangle at odd offsets, every fifth
-            // in place.
-            const IRect rect = round % 3 == 1 ? IRect(3 + round, 1 + 2 * round, w - 5, h - 7) : IRect(0, 0, w, h);
-            const bool inPlace = round % 5 == 4;
+            // Sub-rectangles at odd offsets and in-place blurs for every
+            // kind of picture.
+            const int variant = (round / 3 + kind) % 3;
+            const IRect rect = variant == 1 ? IRect(3 + round, 1 + 2 * round, w - 5, h - 7) : IRect(0, 0, w, h);
+            const bool inPlace = variant == 2;
             const bool clampToRange = round % 2 == 0;
             const DataChannel src = toChannel(img);
             DataChannel want = toChannel(img);

@@ -12,6 +12,11 @@
 // transposed. The first pass (along y) fills a float work channel that holds
 // the area turned on its side, the second (along x) runs down the strips of
 // the work channel and lands in the destination in the source orientation.
+// gaussianBlur without a progress keeps that work as the second pass's own
+// line buffers instead of a channel; on one thread, with no uniform source
+// tile, its first pass runs across whole rows in rings of rows and hands
+// each tile row to the second pass as soon as it is done. Every path gives
+// the same samples bit for bit.
 // Uniform tiles are carried through as single values where the result is
 // known to be uniform, and become shared uniform tiles of the output.
 

@@ -660,3 +660,73 @@ TEST(BlurStrips, DirectWorkEqualsWorkChannel)
     directWorkEqualsWorkChannel<uint16_t>(302);
     directWorkEqualsWorkChannel<float>(303);
 }
+
+// The row forms of the streamed first pass at every level against the
+// recurrence written out, on rows of 0, full scale, NaN and the infinities
+// among noise, at odd lengths and offsets.
+TEST(BlurStrips, AcrossRowsEqualScalarRecurrence)
+{
+    std::mt19937 rng(401);
+    std::uniform_real_distribution<float> unit(-2.0f, 300.0f);
+    std::uniform_int_distribution<int> pick(0, 11);
+    const float specials[] = {0.0f, 255.0f, 65535.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              -0.0f};
+    auto edgeRow = [&](std::vector<float>& row) {
+        for (float& v : row) {
+            const int p = pick(rng);
+            v = p < 8 ? specials[p] : unit(rng);
+        }
+    };
+    const int levels[] = {Testing::BoxRowsScalar, Testing::BoxRowsSse, Testing::BoxRowsAvx};
+    for (float sigma : {0.0f, 0.7f, 2.0f, 9.0f, 30.0f}) {
+        const Axis axis = GaussBoxParams::axis(3, sigma);
+        for (int n : {1, 3, 4, 7, 8, 13, 31, 64, 77, 203}) {
+            for (int offset : {0, 1, 3}) {
+                std::vector<std::vector<float>> rows(size_t(axis.radius) + 4, std::vector<float>(size_t(n + offset)));
+                for (auto& row : rows)
+                    edgeRow(row);
+                std::vector<float> acc0(size_t(n + offset));
+                edgeRow(acc0);
+                // The recurrence and the start sums, operation by operation.
+                const float a = axis.innerDelta, b = axis.outerWeight, c = axis.innerWeight;
+                const float* p[4] = {rows[0].data() + offset, rows[1].data() + offset, rows[2].data() + offset,
+                                     rows[3].data() + offset};
+                std::vector<float> wantStep(static_cast<size_t>(n)), wantInit(static_cast<size_t>(n));
+                std::vector<const float*> initRows;
+                for (int u = 0; u < axis.radius; ++u)
+                    initRows.push_back(rows[size_t(u)].data() + offset);
+                for (int k = 0; k < n; ++k) {
+                    wantStep[size_t(k)] = (p[0][k] - p[1][k]) * a + ((p[2][k] - p[3][k]) * b + acc0[size_t(k + offset)]);
+                    float sum = 0.0f;
+                    for (int j = 0; j < axis.radius - 1; ++j)
+                        sum += initRows[size_t(j)][k];
+                    wantInit[size_t(k)] = ((float(axis.radius) * c + b) * initRows[0][k] + c * sum) +
+                                          b * initRows[size_t(axis.radius - 1)][k];
+                }
+                for (int level : levels) {
+                    if (level > boxBlurRowsLevel())
+                        continue;
+                    const RowsLimit limit(level);
+                    SCOPED_TRACE(testing::Message() << "level " << level << " sigma " << sigma << " n " << n
+                                                    << " offset " << offset);
+                    std::vector<float> acc = acc0, out(size_t(n + offset), -7.0f);
+                    boxAcross(p[0], p[1], p[2], p[3], acc.data() + offset, out.data() + offset, n, axis);
+                    std::vector<float> accOnly = acc0;
+                    boxAcross(p[0], p[1], p[2], p[3], accOnly.data() + offset, nullptr, n, axis);
+                    std::vector<float> init(size_t(n + offset), -7.0f);
+                    initAcross(initRows.data(), init.data() + offset, n, axis);
+                    for (int k = 0; k < n; ++k) {
+                        const size_t at = size_t(k + offset);
+                        ASSERT_TRUE(sameBits(out[at], wantStep[size_t(k)])) << "step at " << k;
+                        ASSERT_TRUE(sameBits(acc[at], wantStep[size_t(k)])) << "sums at " << k;
+                        ASSERT_TRUE(sameBits(accOnly[at], wantStep[size_t(k)])) << "sums alone at " << k;
+                        ASSERT_TRUE(sameBits(init[at], wantInit[size_t(k)])) << "start at " << k;
+                    }
+                    for (int k = 0; k < offset; ++k)
+                        ASSERT_EQ(out[size_t(k)], -7.0f) << "written before the row";
+                }
+            }
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
@@ -30,6 +31,9 @@ using AxisParams = GaussBoxParams::AxisParams;
 
 constexpr int kStripWidth = TileSize;
 constexpr size_t kTileFloats = size_t(TileSize) * TileSize;
+// Floats between the two line buffers' offsets within a page (see
+// BlurBuffers), and of the direct work's.
+constexpr size_t kLineSkew = 528;
 // Box passes that may run interleaved, each with its own 64 running sums.
 constexpr int kPipelinedPasses = 4;
 
@@ -306,38 +310,17 @@ void readTileRows(const DataChannel& source, const DataChannel* alphaIn, const I
             std::fill(dst + size_t(y) * kStripWidth + w, dst + size_t(y) * kStripWidth + mPad, 0.0f);
 }
 
-// Classifies the strip's tiles (marked, settled, idle and their values).
-template <class In, class T>
-void classifyStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBuffers<T>& buf, const Strip& s,
-                   const AxisParams& axis)
+// Classifies the strip's tiles (marked, settled, idle and their values);
+// uniformAt(k, x) tells whether strip tile k holds one value, and which.
+template <class T, class F>
+void classifyTiles(BlurBuffers<T>& buf, const Strip& s, const AxisParams& axis, F&& uniformAt)
 {
-    const int tilesX = source.tilesX();
     bool prevMarked = false;
     bool any = false;
     float lastValue = 0.0f;
     for (int k = 0; k < s.tiles; ++k) {
-        const int slot = (s.gy0 + k) * tilesX + s.column;
-        bool candidate = false;
         float x = 0.0f;
-        if (!alphaIn) {
-            if (source.isTileUniform(slot)) {
-                In v{};
-                source.tileValue(slot, &v);
-                x = float(v);
-                candidate = true;
-            }
-        } else if (alphaIn->isTileUniform(slot)) {
-            In a{};
-            alphaIn->tileValue(slot, &a);
-            if (a == In(0)) {
-                candidate = true; // nothing of the tile counts
-            } else if (source.isTileUniform(slot)) {
-                In v{};
-                source.tileValue(slot, &v);
-                x = weighted(v, a);
-                candidate = true;
-            }
-        }
+        const bool candidate = uniformAt(k, x);
         // A change of value always leaves an unmarked tile between two runs.
         const bool mark = candidate && (!prevMarked || std::fabs(x - lastValue) <= 1e-6f);
         buf.marked[size_t(k)] = mark ? 1 : 0;
@@ -358,6 +341,38 @@ void classifyStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBu
     // the result is that value. Idle: no computed position reads its rows.
     erodeTileBits(buf.settled.data(), buf.marked.data(), s.tiles, axis.totalReachTiles);
     erodeTileBits(buf.idle.data(), buf.settled.data(), s.tiles, axis.reachTiles);
+}
+
+// classifyTiles over the source's tiles (weighted by alphaIn).
+template <class In, class T>
+void classifyStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBuffers<T>& buf, const Strip& s,
+                   const AxisParams& axis)
+{
+    const int tilesX = source.tilesX();
+    classifyTiles(buf, s, axis, [&](int k, float& x) {
+        const int slot = (s.gy0 + k) * tilesX + s.column;
+        bool candidate = false;
+        if (!alphaIn) {
+            if (source.isTileUniform(slot)) {
+                In v{};
+                source.tileValue(slot, &v);
+                x = float(v);
+                candidate = true;
+            }
+        } else if (alphaIn->isTileUniform(slot)) {
+            In a{};
+            alphaIn->tileValue(slot, &a);
+            if (a == In(0)) {
+                candidate = true; // nothing of the tile counts
+            } else if (source.isTileUniform(slot)) {
+                In v{};
+                source.tileValue(slot, &v);
+                x = weighted(v, a);
+                candidate = true;
+            }
+        }
+        return candidate;
+    });
 }
 
 // Reads the strip tiles [k0, k1) that have to be computed into line buffer 0
@@ -567,8 +582,9 @@ void BlurBuffers<T>::AlignedFree::operator()(void* p) const noexcept
 template <class T>
 typename BlurBuffers<T>::Block BlurBuffers<T>::allocate(size_t bytes)
 {
-    bytes = (bytes + 15) & ~size_t(15);
-    void* p = std::aligned_alloc(16, bytes);
+    // Whole cache lines: no 32-byte load of a row straddles two.
+    bytes = (bytes + 63) & ~size_t(63);
+    void* p = std::aligned_alloc(64, bytes);
     if (!p)
         throw std::bad_alloc();
     return Block(p);
@@ -582,8 +598,11 @@ BlurBuffers<T>::BlurBuffers(const ISize& clipSize, const IRect& tileRange)
     // Whole 64 x 64 blocks: the last box pass fills each strip tile's block.
     const size_t elements = size_t(kStripWidth) * ((size_t(lineLength_) + TileMask) & ~size_t(TileMask));
     for (int i = 0; i < 2; ++i) {
-        blocks_[i] = allocate(elements * sizeof(float));
-        line[i] = static_cast<float*>(blocks_[i].get());
+        // The box passes load rows of one buffer while they store rows of
+        // the other: buffers at the same offset within a page would make
+        // those loads wait on unrelated stores (4 KB aliasing).
+        blocks_[i] = allocate((elements + kLineSkew) * sizeof(float));
+        line[i] = static_cast<float*>(blocks_[i].get()) + (i ? kLineSkew : 0);
     }
     if constexpr (!std::is_same_v<T, float>) {
         for (int i = 0; i < 2; ++i) {
@@ -656,15 +675,117 @@ void Testing::passByPass(bool on)
 
 namespace {
 
+struct FreeFloats {
+    void operator()(float* p) const noexcept { std::free(p); }
+};
+using FloatBlock = std::unique_ptr<float, FreeFloats>;
+
+// The direct work of the last blur, kept for the next one: a block this
+// large comes straight from the system, and every call would otherwise
+// fault in and clear all of its pages anew (the work channel's tiles, being
+// small, came back from the heap). One block is kept, up to kKeptWorkBytes.
+constexpr size_t kKeptWorkBytes = size_t(512) << 20;
+std::mutex g_keptWorkMutex;
+FloatBlock g_keptWork;
+size_t g_keptWorkBytes = 0;
+
+FloatBlock takeWork(size_t bytes)
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_keptWorkMutex);
+        if (g_keptWork && g_keptWorkBytes >= bytes) {
+            g_keptWorkBytes = 0;
+            return std::move(g_keptWork);
+        }
+    }
+    FloatBlock b(static_cast<float*>(std::aligned_alloc(64, bytes)));
+    if (!b)
+        throw std::bad_alloc();
+    return b;
+}
+
+void keepWork(FloatBlock b, size_t bytes)
+{
+    if (!b || bytes > kKeptWorkBytes)
+        return;
+    FloatBlock dropped;
+    const std::lock_guard<std::mutex> lock(g_keptWorkMutex);
+    if (bytes > g_keptWorkBytes) {
+        dropped = std::move(g_keptWork); // freed after the lock is released
+        g_keptWork = std::move(b);
+        g_keptWorkBytes = bytes;
+    }
+}
+
+// The result of the first pass kept as the second pass's own line buffers
+// rather than in a float channel, so that neither pass copies it: strip q of
+// the second pass (tile row q of the source area) starts at
+// data + q * stripFloats in the strip layout (position p, column k at
+// 64 p + k), where the first pass's last box pass stores it transposed, and
+// the second pass runs its box passes in place there. uniform and values
+// record for strip q, tile t (index q * blocks + t) what the float channel's
+// end-of-write check would have found: whether the block's valid part holds
+// one value bit for bit, and which; the second pass classifies its tiles from
+// them as it would over the channel.
+struct DirectWork {
+    // held: the strips kept at once (strip q lives in place q % held); all
+    // of them by default.
+    DirectWork(int strips, int tiles, int held = 0)
+        : stripFloats(size_t(tiles) * kTileFloats), held(held > 0 ? held : std::max(strips, 1)),
+          bytes(((std::max<size_t>(stripFloats * size_t(this->held), 1) * sizeof(float)) + 63) & ~size_t(63)),
+          data(takeWork(bytes)), blocks(tiles), uniform(size_t(strips) * size_t(tiles), 0), values(uniform.size(), 0.0f)
+    {
+    }
+    ~DirectWork() { keepWork(std::move(data), bytes); }
+    DirectWork(const DirectWork&) = delete;
+    DirectWork& operator=(const DirectWork&) = delete;
+
+    float* strip(int q) const { return data.get() + size_t(q % held) * stripFloats; }
+
+    size_t stripFloats = 0;
+    int held = 1;
+    size_t bytes = 0;
+    FloatBlock data;
+    int blocks = 0;
+    std::vector<uint8_t> uniform;
+    std::vector<float> values;
+};
+
+// How a pass meets a DirectWork: not at all, as the first pass that fills
+// it (the target channel is not used), or as the second pass that reads it
+// (the source channel gives only its type and size).
+enum class Direct { None, Fill, Read };
+
+// Whether the valid part (rows positions, cols columns) of a block of 64 x
+// 64 floats holds one value, compared bit for bit as the channel's
+// end-of-write check compares the tile's.
+bool blockUniform(const float* block, int rows, int cols)
+{
+    for (int y = 0; y < rows; ++y) {
+        const float* row = block + size_t(y) * kStripWidth;
+        if (y > 0 && std::memcmp(row, block, sizeof(float)) != 0)
+            return false;
+        if (cols > 1 && std::memcmp(row + 1, row, sizeof(float) * size_t(cols - 1)) != 0)
+            return false;
+    }
+    return true;
+}
+
 // blurPass; keepOrder runs the strips one after another when a progress is
 // given, so that a cancel leaves exactly the strips counted so far written.
 template <class In, class Out, class T>
 void stripPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
                const DataChannel* alphaOut, const AxisParams& axis, BlurBuffers<T>& buffers, const IRect& region,
                const IRect& bounds, const IRect& window, const IPoint& offset, ProgressData* progress,
-               bool clampToRange, bool keepOrder)
+               bool clampToRange, bool keepOrder, DirectWork* direct = nullptr, Direct mode = Direct::None)
 {
-    if (source.type() != channelTypeOf<In>() || target.type() != channelTypeOf<Out>())
+    if (!direct)
+        mode = Direct::None;
+    if ((mode == Direct::None && (source.type() != channelTypeOf<In>() || target.type() != channelTypeOf<Out>())) ||
+        (mode == Direct::Fill && (source.type() != channelTypeOf<In>() || !std::is_same_v<Out, float> || alphaOut ||
+                                  progress)) ||
+        (mode == Direct::Read && (!std::is_same_v<In, float> || target.type() != channelTypeOf<Out>() || alphaIn ||
+                                  progress)))
         invalid("blurPass: channel types do not match the pass");
     if (alphaIn && (alphaIn->type() != channelTypeOf<In>() || !sameSize(*alphaIn, source)))
         invalid("blurPass: alphaIn must have the source's type and size");
@@ -672,7 +793,7 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
         invalid("blurPass: alphaOut must be a float channel of the target's size");
     if ((offset.x & TileMask) || (offset.y & TileMask) || (bounds.left & TileMask) || (bounds.top & TileMask))
         invalid("blurPass: offsets and the bounds' origin must lie on tile boundaries");
-    if (!inside(bounds, channelRect(source)) || !inside(region, bounds))
+    if ((mode != Direct::Read && !inside(bounds, channelRect(source))) || !inside(region, bounds))
         invalid("blurPass: region must lie inside bounds, bounds inside the source");
 
     ProgressStage stage(progress);
@@ -716,7 +837,54 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
         s.length = std::min(range.bottom * kStripWidth, bounds.bottom) - s.y0;
         s.tiles = tiles;
 
-        classifyStrip<In>(source, alphaIn, b, s, axis);
+        if (mode == Direct::Read) {
+            const size_t first = size_t(c) * size_t(direct->blocks);
+            classifyTiles(b, s, axis, [&](int k, float& x) {
+                if (!direct->uniform[first + size_t(k)])
+                    return false;
+                x = direct->values[first + size_t(k)];
+                return true;
+            });
+        } else {
+            classifyStrip<In>(source, alphaIn, b, s, axis);
+        }
+        // Reading the direct work, the strip's box passes run in its place.
+        float* const ownLine = b.line[0];
+        struct Restore {
+            float*& line;
+            float* own;
+            ~Restore() { line = own; }
+        } restore{b.line[0], ownLine};
+        if (mode == Direct::Read)
+            b.line[0] = direct->strip(c);
+        auto readTiles = [&](int k0, int k1) {
+            if (mode != Direct::Read)
+                readStripTiles<In>(source, alphaIn, b, s, k0, k1);
+        };
+        // The strip's results for tiles [k0, k1) go out.
+        auto writeTiles = [&](int k0, int k1) {
+            if (mode != Direct::Fill) {
+                writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, k0, k1);
+                return;
+            }
+            // Block k of the second pass's strip t (its tile row k, strip
+            // tile t) holds this strip's tile k; settled tiles were not
+            // computed and take their value.
+            const int t = c - range.left;
+            for (int k = k0; k < k1; ++k) {
+                float* block = direct->strip(k) + size_t(t) * kTileFloats;
+                const size_t at = size_t(k) * size_t(direct->blocks) + size_t(t);
+                if (b.settled[size_t(k)]) {
+                    std::fill_n(block, kTileFloats, b.tileValues[size_t(k)]);
+                    direct->uniform[at] = 1;
+                    direct->values[at] = b.tileValues[size_t(k)];
+                    continue;
+                }
+                const bool one = blockUniform(block, s.m, std::min(kStripWidth, s.length - k * kStripWidth));
+                direct->uniform[at] = one ? 1 : 0;
+                direct->values[at] = one ? block[0] : 0.0f;
+            }
+        };
 
         // Box pass j over strip tile k, with pass j's own running sums.
         bool started[kPipelinedPasses] = {};
@@ -736,13 +904,17 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
             // the tile's own block: column j, position i at
             // 4096 k + 64 j + i - 64 k (a compact 16 KB, not 64 rows a whole
             // strip apart).
-            float* o = last ? out + size_t(k) * (kTileFloats - kStripWidth) : out;
+            float* o = out;
+            if (last)
+                o = mode == Direct::Fill ? direct->strip(k) + size_t(c - range.left) * kTileFloats -
+                                               size_t(k) * kStripWidth
+                                         : out + size_t(k) * (kTileFloats - kStripWidth);
             kernel(in, o, acc, axis, k, s.length, s.m, !begun, last, kStripWidth);
             begun = true;
         };
 
         if (!pipelined) {
-            readStripTiles<In>(source, alphaIn, b, s, 0, tiles);
+            readTiles(0, tiles);
             for (int j = 0; j < passes; ++j) {
                 bool begun = false;
                 for (int k = 0; k < tiles; ++k) {
@@ -751,7 +923,7 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
                         return false;
                 }
             }
-            writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, 0, tiles);
+            writeTiles(0, tiles);
             return true;
         }
 
@@ -766,7 +938,7 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
         for (int step = 0; step < tiles + passes - 1; ++step) {
             const int want = std::min(step + 2, tiles);
             if (want > read) {
-                readStripTiles<In>(source, alphaIn, b, s, read, want);
+                readTiles(read, want);
                 read = want;
             }
             for (int j = std::max(0, step - tiles + 1); j < passes && j <= step; ++j) {
@@ -775,11 +947,11 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
                 if (!afterTile())
                     return false;
                 if (j == passes - 1 && streamWrites)
-                    writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, k, k + 1);
+                    writeTiles(k, k + 1);
             }
         }
         if (!streamWrites)
-            writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange, 0, tiles);
+            writeTiles(0, tiles);
         return true;
     };
 
@@ -848,6 +1020,189 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
     }, 1, runnableCpus());
     if (progress && !stop.load())
         forwardSteps();
+}
+
+// Four rows of n floats into a strip of the second pass: row u, column x
+// goes to dst[64 x + u] (a 4 x 4 transposition per four columns).
+void storeFourTransposed(const float* const (&rows)[4], float* dst, int n)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        __m128 v0 = _mm_loadu_ps(rows[0] + x), v1 = _mm_loadu_ps(rows[1] + x);
+        __m128 v2 = _mm_loadu_ps(rows[2] + x), v3 = _mm_loadu_ps(rows[3] + x);
+        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+        float* d = dst + size_t(x) * kStripWidth;
+        _mm_storeu_ps(d, v0);
+        _mm_storeu_ps(d + kStripWidth, v1);
+        _mm_storeu_ps(d + 2 * kStripWidth, v2);
+        _mm_storeu_ps(d + 3 * kStripWidth, v3);
+    }
+    for (; x < n; ++x)
+        for (int u = 0; u < 4; ++u)
+            dst[size_t(x) * kStripWidth + size_t(u)] = rows[u][x];
+}
+
+// Whether streamBlur gives what the two strip passes give: on one thread
+// (the strips would otherwise run side by side), with no uniform source
+// tile in the area (every strip's running sums then start at its first
+// position and run down all of it, so all strips can run as one row) and
+// radii whose rows fit a small ring.
+template <class T>
+bool canStream(const DataChannel& src, const GaussBoxParams& params, const IRect& range)
+{
+    if (MT::hardwareThreads() > 1 && runnableCpus() > 1)
+        return false;
+    if (params.y.radius + 1 >= kStripWidth || params.y.passes < 1 || params.y.passes > kPipelinedPasses)
+        return false;
+    for (int ty = range.top; ty < range.bottom; ++ty)
+        for (int tx = range.left; tx < range.right; ++tx)
+            if (src.isTileUniform(ty * src.tilesX() + tx))
+                return false;
+    return true;
+}
+
+// The two passes of blurPasses on one thread, with the work in the cache:
+// the first pass (along y) runs across whole rows of the area, row after
+// row, its box passes one behind the other in rings of rows, and leaves its
+// last pass four rows at a time in the second pass's strip of the current
+// tile row (DirectWork holding one strip); as soon as a tile row is done the
+// second pass runs over that strip. Each sample goes through the operations
+// of the strip passes in their order (boxAcross, initAcross), so the result
+// is the same bit for bit; canStream tells when it applies.
+template <class T>
+void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& params, BlurBuffers<T>& buffers,
+                const IRect& range, const IRect& clip, const IRect& out, bool clampToRange)
+{
+    const AxisParams& axis = params.y;
+    const int r = axis.radius;
+    const int passes = std::max(axis.passes, 1);
+    const int ox = range.left * TileSize, oy = range.top * TileSize;
+    const int length = std::min(range.bottom * TileSize, clip.bottom) - oy; // rows
+    const int width = std::min(range.right * TileSize, clip.right) - ox;    // columns
+    const int last = length - 1;
+    const int lag = r + 1; // each pass runs this many rows behind its input
+    int ring = 8;
+    while (ring < 2 * r + 4)
+        ring *= 2;
+    const size_t rowFloats = (size_t(width) + 15) & ~size_t(15);
+    // rings[0]: the source rows; rings[j]: pass j - 1's rows; then the
+    // running sums of every pass and the last pass's four rows.
+    std::vector<float> store(rowFloats * (size_t(ring) * size_t(passes) + size_t(passes) + 4));
+    auto ringRow = [&](int j, int p) { return store.data() + (size_t(j) * size_t(ring) + size_t(p & (ring - 1))) * rowFloats; };
+    float* sums = store.data() + size_t(ring) * size_t(passes) * rowFloats;
+    float* four = sums + size_t(passes) * rowFloats;
+
+    DirectWork direct(range.height(), range.width(), 1);
+    const IRect workWindow(0, 0, length, width);
+    const int columns = range.width();
+    // The tiles of the current tile row, and of the next one: a row takes
+    // one cache line from each tile of its tile row, more lines at once
+    // than the processor's prefetchers follow, so the rows two ahead are
+    // asked for while the current one is widened.
+    std::vector<DataChannel::TileReadOnly> cursors, ahead;
+    cursors.reserve(size_t(columns));
+    ahead.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        cursors.emplace_back(&src, -1);
+        ahead.emplace_back(&src, -1);
+    }
+    constexpr int kPrefetchRows = 2;
+
+    auto clampRow = [last](int p) { return p < 0 ? 0 : (p > last ? last : p); };
+    // The strip of tile row q is complete: its blocks' uniformity, then the
+    // second pass over it.
+    auto finishStrip = [&](int q) {
+        float* strip = direct.strip(q);
+        const int cols = std::min(kStripWidth, length - q * kStripWidth);
+        for (int t = 0; t < columns; ++t) {
+            const float* block = strip + size_t(t) * kTileFloats;
+            const bool one = blockUniform(block, std::min(kStripWidth, width - t * kStripWidth), cols);
+            const size_t at = size_t(q) * size_t(direct.blocks) + size_t(t);
+            direct.uniform[at] = one ? 1 : 0;
+            direct.values[at] = one ? block[0] : 0.0f;
+        }
+        const IRect region(std::max(out.top - oy, q * kStripWidth), 0,
+                           std::min(out.bottom - oy, q * kStripWidth + kStripWidth), width);
+        if (!region.isEmpty())
+            stripPass<float, T, T>(src, dst, nullptr, nullptr, params.x, buffers, region, workWindow, out,
+                                   IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
+    };
+
+    // Steps [s0, s1) (source row `step` in, each pass one lag further
+    // back) over the tile columns [c0, c1): the columns are independent, so
+    // a band of steps runs block after block of columns, each block's rows
+    // staying in the cache from one step to the next.
+    const BoxAcrossKernel across = boxAcrossKernel();
+    auto runSteps = [&](int s0, int s1, int c0, int c1) {
+        const int col0 = c0 * kStripWidth;
+        const int n = std::min(c1 * kStripWidth, width) - col0;
+        const float* initRows[kStripWidth];
+        for (int step = s0; step < s1; ++step) {
+            if (step <= last) {
+                // Source row `step`, widened from the tiles of its tile row.
+                const int y = oy + step;
+                float* row = ringRow(0, step);
+                const int py = y + kPrefetchRows;
+                const bool nextTileRow = (py >> TileShift) != (y >> TileShift);
+                const bool prefetch = step + kPrefetchRows <= last;
+                for (int c = c0; c < c1; ++c) {
+                    if ((step & TileMask) == 0) {
+                        cursors[size_t(c)].switchTo((y >> TileShift) * src.tilesX() + range.left + c);
+                        if (step + kStripWidth <= last)
+                            ahead[size_t(c)].switchTo(((y >> TileShift) + 1) * src.tilesX() + range.left + c);
+                    }
+                    if (prefetch) {
+                        const T* p = (nextTileRow ? ahead : cursors)[size_t(c)].template dataAs<T>();
+                        const char* line = reinterpret_cast<const char*>(p + size_t(py & TileMask) * TileSize);
+                        for (size_t l = 0; l < sizeof(T); ++l)
+                            _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+                    }
+                    const T* s = cursors[size_t(c)].template dataAs<T>() + size_t(y & TileMask) * TileSize;
+                    const int m = std::min(kStripWidth, width - c * kStripWidth);
+                    if constexpr (std::is_same_v<T, float>)
+                        std::memcpy(row + c * kStripWidth, s, size_t(m) * sizeof(float));
+                    else
+                        widenRow<T>(s, nullptr, row + c * kStripWidth, m);
+                }
+            }
+            for (int j = 0; j < passes; ++j) {
+                const int i = step - (j + 1) * lag;
+                if (i < 0 || i > last)
+                    continue;
+                float* acc = sums + size_t(j) * rowFloats + col0;
+                if (i == 0) {
+                    for (int u = 0; u < r; ++u)
+                        initRows[u] = ringRow(j, clampRow(u)) + col0;
+                    initAcross(initRows, acc, n, axis);
+                }
+                const bool final = j == passes - 1;
+                float* o = (final ? four + size_t(i & 3) * rowFloats : ringRow(j + 1, i)) + col0;
+                across(ringRow(j, clampRow(i + r - 1)) + col0, ringRow(j, clampRow(i - r)) + col0,
+                          ringRow(j, clampRow(i + r)) + col0, ringRow(j, clampRow(i - r - 1)) + col0, acc, o, n,
+                          axis);
+                if (!final || ((i & 3) != 3 && i != last))
+                    continue;
+                // Four rows (the last group repeats its last row) into the strip.
+                const int g = i & ~3;
+                const float* rows[4];
+                for (int u = 0; u < 4; ++u)
+                    rows[u] = four + size_t(std::min(g + u, i) & 3) * rowFloats + col0;
+                storeFourTransposed(rows, direct.strip(g >> TileShift) + size_t(col0) * kStripWidth + (g & TileMask),
+                                    n);
+            }
+        }
+    };
+
+    // A band ends with the step at which the last pass finishes a tile row.
+    constexpr int kBlockTiles = 4;
+    int begin = 0;
+    for (int q = 0; q * kStripWidth <= last; ++q) {
+        const int end = std::min(q * kStripWidth + TileMask, last) + passes * lag + 1;
+        for (int c0 = 0; c0 < columns; c0 += kBlockTiles)
+            runSteps(begin, end, c0, std::min(c0 + kBlockTiles, columns));
+        finishStrip(q);
+        begin = end;
+    }
 }
 
 } // namespace
@@ -949,10 +1304,34 @@ void gaussianBlur(const DataChannel& src, DataChannel& dst, const float sigma[2]
 
     GaussBoxParams params;
     params.init(3, sx, sy);
-    const IRect range = blurTileRange(blurSourceArea(params, out, c));
-    DataChannel work(blurWorkSize(range, c), ChannelType_Float);
+    const IRect v = blurSourceArea(params, out, c);
+    const IRect range = blurTileRange(v);
     BlurBuffers<T> buffers(c.size(), range);
-    blurPasses<T>(src, dst, nullptr, nullptr, work, params, buffers, out, c, progress, clampToRange);
+    if (progress) {
+        // The passes through a work channel count their steps and may stop
+        // between strips.
+        DataChannel work(blurWorkSize(range, c), ChannelType_Float);
+        blurPasses<T>(src, dst, nullptr, nullptr, work, params, buffers, out, c, progress, clampToRange);
+        return;
+    }
+
+    if (canStream<T>(src, params, range)) {
+        streamBlur<T>(src, dst, params, buffers, range, c, out, clampToRange);
+        return;
+    }
+    // The passes of blurPasses with the work held as the second pass's line
+    // buffers (DirectWork): the same operations on the same values, without
+    // copying the work into a channel and back. The geometry is blurPasses'.
+    const int ox = tileFloor(v.left), oy = tileFloor(v.top);
+    const int workW = std::min(range.bottom * TileSize, c.bottom) - oy;
+    const int workH = std::min(range.right * TileSize, c.right) - ox;
+    DirectWork direct(range.height(), range.width());
+    const IRect workWindow(0, 0, workW, workH);
+    stripPass<T, float, T>(src, dst, nullptr, nullptr, params.y, buffers, v, c, workWindow, IPoint(ox, oy), nullptr,
+                           false, false, &direct, Direct::Fill);
+    const IRect workRegion(out.top - oy, 0, out.bottom - oy, workH);
+    stripPass<float, T, T>(src, dst, nullptr, nullptr, params.x, buffers, workRegion, workWindow, out,
+                           IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
 }
 
 // ---- Instantiations ---------------------------------------------------------------

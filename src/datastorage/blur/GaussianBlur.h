@@ -12,6 +12,11 @@
 // transposed. The first pass (along y) fills a float work channel that holds
 // the area turned on its side, the second (along x) runs down the strips of
 // the work channel and lands in the destination in the source orientation.
+// gaussianBlur without a progress keeps that work as the second pass's own
+// line buffers instead of a channel; on one thread, with no uniform source
+// tile, its first pass runs across whole rows in rings of rows and hands
+// each tile row to the second pass as soon as it is done. Every path gives
+// the same samples bit for bit.
 // Uniform tiles are carried through as single values where the result is
 // known to be uniform, and become shared uniform tiles of the output.
 
@@ -200,6 +205,22 @@ void boxBlurRowsAVX(const float* in, float* out, float* accumulators, const Gaus
                     int tile, int length, int columns, bool initAccumulators, bool transposed, int stride);
 void boxBlurRowsAVX512(const float* in, float* out, float* accumulators, const GaussBoxParams::AxisParams& axis,
                        int tile, int length, int columns, bool initAccumulators, bool transposed, int stride);
+
+// One position of one box pass across n columns that lie side by side
+// (rows of the area rather than strips of 64): for each column k,
+// v = (p1[k] - p2[k]) x innerDelta + ((p3[k] - p4[k]) x outerWeight + acc[k])
+// goes to acc[k] and, unless out is null, to out[k], exactly as the row
+// kernels compute it; p1 .. p4 hold the positions i + r - 1, i - r, i + r
+// and i - r - 1. In the widest form up to AVX that boxBlurRowsLevel allows.
+void boxAcross(const float* p1, const float* p2, const float* p3, const float* p4, float* acc, float* out, int n,
+               const GaussBoxParams::AxisParams& axis);
+using BoxAcrossKernel = void (*)(const float*, const float*, const float*, const float*, float*, float*, int,
+                                 const GaussBoxParams::AxisParams&);
+// The form boxAcross runs, to call many times.
+BoxAcrossKernel boxAcrossKernel();
+// The running sums at position 0 as the row kernels start them; rows holds
+// the rows at positions 0 .. r - 1 (clamped to the line).
+void initAcross(const float* const* rows, float* acc, int n, const GaussBoxParams::AxisParams& axis);
 
 using BoxRowsKernel = void (*)(const float*, float*, float*, const GaussBoxParams::AxisParams&, int, int, int, bool,
                                bool, int);

@@ -107,6 +107,31 @@ void boxBlurRows(const float* in, float* out, float* acc, const GaussBoxParams::
 
 namespace {
 
+void scalarAcross(const float* p1, const float* p2, const float* p3, const float* p4, float* acc, float* out, int n,
+                  const GaussBoxParams::AxisParams& axis)
+{
+    const float a = axis.innerDelta, b = axis.outerWeight;
+    for (int k = 0; k < n; ++k) {
+        const float v = (p1[k] - p2[k]) * a + ((p3[k] - p4[k]) * b + acc[k]);
+        acc[k] = v;
+        if (out)
+            out[k] = v;
+    }
+}
+
+void scalarInitAcross(const float* const* rows, float* acc, int n, const GaussBoxParams::AxisParams& axis)
+{
+    const int r = axis.radius;
+    const float b = axis.outerWeight, c = axis.innerWeight;
+    const float first = float(r) * c + b;
+    for (int k = 0; k < n; ++k) {
+        float sum = 0.0f;
+        for (int j = 0; j < r - 1; ++j)
+            sum += rows[j][k];
+        acc[k] = (first * rows[0][k] + c * sum) + b * rows[r - 1][k];
+    }
+}
+
 // 128-bit operations: four columns.
 struct Sse {
     using Reg = __m128;
@@ -273,6 +298,52 @@ __attribute__((target("avx512f"))) void boxBlurRowsAVX512(const float* in, float
                                                           bool transposed, int stride)
 {
     avx512::boxRows(in, out, acc, axis, tile, length, columns, initAccumulators, transposed, stride);
+}
+
+__attribute__((target("avx"))) void boxAcrossAVX(const float* p1, const float* p2, const float* p3, const float* p4,
+                                                 float* acc, float* out, int n, const GaussBoxParams::AxisParams& axis)
+{
+    avx::boxAcross(p1, p2, p3, p4, acc, out, n, axis);
+}
+
+__attribute__((target("avx"))) void initAcrossAVX(const float* const* rows, float* acc, int n,
+                                                  const GaussBoxParams::AxisParams& axis)
+{
+    avx::initAcross(rows, acc, n, axis);
+}
+
+void boxAcrossSSE(const float* p1, const float* p2, const float* p3, const float* p4, float* acc, float* out, int n,
+                  const GaussBoxParams::AxisParams& axis)
+{
+    sse::boxAcross(p1, p2, p3, p4, acc, out, n, axis);
+}
+
+BoxAcrossKernel boxAcrossKernel()
+{
+    // The 512-bit form gains nothing on rows that stream through the cache.
+    const int level = boxBlurRowsLevel();
+    if (level >= Testing::BoxRowsAvx)
+        return &boxAcrossAVX;
+    if (level == Testing::BoxRowsSse)
+        return &boxAcrossSSE;
+    return &scalarAcross;
+}
+
+void boxAcross(const float* p1, const float* p2, const float* p3, const float* p4, float* acc, float* out, int n,
+               const GaussBoxParams::AxisParams& axis)
+{
+    boxAcrossKernel()(p1, p2, p3, p4, acc, out, n, axis);
+}
+
+void initAcross(const float* const* rows, float* acc, int n, const GaussBoxParams::AxisParams& axis)
+{
+    const int level = boxBlurRowsLevel();
+    if (level >= Testing::BoxRowsAvx)
+        initAcrossAVX(rows, acc, n, axis);
+    else if (level == Testing::BoxRowsSse)
+        sse::initAcross(rows, acc, n, axis);
+    else
+        scalarInitAcross(rows, acc, n, axis);
 }
 
 int boxBlurRowsLevel()

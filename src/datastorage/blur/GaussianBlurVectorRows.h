@@ -183,3 +183,51 @@ inline void boxRows(const float* in, float* out, float* acc, const GaussBoxParam
         }
     }
 }
+
+// One position of one box pass across n columns that lie side by side (a
+// whole row of the area rather than a strip of 64): the recurrence of
+// boxRows column by column, V::W columns per operation, then one at a time.
+// out may be null (only the running sums move on).
+inline void boxAcross(const float* p1, const float* p2, const float* p3, const float* p4, float* acc, float* out,
+                      int n, const GaussBoxParams::AxisParams& axis)
+{
+    const float a = axis.innerDelta, b = axis.outerWeight;
+    const auto av = V::set1(a), bv = V::set1(b);
+    int k = 0;
+    for (; k + V::W <= n; k += V::W) {
+        const auto v = stepRows<V>(av, bv, p1 + k, p2 + k, p3 + k, p4 + k, V::load(acc + k));
+        V::store(acc + k, v);
+        if (out)
+            V::store(out + k, v);
+    }
+    for (; k < n; ++k) {
+        const float v = (p1[k] - p2[k]) * a + ((p3[k] - p4[k]) * b + acc[k]);
+        acc[k] = v;
+        if (out)
+            out[k] = v;
+    }
+}
+
+// The running sums at position 0 across n columns, as boxRows starts them
+// (the window centred on -1 with everything before 0 equal to row 0): rows
+// holds the rows at positions 0 .. r - 1 (clamped to the strip).
+inline void initAcross(const float* const* rows, float* acc, int n, const GaussBoxParams::AxisParams& axis)
+{
+    const int r = axis.radius;
+    const float b = axis.outerWeight, c = axis.innerWeight;
+    const float first = float(r) * c + b;
+    int k = 0;
+    for (; k + V::W <= n; k += V::W) {
+        auto sum = V::zero();
+        for (int j = 0; j < r - 1; ++j)
+            sum = V::add(sum, V::load(rows[j] + k));
+        const auto t = V::add(V::mul(V::set1(first), V::load(rows[0] + k)), V::mul(V::set1(c), sum));
+        V::store(acc + k, V::add(t, V::mul(V::set1(b), V::load(rows[r - 1] + k))));
+    }
+    for (; k < n; ++k) {
+        float sum = 0.0f;
+        for (int j = 0; j < r - 1; ++j)
+            sum += rows[j][k];
+        acc[k] = (first * rows[0][k] + c * sum) + b * rows[r - 1][k];
+    }
+}

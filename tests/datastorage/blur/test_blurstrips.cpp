@@ -545,3 +545,188 @@ TEST(BlurStrips, InterleavedPassesEqualPassByPass)
 }
 
 } // namespace
+
+namespace {
+
+// The blur as blurPasses runs it through a float work channel (the way every
+// call took before the work stayed in the second pass's line buffers, and
+// the way a call with a progress still takes).
+template <class T>
+void blurThroughWorkChannel(const DataChannel& src, DataChannel& dst, const float s[2], const IRect& rect,
+                            bool clampToRange)
+{
+    GaussBoxParams params;
+    params.init(3, s[0], s[1]);
+    const IRect clip(0, 0, src.width(), src.height());
+    const IRect out = rect.intersected(clip).intersected(IRect(0, 0, dst.width(), dst.height()));
+    const IRect range = blurTileRange(blurSourceArea(params, out, clip));
+    DataChannel work(blurWorkSize(range, clip), ChannelType_Float);
+    BlurBuffers<T> buffers(clip.size(), range);
+    blurPasses<T>(src, dst, nullptr, nullptr, work, params, buffers, out, clip, nullptr, clampToRange);
+}
+
+// Edge-biased pictures: 0 and full scale (NaN and the infinities for floats)
+// scattered through noise; whole uniform tiles; and rows that are the same
+// across the width with a flat band, so that the first pass leaves blocks
+// of one value where the source tiles are not uniform, which the second pass
+// must treat as the channel's uniform work tiles.
+template <class T>
+Image<T> edgePicture(int w, int h, int kind, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> pick(0, 9);
+    Image<T> im(w, h);
+    std::vector<T> rowValue(static_cast<size_t>(h));
+    for (T& v : rowValue)
+        v = fromUnit<T>(unit(rng));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            T v = fromUnit<T>(unit(rng));
+            if (kind == 2) {
+                v = y >= 70 && y < 260 ? fromUnit<T>(0.25) : rowValue[size_t(y)];
+            } else {
+                const int p = pick(rng);
+                if (p == 0)
+                    v = T(0);
+                else if (p == 1)
+                    v = T(fullScale<T>());
+                if constexpr (std::is_same_v<T, float>) {
+                    if (p == 2 && kind == 0)
+                        v = std::numeric_limits<float>::quiet_NaN();
+                    else if (p == 3 && kind == 0)
+                        v = std::numeric_limits<float>::infinity();
+                    else if (p == 4 && kind == 0)
+                        v = -std::numeric_limits<float>::infinity();
+                }
+            }
+            im.at(x, y) = v;
+        }
+    if (kind == 1) {
+        // Uniform tiles of 0, of full scale and of a middle value.
+        const T levels[3] = {T(0), T(fullScale<T>()), fromUnit<T>(0.6)};
+        for (int ty = 0; ty * 64 < h; ++ty)
+            for (int tx = 0; tx * 64 < w; ++tx)
+                if ((tx + 2 * ty) % 3 != 2)
+                    for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
+                        for (int x = tx * 64; x < std::min(w, tx * 64 + 64); ++x)
+                            im.at(x, y) = levels[(tx + ty) % 3];
+    }
+    return im;
+}
+
+template <class T>
+void directWorkEqualsWorkChannel(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    // Short radii (interleaved passes), radii beyond a tile, one axis
+    // unblurred.
+    const float sigmas[][2] = {{2.0f, 2.0f}, {0.6f, 5.0f}, {11.0f, 0.0f}, {70.0f, 3.0f}, {1.3f, 40.0f}};
+    int round = 0;
+    for (const auto& sg : sigmas)
+        for (int kind = 0; kind < 3; ++kind, ++round) {
+            const int w = std::uniform_int_distribution<int>(65, 333)(rng) | 1;
+            const int h = std::uniform_int_distribution<int>(65, 333)(rng) | 1;
+            const Image<T> img = edgePicture<T>(w, h, kind, rng);
+            // Sub-rectangles at odd offsets and in-place blurs for every
+            // kind of picture.
+            const int variant = (round / 3 + kind) % 3;
+            const IRect rect = variant == 1 ? IRect(3 + round, 1 + 2 * round, w - 5, h - 7) : IRect(0, 0, w, h);
+            const bool inPlace = variant == 2;
+            const bool clampToRange = round % 2 == 0;
+            const DataChannel src = toChannel(img);
+            DataChannel want = toChannel(img);
+            blurThroughWorkChannel<T>(src, want, sg, rect, clampToRange);
+            for (unsigned int threads : {1u, 6u}) {
+                const PoolWidth width(threads);
+                DataChannel got = toChannel(img);
+                gaussianBlur<T>(inPlace ? got : src, got, sg, rect, IRect(0, 0, w, h), nullptr, clampToRange);
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " sigma " << sg[0] << "," << sg[1] << " kind "
+                                                << kind << " round " << round << " threads " << threads);
+                expectSame(fromChannel<T>(got), fromChannel<T>(want), "work channel");
+                for (int slot = 0; slot < got.tilesX() * got.tilesY(); ++slot)
+                    ASSERT_EQ(got.isTileUniform(slot), want.isTileUniform(slot)) << "tile " << slot;
+            }
+        }
+}
+
+} // namespace
+
+// Without a progress the work stays in the second pass's line buffers; it
+// must give what the passes through a float work channel give, bit for bit,
+// and the same uniform tiles.
+TEST(BlurStrips, DirectWorkEqualsWorkChannel)
+{
+    directWorkEqualsWorkChannel<uint8_t>(301);
+    directWorkEqualsWorkChannel<uint16_t>(302);
+    directWorkEqualsWorkChannel<float>(303);
+}
+
+// The row forms of the streamed first pass at every level against the
+// recurrence written out, on rows of 0, full scale, NaN and the infinities
+// among noise, at odd lengths and offsets.
+TEST(BlurStrips, AcrossRowsEqualScalarRecurrence)
+{
+    std::mt19937 rng(401);
+    std::uniform_real_distribution<float> unit(-2.0f, 300.0f);
+    std::uniform_int_distribution<int> pick(0, 11);
+    const float specials[] = {0.0f, 255.0f, 65535.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              -0.0f};
+    auto edgeRow = [&](std::vector<float>& row) {
+        for (float& v : row) {
+            const int p = pick(rng);
+            v = p < 8 ? specials[p] : unit(rng);
+        }
+    };
+    const int levels[] = {Testing::BoxRowsScalar, Testing::BoxRowsSse, Testing::BoxRowsAvx};
+    for (float sigma : {0.0f, 0.7f, 2.0f, 9.0f, 30.0f}) {
+        const Axis axis = GaussBoxParams::axis(3, sigma);
+        for (int n : {1, 3, 4, 7, 8, 13, 31, 64, 77, 203}) {
+            for (int offset : {0, 1, 3}) {
+                std::vector<std::vector<float>> rows(size_t(axis.radius) + 4, std::vector<float>(size_t(n + offset)));
+                for (auto& row : rows)
+                    edgeRow(row);
+                std::vector<float> acc0(size_t(n + offset));
+                edgeRow(acc0);
+                // The recurrence and the start sums, operation by operation.
+                const float a = axis.innerDelta, b = axis.outerWeight, c = axis.innerWeight;
+                const float* p[4] = {rows[0].data() + offset, rows[1].data() + offset, rows[2].data() + offset,
+                                     rows[3].data() + offset};
+                std::vector<float> wantStep(static_cast<size_t>(n)), wantInit(static_cast<size_t>(n));
+                std::vector<const float*> initRows;
+                for (int u = 0; u < axis.radius; ++u)
+                    initRows.push_back(rows[size_t(u)].data() + offset);
+                for (int k = 0; k < n; ++k) {
+                    wantStep[size_t(k)] = (p[0][k] - p[1][k]) * a + ((p[2][k] - p[3][k]) * b + acc0[size_t(k + offset)]);
+                    float sum = 0.0f;
+                    for (int j = 0; j < axis.radius - 1; ++j)
+                        sum += initRows[size_t(j)][k];
+                    wantInit[size_t(k)] = ((float(axis.radius) * c + b) * initRows[0][k] + c * sum) +
+                                          b * initRows[size_t(axis.radius - 1)][k];
+                }
+                for (int level : levels) {
+                    if (level > boxBlurRowsLevel())
+                        continue;
+                    const RowsLimit limit(level);
+                    SCOPED_TRACE(testing::Message() << "level " << level << " sigma " << sigma << " n " << n
+                                                    << " offset " << offset);
+                    std::vector<float> acc = acc0, out(size_t(n + offset), -7.0f);
+                    boxAcross(p[0], p[1], p[2], p[3], acc.data() + offset, out.data() + offset, n, axis);
+                    std::vector<float> accOnly = acc0;
+                    boxAcross(p[0], p[1], p[2], p[3], accOnly.data() + offset, nullptr, n, axis);
+                    std::vector<float> init(size_t(n + offset), -7.0f);
+                    initAcross(initRows.data(), init.data() + offset, n, axis);
+                    for (int k = 0; k < n; ++k) {
+                        const size_t at = size_t(k + offset);
+                        ASSERT_TRUE(sameBits(out[at], wantStep[size_t(k)])) << "step at " << k;
+                        ASSERT_TRUE(sameBits(acc[at], wantStep[size_t(k)])) << "sums at " << k;
+                        ASSERT_TRUE(sameBits(accOnly[at], wantStep[size_t(k)])) << "sums alone at " << k;
+                        ASSERT_TRUE(sameBits(init[at], wantInit[size_t(k)])) << "start at " << k;
+                    }
+                    for (int k = 0; k < offset; ++k)
+                        ASSERT_EQ(out[size_t(k)], -7.0f) << "written before the row";
+                }
+            }
+        }
+    }
+}

@@ -21,38 +21,27 @@ void weightedSumScalar(float* out, const float* const* rows, const float* w, int
     }
 }
 
-// Each sum is a chain of additions one row after the other; four chains side
-// by side keep the adder busy while one of them waits for its last result.
+namespace sse2 {
+
+// 128-bit operations: four samples.
+struct V {
+    using F = __m128;
+    static constexpr int W = 4;
+    static F load(const float* p) { return _mm_loadu_ps(p); }
+    static void store(float* p, F v) { _mm_storeu_ps(p, v); }
+    static F add(F x, F y) { return _mm_add_ps(x, y); }
+    static F mul(F x, F y) { return _mm_mul_ps(x, y); }
+    static F set1(float v) { return _mm_set1_ps(v); }
+    static F zero() { return _mm_setzero_ps(); }
+};
+
+#include "filter/tools/brush/BrushBlurSumBody.h"
+
+} // namespace sse2
+
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
-        for (int j = 0; j < m; ++j) {
-            const __m128 wv = _mm_set1_ps(w[j]);
-            const float* r = rows[j] + i;
-            a0 = _mm_add_ps(a0, _mm_mul_ps(wv, _mm_loadu_ps(r)));
-            a1 = _mm_add_ps(a1, _mm_mul_ps(wv, _mm_loadu_ps(r + 4)));
-            a2 = _mm_add_ps(a2, _mm_mul_ps(wv, _mm_loadu_ps(r + 8)));
-            a3 = _mm_add_ps(a3, _mm_mul_ps(wv, _mm_loadu_ps(r + 12)));
-        }
-        _mm_storeu_ps(out + i, a0);
-        _mm_storeu_ps(out + i + 4, a1);
-        _mm_storeu_ps(out + i + 8, a2);
-        _mm_storeu_ps(out + i + 12, a3);
-    }
-    for (; i + 4 <= n; i += 4) {
-        __m128 a = _mm_setzero_ps();
-        for (int j = 0; j < m; ++j)
-            a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[j]), _mm_loadu_ps(rows[j] + i)));
-        _mm_storeu_ps(out + i, a);
-    }
-    for (; i < n; ++i) {
-        float a = 0.0f;
-        for (int j = 0; j < m; ++j)
-            a += w[j] * rows[j][i];
-        out[i] = a;
-    }
+    sse2::weightedSumBody(out, rows, w, m, n);
 }
 
 // GCC takes the target for the whole region; clang ignores that pragma and
@@ -63,44 +52,27 @@ void weightedSumSse2(float* out, const float* const* rows, const float* w, int m
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #endif
 
+namespace avx2 {
+
+// 256-bit operations: eight samples.
+struct V {
+    using F = __m256;
+    static constexpr int W = 8;
+    static F load(const float* p) { return _mm256_loadu_ps(p); }
+    static void store(float* p, F v) { _mm256_storeu_ps(p, v); }
+    static F add(F x, F y) { return _mm256_add_ps(x, y); }
+    static F mul(F x, F y) { return _mm256_mul_ps(x, y); }
+    static F set1(float v) { return _mm256_set1_ps(v); }
+    static F zero() { return _mm256_setzero_ps(); }
+};
+
+#include "filter/tools/brush/BrushBlurSumBody.h"
+
+} // namespace avx2
+
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    int i = 0;
-    for (; i + 32 <= n; i += 32) {
-        __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(),
-               a3 = _mm256_setzero_ps();
-        for (int j = 0; j < m; ++j) {
-            const __m256 wv = _mm256_set1_ps(w[j]);
-            const float* r = rows[j] + i;
-            a0 = _mm256_add_ps(a0, _mm256_mul_ps(wv, _mm256_loadu_ps(r)));
-            a1 = _mm256_add_ps(a1, _mm256_mul_ps(wv, _mm256_loadu_ps(r + 8)));
-            a2 = _mm256_add_ps(a2, _mm256_mul_ps(wv, _mm256_loadu_ps(r + 16)));
-            a3 = _mm256_add_ps(a3, _mm256_mul_ps(wv, _mm256_loadu_ps(r + 24)));
-        }
-        _mm256_storeu_ps(out + i, a0);
-        _mm256_storeu_ps(out + i + 8, a1);
-        _mm256_storeu_ps(out + i + 16, a2);
-        _mm256_storeu_ps(out + i + 24, a3);
-    }
-    for (; i + 8 <= n; i += 8) {
-        __m256 a = _mm256_setzero_ps();
-        for (int j = 0; j < m; ++j)
-            a = _mm256_add_ps(a, _mm256_mul_ps(_mm256_set1_ps(w[j]), _mm256_loadu_ps(rows[j] + i)));
-        _mm256_storeu_ps(out + i, a);
-    }
-    // The rest (fewer than eight samples): four at a time, then one.
-    for (; i + 4 <= n; i += 4) {
-        __m128 a = _mm_setzero_ps();
-        for (int j = 0; j < m; ++j)
-            a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[j]), _mm_loadu_ps(rows[j] + i)));
-        _mm_storeu_ps(out + i, a);
-    }
-    for (; i < n; ++i) {
-        float a = 0.0f;
-        for (int j = 0; j < m; ++j)
-            a += w[j] * rows[j][i];
-        out[i] = a;
-    }
+    avx2::weightedSumBody(out, rows, w, m, n);
 }
 
 #ifdef __clang__

@@ -683,8 +683,10 @@ using FloatBlock = std::unique_ptr<float, FreeFloats>;
 // The direct work of the last blur, kept for the next one: a block this
 // large comes straight from the system, and every call would otherwise
 // fault in and clear all of its pages anew (the work channel's tiles, being
-// small, came back from the heap). One block is kept, up to kKeptWorkBytes.
-constexpr size_t kKeptWorkBytes = size_t(512) << 20;
+// small, came back from the heap). One block is kept, up to kKeptWorkBytes
+// (the work of a 32-megapixel channel): larger blurs are rare enough that
+// holding their memory for good would cost more than their faults.
+constexpr size_t kKeptWorkBytes = size_t(128) << 20;
 std::mutex g_keptWorkMutex;
 FloatBlock g_keptWork;
 size_t g_keptWorkBytes = 0;

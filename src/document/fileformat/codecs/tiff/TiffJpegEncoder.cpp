@@ -160,6 +160,35 @@ void ForwardDctWide(const float f[64], float out[64])
 
 namespace {
 
+// Sixteen interleaved 8-bit RGB pixels as three rows of floats: the bytes
+// widened to 32 bits and converted (exact), then four pixels at a time
+// taken apart.
+void SplitRgb16(const std::uint8_t* pixels, float* r, float* g, float* b)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128 f[12];
+    for (int k = 0; k < 3; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16 * k));
+        const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+        f[4 * k] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero));
+        f[4 * k + 1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero));
+        f[4 * k + 2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero));
+        f[4 * k + 3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero));
+    }
+    for (int q = 0; q < 4; ++q) {
+        // a = r0 g0 b0 r1, m = g1 b1 r2 g2, c = b2 r3 g3 b3.
+        const __m128 a = f[3 * q], m = f[3 * q + 1], c = f[3 * q + 2];
+        const __m128 mc = _mm_shuffle_ps(m, c, _MM_SHUFFLE(1, 0, 3, 2));
+        _mm_store_ps(r + 4 * q, _mm_shuffle_ps(a, mc, _MM_SHUFFLE(3, 0, 3, 0)));
+        const __m128 am = _mm_shuffle_ps(a, m, _MM_SHUFFLE(0, 0, 1, 1));
+        const __m128 mc2 = _mm_shuffle_ps(m, c, _MM_SHUFFLE(2, 2, 3, 3));
+        _mm_store_ps(g + 4 * q, _mm_shuffle_ps(am, mc2, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128 am2 = _mm_shuffle_ps(a, m, _MM_SHUFFLE(1, 1, 2, 2));
+        const __m128 cc = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0));
+        _mm_store_ps(b + 4 * q, _mm_shuffle_ps(am2, cc, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+}
+
 // The colour conversion of one 16 x 16 MCU of RGB with 2 x 2 chroma
 // subsampling, four pixels at a time: every luma sample and every chroma
 // term is the same single-precision expression as one pixel at a time, and
@@ -174,11 +203,7 @@ void ConvertMcu22(const std::uint8_t* band, std::size_t rowLength, float luma[16
     for (std::uint32_t y = 0; y < 16; ++y) {
         const std::uint8_t* row = band + std::size_t(y) * rowLength;
         alignas(16) float r[16], g[16], b[16];
-        for (int x = 0; x < 16; ++x) {
-            r[x] = float(row[3 * x]);
-            g[x] = float(row[3 * x + 1]);
-            b[x] = float(row[3 * x + 2]);
-        }
+        SplitRgb16(row, r, g, b);
         float* termBRow = termB[y & 1];
         float* termRRow = termR[y & 1];
         for (int x = 0; x < 16; x += 4) {

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -84,27 +85,38 @@ void TiffThumbnailTap::Take(const std::uint8_t* samples, std::size_t stride, int
     for (std::size_t k = 0; whole && k < slots_.size(); ++k)
         whole = slots_[k] == k * sampleBytes_;
     const int outWidth = reduced_.width();
-    for (std::size_t j = 0; j < rows_.size(); ++j) {
-        const int y = rows_[j];
-        if (y < y0 || y >= y0 + height)
-            continue;
-        const std::uint8_t* row = samples + std::size_t(y - y0) * stride;
-        std::uint8_t* out = pixels_.data() + j * std::size_t(outWidth) * ownPixel_;
-        for (int i = 0; i < outWidth; ++i) {
-            const int x = columns_[std::size_t(i)];
-            if (x < x0 || x >= x0 + width)
+    // One pass over the rows the area holds; copy(to, from) moves a pixel.
+    const auto each = [&](auto copy) {
+        for (std::size_t j = 0; j < rows_.size(); ++j) {
+            const int y = rows_[j];
+            if (y < y0 || y >= y0 + height)
                 continue;
-            const std::uint8_t* pixel = row + std::size_t(x - x0) * layoutPixel_;
-            std::uint8_t* to = out + std::size_t(i) * ownPixel_;
-            if (whole) {
-                std::memcpy(to, pixel, ownPixel_);
-            } else {
-                for (std::size_t k = 0; k < slots_.size(); ++k)
-                    std::memcpy(to + k * sampleBytes_, pixel + slots_[k], sampleBytes_);
+            const std::uint8_t* row = samples + std::size_t(y - y0) * stride;
+            std::uint8_t* out = pixels_.data() + j * std::size_t(outWidth) * ownPixel_;
+            for (int i = 0; i < outWidth; ++i) {
+                const int x = columns_[std::size_t(i)];
+                if (x < x0 || x >= x0 + width)
+                    continue;
+                copy(out + std::size_t(i) * ownPixel_, row + std::size_t(x - x0) * layoutPixel_);
+                ++taken_;
             }
-            ++taken_;
         }
-    }
+    };
+    // Whole pixels of the usual sizes go as one fixed-size copy each.
+    const auto fixed = [&](auto bytes) {
+        each([](std::uint8_t* to, const std::uint8_t* from) { std::memcpy(to, from, decltype(bytes)::value); });
+    };
+    if (whole && ownPixel_ == 3)
+        fixed(std::integral_constant<std::size_t, 3>());
+    else if (whole && ownPixel_ == 4)
+        fixed(std::integral_constant<std::size_t, 4>());
+    else if (whole)
+        each([this](std::uint8_t* to, const std::uint8_t* from) { std::memcpy(to, from, ownPixel_); });
+    else
+        each([this](std::uint8_t* to, const std::uint8_t* from) {
+            for (std::size_t k = 0; k < slots_.size(); ++k)
+                std::memcpy(to + k * sampleBytes_, from + slots_[k], sampleBytes_);
+        });
 }
 
 bool TiffThumbnailTap::Finish(DataStorage::PixelPlane& reduced)

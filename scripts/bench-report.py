@@ -512,6 +512,21 @@ PAIRS += [Pair("tiff decode 4000x3000 %s, pool vs libtiff" % name,
                r"BM_TiffDecode_Libtiff/case:%d/iterations:3/real_time" % c, None, 1)
           for c, name in ((0, "RGB8 strips"), (1, "RGB16 64x64 tiles MM"), (2, "gray12 strips"),
                           (3, "RGB float32 strips"), (4, "RGB8 LZW strips"), (5, "RGB16 deflate 64x64 tiles"))]
+# The TIFF writer's whole save (header, directories, profile, strips of 20
+# rows, 16 for JPEG, and the thumbnail directory) against libtiff's
+# TIFFWriteEncodedStrip of the same strips, both into memory, one thread.
+PAIRS += [Pair("tiff save 4000x3000 RGB%d %s vs libtiff" % (bits, name),
+               r"BM_TiffWrite_Ours/bits:%d/scheme:%d/iterations:2/real_time" % (bits, c),
+               r"BM_TiffWrite_Libtiff/bits:%d/scheme:%d/iterations:2/real_time" % (bits, c), 1, 1)
+          for bits, c, name in ((8, 0, "none"), (8, 1, "LZW"), (8, 2, "deflate"), (8, 3, "PackBits"),
+                                (8, 4, "JPEG q90"), (16, 0, "none"), (16, 1, "LZW"), (16, 2, "deflate"),
+                                (16, 3, "PackBits"))]
+# The TIFF codecs alone: every strip of 16 rows of a 4000x3000 RGB8 picture
+# encoded, ours a row at a time, libtiff a strip at a time; one thread.
+PAIRS += [Pair("tiff codec encode %s 4000x3000 RGB8 vs libtiff" % name,
+               r"BM_TiffCodecEncode_Ours/case:%d/iterations:3/real_time" % c,
+               r"BM_TiffCodecEncode_Libtiff/case:%d/iterations:3/real_time" % c, 1, 1)
+          for c, name in ((0, "LZW"), (1, "deflate"), (2, "PackBits"))]
 PAIRS += [Pair("tiff preview 4000x3000 %s, pool vs one thread" % name,
                r"BM_TiffPreview_OursPool/case:%d/iterations:3/real_time" % c,
                r"BM_TiffPreview_Ours/case:%d/iterations:3/real_time" % c, None, 1)

@@ -130,11 +130,9 @@ void mapChannel(QImage& image, const DataChannel& channel, const std::uint32_t* 
     }
 }
 
-// A copy of the plane at the given size, each channel of ids 1..16 filled by
-// nearest neighbour from the plane's channel of the same id and type; other
-// present ids stay zero. Each channel keeps its own sample type, so planes
-// whose channels differ in type reduce as well.
-PixelPlane reducedPlane(const PixelPlane& plane, std::uint32_t ids, const ISize& size)
+// A plane of the given size with the channels of ids, each of the type of
+// the plane's channel of the same id, the plane's palette and profile.
+PixelPlane planeLike(const PixelPlane& plane, std::uint32_t ids, const ISize& size)
 {
     int first = 0;
     while (!(ids & channelBit(first)))
@@ -149,7 +147,17 @@ PixelPlane reducedPlane(const PixelPlane& plane, std::uint32_t ids, const ISize&
     }
     // Nearest-neighbour samples stay valid palette indices.
     reduced.setPalette(plane.palette());
-    for (int id = first; id <= int(ChannelId_Extra); ++id) {
+    return reduced;
+}
+
+// A copy of the plane at the given size, each channel of ids 1..16 filled by
+// nearest neighbour from the plane's channel of the same id and type; other
+// present ids stay zero. Each channel keeps its own sample type, so planes
+// whose channels differ in type reduce as well.
+PixelPlane reducedPlane(const PixelPlane& plane, std::uint32_t ids, const ISize& size)
+{
+    PixelPlane reduced = planeLike(plane, ids, size);
+    for (int id = 0; id <= int(ChannelId_Extra); ++id) {
         if (!(ids & channelBit(id)))
             continue;
         const DataChannel* src = plane.channel(ChannelId(id));
@@ -159,6 +167,20 @@ PixelPlane reducedPlane(const PixelPlane& plane, std::uint32_t ids, const ISize&
                             IRect(0, 0, src->width(), src->height()), nullptr);
     }
     return reduced;
+}
+
+// The size planeThumbnail reduces the plane to by nearest neighbour first,
+// or an empty size when it takes no such step.
+ISize reductionSize(const PixelPlane& plane, std::uint32_t ids, int maxSide)
+{
+    if (ids == 0 || (ids & (ids - 1)) == 0)
+        return ISize(0, 0);
+    const int w = plane.width(), h = plane.height();
+    if (w <= 0 || h <= 0 || std::max(w, h) <= 2 * std::int64_t(maxSide))
+        return ISize(0, 0);
+    int tw = 0, th = 0;
+    thumbnailSize(w, h, maxSide, tw, th);
+    return ISize(2 * tw, 2 * th);
 }
 
 // An indexed plane shown in 32 bits: the palette's colours with the plane's
@@ -429,13 +451,26 @@ bool planeThumbnail(QImage& out, const PixelPlane& plane, int maxSide)
         planeToImage(out, ProfilePtr(), plane, true);
         return true;
     }
-    int tw = 0, th = 0;
-    thumbnailSize(w, h, maxSide, tw, th);
+    const ISize reduction = reductionSize(plane, ids, maxSide);
+    if (reduction.width > 0)
+        return thumbnailOfReduced(out, reducedPlane(plane, ids, reduction), maxSide);
     QImage rendered;
-    if (m > 2 * std::int64_t(maxSide) && ids != 0)
-        planeToImage(rendered, ProfilePtr(), reducedPlane(plane, ids, ISize(2 * tw, 2 * th)), true);
-    else
-        planeToImage(rendered, ProfilePtr(), plane, true);
+    planeToImage(rendered, ProfilePtr(), plane, true);
+    out = scaleImageToFit(rendered, maxSide);
+    return true;
+}
+
+PixelPlane thumbnailReductionPlane(const PixelPlane& plane, int maxSide)
+{
+    const std::uint32_t ids = plane.channelMask(ThumbnailIds);
+    const ISize reduction = reductionSize(plane, ids, maxSide);
+    return reduction.width > 0 ? planeLike(plane, ids, reduction) : PixelPlane();
+}
+
+bool thumbnailOfReduced(QImage& out, const PixelPlane& reduced, int maxSide)
+{
+    QImage rendered;
+    planeToImage(rendered, ProfilePtr(), reduced, true);
     out = scaleImageToFit(rendered, maxSide);
     return true;
 }

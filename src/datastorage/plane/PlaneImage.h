@@ -40,6 +40,19 @@ void thumbnailSize(int w, int h, int maxSide, int& outW, int& outH);
 // thumbnail's pixels. An empty plane gives a null image. Always true.
 bool planeThumbnail(QImage& out, const PixelPlane& plane, int maxSide);
 
+// The plane planeThumbnail's nearest-neighbour step reduces this plane to:
+// twice the thumbnail's size, the plane's channels of ids 1..30 with their
+// sample types, its palette and profile, every sample zero. An empty plane
+// when planeThumbnail takes no such step (a single channel, an empty plane,
+// one within twice the limit). Code that holds every row of the plane anyway
+// fills the channels of ids up to ChannelId_Extra with the samples
+// resampleNearest would take (nearestSourceIndex), leaves the others zero,
+// and finishes with thumbnailOfReduced: the same thumbnail, without a second
+// pass over the plane.
+PixelPlane thumbnailReductionPlane(const PixelPlane& plane, int maxSide);
+// planeThumbnail's steps after that reduction. Always true.
+bool thumbnailOfReduced(QImage& out, const PixelPlane& reduced, int maxSide);
+
 // A thumbnail of one channel, mapped from black (0) to high (full scale);
 // same size rules as planeThumbnail. Always true.
 bool channelThumbnail(QImage& out, const DataChannel& channel, const QColor& high, int maxSide);

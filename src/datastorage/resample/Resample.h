@@ -35,6 +35,13 @@ bool reduceBy2Nearest(DataChannel& dst, const DataChannel& src, const IRect& dst
 // touched, while the mapping uses the unclipped rectangles.
 bool resampleNearest(DataChannel& dst, const DataChannel& src, const IRect& dstRect,
                      const IRect& srcRect, ProgressData* progress);
+// The source coordinate resampleNearest takes for destination offset i from
+// the destination rectangle's start, along an axis where the destination
+// rectangle is dstLength long and the source one starts at srcStart and is
+// srcLength long (both lengths positive). INT64_MIN for a position that has
+// no int (which lies outside every channel). For code that samples the same
+// positions from rows it holds itself.
+long long nearestSourceIndex(long long i, int dstLength, int srcStart, int srcLength);
 
 // ---- Integer box reduction -----------------------------------------------
 // Each destination sample is the mean of an fx x fy box of source samples,

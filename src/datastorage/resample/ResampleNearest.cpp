@@ -133,6 +133,13 @@ bool resampleTyped(DataChannel& dst, const DataChannel& src, const IRect& dstRec
 
 } // namespace
 
+long long nearestSourceIndex(long long i, int dstLength, int srcStart, int srcLength)
+{
+    // The scale as resampleTyped works it out, so that both agree bit for bit.
+    const float s = float(srcLength) / float(dstLength);
+    return mapNearest(int64_t(i), s, srcStart);
+}
+
 bool resampleNearest(DataChannel& dst, const DataChannel& src, const IRect& dstRect,
                      const IRect& srcRect, ProgressData* progress)
 {

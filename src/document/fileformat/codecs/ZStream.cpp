@@ -49,6 +49,14 @@ void ZStream::StartDeflate(int level)
         throw FileFormatError(message.c_str());
     }
     kind_ = Kind::Deflater;
+    level_ = level;
+}
+
+void ZStream::RestartDeflate(int level)
+{
+    if (kind_ == Kind::Deflater && level_ == level && deflateReset(&z_) == Z_OK)
+        return;
+    StartDeflate(level);
 }
 
 void ZStream::End()
@@ -91,7 +99,7 @@ int ZStream::InflateSync()
     return result;
 }
 
-std::int64_t ZStream::FinishDeflate(BaseReadWrite& stream, std::uint8_t* buffer, std::int64_t size)
+std::int64_t ZStream::FinishDeflate(BaseReadWrite& stream, std::uint8_t* buffer, std::int64_t size, bool keep)
 {
     std::int64_t written = 0;
     int result;
@@ -107,7 +115,8 @@ std::int64_t ZStream::FinishDeflate(BaseReadWrite& stream, std::uint8_t* buffer,
         if (produced > 0)
             written += stream.WriteBytes(buffer, produced);
     } while (result != Z_STREAM_END);
-    End();
+    if (!keep)
+        End();
     return written;
 }
 

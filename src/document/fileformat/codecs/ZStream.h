@@ -28,6 +28,10 @@ public:
     // stream still running first; a failing start throws zlib's message.
     void StartInflate(int windowBits = 15);
     void StartDeflate(int level);
+    // A deflate stream at the level: the running one reset (deflateReset,
+    // which keeps zlib's window and tables and gives the bytes a fresh start
+    // gives) when it was started at that level, else StartDeflate.
+    void RestartDeflate(int level);
     // inflateEnd or deflateEnd when a stream runs; the fields are cleared.
     void End();
     // Ends the stream and throws its message (empty when zlib set none).
@@ -41,8 +45,9 @@ public:
     // memory error) ends the stream and throws.
     int InflateSync();
     // Z_FINISH until the stream ends, each chunk through buffer to the
-    // stream; then deflateEnd. The bytes written.
-    std::int64_t FinishDeflate(BaseReadWrite& stream, std::uint8_t* buffer, std::int64_t size);
+    // stream; then deflateEnd, unless keep is set (for a RestartDeflate at
+    // the next block). The bytes written.
+    std::int64_t FinishDeflate(BaseReadWrite& stream, std::uint8_t* buffer, std::int64_t size, bool keep = false);
     // Puts the unread input back in front of the stream, last byte first.
     void GiveBack(BaseReadWrite& stream);
 
@@ -54,6 +59,7 @@ private:
 
     z_stream z_;
     Kind kind_ = Kind::None;
+    int level_ = 0;
 };
 
 } // namespace Ilvex::Document::FileFormat::Codecs

@@ -49,6 +49,26 @@ std::uint32_t CeilDiv(std::uint32_t value, std::uint32_t divisor)
     return std::uint32_t((std::uint64_t(value) + divisor - 1) / divisor);
 }
 
+// The pixels of a row of the pass (columns of them) whose image column is a
+// multiple of factor: the first of them, the step from one to the next and
+// their count, and the column and column step they land on in a plane of
+// every factor-th column. False when none does.
+struct GridPixels {
+    std::uint32_t first, step, count, column, columnStep;
+};
+bool PassPixelsOnGrid(const Pass& pass, std::uint32_t columns, unsigned factor, GridPixels& out)
+{
+    std::uint32_t j0 = 0;
+    while (j0 < factor && (pass.column + j0 * pass.columnStep) % factor != 0)
+        ++j0;
+    if (j0 == factor || j0 >= columns)
+        return false;
+    const std::uint32_t jStep = factor / std::gcd(pass.columnStep, factor);
+    out = {j0, jStep, CeilDiv(columns - j0, jStep), (pass.column + j0 * pass.columnStep) / factor,
+           jStep * pass.columnStep / factor};
+    return true;
+}
+
 // A stage of its own for the decode or write, total steps, done 0.
 class ProgressScope {
 public:
@@ -574,17 +594,12 @@ void DecodeRowsOf(PngFileStruct& file, std::vector<Target>& targets, bool hasAlp
                             const Target& t = targets[i];
                             if (!(p < PassesOnGrid(t.factor) && y % t.factor == 0))
                                 continue;
-                            const unsigned f = t.factor;
-                            std::uint32_t j0 = 0;
-                            while (j0 < f && (pass.column + j0 * pass.columnStep) % f != 0)
-                                ++j0;
-                            if (j0 == f || j0 >= columns)
+                            GridPixels g;
+                            if (!PassPixelsOnGrid(pass, columns, t.factor, g))
                                 continue;
-                            const std::uint32_t jStep = f / std::gcd(pass.columnStep, f);
-                            const std::uint32_t count = CeilDiv(columns - j0, jStep);
-                            convert.Convert(row, j0, jStep, count,
-                                            images[i].data() + std::size_t(y / f) * t.outWidth * bpp,
-                                            (pass.column + j0 * pass.columnStep) / f, jStep * pass.columnStep / f);
+                            convert.Convert(row, g.first, g.step, g.count,
+                                            images[i].data() + std::size_t(y / t.factor) * t.outWidth * bpp,
+                                            g.column, g.columnStep);
                         }
                         StepProgress(progress);
                     }
@@ -615,18 +630,11 @@ void DecodeRowsOf(PngFileStruct& file, std::vector<Target>& targets, bool hasAlp
                 for (Target& t : targets) {
                     if (!takes(t))
                         continue;
-                    // The pass pixels j whose column c0 + j dc is a multiple of f.
-                    const unsigned f = t.factor;
-                    std::uint32_t j0 = 0;
-                    while (j0 < f && (pass.column + j0 * pass.columnStep) % f != 0)
-                        ++j0;
-                    if (j0 == f || j0 >= columns)
+                    GridPixels g;
+                    if (!PassPixelsOnGrid(pass, columns, t.factor, g))
                         continue;
-                    const std::uint32_t jStep = f / std::gcd(pass.columnStep, f);
-                    const std::uint32_t count = CeilDiv(columns - j0, jStep);
-                    convert.Convert(row, j0, jStep, count, t.row.data(), (pass.column + j0 * pass.columnStep) / f,
-                                    jStep * pass.columnStep / f);
-                    store(t, y / f);
+                    convert.Convert(row, g.first, g.step, g.count, t.row.data(), g.column, g.columnStep);
+                    store(t, y / t.factor);
                 }
                 StepProgress(progress);
             }

@@ -44,6 +44,44 @@ namespace {
 // whose bytes run past the block: every writer packs each row on its own.
 constexpr std::int64_t kDamagedRow = -1;
 
+// The PackBits loop of a row of n bytes that starts at position at, whose
+// bytes are read below stop (end as UnpackRow takes it). bytes(need) gives
+// the need bytes from position at on, or null when fewer are to be had (the
+// row then ends short). at is left behind the last byte the row used.
+template <class Bytes>
+std::int64_t UnpackRowFrom(std::int64_t& at, std::int64_t stop, std::int64_t end, std::uint8_t* out,
+                           std::int64_t n, Bytes bytes)
+{
+    std::int64_t pos = 0;
+    while (pos < n) {
+        if (at >= stop)
+            return end >= 0 && stop == end ? kDamagedRow : pos;
+        const std::uint8_t* head = bytes(1);
+        if (!head)
+            return pos;
+        const auto header = std::int8_t(*head);
+        ++at;
+        if (header == -128)
+            continue;
+        const std::int64_t k = header >= 0 ? header + 1 : 1 - header;
+        const std::int64_t used = header >= 0 ? k : 1;
+        if (k > n - pos)
+            return kDamagedRow;
+        if (used > stop - at)
+            return stop == end ? kDamagedRow : pos;
+        const std::uint8_t* from = bytes(used);
+        if (!from)
+            return pos;
+        if (header >= 0)
+            std::memcpy(out + pos, from, std::size_t(k));
+        else
+            std::memset(out + pos, *from, std::size_t(k));
+        at += used;
+        pos += k;
+    }
+    return n;
+}
+
 // One PackBits row of n bytes from the stream, the bytes read bounded by
 // end (-1: the device's end). n when the row is whole; fewer when the data
 // ends first (the rest of out is untouched); kDamagedRow for a run or a
@@ -89,33 +127,9 @@ std::int64_t UnpackRow(PsdFileStruct& s, std::uint8_t* out, std::int64_t n, std:
             s.Seek(at);
         return result;
     };
-    std::int64_t pos = 0;
-    while (pos < n) {
-        if (at >= stop)
-            return finish(end >= 0 && stop == end ? kDamagedRow : pos);
-        if (!have(1))
-            return finish(pos);
-        const auto header = std::int8_t(block[std::size_t(at - blockStart)]);
-        ++at;
-        if (header == -128)
-            continue;
-        const std::int64_t k = header >= 0 ? header + 1 : 1 - header;
-        const std::int64_t bytes = header >= 0 ? k : 1;
-        if (k > n - pos)
-            return finish(kDamagedRow);
-        if (bytes > stop - at)
-            return finish(stop == end ? kDamagedRow : pos);
-        if (!have(bytes))
-            return finish(pos);
-        const std::uint8_t* from = block.data() + (at - blockStart);
-        if (header >= 0)
-            std::memcpy(out + pos, from, std::size_t(k));
-        else
-            std::memset(out + pos, *from, std::size_t(k));
-        at += bytes;
-        pos += k;
-    }
-    return finish(n);
+    return finish(UnpackRowFrom(at, stop, end, out, n, [&](std::int64_t need) -> const std::uint8_t* {
+        return have(need) ? block.data() + (at - blockStart) : nullptr;
+    }));
 }
 
 // UnpackRow on the bytes of the whole device in memory, from position at:
@@ -126,28 +140,8 @@ std::int64_t UnpackRowAt(const std::uint8_t* data, std::int64_t size, std::int64
                          std::int64_t n, std::int64_t end)
 {
     const std::int64_t stop = end < 0 ? size : std::min(end, size);
-    std::int64_t pos = 0;
-    while (pos < n) {
-        if (at >= stop)
-            return end >= 0 && stop == end ? kDamagedRow : pos;
-        const auto header = std::int8_t(data[at]);
-        ++at;
-        if (header == -128)
-            continue;
-        const std::int64_t k = header >= 0 ? header + 1 : 1 - header;
-        const std::int64_t bytes = header >= 0 ? k : 1;
-        if (k > n - pos)
-            return kDamagedRow;
-        if (bytes > stop - at)
-            return stop == end ? kDamagedRow : pos;
-        if (header >= 0)
-            std::memcpy(out + pos, data + at, std::size_t(k));
-        else
-            std::memset(out + pos, data[at], std::size_t(k));
-        at += bytes;
-        pos += k;
-    }
-    return n;
+    // Every byte below stop is at hand.
+    return UnpackRowFrom(at, stop, end, out, n, [&](std::int64_t) { return data + at; });
 }
 
 // UnpackSamples on the bytes in memory (UnpackRowAt), samples swapped as the

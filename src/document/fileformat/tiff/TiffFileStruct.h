@@ -39,6 +39,7 @@ namespace Ilvex::Document::FileFormat {
 
 struct ImageInfo;
 class FileSaveOptionsTiff;
+class TiffThumbnailTap;
 
 // One palette entry of ColorMap.
 struct TiffColor {
@@ -227,12 +228,14 @@ public:
     // it in strips of rowsPerStrip rows (or tiles) through the installed
     // codec; the real offsets and byte counts are patched into the written
     // directory. nextLink receives the position of its next-directory field.
+    // A tap (may be null) is handed the samples read, once each.
     void WriteStrips(const ContainerNodePtr& directory, const DataStorage::PixelPlane& plane, bool extraChannels,
                      int planarConfiguration, std::uint32_t rowsPerStrip, std::uint32_t* nextLink,
-                     DataStorage::BaseProgressData* progress);
+                     DataStorage::BaseProgressData* progress, TiffThumbnailTap* tap = nullptr);
     void WriteTiles(const ContainerNodePtr& directory, const DataStorage::PixelPlane& plane, bool extraChannels,
                     int planarConfiguration, std::uint32_t tileWidth, std::uint32_t tileHeight,
-                    std::uint32_t* nextLink, DataStorage::BaseProgressData* progress);
+                    std::uint32_t* nextLink, DataStorage::BaseProgressData* progress,
+                    TiffThumbnailTap* tap = nullptr);
 
     // Geometry of the decoded directory, in 64 bits.
     // Samples in one raw row or tile row: SamplesPerPixel when chunky, 1

@@ -10,6 +10,7 @@
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/metadata/TagDirectoryWriter.h"
 #include "document/fileformat/tiff/TiffDirectFrame_impl.h"
+#include "document/fileformat/tiff/TiffThumbnailTap.h"
 
 #include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/jobs/Progress.h"
@@ -99,9 +100,12 @@ Codecs::TiffCodec* TiffCodecOf(BaseReadWrite& stream)
 
 template <class T, bool Lab>
 void tEncodeStrips(TiffFileStruct& stream, const DataStorage::PixelPlane& plane, bool extraChannels,
-                   int planarConfiguration, std::uint32_t rowsPerStrip, DataStorage::BaseProgressData* progress)
+                   int planarConfiguration, std::uint32_t rowsPerStrip, DataStorage::BaseProgressData* progress,
+                   TiffThumbnailTap* tap)
 {
     const DataStorage::PixelFormat layout = LayoutOf<T>(plane, extraChannels ? 0x3FFFE : 0x1FFE);
+    if (tap)
+        tap->Begin(layout);
     const std::uint32_t w = std::uint32_t(plane.width());
     const std::uint32_t h = std::uint32_t(plane.height());
     const std::uint32_t s = std::uint32_t(layout.count());
@@ -132,6 +136,9 @@ void tEncodeStrips(TiffFileStruct& stream, const DataStorage::PixelPlane& plane,
                 if (k == 0) {
                     const std::uint32_t n = std::min(chunk, y0 + rows - y);
                     DataStorage::tGetData(plane, IRect(0, int(y), int(w), int(y + n)), rowsRead.data(), 0, layout);
+                    if (tap && sample == 0)
+                        tap->Take(reinterpret_cast<const std::uint8_t*>(rowsRead.data()),
+                                  std::size_t(w) * s * sizeof(T), 0, int(y), int(w), int(n));
                     // Uncompressed rows are the file's bytes one after the
                     // other: the rows read go out in one call.
                     if (wholeRows) {
@@ -187,9 +194,11 @@ void RepeatEdges(T* out, std::size_t rowSamples, std::size_t perPixel, std::uint
 template <class T, bool Lab>
 void tEncodeTiles(TiffFileStruct& stream, const DataStorage::PixelPlane& plane, bool extraChannels,
                   int planarConfiguration, std::uint32_t tileWidth, std::uint32_t tileHeight,
-                  DataStorage::BaseProgressData* progress)
+                  DataStorage::BaseProgressData* progress, TiffThumbnailTap* tap)
 {
     const DataStorage::PixelFormat layout = LayoutOf<T>(plane, extraChannels ? 0x3FFFE : 0x1FFE);
+    if (tap)
+        tap->Begin(layout);
     const std::uint32_t w = std::uint32_t(plane.width());
     const std::uint32_t h = std::uint32_t(plane.height());
     const std::uint32_t s = std::uint32_t(layout.count());
@@ -217,6 +226,9 @@ void tEncodeTiles(TiffFileStruct& stream, const DataStorage::PixelPlane& plane, 
                     std::fill(tile.begin(), tile.end(), T(0));
                 DataStorage::tGetData(plane, IRect(int(x0), int(y0), int(x0 + tw), int(y0 + th)), tile.data(), stride,
                                       layout);
+                if (tap && sample == 0)
+                    tap->Take(reinterpret_cast<const std::uint8_t*>(tile.data()), stride, int(x0), int(y0),
+                              int(std::min(tw, w - x0)), int(std::min(th, h - y0)));
                 if (planarConfiguration == 2) {
                     for (std::size_t i = 0; i < std::size_t(tw) * th; ++i)
                         out[i] = Convert<T, Lab>(tile[i * s + sample], sample);
@@ -313,7 +325,8 @@ void WriteBlocks(TiffFileStruct& stream, const ContainerNodePtr& directory, cons
 
 void TiffFileStruct::WriteStrips(const ContainerNodePtr& directory, const DataStorage::PixelPlane& plane,
                                  bool extraChannels, int planarConfiguration, std::uint32_t rowsPerStrip_,
-                                 std::uint32_t* nextLink, DataStorage::BaseProgressData* progress)
+                                 std::uint32_t* nextLink, DataStorage::BaseProgressData* progress,
+                                 TiffThumbnailTap* tap)
 {
     const std::int64_t samples = std::popcount(plane.channelMask(extraChannels ? 0x3FFFE : 0x1FFE));
     const std::uint32_t strip = std::max<std::uint32_t>(rowsPerStrip_, 1);
@@ -323,24 +336,24 @@ void TiffFileStruct::WriteStrips(const ContainerNodePtr& directory, const DataSt
     const bool lab = IsLab(plane);
     WriteBlocks(*this, directory, "StripOffsets", "StripByteCounts", blocks, nextLink, [&] {
         if (type == DataStorage::ChannelType_Float && lab)
-            tEncodeStrips<float, true>(*this, plane, extraChannels, planarConfiguration, strip, progress);
+            tEncodeStrips<float, true>(*this, plane, extraChannels, planarConfiguration, strip, progress, tap);
         else if (type == DataStorage::ChannelType_Float)
-            tEncodeStrips<float, false>(*this, plane, extraChannels, planarConfiguration, strip, progress);
+            tEncodeStrips<float, false>(*this, plane, extraChannels, planarConfiguration, strip, progress, tap);
         else if (type == DataStorage::ChannelType_UInt16 && lab)
-            tEncodeStrips<std::uint16_t, true>(*this, plane, extraChannels, planarConfiguration, strip, progress);
+            tEncodeStrips<std::uint16_t, true>(*this, plane, extraChannels, planarConfiguration, strip, progress, tap);
         else if (type == DataStorage::ChannelType_UInt16)
-            tEncodeStrips<std::uint16_t, false>(*this, plane, extraChannels, planarConfiguration, strip, progress);
+            tEncodeStrips<std::uint16_t, false>(*this, plane, extraChannels, planarConfiguration, strip, progress, tap);
         else if (lab)
-            tEncodeStrips<std::uint8_t, true>(*this, plane, extraChannels, planarConfiguration, strip, progress);
+            tEncodeStrips<std::uint8_t, true>(*this, plane, extraChannels, planarConfiguration, strip, progress, tap);
         else
-            tEncodeStrips<std::uint8_t, false>(*this, plane, extraChannels, planarConfiguration, strip, progress);
+            tEncodeStrips<std::uint8_t, false>(*this, plane, extraChannels, planarConfiguration, strip, progress, tap);
     });
 }
 
 void TiffFileStruct::WriteTiles(const ContainerNodePtr& directory, const DataStorage::PixelPlane& plane,
                                 bool extraChannels, int planarConfiguration, std::uint32_t tileWidth_,
                                 std::uint32_t tileHeight_, std::uint32_t* nextLink,
-                                DataStorage::BaseProgressData* progress)
+                                DataStorage::BaseProgressData* progress, TiffThumbnailTap* tap)
 {
     const std::int64_t samples = std::popcount(plane.channelMask(extraChannels ? 0x3FFFE : 0x1FFE));
     const std::uint32_t tw = std::max<std::uint32_t>(tileWidth_, 1);
@@ -351,17 +364,17 @@ void TiffFileStruct::WriteTiles(const ContainerNodePtr& directory, const DataSto
     const bool lab = IsLab(plane);
     WriteBlocks(*this, directory, "TileOffsets", "TileByteCounts", blocks, nextLink, [&] {
         if (type == DataStorage::ChannelType_Float && lab)
-            tEncodeTiles<float, true>(*this, plane, extraChannels, planarConfiguration, tw, th, progress);
+            tEncodeTiles<float, true>(*this, plane, extraChannels, planarConfiguration, tw, th, progress, tap);
         else if (type == DataStorage::ChannelType_Float)
-            tEncodeTiles<float, false>(*this, plane, extraChannels, planarConfiguration, tw, th, progress);
+            tEncodeTiles<float, false>(*this, plane, extraChannels, planarConfiguration, tw, th, progress, tap);
         else if (type == DataStorage::ChannelType_UInt16 && lab)
-            tEncodeTiles<std::uint16_t, true>(*this, plane, extraChannels, planarConfiguration, tw, th, progress);
+            tEncodeTiles<std::uint16_t, true>(*this, plane, extraChannels, planarConfiguration, tw, th, progress, tap);
         else if (type == DataStorage::ChannelType_UInt16)
-            tEncodeTiles<std::uint16_t, false>(*this, plane, extraChannels, planarConfiguration, tw, th, progress);
+            tEncodeTiles<std::uint16_t, false>(*this, plane, extraChannels, planarConfiguration, tw, th, progress, tap);
         else if (lab)
-            tEncodeTiles<std::uint8_t, true>(*this, plane, extraChannels, planarConfiguration, tw, th, progress);
+            tEncodeTiles<std::uint8_t, true>(*this, plane, extraChannels, planarConfiguration, tw, th, progress, tap);
         else
-            tEncodeTiles<std::uint8_t, false>(*this, plane, extraChannels, planarConfiguration, tw, th, progress);
+            tEncodeTiles<std::uint8_t, false>(*this, plane, extraChannels, planarConfiguration, tw, th, progress, tap);
     });
 }
 

@@ -17,13 +17,13 @@
 #include "document/fileformat/metadata/IptcBlock.h"
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/options/TiffSaveOptions.h"
+#include "document/fileformat/tiff/TiffThumbnailTap.h"
 
 #include "cmm/math/ColorMath.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
-#include "datastorage/plane/PlaneImage.h"
 #include "datastorage/plane/PlaneImage.h"
 
 #include <QDateTime>
@@ -323,12 +323,15 @@ void TiffFileStruct::WriteFile(FileSaveOptionsTiff& options, DataStorage::BasePr
         }
     }
 
-    // 7. Image data.
+    // 7. Image data; the thumbnail's reduction is taken from the samples
+    // read on the way.
+    constexpr int kThumbnailSide = 256;
+    TiffThumbnailTap tap(plane, kThumbnailSide);
     std::uint32_t nextLink = 0;
     if (tiled)
-        WriteTiles(ifd0, plane, useAlpha, planar, tileWidth, tileLength, &nextLink, progress);
+        WriteTiles(ifd0, plane, useAlpha, planar, tileWidth, tileLength, &nextLink, progress, &tap);
     else
-        WriteStrips(ifd0, plane, useAlpha, planar, rowsPerStrip, &nextLink, progress);
+        WriteStrips(ifd0, plane, useAlpha, planar, rowsPerStrip, &nextLink, progress, &tap);
 
     // 8. Link to IFD1, which starts on a word boundary.
     std::int64_t end = Size();
@@ -344,7 +347,11 @@ void TiffFileStruct::WriteFile(FileSaveOptionsTiff& options, DataStorage::BasePr
 
     // 9. Thumbnail.
     QImage image;
-    DataStorage::planeThumbnail(image, plane, 256);
+    DataStorage::PixelPlane reduced;
+    if (tap.Finish(reduced))
+        DataStorage::thumbnailOfReduced(image, reduced, kThumbnailSide);
+    else
+        DataStorage::planeThumbnail(image, plane, kThumbnailSide);
     DataStorage::PixelPlane thumb;
     if (!image.isNull())
         GPU::QImageToPixelPlane(thumb, image);

@@ -34,6 +34,28 @@ namespace TiffWriterTest {
 using namespace Ilvex;
 using namespace Ilvex::Document::FileFormat;
 
+// The short names the case tables use.
+constexpr auto U8 = DataStorage::ChannelType_UInt8;
+constexpr auto U16 = DataStorage::ChannelType_UInt16;
+constexpr auto F32 = DataStorage::ChannelType_Float;
+constexpr int Gray = ColorSpace_Gray, RGB = ColorSpace_RGB, CMYK = ColorSpace_CMYK, Lab = ColorSpace_LAB;
+constexpr std::uint16_t II = 0x4949, MM = 0x4D4D;
+
+// "rgb_u16": the colour model and sample type in a test name.
+inline std::string KindText(int model, DataStorage::ChannelType type)
+{
+    const char* models[] = {"", "gray", "rgb", "cmyk", "lab"};
+    const char* types[] = {"", "u8", "u16", "f32"};
+    return std::string(models[model]) + "_" + types[-type];
+}
+
+// The whole file; empty when it cannot be read.
+inline QByteArray ReadFileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 inline std::uint32_t ModelMask(int model)
 {
     switch (model) {

@@ -1,9 +1,11 @@
-// The TIFF JPEG encoder's forward DCT: the register form equals the plain
-// one bit for bit over seeded blocks biased to the edges (the extreme
+// The TIFF JPEG encoder's forward DCT: the register form (and the AVX2 form,
+// where the processor has it) equals the plain one bit for bit over seeded blocks biased to the edges (the extreme
 // level-shifted samples, zeros, alternating and flat blocks, fractions,
 // NaN and infinities).
 
 #include "document/fileformat/codecs/tiff/TiffJpegEncoder.h"
+
+#include "datastorage/base/SimdLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +42,24 @@ TEST(TiffJpegDct, RegisterFormEqualsThePlainOne)
             }
             f[i] = v;
         }
-        float fast[64], plain[64];
+        float fast[64], wide[64], plain[64];
         ForwardDct(f, fast);
         ForwardDctReference(f, plain);
+        const bool hasWide = Ilvex::DataStorage::canUseWideRows();
+        if (hasWide)
+            ForwardDctWide(f, wide);
         // Bit for bit; a NaN may differ only in sign and payload (which
         // operand of a sum of two NaNs a compiler puts first), which the
         // quantisation maps alike.
-        for (int k = 0; k < 64; ++k)
+        for (int k = 0; k < 64; ++k) {
             ASSERT_TRUE(std::memcmp(&fast[k], &plain[k], sizeof(float)) == 0 ||
                         (std::isnan(fast[k]) && std::isnan(plain[k])))
                 << "round " << round << " coefficient " << k << ": " << fast[k] << " " << plain[k];
+            if (hasWide)
+                ASSERT_TRUE(std::memcmp(&wide[k], &plain[k], sizeof(float)) == 0 ||
+                            (std::isnan(wide[k]) && std::isnan(plain[k])))
+                    << "wide, round " << round << " coefficient " << k << ": " << wide[k] << " " << plain[k];
+        }
     }
 }
 

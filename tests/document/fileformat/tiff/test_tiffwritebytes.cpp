@@ -34,12 +34,6 @@ using App = TestSupport::OfflineApplication<AppName>;
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<App>("doc_tiffwritebytes_test"));
 
-constexpr auto U8 = DataStorage::ChannelType_UInt8;
-constexpr auto U16 = DataStorage::ChannelType_UInt16;
-constexpr auto F32 = DataStorage::ChannelType_Float;
-constexpr int Gray = ColorSpace_Gray, RGB = ColorSpace_RGB, CMYK = ColorSpace_CMYK, Lab = ColorSpace_LAB;
-constexpr std::uint16_t II = 0x4949, MM = 0x4D4D;
-
 struct Case {
     const char* name;
     int model;

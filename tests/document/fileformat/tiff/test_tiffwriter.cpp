@@ -37,12 +37,6 @@ using App = TestSupport::OfflineApplication<AppName>;
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<App>("doc_tiffwriter_test"));
 
-constexpr auto U8 = DataStorage::ChannelType_UInt8;
-constexpr auto U16 = DataStorage::ChannelType_UInt16;
-constexpr auto F32 = DataStorage::ChannelType_Float;
-constexpr int Gray = ColorSpace_Gray, RGB = ColorSpace_RGB, CMYK = ColorSpace_CMYK, Lab = ColorSpace_LAB;
-constexpr std::uint16_t II = 0x4949, MM = 0x4D4D;
-
 struct Case {
     int model;
     DataStorage::ChannelType type;
@@ -57,9 +51,7 @@ struct Case {
 
 std::string Name(const Case& c)
 {
-    const char* models[] = {"", "gray", "rgb", "cmyk", "lab"};
-    const char* types[] = {"", "u8", "u16", "f32"};
-    return std::string(models[c.model]) + "_" + types[-c.type] + "_c" + std::to_string(c.compression) + "_p" +
+    return KindText(c.model, c.type) + "_c" + std::to_string(c.compression) + "_p" +
            std::to_string(c.planar) + "_d" + std::to_string(c.division) + (c.order == MM ? "_mm" : "_ii") +
            (c.alpha ? "_alpha" : "");
 }
@@ -218,16 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TiffWriterMatrix, ::testing::ValuesIn(kCases),
 
 std::string KindName(int model, DataStorage::ChannelType type, bool alpha, std::uint16_t planar)
 {
-    const char* models[] = {"", "gray", "rgb", "cmyk", "lab"};
-    const char* types[] = {"", "u8", "u16", "f32"};
-    return std::string(models[model]) + "_" + types[-type] + (alpha ? "_alpha" : "") +
-           (planar == 2 ? "_planar" : "");
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return KindText(model, type) + (alpha ? "_alpha" : "") + (planar == 2 ? "_planar" : "");
 }
 
 // Every kind of image asking for JPEG: the file holds JPEG for 8-bit
@@ -253,7 +236,7 @@ TEST(TiffWriterJpegRequests, FileHoldsWhatTheRequestAnnounces)
                     Announced announced;
                     ASSERT_EQ(Save(plane, model, r, path, &announced), QString()) << name;
                     const bool jpeg = type == U8 && !alpha;
-                    const std::vector<Directory> directories = Directories(ReadFile(path));
+                    const std::vector<Directory> directories = Directories(ReadFileBytes(path));
                     ASSERT_FALSE(directories.empty()) << name;
                     const Entry* compression = directories[0].Find(259);
                     const Entry* planarEntry = directories[0].Find(284);
@@ -302,7 +285,7 @@ TEST(TiffWriterCmykJpeg, LibtiffToolsDecodeTheSource)
         r.compression = 7;
         r.division = division;
         ASSERT_EQ(Save(plane, CMYK, r, path), QString()) << division;
-        const std::vector<Directory> directories = Directories(ReadFile(path));
+        const std::vector<Directory> directories = Directories(ReadFileBytes(path));
         ASSERT_FALSE(directories.empty());
         EXPECT_EQ(directories[0].Find(262)->value, 5u);
         EXPECT_EQ(directories[0].Find(530), nullptr) << "YCbCrSubSampling, division " << division;
@@ -408,7 +391,7 @@ TEST(TiffWriterCmykJpeg, EarlierYcckLayoutStillReads)
                   streams.strip.size());
         TIFFClose(out);
     }
-    const std::vector<Directory> directories = Directories(ReadFile(path));
+    const std::vector<Directory> directories = Directories(ReadFileBytes(path));
     ASSERT_EQ(directories.size(), 1u);
     ASSERT_NE(directories[0].Find(530), nullptr);
     ASSERT_NE(directories[0].Find(347), nullptr);

@@ -40,17 +40,6 @@ using App = TestSupport::OfflineApplication<AppName>;
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<App>("doc_tiffwriterlayout_test"));
 
-constexpr auto U8 = DataStorage::ChannelType_UInt8;
-constexpr auto U16 = DataStorage::ChannelType_UInt16;
-constexpr auto F32 = DataStorage::ChannelType_Float;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 class TiffWriterLayout : public ::testing::Test {
 protected:
     QString SaveToFile(const DataStorage::PixelPlane& plane, int model, const SaveRequest& r)
@@ -76,7 +65,7 @@ TEST_F(TiffWriterLayout, SmallRgbWithDefaults)
     const DataStorage::PixelPlane plane = MakePlane(ColorSpace_RGB, U8, 600, 301, false);
     SaveRequest r;
     r.exif = false;
-    const QByteArray file = ReadAll(SaveToFile(plane, ColorSpace_RGB, r));
+    const QByteArray file = ReadFileBytes(SaveToFile(plane, ColorSpace_RGB, r));
     ASSERT_TRUE(file.startsWith(QByteArray::fromHex("49492A0008000000")));
     const std::vector<Directory> dirs = Directories(file);
     ASSERT_EQ(dirs.size(), 2u);
@@ -154,7 +143,7 @@ TEST_P(TiffWriterEntries, EntriesFollowTheOptions)
     r.rowsPerStrip = 24;
     const QString path = dir.filePath("e.tif");
     ASSERT_EQ(Save(plane, c.model, r, path), QString());
-    const std::vector<Directory> dirs = Directories(ReadAll(path));
+    const std::vector<Directory> dirs = Directories(ReadFileBytes(path));
     ASSERT_EQ(dirs.size(), 2u);
     const Directory& d = dirs[0];
     const std::vector<std::uint16_t> tags = Tags(d);
@@ -203,7 +192,7 @@ TEST_F(TiffWriterLayout, PlanarStripsInSampleOrder)
     r.planar = 2;
     r.division = 1;
     r.rowsPerStrip = 20;
-    const QByteArray file = ReadAll(SaveToFile(plane, ColorSpace_CMYK, r));
+    const QByteArray file = ReadFileBytes(SaveToFile(plane, ColorSpace_CMYK, r));
     const Directory d = Directories(file)[0];
     ASSERT_EQ(d.Find(273)->count, 12u);
     const auto* p = reinterpret_cast<const std::uint8_t*>(file.constData());
@@ -439,7 +428,7 @@ TEST_F(TiffWriterLayout, MetadataReadBackByExiftoolAndExiv2)
 
     // Without the EXIF option none of it, while resolution and profile stay.
     r.exif = false;
-    const Directory d = Directories(ReadAll(SaveToFile(MakePlane(ColorSpace_RGB, U8, 40, 30, false), ColorSpace_RGB, r)))[0];
+    const Directory d = Directories(ReadFileBytes(SaveToFile(MakePlane(ColorSpace_RGB, U8, 40, 30, false), ColorSpace_RGB, r)))[0];
     for (std::uint16_t t : {270, 271, 272, 305, 306, 315, 700, 33432, 33723, 34665, 34853})
         EXPECT_EQ(d.Find(t), nullptr) << t;
     for (std::uint16_t t : {282, 283, 296, 34675})

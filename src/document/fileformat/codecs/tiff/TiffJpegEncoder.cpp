@@ -19,7 +19,9 @@
 
 #include <QBuffer>
 
-#include <emmintrin.h>
+#include "datastorage/base/SimdLevel.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <bit>
@@ -126,7 +128,66 @@ void ForwardDct(const float f[64], float out[64])
     }
 }
 
+// GCC takes the target for the whole region; clang ignores that pragma and
+// needs the attribute on every function of it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
+
+void ForwardDctWide(const float f[64], float out[64])
+{
+    __m256 rows[8];
+    for (int y = 0; y < 8; ++y) {
+        __m256 acc = _mm256_setzero_ps();
+        for (int x = 0; x < 8; ++x)
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(f[8 * y + x]), _mm256_loadu_ps(kBasis.t[x])));
+        rows[y] = acc;
+    }
+    for (int v = 0; v < 8; ++v) {
+        __m256 acc = _mm256_setzero_ps();
+        for (int y = 0; y < 8; ++y)
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(kBasis.tt[v][y]), rows[y]));
+        _mm256_storeu_ps(out + 8 * v, acc);
+    }
+}
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
+#pragma GCC pop_options
+
 namespace {
+
+// Sixteen interleaved 8-bit RGB pixels as three rows of floats: the bytes
+// widened to 32 bits and converted (exact), then four pixels at a time
+// taken apart.
+void SplitRgb16(const std::uint8_t* pixels, float* r, float* g, float* b)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128 f[12];
+    for (int k = 0; k < 3; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16 * k));
+        const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+        f[4 * k] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero));
+        f[4 * k + 1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero));
+        f[4 * k + 2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero));
+        f[4 * k + 3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero));
+    }
+    for (int q = 0; q < 4; ++q) {
+        // a = r0 g0 b0 r1, m = g1 b1 r2 g2, c = b2 r3 g3 b3.
+        const __m128 a = f[3 * q], m = f[3 * q + 1], c = f[3 * q + 2];
+        const __m128 mc = _mm_shuffle_ps(m, c, _MM_SHUFFLE(1, 0, 3, 2));
+        _mm_store_ps(r + 4 * q, _mm_shuffle_ps(a, mc, _MM_SHUFFLE(3, 0, 3, 0)));
+        const __m128 am = _mm_shuffle_ps(a, m, _MM_SHUFFLE(0, 0, 1, 1));
+        const __m128 mc2 = _mm_shuffle_ps(m, c, _MM_SHUFFLE(2, 2, 3, 3));
+        _mm_store_ps(g + 4 * q, _mm_shuffle_ps(am, mc2, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128 am2 = _mm_shuffle_ps(a, m, _MM_SHUFFLE(1, 1, 2, 2));
+        const __m128 cc = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0));
+        _mm_store_ps(b + 4 * q, _mm_shuffle_ps(am2, cc, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+}
 
 // The colour conversion of one 16 x 16 MCU of RGB with 2 x 2 chroma
 // subsampling, four pixels at a time: every luma sample and every chroma
@@ -142,11 +203,7 @@ void ConvertMcu22(const std::uint8_t* band, std::size_t rowLength, float luma[16
     for (std::uint32_t y = 0; y < 16; ++y) {
         const std::uint8_t* row = band + std::size_t(y) * rowLength;
         alignas(16) float r[16], g[16], b[16];
-        for (int x = 0; x < 16; ++x) {
-            r[x] = float(row[3 * x]);
-            g[x] = float(row[3 * x + 1]);
-            b[x] = float(row[3 * x + 2]);
-        }
+        SplitRgb16(row, r, g, b);
         float* termBRow = termB[y & 1];
         float* termRRow = termR[y & 1];
         for (int x = 0; x < 16; x += 4) {
@@ -370,6 +427,7 @@ void TiffJpegCodec::BeginTile(std::uint32_t width, std::uint32_t rows)
     out.push_back(0);
     out.push_back(63);
     out.push_back(0);
+    e.dct = DataStorage::canUseWideRows() ? ForwardDctWide : ForwardDct;
     e.predictors.fill(0);
     e.nextRow = 0;
     e.bandFill = 0;
@@ -494,9 +552,9 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
     const auto code = [&](const float* samples, std::uint32_t component) {
         const float* divisors = e.divisors[e.quant[component]].data();
         float transformed[64];
-        ForwardDct(samples, transformed);
+        e.dct(samples, transformed);
         // Quotients truncated as a conversion of each to int16 does.
-        std::int16_t coefficients[64];
+        alignas(16) std::int16_t coefficients[64];
         for (int n = 0; n < 64; n += 4) {
             alignas(16) std::int32_t q[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(q),
@@ -504,18 +562,32 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
             for (int k = 0; k < 4; ++k)
                 coefficients[JpegDct::kZigzag[n + k]] = std::int16_t(q[k]);
         }
+        // Bit k set for a non-zero coefficient k (zigzag order): the coder
+        // goes from one to the next, the zeros between them are the run.
+        std::uint64_t nonZero = 0;
+        for (int k = 0; k < 64; k += 16) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i a = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(coefficients + k)), zero);
+            const __m128i b =
+                _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(coefficients + k + 8)), zero);
+            const auto zeros = std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(a, b))));
+            nonZero |= (~zeros & 0xFFFF) << k;
+        }
 
         // The bits of the block gather in a 64-bit word and go out a byte
-        // at a time once 32 are held; fewer than 8 stay in the state.
+        // at a time once 32 are held, into a buffer of the block (a block
+        // makes far fewer than its 1024 bytes); fewer than 8 bits stay in
+        // the state.
         std::uint64_t bits = e.bitBuffer;
         int held = e.bitCount;
-        std::vector<std::uint8_t>& out = e.out;
-        const auto drain = [&out, &bits, &held](int keep) {
+        std::uint8_t bytes[1024];
+        std::size_t used = 0;
+        const auto drain = [&bytes, &used, &bits, &held](int keep) {
             while (held >= keep) {
                 const std::uint8_t byte = std::uint8_t(bits >> (held - 8));
-                out.push_back(byte);
+                bytes[used++] = byte;
                 if (byte == 0xFF)
-                    out.push_back(0);
+                    bytes[used++] = 0;
                 held -= 8;
             }
         };
@@ -540,15 +612,11 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
         putSymbol(dcTable, std::uint8_t(s));
         if (s > 0)
             putBits(std::uint32_t(diff < 0 ? diff - 1 : diff), s);
-        int run = 0;
-        for (int k = 1; k < 64; ++k) {
+        int last = 0;
+        for (std::uint64_t rest = nonZero & ~std::uint64_t(1); rest; rest &= rest - 1) {
+            const int k = std::countr_zero(rest);
             const std::int32_t c = coefficients[k];
-            if (c == 0) {
-                ++run;
-                if (k == 63)
-                    putSymbol(acTable, 0x00);
-                continue;
-            }
+            int run = k - last - 1;
             while (run > 15) {
                 putSymbol(acTable, 0xF0);
                 run -= 16;
@@ -558,9 +626,13 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
                 throw FileFormatError("Bad DCT coefficient");
             putSymbol(acTable, std::uint8_t(run << 4 | size));
             putBits(std::uint32_t(c < 0 ? c - 1 : c), size);
-            run = 0;
+            last = k;
         }
+        // Zeros up to the end of the block: the end-of-block code.
+        if (last < 63)
+            putSymbol(acTable, 0x00);
         drain(8);
+        e.out.insert(e.out.end(), bytes, bytes + used);
         e.bitBuffer = std::uint32_t(bits & ((1u << held) - 1));
         e.bitCount = held;
     };

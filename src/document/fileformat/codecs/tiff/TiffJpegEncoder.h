@@ -14,6 +14,9 @@ namespace Ilvex::Document::FileFormat::Codecs {
 // fast form must equal bit for bit.
 void ForwardDct(const float f[64], float out[64]);
 void ForwardDctReference(const float f[64], float out[64]);
+// The same sums eight lanes at a time, for processors with AVX2
+// (DataStorage::canUseWideRows).
+void ForwardDctWide(const float f[64], float out[64]);
 
 // A Huffman table for encoding: per symbol its code and code length (0: no
 // code).
@@ -57,6 +60,9 @@ struct JpegEncoderState {
 
     // The two quantisation tables as divisors in natural order.
     std::array<std::array<float, 64>, 2> divisors{};
+
+    // The transform this processor runs (ForwardDct or ForwardDctWide).
+    void (*dct)(const float*, float*) = nullptr;
 
     std::array<std::int32_t, 4> predictors{};
     std::uint32_t bitBuffer = 0;

@@ -19,6 +19,9 @@ constexpr std::size_t kInputSize = 4096;
 constexpr std::size_t kOutputSize = 4096;
 
 constexpr std::int32_t kHashSize = 9001;
+// Keys take 20 bits (a byte, then a 12-bit code); the generation the rest.
+constexpr int kKeyBits = 20;
+constexpr std::uint32_t kGenerations = std::uint32_t(1) << (32 - kKeyBits);
 constexpr std::uint32_t kTableFull = 4093;
 constexpr std::int64_t kCheckGap = 10000;
 
@@ -32,9 +35,11 @@ int BitLength(std::uint32_t value)
 TiffLZWCodec::TiffLZWCodec(TiffFileStruct* tiff)
     : TiffCodec(tiff)
     , input_(kInputSize)
-    , hash_(std::size_t(kHashSize), Slot{-1, 0})
+    , hash_(std::size_t(kHashSize), Slot{0, 0})
+    , output_(kOutputSize + 8)
 {
-    output_.reserve(kOutputSize);
+    // Generation 0 is never current: every slot starts empty.
+    ClearHash();
 }
 
 TiffLZWCodec::~TiffLZWCodec() = default;
@@ -270,9 +275,9 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
 
 void TiffLZWCodec::FlushOutput()
 {
-    if (!output_.empty())
-        stream_->WriteBytes(output_.data(), std::int64_t(output_.size()));
-    output_.clear();
+    if (outputUsed_ > 0)
+        stream_->WriteBytes(output_.data(), std::int64_t(outputUsed_));
+    outputUsed_ = 0;
 }
 
 void TiffLZWCodec::PutCode(std::uint32_t code)
@@ -281,17 +286,20 @@ void TiffLZWCodec::PutCode(std::uint32_t code)
     bitCount_ += width_;
     while (bitCount_ >= 8) {
         bitCount_ -= 8;
-        output_.push_back(std::uint8_t(accumulator_ >> bitCount_));
+        output_[outputUsed_++] = std::uint8_t(accumulator_ >> bitCount_);
     }
     outBits_ += width_;
-    if (output_.size() >= kOutputSize)
+    if (outputUsed_ >= kOutputSize)
         FlushOutput();
 }
 
 void TiffLZWCodec::ClearHash()
 {
-    for (Slot& s : hash_)
-        s.key = -1;
+    if (++generation_ == kGenerations) {
+        for (Slot& s : hash_)
+            s.key = 0;
+        generation_ = 1;
+    }
 }
 
 void TiffLZWCodec::ClearEncoderTable()
@@ -319,19 +327,73 @@ std::int64_t TiffLZWCodec::WriteBytes(const void* buffer, std::int32_t count)
         inCount_ += 1;
         i = 1;
     }
-    Slot* hash = hash_.data();
+    // The state lives in locals through the loop: the stores into the table
+    // and the output would otherwise make the compiler reload the fields.
+    Slot* const hash = hash_.data();
+    std::uint8_t* const out = output_.data();
+    std::size_t used = outputUsed_;
+    std::uint32_t acc = accumulator_;
+    int bits = bitCount_;
+    int width = width_;
+    std::int32_t prefix = prefixCode_;
+    std::uint32_t next = nextCode_;
+    std::uint32_t maxCode = maxCode_;
+    std::int64_t inCount = inCount_;
+    std::int64_t outBits = outBits_;
+    std::int64_t ratio = ratio_;
+    std::int64_t checkpoint = checkpoint_;
+    std::uint32_t tag = generation_ << kKeyBits;
+    const auto save = [&] {
+        outputUsed_ = used;
+        accumulator_ = acc;
+        bitCount_ = bits;
+        width_ = width;
+        prefixCode_ = prefix;
+        nextCode_ = next;
+        maxCode_ = maxCode;
+        inCount_ = inCount;
+        outBits_ = outBits;
+        ratio_ = ratio;
+        checkpoint_ = checkpoint;
+    };
+    const auto put = [&](std::uint32_t code) {
+        acc = (acc << width) | code;
+        bits += width;
+        while (bits >= 8) {
+            bits -= 8;
+            out[used++] = std::uint8_t(acc >> bits);
+        }
+        outBits += width;
+        if (used >= kOutputSize) {
+            outputUsed_ = used;
+            FlushOutput();
+            used = 0;
+        }
+    };
+    // A full table starts again: a clear code at the old width, then 9 bits.
+    const auto clearTable = [&] {
+        ClearHash();
+        tag = generation_ << kKeyBits;
+        put(kClear);
+        ratio = 0;
+        inCount = 0;
+        outBits = width;
+        width = 9;
+        maxCode = 511;
+        next = kFirstFree;
+    };
     for (; i < count; ++i) {
         const std::int32_t c = data[i];
-        inCount_ += 1;
-        const std::int32_t key = (c << 12) + prefixCode_;
-        std::int32_t h = (c << 5) ^ prefixCode_;
+        inCount += 1;
+        const std::uint32_t key = tag | std::uint32_t((c << 12) + prefix);
+        std::int32_t h = (c << 5) ^ prefix;
         if (h >= kHashSize)
             h -= kHashSize;
         if (hash[h].key == key) {
-            prefixCode_ = hash[h].code;
+            prefix = hash[h].code;
             continue;
         }
-        if (hash[h].key != -1) {
+        if ((hash[h].key & ~((std::uint32_t(1) << kKeyBits) - 1)) == tag) {
             const std::int32_t step = h == 0 ? 1 : kHashSize - h;
             bool found = false;
             do {
@@ -342,41 +404,42 @@ std::int64_t TiffLZWCodec::WriteBytes(const void* buffer, std::int32_t count)
                     found = true;
                     break;
                 }
-            } while (hash[h].key != -1);
+            } while ((hash[h].key & ~((std::uint32_t(1) << kKeyBits) - 1)) == tag);
             if (found) {
-                prefixCode_ = hash[h].code;
+                prefix = hash[h].code;
                 continue;
             }
         }
         // A new string: its prefix goes out, it gets the next free code.
-        PutCode(std::uint32_t(prefixCode_));
-        const std::uint32_t f = nextCode_;
+        put(std::uint32_t(prefix));
+        const std::uint32_t f = next;
         hash[h] = Slot{key, std::uint16_t(f)};
-        prefixCode_ = c;
+        prefix = c;
         if (f == kTableFull) {
-            ClearEncoderTable();
-        } else if (f < maxCode_) {
-            nextCode_ = f + 1;
-            if (inCount_ >= checkpoint_) {
-                checkpoint_ = inCount_ + kCheckGap;
+            clearTable();
+        } else if (f < maxCode) {
+            next = f + 1;
+            if (inCount >= checkpoint) {
+                checkpoint = inCount + kCheckGap;
                 std::int64_t r;
-                if (inCount_ < 0x800000) {
-                    r = outBits_ ? (inCount_ << 8) / outBits_ : 0x7FFFFFFF;
+                if (inCount < 0x800000) {
+                    r = outBits ? (inCount << 8) / outBits : 0x7FFFFFFF;
                 } else {
-                    const std::int64_t divisor = outBits_ >> 8;
-                    r = divisor == 0 ? 0x7FFFFFFF : inCount_ / divisor;
+                    const std::int64_t divisor = outBits >> 8;
+                    r = divisor == 0 ? 0x7FFFFFFF : inCount / divisor;
                 }
-                if (r > ratio_)
-                    ratio_ = r;
+                if (r > ratio)
+                    ratio = r;
                 else
-                    ClearEncoderTable();
+                    clearTable();
             }
         } else {
-            width_ += 1;
-            maxCode_ = (1u << width_) - 1;
-            nextCode_ = f + 1;
+            width += 1;
+            maxCode = (1u << width) - 1;
+            next = f + 1;
         }
     }
+    save();
     return count;
 }
 
@@ -397,7 +460,7 @@ std::int64_t TiffLZWCodec::Finish()
     }
     PutCode(kEnd);
     if (bitCount_ > 0)
-        output_.push_back(std::uint8_t(accumulator_ << (8 - bitCount_)));
+        output_[outputUsed_++] = std::uint8_t(accumulator_ << (8 - bitCount_));
     FlushOutput();
     accumulator_ = 0;
     bitCount_ = 0;

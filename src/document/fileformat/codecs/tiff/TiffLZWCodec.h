@@ -103,12 +103,15 @@ private:
     std::size_t inputPos_ = 0;
     std::size_t inputEnd_ = 0;
 
-    // Encoder.
+    // Encoder. A slot holds its key with the generation of the table it
+    // belongs to in the top bits: clearing the table starts a generation,
+    // and a slot of an older one is empty.
     struct Slot {
-        std::int32_t key;
+        std::uint32_t key;
         std::uint16_t code;
     };
     std::vector<Slot> hash_;
+    std::uint32_t generation_ = 0;
     std::int32_t prefixCode_ = -1;
     std::uint32_t nextCode_ = 258;
     std::uint32_t maxCode_ = 511;
@@ -116,7 +119,9 @@ private:
     std::int64_t outBits_ = 0;
     std::int64_t ratio_ = 0;
     std::int64_t checkpoint_ = 10000;
+    // Codes written and not yet flushed: the first outputUsed_ bytes.
     std::vector<std::uint8_t> output_;
+    std::size_t outputUsed_ = 0;
 };
 
 } // namespace Ilvex::Document::FileFormat::Codecs

@@ -7,9 +7,10 @@
 namespace Ilvex::Document::FileFormat::Codecs {
 
 namespace {
-constexpr std::int64_t kIoSize = 4096;
-// Compressed bytes are read in blocks of 64 KiB: small blocks cost a device
-// call and an inflate call each.
+// Compressed bytes are read and written in blocks of 64 KiB: small blocks
+// cost a device call and an inflate or deflate call each. (What deflate
+// makes of the data does not depend on the room it is given.)
+constexpr std::int64_t kIoSize = 65536;
 constexpr std::int64_t kReadSize = 65536;
 }
 
@@ -27,7 +28,9 @@ void TiffZipCodec::Reset()
     // The readers reset before every block and never finish one: the
     // inflate state of the previous block is released here. Its unread
     // input is not given back, the stream already stands at the new block.
-    zs_->End();
+    // A deflate state kept for the next block stays.
+    if (zs_->Running() != ZStream::Kind::Deflater)
+        zs_->End();
     state_ = ZipIdle;
 }
 
@@ -67,7 +70,8 @@ std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
 std::int64_t TiffZipCodec::WriteBytes(const void* buffer, std::int32_t count)
 {
     if (state_ != ZipDeflateOpen && state_ != ZipDeflating) {
-        zs_->StartDeflate(Z_DEFAULT_COMPRESSION);
+        // The writers finish block after block: one deflate state serves them all.
+        zs_->RestartDeflate(Z_DEFAULT_COMPRESSION);
         state_ = ZipDeflateOpen;
     }
     if (count <= 0)
@@ -99,7 +103,7 @@ std::int64_t TiffZipCodec::Finish()
     switch (state_) {
     case ZipDeflateOpen:
     case ZipDeflating:
-        written = zs_->FinishDeflate(*stream_, io_.data(), kIoSize);
+        written = zs_->FinishDeflate(*stream_, io_.data(), kIoSize, true);
         break;
     case ZipInflateOpen:
     case ZipInflating:

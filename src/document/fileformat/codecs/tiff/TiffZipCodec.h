@@ -1,9 +1,10 @@
 #pragma once
 
 // TIFF Compression 8 and 32946: every strip or tile is one zlib stream
-// (header and Adler-32 trailer), read through one 4096-byte buffer and
-// written through the same buffer at zlib's default level. FillOrder and
-// the predictor are not the codec's.
+// (header and Adler-32 trailer), read through one 64 KiB buffer and written
+// through the same buffer at zlib's default level; one deflate state is
+// reset for block after block. FillOrder and the predictor are not the
+// codec's.
 //
 // Reading: Reset (ends a zlib stream left open by the previous block), then
 // reads. At the end of the deflate data the unread input goes back to the

@@ -112,6 +112,27 @@ constexpr std::size_t kStringRoom = std::size_t(kMaxEntriesForRoom) + 64;
 
 } // namespace
 
+// One byte after another into the code bits, from the device when the
+// buffer is spent, until a code of the given width is there.
+template <bool Lsb>
+void TiffLZWCodec::FillSlowly(int width)
+{
+    do {
+        if (inputPos_ == inputEnd_) {
+            RefillInput();
+            if (inputEnd_ == 0)
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        }
+        for (; codeBitCount_ <= 56 && inputPos_ < inputEnd_; codeBitCount_ += 8) {
+            const std::uint64_t byte = input_[inputPos_++];
+            if constexpr (Lsb)
+                codeBits_ |= byte << codeBitCount_;
+            else
+                codeBits_ |= byte << (56 - codeBitCount_);
+        }
+    } while (codeBitCount_ < width);
+}
+
 // The fields live in locals for the run, so that the bytes stored into the
 // history cannot make the compiler reload them; they go back on every way
 // out, exceptions included.
@@ -133,7 +154,7 @@ void TiffLZWCodec::DecodeUntil(std::size_t target)
     std::uint16_t* length = length_.data();
     std::uint8_t* h = history_.data();
     std::size_t room = history_.size();
-    const auto save = [&] {
+    const auto save = [&]() __attribute__((always_inline)) {
         inputPos_ = pos;
         inputEnd_ = end;
         codeBits_ = acc;
@@ -145,13 +166,17 @@ void TiffLZWCodec::DecodeUntil(std::size_t target)
         written_ = w;
         frozen_ = frozen;
     };
+    const auto fail = [&](const char* message) __attribute__((always_inline)) {
+        save();
+        ThrowFileFormatError(message);
+    };
     // Whole bytes into the accumulator: eight at once while the buffer has
     // them (the bytes partly taken are taken again, the same bits in the
     // same place), else one by one, from the device when the buffer is
     // spent and a code still lacks bits.
-    const auto readCode = [&]() -> std::uint32_t {
+    const auto readCode = [&]() __attribute__((always_inline)) -> std::uint32_t {
         if (bits < width) {
-            if (end - pos >= 8) {
+            if (end - pos >= 8) [[likely]] {
                 std::uint64_t word;
                 std::memcpy(&word, in + pos, 8);
                 if constexpr (Lsb) {
@@ -163,23 +188,12 @@ void TiffLZWCodec::DecodeUntil(std::size_t target)
                 pos += std::size_t(63 - bits) >> 3;
                 bits |= 56;
             } else {
-                do {
-                    if (pos == end) {
-                        save();
-                        RefillInput();
-                        pos = inputPos_;
-                        end = inputEnd_;
-                        if (end == 0)
-                            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-                    }
-                    for (; bits <= 56 && pos < end; bits += 8) {
-                        const std::uint64_t byte = in[pos++];
-                        if constexpr (Lsb)
-                            acc |= byte << bits;
-                        else
-                            acc |= byte << (56 - bits);
-                    }
-                } while (bits < width);
+                save();
+                FillSlowly<Lsb>(width);
+                pos = inputPos_;
+                end = inputEnd_;
+                acc = codeBits_;
+                bits = codeBitCount_;
             }
         }
         std::uint32_t code;
@@ -193,90 +207,86 @@ void TiffLZWCodec::DecodeUntil(std::size_t target)
         bits -= width;
         return code;
     };
-    try {
-        while (w < target) {
-            if (room - w < kStringRoom) {
-                history_.resize(std::max<std::size_t>(2 * room, w + 2 * kStringRoom));
-                h = history_.data();
-                room = history_.size();
-            }
-            std::uint32_t code = readCode();
-            if (code == kClear) {
-                // Repeated clear codes clear once.
-                do {
-                    size = kFirstFree;
-                    width = 9;
-                    code = readCode();
-                } while (code == kClear);
-                frozen = kNone;
-                if (code != kEnd) {
-                    // Only a single byte can follow a clear code; anything else
-                    // would name an entry not yet defined.
-                    if (code > 255)
-                        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-                    // No entry names the earlier history any more: the bytes
-                    // not yet handed out move to its start.
-                    if (delivered_ > 0 && w > kCompactAt) {
-                        std::memmove(h, h + delivered_, w - delivered_);
-                        w -= delivered_;
-                        target -= delivered_;
-                        delivered_ = 0;
-                    }
-                    previousAt = std::uint32_t(w);
-                    h[w++] = std::uint8_t(code);
-                    previous = std::int32_t(code);
-                    continue;
-                }
-            }
-            if (code == kEnd) {
-                ended_ = true;
-                // The unread input goes back: the stream stands behind the code.
-                const std::size_t unread = (end - pos) + std::size_t(bits >> 3);
-                if (unread > 0)
-                    stream_->Skip(-std::int64_t(unread));
-                pos = end = 0;
-                acc = 0;
-                bits = 0;
-                break;
-            }
-            if (previous < 0)
-                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-            // The one code beyond the table an encoder can write is the entry
-            // it is about to define; a code further on is damage, which would
-            // otherwise decode as that entry and go on as garbage.
-            if (std::int32_t(code) > size)
-                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-            const std::size_t start = w;
-            if (code < 256) {
-                h[w++] = std::uint8_t(code);
-            } else if (std::int32_t(code) < size) {
-                const std::size_t n = length[code];
-                CopyEarlier(h + at[code], h + w, n);
-                w += n;
-            } else {
-                // The entry being defined: the previous string (which ends
-                // here) and its own first byte.
-                const std::size_t n = length[previous];
-                CopyEarlier(h + previousAt, h + w, n);
-                h[w + n] = h[w];
-                w += n + 1;
-            }
-            if (size < kMaxEntries) {
-                at[size] = previousAt;
-                length[size] = std::uint16_t(length[previous] + 1);
-                ++size;
-                width = std::min(BitLength(std::uint32_t(size + earlyChange_)), 12);
-                // Twelve bits name no entry beyond the full table: the
-                // strings end here until the next clear code.
-                if (size == kMaxEntries)
-                    frozen = w;
-            }
-            previousAt = std::uint32_t(start);
-            previous = std::int32_t(code);
+    while (w < target) {
+        if (room - w < kStringRoom) {
+            save();
+            history_.resize(std::max<std::size_t>(2 * room, w + 2 * kStringRoom));
+            h = history_.data();
+            room = history_.size();
         }
-    } catch (...) {
-        save();
-        throw;
+        std::uint32_t code = readCode();
+        if (code == kClear) {
+            // Repeated clear codes clear once.
+            do {
+                size = kFirstFree;
+                width = 9;
+                code = readCode();
+            } while (code == kClear);
+            frozen = kNone;
+            if (code != kEnd) {
+                // Only a single byte can follow a clear code; anything else
+                // would name an entry not yet defined.
+                if (code > 255)
+                    fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+                // No entry names the earlier history any more: the bytes
+                // not yet handed out move to its start.
+                if (delivered_ > 0 && w > kCompactAt) {
+                    std::memmove(h, h + delivered_, w - delivered_);
+                    w -= delivered_;
+                    target -= delivered_;
+                    delivered_ = 0;
+                }
+                previousAt = std::uint32_t(w);
+                h[w++] = std::uint8_t(code);
+                previous = std::int32_t(code);
+                continue;
+            }
+        }
+        if (code == kEnd) {
+            ended_ = true;
+            // The unread input goes back: the stream stands behind the code.
+            const std::size_t unread = (end - pos) + std::size_t(bits >> 3);
+            if (unread > 0)
+                stream_->Skip(-std::int64_t(unread));
+            pos = end = 0;
+            acc = 0;
+            bits = 0;
+            break;
+        }
+        if (previous < 0)
+            fail(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        // The one code beyond the table an encoder can write is the entry
+        // it is about to define; a code further on is damage, which would
+        // otherwise decode as that entry and go on as garbage.
+        if (std::int32_t(code) > size)
+            fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        const std::size_t start = w;
+        if (code < 256) {
+            h[w++] = std::uint8_t(code);
+        } else if (std::int32_t(code) < size) {
+            const std::size_t n = length[code];
+            CopyEarlier(h + at[code], h + w, n);
+            w += n;
+        } else {
+            // The entry being defined: the previous string (which ends
+            // here) and its own first byte.
+            const std::size_t n = length[previous];
+            CopyEarlier(h + previousAt, h + w, n);
+            h[w + n] = h[w];
+            w += n + 1;
+        }
+        if (size < kMaxEntries) {
+            at[size] = previousAt;
+            length[size] = std::uint16_t(length[previous] + 1);
+            ++size;
+            width = std::min(BitLength(std::uint32_t(size + earlyChange_)), 12);
+            // Twelve bits name no entry beyond the full table: the
+            // strings end here until the next clear code.
+            if (size == kMaxEntries)
+                frozen = w;
+        }
+        previousAt = std::uint32_t(start);
+        previous = std::int32_t(code);
     }
     save();
 }

@@ -49,6 +49,8 @@ private:
     // Decodes codes until the history holds target bytes (or the end code).
     template <bool Lsb>
     void DecodeUntil(std::size_t target);
+    template <bool Lsb>
+    void FillSlowly(int width);
     void RefillInput();
     void InitTable();
 

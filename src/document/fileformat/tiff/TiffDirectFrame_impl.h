@@ -418,6 +418,33 @@ public:
 
     std::size_t RowElements() const { return std::size_t(count_); }
 
+    // Up to maxRows strip rows straight into a buffer of maxRows x
+    // RowElements() elements, in one read where the stream has no row
+    // structure (uncompressed samples through the plain codec, no
+    // predictor), else one row: at most the rows left in the current
+    // strip, and of those the ones delivered whole. A short read keeps the
+    // whole rows before it; the next read then fails where a row-by-row
+    // read would have failed.
+    std::uint32_t ReadRowsInto(Raw* into, std::uint32_t maxRows)
+    {
+        if (maxRows <= 1 || !WholeReads()) {
+            ReadRowInto(into);
+            return 1;
+        }
+        if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
+            file_.blockRow = 0;
+            OpenTiffChunk(file_);
+        }
+        const std::uint32_t rows = std::uint32_t(std::min<std::int64_t>(
+            {std::int64_t(maxRows), std::int64_t(rowsPerStrip_) - file_.blockRow, INT32_MAX / std::int64_t(count_)}));
+        const std::int64_t got = D::Decode(file_, into, std::int32_t(std::int64_t(count_) * rows));
+        const std::uint32_t whole = got > 0 ? std::uint32_t(got / count_) : 0;
+        if (whole == 0)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        file_.blockRow += std::int32_t(whole);
+        return whole;
+    }
+
     void ReadTile()
     {
         OpenTiffChunk(file_);
@@ -441,6 +468,14 @@ private:
         const std::size_t rowBytes = layout_.rowSamples * std::size_t(layout_.sampleBytes);
         const std::size_t bufferBytes = std::size_t(count_) * sizeof(Raw);
         rows_ = rowBytes ? std::min(rows, bufferBytes / rowBytes) : 0;
+    }
+
+    // Uncompressed rows through the plain codec: a read of several rows
+    // gives the bytes of the rows read one by one.
+    bool WholeReads() const
+    {
+        return count_ > 0 && file_.compression == 1 && file_.photometric != 6 && !floatPredictor_ &&
+               !differencing_ && file_.predictor != 2;
     }
 
     void Decode(Raw* into)
@@ -766,8 +801,19 @@ private:
                                           format_);
                 std::uint32_t filled = 0;
                 try {
-                    for (std::uint32_t j = 0; j < rows; ++j) {
+                    for (std::uint32_t j = 0; j < rows;) {
                         const std::uint32_t y = y0 + j;
+                        if constexpr (std::is_same_v<Raw, Out>)
+                            if (direct && r_ == 1) {
+                                // Whole rows of a strip in one read.
+                                const std::uint32_t got =
+                                    chunks_.ReadRowsInto(pixels_.data() + rowElements * j, rows - j);
+                                for (std::uint32_t k = 0; k < got; ++k, ++j) {
+                                    ++filled;
+                                    StepProgress(progress_);
+                                }
+                                continue;
+                            }
                         bool decoded = false;
                         if constexpr (std::is_same_v<Raw, Out>)
                             if (direct) {
@@ -783,6 +829,7 @@ private:
                             for (unsigned skip = 1; skip < r_; ++skip)
                                 chunks_.ReadRow();
                         StepProgress(progress_);
+                        ++j;
                     }
                 } catch (...) {
                     if (filled)

@@ -136,9 +136,33 @@ private:
     // Pixels 0, r, 2r, ... of a row of the pixel buffer into a preview row.
     void SampleRow(const Out* row, std::uint32_t count, Out* out) const
     {
+        switch (slots_) {
+        case 1:
+            return SampleSlots<1>(row, count, out);
+        case 2:
+            return SampleSlots<2>(row, count, out);
+        case 3:
+            return SampleSlots<3>(row, count, out);
+        case 4:
+            return SampleSlots<4>(row, count, out);
+        case 5:
+            return SampleSlots<5>(row, count, out);
+        default:
+            break;
+        }
         const std::size_t step = std::size_t(slots_) * r_;
         for (std::uint32_t x = 0; x < count; ++x, row += step, out += slots_)
             std::copy_n(row, slots_, out);
+    }
+
+    // The same with the pixel's slot count known: no copy call per pixel.
+    template <int Slots>
+    void SampleSlots(const Out* row, std::uint32_t count, Out* out) const
+    {
+        const std::size_t step = std::size_t(Slots) * r_;
+        for (std::uint32_t x = 0; x < count; ++x, row += step, out += Slots)
+            for (int k = 0; k < Slots; ++k)
+                out[k] = row[k];
     }
 
     bool ReadsBack(int pass) const { return filler_.ReadsBack(pass); }
@@ -287,23 +311,28 @@ private:
                                               small_.data(), previewStride, format_);
                 };
                 try {
-                    for (std::uint32_t j = 0; j < rows; ++j) {
-                        const std::uint32_t y = y0 + j;
-                        Out* row = pixels_.data() + rowElements * j;
+                    for (std::uint32_t j = 0; j < rows;) {
+                        // Whole rows of a strip in one read where no row
+                        // needs converting, else one row.
+                        std::uint32_t got = 1;
                         bool decoded = false;
                         if constexpr (std::is_same_v<Raw, Out>)
                             if (direct) {
-                                chunks_.ReadRowInto(row);
+                                got = chunks_.ReadRowsInto(pixels_.data() + rowElements * j, rows - j);
                                 decoded = true;
                             }
                         if (!decoded) {
                             chunks_.ReadRow();
-                            FillPixels(pass, 0, w_, row);
+                            FillPixels(pass, 0, w_, pixels_.data() + rowElements * j);
                         }
-                        ++filled;
-                        if (sample && y % r_ == 0)
-                            SampleRow(row, pw_, small_.data() + previewElements * sampled++);
-                        StepProgress(progress_);
+                        for (const std::uint32_t stop = j + got; j < stop; ++j) {
+                            const std::uint32_t y = y0 + j;
+                            ++filled;
+                            if (sample && y % r_ == 0)
+                                SampleRow(pixels_.data() + rowElements * j, pw_,
+                                          small_.data() + previewElements * sampled++);
+                            StepProgress(progress_);
+                        }
                     }
                 } catch (...) {
                     write();

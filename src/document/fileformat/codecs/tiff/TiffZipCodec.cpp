@@ -77,8 +77,9 @@ std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
             check_ = Adler32(check_, out, std::size_t(produced()));
             // The trailer: the four bytes before the first unread one.
             std::uint32_t trailer = recent_;
-            for (const Bytef* p = io_.data(); p < z.next_in; ++p)
-                trailer = (trailer << 8) | *p;
+            const std::size_t used = std::size_t(z.next_in - io_.data());
+            for (std::size_t i = used > 4 ? used - 4 : 0; i < used; ++i)
+                trailer = (trailer << 8) | io_[i];
             if (trailer != check_) {
                 zs_->End();
                 throw FileFormatError("incorrect data check");

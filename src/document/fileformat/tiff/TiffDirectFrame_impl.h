@@ -470,6 +470,59 @@ private:
         rows_ = rowBytes ? std::min(rows, bufferBytes / rowBytes) : 0;
     }
 
+public:
+    // Where the device is a buffer in memory and rows of bytes pass
+    // unchanged (uncompressed, plain codec, no bit reversal): the next rows
+    // rows in place in bytes, when they all lie there whole, back to back
+    // (strips that follow one another in the file). The file is then left
+    // as reading them would leave it (strip and row counters, the device
+    // behind the last row); otherwise null and nothing moves.
+    const std::uint8_t* PeekRows(const DeviceBytes& bytes, std::uint32_t rows)
+    {
+        if constexpr (sizeof(Raw) != 1) {
+            return nullptr;
+        } else {
+            if (!WholeReads() || file_.fillOrder != 1 || rows == 0)
+                return nullptr;
+            const std::int64_t rowBytes = count_;
+            std::uint32_t block = file_.nextBlock;
+            std::uint32_t blockRow = std::uint32_t(std::max<std::int32_t>(file_.blockRow, 0));
+            std::int64_t start = -1;
+            std::int64_t end = file_.Pos();
+            bool opened = false;
+            for (std::uint32_t r = 0; r < rows;) {
+                if (blockRow >= rowsPerStrip_) {
+                    if (block >= file_.blockOffsets.size())
+                        return nullptr;
+                    const std::int64_t offset = file_.blockOffsets[block];
+                    if (start >= 0 && offset != end)
+                        return nullptr;
+                    end = offset;
+                    ++block;
+                    blockRow = 0;
+                    opened = true;
+                }
+                if (start < 0)
+                    start = end;
+                const std::uint32_t take = std::min(rows - r, rowsPerStrip_ - blockRow);
+                end += std::int64_t(take) * rowBytes;
+                if (start < 0 || end > bytes.Size())
+                    return nullptr;
+                blockRow += take;
+                r += take;
+            }
+            if (!file_.Seek(end))
+                return nullptr;
+            file_.nextBlock = block;
+            file_.blockRow = std::int32_t(blockRow);
+            if (opened)
+                if (const auto codec = file_.GetCodec())
+                    codec->Reset();
+            return bytes.Data() + start;
+        }
+    }
+
+private:
     // Uncompressed rows through the plain codec: a read of several rows
     // gives the bytes of the rows read one by one.
     bool WholeReads() const
@@ -790,12 +843,31 @@ private:
         pixels_.assign(rowElements * band, Out{});
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
-        // Rows that need no conversion are decoded into the band itself.
+        // Rows that need no conversion are decoded into the band itself, or
+        // taken where they lie in a buffer in memory.
         const bool direct = filler_.CopiesRows() && chunks_.RowElements() == rowElements;
+        std::optional<DeviceBytes> memory;
+        if (direct && r_ == 1 && sizeof(Raw) == 1 && qobject_cast<QBuffer*>(file_.Device()))
+            memory.emplace(file_.Device());
         for (int pass = 0; pass < passes; ++pass) {
             chunks_.StartPass(planar_ ? pass : 0);
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
                 const std::uint32_t rows = std::min(band, h_ - y0);
+                if (memory && memory->Valid() && !ReadsBack(pass))
+                    if (const std::uint8_t* rowsInPlace = chunks_.PeekRows(*memory, rows)) {
+                        for (std::uint32_t j = 0; j < rows; ++j) {
+                            try {
+                                StepProgress(progress_);
+                            } catch (...) {
+                                DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + j + 1)),
+                                                      rowsInPlace, stride, format_);
+                                throw;
+                            }
+                        }
+                        DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), rowsInPlace,
+                                              stride, format_);
+                        continue;
+                    }
                 if (ReadsBack(pass))
                     DataStorage::tGetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
                                           format_);

@@ -288,14 +288,44 @@ private:
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         const unsigned previewStride = unsigned(previewElements * sizeof(Out));
-        // Rows that need no conversion are decoded into the band itself.
+        // Rows that need no conversion are decoded into the band itself, or
+        // taken where they lie in a buffer in memory.
         const bool direct = filler_.CopiesRows() && chunks_.RowElements() == rowElements;
+        std::optional<DeviceBytes> memory;
+        if (direct && sizeof(Raw) == 1 && qobject_cast<QBuffer*>(file_.Device()))
+            memory.emplace(file_.Device());
         for (int pass = 0; pass < passes; ++pass) {
             chunks_.StartPass(planar_ ? pass : 0);
             // The preview is sampled once every slot of a row is in place.
             const bool sample = pass == passes - 1;
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
                 const std::uint32_t rows = std::min(band, h_ - y0);
+                if (memory && memory->Valid() && !ReadsBack(pass))
+                    if (const std::uint8_t* inPlace = chunks_.PeekRows(*memory, rows)) {
+                        const Out* rowsInPlace = reinterpret_cast<const Out*>(inPlace);
+                        const std::uint32_t py0 = (y0 + r_ - 1) / r_;
+                        std::uint32_t sampled = 0;
+                        auto write = [&](std::uint32_t filled) {
+                            DataStorage::tSetData(image_, IRect(0, int(y0), int(w_), int(y0 + filled)), rowsInPlace,
+                                                  stride, format_);
+                            if (sampled)
+                                DataStorage::tSetData(preview_, IRect(0, int(py0), int(pw_), int(py0 + sampled)),
+                                                      small_.data(), previewStride, format_);
+                        };
+                        for (std::uint32_t j = 0; j < rows; ++j) {
+                            if (sample && (y0 + j) % r_ == 0)
+                                SampleRow(rowsInPlace + rowElements * j, pw_,
+                                          small_.data() + previewElements * sampled++);
+                            try {
+                                StepProgress(progress_);
+                            } catch (...) {
+                                write(j + 1);
+                                throw;
+                            }
+                        }
+                        write(rows);
+                        continue;
+                    }
                 if (ReadsBack(pass))
                     DataStorage::tGetData(image_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
                                           format_);

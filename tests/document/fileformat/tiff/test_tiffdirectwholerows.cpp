@@ -1,5 +1,7 @@
 // Uncompressed strips read several rows at a time (one read per strip's
-// share of a band) against rows read one at a time: every row of an image
+// share of a band, or 8-bit rows taken in place from the buffer in memory
+// when the band's strips follow one another) against rows read one at a
+// time: every row of an image
 // is also decoded as an image of that one row (the one-row read path), and
 // the planes must agree sample for sample, for 8- and 16-bit samples in
 // both byte orders, odd widths, strips of 1 to all rows placed apart in

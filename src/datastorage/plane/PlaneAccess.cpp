@@ -1295,6 +1295,9 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                 }
                 // Components of three-sample pixels wait for the others, so
                 // that all three are split in one pass.
+                // Every element of the part is written below: a shared tile
+                // is copied without it.
+                const IRect written(x0 - tx * TileSize, y0 - ty * TileSize, x1 - tx * TileSize, y1 - ty * TileSize);
                 std::optional<DataChannel::TileReadWrite> tripleHold[3];
                 std::uint8_t* triple[3] = {nullptr, nullptr, nullptr};
                 int tripleSize = 0;
@@ -1309,7 +1312,8 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                         (size == 1 || size == 2 || size == 4) && bpp == 3 * size && c.offset % size == 0 &&
                         hasSsse3()) {
                         const int slot = c.offset / size;
-                        tripleHold[slot].emplace(&ch, tx + ty * ch.tilesX(), 1);
+                        tripleHold[slot].emplace(&ch, -1, 1);
+                        tripleHold[slot]->switchToOverwrite(tx + ty * ch.tilesX(), written);
                         if (!tripleHold[slot]->data()) {
                             tripleHold[slot].reset();
                             continue;
@@ -1319,7 +1323,8 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                         pendingTriple |= 1 << slot;
                         continue;
                     }
-                    DataChannel::TileReadWrite cursor(&ch, tx + ty * ch.tilesX(), 1);
+                    DataChannel::TileReadWrite cursor(&ch, -1, 1);
+                    cursor.switchToOverwrite(tx + ty * ch.tilesX(), written);
                     if (!cursor.data())
                         continue;
                     const int size = ch.elementSize();

@@ -643,6 +643,39 @@ TEST(InterleavedWholePixels, RepeatedChannelsAndSharedTilesMatchThePerSampleConv
             }
 }
 
+// The component-wise writes (three-sample pixels split in one pass, strided
+// and converted components) into a plane copy whose tiles are shared: a
+// shared tile is copied without the part written, so the samples outside
+// the rectangle must be the old ones, those inside the new ones, and the
+// copy's source untouched.
+TEST(InterleavedSet, ComponentWritesIntoSharedTilesKeepTheSamplesAround)
+{
+    const PixelFormat formats[] = {
+        PixelFormat({ChannelId_Red, ChannelId_Green, ChannelId_Blue}, U8),
+        PixelFormat({ChannelId_Blue, ChannelId_Green, ChannelId_Red}, U16),
+        PixelFormat({ChannelId_Green, ChannelId_Alpha}, U8),
+    };
+    const IRect rects[] = {IRect(0, 0, 200, 130), IRect(3, 1, 197, 129), IRect(64, 64, 79, 128),
+                           IRect(127, 0, 129, 130)};
+    std::uint32_t seed = 4100;
+    for (ChannelType type : {U8, U16})
+        for (const PixelFormat& format : formats)
+            for (const IRect& r : rects) {
+                SCOPED_TRACE(std::string(typeName(type)) + " rect " + std::to_string(r.left) + ","
+                             + std::to_string(r.top) + "," + std::to_string(r.right) + ","
+                             + std::to_string(r.bottom));
+                PixelPlane source(RGBA, type, ISize(200, 130));
+                fillPlaneEdgy(source, ++seed);
+                const Snapshot before(source);
+                PixelPlane plane(source);
+                const std::vector<std::uint8_t> buf = edgyBuffer(r, 0, format, ++seed);
+                const Snapshot expected = naiveSet(plane, r, buf.data(), 0, format);
+                tSetData(plane, r, buf.data(), 0, format);
+                expectSameChannels(expected, plane, "set");
+                expectSameChannels(before, source, "the copy's source");
+            }
+}
+
 // ---- converting paths -------------------------------------------------------------------
 
 double readValue(const std::uint8_t* p, int sampleType)

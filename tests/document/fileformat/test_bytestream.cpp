@@ -5,6 +5,7 @@
 
 #include "document/fileformat/stream/BaseCodec.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/stream/ByteSwap.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
 
@@ -13,6 +14,7 @@
 #include <QBuffer>
 #include <QDataStream>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -679,4 +681,27 @@ TEST(ByteStream, CodecHookPassesSamplesThroughInTheStreamsOrder)
     EXPECT_EQ(codec.use_count(), 3);
     EXPECT_EQ(codec->Finish(), 0);
     EXPECT_EQ(codec->ReservedValue(), 0);
+}
+
+TEST(ByteStream, VectorByteReversalMatchesTheByteByByteOne)
+{
+    // Element widths 1 to 9 (the vector ones 2, 4 and 8), counts around the
+    // vector steps, starts at every offset of a 16-byte line.
+    std::mt19937 rng(77);
+    int cases = 0;
+    for (std::size_t width = 1; width <= 9; ++width)
+        for (const std::size_t count : {0, 1, 2, 3, 7, 8, 15, 16, 17, 31, 33, 64, 1001})
+            for (std::size_t offset = 0; offset < 16; offset += 3) {
+                std::vector<unsigned char> bytes(offset + count * width + 16);
+                for (auto& b : bytes)
+                    b = (rng() % 4 == 0) ? 0xFF : (rng() % 4 == 0) ? 0x00 : static_cast<unsigned char>(rng());
+                std::vector<unsigned char> expected = bytes;
+                for (std::size_t i = 0; i < count; ++i)
+                    std::reverse(expected.begin() + std::ptrdiff_t(offset + i * width),
+                                 expected.begin() + std::ptrdiff_t(offset + (i + 1) * width));
+                ReverseElementBytes(bytes.data() + offset, count, width);
+                ASSERT_EQ(bytes, expected) << "width " << width << " count " << count << " offset " << offset;
+                ++cases;
+            }
+    EXPECT_EQ(cases, 9 * 13 * 6);
 }

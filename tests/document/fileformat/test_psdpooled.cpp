@@ -4,6 +4,8 @@
 // lies, a damaged row and data that end early, with the same error and the
 // same rows left behind. The files are written here, row by row.
 
+#include "PooledTestSupport.h"
+
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/OrderedBlocks.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
@@ -38,16 +40,8 @@ struct ApplicationName {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(
     new TestSupport::AppEnvironment<TestSupport::OfflineApplication<ApplicationName>>("doc_psdpooled_test"));
 
-constexpr unsigned kThreadCounts[] = {2, 4, 15};
-
-class Threads {
-public:
-    explicit Threads(unsigned n) : previous_(MT::Testing::setReportedHardwareThreads(n)) {}
-    ~Threads() { MT::Testing::setReportedHardwareThreads(unsigned(previous_)); }
-
-private:
-    int previous_;
-};
+using PooledTest::kThreadCounts;
+using PooledTest::Threads;
 
 // PackBits as the writers pack: runs of three or more equal bytes, literals
 // between them, at most 128 of either.
@@ -138,16 +132,8 @@ struct Dump {
 
 void Add(Dump& d, const DataStorage::PixelPlane& plane)
 {
-    for (int id = 1; id < DataStorage::PixelPlane::MaxChannels; ++id) {
-        const DataStorage::DataChannel* channel = plane.channel(ChannelId(id));
-        std::vector<std::uint8_t> bytes;
-        if (channel) {
-            const int w = channel->width(), h = channel->height(), es = channel->elementSize();
-            bytes.assign(std::size_t(w) * h * es + 1, 0);
-            DataStorage::getData(*channel, IRect(0, 0, w, h), bytes.data(), unsigned(w * es));
-        }
+    for (auto& bytes : PooledTest::ChannelBytes(plane))
         d.channels.push_back(std::move(bytes));
-    }
 }
 
 enum class Read { Full, Reduced3, Preview };

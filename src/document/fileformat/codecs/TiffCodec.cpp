@@ -1,5 +1,6 @@
 #include "document/fileformat/codecs/TiffCodec.h"
 
+#include "document/fileformat/stream/ByteSwap.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include <algorithm>
@@ -37,9 +38,8 @@ constexpr std::int64_t kPieceBytes = std::int64_t(1) << 30;
 template <class T>
 void ReverseEach(T* buffer, std::int64_t count)
 {
-    auto* bytes = reinterpret_cast<unsigned char*>(buffer);
-    for (std::int64_t i = 0; i < count; ++i)
-        std::reverse(bytes + std::size_t(i) * sizeof(T), bytes + std::size_t(i + 1) * sizeof(T));
+    if (count > 0)
+        ReverseElementBytes(buffer, std::size_t(count), sizeof(T));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseCodec.h"
+#include "document/fileformat/stream/ByteSwap.h"
 
 #include <QIODevice>
 
@@ -204,9 +205,8 @@ void BaseReadWrite::SwapElements(T* buffer, std::int64_t count) const
 {
     if (IsLittleEndian())
         return;
-    auto* bytes = reinterpret_cast<unsigned char*>(buffer);
-    for (std::int64_t i = 0; i < count; ++i)
-        Reverse(bytes + size_t(i) * sizeof(T), sizeof(T));
+    if (count > 0)
+        ReverseElementBytes(buffer, std::size_t(count), sizeof(T));
 }
 
 std::int64_t BaseReadWrite::ReadBytes(void* buffer, std::int64_t count)

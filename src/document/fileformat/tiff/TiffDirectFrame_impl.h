@@ -420,6 +420,33 @@ public:
 
     std::size_t RowElements() const { return std::size_t(count_); }
 
+    // Up to maxRows strip rows straight into a buffer of maxRows x
+    // RowElements() elements, in one read where the stream has no row
+    // structure (uncompressed samples through the plain codec, no
+    // predictor), else one row: at most the rows left in the current
+    // strip, and of those the ones delivered whole. A short read keeps the
+    // whole rows before it; the next read then fails where a row-by-row
+    // read would have failed.
+    std::uint32_t ReadRowsInto(Raw* into, std::uint32_t maxRows)
+    {
+        if (maxRows <= 1 || !WholeReads()) {
+            ReadRowInto(into);
+            return 1;
+        }
+        if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
+            file_.blockRow = 0;
+            OpenTiffChunk(file_);
+        }
+        const std::uint32_t rows = std::uint32_t(std::min<std::int64_t>(
+            {std::int64_t(maxRows), std::int64_t(rowsPerStrip_) - file_.blockRow, INT32_MAX / std::int64_t(count_)}));
+        const std::int64_t got = D::Decode(file_, into, std::int32_t(std::int64_t(count_) * rows));
+        const std::uint32_t whole = got > 0 ? std::uint32_t(got / count_) : 0;
+        if (whole == 0)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        file_.blockRow += std::int32_t(whole);
+        return whole;
+    }
+
     void ReadTile()
     {
         OpenTiffChunk(file_);
@@ -443,6 +470,67 @@ private:
         const std::size_t rowBytes = layout_.rowSamples * std::size_t(layout_.sampleBytes);
         const std::size_t bufferBytes = std::size_t(count_) * sizeof(Raw);
         rows_ = rowBytes ? std::min(rows, bufferBytes / rowBytes) : 0;
+    }
+
+public:
+    // Where the device is a buffer in memory and rows of bytes pass
+    // unchanged (uncompressed, plain codec, no bit reversal): the next rows
+    // rows in place in bytes, when they all lie there whole, back to back
+    // (strips that follow one another in the file). The file is then left
+    // as reading them would leave it (strip and row counters, the device
+    // behind the last row); otherwise null and nothing moves.
+    const std::uint8_t* PeekRows(const DeviceBytes& bytes, std::uint32_t rows)
+    {
+        if constexpr (sizeof(Raw) != 1) {
+            return nullptr;
+        } else {
+            if (!WholeReads() || file_.fillOrder != 1 || rows == 0)
+                return nullptr;
+            const std::int64_t rowBytes = count_;
+            std::uint32_t block = file_.nextBlock;
+            std::uint32_t blockRow = std::uint32_t(std::max<std::int32_t>(file_.blockRow, 0));
+            std::int64_t start = -1;
+            std::int64_t end = file_.Pos();
+            bool opened = false;
+            for (std::uint32_t r = 0; r < rows;) {
+                if (blockRow >= rowsPerStrip_) {
+                    if (block >= file_.blockOffsets.size())
+                        return nullptr;
+                    const std::int64_t offset = file_.blockOffsets[block];
+                    if (start >= 0 && offset != end)
+                        return nullptr;
+                    end = offset;
+                    ++block;
+                    blockRow = 0;
+                    opened = true;
+                }
+                if (start < 0)
+                    start = end;
+                const std::uint32_t take = std::min(rows - r, rowsPerStrip_ - blockRow);
+                end += std::int64_t(take) * rowBytes;
+                if (start < 0 || end > bytes.Size())
+                    return nullptr;
+                blockRow += take;
+                r += take;
+            }
+            if (!file_.Seek(end))
+                return nullptr;
+            file_.nextBlock = block;
+            file_.blockRow = std::int32_t(blockRow);
+            if (opened)
+                if (const auto codec = file_.GetCodec())
+                    codec->Reset();
+            return bytes.Data() + start;
+        }
+    }
+
+private:
+    // Uncompressed rows through the plain codec: a read of several rows
+    // gives the bytes of the rows read one by one.
+    bool WholeReads() const
+    {
+        return count_ > 0 && file_.compression == 1 && file_.photometric != 6 && !floatPredictor_ &&
+               !differencing_ && file_.predictor != 2;
     }
 
     void Decode(Raw* into)
@@ -862,19 +950,49 @@ private:
         pixels_.assign(rowElements * band, Out{});
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
-        // Rows that need no conversion are decoded into the band itself.
+        // Rows that need no conversion are decoded into the band itself, or
+        // taken where they lie in a buffer in memory.
         const bool direct = filler_.CopiesRows() && chunks_.RowElements() == rowElements;
+        std::optional<DeviceBytes> memory;
+        if (direct && r_ == 1 && sizeof(Raw) == 1 && qobject_cast<QBuffer*>(file_.Device()))
+            memory.emplace(file_.Device());
         for (int pass = 0; pass < passes; ++pass) {
             chunks_.StartPass(planar_ ? pass : 0);
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
                 const std::uint32_t rows = std::min(band, h_ - y0);
+                if (memory && memory->Valid() && !ReadsBack(pass))
+                    if (const std::uint8_t* rowsInPlace = chunks_.PeekRows(*memory, rows)) {
+                        for (std::uint32_t j = 0; j < rows; ++j) {
+                            try {
+                                StepProgress(progress_);
+                            } catch (...) {
+                                DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + j + 1)),
+                                                      rowsInPlace, stride, format_);
+                                throw;
+                            }
+                        }
+                        DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), rowsInPlace,
+                                              stride, format_);
+                        continue;
+                    }
                 if (ReadsBack(pass))
                     DataStorage::tGetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
                                           format_);
                 std::uint32_t filled = 0;
                 try {
-                    for (std::uint32_t j = 0; j < rows; ++j) {
+                    for (std::uint32_t j = 0; j < rows;) {
                         const std::uint32_t y = y0 + j;
+                        if constexpr (std::is_same_v<Raw, Out>)
+                            if (direct && r_ == 1) {
+                                // Whole rows of a strip in one read.
+                                const std::uint32_t got =
+                                    chunks_.ReadRowsInto(pixels_.data() + rowElements * j, rows - j);
+                                for (std::uint32_t k = 0; k < got; ++k, ++j) {
+                                    ++filled;
+                                    StepProgress(progress_);
+                                }
+                                continue;
+                            }
                         bool decoded = false;
                         if constexpr (std::is_same_v<Raw, Out>)
                             if (direct) {
@@ -890,6 +1008,7 @@ private:
                             for (unsigned skip = 1; skip < r_; ++skip)
                                 chunks_.ReadRow();
                         StepProgress(progress_);
+                        ++j;
                     }
                 } catch (...) {
                     if (filled)

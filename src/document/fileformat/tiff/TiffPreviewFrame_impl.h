@@ -136,9 +136,33 @@ private:
     // Pixels 0, r, 2r, ... of a row of the pixel buffer into a preview row.
     void SampleRow(const Out* row, std::uint32_t count, Out* out) const
     {
+        switch (slots_) {
+        case 1:
+            return SampleSlots<1>(row, count, out);
+        case 2:
+            return SampleSlots<2>(row, count, out);
+        case 3:
+            return SampleSlots<3>(row, count, out);
+        case 4:
+            return SampleSlots<4>(row, count, out);
+        case 5:
+            return SampleSlots<5>(row, count, out);
+        default:
+            break;
+        }
         const std::size_t step = std::size_t(slots_) * r_;
         for (std::uint32_t x = 0; x < count; ++x, row += step, out += slots_)
             std::copy_n(row, slots_, out);
+    }
+
+    // The same with the pixel's slot count known: no copy call per pixel.
+    template <int Slots>
+    void SampleSlots(const Out* row, std::uint32_t count, Out* out) const
+    {
+        const std::size_t step = std::size_t(Slots) * r_;
+        for (std::uint32_t x = 0; x < count; ++x, row += step, out += Slots)
+            for (int k = 0; k < Slots; ++k)
+                out[k] = row[k];
     }
 
     bool ReadsBack(int pass) const { return filler_.ReadsBack(pass); }
@@ -258,14 +282,44 @@ private:
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         const unsigned previewStride = unsigned(previewElements * sizeof(Out));
-        // Rows that need no conversion are decoded into the band itself.
+        // Rows that need no conversion are decoded into the band itself, or
+        // taken where they lie in a buffer in memory.
         const bool direct = filler_.CopiesRows() && chunks_.RowElements() == rowElements;
+        std::optional<DeviceBytes> memory;
+        if (direct && sizeof(Raw) == 1 && qobject_cast<QBuffer*>(file_.Device()))
+            memory.emplace(file_.Device());
         for (int pass = 0; pass < passes; ++pass) {
             chunks_.StartPass(planar_ ? pass : 0);
             // The preview is sampled once every slot of a row is in place.
             const bool sample = pass == passes - 1;
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
                 const std::uint32_t rows = std::min(band, h_ - y0);
+                if (memory && memory->Valid() && !ReadsBack(pass))
+                    if (const std::uint8_t* inPlace = chunks_.PeekRows(*memory, rows)) {
+                        const Out* rowsInPlace = reinterpret_cast<const Out*>(inPlace);
+                        const std::uint32_t py0 = (y0 + r_ - 1) / r_;
+                        std::uint32_t sampled = 0;
+                        auto write = [&](std::uint32_t filled) {
+                            DataStorage::tSetData(image_, IRect(0, int(y0), int(w_), int(y0 + filled)), rowsInPlace,
+                                                  stride, format_);
+                            if (sampled)
+                                DataStorage::tSetData(preview_, IRect(0, int(py0), int(pw_), int(py0 + sampled)),
+                                                      small_.data(), previewStride, format_);
+                        };
+                        for (std::uint32_t j = 0; j < rows; ++j) {
+                            if (sample && (y0 + j) % r_ == 0)
+                                SampleRow(rowsInPlace + rowElements * j, pw_,
+                                          small_.data() + previewElements * sampled++);
+                            try {
+                                StepProgress(progress_);
+                            } catch (...) {
+                                write(j + 1);
+                                throw;
+                            }
+                        }
+                        write(rows);
+                        continue;
+                    }
                 if (ReadsBack(pass))
                     DataStorage::tGetData(image_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
                                           format_);
@@ -281,23 +335,28 @@ private:
                                               small_.data(), previewStride, format_);
                 };
                 try {
-                    for (std::uint32_t j = 0; j < rows; ++j) {
-                        const std::uint32_t y = y0 + j;
-                        Out* row = pixels_.data() + rowElements * j;
+                    for (std::uint32_t j = 0; j < rows;) {
+                        // Whole rows of a strip in one read where no row
+                        // needs converting, else one row.
+                        std::uint32_t got = 1;
                         bool decoded = false;
                         if constexpr (std::is_same_v<Raw, Out>)
                             if (direct) {
-                                chunks_.ReadRowInto(row);
+                                got = chunks_.ReadRowsInto(pixels_.data() + rowElements * j, rows - j);
                                 decoded = true;
                             }
                         if (!decoded) {
                             chunks_.ReadRow();
-                            FillPixels(pass, 0, w_, row);
+                            FillPixels(pass, 0, w_, pixels_.data() + rowElements * j);
                         }
-                        ++filled;
-                        if (sample && y % r_ == 0)
-                            SampleRow(row, pw_, small_.data() + previewElements * sampled++);
-                        StepProgress(progress_);
+                        for (const std::uint32_t stop = j + got; j < stop; ++j) {
+                            const std::uint32_t y = y0 + j;
+                            ++filled;
+                            if (sample && y % r_ == 0)
+                                SampleRow(pixels_.data() + rowElements * j, pw_,
+                                          small_.data() + previewElements * sampled++);
+                            StepProgress(progress_);
+                        }
                     }
                 } catch (...) {
                     write();

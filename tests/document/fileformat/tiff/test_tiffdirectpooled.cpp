@@ -6,6 +6,7 @@
 // a cancel stops at the same step. Fixtures are written by libtiff (test
 // only).
 
+#include "PooledTestSupport.h"
 #include "TiffFixtureWriter.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
@@ -46,17 +47,8 @@ struct ApplicationName {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(
     new TestSupport::AppEnvironment<TestSupport::OfflineApplication<ApplicationName>>("doc_tiffdirectpooled_test"));
 
-constexpr unsigned kThreadCounts[] = {2, 4, 15};
-
-// Makes the pool's loops spread over n threads while it lives.
-class Threads {
-public:
-    explicit Threads(unsigned n) : previous_(MT::Testing::setReportedHardwareThreads(n)) {}
-    ~Threads() { MT::Testing::setReportedHardwareThreads(unsigned(previous_)); }
-
-private:
-    int previous_;
-};
+using PooledTest::kThreadCounts;
+using PooledTest::Threads;
 
 // Every channel of a plane, as its bytes, with the sides.
 struct Dump {
@@ -74,17 +66,7 @@ Dump DumpPlane(const DataStorage::PixelPlane& plane)
     Dump d;
     d.width = plane.width();
     d.height = plane.height();
-    for (int id = 1; id < DataStorage::PixelPlane::MaxChannels; ++id) {
-        const DataStorage::DataChannel* channel = plane.channel(ChannelId(id));
-        if (!channel) {
-            d.channels.emplace_back();
-            continue;
-        }
-        const int w = channel->width(), h = channel->height(), es = channel->elementSize();
-        std::vector<std::uint8_t> bytes(std::size_t(w) * h * es + 1, 0);
-        DataStorage::getData(*channel, IRect(0, 0, w, h), bytes.data(), unsigned(w * es));
-        d.channels.push_back(std::move(bytes));
-    }
+    d.channels = PooledTest::ChannelBytes(plane);
     return d;
 }
 

@@ -111,6 +111,13 @@ void TiffCCITTCodec::CommitWindow()
 void TiffCCITTCodec::Refill(int count)
 {
     while (validBits_ < count) {
+        // Bytes at hand in the window: taken here, without the call.
+        if (!atEnd_ && windowUsed_ < windowLength_) {
+            accumulator_ |= std::uint32_t(entryMap_[window_[windowUsed_++]]) << validBits_;
+            ++bytesRead_;
+            validBits_ += 8;
+            continue;
+        }
         std::uint8_t byte = 0;
         if (!atEnd_ && !NextByte(byte))
             atEnd_ = true;

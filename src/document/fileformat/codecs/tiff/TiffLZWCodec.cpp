@@ -15,7 +15,12 @@ namespace {
 constexpr std::uint32_t kClear = 256;
 constexpr std::uint32_t kEnd = 257;
 constexpr std::int32_t kFirstFree = 258;
-constexpr std::size_t kInputSize = 4096;
+constexpr std::size_t kInputSize = 16384;
+// The history moves its bytes not yet handed out to its start at a clear
+// code once it is this long.
+constexpr std::size_t kCompactAt = std::size_t(1) << 18;
+// The longest string: one byte more per entry.
+constexpr std::size_t kMaxEntriesForRoom = 4096;
 constexpr std::size_t kOutputSize = 4096;
 
 constexpr std::int32_t kHashSize = 9001;
@@ -55,27 +60,29 @@ void TiffLZWCodec::RefillInput()
 
 void TiffLZWCodec::InitTable()
 {
-    // Allocated once; a clear code only cuts the count back.
-    if (table_.size() < std::size_t(kMaxEntries))
-        table_.resize(std::size_t(kMaxEntries));
+    // Allocated once; a clear code only cuts the count back. The single
+    // bytes are written out from their codes, the clear and end codes name
+    // no string.
+    if (at_.size() < std::size_t(kMaxEntries)) {
+        at_.assign(std::size_t(kMaxEntries), 0);
+        length_.assign(std::size_t(kMaxEntries), 0);
+        for (int i = 0; i < 256; ++i)
+            length_[std::size_t(i)] = 1;
+    }
     tableSize_ = kFirstFree;
-    for (int i = 0; i < 256; ++i)
-        table_[std::size_t(i)] = Entry{-1, 1, std::uint8_t(i), std::uint8_t(i)};
-    // The clear and end codes name no string.
-    table_[kClear] = Entry{-1, 0, 0, 0};
-    table_[kEnd] = Entry{-1, 0, 0, 0};
 }
 
 void TiffLZWCodec::Reset()
 {
     width_ = 9;
-    accumulator_ = 0;
-    bitCount_ = 0;
+    codeBits_ = 0;
+    codeBitCount_ = 0;
     ended_ = false;
     previous_ = -1;
-    previousAt_ = -1;
-    pending_ = -1;
-    pendingDone_ = 0;
+    previousAt_ = 0;
+    written_ = 0;
+    delivered_ = 0;
+    frozen_ = kNone;
     // The strip's first bytes decide the bit order; they stay in the
     // buffer. A strip of the usual form begins with the clear code, 0x80;
     // old-style ones begin with the clear code least significant bit
@@ -87,58 +94,206 @@ void TiffLZWCodec::Reset()
     InitTable();
 }
 
-// The bit reader works on a copy of the decoder's fields, so that the bytes
-// stored into the caller's buffer cannot make the compiler reload them.
-inline std::uint8_t TiffLZWCodec::NextByte(CodeReader& r)
+namespace {
+
+// The bytes of a string copied 16 at a time from earlier output: the source
+// ends at or before the destination, so every byte wanted is read before
+// anything is written over it; the bytes written past the string's end are
+// overwritten by the strings after it (the history keeps room for them).
+inline void CopyEarlier(const std::uint8_t* from, std::uint8_t* to, std::size_t length)
 {
-    if (r.pos == r.end) [[unlikely]] {
-        RefillInput();
-        r.pos = 0;
-        r.end = inputEnd_;
-        if (r.end == 0)
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    }
-    return r.in[r.pos++];
+    std::size_t i = 0;
+    do {
+        std::uint8_t chunk[16];
+        std::memcpy(chunk, from + i, 16);
+        std::memcpy(to + i, chunk, 16);
+        i += 16;
+    } while (i < length);
 }
 
-inline std::uint32_t TiffLZWCodec::ReadCodeMsbFirst(CodeReader& r)
+// Room the history keeps behind its end: the longest string and the copy's
+// overrun.
+constexpr std::size_t kStringRoom = std::size_t(kMaxEntriesForRoom) + 64;
+
+} // namespace
+
+// One byte after another into the code bits, from the device when the
+// buffer is spent, until a code of the given width is there.
+template <bool Lsb>
+void TiffLZWCodec::FillSlowly(int width)
 {
-    r.acc = (r.acc << 8) | NextByte(r);
-    r.bits += 8;
-    if (r.bits < r.width) {
-        r.acc = (r.acc << 8) | NextByte(r);
-        r.bits += 8;
-    }
-    const std::uint32_t code = (r.acc >> (r.bits - r.width)) & ((1u << r.width) - 1);
-    r.bits -= r.width;
-    return code;
+    do {
+        if (inputPos_ == inputEnd_) {
+            RefillInput();
+            if (inputEnd_ == 0)
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        }
+        for (; codeBitCount_ <= 56 && inputPos_ < inputEnd_; codeBitCount_ += 8) {
+            const std::uint64_t byte = input_[inputPos_++];
+            if constexpr (Lsb)
+                codeBits_ |= byte << codeBitCount_;
+            else
+                codeBits_ |= byte << (56 - codeBitCount_);
+        }
+    } while (codeBitCount_ < width);
 }
 
-inline std::uint32_t TiffLZWCodec::ReadCodeLsbFirst(CodeReader& r)
+// The fields live in locals for the run, so that the bytes stored into the
+// history cannot make the compiler reload them; they go back on every way
+// out, exceptions included.
+template <bool Lsb>
+void TiffLZWCodec::DecodeUntil(std::size_t target)
 {
-    r.acc |= std::uint32_t(NextByte(r)) << r.bits;
-    r.bits += 8;
-    if (r.bits < r.width) {
-        r.acc |= std::uint32_t(NextByte(r)) << r.bits;
-        r.bits += 8;
+    const std::uint8_t* in = input_.data();
+    std::size_t pos = inputPos_;
+    std::size_t end = inputEnd_;
+    std::uint64_t acc = codeBits_;
+    int bits = codeBitCount_;
+    int width = width_;
+    std::int32_t size = tableSize_;
+    std::int32_t previous = previous_;
+    std::uint32_t previousAt = previousAt_;
+    std::size_t w = written_;
+    std::size_t frozen = frozen_;
+    std::uint32_t* at = at_.data();
+    std::uint16_t* length = length_.data();
+    std::uint8_t* h = history_.data();
+    std::size_t room = history_.size();
+    const auto save = [&]() __attribute__((always_inline)) {
+        inputPos_ = pos;
+        inputEnd_ = end;
+        codeBits_ = acc;
+        codeBitCount_ = bits;
+        width_ = width;
+        tableSize_ = size;
+        previous_ = previous;
+        previousAt_ = previousAt;
+        written_ = w;
+        frozen_ = frozen;
+    };
+    const auto fail = [&](const char* message) __attribute__((always_inline)) {
+        save();
+        ThrowFileFormatError(message);
+    };
+    // Whole bytes into the accumulator: eight at once while the buffer has
+    // them (the bytes partly taken are taken again, the same bits in the
+    // same place), else one by one, from the device when the buffer is
+    // spent and a code still lacks bits.
+    const auto readCode = [&]() __attribute__((always_inline)) -> std::uint32_t {
+        if (bits < width) {
+            if (end - pos >= 8) [[likely]] {
+                std::uint64_t word;
+                std::memcpy(&word, in + pos, 8);
+                if constexpr (Lsb) {
+                    acc |= word << bits;
+                } else {
+                    word = __builtin_bswap64(word);
+                    acc |= word >> bits;
+                }
+                pos += std::size_t(63 - bits) >> 3;
+                bits |= 56;
+            } else {
+                save();
+                FillSlowly<Lsb>(width);
+                pos = inputPos_;
+                end = inputEnd_;
+                acc = codeBits_;
+                bits = codeBitCount_;
+            }
+        }
+        std::uint32_t code;
+        if constexpr (Lsb) {
+            code = std::uint32_t(acc & ((std::uint64_t(1) << width) - 1));
+            acc >>= width;
+        } else {
+            code = std::uint32_t(acc >> (64 - width));
+            acc <<= width;
+        }
+        bits -= width;
+        return code;
+    };
+    while (w < target) {
+        if (room - w < kStringRoom) {
+            save();
+            history_.resize(std::max<std::size_t>(2 * room, w + 2 * kStringRoom));
+            h = history_.data();
+            room = history_.size();
+        }
+        std::uint32_t code = readCode();
+        if (code == kClear) {
+            // Repeated clear codes clear once.
+            do {
+                size = kFirstFree;
+                width = 9;
+                code = readCode();
+            } while (code == kClear);
+            frozen = kNone;
+            if (code != kEnd) {
+                // Only a single byte can follow a clear code; anything else
+                // would name an entry not yet defined.
+                if (code > 255)
+                    fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+                // No entry names the earlier history any more: the bytes
+                // not yet handed out move to its start.
+                if (delivered_ > 0 && w > kCompactAt) {
+                    std::memmove(h, h + delivered_, w - delivered_);
+                    w -= delivered_;
+                    target -= delivered_;
+                    delivered_ = 0;
+                }
+                previousAt = std::uint32_t(w);
+                h[w++] = std::uint8_t(code);
+                previous = std::int32_t(code);
+                continue;
+            }
+        }
+        if (code == kEnd) {
+            ended_ = true;
+            // The unread input goes back: the stream stands behind the code.
+            const std::size_t unread = (end - pos) + std::size_t(bits >> 3);
+            if (unread > 0)
+                stream_->Skip(-std::int64_t(unread));
+            pos = end = 0;
+            acc = 0;
+            bits = 0;
+            break;
+        }
+        if (previous < 0)
+            fail(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        // The one code beyond the table an encoder can write is the entry
+        // it is about to define; a code further on is damage, which would
+        // otherwise decode as that entry and go on as garbage.
+        if (std::int32_t(code) > size)
+            fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        const std::size_t start = w;
+        if (code < 256) {
+            h[w++] = std::uint8_t(code);
+        } else if (std::int32_t(code) < size) {
+            const std::size_t n = length[code];
+            CopyEarlier(h + at[code], h + w, n);
+            w += n;
+        } else {
+            // The entry being defined: the previous string (which ends
+            // here) and its own first byte.
+            const std::size_t n = length[previous];
+            CopyEarlier(h + previousAt, h + w, n);
+            h[w + n] = h[w];
+            w += n + 1;
+        }
+        if (size < kMaxEntries) {
+            at[size] = previousAt;
+            length[size] = std::uint16_t(length[previous] + 1);
+            ++size;
+            width = std::min(BitLength(std::uint32_t(size + earlyChange_)), 12);
+            // Twelve bits name no entry beyond the full table: the
+            // strings end here until the next clear code.
+            if (size == kMaxEntries)
+                frozen = w;
+        }
+        previousAt = std::uint32_t(start);
+        previous = std::int32_t(code);
     }
-    const std::uint32_t code = r.acc & ((1u << r.width) - 1);
-    r.acc >>= r.width;
-    r.bits -= r.width;
-    return code;
-}
-
-inline void TiffLZWCodec::CopyString(std::int32_t e, std::int32_t from, std::int32_t count, std::uint8_t* out) const
-{
-    // Walk back from the string's end to the last byte wanted, then write
-    // backwards.
-    const Entry* t = table_.data();
-    for (std::int32_t skip = t[e].length - (from + count); skip > 0; --skip)
-        e = t[e].prefix;
-    for (std::int32_t i = count - 1; i >= 0; --i) {
-        out[i] = t[e].last;
-        e = t[e].prefix;
-    }
+    save();
 }
 
 std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
@@ -146,129 +301,37 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
     if (count <= 0)
         return 0;
     auto* out = static_cast<std::uint8_t*>(buffer);
-    const std::int64_t n = count;
-    // out[0] is byte number base of the decoder's output.
-    const std::int64_t base = emitted_;
-    emitted_ += n;
-    if (ended_) {
-        std::memset(out, 0, std::size_t(n));
-        return n;
-    }
-    std::int64_t pos = 0;
-    if (pending_ >= 0) {
-        const std::int32_t rest = table_[std::size_t(pending_)].length - pendingDone_;
-        if (n < rest) {
-            CopyString(pending_, pendingDone_, std::int32_t(n), out);
-            pendingDone_ += std::int32_t(n);
-            return n;
-        }
-        CopyString(pending_, pendingDone_, rest, out);
-        pos = rest;
-        pending_ = -1;
-        pendingDone_ = 0;
-    }
-    CodeReader r{input_.data(), inputPos_, inputEnd_, accumulator_, bitCount_, width_};
-    std::int32_t size = tableSize_;
-    std::int32_t previous = previous_;
-    std::int64_t previousAt = previousAt_;
-    Entry* table = table_.data();
-    // Back into the fields on every way out, exceptions included (the
-    // locals stay in registers meanwhile).
-    const auto save = [&] {
-        previousAt_ = previousAt;
-        inputPos_ = r.pos;
-        inputEnd_ = r.end;
-        accumulator_ = r.acc;
-        bitCount_ = r.bits;
-        width_ = r.width;
-        tableSize_ = size;
-        previous_ = previous;
+    const std::size_t n = std::size_t(count);
+    // What the history holds beyond the last read, then as many codes as
+    // the rest needs; after the end code the rest is zeros. Bytes decoded
+    // before a failure are handed out as well.
+    std::size_t pos = 0;
+    const auto hand = [&] {
+        const std::size_t take = std::min(n - pos, written_ - delivered_);
+        if (take > 0)
+            std::memcpy(out + pos, history_.data() + delivered_, take);
+        pos += take;
+        delivered_ += take;
+        // With a full table the bytes behind the strings can go.
+        if (delivered_ == written_ && frozen_ != kNone)
+            written_ = delivered_ = frozen_;
     };
-    const bool lsb = lsbFirst_;
-    try {
-        while (pos < n) {
-            std::uint32_t code = lsb ? ReadCodeLsbFirst(r) : ReadCodeMsbFirst(r);
-            if (code == kClear) {
-                // Repeated clear codes clear once.
-                do {
-                    size = kFirstFree;
-                    r.width = 9;
-                    code = lsb ? ReadCodeLsbFirst(r) : ReadCodeMsbFirst(r);
-                } while (code == kClear);
-                if (code != kEnd) {
-                    // Only a single byte can follow a clear code; anything else
-                    // would name an entry not yet defined.
-                    if (code > 255)
-                        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-                    previousAt = base + pos;
-                    out[pos++] = std::uint8_t(code);
-                    previous = std::int32_t(code);
-                    continue;
-                }
-            }
-            if (code == kEnd) {
-                ended_ = true;
-                // The unread input goes back: the stream stands behind the code.
-                if (r.end > r.pos)
-                    stream_->Skip(-std::int64_t(r.end - r.pos));
-                r.pos = r.end = 0;
-                std::memset(out + pos, 0, std::size_t(n - pos));
-                save();
-                return n;
-            }
-            if (previous < 0)
-                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-            // The one code beyond the table an encoder can write is the entry
-            // it is about to define; a code further on is damage, which would
-            // otherwise decode as that entry and go on as garbage.
-            if (std::int32_t(code) > size)
-                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-            std::int32_t string;
-            if (size < kMaxEntries) {
-                const Entry& prev = table[previous];
-                const std::uint8_t last = std::int32_t(code) < size ? table[code].first : prev.first;
-                table[size] = Entry{previous, prev.length + 1, last, prev.first, previousAt};
-                string = std::int32_t(code) < size ? std::int32_t(code) : size;
-                ++size;
-                r.width = std::min(BitLength(std::uint32_t(size + earlyChange_)), 12);
-            } else {
-                // Twelve bits name no entry beyond the full table.
-                string = std::int32_t(code);
-            }
-            const std::int32_t length = table[string].length;
-            previousAt = base + pos;
-            if (length == 1) {
-                out[pos++] = table[string].last;
-            } else if (length <= n - pos) {
-                const std::int64_t from = table[string].at - base;
-                if (from >= 0 && from + length <= pos) {
-                    std::memcpy(out + pos, out + from, std::size_t(length));
-                } else if (from >= 0) {
-                    // The string ends with its own first byte (the entry being
-                    // defined): a forward copy reads that byte once written.
-                    for (std::int32_t i = 0; i < length; ++i)
-                        out[pos + i] = out[from + i];
-                } else {
-                    CopyString(string, 0, length, out + pos);
-                }
-                pos += length;
-            } else {
-                const auto part = std::int32_t(n - pos);
-                CopyString(string, 0, part, out + pos);
-                pending_ = string;
-                pendingDone_ = part;
-                previous = string;
-                save();
-                return n;
-            }
-            previous = string;
+    hand();
+    if (pos < n && !ended_) {
+        try {
+            if (lsbFirst_)
+                DecodeUntil<true>(written_ + (n - pos));
+            else
+                DecodeUntil<false>(written_ + (n - pos));
+        } catch (...) {
+            hand();
+            throw;
         }
-    } catch (...) {
-        save();
-        throw;
+        hand();
     }
-    save();
-    return n;
+    if (pos < n)
+        std::memset(out + pos, 0, n - pos);
+    return count;
 }
 
 // ---- encoding ----

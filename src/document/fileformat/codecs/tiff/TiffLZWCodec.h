@@ -41,39 +41,17 @@ public:
     // True when the strip being read is old-style LZW.
     bool LsbFirst() const { return lsbFirst_; }
 
-protected:
-    // One string of the decoder's table: its last byte, its first byte and
-    // the entry of the string without its last byte (-1 for single bytes).
-    struct Entry {
-        std::int32_t prefix;
-        std::int32_t length;
-        std::uint8_t last;
-        std::uint8_t first;
-        // Where the string was last written out, counted in bytes from the
-        // decoder's start: while it lies in the caller's buffer it is
-        // copied from there instead of walked through its prefixes.
-        std::int64_t at = -1;
-    };
-
+private:
     // No code names more entries than this; a strip without clear codes
     // stops appending here.
     static constexpr int kMaxEntries = 4096;
 
-    // The read-ahead buffer and the bit accumulator of a decoding run.
-    struct CodeReader {
-        const std::uint8_t* in;
-        std::size_t pos, end;
-        std::uint32_t acc;
-        int bits, width;
-    };
-    std::uint32_t ReadCodeMsbFirst(CodeReader& r);
-    std::uint32_t ReadCodeLsbFirst(CodeReader& r);
-
-private:
-    std::uint8_t NextByte(CodeReader& r);
+    // Decodes codes until the history holds target bytes (or the end code).
+    template <bool Lsb>
+    void DecodeUntil(std::size_t target);
+    template <bool Lsb>
+    void FillSlowly(int width);
     void RefillInput();
-    // Writes bytes [from, from + count) of the string of entry e to out.
-    void CopyString(std::int32_t e, std::int32_t from, std::int32_t count, std::uint8_t* out) const;
     void InitTable();
 
     void PutCode(std::uint32_t code);
@@ -86,16 +64,27 @@ private:
     int bitCount_ = 0;
     int width_ = 9;
 
-    // Decoder.
-    // kMaxEntries entries, the first tableSize_ in use.
-    std::vector<Entry> table_;
+    // Decoder. Every string decoded since the last clear code stays in the
+    // history, so an entry is its place there and its length, and a code's
+    // string is one short copy from earlier output. Once the table is full
+    // (no entry is added until the next clear code) the history keeps the
+    // bytes up to that point only and the rest of the output passes through
+    // behind them. The caller's reads are served from the history.
+    std::vector<std::uint32_t> at_;
+    std::vector<std::uint16_t> length_;
+    std::vector<std::uint8_t> history_;
+    // History bytes decoded, and handed out.
+    std::size_t written_ = 0;
+    std::size_t delivered_ = 0;
+    // The end of the strings of a full table (kNone while it has room).
+    static constexpr std::size_t kNone = ~std::size_t(0);
+    std::size_t frozen_ = kNone;
     std::int32_t tableSize_ = 0;
     std::int32_t previous_ = -1;
-    std::int32_t pending_ = -1;
-    std::int32_t pendingDone_ = 0;
-    // Bytes handed out so far, and where the previous string began.
-    std::int64_t emitted_ = 0;
-    std::int64_t previousAt_ = -1;
+    std::uint32_t previousAt_ = 0;
+    // Code bits, the first one topmost (usual form) or lowest (old style).
+    std::uint64_t codeBits_ = 0;
+    int codeBitCount_ = 0;
     int earlyChange_ = 1;
     bool lsbFirst_ = false;
     bool ended_ = false;

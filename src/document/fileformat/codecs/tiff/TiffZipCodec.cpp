@@ -1,8 +1,12 @@
 #include "document/fileformat/codecs/tiff/TiffZipCodec.h"
 
+#include "document/fileformat/codecs/Adler32.h"
 #include "document/fileformat/codecs/ZStream.h"
+#include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include <algorithm>
 
 namespace Ilvex::Document::FileFormat::Codecs {
 
@@ -41,13 +45,26 @@ std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
     z_stream& z = zs_->Z();
     if (state_ != ZipInflateOpen && state_ != ZipInflating) {
         zs_->StartInflate();
+        // zlib reads and skips the Adler-32 trailer; the check is ours,
+        // vectorised, with zlib's message when it fails.
+        inflateValidate(&z, 0);
+        check_ = 1;
+        recent_ = 0;
+        lastRead_ = 0;
         state_ = ZipInflateOpen;
     }
-    z.next_out = static_cast<Bytef*>(buffer);
+    auto* const out = static_cast<std::uint8_t*>(buffer);
+    z.next_out = out;
     z.avail_out = uInt(count);
+    const auto produced = [&] { return std::int64_t(count) - z.avail_out; };
     for (;;) {
         if (z.avail_in == 0) {
+            // The bytes of the spent buffer: the last four are the trailer's
+            // start when it spans two reads.
+            for (std::int64_t i = std::max<std::int64_t>(0, lastRead_ - 4); i < lastRead_; ++i)
+                recent_ = (recent_ << 8) | io_[std::size_t(i)];
             const std::int64_t got = zs_->Refill(*stream_, io_.data(), kReadSize);
+            lastRead_ = got;
             if (state_ == ZipInflateOpen) {
                 if (got == 0)
                     return 0;
@@ -55,15 +72,29 @@ std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
             }
         }
         const int result = zs_->InflateSync();
-        if (result == Z_BUF_ERROR)
+        if (result == Z_BUF_ERROR) {
+            check_ = Adler32(check_, out, std::size_t(produced()));
             return 0;
+        }
         if (result == Z_STREAM_END) {
+            check_ = Adler32(check_, out, std::size_t(produced()));
+            // The trailer: the four bytes before the first unread one.
+            std::uint32_t trailer = recent_;
+            const std::size_t used = std::size_t(z.next_in - io_.data());
+            for (std::size_t i = used > 4 ? used - 4 : 0; i < used; ++i)
+                trailer = (trailer << 8) | io_[i];
+            if (trailer != check_) {
+                zs_->End();
+                throw FileFormatError("incorrect data check");
+            }
             state_ = ZipInflateDone;
             zs_->GiveBack(*stream_);
-            return std::int64_t(count) - z.avail_out;
+            return produced();
         }
-        if (z.avail_out == 0)
+        if (z.avail_out == 0) {
+            check_ = Adler32(check_, out, std::size_t(count));
             return count;
+        }
     }
 }
 

@@ -51,6 +51,12 @@ private:
     std::vector<std::uint8_t> io_;
     std::unique_ptr<ZStream> zs_;
     ZipState state_ = ZipIdle;
+    // Inflating: the Adler-32 of the bytes delivered, the last bytes of
+    // the input buffers spent (the trailer may begin in one), and the size
+    // of the buffer in use.
+    std::uint32_t check_ = 1;
+    std::uint32_t recent_ = 0;
+    std::int64_t lastRead_ = 0;
 };
 
 } // namespace Ilvex::Document::FileFormat::Codecs

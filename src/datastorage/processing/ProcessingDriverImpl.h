@@ -24,7 +24,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <optional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -118,10 +118,13 @@ void visitTile(BaseDataProcessing& processor, const RunFrame<N>& f, const IRect&
     const int outES = f.outES;
     const int outPitch = f.outPitch;
 
-    // A visit of aligned inputs has one block; the array for the split is
-    // made (and zeroed) only where it is needed.
+    // A visit of aligned inputs has one block; the rectangles of a split are
+    // made (and zeroed) only where there is one.
+    union SplitBlocks {
+        SplitBlocks() {}
+        IRect r[maxBlocksPerTile(N)];
+    } split;
     IRect whole;
-    std::optional<std::array<IRect, maxBlocksPerTile(N)>> split;
     IRect* blocks = &whole;
     // One sample of the output for Classify_Uniform, and converted input
     // values; large enough for any element size a channel can have.
@@ -140,7 +143,9 @@ void visitTile(BaseDataProcessing& processor, const RunFrame<N>& f, const IRect&
     if (f.allAligned) {
         blocks[count++] = B;
     } else {
-        blocks = split.emplace().data();
+        for (IRect& b : split.r)
+            new (&b) IRect();
+        blocks = split.r;
         splitBlockByInputTiles(N, B, blocks, count, f.clip, f.inputClip, f.delta);
     }
 

@@ -739,12 +739,14 @@ PAIRS += [Pair("%s rows vs subtract rows, 4000x3000 channel, %s, %s alphas" % (m
           for out in ("u8", "u16", "float")
           for alphas in ("transparent", "opaque", "mixed")]
 
-# Linear Light and Vivid Light (SSE2 rows) and the HSL processor with its
-# float B plane on a 4000 x 3000 channel per output type, against the Normal
-# blend's SSE2 rows on the same channel and against pixman OVER as a
-# memory-bound baseline (rgba_float, and the a8r8g8b8 OVER of the Combine
-# pairs); the two light families' rows against their loops; all on one
-# thread. Informative: no like-for-like peer.
+# Linear Light and Vivid Light (their rows, AVX2 where the processor has it)
+# and the HSL processor with its float B plane on a 4000 x 3000 channel per
+# output type, against the Normal blend's SSE2 rows on the same channel and
+# against pixman OVER as a memory-bound baseline (rgba_float, and the
+# a8r8g8b8 OVER of the Combine pairs); the two light families' rows against
+# their loops; the four light families (Pin Light and Hard Mix too) against
+# the Normal rows on one in-cache 64 x 64 tile; all on one thread.
+# Informative: no like-for-like peer.
 PAIRS += [Pair("%s rows vs scalar loops, 4000x3000 channel, %s" % (mode, out),
                r"LightLoops/Channel/%s/%s" % (mode, out), r"LightLoops/Channel/%s/%s/Loops" % (mode, out), 1, 1)
           for mode in ("LinearLight", "VividLight")
@@ -752,6 +754,14 @@ PAIRS += [Pair("%s rows vs scalar loops, 4000x3000 channel, %s" % (mode, out),
 PAIRS += [Pair("%s vs normal blend rows, 4000x3000 channel, %s" % (mode, out),
                r"LightLoops/Channel/%s/%s" % (mode, out), r"LightLoops/Channel/NormalRows/%s" % out, 1, 1)
           for mode in ("LinearLight", "VividLight", "HSL")
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s vs normal blend rows, 64x64 tile, %s" % (mode, out),
+               r"LightLoops/Tile/%s/%s" % (mode, out), r"LightLoops/Tile/NormalRows/%s" % out, 1, 1)
+          for mode in ("LinearLight", "VividLight", "PinLight", "HardMix")
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s vs normal blend rows, 4000x3000 channel, %s" % (mode, out),
+               r"LightLoops/Channel/%s/%s" % (mode, out), r"LightLoops/Channel/NormalRows/%s" % out, 1, 1)
+          for mode in ("PinLight", "HardMix")
           for out in ("u8", "u16", "float")]
 PAIRS += [Pair("%s %s channel vs pixman OVER %s 4000x3000" % (mode, out, fmt),
                r"LightLoops/Channel/%s/%s" % (mode, out), peer, 1, 1)

@@ -15,6 +15,13 @@
 //   LightLoops/Channel/NormalRows/<out>
 //       the Normal blend on the same channel at the detected SIMD level
 //       (its SSE2 rows).
+//   LightLoops/Tile/<LinearLight|VividLight|PinLight|HardMix|NormalRows>/<out>
+//       one 64 x 64 tile (in cache) handed to process4 as one row of 4096
+//       samples at the detected SIMD level, random colours and alphas,
+//       opacity 0.7: the families' rows against the Normal blend's on work
+//       that memory does not bound.
+//   LightLoops/Channel/<PinLight|HardMix>/<out>
+//       as LinearLight and VividLight above, rows only.
 //   LightLoops/PixmanFloat/Over/half
 //       pixman_image_composite32(OVER) on 4000 x 3000 PIXMAN_rgba_float
 //       images, layer alpha 128/255 (the a8r8g8b8 OVER is
@@ -54,6 +61,22 @@ void registerOutput()
                 })
                 ->Unit(benchmark::kMillisecond);
         }
+    for (const auto& [mode, factory] : {std::pair{"PinLight", &createDataProcessing_pin_light},
+                                        std::pair{"HardMix", &createDataProcessing_hard_mix}}) {
+        const CombinerFactory f = factory;
+        benchmark::RegisterBenchmark(("LightLoops/Channel/" + std::string(mode) + "/" + out).c_str(),
+                                     [f](benchmark::State& s) { BM_Channel<C>(s, f, true); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const auto& [mode, factory] : {std::pair{"LinearLight", &createDataProcessing_linear_light},
+                                        std::pair{"VividLight", &createDataProcessing_vivid_light},
+                                        std::pair{"PinLight", &createDataProcessing_pin_light},
+                                        std::pair{"HardMix", &createDataProcessing_hard_mix},
+                                        std::pair{"NormalRows", &createDataProcessing_blend}}) {
+        const CombinerFactory f = factory;
+        benchmark::RegisterBenchmark(("LightLoops/Tile/" + std::string(mode) + "/" + out).c_str(),
+                                     [f](benchmark::State& s) { BM_Tile<C>(s, f, true); });
+    }
     benchmark::RegisterBenchmark(("LightLoops/Channel/HSL/" + out).c_str(), [](benchmark::State& s) {
         BM_Channel5<C>(s, &createDataProcessingHSL);
     })->Unit(benchmark::kMillisecond);

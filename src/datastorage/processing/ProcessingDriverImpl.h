@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -96,11 +97,20 @@ struct RunFrame {
     bool always;
 };
 
+// The read cursors of one thread's visits, one per input. They stay on
+// their tiles from one visit to the next: an input whose next tile is the
+// same tile object (the cached uniform tile of an alpha, say) keeps its pin
+// instead of dropping and taking it again. Every visit still looks each
+// input's slot up afresh, since an earlier visit may have written it.
+template <int N>
+using VisitCursors = std::array<DataChannel::TileReadOnly, N>;
+
 // One visit of output tile (tx, ty) for rectangle r of the work region:
 // classifies and computes, fills, shares, converts or skips each block of the
 // tile inside r.
 template <int N>
-void visitTile(BaseDataProcessing& processor, const RunFrame<N>& f, const IRect& r, int tx, int ty)
+void visitTile(BaseDataProcessing& processor, const RunFrame<N>& f, const IRect& r, int tx, int ty,
+               VisitCursors<N>& cursor)
 {
     const sProcessingSource* const* sources = f.sources;
     DataChannel* const outCh = f.outCh;
@@ -108,24 +118,36 @@ void visitTile(BaseDataProcessing& processor, const RunFrame<N>& f, const IRect&
     const int outES = f.outES;
     const int outPitch = f.outPitch;
 
-    IRect blocks[maxBlocksPerTile(N)];
+    // A visit of aligned inputs has one block; the rectangles of a split are
+    // made (and zeroed) only where there is one.
+    union SplitBlocks {
+        SplitBlocks() {}
+        IRect r[maxBlocksPerTile(N)];
+    } split;
+    IRect whole;
+    IRect* blocks = &whole;
     // One sample of the output for Classify_Uniform, and converted input
     // values; large enough for any element size a channel can have.
     alignas(16) unsigned char sample[256];
 
     const int t = ty * f.outTilesX + tx;
-    // Cursors live for one tile visit: blocks of this tile that read the same
-    // input tile keep its pin and uniform answer.
-    auto cursor = unpositionedCursors(sources, std::make_index_sequence<N>());
+    // Blocks of this tile that read the same input tile keep its pin and
+    // uniform answer; the first block of the visit that reads an input looks
+    // its slot up again.
     bool uniform[N] = {};
+    bool looked[N] = {};
 
     const IRect B =
         IRect(tx << TileShift, ty << TileShift, (tx + 1) << TileShift, (ty + 1) << TileShift).intersected(f.clip);
     int count = 0;
-    if (f.allAligned)
+    if (f.allAligned) {
         blocks[count++] = B;
-    else
+    } else {
+        for (IRect& b : split.r)
+            new (&b) IRect();
+        blocks = split.r;
         splitBlockByInputTiles(N, B, blocks, count, f.clip, f.inputClip, f.delta);
+    }
 
     for (int bi = 0; bi < count; ++bi) {
         IRect b = blocks[bi];
@@ -146,11 +168,14 @@ void visitTile(BaseDataProcessing& processor, const RunFrame<N>& f, const IRect&
             const int ix = x + f.delta[k].x;
             const int iy = y + f.delta[k].y;
             const int n = (iy >> TileShift) * ch->tilesX() + (ix >> TileShift);
-            if (cursor[k].isOnTile() && cursor[k].tileNum() == n) {
+            if (looked[k] && cursor[k].tileNum() == n) {
                 // An earlier block may have written this very tile.
                 uniform[k] = uniform[k] && ch != outCh;
             } else {
+                if (cursor[k].tileNum() == n)
+                    cursor[k].switchTo(-1); // held since an earlier visit: look the slot up again
                 cursor[k].switchTo(n);
+                looked[k] = true;
                 uniform[k] = cursor[k].tile()->state() != DataChannel::TileState_Data;
             }
             data[k] = cursor[k].data() + offsetInTile(ix, iy, ch->elementSize());
@@ -323,13 +348,14 @@ void spreadVisits(BaseDataProcessing& processor, const std::vector<BaseDataProce
         0, width,
         [&](unsigned first, unsigned) {
             BaseDataProcessing& p = first < helpers.size() ? *helpers[first] : processor;
+            auto cursors = unpositionedCursors(f.sources, std::make_index_sequence<N>());
             try {
                 for (unsigned g0 = next.fetch_add(batch, std::memory_order_relaxed);
                      g0 < groups && !failed.load(std::memory_order_relaxed);
                      g0 = next.fetch_add(batch, std::memory_order_relaxed)) {
                     const unsigned g1 = std::min(groups, g0 + batch);
                     for (unsigned i = groupStart[g0]; i < groupStart[g1]; ++i)
-                        visitTile<N>(p, f, work.at(visits[i].rect), visits[i].tx, visits[i].ty);
+                        visitTile<N>(p, f, work.at(visits[i].rect), visits[i].tx, visits[i].ty, cursors);
                 }
             } catch (...) {
                 failed.store(true, std::memory_order_relaxed);
@@ -422,11 +448,12 @@ void runProcessing(BaseDataProcessing& processor, sProcessingTarget& target, con
     if (!helpers.empty()) {
         spreadVisits<N>(processor, helpers, f, work);
     } else {
+        auto cursors = unpositionedCursors(sources, std::make_index_sequence<N>());
         for (int ri = 0; ri < work.count(); ++ri) {
             const IRect r = work.at(ri);
             for (int ty = r.top >> TileShift; ty <= (r.bottom - 1) >> TileShift; ++ty) {
                 for (int tx = r.left >> TileShift; tx <= (r.right - 1) >> TileShift; ++tx) {
-                    visitTile<N>(processor, f, r, tx, ty);
+                    visitTile<N>(processor, f, r, tx, ty, cursors);
                     if (progress) {
                         progress->step();
                         if (isCancelled(progress))

@@ -85,13 +85,31 @@ void DataChannel::TileReadOnly::switchTo(int tileNum)
 {
     if (tileNum == tNum_)
         return;
-    detachTile();
     const size_t count = channel_ ? channel_->tiles_.size() : 0;
     if (tileNum != -1 && !(unsigned(tileNum) < count)) {
         qCDebug(lcDataStorage, "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
                 tNum_, tileNum, long(count));
         tileNum = -1;
     }
+    if (tile_ && tileNum != -1) {
+        // The new slot may hold the very tile this cursor pins (neighbouring
+        // slots of one uniform value share the cached tile): the pin stays,
+        // which spares a drop and a take of it. Otherwise the new tile is
+        // pinned before the old one is let go.
+        Tile* t = channel_->lockChecked(size_t(tileNum));
+        if (t != tile_)
+            t->pin(0);
+        channel_->unlockSlot(size_t(tileNum));
+        tNum_ = tileNum;
+        if (t != tile_) {
+            Tile* old = tile_;
+            tile_ = t;
+            data_ = t->data;
+            old->unpin(0);
+        }
+        return;
+    }
+    detachTile();
     tNum_ = tileNum;
     attach();
 }

@@ -13,6 +13,7 @@
 // rounds the same.
 
 #include "datastorage/kernels/combiner/SeparableSimdRows_impl.h"
+#include "datastorage/kernels/combiner/WideSeparableRows_impl.h"
 
 namespace Ilvex::DataStorage::SeparableRows {
 
@@ -37,8 +38,7 @@ struct LinearLightLane {
 // and 1 where r > 1, else r; elsewhere the burn side, r = (1 - Cb) / (Cs 2)
 // and 0 where r > 1, else 1 - r; bounded to 0..1; Cs >= 1 gives 1, Cs <= 0
 // gives 0. Each lane's dividend and divisor are chosen first, so one
-// division serves both sides (the same operands per lane as the terms'). A
-// DividingLane: the wide walker divides two quarters at once.
+// division serves both sides (the same operands per lane as the terms').
 struct VividLightLane {
     ILVEX_SIMD_INLINE void operands(const Quarter& q, __m128& n, __m128& d) const
     {
@@ -102,30 +102,8 @@ struct HardMixLane {
 
 } // namespace Ilvex::DataStorage::SeparableRows
 
-namespace Ilvex::DataStorage {
-
-// The entries: a step of 16, ordinary stores.
-#define ILVEX_LIGHT_ROWS_ENTRY(name, Lane)                                                                     \
-    template <int Out, int X1, int X2, int A2>                                                                 \
-    void name(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,                      \
-              const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)           \
-    {                                                                                                          \
-        SeparableRows::separableRowsBody<SeparableRows::Lane, SimdBlocks::RowStores::Ordinary, Out, X1, X2, A2>( \
-            size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);                                     \
-    }
-
-ILVEX_LIGHT_ROWS_ENTRY(simdRows_linear_light, LinearLightLane)
-ILVEX_LIGHT_ROWS_ENTRY(simdRows_pin_light, PinLightLane)
-ILVEX_LIGHT_ROWS_ENTRY(simdRows_hard_mix, HardMixLane)
-
-#undef ILVEX_LIGHT_ROWS_ENTRY
-
-} // namespace Ilvex::DataStorage
-
-// Vivid Light's rows in an AVX2 region: the same operations (VEX-encoded),
-// the two divisions of each lane made eight lanes at a time. GCC takes the
-// target for the whole region; clang ignores that pragma and needs the
-// attribute on every function of it.
+// The same four families on the eight-lane walker (WideSeparableRows_impl.h),
+// each with its four-lane functor's bits.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #ifdef __clang__
@@ -134,13 +112,64 @@ ILVEX_LIGHT_ROWS_ENTRY(simdRows_hard_mix, HardMixLane)
 
 namespace Ilvex::DataStorage::SeparableRows::avx2 {
 
-template <int Out, int X1, int X2, int A2>
-void vividLightRows(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
-                    const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
-{
-    walkRows<VividLightLane, RowStores::Ordinary, Out, X1, X2, A2, true>(size, Step, invert, out, x1, a1, x2, a2,
-                                                                          opacity);
-}
+// Linear Light: (Cb + (Cs + Cs)) - 1 bounded to 0..1.
+struct LinearLightLane8 {
+    ILVEX_SIMD_INLINE __m256 operator()(const Eighth& e) const
+    {
+        const __m256 s = _mm256_sub_ps(_mm256_add_ps(e.Cb, _mm256_add_ps(e.Cs, e.Cs)), one8());
+        return blendNumerator8(e, clampUnit8(s));
+    }
+};
+
+// Vivid Light with one division a lane, as the four-lane functor, and its
+// tail in fewer steps with the same bits: with r the quotient,
+// c = max(0, min(1, r)) (bound first: a NaN r is kept, -0 too) is the dodge
+// side after the bound to 0..1, and 1 - c the burn side after it (r > 1
+// gives +0, r < 0 gives 1, a NaN r gives 1 - r, the same NaN); then +0 where
+// Cs <= 0 and 1 where Cs >= 1.
+struct VividLightLane8 {
+    ILVEX_SIMD_INLINE __m256 operator()(const Eighth& e) const
+    {
+        const __m256 one = one8();
+        const __m256 half = _mm256_set1_ps(0.5f);
+        const __m256 two = _mm256_set1_ps(2.0f);
+        const __m256 hi = _mm256_cmp_ps(e.Cs, half, _CMP_GT_OS);
+        const __m256 dodge = _mm256_sub_ps(one, _mm256_mul_ps(_mm256_sub_ps(e.Cs, half), two));
+        const __m256 n = select8(hi, e.Cb, _mm256_sub_ps(one, e.Cb));
+        const __m256 d = select8(hi, dodge, _mm256_mul_ps(e.Cs, two));
+        const __m256 c = clampUnit8(_mm256_div_ps(n, d));
+        __m256 b = select8(hi, c, _mm256_sub_ps(one, c));
+        b = _mm256_andnot_ps(_mm256_cmp_ps(e.Cs, _mm256_setzero_ps(), _CMP_LE_OS), b);
+        b = select8(_mm256_cmp_ps(e.Cs, one, _CMP_GE_OS), one, b);
+        return blendNumerator8(e, b);
+    }
+};
+
+// Pin Light: maxps(t, Cb) above one half, minps(t, Cb) elsewhere, then
+// max(0, .) and min(1, .), bound first (a NaN kept).
+struct PinLightLane8 {
+    ILVEX_SIMD_INLINE __m256 operator()(const Eighth& e) const
+    {
+        const __m256 half = _mm256_set1_ps(0.5f);
+        const __m256 h = _mm256_sub_ps(e.Cs, half);
+        const __m256 up = _mm256_max_ps(_mm256_add_ps(h, h), e.Cb);
+        const __m256 down = _mm256_min_ps(_mm256_add_ps(e.Cs, e.Cs), e.Cb);
+        const __m256 b = select8(_mm256_cmp_ps(e.Cs, half, _CMP_GT_OS), up, down);
+        return blendNumerator8(e, clampUnit8(b));
+    }
+};
+
+// Hard Mix: 1 where d = 1 - Cb is 0 or d < Cs, else 0.
+struct HardMixLane8 {
+    ILVEX_SIMD_INLINE __m256 operator()(const Eighth& e) const
+    {
+        const __m256 one = one8();
+        const __m256 d = _mm256_sub_ps(one, e.Cb);
+        const __m256 m = _mm256_or_ps(_mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_EQ_OQ),
+                                      _mm256_cmp_ps(d, e.Cs, _CMP_LT_OS));
+        return blendNumerator8(e, _mm256_and_ps(m, one));
+    }
+};
 
 } // namespace Ilvex::DataStorage::SeparableRows::avx2
 
@@ -151,17 +180,27 @@ void vividLightRows(const ISize& size, bool invert, SampleOf<Out>* out, const Sa
 
 namespace Ilvex::DataStorage {
 
-// The AVX2 form where the processor has it (canUseWideRows), else the SSE2
-// one; both give the same bits.
-template <int Out, int X1, int X2, int A2>
-void simdRows_vivid_light(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
-                          const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
-{
-    if (canUseWideRows())
-        SeparableRows::avx2::vividLightRows<Out, X1, X2, A2>(size, invert, out, x1, a1, x2, a2, opacity);
-    else
-        SeparableRows::separableRowsBody<SeparableRows::VividLightLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2,
-                                         A2>(size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);
-}
+// The entries: the eight-lane walker where the processor has AVX2
+// (canUseWideRows), else the SSE2 one, a step of 16 and ordinary stores
+// either way; both give the same bits.
+#define ILVEX_LIGHT_ROWS_ENTRY(name, Lane)                                                                     \
+    template <int Out, int X1, int X2, int A2>                                                                 \
+    void name(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,                      \
+              const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)           \
+    {                                                                                                          \
+        if (canUseWideRows())                                                                                  \
+            SeparableRows::avx2::wideRows<SeparableRows::avx2::Lane##8, Out, X1, X2, A2>(size, invert, out, x1, \
+                                                                                        a1, x2, a2, opacity);  \
+        else                                                                                                   \
+            SeparableRows::separableRowsBody<SeparableRows::Lane, SimdBlocks::RowStores::Ordinary, Out, X1, X2, \
+                                             A2>(size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity); \
+    }
+
+ILVEX_LIGHT_ROWS_ENTRY(simdRows_linear_light, LinearLightLane)
+ILVEX_LIGHT_ROWS_ENTRY(simdRows_vivid_light, VividLightLane)
+ILVEX_LIGHT_ROWS_ENTRY(simdRows_pin_light, PinLightLane)
+ILVEX_LIGHT_ROWS_ENTRY(simdRows_hard_mix, HardMixLane)
+
+#undef ILVEX_LIGHT_ROWS_ENTRY
 
 } // namespace Ilvex::DataStorage

@@ -6,6 +6,9 @@
 
 #include "datastorage/kernels/combiner/SeparableSimdRows_impl.h"
 
+#include <cstddef>
+#include <immintrin.h>
+
 namespace Ilvex::DataStorage::SeparableRows {
 
 // Linear dodge: U = (1 - Da)(Sa Cs), V = (1 - Sa)(Cb Da), S = Cs + Cb,
@@ -89,10 +92,69 @@ struct OpaqueSumWalker {
 
 } // namespace Ilvex::DataStorage::SeparableRows
 
+// The same saturating add 32 bytes a step, in an AVX2 region: where the 32
+// bytes of both alpha planes are all full scale the colours are added as
+// they are; any other step goes to the walker above 16 samples at a time,
+// which decides again per 16: the same bits either way. The uniform alpha
+// tiles of an opaque layer over an opaque backdrop sit in the cache, so the
+// step is bound by the colour planes' memory.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
+
+namespace Ilvex::DataStorage::SeparableRows::avx2 {
+
+template <typename T, class W, bool Invert>
+void opaqueSumRows(const W& walker, const ISize& size, T* o, const T* x1, const T* a1, const T* x2, const T* a2)
+{
+    checkRowContract(size, Step);
+    constexpr int Wide = 32 / int(sizeof(T)); // samples a step
+    const __m256i ones = _mm256_set1_epi8(-1);
+    for (int y = 0; y < size.height; ++y) {
+        int i = 0;
+        for (; i + Wide <= size.width; i += Wide) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1 + i));
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a2 + i));
+            if (_mm256_testc_si256(_mm256_and_si256(p, q), ones)) {
+                __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x1 + i));
+                __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x2 + i));
+                if constexpr (Invert) {
+                    u = _mm256_xor_si256(u, ones);
+                    v = _mm256_xor_si256(v, ones);
+                }
+                __m256i r;
+                if constexpr (sizeof(T) == 1)
+                    r = _mm256_adds_epu8(u, v);
+                else
+                    r = _mm256_adds_epu16(u, v);
+                if constexpr (Invert)
+                    r = _mm256_xor_si256(r, ones);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i), r);
+            } else {
+                for (int j = i; j < i + Wide; j += Step)
+                    walker.template apply<false>(o + j, x1 + j, a1 + j, x2 + j, a2 + j);
+            }
+        }
+        for (; i < size.width; i += Step)
+            walker.template apply<false>(o + i, x1 + i, a1 + i, x2 + i, a2 + i);
+        o += RowPitch, x1 += RowPitch, a1 += RowPitch, x2 += RowPitch, a2 += RowPitch;
+    }
+}
+
+} // namespace Ilvex::DataStorage::SeparableRows::avx2
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
+#pragma GCC pop_options
+
 namespace Ilvex::DataStorage {
 
 // The entry: a step of 16, ordinary stores; the opaque blocks of one integer
-// type at opacity 1 take the saturating add.
+// type at opacity 1 take the saturating add, 32 bytes a step where the
+// processor has AVX2.
 template <int Out, int X1, int X2, int A2>
 void simdRows_plus(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                    const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
@@ -103,6 +165,15 @@ void simdRows_plus(const ISize& size, bool invert, SampleOf<Out>* out, const Sam
             using T = SampleOf<Out>;
             using Alpha = LayerAlphaTimesOpacity<T>;
             const Alpha alpha{_mm_set1_ps(opacity)};
+            if (canUseWideRows()) {
+                if (invert)
+                    avx2::opaqueSumRows<T, OpaqueSumWalker<T, Walker<Out, X1, X2, Alpha, PlusLane, true>, true>, true>(
+                        {{alpha, PlusLane{}}}, size, out, x1, a1, x2, a2);
+                else
+                    avx2::opaqueSumRows<T, OpaqueSumWalker<T, Walker<Out, X1, X2, Alpha, PlusLane, false>, false>,
+                                        false>({{alpha, PlusLane{}}}, size, out, x1, a1, x2, a2);
+                return;
+            }
             if (invert)
                 runRows<RowStores::Ordinary>(
                     OpaqueSumWalker<T, Walker<Out, X1, X2, Alpha, PlusLane, true>, true>{{alpha, PlusLane{}}}, size,

@@ -89,6 +89,45 @@ TEST(TileCursors, SwitchToTheCurrentTileDoesNothing)
     EXPECT_EQ(ch.tileAt(1)->readPins.load(), 1);
 }
 
+// A read cursor moved to a slot that holds the tile it already pins (the
+// cached tile of one uniform value in neighbouring slots) keeps that pin;
+// moved to another tile it pins the new one and lets the old one go; a slot
+// written since the cursor left it is looked up again, so the cursor reads
+// the slot's present tile.
+TEST(TileCursors, SwitchBetweenSlotsOfOneTileKeepsItsPin)
+{
+    DataChannel ch(ISize(192, 64), ChannelType_UInt8); // three slots, all the cached zero tile
+    Tile* zero = ch.tileAt(0);
+    ASSERT_EQ(ch.tileAt(1), zero);
+    const int before = zero->readPins.load();
+    {
+        DataChannel::TileReadOnly r(&ch, 0);
+        EXPECT_EQ(zero->readPins.load(), before + 1);
+        r.switchTo(1);
+        EXPECT_EQ(r.tile(), zero);
+        EXPECT_EQ(r.tileNum(), 1);
+        EXPECT_EQ(zero->readPins.load(), before + 1);
+
+        {
+            DataChannel::TileReadWrite w(&ch, 2, 0);
+            std::memset(w.data(), 7, TileElements);
+            w.data()[5] = 8; // stays a data tile
+        }
+        Tile* written = ch.tileAt(2);
+        ASSERT_NE(written, zero);
+        r.switchTo(2);
+        EXPECT_EQ(r.tile(), written);
+        EXPECT_EQ(r.data()[5], 8);
+        EXPECT_EQ(written->readPins.load(), 1);
+        EXPECT_EQ(zero->readPins.load(), before);
+        r.switchTo(0);
+        EXPECT_EQ(r.tile(), zero);
+        EXPECT_EQ(written->readPins.load(), 0);
+        EXPECT_EQ(zero->readPins.load(), before + 1);
+    }
+    EXPECT_EQ(zero->readPins.load(), before);
+}
+
 TEST(TileCursors, CopiesAndAssignmentsBalancePins)
 {
     DataChannel a = patterned(128, 64);

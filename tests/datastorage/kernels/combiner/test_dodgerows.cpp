@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -363,6 +365,83 @@ TEST(LinearDodgeOpaqueSum, IntegerMembersAgainstTheModel)
         opaqueSumCase<U8>(seed, invert);
         opaqueSumCase<U16>(seed + 1, invert);
     }
+}
+
+// The AVX2 form of the opaque saturating add (32 bytes a step, any step
+// with an alpha below full scale handed to the walker) against the SSE2
+// form, byte for byte, on the one-type integer members: colours biased to 0,
+// 1, the middle, full scale - 1 and full scale; alphas full over whole
+// blocks, full but for one sample (first, inside, last of a 32-byte step,
+// in either plane), or random; the output over x1 or apart; a tile as one
+// row and blocks of several rows at odd offsets; plain and inverted; at
+// opacity 1 and just below it (which never takes the add). The samples
+// around the block must stay as they were.
+template <int T>
+void wideOpaqueSumCase(uint32_t seed)
+{
+    using S = SampleOf<T>;
+    constexpr uint32_t full = T == U8 ? 255u : 65535u;
+    const uint32_t edges[] = {0, 1, full / 2, full / 2 + 1, full - 1, full};
+    std::mt19937 g(seed);
+    struct Layout {
+        ISize size;
+        size_t offset;
+    };
+    const Layout layouts[] = {{ISize(4096, 1), 0}, {ISize(48, 5), 3}, {ISize(16, 7), 1}, {ISize(64, 4), 0},
+                              {ISize(32, 3), 5}};
+    const size_t n = 4096 + 64;
+    for (int round = 0; round < 24; ++round) {
+        std::vector<S> x1(n), a1(n, S(full)), x2(n), a2(n, S(full)), start(n);
+        for (size_t i = 0; i < n; ++i) {
+            x1[i] = S(g() % 2 ? edges[g() % 6] : g());
+            x2[i] = S(g() % 2 ? edges[g() % 6] : g());
+            start[i] = S(g());
+        }
+        // Every 32 bytes a step: spoil some of them at one sample.
+        const size_t step = 32 / sizeof(S);
+        for (size_t b = 0; b < n; b += step) {
+            const uint32_t kind = g() % 8;
+            const size_t at = kind == 0 ? b : kind == 1 ? b + step - 1 : b + g() % step;
+            if (kind < 3 && at < n)
+                (g() % 2 ? a1 : a2)[at] = S(g() % full);
+            if (kind == 3)
+                for (size_t i = b; i < std::min(n, b + step); ++i)
+                    a1[i] = S(g()), a2[i] = S(g());
+        }
+        if (round % 4 == 0) // a wholly opaque pair of planes
+            std::fill(a1.begin(), a1.end(), S(full)), std::fill(a2.begin(), a2.end(), S(full));
+        auto p = createDataProcessing_plus(ChannelType(T), ChannelType(T), ChannelType(T), ChannelType(T),
+                                           ChannelType(T));
+        ASSERT_TRUE(p);
+        for (const Layout& l : layouts)
+            for (const float opacity : {1.0f, 0.99999994f})
+                for (const bool invert : {false, true})
+                    for (const bool overX1 : {false, true}) {
+                        p->setParameter(opacity);
+                        p->setInvert(invert);
+                        std::vector<S> wide = overX1 ? x1 : start, narrow = wide;
+                        for (const bool allow : {true, false}) {
+                            std::vector<S>& o = allow ? wide : narrow;
+                            const std::vector<S> b1 = overX1 ? o : x1;
+                            Testing::allowWideRows(allow);
+                            p->process4(o.data() + l.offset, (overX1 ? o : b1).data() + l.offset,
+                                        a1.data() + l.offset, x2.data() + l.offset, a2.data() + l.offset, l.size, 0);
+                        }
+                        Testing::allowWideRows(true);
+                        EXPECT_TRUE(wide == narrow) << (T == U8 ? "u8" : "u16") << " round " << round << " "
+                                                    << l.size.width << " x " << l.size.height << " at " << l.offset
+                                                    << " opacity " << opacity << (invert ? " inverted" : "")
+                                                    << (overX1 ? " over x1" : "");
+                    }
+    }
+}
+
+TEST(LinearDodgeOpaqueSum, Avx2FormAgreesWithTheSse2Form)
+{
+    std::printf("AVX2 form %s\n", canUseWideRows() ? "taken" : "not available: both runs take the SSE2 form");
+    const uint32_t seed = SimdRowsLayout::testSeed(20261230u, "linear dodge wide opaque sum");
+    wideOpaqueSumCase<U8>(seed);
+    wideOpaqueSumCase<U16>(seed + 1);
 }
 
 // ---------------------------------------------------------------------------

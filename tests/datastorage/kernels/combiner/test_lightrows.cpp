@@ -4,8 +4,8 @@
 // every pair of edge colours (0, 1, one half and its neighbours, -0, values
 // outside 0..1, infinities, NaN) on the all-float member, the hand-off by
 // width and the layout of the rows entries (odd offsets, heights, canaries);
-// Vivid Light's AVX2 form (taken where the processor has it) and its SSE2
-// form against each other.
+// the four families' AVX2 forms (taken where the processor has it) and
+// their SSE2 forms against each other, on edge-biased planes and layouts.
 
 #include "kernels/combiner/separable_cube.h"
 #include "kernels/combiner/separable_members.h"
@@ -19,7 +19,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -217,6 +219,127 @@ TEST(LightRowsWide, VividLightAvx2AndSse2FormsGiveTheSameBytes)
                                                         << "> opacity " << op << (inv ? " inverted" : "");
                         }
                 }
+}
+
+// Each sample of an edge-biased plane: half of them an edge of the type (0,
+// full scale; for floats also -0, one half and its neighbours, just below 1,
+// values outside 0..1, infinities, NaN and a subnormal), the others random.
+void putEdgeBiased(std::vector<unsigned char>& b, int type, size_t i, std::mt19937& g)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float floatEdges[] = {0.0f, -0.0f, 1.0f, 0.5f, std::nextafter(0.5f, 0.0f), std::nextafter(0.5f, 1.0f),
+                                std::nextafter(1.0f, 0.0f), -0.25f, 1.5f, inf, -inf,
+                                std::numeric_limits<float>::quiet_NaN(), 1e-40f};
+    const double full = type == U8 ? 255.0 : type == U16 ? 65535.0 : 1.0;
+    const uint32_t r = g();
+    if (r % 2 == 0) {
+        if (type == F)
+            put(b, F, i, double(float(g() % 65537u) / 65536.0f));
+        else
+            put(b, type, i, double(g() % uint32_t(full + 1.0)));
+    } else if (type == F) {
+        const float v = floatEdges[(r >> 1) % std::size(floatEdges)];
+        std::memcpy(&b[4 * i], &v, 4);
+    } else {
+        put(b, type, i, (r >> 1) % 2 ? full : 0.0);
+    }
+}
+
+// The alphas of one plane pair, shaped by groups of 16 (one block of the
+// rows): both 0 (an empty block), both full, both edge-biased, or 0 in both
+// at every other sample (a block with some empty lanes).
+void putAlphaPair(std::vector<unsigned char>& a1, int t1, std::vector<unsigned char>& a2, int t2, size_t n,
+                  std::mt19937& g)
+{
+    for (size_t base = 0; base < n; base += 16) {
+        const uint32_t kind = g() % 4;
+        for (size_t i = base; i < std::min(n, base + 16); ++i) {
+            if (kind == 0 || (kind == 3 && i % 2 == 0)) {
+                put(a1, t1, i, 0.0);
+                put(a2, t2, i, 0.0);
+            } else if (kind == 1) {
+                put(a1, t1, i, t1 == U8 ? 255.0 : t1 == U16 ? 65535.0 : 1.0);
+                put(a2, t2, i, t2 == U8 ? 255.0 : t2 == U16 ? 65535.0 : 1.0);
+            } else {
+                putEdgeBiased(a1, t1, i, g);
+                putEdgeBiased(a2, t2, i, g);
+            }
+        }
+    }
+}
+
+// Linear Light, Vivid Light, Pin Light and Hard Mix: the AVX2 form and the
+// SSE2 form byte for byte on every member, plain and inverted, at three
+// opacities, over edge-biased planes in three layouts (a whole tile as one
+// row; 48 x 5 and 16 x 7 blocks at odd sample offsets, rows 64 apart); the
+// samples around the block must stay as they were.
+TEST(LightRowsWide, EveryFamilysAvx2AndSse2FormsGiveTheSameBytesOnEdges)
+{
+    std::printf("AVX2 form %s\n", canUseWideRows() ? "taken" : "not available: both runs take the SSE2 form");
+    std::mt19937 g(SimdRowsLayout::testSeed(20261230u, "light rows wide edges"));
+    const int codes[] = {U8, U16, F};
+    struct Layout {
+        ISize size;
+        size_t offset;
+    };
+    const Layout layouts[] = {{ISize(4096, 1), 0}, {ISize(48, 5), 3}, {ISize(16, 7), 1}};
+    const size_t n = 4096 + 8;
+    long blocks = 0;
+    for (const Mode m : kModes)
+        for (const int out : codes)
+            for (const int x1 : codes)
+                for (const int x2 : codes)
+                    for (const int a2 : codes) {
+                        std::vector<unsigned char> bx1(n * sizeOf(x1)), ba1(n * sizeOf(x1)), bx2(n * sizeOf(x2)),
+                            ba2(n * sizeOf(a2)), start(n * sizeOf(out));
+                        for (size_t i = 0; i < n; ++i) {
+                            putEdgeBiased(bx1, x1, i, g);
+                            putEdgeBiased(bx2, x2, i, g);
+                            putEdgeBiased(start, out, i, g);
+                        }
+                        putAlphaPair(ba1, x1, ba2, a2, n, g);
+                        auto p = factoryOf(m)(ChannelType(out), ChannelType(x1), ChannelType(x1), ChannelType(x2),
+                                              ChannelType(a2));
+                        ASSERT_TRUE(p);
+                        for (const Layout& l : layouts)
+                            for (const float op : {1.0f, 0.7f, 0.0f})
+                                for (const bool inv : {false, true}) {
+                                    p->setParameter(op);
+                                    p->setInvert(inv);
+                                    std::vector<unsigned char> wide = start, narrow = start;
+                                    for (const bool allow : {true, false}) {
+                                        Testing::allowWideRows(allow);
+                                        p->process4((allow ? wide : narrow).data() + l.offset * sizeOf(out),
+                                                    bx1.data() + l.offset * sizeOf(x1),
+                                                    ba1.data() + l.offset * sizeOf(x1),
+                                                    bx2.data() + l.offset * sizeOf(x2),
+                                                    ba2.data() + l.offset * sizeOf(a2), l.size, 0);
+                                    }
+                                    Testing::allowWideRows(true);
+                                    ++blocks;
+                                    EXPECT_TRUE(wide == narrow)
+                                        << modeName(m) << " <" << out << ", " << x1 << ", " << x2 << ", " << a2
+                                        << "> " << l.size.width << " x " << l.size.height << " at " << l.offset
+                                        << " opacity " << op << (inv ? " inverted" : "");
+                                }
+                    }
+    std::printf("%ld blocks compared\n", blocks);
+}
+
+// The SSE2 forms of the four families against the model and the loops, as
+// the members test checks the form the processor takes.
+TEST(LightRowsWide, EveryFamilysSse2FormAgreesWithTheModel)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261228u, "light rows members");
+    Testing::allowWideRows(false);
+    uint32_t k = 0;
+    for (const Mode m : kModes) {
+        Tally t;
+        SeparableMembers::runMembers(m, seed + 40 + k++, 0.5f, t);
+        EXPECT_TRUE(t.clean()) << modeName(m) << ": " << t.vsModel << " off the model, " << t.vsLoops
+                               << " off the loops of " << t.samples << "; first: " << t.first;
+    }
+    Testing::allowWideRows(true);
 }
 
 } // namespace

@@ -146,36 +146,9 @@ ILVEX_SIMD_INLINE F32x16 merge(const __m128 (&z)[4], const F32x16& pass, const F
     return r;
 }
 
-// Two quarters divided lane by lane, q0 = n0 / d0 and q1 = n1 / d1, as one
-// division of eight lanes: where the caller is compiled for AVX that is one
-// 256-bit division, with the quotients of two divps. Only for the walkers of
-// an AVX region (Wide): elsewhere the eight-lane type lowers to slow code.
-ILVEX_SIMD_INLINE void dividePair(__m128 n0, __m128 n1, __m128 d0, __m128 d1, __m128& q0, __m128& q1)
-{
-    using F8 = float __attribute__((vector_size(32)));
-    const F8 n = __builtin_shufflevector(__v4sf(n0), __v4sf(n1), 0, 1, 2, 3, 4, 5, 6, 7);
-    const F8 d = __builtin_shufflevector(__v4sf(d0), __v4sf(d1), 0, 1, 2, 3, 4, 5, 6, 7);
-    const F8 q = n / d;
-    q0 = __m128(__builtin_shufflevector(q, q, 0, 1, 2, 3));
-    q1 = __m128(__builtin_shufflevector(q, q, 4, 5, 6, 7));
-}
-
-// A lane functor whose numerator needs one division of its own may give it
-// in two steps: operands(q, n, d) the dividend and divisor of four lanes,
-// finish(q, n / d) the numerator, which is then its operator()(q). The wide
-// walker divides two quarters at a time.
-template <class Lane>
-concept DividingLane = requires(const Lane& lane, const Quarter& q, __m128& n, __m128& d, __m128 r) {
-    lane.operands(q, n, d);
-    lane.finish(q, r);
-};
-
 // The walker of one output type, input types, alpha source, lane functor and
-// invert flag; runRows drives it over a block. Wide: the form for an AVX
-// region (its entry compiled for AVX2), which makes its divisions two
-// quarters at a time (dividePair), the lane's own as well where the lane is
-// a DividingLane; the same quotients, so the same bits.
-template <int Out, int X1, int X2, class Alpha, class Lane, bool Invert, bool Wide = false>
+// invert flag; runRows drives it over a block.
+template <int Out, int X1, int X2, class Alpha, class Lane, bool Invert>
 struct Walker {
     using OutT = SampleOf<Out>;
     using X1T = SampleOf<X1>;
@@ -229,46 +202,15 @@ struct Walker {
         const F32x16 t = alpha.oneMinus(sa);
         const __m128 one = _mm_set1_ps(1.0f);
         F32x16 q;
-        if constexpr (Wide) {
-            // Two quarters at a time, which keeps fewer values live.
-            ILVEX_UNROLL_BLOCK
-            for (int k = 0; k < 4; k += 2) {
-                const Quarter q0{a1n.v[k], sa.v[k], t.v[k], x1n.v[k], x2n.v[k], b.v[k]};
-                const Quarter q1{a1n.v[k + 1], sa.v[k + 1], t.v[k + 1], x1n.v[k + 1], x2n.v[k + 1], b.v[k + 1]};
-                __m128 num0, num1;
-                if constexpr (DividingLane<Lane>) {
-                    __m128 n0, d0, n1, d1, r0, r1;
-                    lane.operands(q0, n0, d0);
-                    lane.operands(q1, n1, d1);
-                    dividePair(n0, n1, d0, d1, r0, r1);
-                    num0 = lane.finish(q0, r0);
-                    num1 = lane.finish(q1, r1);
-                } else {
-                    num0 = lane(q0);
-                    num1 = lane(q1);
-                }
-                const __m128 below0 = _mm_cmplt_ps(num0, ao.v[k]);
-                const __m128 below1 = _mm_cmplt_ps(num1, ao.v[k + 1]);
-                if ((_mm_movemask_ps(below0) | _mm_movemask_ps(below1)) == 0) {
-                    q.v[k] = q.v[k + 1] = one;
-                } else {
-                    __m128 r0, r1;
-                    dividePair(num0, num1, ao.v[k], ao.v[k + 1], r0, r1);
-                    q.v[k] = select(below0, r0, one);
-                    q.v[k + 1] = select(below1, r1, one);
-                }
-            }
-        } else {
-            ILVEX_UNROLL_BLOCK
-            for (int k = 0; k < 4; ++k) {
-                const __m128 num = lane(Quarter{a1n.v[k], sa.v[k], t.v[k], x1n.v[k], x2n.v[k], b.v[k]});
-                // Ordered: a NaN in either operand leaves the lane at full scale.
-                const __m128 below = _mm_cmplt_ps(num, ao.v[k]);
-                if (_mm_movemask_ps(below) == 0)
-                    q.v[k] = one;
-                else
-                    q.v[k] = select(below, _mm_div_ps(num, ao.v[k]), one);
-            }
+        ILVEX_UNROLL_BLOCK
+        for (int k = 0; k < 4; ++k) {
+            const __m128 num = lane(Quarter{a1n.v[k], sa.v[k], t.v[k], x1n.v[k], x2n.v[k], b.v[k]});
+            // Ordered: a NaN in either operand leaves the lane at full scale.
+            const __m128 below = _mm_cmplt_ps(num, ao.v[k]);
+            if (_mm_movemask_ps(below) == 0)
+                q.v[k] = one;
+            else
+                q.v[k] = select(below, _mm_div_ps(num, ao.v[k]), one);
         }
         const Block<OutT> blended = convert<OutT>(q);
         if (zeroBits == 0)
@@ -305,7 +247,7 @@ struct BlendPlaneWalker {
 // The rows of a family over a block, with the layer alpha times the opacity
 // (multiplied also at opacity 1, where it is exact). The step is the caller's
 // (16: the entries pass it).
-template <class Lane, RowStores Stores, int Out, int X1, int X2, int A2, bool Wide = false>
+template <class Lane, RowStores Stores, int Out, int X1, int X2, int A2>
 ILVEX_SIMD_INLINE void walkRows(const ISize& size, int step, bool invert, SampleOf<Out>* out,
                                 const SampleOf<X1>* x1, const SampleOf<X1>* a1, const SampleOf<X2>* x2,
                                 const SampleOf<A2>* a2, float opacity)
@@ -315,10 +257,10 @@ ILVEX_SIMD_INLINE void walkRows(const ISize& size, int step, bool invert, Sample
     using AlphaSource = LayerAlphaTimesOpacity<SampleOf<A2>>;
     const AlphaSource alpha{_mm_set1_ps(opacity)};
     if (invert)
-        runRows<Stores>(Walker<Out, X1, X2, AlphaSource, Lane, true, Wide>{alpha, Lane{}}, size, step, out, x1, a1,
+        runRows<Stores>(Walker<Out, X1, X2, AlphaSource, Lane, true>{alpha, Lane{}}, size, step, out, x1, a1,
                         x2, a2);
     else
-        runRows<Stores>(Walker<Out, X1, X2, AlphaSource, Lane, false, Wide>{alpha, Lane{}}, size, step, out, x1, a1,
+        runRows<Stores>(Walker<Out, X1, X2, AlphaSource, Lane, false>{alpha, Lane{}}, size, step, out, x1, a1,
                         x2, a2);
 }
 

@@ -23,6 +23,11 @@ enum Level { Baseline, Avx2, Avx512, Widest = Avx512 };
 // Keeps the kernels to the loops up to level (Widest: whatever the processor
 // has, the default).
 void limitRows(Level level);
+// With true the bilinear kernel copies each tile's whole source block before
+// computing it, as double samples always do, instead of taking the block
+// rows out of the source tiles one at a time (the default, false).
+void copyWholeBlocks(bool whole);
+bool copiesWholeBlocks();
 } // namespace Testing
 
 // Whether the AVX2 loops run: the processor has AVX2 and no test limited the
@@ -55,12 +60,16 @@ struct ColumnFetch {
 // (1, 2, or 4 for float).
 void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch& fetch);
 
-// One destination tile part of the bilinear kernel. The block holds at least
-// sixteen samples more than its rows use (wide loads read a few samples past
-// the ones they keep).
+// Hands out block row br (its samples from block column 0 on) when a
+// destination row first needs it; r is that destination row. The row stays
+// valid until the next call and holds at least sixteen samples more than the
+// columns use (wide loads read a few samples past the ones they keep).
+using LinearRowSource = const void* (*)(void* context, int br, int r);
+
+// One destination tile part of the bilinear kernel.
 struct LinearRowsArgs {
-    const void* block;
-    int blockWidth;
+    LinearRowSource source;
+    void* sourceContext;
     // Block columns of the two samples and the fraction, per column.
     const int* c0;
     const int* c1;

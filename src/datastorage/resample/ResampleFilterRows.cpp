@@ -18,7 +18,7 @@ namespace Ilvex::DataStorage::ResampleRows {
 namespace {
 
 std::atomic<int> g_limit{Testing::Widest};
-std::atomic<bool> g_wholeBlocks{false};
+std::atomic<int> g_blockRead{int(Testing::BlockRead::Auto)};
 
 int processorLevel()
 {
@@ -470,14 +470,14 @@ void Testing::limitRows(Level level)
     g_limit.store(level, std::memory_order_relaxed);
 }
 
-void Testing::copyWholeBlocks(bool whole)
+void Testing::setBlockRead(BlockRead read)
 {
-    g_wholeBlocks.store(whole, std::memory_order_relaxed);
+    g_blockRead.store(int(read), std::memory_order_relaxed);
 }
 
-bool Testing::copiesWholeBlocks()
+Testing::BlockRead Testing::blockRead()
 {
-    return g_wholeBlocks.load(std::memory_order_relaxed);
+    return BlockRead(g_blockRead.load(std::memory_order_relaxed));
 }
 
 template <class T>

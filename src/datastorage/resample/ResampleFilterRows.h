@@ -23,11 +23,14 @@ enum Level { Baseline, Avx2, Avx512, Widest = Avx512 };
 // Keeps the kernels to the loops up to level (Widest: whatever the processor
 // has, the default).
 void limitRows(Level level);
-// With true the bilinear kernel copies each tile's whole source block before
-// computing it, as double samples always do, instead of taking the block
-// rows out of the source tiles one at a time (the default, false).
-void copyWholeBlocks(bool whole);
-bool copiesWholeBlocks();
+// How the bilinear kernel reads a tile's source block: Auto, the default,
+// takes the block rows out of the source tiles one at a time where the
+// mapping reduces vertically and copies the whole block before computing the
+// tile otherwise (as double samples always do); Whole and Rows force either
+// way.
+enum class BlockRead { Auto, Whole, Rows };
+void setBlockRead(BlockRead read);
+BlockRead blockRead();
 } // namespace Testing
 
 // Whether the AVX2 loops run: the processor has AVX2 and no test limited the

@@ -899,10 +899,13 @@ bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, Progres
 template <class T>
 struct LinearKernel {
     static constexpr int margin = 1;
-    // Block rows are taken one at a time (RowStager); double samples read a
-    // copied block.
+    // Block rows are taken one at a time (RowStager) where the mapping
+    // reduces vertically: the block is then tall, most of its rows are not
+    // read, and the rows read are read once, so a copy of the whole block
+    // would leave the first-level cache before it is used. Enlargements read
+    // each block row for several destination rows out of a small block,
+    // copied whole. Double samples always read a copied block.
     static constexpr bool streams = !std::is_same_v<T, double>;
-    const bool streamed = streams && !ResampleRows::Testing::copiesWholeBlocks();
 
     const Frame& f;
     std::vector<LinearTap> cols;
@@ -910,11 +913,20 @@ struct LinearKernel {
     // The AVX2 rows (8-bit, 16-bit and float samples on processors that
     // have AVX2).
     const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
+    const bool streamed = streamRows(f);
 
     explicit LinearKernel(const Frame& frame)
         : f(frame), cols(linearTable(frame.dstRect.width(), frame.srcRect.width())),
           rows(linearTable(frame.dstRect.height(), frame.srcRect.height()))
     {
+    }
+
+    static bool streamRows(const Frame& frame)
+    {
+        using ResampleRows::Testing::BlockRead;
+        const BlockRead read = ResampleRows::Testing::blockRead();
+        return streams && (read == BlockRead::Auto ? frame.srcRect.height() > frame.dstRect.height()
+                                                   : read == BlockRead::Rows);
     }
 
     const LinearTap& col(int x) const { return cols[size_t(x - f.dstRect.left)]; }
@@ -1011,8 +1023,7 @@ struct LinearKernel {
         }
     }
 
-    // From the copied block: double samples, or any when whole blocks are
-    // asked for.
+    // From the copied block (double samples, enlargements).
     struct BlockRows {
         const T* block;
         int width;

@@ -387,7 +387,8 @@ T edgeSample(std::mt19937& rng)
 }
 
 // The bilinear kernel takes its block rows one at a time out of the source
-// tiles (asking for the rows further down ahead). Its results must be those
+// tiles (asking for the rows further down ahead) when it reduces vertically;
+// here it does so for every mapping. Its results must be those
 // of the same rows over a copied block bit for bit, NaN included, and for
 // integers those of the plain per-sample formula, over edge values on every
 // row loop: source rows spanning several tiles (strong reductions), one or
@@ -404,7 +405,7 @@ TYPED_TEST(ResampleFiltersTyped, BilinearRowsMatchTheModelOnEdgeValues)
         ~Restore()
         {
             ResampleRows::Testing::limitRows(Level::Widest);
-            ResampleRows::Testing::copyWholeBlocks(false);
+            ResampleRows::Testing::setBlockRead(ResampleRows::Testing::BlockRead::Auto);
         }
     } restore;
     const MapCase cases[] = {
@@ -446,7 +447,8 @@ TYPED_TEST(ResampleFiltersTyped, BilinearRowsMatchTheModelOnEdgeValues)
                 ResampleRows::Testing::limitRows(level);
                 Image<T> got[2];
                 for (bool whole : {true, false}) {
-                    ResampleRows::Testing::copyWholeBlocks(whole);
+                    using ResampleRows::Testing::BlockRead;
+                    ResampleRows::Testing::setBlockRead(whole ? BlockRead::Whole : BlockRead::Rows);
                     DataChannel dstCh = toChannel(before);
                     ProgressData p;
                     ASSERT_TRUE(resampleBilinear(dstCh, srcCh, c.dstRect, c.srcRect, withProgress ? &p : nullptr));

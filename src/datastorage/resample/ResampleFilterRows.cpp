@@ -18,6 +18,7 @@ namespace Ilvex::DataStorage::ResampleRows {
 namespace {
 
 std::atomic<int> g_limit{Testing::Widest};
+std::atomic<int> g_blockRead{int(Testing::BlockRead::Auto)};
 
 int processorLevel()
 {
@@ -265,7 +266,6 @@ ILVEX_WIDEST void fetchBytes512(const uint8_t* src, const ColumnFetch& fetch, fl
 template <class T>
 ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool widest)
 {
-    const T* blk = static_cast<const T*>(a.block);
     T* out = static_cast<T*>(a.out);
     const ColumnFetch& fetch = *a.fetch;
     const int(*rel)[kColumns] = fetch.rel;
@@ -287,11 +287,10 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool
             const int br = j == 0 ? a.row0[r] : a.row1[r];
             const int s = br & 1;
             if (tag[s] != br && std::is_same_v<T, uint8_t> && widest && fetch.allBytes) {
-                fetchBytes512(reinterpret_cast<const uint8_t*>(blk) + size_t(br) * size_t(a.blockWidth), fetch,
-                              gath[s]);
+                fetchBytes512(static_cast<const uint8_t*>(a.source(a.sourceContext, br, r)), fetch, gath[s]);
                 tag[s] = br;
             } else if (tag[s] != br) {
-                const T* src = blk + size_t(br) * size_t(a.blockWidth);
+                const T* src = static_cast<const T*>(a.source(a.sourceContext, br, r));
                 for (int q = 0; q < kGroups; ++q) {
                     const int l = 8 * q;
                     __m256 first, second;
@@ -469,6 +468,16 @@ bool useWideRows()
 void Testing::limitRows(Level level)
 {
     g_limit.store(level, std::memory_order_relaxed);
+}
+
+void Testing::setBlockRead(BlockRead read)
+{
+    g_blockRead.store(int(read), std::memory_order_relaxed);
+}
+
+Testing::BlockRead Testing::blockRead()
+{
+    return BlockRead(g_blockRead.load(std::memory_order_relaxed));
 }
 
 template <class T>

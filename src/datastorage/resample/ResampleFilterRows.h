@@ -23,6 +23,14 @@ enum Level { Baseline, Avx2, Avx512, Widest = Avx512 };
 // Keeps the kernels to the loops up to level (Widest: whatever the processor
 // has, the default).
 void limitRows(Level level);
+// How the bilinear kernel reads a tile's source block: Auto, the default,
+// takes the block rows out of the source tiles one at a time where the
+// mapping reduces vertically and copies the whole block before computing the
+// tile otherwise (as double samples always do); Whole and Rows force either
+// way.
+enum class BlockRead { Auto, Whole, Rows };
+void setBlockRead(BlockRead read);
+BlockRead blockRead();
 } // namespace Testing
 
 // Whether the AVX2 loops run: the processor has AVX2 and no test limited the
@@ -55,12 +63,16 @@ struct ColumnFetch {
 // (1, 2, or 4 for float).
 void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch& fetch);
 
-// One destination tile part of the bilinear kernel. The block holds at least
-// sixteen samples more than its rows use (wide loads read a few samples past
-// the ones they keep).
+// Hands out block row br (its samples from block column 0 on) when a
+// destination row first needs it; r is that destination row. The row stays
+// valid until the next call and holds at least sixteen samples more than the
+// columns use (wide loads read a few samples past the ones they keep).
+using LinearRowSource = const void* (*)(void* context, int br, int r);
+
+// One destination tile part of the bilinear kernel.
 struct LinearRowsArgs {
-    const void* block;
-    int blockWidth;
+    LinearRowSource source;
+    void* sourceContext;
     // Block columns of the two samples and the fraction, per column.
     const int* c0;
     const int* c1;

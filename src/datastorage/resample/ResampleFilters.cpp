@@ -467,6 +467,12 @@ struct TileWorker {
     std::vector<T> block;
     TableCache<typename Kernel::Columns> columns;
     TableCache<typename Kernel::Rows> rows;
+    // Kernels that take their block rows one at a time: one cursor per tile
+    // column of the block, and the row they are copied into.
+    std::vector<DataChannel::TileReadOnly> across;
+    std::vector<const T*> acrossData; // null: a uniform tile, of acrossValue
+    std::vector<T> acrossValue;
+    std::vector<T> line;
 
     TileWorker(DataChannel& dst, const DataChannel& src, int tileColumns, int tileRows)
         : out(&dst, -1, 0), in(src), columns(tileColumns), rows(tileRows)
@@ -549,6 +555,197 @@ void prefetchBlock(const SourceCursors& cursors, const DataChannel& src, const I
     }
 }
 
+// Whether every source tile that readBlock would read for K (the tile rows
+// holding a row flagged in need) is uniform, all of one value (then in
+// *value).
+template <class T>
+bool uniformBlock(const DataChannel& src, const IRect& K, const uint8_t* need, T* value)
+{
+    const int tx0 = K.left >> TileShift, tx1 = (K.right - 1) >> TileShift;
+    const int ty0 = K.top >> TileShift, ty1 = (K.bottom - 1) >> TileShift;
+    bool first = true;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const int y0 = std::max(K.top, ty * kTile), y1 = std::min(K.bottom, ty * kTile + kTile);
+        if (std::find(need + (y0 - K.top), need + (y1 - K.top), uint8_t(1)) == need + (y1 - K.top))
+            continue;
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const int slot = ty * src.tilesX() + tx;
+            if (src.tileAt(slot)->rawState() != DataChannel::TileState_Uniform)
+                return false;
+            T v;
+            src.tileValue(slot, &v);
+            if (first)
+                *value = v;
+            else if (std::memcmp(value, &v, sizeof v) != 0)
+                return false;
+            first = false;
+        }
+    }
+    return !first;
+}
+
+// Block rows of one destination tile part, copied out of the source tiles
+// one at a time when the kernel first needs them (into a row that stays in
+// the first-level cache) instead of the whole block up front; the source
+// rows of the destination rows a few rows further down are asked for on the
+// way, so that memory works while rows are computed. The walk goes down tile
+// columns, so rows past the part's bottom are the next tile's.
+template <class T, class Kernel>
+class RowStager {
+public:
+    // How many destination rows ahead the source rows are asked for.
+    static constexpr int kAhead = 16;
+
+    RowStager(TileWorker<T, Kernel>& wk, const DataChannel& src, const Frame& f, const Kernel& kernel, const IRect& K,
+              int top)
+        : src_(src), f_(f), kernel_(kernel), K_(K), top_(top), tx0_(K.left >> TileShift),
+          tiles_(((K.right - 1) >> TileShift) - tx0_ + 1), cursors_(wk.across)
+    {
+        if (int(cursors_.size()) < tiles_) {
+            cursors_.resize(size_t(tiles_), DataChannel::TileReadOnly(&src, -1));
+            wk.acrossData.resize(size_t(tiles_));
+            wk.acrossValue.resize(size_t(tiles_));
+        }
+        data_ = wk.acrossData.data();
+        value_ = wk.acrossValue.data();
+        const size_t length = size_t(K.width()) + 32;
+        if (wk.line.size() < length)
+            wk.line.resize(length, T{});
+        line_ = wk.line.data();
+        // The rows of the first destination rows were asked for by the tile
+        // above.
+        asked_ = top + kAhead - 1;
+    }
+
+    static const void* fetch(void* context, int br, int r)
+    {
+        return static_cast<RowStager*>(context)->row(br, r);
+    }
+
+private:
+    const T* row(int br, int r)
+    {
+        askAhead(top_ + r + kAhead);
+        const int sy = K_.top + br;
+        const int ty = sy >> TileShift;
+        if (ty != ty_) {
+            for (int t = 0; t < tiles_; ++t) {
+                DataChannel::TileReadOnly& c = cursors_[size_t(t)];
+                c.switchTo(ty * src_.tilesX() + tx0_ + t);
+                data_[t] = nullptr;
+                if (c.tile()->rawState() == DataChannel::TileState_Uniform)
+                    c.value(&value_[t]);
+                else
+                    data_[t] = c.template dataAs<T>();
+            }
+            ty_ = ty;
+        }
+        const size_t lineOffset = size_t(sy & TileMask) * kTile;
+        for (int t = 0; t < tiles_; ++t) {
+            const int tx = tx0_ + t;
+            const int x0 = std::max(K_.left, tx * kTile), x1 = std::min(K_.right, tx * kTile + kTile);
+            T* out = line_ + (x0 - K_.left);
+            if (data_[t])
+                copyShort(out, data_[t] + lineOffset + (x0 & TileMask), size_t(x1 - x0) * sizeof(T));
+            else
+                std::fill_n(out, size_t(x1 - x0), value_[t]);
+        }
+        return line_;
+    }
+
+    // The source rows of destination rows up to y (those not asked for yet).
+    void askAhead(int y)
+    {
+        const int last = std::min(y, f_.dstRect.bottom - 1);
+        for (; asked_ < last; ) {
+            ++asked_;
+            const int64_t r0 = int64_t(f_.srcRect.top) + kernel_.row(asked_).index;
+            for (int64_t sy = r0; sy <= r0 + 1; ++sy)
+                if (sy > lastAsked_ && sy >= 0 && sy < f_.srcH) {
+                    askRow(int(sy));
+                    lastAsked_ = sy;
+                }
+        }
+    }
+
+    void askRow(int sy)
+    {
+        const int ty = sy >> TileShift;
+        if (ty != askTy_) {
+            for (int t = 0; t < tiles_ && t < kMaxAsk; ++t) {
+                const DataChannel::Tile* tile = src_.tileAt(ty * src_.tilesX() + tx0_ + t);
+                askData_[t] = tile->rawState() == DataChannel::TileState_Uniform
+                                  ? nullptr
+                                  : reinterpret_cast<const char*>(tile->data);
+            }
+            // The tile headers are read one after another (each read waits
+            // for the one before): those of the next tile row are asked for
+            // now.
+            if (ty + 1 < src_.tilesY())
+                for (int t = 0; t < tiles_ && t < kMaxAsk; ++t)
+                    _mm_prefetch(reinterpret_cast<const char*>(src_.tileAt((ty + 1) * src_.tilesX() + tx0_ + t)),
+                                 _MM_HINT_T0);
+            askTy_ = ty;
+        }
+        const size_t lineOffset = size_t(sy & TileMask) * kTile * sizeof(T);
+        for (int t = 0; t < tiles_ && t < kMaxAsk; ++t) {
+            if (!askData_[t])
+                continue;
+            const int tx = tx0_ + t;
+            const int x0 = std::max(K_.left, tx * kTile), x1 = std::min(K_.right, tx * kTile + kTile);
+            const char* p = askData_[t] + lineOffset + size_t(x0 & TileMask) * sizeof(T);
+            const size_t bytes = size_t(x1 - x0) * sizeof(T);
+            for (size_t b = 0; b < bytes; b += 64)
+                _mm_prefetch(p + b, _MM_HINT_T0);
+            _mm_prefetch(p + bytes - 1, _MM_HINT_T0);
+        }
+    }
+
+    // Strong reductions read rows across many tiles; only the first ones
+    // are asked for ahead.
+    static constexpr int kMaxAsk = 32;
+
+    const DataChannel& src_;
+    const Frame& f_;
+    const Kernel& kernel_;
+    IRect K_;
+    int top_;
+    int tx0_;
+    int tiles_;
+    std::vector<DataChannel::TileReadOnly>& cursors_;
+    T* line_ = nullptr;
+    int ty_ = -1;
+    const T** data_ = nullptr;
+    T* value_ = nullptr;
+    int asked_;
+    int64_t lastAsked_ = -1;
+    int askTy_ = -1;
+    const char* askData_[kMaxAsk];
+};
+
+// resampleTile for a kernel that takes its block rows one at a time: a block
+// whose source tiles are all one uniform value fills an integer part that
+// is computed in full, as a copied block would.
+template <class T, class Kernel>
+int64_t streamTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChannel& src, const Frame& f, int tx,
+                   int ty, const IRect& A, const IRect& K, bool complete, const Kernel& kernel,
+                   const typename Kernel::Columns& cols, const typename Kernel::Rows& rows)
+{
+    constexpr bool integer = std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>;
+    const int64_t samples = int64_t(A.width()) * A.height();
+    T value{};
+    if (integer && complete && uniformBlock(src, K, rows.need.data(), &value)) {
+        fillRect(dst, A, &value);
+        return samples;
+    }
+    RowStager<T, Kernel> stager(wk, src, f, kernel, K, A.top);
+    wk.out.switchTo(ty * dst.tilesX() + tx);
+    kernel.tileStreamed(wk.out.template dataAs<T>(), tx * kTile, ty * kTile, A, &RowStager<T, Kernel>::fetch,
+                        &stager, cols, rows);
+    wk.out.release();
+    return samples;
+}
+
 // One destination tile of the walk shared by both kernels: the part A of
 // the tile inside Dc, the source rectangle S(A) and the block B = S widened
 // by the kernel's margin (clipped to the channel). When every sample of A is
@@ -589,6 +786,10 @@ int64_t resampleTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChan
             fillRect(dst, A, value);
             return samples;
         }
+    }
+    if constexpr (Kernel::streams) {
+        if (kernel.streamed)
+            return streamTile(wk, dst, src, f, tx, ty, A, K, complete, kernel, cols, rows);
     }
     const size_t count = size_t(K.width()) * size_t(K.height());
     // Wide loads may read a few samples past the last row.
@@ -698,6 +899,13 @@ bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, Progres
 template <class T>
 struct LinearKernel {
     static constexpr int margin = 1;
+    // Block rows are taken one at a time (RowStager) where the mapping
+    // reduces vertically: the block is then tall, most of its rows are not
+    // read, and the rows read are read once, so a copy of the whole block
+    // would leave the first-level cache before it is used. Enlargements read
+    // each block row for several destination rows out of a small block,
+    // copied whole. Double samples always read a copied block.
+    static constexpr bool streams = !std::is_same_v<T, double>;
 
     const Frame& f;
     std::vector<LinearTap> cols;
@@ -705,11 +913,20 @@ struct LinearKernel {
     // The AVX2 rows (8-bit, 16-bit and float samples on processors that
     // have AVX2).
     const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
+    const bool streamed = streamRows(f);
 
     explicit LinearKernel(const Frame& frame)
         : f(frame), cols(linearTable(frame.dstRect.width(), frame.srcRect.width())),
           rows(linearTable(frame.dstRect.height(), frame.srcRect.height()))
     {
+    }
+
+    static bool streamRows(const Frame& frame)
+    {
+        using ResampleRows::Testing::BlockRead;
+        const BlockRead read = ResampleRows::Testing::blockRead();
+        return streams && (read == BlockRead::Auto ? frame.srcRect.height() > frame.dstRect.height()
+                                                   : read == BlockRead::Rows);
     }
 
     const LinearTap& col(int x) const { return cols[size_t(x - f.dstRect.left)]; }
@@ -806,19 +1023,39 @@ struct LinearKernel {
         }
     }
 
+    // From the copied block (double samples, enlargements).
+    struct BlockRows {
+        const T* block;
+        int width;
+        static const void* fetch(void* context, int br, int)
+        {
+            const auto* b = static_cast<const BlockRows*>(context);
+            return b->block + size_t(br) * size_t(b->width);
+        }
+    };
+
     void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const Columns& cs,
               const Rows& rs) const
+    {
+        if constexpr (std::is_same_v<T, double>) {
+            rowsDouble(out, tileX, tileY, A, K, blk, cs.c0, cs.c1, cs.fx, cs.gx, cs.use, cs.allUsed);
+        } else {
+            BlockRows b{blk, K.width()};
+            tileStreamed(out, tileX, tileY, A, &BlockRows::fetch, &b, cs, rs);
+        }
+    }
+
+    void tileStreamed(T* out, int tileX, int tileY, const IRect& A, ResampleRows::LinearRowSource source,
+                      void* context, const Columns& cs, const Rows& rs) const
     {
         const int n = A.width();
         const int *c0 = cs.c0, *c1 = cs.c1;
         const float *fx = cs.fx, *gx = cs.gx;
         const bool* use = cs.use;
         const bool allUsed = cs.allUsed;
-        if constexpr (std::is_same_v<T, double>) {
-            rowsDouble(out, tileX, tileY, A, K, blk, c0, c1, fx, gx, use, allUsed);
-        } else if (wide) {
-            ResampleRows::linearRowsWide<T>({.block = blk,
-                                             .blockWidth = K.width(),
+        if (wide) {
+            ResampleRows::linearRowsWide<T>({.source = source,
+                                             .sourceContext = context,
                                              .c0 = c0,
                                              .c1 = c1,
                                              .fx = fx,
@@ -834,7 +1071,7 @@ struct LinearKernel {
                                              .out = out + (A.top - tileY) * kTile + (A.left - tileX),
                                              .outStride = kTile});
         } else {
-            rowsVector(out, tileX, tileY, A, K, blk, c0, c1, fx, gx, use, allUsed);
+            rowsVector(out, tileX, tileY, A, source, context, c0, c1, fx, gx, use, allUsed, rs);
         }
     }
 
@@ -867,10 +1104,10 @@ struct LinearKernel {
     // The two samples of each destination column are gathered from a block
     // row once, as floats, and kept while destination rows still read that
     // row (enlargements read each source row several times).
-    void rowsVector(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const int* c0,
-                    const int* c1, const float* fx, const float* gx, const bool* use, bool allUsed) const
+    void rowsVector(T* out, int tileX, int tileY, const IRect& A, ResampleRows::LinearRowSource source,
+                    void* context, const int* c0, const int* c1, const float* fx, const float* gx, const bool* use,
+                    bool allUsed, const Rows& rs) const
     {
-        const int kw = K.width(), kh = K.height();
         const int n = A.width();
         const int n16 = (n + 15) & ~15;
         // Groups of four columns whose second sample is the next one.
@@ -882,10 +1119,10 @@ struct LinearKernel {
         // two rows of one destination row are equal or adjacent).
         alignas(16) float g[2][2][kTile];
         int tag[2] = {-1, -1};
-        auto gathered = [&](int br) -> const float(*)[kTile] {
+        auto gathered = [&](int br, int r) -> const float(*)[kTile] {
             const int s = br & 1;
             if (tag[s] != br) {
-                const T* src = blk + size_t(br) * kw;
+                const T* src = static_cast<const T*>(source(context, br, r));
                 for (int i = 0; i < n16; i += 4) {
                     __m128 a, b;
                     if (pairs[i / 4]) {
@@ -903,11 +1140,11 @@ struct LinearKernel {
         };
         for (int y = A.top; y < A.bottom; ++y) {
             const LinearTap& r = row(y);
-            const int64_t r0 = int64_t(f.srcRect.top) + r.index;
-            if (r0 < f.Sc.top || r0 >= f.Sc.bottom)
+            const int j = y - A.top;
+            if (rs.row0[j] < 0)
                 continue;
-            const float(*g0)[kTile] = gathered(clampInt(r0 - K.top, 0, kh - 1));
-            const float(*g1)[kTile] = gathered(clampInt(r0 + 1 - K.top, 0, kh - 1));
+            const float(*g0)[kTile] = gathered(rs.row0[j], j);
+            const float(*g1)[kTile] = gathered(rs.row1[j], j);
             T* o = out + (y - tileY) * kTile + (A.left - tileX);
             // w00 = (1 - fy)(1 - fx), w01 = (1 - fy) fx, w10 = fy (1 - fx),
             // w11 = fy fx; sum = ((S00 w00 + S01 w01) + S10 w10) + S11 w11.
@@ -936,6 +1173,7 @@ struct LinearKernel {
 template <class T>
 struct CubicKernel {
     static constexpr int margin = 2;
+    static constexpr bool streams = false;
 
     const Frame& f;
     std::vector<CubicTap> cols;

@@ -361,6 +361,112 @@ TYPED_TEST(ResampleFiltersTyped, RandomMappingsMatchTheModelOnEveryPath)
     }
 }
 
+// Sample values biased to the edges of the type: 0 and full scale (and
+// their neighbours) for integers; for floats also -0, values outside
+// 0 ... 1, NaN, infinities and a denormal; one sample in four random.
+template <class T>
+T edgeSample(std::mt19937& rng)
+{
+    const int pick = std::uniform_int_distribution<int>(0, 11)(rng);
+    if constexpr (std::is_integral_v<T>) {
+        constexpr int top = std::numeric_limits<T>::max();
+        const int edges[] = {0, top, 0, top, 1, top - 1, 0, top, top / 2};
+        return pick < 9 ? T(edges[pick]) : T(std::uniform_int_distribution<int>(0, top)(rng));
+    } else {
+        const T edges[] = {T(0),
+                           T(1),
+                           T(-0.0),
+                           T(0),
+                           T(1),
+                           std::numeric_limits<T>::quiet_NaN(),
+                           std::numeric_limits<T>::infinity(),
+                           -std::numeric_limits<T>::infinity(),
+                           std::numeric_limits<T>::denorm_min()};
+        return pick < 9 ? edges[pick] : T(std::uniform_real_distribution<double>(-0.1, 1.1)(rng));
+    }
+}
+
+// The bilinear kernel takes its block rows one at a time out of the source
+// tiles (asking for the rows further down ahead) when it reduces vertically;
+// here it does so for every mapping. Its results must be those
+// of the same rows over a copied block bit for bit, NaN included, and for
+// integers those of the plain per-sample formula, over edge values on every
+// row loop: source rows spanning several tiles (strong reductions), one or
+// two tiles (enlargements), odd widths and offsets, rectangles past the
+// channels, one-sample images, and uniform source tiles (no data of their
+// own) next to data tiles. (Floats are left out of the model comparison:
+// where NaN meets NaN or infinity the vector rows and the scalar formula
+// may give NaNs of other signs.)
+TYPED_TEST(ResampleFiltersTyped, BilinearRowsMatchTheModelOnEdgeValues)
+{
+    using T = TypeParam;
+    using ResampleRows::Testing::Level;
+    struct Restore {
+        ~Restore()
+        {
+            ResampleRows::Testing::limitRows(Level::Widest);
+            ResampleRows::Testing::setBlockRead(ResampleRows::Testing::BlockRead::Auto);
+        }
+    } restore;
+    const MapCase cases[] = {
+        {"reduce by 4 over five tile columns", {301, 263}, {75, 65}, {0, 0, 301, 263}, {0, 0, 75, 65}},
+        {"reduce by 9, odd offsets", {701, 150}, {77, 31}, {3, 5, 696, 150}, {1, 2, 78, 33}},
+        {"reduce by 2.7", {397, 205}, {147, 76}, {0, 0, 397, 205}, {0, 0, 147, 76}},
+        {"enlarge by 1.5 across tile columns", {131, 97}, {197, 145}, {0, 0, 131, 97}, {0, 0, 197, 145}},
+        {"enlarge by 7, offset", {40, 23}, {270, 150}, {1, 2, 39, 23}, {5, 3, 271, 153}},
+        {"rects past both channels", {150, 130}, {140, 120}, {-9, -4, 160, 137}, {-6, -3, 133, 125}},
+        {"one sample to many", {1, 1}, {67, 65}, {0, 0, 1, 1}, {0, 0, 67, 65}},
+        {"many to one sample", {129, 67}, {1, 1}, {0, 0, 129, 67}, {0, 0, 1, 1}},
+        {"one sample to one", {1, 1}, {1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}},
+    };
+    std::mt19937 rng(2718);
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image<T> src(c.srcSize.width, c.srcSize.height);
+        for (T& v : src.px)
+            v = edgeSample<T>(rng);
+        DataChannel srcCh = toChannel(src);
+        // Every fourth tile a uniform tile of an edge value.
+        for (int slot = 0; slot < srcCh.tileCount(); slot += 4) {
+            const T v = edgeSample<T>(rng);
+            srcCh.setTileValue(slot, &v);
+            const IRect t = srcCh.validTileRect(slot);
+            for (int y = t.top; y < t.bottom; ++y)
+                for (int x = t.left; x < t.right; ++x)
+                    src.at(x, y) = v;
+        }
+        Image<T> before(c.dstSize.width, c.dstSize.height);
+        for (T& v : before.px)
+            v = edgeSample<T>(rng);
+        Image<ModelSample<T>> model{before.w, before.h, std::vector<ModelSample<T>>(before.px.size())};
+        referenceResample(Kind::Bilinear, model, src, c.dstRect, c.srcRect);
+        for (Level level : {Level::Baseline, Level::Avx2, Level::Avx512})
+            for (bool withProgress : {false, true}) {
+                SCOPED_TRACE("rows up to level " + std::to_string(int(level)) +
+                             (withProgress ? ", calling thread" : ", worker pool"));
+                ResampleRows::Testing::limitRows(level);
+                Image<T> got[2];
+                for (bool whole : {true, false}) {
+                    using ResampleRows::Testing::BlockRead;
+                    ResampleRows::Testing::setBlockRead(whole ? BlockRead::Whole : BlockRead::Rows);
+                    DataChannel dstCh = toChannel(before);
+                    ProgressData p;
+                    ASSERT_TRUE(resampleBilinear(dstCh, srcCh, c.dstRect, c.srcRect, withProgress ? &p : nullptr));
+                    got[whole] = fromChannel<T>(dstCh);
+                }
+                int differ = 0;
+                for (size_t i = 0; i < got[0].px.size(); ++i)
+                    if (!sameBits(got[0].px[i], got[1].px[i]) && ++differ <= 3)
+                        ADD_FAILURE() << "at " << i % size_t(before.w) << "," << i / size_t(before.w) << ": "
+                                      << double(got[0].px[i]) << ", whole block " << double(got[1].px[i]);
+                ASSERT_EQ(differ, 0);
+                if constexpr (std::is_integral_v<T>) {
+                    ASSERT_EQ(countModelMismatches(got[0], before, model), 0);
+                }
+            }
+    }
+}
+
 // Integer samples: wherever every tap reads one value, the interpolation
 // gives that value (the weights' rounding stays far below the output
 // rounding), so a block that is uniform may be filled instead of computed.

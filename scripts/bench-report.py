@@ -20,6 +20,7 @@ import json
 import os
 import re
 import subprocess
+import tempfile
 import sys
 
 
@@ -861,18 +862,25 @@ def run_benchmarks(bench, min_time, repetitions, pairs):
     wanted = [n for n in names if any(p.ours.fullmatch(n) or p.peer.fullmatch(n) for p in pairs)]
     if not wanted:
         return {"benchmarks": []}
+    # The report goes to a file of its own: whatever a benchmark prints on
+    # stdout cannot break the JSON.
+    out = tempfile.NamedTemporaryFile(prefix="bench-report-", suffix=".json", delete=False)
+    out.close()
     command = [bench, "--benchmark_filter=^(" + "|".join(ere_escape(n) for n in wanted) + ")$",
-               "--benchmark_format=json", "--benchmark_min_time=%g" % min_time]
+               "--benchmark_out=" + out.name, "--benchmark_out_format=json", "--benchmark_min_time=%g" % min_time]
     if repetitions > 1:
         command += ["--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true"]
     print("running %d benchmarks (%d repetitions, min time %g s each)..." % (len(wanted), repetitions, min_time),
           file=sys.stderr, flush=True)
-    result = subprocess.run(command, stdout=subprocess.PIPE, universal_newlines=True)
+    result = subprocess.run(command, stdout=subprocess.DEVNULL)
     if result.returncode != 0:
         print("ilvex-bench exited with %d; the table shows what it reported" % result.returncode, file=sys.stderr)
+    with open(out.name) as f:
+        text = f.read()
+    os.unlink(out.name)
     try:
-        report = load_json(result.stdout)
-        report["_raw"] = result.stdout  # saved as written, duplicate keys and all
+        report = load_json(text)
+        report["_raw"] = text  # saved as written, duplicate keys and all
         return report
     except ValueError:
         print("ilvex-bench wrote no readable JSON", file=sys.stderr)

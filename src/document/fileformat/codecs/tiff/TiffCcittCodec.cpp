@@ -8,6 +8,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -50,6 +51,7 @@ TiffCCITTCodec::TiffCCITTCodec(TiffFileStruct* tiff)
     , width_(blockWidth)
     , fillWidth_(std::uint32_t(std::min<std::uint64_t>(blockWidth, std::uint64_t(rowBytes) * 8)))
     , entryMap_(reverseBits ? kBitIdentity.data() : kBitReversal.data())
+    , reverse_(!reverseBits)
 {
     // A well-formed row has at most width + 1 runs (a leading white run of
     // 0, then one run per pixel); the array keeps room beyond the limit for
@@ -73,6 +75,8 @@ void TiffCCITTCodec::Reset()
     windowLength_ = 0;
     accumulator_ = 0;
     validBits_ = 0;
+    bitsIn_ = 0;
+    horizon_ = 0;
     padBits_ = 0;
     atEnd_ = false;
     bytesRead_ = 0;
@@ -108,14 +112,53 @@ void TiffCCITTCodec::CommitWindow()
     windowLength_ = 0;
 }
 
+void TiffCCITTCodec::GiveBack()
+{
+    // Whole bytes taken from the window beyond the furthest bit looked at
+    // go back, so the device ends where byte-wise reading leaves it and the
+    // next call finds the same accumulator.
+    const std::uint64_t needed = std::min<std::uint64_t>(bytesRead_, (horizon_ + 7) / 8);
+    const std::uint64_t extra = bytesRead_ - needed;
+    if (extra == 0 || extra > windowUsed_ || extra * 8 > std::uint64_t(validBits_ - padBits_))
+        return;
+    windowUsed_ -= std::size_t(extra);
+    bytesRead_ -= extra;
+    bitsIn_ -= extra * 8;
+    validBits_ -= int(extra * 8);
+    accumulator_ &= validBits_ >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << validBits_) - 1;
+}
+
 void TiffCCITTCodec::Refill(int count)
 {
+    // Eight bytes at a time while the window holds them: as many whole
+    // bytes as fit enter at once.
+    if (!atEnd_ && windowLength_ - windowUsed_ >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, window_.data() + windowUsed_, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        if (reverse_) {
+            word = ((word >> 1) & 0x5555555555555555ull) | ((word & 0x5555555555555555ull) << 1);
+            word = ((word >> 2) & 0x3333333333333333ull) | ((word & 0x3333333333333333ull) << 2);
+            word = ((word >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((word & 0x0F0F0F0F0F0F0F0Full) << 4);
+        }
+        const int take = (64 - validBits_) >> 3;
+        if (take < 8)
+            word &= (std::uint64_t(1) << (take * 8)) - 1;
+        accumulator_ |= word << validBits_;
+        validBits_ += take * 8;
+        bitsIn_ += std::uint64_t(take) * 8;
+        windowUsed_ += std::size_t(take);
+        bytesRead_ += std::uint64_t(take);
+        return;
+    }
     while (validBits_ < count) {
         // Bytes at hand in the window: taken here, without the call.
         if (!atEnd_ && windowUsed_ < windowLength_) {
-            accumulator_ |= std::uint32_t(entryMap_[window_[windowUsed_++]]) << validBits_;
+            accumulator_ |= std::uint64_t(entryMap_[window_[windowUsed_++]]) << validBits_;
             ++bytesRead_;
             validBits_ += 8;
+            bitsIn_ += 8;
             continue;
         }
         std::uint8_t byte = 0;
@@ -123,8 +166,9 @@ void TiffCCITTCodec::Refill(int count)
             atEnd_ = true;
         if (atEnd_)
             padBits_ += 8;
-        accumulator_ |= std::uint32_t(entryMap_[byte]) << validBits_;
+        accumulator_ |= std::uint64_t(entryMap_[byte]) << validBits_;
         validBits_ += 8;
+        bitsIn_ += 8;
     }
 }
 
@@ -140,8 +184,9 @@ void TiffCCITTCodec::AlignTo(int width)
     const std::uint64_t target = (consumed + std::uint64_t(width) - 1) / std::uint64_t(width) * std::uint64_t(width);
     std::uint64_t drop = target - consumed;
     if (drop <= realBits) {
-        accumulator_ = drop >= 32 ? 0 : accumulator_ >> drop;
+        accumulator_ = drop >= 64 ? 0 : accumulator_ >> drop;
         validBits_ -= int(drop);
+        horizon_ = std::max(horizon_, bitsIn_ - std::uint64_t(validBits_));
         return;
     }
     // The padding reaches past the bytes already read: skip them unread.
@@ -151,6 +196,8 @@ void TiffCCITTCodec::AlignTo(int width)
     padBits_ = 0;
     for (std::uint8_t skipped = 0; drop >= 8 && !atEnd_; drop -= 8)
         atEnd_ = !NextByte(skipped);
+    bitsIn_ = bytesRead_ * 8;
+    horizon_ = std::max(horizon_, bitsIn_);
 }
 
 void TiffCCITTCodec::StartRow()
@@ -410,6 +457,7 @@ std::int64_t TiffCCITTCodec::ReadRows(void* buffer, std::int32_t count, DecodeRo
     } catch (...) {
         // Damaged or cut data: the rows completed so far.
     }
+    GiveBack();
     CommitWindow();
     return done;
 }

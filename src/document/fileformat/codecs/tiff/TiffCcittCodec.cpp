@@ -22,8 +22,8 @@ constexpr std::int64_t kLongestRun = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kWindowBytes = 1024;
 
 // Sets (black) or clears the bits from..to-1 of a row, first pixel in the
-// top bit of the first byte.
-void FillBits(std::uint8_t* row, std::uint32_t from, std::uint32_t to, bool black)
+// top bit of the first byte; nothing outside them is touched.
+inline void FillBits(std::uint8_t* row, std::uint32_t from, std::uint32_t to, bool black)
 {
     if (from >= to)
         return;
@@ -31,16 +31,31 @@ void FillBits(std::uint8_t* row, std::uint32_t from, std::uint32_t to, bool blac
     const std::uint32_t last = (to - 1) >> 3;
     const std::uint8_t head = std::uint8_t(0xFF >> (from & 7));
     const std::uint8_t tail = std::uint8_t(0xFF << (7 - ((to - 1) & 7)));
+    const std::uint8_t colour = black ? 0xFF : 0x00;
     const auto apply = [&](std::uint32_t at, std::uint8_t mask) {
-        row[at] = black ? std::uint8_t(row[at] | mask) : std::uint8_t(row[at] & ~mask);
+        row[at] = std::uint8_t((row[at] & ~mask) | (colour & mask));
     };
     if (first == last) {
         apply(first, std::uint8_t(head & tail));
         return;
     }
     apply(first, head);
-    if (last > first + 1)
-        std::memset(row + first + 1, black ? 0xFF : 0x00, last - first - 1);
+    // The whole bytes between: short spans by two overlapping stores.
+    std::uint8_t* span = row + first + 1;
+    const std::uint32_t n = last - first - 1;
+    const std::uint64_t word = black ? ~std::uint64_t(0) : 0;
+    if (n >= 8 && n <= 16) {
+        std::memcpy(span, &word, 8);
+        std::memcpy(span + n - 8, &word, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(span, &word, 4);
+        std::memcpy(span + n - 4, &word, 4);
+    } else if (n > 16) {
+        std::memset(span, colour, n);
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i)
+            span[i] = colour;
+    }
     apply(last, tail);
 }
 
@@ -52,6 +67,7 @@ TiffCCITTCodec::TiffCCITTCodec(TiffFileStruct* tiff)
     , fillWidth_(std::uint32_t(std::min<std::uint64_t>(blockWidth, std::uint64_t(rowBytes) * 8)))
     , entryMap_(reverseBits ? kBitIdentity.data() : kBitReversal.data())
     , reverse_(!reverseBits)
+    , tables_(&Ccitt::CodeTables())
 {
     // A well-formed row has at most width + 1 runs (a leading white run of
     // 0, then one run per pixel); the array keeps room beyond the limit for
@@ -227,7 +243,7 @@ inline bool TiffCCITTCodec::StoreRun(std::int64_t value)
 
 TiffCCITTCodec::RunEnd TiffCCITTCodec::DecodeRun(bool black)
 {
-    const Ccitt::Tables& tables = Ccitt::CodeTables();
+    const Ccitt::Tables& tables = *tables_;
     for (;;) {
         const Ccitt::Entry* entry;
         if (black) {
@@ -303,7 +319,7 @@ inline void TiffCCITTCodec::AdvanceB1()
 
 void TiffCCITTCodec::Expand2D()
 {
-    const Ccitt::Tables& tables = Ccitt::CodeTables();
+    const Ccitt::Tables& tables = *tables_;
     const std::int64_t w = width_;
     while (a0_ < w) {
         NeedBits(Ccitt::kModeBits);
@@ -400,14 +416,24 @@ std::uint32_t TiffCCITTCodec::FillRuns(std::uint8_t* row)
     if (currentCount_ & 1)
         current_[currentCount_++] = 0;
     std::uint32_t x = 0;
-    for (std::uint32_t i = 0; i < currentCount_; ++i) {
-        std::uint32_t run = current_[i];
-        if (run > width_ - x)
-            run = current_[i] = width_ - x;
-        if (run == 0)
-            continue;
-        FillBits(row, std::min(x, fillWidth_), std::min(x + run, fillWidth_), (i & 1) != 0);
-        x += run;
+    const std::uint32_t count = currentCount_;
+    const std::uint32_t width = width_;
+    const std::uint32_t fill = fillWidth_;
+    std::uint32_t* runs = current_;
+    for (std::uint32_t i = 0; i < count; i += 2) {
+        for (std::uint32_t k = 0; k < 2; ++k) {
+            std::uint32_t run = runs[i + k];
+            if (run > width - x)
+                run = runs[i + k] = width - x;
+            if (run == 0)
+                continue;
+            const std::uint32_t end = x + run;
+            if (end <= fill)
+                FillBits(row, x, end, k != 0);
+            else
+                FillBits(row, std::min(x, fill), fill, k != 0);
+            x = end;
+        }
     }
     return x;
 }

@@ -15,6 +15,10 @@
 
 namespace Ilvex::Document::FileFormat::Codecs {
 
+namespace Ccitt {
+struct Tables;
+}
+
 class TiffCCITTCodec : public TiffCodec {
 public:
     explicit TiffCCITTCodec(TiffFileStruct* tiff);
@@ -110,6 +114,7 @@ private:
     const std::uint8_t* entryMap_;
     // Stored bytes hold their first pixel in the top bit.
     bool reverse_;
+    const Ccitt::Tables* tables_;
 
     std::int64_t a0_ = 0;
     std::int64_t pending_ = 0;

@@ -420,6 +420,54 @@ std::uint32_t TiffCCITTCodec::FillRuns(std::uint8_t* row)
     const std::uint32_t width = width_;
     const std::uint32_t fill = fillWidth_;
     std::uint32_t* runs = current_;
+    if (fill == width) {
+        // The row's bits gathered 64 at a time, first pixel highest, each
+        // word stored whole; long runs as whole words; the last bytes
+        // written alone, the bits after the runs kept.
+        std::uint64_t bits = 0;
+        std::uint32_t used = 0;
+        std::uint8_t* out = row;
+        const auto store = [&out](std::uint64_t word) {
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            std::memcpy(out, &word, 8);
+            out += 8;
+        };
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t run = runs[i];
+            if (run > width - x)
+                run = runs[i] = width - x;
+            x += run;
+            const bool black = (i & 1) != 0;
+            while (run > 0) {
+                const std::uint32_t take = std::min<std::uint32_t>(run, 64 - used);
+                if (black) {
+                    const std::uint32_t after = used + take;
+                    bits |= (~std::uint64_t(0) >> used) & (after >= 64 ? ~std::uint64_t(0) : ~(~std::uint64_t(0) >> after));
+                }
+                used += take;
+                run -= take;
+                if (used == 64) {
+                    store(bits);
+                    bits = 0;
+                    used = 0;
+                    if (run >= 64) {
+                        const std::uint32_t words = run / 64;
+                        std::memset(out, black ? 0xFF : 0x00, std::size_t(words) * 8);
+                        out += std::size_t(words) * 8;
+                        run -= words * 64;
+                    }
+                }
+            }
+        }
+        for (std::uint32_t j = 0; j * 8 < used; ++j) {
+            const std::uint8_t byte = std::uint8_t(bits >> (56 - 8 * j));
+            const std::uint32_t left = used - j * 8;
+            const std::uint8_t mask = left >= 8 ? 0xFF : std::uint8_t(0xFF << (8 - left));
+            out[j] = std::uint8_t((out[j] & ~mask) | (byte & mask));
+        }
+        return x;
+    }
     for (std::uint32_t i = 0; i < count; i += 2) {
         for (std::uint32_t k = 0; k < 2; ++k) {
             std::uint32_t run = runs[i + k];

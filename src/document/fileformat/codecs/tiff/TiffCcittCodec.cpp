@@ -8,6 +8,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -21,8 +22,8 @@ constexpr std::int64_t kLongestRun = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kWindowBytes = 1024;
 
 // Sets (black) or clears the bits from..to-1 of a row, first pixel in the
-// top bit of the first byte.
-void FillBits(std::uint8_t* row, std::uint32_t from, std::uint32_t to, bool black)
+// top bit of the first byte; nothing outside them is touched.
+inline void FillBits(std::uint8_t* row, std::uint32_t from, std::uint32_t to, bool black)
 {
     if (from >= to)
         return;
@@ -30,16 +31,31 @@ void FillBits(std::uint8_t* row, std::uint32_t from, std::uint32_t to, bool blac
     const std::uint32_t last = (to - 1) >> 3;
     const std::uint8_t head = std::uint8_t(0xFF >> (from & 7));
     const std::uint8_t tail = std::uint8_t(0xFF << (7 - ((to - 1) & 7)));
+    const std::uint8_t colour = black ? 0xFF : 0x00;
     const auto apply = [&](std::uint32_t at, std::uint8_t mask) {
-        row[at] = black ? std::uint8_t(row[at] | mask) : std::uint8_t(row[at] & ~mask);
+        row[at] = std::uint8_t((row[at] & ~mask) | (colour & mask));
     };
     if (first == last) {
         apply(first, std::uint8_t(head & tail));
         return;
     }
     apply(first, head);
-    if (last > first + 1)
-        std::memset(row + first + 1, black ? 0xFF : 0x00, last - first - 1);
+    // The whole bytes between: short spans by two overlapping stores.
+    std::uint8_t* span = row + first + 1;
+    const std::uint32_t n = last - first - 1;
+    const std::uint64_t word = black ? ~std::uint64_t(0) : 0;
+    if (n >= 8 && n <= 16) {
+        std::memcpy(span, &word, 8);
+        std::memcpy(span + n - 8, &word, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(span, &word, 4);
+        std::memcpy(span + n - 4, &word, 4);
+    } else if (n > 16) {
+        std::memset(span, colour, n);
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i)
+            span[i] = colour;
+    }
     apply(last, tail);
 }
 
@@ -50,6 +66,8 @@ TiffCCITTCodec::TiffCCITTCodec(TiffFileStruct* tiff)
     , width_(blockWidth)
     , fillWidth_(std::uint32_t(std::min<std::uint64_t>(blockWidth, std::uint64_t(rowBytes) * 8)))
     , entryMap_(reverseBits ? kBitIdentity.data() : kBitReversal.data())
+    , reverse_(!reverseBits)
+    , tables_(&Ccitt::CodeTables())
 {
     // A well-formed row has at most width + 1 runs (a leading white run of
     // 0, then one run per pixel); the array keeps room beyond the limit for
@@ -73,6 +91,8 @@ void TiffCCITTCodec::Reset()
     windowLength_ = 0;
     accumulator_ = 0;
     validBits_ = 0;
+    bitsIn_ = 0;
+    horizon_ = 0;
     padBits_ = 0;
     atEnd_ = false;
     bytesRead_ = 0;
@@ -108,14 +128,53 @@ void TiffCCITTCodec::CommitWindow()
     windowLength_ = 0;
 }
 
+void TiffCCITTCodec::GiveBack()
+{
+    // Whole bytes taken from the window beyond the furthest bit looked at
+    // go back, so the device ends where byte-wise reading leaves it and the
+    // next call finds the same accumulator.
+    const std::uint64_t needed = std::min<std::uint64_t>(bytesRead_, (horizon_ + 7) / 8);
+    const std::uint64_t extra = bytesRead_ - needed;
+    if (extra == 0 || extra > windowUsed_ || extra * 8 > std::uint64_t(validBits_ - padBits_))
+        return;
+    windowUsed_ -= std::size_t(extra);
+    bytesRead_ -= extra;
+    bitsIn_ -= extra * 8;
+    validBits_ -= int(extra * 8);
+    accumulator_ &= validBits_ >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << validBits_) - 1;
+}
+
 void TiffCCITTCodec::Refill(int count)
 {
+    // Eight bytes at a time while the window holds them: as many whole
+    // bytes as fit enter at once.
+    if (!atEnd_ && windowLength_ - windowUsed_ >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, window_.data() + windowUsed_, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        if (reverse_) {
+            word = ((word >> 1) & 0x5555555555555555ull) | ((word & 0x5555555555555555ull) << 1);
+            word = ((word >> 2) & 0x3333333333333333ull) | ((word & 0x3333333333333333ull) << 2);
+            word = ((word >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((word & 0x0F0F0F0F0F0F0F0Full) << 4);
+        }
+        const int take = (64 - validBits_) >> 3;
+        if (take < 8)
+            word &= (std::uint64_t(1) << (take * 8)) - 1;
+        accumulator_ |= word << validBits_;
+        validBits_ += take * 8;
+        bitsIn_ += std::uint64_t(take) * 8;
+        windowUsed_ += std::size_t(take);
+        bytesRead_ += std::uint64_t(take);
+        return;
+    }
     while (validBits_ < count) {
         // Bytes at hand in the window: taken here, without the call.
         if (!atEnd_ && windowUsed_ < windowLength_) {
-            accumulator_ |= std::uint32_t(entryMap_[window_[windowUsed_++]]) << validBits_;
+            accumulator_ |= std::uint64_t(entryMap_[window_[windowUsed_++]]) << validBits_;
             ++bytesRead_;
             validBits_ += 8;
+            bitsIn_ += 8;
             continue;
         }
         std::uint8_t byte = 0;
@@ -123,8 +182,9 @@ void TiffCCITTCodec::Refill(int count)
             atEnd_ = true;
         if (atEnd_)
             padBits_ += 8;
-        accumulator_ |= std::uint32_t(entryMap_[byte]) << validBits_;
+        accumulator_ |= std::uint64_t(entryMap_[byte]) << validBits_;
         validBits_ += 8;
+        bitsIn_ += 8;
     }
 }
 
@@ -140,8 +200,9 @@ void TiffCCITTCodec::AlignTo(int width)
     const std::uint64_t target = (consumed + std::uint64_t(width) - 1) / std::uint64_t(width) * std::uint64_t(width);
     std::uint64_t drop = target - consumed;
     if (drop <= realBits) {
-        accumulator_ = drop >= 32 ? 0 : accumulator_ >> drop;
+        accumulator_ = drop >= 64 ? 0 : accumulator_ >> drop;
         validBits_ -= int(drop);
+        horizon_ = std::max(horizon_, bitsIn_ - std::uint64_t(validBits_));
         return;
     }
     // The padding reaches past the bytes already read: skip them unread.
@@ -151,6 +212,8 @@ void TiffCCITTCodec::AlignTo(int width)
     padBits_ = 0;
     for (std::uint8_t skipped = 0; drop >= 8 && !atEnd_; drop -= 8)
         atEnd_ = !NextByte(skipped);
+    bitsIn_ = bytesRead_ * 8;
+    horizon_ = std::max(horizon_, bitsIn_);
 }
 
 void TiffCCITTCodec::StartRow()
@@ -180,7 +243,7 @@ inline bool TiffCCITTCodec::StoreRun(std::int64_t value)
 
 TiffCCITTCodec::RunEnd TiffCCITTCodec::DecodeRun(bool black)
 {
-    const Ccitt::Tables& tables = Ccitt::CodeTables();
+    const Ccitt::Tables& tables = *tables_;
     for (;;) {
         const Ccitt::Entry* entry;
         if (black) {
@@ -256,7 +319,7 @@ inline void TiffCCITTCodec::AdvanceB1()
 
 void TiffCCITTCodec::Expand2D()
 {
-    const Ccitt::Tables& tables = Ccitt::CodeTables();
+    const Ccitt::Tables& tables = *tables_;
     const std::int64_t w = width_;
     while (a0_ < w) {
         NeedBits(Ccitt::kModeBits);
@@ -353,14 +416,72 @@ std::uint32_t TiffCCITTCodec::FillRuns(std::uint8_t* row)
     if (currentCount_ & 1)
         current_[currentCount_++] = 0;
     std::uint32_t x = 0;
-    for (std::uint32_t i = 0; i < currentCount_; ++i) {
-        std::uint32_t run = current_[i];
-        if (run > width_ - x)
-            run = current_[i] = width_ - x;
-        if (run == 0)
-            continue;
-        FillBits(row, std::min(x, fillWidth_), std::min(x + run, fillWidth_), (i & 1) != 0);
-        x += run;
+    const std::uint32_t count = currentCount_;
+    const std::uint32_t width = width_;
+    const std::uint32_t fill = fillWidth_;
+    std::uint32_t* runs = current_;
+    if (fill == width) {
+        // The row's bits gathered 64 at a time, first pixel highest, each
+        // word stored whole; long runs as whole words; the last bytes
+        // written alone, the bits after the runs kept.
+        std::uint64_t bits = 0;
+        std::uint32_t used = 0;
+        std::uint8_t* out = row;
+        const auto store = [&out](std::uint64_t word) {
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            std::memcpy(out, &word, 8);
+            out += 8;
+        };
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t run = runs[i];
+            if (run > width - x)
+                run = runs[i] = width - x;
+            x += run;
+            const bool black = (i & 1) != 0;
+            while (run > 0) {
+                const std::uint32_t take = std::min<std::uint32_t>(run, 64 - used);
+                if (black) {
+                    const std::uint32_t after = used + take;
+                    bits |= (~std::uint64_t(0) >> used) & (after >= 64 ? ~std::uint64_t(0) : ~(~std::uint64_t(0) >> after));
+                }
+                used += take;
+                run -= take;
+                if (used == 64) {
+                    store(bits);
+                    bits = 0;
+                    used = 0;
+                    if (run >= 64) {
+                        const std::uint32_t words = run / 64;
+                        std::memset(out, black ? 0xFF : 0x00, std::size_t(words) * 8);
+                        out += std::size_t(words) * 8;
+                        run -= words * 64;
+                    }
+                }
+            }
+        }
+        for (std::uint32_t j = 0; j * 8 < used; ++j) {
+            const std::uint8_t byte = std::uint8_t(bits >> (56 - 8 * j));
+            const std::uint32_t left = used - j * 8;
+            const std::uint8_t mask = left >= 8 ? 0xFF : std::uint8_t(0xFF << (8 - left));
+            out[j] = std::uint8_t((out[j] & ~mask) | (byte & mask));
+        }
+        return x;
+    }
+    for (std::uint32_t i = 0; i < count; i += 2) {
+        for (std::uint32_t k = 0; k < 2; ++k) {
+            std::uint32_t run = runs[i + k];
+            if (run > width - x)
+                run = runs[i + k] = width - x;
+            if (run == 0)
+                continue;
+            const std::uint32_t end = x + run;
+            if (end <= fill)
+                FillBits(row, x, end, k != 0);
+            else
+                FillBits(row, std::min(x, fill), fill, k != 0);
+            x = end;
+        }
     }
     return x;
 }
@@ -410,6 +531,7 @@ std::int64_t TiffCCITTCodec::ReadRows(void* buffer, std::int32_t count, DecodeRo
     } catch (...) {
         // Damaged or cut data: the rows completed so far.
     }
+    GiveBack();
     CommitWindow();
     return done;
 }

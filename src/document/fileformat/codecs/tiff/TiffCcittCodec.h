@@ -15,6 +15,10 @@
 
 namespace Ilvex::Document::FileFormat::Codecs {
 
+namespace Ccitt {
+struct Tables;
+}
+
 class TiffCCITTCodec : public TiffCodec {
 public:
     explicit TiffCCITTCodec(TiffFileStruct* tiff);
@@ -52,8 +56,12 @@ protected:
     {
         if (validBits_ < count)
             Refill(count);
+        // The furthest bit any code has looked at: the bytes a reader taking
+        // them one at a time, as needed, would have taken.
+        const std::uint64_t reach = bitsIn_ - std::uint64_t(validBits_) + std::uint64_t(count);
+        horizon_ = reach > horizon_ ? reach : horizon_;
     }
-    std::uint32_t PeekBits(int count) const { return accumulator_ & ((1u << count) - 1); }
+    std::uint32_t PeekBits(int count) const { return std::uint32_t(accumulator_) & ((1u << count) - 1); }
     void DropBits(int count)
     {
         accumulator_ >>= count;
@@ -73,6 +81,7 @@ private:
     // call is that of byte-wise reading. False at the end of the data.
     bool NextByte(std::uint8_t& byte);
     void CommitWindow();
+    void GiveBack();
     void Refill(int count);
     [[noreturn]] static void PastTheEnd();
     bool StoreRun(std::int64_t value);
@@ -88,14 +97,24 @@ private:
     std::uint32_t width_;
     // Bits of a row the output can hold.
     std::uint32_t fillWidth_;
-    std::uint32_t accumulator_ = 0;
+    // Bits at hand, the next one lowest; whole words of the window enter at
+    // once, so it may hold bytes beyond the furthest code looked at: those
+    // go back to the window when a read call ends.
+    std::uint64_t accumulator_ = 0;
     int validBits_ = 0;
+    // Bits that ever entered the accumulator (padding and skipped bytes
+    // included) and the furthest bit looked at, both since Reset.
+    std::uint64_t bitsIn_ = 0;
+    std::uint64_t horizon_ = 0;
     // Zero bits appended past the end of the data: a lookup may look at
     // them, no code may consume them.
     int padBits_ = 0;
     bool atEnd_ = false;
     // Byte value to the bits as they enter the accumulator (first bit lowest).
     const std::uint8_t* entryMap_;
+    // Stored bytes hold their first pixel in the top bit.
+    bool reverse_;
+    const Ccitt::Tables* tables_;
 
     std::int64_t a0_ = 0;
     std::int64_t pending_ = 0;

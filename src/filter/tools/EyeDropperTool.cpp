@@ -114,9 +114,14 @@ inline void hslToRgb(float h, float s, float l, float& r, float& g, float& b)
 
 // Which patch each pixel of the ring image shows depends on the geometry
 // alone: classified once, with the float angles the drawing has always used.
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
 struct RingCell {
     enum Kind : std::uint8_t { Picked, Sample, Neighbor, Box, Ramp };
     int index;    // pixel index in the ring image
+    int planar;   // its tile slot x TileElements + its element in the tile
     float weight; // for the ramp: rampWeight of the cell's angle
     Kind kind;
     std::uint8_t sector;
@@ -126,8 +131,19 @@ struct RingGeometry {
     std::vector<RingCell> cells; // the patches of one colour
     // The ramp's cells: pixel indices and rampWeight of their angles.
     std::vector<int> rampIndex;
+    std::vector<int> rampPlanar;
     std::vector<float> rampWeights;
 };
+
+// Where pixel (x, y) of the ring image lies in its channels' tiles: the
+// tile's slot times TileElements plus the element's place in the tile.
+constexpr int kRingTilesX = (Loupe::Size + DS::TileSize - 1) / DS::TileSize;
+constexpr int kRingTiles = kRingTilesX * kRingTilesX;
+inline int planarOf(int x, int y)
+{
+    return ((y >> DS::TileShift) * kRingTilesX + (x >> DS::TileShift)) * DS::TileElements +
+           (y & DS::TileMask) * DS::TileSize + (x & DS::TileMask);
+}
 
 const RingGeometry& ringGeometry()
 {
@@ -140,8 +156,8 @@ const RingGeometry& ringGeometry()
                 const bool onAxis = x == 0 || y == 0;
                 if ((!onAxis && angle > kHalfPi) || r2 < Loupe::InnerR2 || r2 > Loupe::OuterR2)
                     continue;
-                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half), rampWeight(angle), RingCell::Ramp,
-                           0};
+                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half),
+                           planarOf(x + Loupe::Half, y + Loupe::Half), rampWeight(angle), RingCell::Ramp, 0};
                 if (r2 <= Loupe::MiddleR2) {
                     if (angle <= -kHalfPi)
                         c.kind = RingCell::Picked;
@@ -156,6 +172,7 @@ const RingGeometry& ringGeometry()
                     c.sector = std::uint8_t(sectorOf(angle));
                 if (c.kind == RingCell::Ramp) {
                     g.rampIndex.push_back(c.index);
+                    g.rampPlanar.push_back(c.planar);
                     g.rampWeights.push_back(c.weight);
                 } else {
                     g.cells.push_back(c);
@@ -173,7 +190,9 @@ const RingGeometry& ringGeometry()
 // for four cells at a time with the scalar operations in their order (a
 // select in place of each branch on the lightness, minps and maxps for the
 // clamps, whose inputs are never NaN), so every byte is the scalar one.
-void drawRamp(const RingGeometry& ring, std::uint8_t* out, float hue, float saturation, float lighter, float darker)
+// put(i, r, g, b) stores ramp cell i.
+template <typename Put>
+void drawRamp(const RingGeometry& ring, const Put& put, float hue, float saturation, float lighter, float darker)
 {
     const std::size_t count = ring.rampIndex.size();
     std::size_t i = 0;
@@ -233,24 +252,16 @@ void drawRamp(const RingGeometry& ring, std::uint8_t* out, float hue, float satu
                 _mm_or_si128(_mm_slli_epi32(channel(2, p, q), 16), opaque));
             alignas(16) std::uint32_t words[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(words), rgba);
-            for (int k = 0; k < 4; ++k) {
-                std::uint8_t* px = out + std::size_t(ring.rampIndex[i + std::size_t(k)]) * 4;
-                px[0] = std::uint8_t(words[k]);
-                px[1] = std::uint8_t(words[k] >> 8);
-                px[2] = std::uint8_t(words[k] >> 16);
-                px[3] = 255;
-            }
+            for (int k = 0; k < 4; ++k)
+                put(i + std::size_t(k), std::uint8_t(words[k]), std::uint8_t(words[k] >> 8),
+                    std::uint8_t(words[k] >> 16));
         }
     }
 #endif
     for (; i < count; ++i) {
         float r, g, b;
         hslToRgb(hue, saturation, rampLightnessAt(ring.rampWeights[i], lighter, darker), r, g, b);
-        std::uint8_t* px = out + std::size_t(ring.rampIndex[i]) * 4;
-        px[0] = roundByte(r * 255.0f);
-        px[1] = roundByte(g * 255.0f);
-        px[2] = roundByte(b * 255.0f);
-        px[3] = 255;
+        put(i, roundByte(r * 255.0f), roundByte(g * 255.0f), roundByte(b * 255.0f));
     }
 }
 
@@ -444,6 +455,11 @@ void sumBoxesFromTiles(const DS::DataChannel* const* channels, int n, const DS::
 
 namespace Loupe {
 
+struct RingPalette {
+    Rgb picked, sample, neighbors[6], boxes[6];
+    float hue, saturation, lighter, darker;
+};
+
 void HslToRgb(float h, float s, float l, float& r, float& g, float& b) { hslToRgb(h, s, l, r, g, b); }
 
 void RgbToHsl(float r, float g, float b, float& h, float& s, float& l)
@@ -535,9 +551,8 @@ void EyeDropperTool::setAllAlpha(float alpha)
     }
 }
 
-void EyeDropperTool::RenderLoupe()
+Loupe::RingPalette EyeDropperTool::ringPalette()
 {
-    loupe.BeginUpdate();
     QColor S = sampleColor.ToQColor(srgbProfile, converters);
     QColor P = pickedColor.ToQColor(srgbProfile, converters);
     QColor N[6], B[6];
@@ -560,63 +575,124 @@ void EyeDropperTool::RenderLoupe()
             B[i] = kGrey;
     }
 
-    float hue, saturation, lightness;
-    Loupe::RgbToHsl(float(S.redF()), float(S.greenF()), float(S.blueF()), hue, saturation, lightness);
-    const float lighter = std::min(1.0f, lightness + 0.2f), darker = std::max(0.0f, lightness - 0.2f);
-
-    // Only the ring's cells are ever written: the pixels outside them stay
-    // transparent from the first redraw on.
-    const std::size_t bytes = std::size_t(Loupe::Size) * Loupe::Size * 4;
-    if (ringPixels.size() != bytes)
-        ringPixels.assign(bytes, 0);
-    std::uint8_t* out = ringPixels.data();
-    // The patches' bytes, taken out of their colours once per redraw.
-    struct Rgb {
-        std::uint8_t r, g, b;
-    };
+    Loupe::RingPalette palette;
+    float lightness;
+    Loupe::RgbToHsl(float(S.redF()), float(S.greenF()), float(S.blueF()), palette.hue, palette.saturation, lightness);
+    palette.lighter = std::min(1.0f, lightness + 0.2f);
+    palette.darker = std::max(0.0f, lightness - 0.2f);
     const auto rgbOf = [](const QColor& c) { return Rgb{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())}; };
-    const Rgb picked = rgbOf(P), sample = rgbOf(S);
-    Rgb neighbors[6], boxes[6];
+    palette.picked = rgbOf(P);
+    palette.sample = rgbOf(S);
     for (int i = 0; i < 6; ++i) {
-        neighbors[i] = rgbOf(N[i]);
-        boxes[i] = rgbOf(B[i]);
+        palette.neighbors[i] = rgbOf(N[i]);
+        palette.boxes[i] = rgbOf(B[i]);
     }
-    const auto put = [](std::uint8_t* px, const Rgb& c) {
+    return palette;
+}
+
+namespace {
+
+// Every pixel of the ring through put(index, planar, rgb) (see RingCell);
+// the pixels outside the ring are never visited.
+template <typename Put>
+void drawRing(const Loupe::RingPalette& p, const Put& put)
+{
+    const RingGeometry& ring = ringGeometry();
+    for (const RingCell& cell : ring.cells) {
+        switch (cell.kind) {
+        case RingCell::Picked:
+            put(cell.index, cell.planar, p.picked);
+            break;
+        case RingCell::Sample:
+            put(cell.index, cell.planar, p.sample);
+            break;
+        case RingCell::Neighbor:
+            put(cell.index, cell.planar, p.neighbors[cell.sector]);
+            break;
+        default:
+            put(cell.index, cell.planar, p.boxes[cell.sector]);
+            break;
+        }
+    }
+    drawRamp(
+        ring,
+        [&](std::size_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            put(ring.rampIndex[i], ring.rampPlanar[i], Rgb{r, g, b});
+        },
+        p.hue, p.saturation, p.lighter, p.darker);
+}
+
+// The ring drawn into interleaved red, green, blue, alpha bytes (transparent
+// outside it), then copied into a new plane.
+DS::PixelPlane ringThroughCopy(const Loupe::RingPalette& p)
+{
+    std::vector<std::uint8_t> out(std::size_t(Loupe::Size) * Loupe::Size * 4, 0);
+    drawRing(p, [&](int index, int, const Rgb& c) {
+        std::uint8_t* px = out.data() + std::size_t(index) * 4;
         px[0] = c.r;
         px[1] = c.g;
         px[2] = c.b;
         px[3] = 255;
-    };
-    const RingGeometry& ring = ringGeometry();
-    for (std::size_t i = 0; i < ring.cells.size(); ++i) {
-        const RingCell& cell = ring.cells[i];
-        std::uint8_t* px = out + std::size_t(cell.index) * 4;
-        switch (cell.kind) {
-        case RingCell::Picked:
-            put(px, picked);
-            break;
-        case RingCell::Sample:
-            put(px, sample);
-            break;
-        case RingCell::Neighbor:
-            put(px, neighbors[cell.sector]);
-            break;
-        default:
-            put(px, boxes[cell.sector]);
-            break;
+    });
+    DS::PixelPlane plane(kRingFormat, ISize(Loupe::Size, Loupe::Size));
+    DS::tSetData(plane, IRect(0, 0, Loupe::Size, Loupe::Size), out.data(), unsigned(Loupe::Size * 4), kRingFormat);
+    return plane;
+}
+
+// The ring's pixels written straight into the plane's tiles, the alpha too
+// when withAlpha: a plane that has held a ring before (and nothing else) is
+// transparent outside the ring and opaque on it already, so only the colours
+// change. False when a tile could not be written.
+bool drawRingIntoPlane(DS::PixelPlane& plane, const Loupe::RingPalette& p, bool withAlpha)
+{
+    const ChannelId ids[4] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+    const int channels = withAlpha ? 4 : 3;
+    std::optional<DS::DataChannel::TileReadWrite> cursors[4][kRingTiles];
+    std::uint8_t* tiles[4][kRingTiles];
+    for (int c = 0; c < channels; ++c) {
+        DS::DataChannel* ch = plane.channelForWrite(ids[c]);
+        if (!ch || ch->type() != DS::ChannelType_UInt8 || ch->tilesX() != kRingTilesX ||
+            ch->tileCount() != kRingTiles)
+            return false;
+        for (int t = 0; t < kRingTiles; ++t) {
+            tiles[c][t] = cursors[c][t].emplace(ch, t, 1).data();
+            if (!tiles[c][t])
+                return false;
         }
     }
-    drawRamp(ring, out, hue, saturation, lighter, darker);
+    constexpr int Shift = 2 * DS::TileShift;
+    constexpr int Mask = DS::TileElements - 1;
+    drawRing(p, [&](int, int planar, const Rgb& c) {
+        const int t = planar >> Shift, e = planar & Mask;
+        tiles[0][t][e] = c.r;
+        tiles[1][t][e] = c.g;
+        tiles[2][t][e] = c.b;
+        if (withAlpha)
+            tiles[3][t][e] = 255;
+    });
+    return true;
+}
+
+} // namespace
+
+DS::PixelPlane EyeDropperTool::RingImageThroughCopy() { return ringThroughCopy(ringPalette()); }
+
+void EyeDropperTool::RenderLoupe()
+{
+    loupe.BeginUpdate();
+    const Loupe::RingPalette palette = ringPalette();
     // Two ring images take turns: the loupe's shape shares the one drawn
     // last, so the other one is the tool's alone and is written in place,
     // without a copy on write; handing it over then only swaps the shared
-    // channels.
+    // channels. Only the ring's pixels are written.
     const IRect whole(0, 0, Loupe::Size, Loupe::Size);
     ringCurrent = 1 - ringCurrent;
     DS::PixelPlane& next = ringImages[ringCurrent];
-    if (next.width() != Loupe::Size)
+    const bool fresh = next.width() != Loupe::Size;
+    if (fresh)
         next = DS::PixelPlane(kRingFormat, ISize(Loupe::Size, Loupe::Size));
-    DS::tSetData(next, whole, out, unsigned(Loupe::Size * 4), kRingFormat);
+    if (!drawRingIntoPlane(next, palette, fresh))
+        next = ringThroughCopy(palette);
     loupe.SetImage(1, next, whole, DPoint(62.5, 62.5));
     loupe.EndUpdate();
 }

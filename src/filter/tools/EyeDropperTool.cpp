@@ -133,6 +133,14 @@ struct RingGeometry {
     std::vector<int> rampIndex;
     std::vector<int> rampPlanar;
     std::vector<float> rampWeights;
+    // The patches' cells as runs of consecutive elements of one tile that
+    // show one colour: slot 0 the picked colour, 1 the sample, 2 + sector
+    // the neighbours, 8 + sector the boxes.
+    struct Run {
+        std::uint16_t tile, start, length;
+        std::uint8_t slot;
+    };
+    std::vector<Run> runs;
 };
 
 // Where pixel (x, y) of the ring image lies in its channels' tiles: the
@@ -178,6 +186,21 @@ const RingGeometry& ringGeometry()
                     g.cells.push_back(c);
                 }
             }
+        std::vector<std::pair<int, std::uint8_t>> byPlace;
+        for (const RingCell& c : g.cells)
+            byPlace.emplace_back(c.planar, std::uint8_t(c.kind == RingCell::Picked   ? 0
+                                                        : c.kind == RingCell::Sample ? 1
+                                                        : c.kind == RingCell::Neighbor ? 2 + c.sector
+                                                                                       : 8 + c.sector));
+        std::sort(byPlace.begin(), byPlace.end());
+        for (std::size_t i = 0; i < byPlace.size(); ++i) {
+            const int tile = byPlace[i].first / DS::TileElements, at = byPlace[i].first % DS::TileElements;
+            RingGeometry::Run* last = g.runs.empty() ? nullptr : &g.runs.back();
+            if (last && last->tile == tile && last->slot == byPlace[i].second && last->start + last->length == at)
+                ++last->length;
+            else
+                g.runs.push_back({std::uint16_t(tile), std::uint16_t(at), 1, byPlace[i].second});
+        }
         return g;
     }();
     return geometry;
@@ -660,16 +683,34 @@ bool drawRingIntoPlane(DS::PixelPlane& plane, const Loupe::RingPalette& p, bool 
                 return false;
         }
     }
+    const RingGeometry& ring = ringGeometry();
+    Rgb colours[14] = {p.picked, p.sample};
+    for (int i = 0; i < 6; ++i) {
+        colours[2 + i] = p.neighbors[i];
+        colours[8 + i] = p.boxes[i];
+    }
+    for (const RingGeometry::Run& run : ring.runs) {
+        const Rgb& c = colours[run.slot];
+        std::memset(tiles[0][run.tile] + run.start, c.r, run.length);
+        std::memset(tiles[1][run.tile] + run.start, c.g, run.length);
+        std::memset(tiles[2][run.tile] + run.start, c.b, run.length);
+        if (withAlpha)
+            std::memset(tiles[3][run.tile] + run.start, 255, run.length);
+    }
     constexpr int Shift = 2 * DS::TileShift;
     constexpr int Mask = DS::TileElements - 1;
-    drawRing(p, [&](int, int planar, const Rgb& c) {
-        const int t = planar >> Shift, e = planar & Mask;
-        tiles[0][t][e] = c.r;
-        tiles[1][t][e] = c.g;
-        tiles[2][t][e] = c.b;
-        if (withAlpha)
-            tiles[3][t][e] = 255;
-    });
+    drawRamp(
+        ring,
+        [&](std::size_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            const int planar = ring.rampPlanar[i];
+            const int t = planar >> Shift, e = planar & Mask;
+            tiles[0][t][e] = r;
+            tiles[1][t][e] = g;
+            tiles[2][t][e] = b;
+            if (withAlpha)
+                tiles[3][t][e] = 255;
+        },
+        p.hue, p.saturation, p.lighter, p.darker);
     return true;
 }
 

@@ -385,6 +385,52 @@ void addVisibleCounts(std::uint32_t* count, const T* a, int n)
         count[i] += a[i] != 0 ? 1u : 0u;
 }
 
+// The 8-bit forms with 16-bit sums, for column sums of at most 101 rows
+// (101 x 255 fits): half the widening and adding per sample, the same sums.
+void addVisibleSamples(std::uint16_t* sum, const std::uint8_t* v, const std::uint8_t* a, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto add8 = [&](int at, __m128i words16) {
+        __m128i* d = reinterpret_cast<__m128i*>(sum + at);
+        _mm_storeu_si128(d, _mm_add_epi16(_mm_loadu_si128(d), words16));
+    };
+    for (; i + 16 <= n; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        if (a)
+            x = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), x);
+        add8(i, _mm_unpacklo_epi8(x, zero));
+        add8(i + 8, _mm_unpackhi_epi8(x, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        if (!a || a[i] != 0)
+            sum[i] = std::uint16_t(sum[i] + v[i]);
+}
+
+void addVisibleCounts(std::uint16_t* count, const std::uint8_t* a, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const auto add8 = [&](int at, __m128i words16) {
+        __m128i* d = reinterpret_cast<__m128i*>(count + at);
+        _mm_storeu_si128(d, _mm_add_epi16(_mm_loadu_si128(d), words16));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x =
+            a ? _mm_andnot_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), one)
+              : one;
+        add8(i, _mm_unpacklo_epi8(x, zero));
+        add8(i + 8, _mm_unpackhi_epi8(x, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        count[i] = std::uint16_t(count[i] + (!a || a[i] != 0 ? 1 : 0));
+}
+
 // The box sums straight from the level's tiles, for integer samples (whose
 // sums are exact, so any order gives the ones of the ring walk). Each row of
 // box101 is added into the column sums of its band (the rows of the first
@@ -400,9 +446,11 @@ void sumBoxesFromTiles(const DS::DataChannel* const* channels, int n, const DS::
 {
     constexpr int Width = 2 * Loupe::BoxHalf[5] + 1;
     const std::array<std::uint8_t, 51>& firstBox = firstBoxTable();
-    // Column sums per band (at most 101 rows of 65535 fit 32 bits).
-    std::uint32_t bandSums[6][5][Width];
-    std::uint32_t bandCounts[6][Width];
+    // Column sums per band (at most 101 rows of 65535 fit 32 bits, of 255
+    // 16 bits).
+    using Band = std::conditional_t<sizeof(T) == 1, std::uint16_t, std::uint32_t>;
+    Band bandSums[6][5][Width];
+    Band bandCounts[6][Width];
     std::memset(bandSums, 0, sizeof bandSums);
     std::memset(bandCounts, 0, sizeof bandCounts);
     const int w = box101.width();
@@ -447,9 +495,9 @@ void sumBoxesFromTiles(const DS::DataChannel* const* channels, int n, const DS::
                 const int band = firstBox[std::size_t(std::abs(y - q.y))];
                 const std::size_t r = std::size_t(y - y0);
                 const T* a = alpha ? rows[5] + r * steps[5] : nullptr;
-                addVisibleCounts<T>(bandCounts[band] + at, a, len);
+                addVisibleCounts(bandCounts[band] + at, a, len);
                 for (int c = 0; c < n; ++c)
-                    addVisibleSamples<T>(bandSums[band][c] + at, rows[c] + r * steps[c], a, len);
+                    addVisibleSamples(bandSums[band][c] + at, rows[c] + r * steps[c], a, len);
             }
         }
     }

@@ -409,6 +409,47 @@ TEST_F(LoupeTest, RingImageFollowsTheLayoutAndTheRampMatchesColorsys)
     }
 }
 
+// The ring is written straight into the tiles of the plane it reuses, only
+// on the ring's pixels: every redraw must give the bytes of the whole image
+// drawn afresh and copied, at the image's edges and beyond them, over a
+// transparent pixel, and when the loupe is cleared; and a copy handed out
+// earlier (as the loupe's shape holds one) must keep its pixels.
+TEST_F(LoupeTest, RingWrittenIntoTheTilesMatchesTheCopiedRing)
+{
+    struct Case {
+        ISize image;
+        std::vector<IPoint> points;
+    };
+    const std::vector<Case> cases = {
+        {kImage,
+         {{60, 45}, {0, 0}, {119, 89}, {21, 19}, {-3, 2}, {121, 88}, {-300, 10}, {-400, 10}, {5, 5}, {60, 46}}},
+        {ISize(1, 1), {{0, 0}, {1, 0}, {-1, -1}, {0, 0}, {-200, -200}, {0, 0}}},
+        {ISize(7, 5), {{3, 2}, {6, 4}, {7, 5}, {-2, 4}, {3, 3}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        const auto holes = [](int x, int y) { return x == 21 && y == 19; };
+        const auto mask = EyeTest::Mask(c.image, holes);
+        Dropper d(c.image, kGpu, &mask, nullptr, 0, 0);
+        DataStorage::PixelPlane handedOut;
+        std::vector<std::uint8_t> handedOutPixels;
+        int step = 0;
+        for (int round = 0; round < 2; ++round)
+            for (const IPoint& q : c.points) {
+                const std::string at = std::to_string(c.image.width) + " x " + std::to_string(c.image.height) +
+                                       " at (" + std::to_string(q.x) + ", " + std::to_string(q.y) + ")";
+                d.tool.UpdateLoupe(q);
+                const std::vector<std::uint8_t> got = ringPixels(d.tool.RingImage());
+                ASSERT_EQ(got, ringPixels(d.tool.RingImageThroughCopy())) << at;
+                if (!handedOutPixels.empty())
+                    ASSERT_EQ(ringPixels(handedOut), handedOutPixels) << "copy handed out, then " << at;
+                if (++step % 3 == 0) {
+                    handedOut = d.tool.RingImage();
+                    handedOutPixels = got;
+                }
+            }
+    }
+}
+
 TEST_F(LoupeTest, NothingPickedYetShowsGreyUpperLeft)
 {
     Dropper d(kImage, kGpu, nullptr, nullptr, 60, 45);

@@ -114,9 +114,14 @@ inline void hslToRgb(float h, float s, float l, float& r, float& g, float& b)
 
 // Which patch each pixel of the ring image shows depends on the geometry
 // alone: classified once, with the float angles the drawing has always used.
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
 struct RingCell {
     enum Kind : std::uint8_t { Picked, Sample, Neighbor, Box, Ramp };
     int index;    // pixel index in the ring image
+    int planar;   // its tile slot x TileElements + its element in the tile
     float weight; // for the ramp: rampWeight of the cell's angle
     Kind kind;
     std::uint8_t sector;
@@ -126,8 +131,27 @@ struct RingGeometry {
     std::vector<RingCell> cells; // the patches of one colour
     // The ramp's cells: pixel indices and rampWeight of their angles.
     std::vector<int> rampIndex;
+    std::vector<int> rampPlanar;
     std::vector<float> rampWeights;
+    // The patches' cells as runs of consecutive elements of one tile that
+    // show one colour: slot 0 the picked colour, 1 the sample, 2 + sector
+    // the neighbours, 8 + sector the boxes.
+    struct Run {
+        std::uint16_t tile, start, length;
+        std::uint8_t slot;
+    };
+    std::vector<Run> runs;
 };
+
+// Where pixel (x, y) of the ring image lies in its channels' tiles: the
+// tile's slot times TileElements plus the element's place in the tile.
+constexpr int kRingTilesX = (Loupe::Size + DS::TileSize - 1) / DS::TileSize;
+constexpr int kRingTiles = kRingTilesX * kRingTilesX;
+inline int planarOf(int x, int y)
+{
+    return ((y >> DS::TileShift) * kRingTilesX + (x >> DS::TileShift)) * DS::TileElements +
+           (y & DS::TileMask) * DS::TileSize + (x & DS::TileMask);
+}
 
 const RingGeometry& ringGeometry()
 {
@@ -140,8 +164,8 @@ const RingGeometry& ringGeometry()
                 const bool onAxis = x == 0 || y == 0;
                 if ((!onAxis && angle > kHalfPi) || r2 < Loupe::InnerR2 || r2 > Loupe::OuterR2)
                     continue;
-                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half), rampWeight(angle), RingCell::Ramp,
-                           0};
+                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half),
+                           planarOf(x + Loupe::Half, y + Loupe::Half), rampWeight(angle), RingCell::Ramp, 0};
                 if (r2 <= Loupe::MiddleR2) {
                     if (angle <= -kHalfPi)
                         c.kind = RingCell::Picked;
@@ -156,11 +180,27 @@ const RingGeometry& ringGeometry()
                     c.sector = std::uint8_t(sectorOf(angle));
                 if (c.kind == RingCell::Ramp) {
                     g.rampIndex.push_back(c.index);
+                    g.rampPlanar.push_back(c.planar);
                     g.rampWeights.push_back(c.weight);
                 } else {
                     g.cells.push_back(c);
                 }
             }
+        std::vector<std::pair<int, std::uint8_t>> byPlace;
+        for (const RingCell& c : g.cells)
+            byPlace.emplace_back(c.planar, std::uint8_t(c.kind == RingCell::Picked   ? 0
+                                                        : c.kind == RingCell::Sample ? 1
+                                                        : c.kind == RingCell::Neighbor ? 2 + c.sector
+                                                                                       : 8 + c.sector));
+        std::sort(byPlace.begin(), byPlace.end());
+        for (std::size_t i = 0; i < byPlace.size(); ++i) {
+            const int tile = byPlace[i].first / DS::TileElements, at = byPlace[i].first % DS::TileElements;
+            RingGeometry::Run* last = g.runs.empty() ? nullptr : &g.runs.back();
+            if (last && last->tile == tile && last->slot == byPlace[i].second && last->start + last->length == at)
+                ++last->length;
+            else
+                g.runs.push_back({std::uint16_t(tile), std::uint16_t(at), 1, byPlace[i].second});
+        }
         return g;
     }();
     return geometry;
@@ -173,7 +213,9 @@ const RingGeometry& ringGeometry()
 // for four cells at a time with the scalar operations in their order (a
 // select in place of each branch on the lightness, minps and maxps for the
 // clamps, whose inputs are never NaN), so every byte is the scalar one.
-void drawRamp(const RingGeometry& ring, std::uint8_t* out, float hue, float saturation, float lighter, float darker)
+// put(i, r, g, b) stores ramp cell i.
+template <typename Put>
+void drawRamp(const RingGeometry& ring, const Put& put, float hue, float saturation, float lighter, float darker)
 {
     const std::size_t count = ring.rampIndex.size();
     std::size_t i = 0;
@@ -233,24 +275,16 @@ void drawRamp(const RingGeometry& ring, std::uint8_t* out, float hue, float satu
                 _mm_or_si128(_mm_slli_epi32(channel(2, p, q), 16), opaque));
             alignas(16) std::uint32_t words[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(words), rgba);
-            for (int k = 0; k < 4; ++k) {
-                std::uint8_t* px = out + std::size_t(ring.rampIndex[i + std::size_t(k)]) * 4;
-                px[0] = std::uint8_t(words[k]);
-                px[1] = std::uint8_t(words[k] >> 8);
-                px[2] = std::uint8_t(words[k] >> 16);
-                px[3] = 255;
-            }
+            for (int k = 0; k < 4; ++k)
+                put(i + std::size_t(k), std::uint8_t(words[k]), std::uint8_t(words[k] >> 8),
+                    std::uint8_t(words[k] >> 16));
         }
     }
 #endif
     for (; i < count; ++i) {
         float r, g, b;
         hslToRgb(hue, saturation, rampLightnessAt(ring.rampWeights[i], lighter, darker), r, g, b);
-        std::uint8_t* px = out + std::size_t(ring.rampIndex[i]) * 4;
-        px[0] = roundByte(r * 255.0f);
-        px[1] = roundByte(g * 255.0f);
-        px[2] = roundByte(b * 255.0f);
-        px[3] = 255;
+        put(i, roundByte(r * 255.0f), roundByte(g * 255.0f), roundByte(b * 255.0f));
     }
 }
 
@@ -351,6 +385,52 @@ void addVisibleCounts(std::uint32_t* count, const T* a, int n)
         count[i] += a[i] != 0 ? 1u : 0u;
 }
 
+// The 8-bit forms with 16-bit sums, for column sums of at most 101 rows
+// (101 x 255 fits): half the widening and adding per sample, the same sums.
+void addVisibleSamples(std::uint16_t* sum, const std::uint8_t* v, const std::uint8_t* a, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto add8 = [&](int at, __m128i words16) {
+        __m128i* d = reinterpret_cast<__m128i*>(sum + at);
+        _mm_storeu_si128(d, _mm_add_epi16(_mm_loadu_si128(d), words16));
+    };
+    for (; i + 16 <= n; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        if (a)
+            x = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), x);
+        add8(i, _mm_unpacklo_epi8(x, zero));
+        add8(i + 8, _mm_unpackhi_epi8(x, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        if (!a || a[i] != 0)
+            sum[i] = std::uint16_t(sum[i] + v[i]);
+}
+
+void addVisibleCounts(std::uint16_t* count, const std::uint8_t* a, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const auto add8 = [&](int at, __m128i words16) {
+        __m128i* d = reinterpret_cast<__m128i*>(count + at);
+        _mm_storeu_si128(d, _mm_add_epi16(_mm_loadu_si128(d), words16));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x =
+            a ? _mm_andnot_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), zero), one)
+              : one;
+        add8(i, _mm_unpacklo_epi8(x, zero));
+        add8(i + 8, _mm_unpackhi_epi8(x, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        count[i] = std::uint16_t(count[i] + (!a || a[i] != 0 ? 1 : 0));
+}
+
 // The box sums straight from the level's tiles, for integer samples (whose
 // sums are exact, so any order gives the ones of the ring walk). Each row of
 // box101 is added into the column sums of its band (the rows of the first
@@ -366,9 +446,11 @@ void sumBoxesFromTiles(const DS::DataChannel* const* channels, int n, const DS::
 {
     constexpr int Width = 2 * Loupe::BoxHalf[5] + 1;
     const std::array<std::uint8_t, 51>& firstBox = firstBoxTable();
-    // Column sums per band (at most 101 rows of 65535 fit 32 bits).
-    std::uint32_t bandSums[6][5][Width];
-    std::uint32_t bandCounts[6][Width];
+    // Column sums per band (at most 101 rows of 65535 fit 32 bits, of 255
+    // 16 bits).
+    using Band = std::conditional_t<sizeof(T) == 1, std::uint16_t, std::uint32_t>;
+    Band bandSums[6][5][Width];
+    Band bandCounts[6][Width];
     std::memset(bandSums, 0, sizeof bandSums);
     std::memset(bandCounts, 0, sizeof bandCounts);
     const int w = box101.width();
@@ -413,9 +495,9 @@ void sumBoxesFromTiles(const DS::DataChannel* const* channels, int n, const DS::
                 const int band = firstBox[std::size_t(std::abs(y - q.y))];
                 const std::size_t r = std::size_t(y - y0);
                 const T* a = alpha ? rows[5] + r * steps[5] : nullptr;
-                addVisibleCounts<T>(bandCounts[band] + at, a, len);
+                addVisibleCounts(bandCounts[band] + at, a, len);
                 for (int c = 0; c < n; ++c)
-                    addVisibleSamples<T>(bandSums[band][c] + at, rows[c] + r * steps[c], a, len);
+                    addVisibleSamples(bandSums[band][c] + at, rows[c] + r * steps[c], a, len);
             }
         }
     }
@@ -443,6 +525,11 @@ void sumBoxesFromTiles(const DS::DataChannel* const* channels, int n, const DS::
 } // namespace
 
 namespace Loupe {
+
+struct RingPalette {
+    Rgb picked, sample, neighbors[6], boxes[6];
+    float hue, saturation, lighter, darker;
+};
 
 void HslToRgb(float h, float s, float l, float& r, float& g, float& b) { hslToRgb(h, s, l, r, g, b); }
 
@@ -535,9 +622,8 @@ void EyeDropperTool::setAllAlpha(float alpha)
     }
 }
 
-void EyeDropperTool::RenderLoupe()
+Loupe::RingPalette EyeDropperTool::ringPalette()
 {
-    loupe.BeginUpdate();
     QColor S = sampleColor.ToQColor(srgbProfile, converters);
     QColor P = pickedColor.ToQColor(srgbProfile, converters);
     QColor N[6], B[6];
@@ -560,63 +646,142 @@ void EyeDropperTool::RenderLoupe()
             B[i] = kGrey;
     }
 
-    float hue, saturation, lightness;
-    Loupe::RgbToHsl(float(S.redF()), float(S.greenF()), float(S.blueF()), hue, saturation, lightness);
-    const float lighter = std::min(1.0f, lightness + 0.2f), darker = std::max(0.0f, lightness - 0.2f);
-
-    // Only the ring's cells are ever written: the pixels outside them stay
-    // transparent from the first redraw on.
-    const std::size_t bytes = std::size_t(Loupe::Size) * Loupe::Size * 4;
-    if (ringPixels.size() != bytes)
-        ringPixels.assign(bytes, 0);
-    std::uint8_t* out = ringPixels.data();
-    // The patches' bytes, taken out of their colours once per redraw.
-    struct Rgb {
-        std::uint8_t r, g, b;
-    };
+    Loupe::RingPalette palette;
+    float lightness;
+    Loupe::RgbToHsl(float(S.redF()), float(S.greenF()), float(S.blueF()), palette.hue, palette.saturation, lightness);
+    palette.lighter = std::min(1.0f, lightness + 0.2f);
+    palette.darker = std::max(0.0f, lightness - 0.2f);
     const auto rgbOf = [](const QColor& c) { return Rgb{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())}; };
-    const Rgb picked = rgbOf(P), sample = rgbOf(S);
-    Rgb neighbors[6], boxes[6];
+    palette.picked = rgbOf(P);
+    palette.sample = rgbOf(S);
     for (int i = 0; i < 6; ++i) {
-        neighbors[i] = rgbOf(N[i]);
-        boxes[i] = rgbOf(B[i]);
+        palette.neighbors[i] = rgbOf(N[i]);
+        palette.boxes[i] = rgbOf(B[i]);
     }
-    const auto put = [](std::uint8_t* px, const Rgb& c) {
+    return palette;
+}
+
+namespace {
+
+// Every pixel of the ring through put(index, planar, rgb) (see RingCell);
+// the pixels outside the ring are never visited.
+template <typename Put>
+void drawRing(const Loupe::RingPalette& p, const Put& put)
+{
+    const RingGeometry& ring = ringGeometry();
+    for (const RingCell& cell : ring.cells) {
+        switch (cell.kind) {
+        case RingCell::Picked:
+            put(cell.index, cell.planar, p.picked);
+            break;
+        case RingCell::Sample:
+            put(cell.index, cell.planar, p.sample);
+            break;
+        case RingCell::Neighbor:
+            put(cell.index, cell.planar, p.neighbors[cell.sector]);
+            break;
+        default:
+            put(cell.index, cell.planar, p.boxes[cell.sector]);
+            break;
+        }
+    }
+    drawRamp(
+        ring,
+        [&](std::size_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            put(ring.rampIndex[i], ring.rampPlanar[i], Rgb{r, g, b});
+        },
+        p.hue, p.saturation, p.lighter, p.darker);
+}
+
+// The ring drawn into interleaved red, green, blue, alpha bytes (transparent
+// outside it), then copied into a new plane.
+DS::PixelPlane ringThroughCopy(const Loupe::RingPalette& p)
+{
+    std::vector<std::uint8_t> out(std::size_t(Loupe::Size) * Loupe::Size * 4, 0);
+    drawRing(p, [&](int index, int, const Rgb& c) {
+        std::uint8_t* px = out.data() + std::size_t(index) * 4;
         px[0] = c.r;
         px[1] = c.g;
         px[2] = c.b;
         px[3] = 255;
-    };
-    const RingGeometry& ring = ringGeometry();
-    for (std::size_t i = 0; i < ring.cells.size(); ++i) {
-        const RingCell& cell = ring.cells[i];
-        std::uint8_t* px = out + std::size_t(cell.index) * 4;
-        switch (cell.kind) {
-        case RingCell::Picked:
-            put(px, picked);
-            break;
-        case RingCell::Sample:
-            put(px, sample);
-            break;
-        case RingCell::Neighbor:
-            put(px, neighbors[cell.sector]);
-            break;
-        default:
-            put(px, boxes[cell.sector]);
-            break;
+    });
+    DS::PixelPlane plane(kRingFormat, ISize(Loupe::Size, Loupe::Size));
+    DS::tSetData(plane, IRect(0, 0, Loupe::Size, Loupe::Size), out.data(), unsigned(Loupe::Size * 4), kRingFormat);
+    return plane;
+}
+
+// The ring's pixels written straight into the plane's tiles, the alpha too
+// when withAlpha: a plane that has held a ring before (and nothing else) is
+// transparent outside the ring and opaque on it already, so only the colours
+// change. False when a tile could not be written.
+bool drawRingIntoPlane(DS::PixelPlane& plane, const Loupe::RingPalette& p, bool withAlpha)
+{
+    const ChannelId ids[4] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+    const int channels = withAlpha ? 4 : 3;
+    std::optional<DS::DataChannel::TileReadWrite> cursors[4][kRingTiles];
+    std::uint8_t* tiles[4][kRingTiles];
+    for (int c = 0; c < channels; ++c) {
+        DS::DataChannel* ch = plane.channelForWrite(ids[c]);
+        if (!ch || ch->type() != DS::ChannelType_UInt8 || ch->tilesX() != kRingTilesX ||
+            ch->tileCount() != kRingTiles)
+            return false;
+        for (int t = 0; t < kRingTiles; ++t) {
+            tiles[c][t] = cursors[c][t].emplace(ch, t, 1).data();
+            if (!tiles[c][t])
+                return false;
         }
     }
-    drawRamp(ring, out, hue, saturation, lighter, darker);
+    const RingGeometry& ring = ringGeometry();
+    Rgb colours[14] = {p.picked, p.sample};
+    for (int i = 0; i < 6; ++i) {
+        colours[2 + i] = p.neighbors[i];
+        colours[8 + i] = p.boxes[i];
+    }
+    for (const RingGeometry::Run& run : ring.runs) {
+        const Rgb& c = colours[run.slot];
+        std::memset(tiles[0][run.tile] + run.start, c.r, run.length);
+        std::memset(tiles[1][run.tile] + run.start, c.g, run.length);
+        std::memset(tiles[2][run.tile] + run.start, c.b, run.length);
+        if (withAlpha)
+            std::memset(tiles[3][run.tile] + run.start, 255, run.length);
+    }
+    constexpr int Shift = 2 * DS::TileShift;
+    constexpr int Mask = DS::TileElements - 1;
+    drawRamp(
+        ring,
+        [&](std::size_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            const int planar = ring.rampPlanar[i];
+            const int t = planar >> Shift, e = planar & Mask;
+            tiles[0][t][e] = r;
+            tiles[1][t][e] = g;
+            tiles[2][t][e] = b;
+            if (withAlpha)
+                tiles[3][t][e] = 255;
+        },
+        p.hue, p.saturation, p.lighter, p.darker);
+    return true;
+}
+
+} // namespace
+
+DS::PixelPlane EyeDropperTool::RingImageThroughCopy() { return ringThroughCopy(ringPalette()); }
+
+void EyeDropperTool::RenderLoupe()
+{
+    loupe.BeginUpdate();
+    const Loupe::RingPalette palette = ringPalette();
     // Two ring images take turns: the loupe's shape shares the one drawn
     // last, so the other one is the tool's alone and is written in place,
     // without a copy on write; handing it over then only swaps the shared
-    // channels.
+    // channels. Only the ring's pixels are written.
     const IRect whole(0, 0, Loupe::Size, Loupe::Size);
     ringCurrent = 1 - ringCurrent;
     DS::PixelPlane& next = ringImages[ringCurrent];
-    if (next.width() != Loupe::Size)
+    const bool fresh = next.width() != Loupe::Size;
+    if (fresh)
         next = DS::PixelPlane(kRingFormat, ISize(Loupe::Size, Loupe::Size));
-    DS::tSetData(next, whole, out, unsigned(Loupe::Size * 4), kRingFormat);
+    if (!drawRingIntoPlane(next, palette, fresh))
+        next = ringThroughCopy(palette);
     loupe.SetImage(1, next, whole, DPoint(62.5, 62.5));
     loupe.EndUpdate();
 }

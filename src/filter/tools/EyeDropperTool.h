@@ -56,6 +56,9 @@ void HslToRgb(float h, float s, float l, float& r, float& g, float& b);
 // takes them.
 void RgbToHsl(float r, float g, float b, float& h, float& s, float& l);
 
+// The bytes of the ring's patches and its ramp for one redraw.
+struct RingPalette;
+
 } // namespace Loupe
 
 // What the owner picks colours for, kept in the tool's toolType: the drop
@@ -126,6 +129,10 @@ public:
     // The last ring image drawn (8-bit red, green, blue, alpha; Size x Size),
     // empty before the first.
     const DataStorage::PixelPlane& RingImage() const { return ringImages[ringCurrent]; }
+    // The ring image of the current colours drawn the plain way (all of it
+    // into interleaved bytes, then copied into a new plane), to check the
+    // one drawn into the tiles against.
+    DataStorage::PixelPlane RingImageThroughCopy();
     // The reused sample buffer's capacity in bytes.
     std::size_t LoupeBufferCapacity() const { return loupeBuffer.capacity(); }
 
@@ -139,6 +146,7 @@ private:
     template <typename T>
     void ReadRingSamples(const DataStorage::PixelFormat& format, const IRect& box101, const IRect& buffered,
                          const IPoint& q, const DataStorage::DataPyramidLevel* tiles);
+    Loupe::RingPalette ringPalette();
     void placeLoupe(const IPoint& viewportPoint);
     void setAllAlpha(float alpha);
 
@@ -156,8 +164,6 @@ private:
     GPU::Decoration loupe;
     GPU::FastViewport* loupeViewport = nullptr;
     std::vector<std::uint8_t> loupeBuffer;
-    // The ring image's pixels (8-bit red, green, blue, alpha) as drawn last.
-    std::vector<std::uint8_t> ringPixels;
     // What "sRGB" means for every colour the tool hands out.
     CMM::cProfile::ptr_t srgbProfile;
     // The loupe converts fourteen colours per redraw.

@@ -111,13 +111,25 @@ Image<T> noise(int w, int h, std::mt19937& rng)
     return im;
 }
 
+// The same bits, except that any NaN equals any NaN: which operand's NaN an
+// addition or product passes on depends on the order the compiler gives the
+// operands (GCC and clang differ in the scalar code), not on the blur.
+template <class T>
+bool sameSample(T a, T b)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        if (std::isnan(a) || std::isnan(b))
+            return std::isnan(a) && std::isnan(b);
+    return sameBits(a, b);
+}
+
 template <class T>
 void expectSame(const Image<T>& got, const Image<T>& want, const char* what)
 {
     ASSERT_EQ(got.px.size(), want.px.size());
     for (int y = 0; y < got.h; ++y)
         for (int x = 0; x < got.w; ++x)
-            ASSERT_TRUE(sameBits(got.at(x, y), want.at(x, y)))
+            ASSERT_TRUE(sameSample(got.at(x, y), want.at(x, y)))
                 << what << " " << sampleTypeName<T>() << " at " << x << "," << y << ": " << double(got.at(x, y))
                 << " != " << double(want.at(x, y));
 }
@@ -642,9 +654,18 @@ void directWorkEqualsWorkChannel(uint32_t seed)
                 gaussianBlur<T>(inPlace ? got : src, got, sg, rect, IRect(0, 0, w, h), nullptr, clampToRange);
                 SCOPED_TRACE(testing::Message() << w << "x" << h << " sigma " << sg[0] << "," << sg[1] << " kind "
                                                 << kind << " round " << round << " threads " << threads);
-                expectSame(fromChannel<T>(got), fromChannel<T>(want), "work channel");
-                for (int slot = 0; slot < got.tilesX() * got.tilesY(); ++slot)
-                    ASSERT_EQ(got.isTileUniform(slot), want.isTileUniform(slot)) << "tile " << slot;
+                const Image<T> wantImage = fromChannel<T>(want);
+                expectSame(fromChannel<T>(got), wantImage, "work channel");
+                for (int slot = 0; slot < got.tilesX() * got.tilesY(); ++slot) {
+                    // NaNs of either sign make a tile uniform or not by their bits (above).
+                    const IRect t = want.validTileRect(slot);
+                    bool hasNaN = false;
+                    for (int y = t.top; y < t.bottom && !hasNaN; ++y)
+                        for (int x = t.left; x < t.right && !hasNaN; ++x)
+                            hasNaN = std::isnan(double(wantImage.at(x, y)));
+                    if (!hasNaN)
+                        ASSERT_EQ(got.isTileUniform(slot), want.isTileUniform(slot)) << "tile " << slot;
+                }
             }
         }
 }
@@ -718,10 +739,10 @@ TEST(BlurStrips, AcrossRowsEqualScalarRecurrence)
                     initAcross(initRows.data(), init.data() + offset, n, axis);
                     for (int k = 0; k < n; ++k) {
                         const size_t at = size_t(k + offset);
-                        ASSERT_TRUE(sameBits(out[at], wantStep[size_t(k)])) << "step at " << k;
-                        ASSERT_TRUE(sameBits(acc[at], wantStep[size_t(k)])) << "sums at " << k;
-                        ASSERT_TRUE(sameBits(accOnly[at], wantStep[size_t(k)])) << "sums alone at " << k;
-                        ASSERT_TRUE(sameBits(init[at], wantInit[size_t(k)])) << "start at " << k;
+                        ASSERT_TRUE(sameSample(out[at], wantStep[size_t(k)])) << "step at " << k;
+                        ASSERT_TRUE(sameSample(acc[at], wantStep[size_t(k)])) << "sums at " << k;
+                        ASSERT_TRUE(sameSample(accOnly[at], wantStep[size_t(k)])) << "sums alone at " << k;
+                        ASSERT_TRUE(sameSample(init[at], wantInit[size_t(k)])) << "start at " << k;
                     }
                     for (int k = 0; k < offset; ++k)
                         ASSERT_EQ(out[size_t(k)], -7.0f) << "written before the row";

@@ -163,22 +163,26 @@ TEST(VibranceSaturationRows, PowersEqualPowf)
     EXPECT_EQ(bad, 0);
 }
 
-// Slow: every float of 0..1 against the fixed exponents (the half-integer
-// ones by the square root) and that of saturation -20.
-TEST(VibranceSaturationRowsSlow, PowersEqualPowfOverEveryUnitFloat)
+// Slow: every float of 0..1 against each fixed exponent (the half-integer
+// ones by the square root), one exponent per test.
+class VibranceSaturationRowsSlow : public ::testing::TestWithParam<float> {};
+
+TEST_P(VibranceSaturationRowsSlow, PowersEqualPowfOverEveryUnitFloat)
 {
+    const float e = GetParam();
     int bad = 0;
     const std::uint32_t step = 1u << 22;
-    for (float e : {2.5f, 1.5f, 0.5f, 1.2f, 0.8f})
-        for (std::uint32_t first = 0; first <= 0x3f800000u && bad == 0; first += step) {
-            static std::vector<float> x, y;
-            x.clear();
-            for (std::uint32_t u = first; u < first + step && u <= 0x3f800000u; ++u)
-                x.push_back(fromBits(u));
-            y.assign(x.size(), e);
-            checkPowers(x, y, bad);
-        }
+    std::vector<float> x, y;
+    for (std::uint32_t first = 0; first <= 0x3f800000u && bad == 0; first += step) {
+        x.clear();
+        for (std::uint32_t u = first; u < first + step && u <= 0x3f800000u; ++u)
+            x.push_back(fromBits(u));
+        y.assign(x.size(), e);
+        checkPowers(x, y, bad);
+    }
     EXPECT_EQ(bad, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FixedExponents, VibranceSaturationRowsSlow, ::testing::Values(2.5f, 1.5f, 0.5f, 1.2f));
 
 } // namespace

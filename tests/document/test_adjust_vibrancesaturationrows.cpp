@@ -2,7 +2,9 @@
 // walk against the scalar pixel body, sample for sample, for raising,
 // keeping and lowering both values, over seeded float inputs biased to 0,
 // 1, grays and ties, with NaN and infinities, on rectangles of odd widths
-// and offsets across tile edges.
+// and offsets across tile edges; and the rows' powers against powf, over
+// sampled and edge pairs (every float of 0..1 for the fixed exponents in
+// the slow test).
 
 #include "ColourAdjustTestSupport.h"
 
@@ -11,11 +13,60 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
 namespace {
 
 using namespace AdjustTest;
 using Ilvex::Document::tVibranceSaturationKernel;
 namespace Testing = Ilvex::Document::Testing;
+
+float fromBits(std::uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+// The rows' powers of the pairs against powf, at both lane widths; reports
+// the first few differences.
+void checkPowers(const std::vector<float>& x, const std::vector<float>& y, int& bad)
+{
+    // Kept between calls: the slow test passes a billion pairs in parts.
+    static std::vector<float> got, want;
+    got.resize(x.size());
+    want.resize(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        want[i] = std::pow(x[i], y[i]);
+    for (bool wide : {true, false}) {
+        Testing::AllowWideAdjustmentRows(wide);
+        Testing::VibrancePowers(x.data(), y.data(), got.data(), int(x.size()));
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (!SameSample(got[i], want[i]) && !(std::isnan(got[i]) && std::isnan(want[i])) && ++bad <= 5)
+                ADD_FAILURE() << std::hexfloat << "pow(" << x[i] << ", " << y[i] << ") = " << got[i] << " want "
+                              << want[i] << (wide ? " (eight lanes)" : " (four lanes)");
+        }
+    }
+    Testing::AllowWideAdjustmentRows(true);
+}
+
+// The exponents the rows raise to for the percentages they are given: the
+// fixed ones and those of a few saturation settings.
+std::vector<float> rowExponents()
+{
+    std::vector<float> e = {2.5f, 1.5f, 0.5f, 1.2f};
+    for (double saturation : {-20.0, -1.0, -55.5, -99.99995, -100.0}) {
+        const auto c = tVibranceSaturationKernel::MakeConstants(0, saturation);
+        e.push_back(1.0f - c.absS);
+        e.push_back(1.0f - 0.9f * c.absS);
+    }
+    return e;
+}
 
 void checkRows(double vibrance, double saturation, unsigned seed)
 {
@@ -68,5 +119,70 @@ TEST(VibranceSaturationRows, EqualThePixelBody)
     }
     Testing::AllowWideAdjustmentRows(true);
 }
+
+TEST(VibranceSaturationRows, PowersEqualPowf)
+{
+    std::vector<float> x, y;
+    // Every 997th float of 0..1 against each exponent the rows use, in
+    // whole groups of eight (the half-integer exponents take the root).
+    for (float e : rowExponents()) {
+        for (std::uint32_t u = 0; u <= 0x3f800000u; u += 997) {
+            x.push_back(fromBits(u));
+            y.push_back(e);
+        }
+        x.resize((x.size() + 7) / 8 * 8, 1.0f);
+        y.resize(x.size(), e);
+    }
+    // The hue weight's varying exponent: seeded bases of 0..1 (every
+    // binade alike) with exponents 0.01..1.
+    std::mt19937 rng(7);
+    for (int i = 0; i < 1 << 20; ++i) {
+        x.push_back(fromBits(std::uint32_t(rng() % 0x3f800001u)));
+        y.push_back(0.99f * fromBits(0x3f800000u - std::uint32_t(rng() % 0x00800000u)) + 0.01f);
+        x.push_back(std::uniform_real_distribution<float>(0.0f, 0.4f)(rng));
+        y.push_back(std::uniform_real_distribution<float>(0.01f, 1.0f)(rng));
+    }
+    // Edges: signed zeros, subnormals, 1 and its neighbours, negative and
+    // large bases, infinities and NaN against exponents that take libm's
+    // special cases (0, 1, odd integers, negative, huge, not finite).
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float bases[] = {0.0f, -0.0f, 1e-45f, 1e-40f, 1.17549435e-38f, 1e-30f, 0.5f, 0.99999994f, 1.0f,
+                           1.0000001f, 2.0f, 3e5f, 3e38f, -0.5f, -1.0f, -2.0f, -3e38f, inf, -inf, nan};
+    const float exponents[] = {0.0f, -0.0f, 1.0f, 3.0f, -3.0f, 0.5f, 2.5f, -0.75f, 1e-30f, 60.0f,
+                               -60.0f, 1e10f, inf, -inf, nan};
+    for (float b : bases)
+        for (float e : exponents) {
+            x.push_back(b);
+            y.push_back(e);
+        }
+    // A count that leaves tails for the four lanes and for powf.
+    x.resize(x.size() / 8 * 8 + 7, 0.25f);
+    y.resize(x.size(), 2.5f);
+    int bad = 0;
+    checkPowers(x, y, bad);
+    EXPECT_EQ(bad, 0);
+}
+
+// Slow: every float of 0..1 against each fixed exponent (the half-integer
+// ones by the square root), one exponent per test.
+class VibranceSaturationRowsSlow : public ::testing::TestWithParam<float> {};
+
+TEST_P(VibranceSaturationRowsSlow, PowersEqualPowfOverEveryUnitFloat)
+{
+    const float e = GetParam();
+    int bad = 0;
+    const std::uint32_t step = 1u << 22;
+    std::vector<float> x, y;
+    for (std::uint32_t first = 0; first <= 0x3f800000u && bad == 0; first += step) {
+        x.clear();
+        for (std::uint32_t u = first; u < first + step && u <= 0x3f800000u; ++u)
+            x.push_back(fromBits(u));
+        y.assign(x.size(), e);
+        checkPowers(x, y, bad);
+    }
+    EXPECT_EQ(bad, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedExponents, VibranceSaturationRowsSlow, ::testing::Values(2.5f, 1.5f, 0.5f, 1.2f));
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -70,6 +71,7 @@ tVibranceSaturationKernel::Constants tVibranceSaturationKernel::MakeConstants(do
 namespace {
 namespace v4 {
 #include "document/adjust/kernels/LaneOps4.inc"
+#include "document/adjust/kernels/PowerLanes.inc"
 #include "document/adjust/kernels/VibranceSaturationRows.inc"
 #undef WIDE
 #undef WIDE_INLINE
@@ -77,6 +79,7 @@ namespace v4 {
 
 namespace v8 {
 #include "document/adjust/kernels/LaneOps8.inc"
+#include "document/adjust/kernels/PowerLanes.inc"
 #include "document/adjust/kernels/VibranceSaturationRows.inc"
 #undef WIDE
 #undef WIDE_INLINE
@@ -208,6 +211,18 @@ void tVibranceSaturationKernel::ProcessRegion(const RectRegion& region, DataStor
             AdjustKernels::ForEachIndex(first, last, pixel);
         });
     });
+}
+
+void Testing::VibrancePowers(const float* x, const float* y, float* out, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (AdjustKernels::WideRowsAllowed())
+        i = v8::powerRows(x, y, out, n);
+    i += v4::powerRows(x + i, y + i, out + i, n - i);
+#endif
+    for (; i < n; ++i)
+        out[i] = std::pow(x[i], y[i]);
 }
 
 } // namespace Ilvex::Document

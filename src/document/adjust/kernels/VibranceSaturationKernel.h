@@ -45,5 +45,12 @@ private:
     Constants c_;
 };
 
+namespace Testing {
+// powf(x[i], y[i]) into out[i] for i < n as the rows take their powers
+// (eight or four lanes at a time, the rest by powf; a group whose
+// exponents are all 0.5, 1.5 or 2.5 by the square root).
+void VibrancePowers(const float* x, const float* y, float* out, int n);
+} // namespace Testing
+
 } // namespace Document
 } // namespace Ilvex

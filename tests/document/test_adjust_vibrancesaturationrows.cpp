@@ -7,6 +7,7 @@
 // the slow test).
 
 #include "ColourAdjustTestSupport.h"
+#include "support/SanitizerBuild.h"
 
 #include "document/adjust/kernels/VibranceSaturationKernel.h"
 #include "document/adjust/kernels/WideAdjustRows.h"
@@ -169,6 +170,10 @@ class VibranceSaturationRowsSlow : public ::testing::TestWithParam<float> {};
 
 TEST_P(VibranceSaturationRowsSlow, PowersEqualPowfOverEveryUnitFloat)
 {
+    // The plain build checks every value; under the sanitizer the same lanes
+    // would take many minutes without looking at anything new.
+    if (TestSupport::kAddressSanitizer)
+        GTEST_SKIP() << "every unit float is checked by the plain build";
     const float e = GetParam();
     int bad = 0;
     const std::uint32_t step = 1u << 22;

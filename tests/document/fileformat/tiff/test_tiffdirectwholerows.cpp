@@ -15,8 +15,6 @@
 
 #include "document/fileformat/framework/FileFormatError.h"
 
-#include "datastorage/base/jobs/Progress.h"
-
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -179,23 +177,6 @@ TEST(TiffDirectWholeRows, ACutFileKeepsTheRowsBeforeTheFirstRowItCuts)
 }
 
 namespace {
-
-// Steps counted; a cancel once the given number of steps is done (0: never).
-class CountingProgress : public DataStorage::BaseProgressData {
-public:
-    explicit CountingProgress(int cancelAfter) : cancelAfter_(cancelAfter) {}
-    void step() override { step(1); }
-    void step(int n) override
-    {
-        steps += n;
-        if (cancelAfter_ > 0 && steps >= cancelAfter_)
-            cancel = true;
-    }
-    int steps = 0;
-
-private:
-    int cancelAfter_;
-};
 
 struct DeviceOutcome {
     std::vector<std::vector<double>> samples;

@@ -3,6 +3,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include <algorithm>
@@ -35,6 +36,46 @@ std::int64_t PackBitsDecodeSequential(BaseReadWrite& stream, std::uint8_t* out, 
     return n;
 }
 
+// The whole runs of packed[at, have) into out[pos, n): a literal copied,
+// a repeat filled, each checked once against the bytes left; stops when out
+// is full or at the first run whose header or bytes lie beyond have, with
+// at on its header. A run that ends past n gives only the bytes up to n:
+// the rest of a repeat is dropped, the rest of a literal stays unread.
+void UnpackRuns(const std::uint8_t* packed, std::size_t have, std::size_t& at, std::uint8_t* out, std::int64_t n,
+                std::int64_t& pos)
+{
+    while (pos < n && at < have) {
+        const auto header = std::int8_t(packed[at]);
+        if (header >= 0) {
+            const std::size_t k = std::size_t(std::min<std::int64_t>(header + 1, n - pos));
+            if (have - at < k + 1)
+                return;
+            std::memcpy(out + pos, packed + at + 1, k);
+            at += k + 1;
+            pos += std::int64_t(k);
+        } else if (header != -128) {
+            if (have - at < 2)
+                return;
+            const std::size_t k = std::size_t(std::min<std::int64_t>(1 - header, n - pos));
+            std::memset(out + pos, packed[at + 1], k);
+            at += 2;
+            pos += std::int64_t(k);
+        } else {
+            ++at;
+        }
+    }
+}
+
+// The bytes the run at packed[at] takes (its header alone when that lies
+// beyond have), for left bytes still wanted.
+std::size_t RunBytes(const std::uint8_t* packed, std::size_t have, std::size_t at, std::int64_t left)
+{
+    if (at >= have)
+        return 1;
+    const auto header = std::int8_t(packed[at]);
+    return header >= 0 ? std::size_t(std::min<std::int64_t>(header + 1, left)) + 1 : 2;
+}
+
 } // namespace
 
 std::int64_t PackBitsDecode(BaseReadWrite& stream, std::uint8_t* out, std::int64_t n)
@@ -44,10 +85,29 @@ std::int64_t PackBitsDecode(BaseReadWrite& stream, std::uint8_t* out, std::int64
     QIODevice* device = stream.Device();
     if (!device || device->isSequential())
         return PackBitsDecodeSequential(stream, out, n);
-    // The packed bytes are read in blocks (a unit rarely takes more than n
-    // plus a header per 128 bytes); what the unit leaves unread is stepped
-    // back over at the end, so the stream stands where the byte-wise
-    // reading would leave it.
+    // A buffer in memory is unpacked where its bytes lie: no copy of the
+    // packed bytes, the device moved once to where the unit ends (to the
+    // end of the bytes when they end inside the unit, as reading them would
+    // leave it).
+    if (const auto* buffer = qobject_cast<const QBuffer*>(device); buffer && device->isReadable() &&
+                                                                   !(device->openMode() & QIODevice::Text)) {
+        const QByteArray& array = buffer->data();
+        const std::int64_t start = device->pos();
+        if (start >= 0 && start <= array.size()) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(array.constData()) + start;
+            const std::size_t have = std::size_t(array.size() - start);
+            std::size_t at = 0;
+            std::int64_t pos = 0;
+            UnpackRuns(bytes, have, at, out, n, pos);
+            if (!device->seek(pos < n ? array.size() : start + std::int64_t(at)) || pos < n)
+                ThrowFileFormatError("Read error!");
+            return n;
+        }
+    }
+    // Other devices: the packed bytes are read in blocks (a unit rarely
+    // takes more than n plus a header per 128 bytes); what the unit leaves
+    // unread is stepped back over at the end, so the stream stands where the
+    // byte-wise reading would leave it.
     thread_local std::vector<std::uint8_t> block;
     std::size_t have = 0;
     std::size_t at = 0;
@@ -64,27 +124,12 @@ std::int64_t PackBitsDecode(BaseReadWrite& stream, std::uint8_t* out, std::int64
         return have >= need;
     };
     std::int64_t pos = 0;
-    while (pos < n) {
-        if (at >= have && !refill(1))
+    for (;;) {
+        UnpackRuns(block.data(), have, at, out, n, pos);
+        if (pos >= n)
+            break;
+        if (!refill(RunBytes(block.data(), have, at, n - pos)))
             ThrowFileFormatError("Read error!");
-        const auto header = std::int8_t(block[at]);
-        if (header >= 0) {
-            const std::int64_t k = std::min<std::int64_t>(header + 1, n - pos);
-            if (have - at < std::size_t(k) + 1 && !refill(std::size_t(k) + 1))
-                ThrowFileFormatError("Read error!");
-            std::memcpy(out + pos, block.data() + at + 1, std::size_t(k));
-            at += std::size_t(k) + 1;
-            pos += k;
-        } else if (header != -128) {
-            if (have - at < 2 && !refill(2))
-                ThrowFileFormatError("Read error!");
-            const std::int64_t k = std::min<std::int64_t>(1 - header, n - pos);
-            std::memset(out + pos, block[at + 1], std::size_t(k));
-            at += 2;
-            pos += k;
-        } else {
-            ++at;
-        }
     }
     if (at < have && !stream.Seek(stream.Pos() - std::int64_t(have - at)))
         ThrowFileFormatError("Read error!");

@@ -271,6 +271,17 @@ public:
             return false;
     }
 
+    // Rows of one slot whose samples unpack in whole runs from a byte
+    // boundary on (12 bits): every span of a raw row that starts at a tile's
+    // left edge unpacks straight into that tile's row.
+    bool UnpacksRows() const
+    {
+        if constexpr (PackedRunsOf<D>::run)
+            return wholeRuns_ && slots_ == 1;
+        else
+            return false;
+    }
+
     // Sample planes that passes read: one for chunky data, the slots for
     // planar colour data, the index plane and perhaps the alpha plane for
     // planar palette data.
@@ -947,34 +958,56 @@ private:
         const std::size_t rowElements = std::size_t(slots_) * w_;
         const std::uint32_t band = std::uint32_t(
             std::clamp<std::size_t>(kBandBytes / (rowElements * sizeof(Out)), 1, std::min(kBandRows, h_)));
-        pixels_.assign(rowElements * band, Out{});
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         // Rows that need no conversion are decoded into the band itself, or
-        // taken where they lie in a buffer in memory.
+        // taken where they lie in a buffer in memory; rows of packed samples
+        // that unpack whole go from where they lie into the plane's tiles.
         const bool direct = filler_.CopiesRows() && chunks_.RowElements() == rowElements;
+        const bool unpacks = filler_.UnpacksRows();
         std::optional<DeviceBytes> memory;
-        if (direct && r_ == 1 && sizeof(Raw) == 1 && qobject_cast<QBuffer*>(file_.Device()))
+        if ((direct || unpacks) && r_ == 1 && sizeof(Raw) == 1 && qobject_cast<QBuffer*>(file_.Device()))
             memory.emplace(file_.Device());
         for (int pass = 0; pass < passes; ++pass) {
             chunks_.StartPass(planar_ ? pass : 0);
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
                 const std::uint32_t rows = std::min(band, h_ - y0);
-                if (memory && memory->Valid() && !ReadsBack(pass))
+                if (memory && memory->Valid() && !ReadsBack(pass)) {
+                    const std::uint32_t nextBlock = file_.nextBlock;
+                    const std::int32_t blockRow = file_.blockRow;
+                    const std::int64_t position = file_.Pos();
                     if (const std::uint8_t* rowsInPlace = chunks_.PeekRows(*memory, rows)) {
+                        auto place = [&](std::uint32_t count) {
+                            if (unpacks)
+                                UnpackIntoTiles(rowsInPlace, y0, count);
+                            else
+                                DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + count)),
+                                                      rowsInPlace, stride, format_);
+                        };
                         for (std::uint32_t j = 0; j < rows; ++j) {
                             try {
                                 StepProgress(progress_);
                             } catch (...) {
-                                DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + j + 1)),
-                                                      rowsInPlace, stride, format_);
+                                // Rows of packed samples are read one by one:
+                                // the file stands behind the row of the
+                                // cancel, as that read leaves it.
+                                if (unpacks) {
+                                    file_.nextBlock = nextBlock;
+                                    file_.blockRow = blockRow;
+                                    file_.Seek(position);
+                                    chunks_.PeekRows(*memory, j + 1);
+                                }
+                                place(j + 1);
                                 throw;
                             }
                         }
-                        DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), rowsInPlace,
-                                              stride, format_);
+                        place(rows);
                         continue;
                     }
+                }
+                // The band buffer, zero-filled, once a band needs it.
+                if (pixels_.empty())
+                    pixels_.assign(rowElements * band, Out{});
                 if (ReadsBack(pass))
                     DataStorage::tGetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
                                           format_);
@@ -1018,6 +1051,48 @@ private:
                 }
                 DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
                                       format_);
+            }
+        }
+    }
+
+    // Rows y0 to y0 + count of packed samples lying in memory one raw row
+    // after another, unpacked into the tiles of the plane's one channel: as
+    // the unpacking into the band and the band's write to the plane give
+    // them, without the band. The rows are read in turn, each split over
+    // the tiles of its tile row; every tile's share of the rows is written
+    // whole.
+    void UnpackIntoTiles(const std::uint8_t* rows, std::uint32_t y0, std::uint32_t count)
+    {
+        if constexpr (PackedRunsOf<D>::run) {
+            using DataStorage::TileSize;
+            using Cursor = DataStorage::DataChannel::TileReadWrite;
+            DataStorage::DataChannel* channel = count ? plane_.channelForWrite(format_.entry(0).id) : nullptr;
+            if (!channel)
+                return;
+            const std::size_t rowBytes = chunks_.RowElements();
+            const std::uint32_t y1 = y0 + count;
+            const std::uint32_t across = (w_ + TileSize - 1) / TileSize;
+            std::vector<Cursor> cursors;
+            cursors.reserve(across);
+            std::vector<Out*> outs(across);
+            // A tile that cannot be written takes its samples into scratch.
+            std::vector<Out> scratch(DataStorage::TileElements);
+            for (std::uint32_t ty = y0 / TileSize; ty * TileSize < y1; ++ty) {
+                const std::uint32_t top = std::max(y0, ty * TileSize);
+                const std::uint32_t bottom = std::min(y1, (ty + 1) * TileSize);
+                cursors.clear();
+                for (std::uint32_t tx = 0; tx < across; ++tx) {
+                    const std::uint32_t width = std::min<std::uint32_t>(TileSize, w_ - tx * TileSize);
+                    Cursor& cursor = cursors.emplace_back(channel, -1, 1);
+                    cursor.switchToOverwrite(int(tx + ty * std::uint32_t(channel->tilesX())),
+                                             IRect(0, int(top - ty * TileSize), int(width),
+                                                   int(bottom - ty * TileSize)));
+                    outs[tx] = cursor.data()
+                                   ? cursor.template dataAs<Out>() + std::size_t(top - ty * TileSize) * TileSize
+                                   : scratch.data();
+                }
+                PackedRunsOf<D>::UnpackSpans(rows + std::size_t(top - y0) * rowBytes, rowBytes, w_, bottom - top,
+                                             outs.data(), TileSize, TileSize, rowBytes);
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include "datastorage/base/SimdLevel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -188,30 +189,66 @@ void ConvertFloatRun(const Triple* in, float* out, std::size_t count)
         out[i] = Float24Depth::Color(Float24Depth::Widen(Code24(in[i])));
 }
 
-#ifdef ILVEX_TIFF_PREVIEW_SSE2
 namespace {
 
-// Eight 12-bit samples from 12 bytes a step (16 read, so the loop stops 16
-// bytes before the end): the byte pairs of each sample into a 16-bit lane,
-// the even lanes shifted down, the odd ones masked, then widened as
-// 16 v + v / 273 with v / 273 = (v x 3841) >> 20 for every v below 4096.
-__attribute__((target("ssse3"))) std::size_t UnpackRun12Ssse3(const std::uint8_t* in, std::uint16_t* out,
-                                                               std::size_t count, std::size_t bytes)
+// The samples of a 12-bit run from sample i (even) on, in from its byte.
+// v x 65535 / 4095 = 16 v + v / 273 (65535 = 16 x 4095 + 15, 4095 = 15 x 273).
+inline void UnpackTail12(const std::uint8_t* in, std::uint16_t* out, std::size_t i, std::size_t count)
+{
+    auto widen = [](std::uint32_t v) { return std::uint16_t(v * 16 + v / 273); };
+    for (; i + 2 <= count; i += 2, in += 3) {
+        out[i] = widen(std::uint32_t(in[0]) << 4 | std::uint32_t(in[1]) >> 4);
+        out[i + 1] = widen((std::uint32_t(in[1]) & 15) << 8 | in[2]);
+    }
+    if (i < count)
+        out[i] = widen(std::uint32_t(in[0]) << 4 | std::uint32_t(in[1]) >> 4);
+}
+
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+
+// Eight 12-bit samples from 12 bytes (16 read), widened: the byte pairs of
+// each sample into a 16-bit lane, whose 16 v comes out as the even lanes
+// masked and the odd ones shifted up by 4 (one multiply by 1 or 16, then
+// the mask), and 16 v + v / 273 with v / 273 = (16 v x 3841) >> 24 for
+// every v below 4096.
+__attribute__((target("ssse3"))) inline __m128i Widen12(const std::uint8_t* in)
 {
     const __m128i pairs = _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
-    const __m128i evenLanes = _mm_set1_epi32(0x0000FFFF);
-    const __m128i low12 = _mm_set1_epi16(0x0FFF);
-    const __m128i divide = _mm_set1_epi16(3841);
-    std::size_t i = 0;
-    for (; i + 8 <= count && (i / 2) * 3 + 16 <= bytes; i += 8, in += 12) {
-        const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), pairs);
-        const __m128i samples = _mm_or_si128(_mm_and_si128(evenLanes, _mm_srli_epi16(v, 4)),
-                                             _mm_andnot_si128(evenLanes, _mm_and_si128(v, low12)));
-        const __m128i widened =
-            _mm_add_epi16(_mm_slli_epi16(samples, 4), _mm_srli_epi16(_mm_mulhi_epu16(samples, divide), 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), widened);
-    }
-    return i;
+    const __m128i shifts = _mm_setr_epi16(1, 16, 1, 16, 1, 16, 1, 16);
+    const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), pairs);
+    const __m128i sixteen = _mm_and_si128(_mm_mullo_epi16(v, shifts), _mm_set1_epi16(short(0xFFF0)));
+    return _mm_add_epi16(sixteen, _mm_srli_epi16(_mm_mulhi_epu16(sixteen, _mm_set1_epi16(3841)), 8));
+}
+
+// The spans of each row, eight samples a step while 16 bytes are readable,
+// the rest of each span by the per-sample rule. Spans of whole 16-byte
+// groups (tile rows) are streamed past the caches: the rows land in many
+// fresh blocks at once, which the caches would first fetch only to have
+// them overwritten.
+__attribute__((target("ssse3"))) void UnpackRows12SpansSsse3(const std::uint8_t* in, std::size_t inStride,
+                                                             std::size_t count, std::size_t rows,
+                                                             std::uint16_t* const* outs, std::size_t outStride,
+                                                             std::size_t span, std::size_t bytes)
+{
+    bool streamed = false;
+    for (std::size_t r = 0; r < rows; ++r, in += inStride)
+        for (std::size_t first = 0, s = 0; first < count; first += span, ++s) {
+            const std::size_t n = std::min(span, count - first);
+            const std::uint8_t* from = in + first / 2 * 3;
+            std::uint16_t* out = outs[s] + r * outStride;
+            std::size_t i = 0;
+            if ((reinterpret_cast<std::uintptr_t>(out) & 15) == 0 && n % 8 == 0 && n >= 32) {
+                streamed = true;
+                for (; i + 8 <= n && (first + i) / 2 * 3 + 16 <= bytes; i += 8, from += 12)
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), Widen12(from));
+            } else {
+                for (; i + 8 <= n && (first + i) / 2 * 3 + 16 <= bytes; i += 8, from += 12)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Widen12(from));
+            }
+            UnpackTail12(from, out, i, n);
+        }
+    if (streamed)
+        _mm_sfence();
 }
 
 bool HasSsse3()
@@ -220,26 +257,23 @@ bool HasSsse3()
     return has;
 }
 
-} // namespace
 #endif
 
-void UnpackRun12(const std::uint8_t* in, std::uint16_t* out, std::size_t count)
+} // namespace
+
+void UnpackRows12Spans(const std::uint8_t* in, std::size_t inStride, std::size_t count, std::size_t rows,
+                       std::uint16_t* const* outs, std::size_t outStride, std::size_t span, std::size_t readable)
 {
-    // v x 65535 / 4095 = 16 v + v / 273 (65535 = 16 x 4095 + 15, 4095 = 15 x 273).
-    auto widen = [](std::uint32_t v) { return std::uint16_t(v * 16 + v / 273); };
-    std::size_t i = 0;
 #ifdef ILVEX_TIFF_PREVIEW_SSE2
     if (Vector() && HasSsse3()) {
-        i = UnpackRun12Ssse3(in, out, count, (count * 12 + 7) / 8);
-        in += i / 2 * 3;
+        UnpackRows12SpansSsse3(in, inStride, count, rows, outs, outStride, span,
+                               std::max(readable, (count * 12 + 7) / 8));
+        return;
     }
 #endif
-    for (; i + 2 <= count; i += 2, in += 3) {
-        out[i] = widen(std::uint32_t(in[0]) << 4 | std::uint32_t(in[1]) >> 4);
-        out[i + 1] = widen((std::uint32_t(in[1]) & 15) << 8 | in[2]);
-    }
-    if (i < count)
-        out[i] = widen(std::uint32_t(in[0]) << 4 | std::uint32_t(in[1]) >> 4);
+    for (std::size_t r = 0; r < rows; ++r, in += inStride)
+        for (std::size_t first = 0, s = 0; first < count; first += span, ++s)
+            UnpackTail12(in + first / 2 * 3, outs[s] + r * outStride, 0, std::min(span, count - first));
 }
 
 } // namespace Ilvex::Document::FileFormat::TiffDirectDetail

@@ -26,9 +26,19 @@ void ConvertRun(const std::uint64_t* in, float* out, std::size_t count);
 // 2^24 - 1, or the 24-bit float format limited to 0..1 less 2^-63.
 void ConvertIntRun(const Triple* in, float* out, std::size_t count);
 void ConvertFloatRun(const Triple* in, float* out, std::size_t count);
-// 12-bit samples packed two to three bytes, from a byte boundary on,
-// widened as the 12-bit policy does (v x 65535 / 4095, rounded down).
-void UnpackRun12(const std::uint8_t* in, std::uint16_t* out, std::size_t count);
+// Rows of count 12-bit samples packed two to three bytes, each from a byte
+// boundary on, widened as the 12-bit policy does (v x 65535 / 4095,
+// rounded down), in spans of span samples (a multiple of 8 where a row has
+// more than one): sample i of row r, read from in + r x inStride, into
+// outs[i / span][r x outStride + i % span]. readable: the bytes of each row
+// that may be read, at least the row's own (the vector steps read 16 bytes
+// for 12, so more lets them reach the end).
+void UnpackRows12Spans(const std::uint8_t* in, std::size_t inStride, std::size_t count, std::size_t rows,
+                       std::uint16_t* const* outs, std::size_t outStride, std::size_t span, std::size_t readable);
+inline void UnpackRun12(const std::uint8_t* in, std::uint16_t* out, std::size_t count)
+{
+    UnpackRows12Spans(in, 0, count, 1, &out, 0, count ? count : 1, 0);
+}
 
 // Whole runs of samples that a vector conversion takes, by depth policy (a
 // policy that refines another names it Base).
@@ -78,6 +88,11 @@ struct PackedRuns<PackedDepth<12>> {
     static constexpr bool run = true;
     static constexpr int bits = 12;
     static void Unpack(const std::uint8_t* in, std::uint16_t* out, std::size_t n) { UnpackRun12(in, out, n); }
+    static void UnpackSpans(const std::uint8_t* in, std::size_t inStride, std::size_t n, std::size_t rows,
+                            std::uint16_t* const* outs, std::size_t outStride, std::size_t span, std::size_t readable)
+    {
+        UnpackRows12Spans(in, inStride, n, rows, outs, outStride, span, readable);
+    }
 };
 
 template <class D, class = void>

@@ -8,6 +8,7 @@
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
+#include "datastorage/base/jobs/Progress.h"
 #include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
@@ -24,6 +25,23 @@ namespace TiffDirectTest {
 
 using namespace Ilvex;
 using namespace Ilvex::Document::FileFormat;
+
+// Steps counted; a cancel once the given number of steps is done (0: never).
+class CountingProgress : public DataStorage::BaseProgressData {
+public:
+    explicit CountingProgress(int cancelAfter) : cancelAfter_(cancelAfter) {}
+    void step() override { step(1); }
+    void step(int n) override
+    {
+        steps += n;
+        if (cancelAfter_ > 0 && steps >= cancelAfter_)
+            cancel = true;
+    }
+    int steps = 0;
+
+private:
+    int cancelAfter_;
+};
 
 // The colour model the dispatcher derives from PhotometricInterpretation.
 enum class TiffColorModel { Gray = 1, Rgb = 2, Cmyk = 3, Lab = 4 };

@@ -4,8 +4,10 @@
 // every byte of a strip, and YCbCr blocks against the conversion formula
 // with replicated chroma.
 
+#include "PlainDevice.h"
 #include "TiffCodecTestSupport.h"
 
+#include "document/fileformat/codecs/PackBitsCore.h"
 #include "document/fileformat/codecs/tiff/TiffLZWCodec.h"
 #include "document/fileformat/codecs/tiff/TiffPackBitsCodec.h"
 #include "document/fileformat/codecs/tiff/TiffYCbCrCodec.h"
@@ -13,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QIODevice>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -377,4 +383,155 @@ TEST(TiffYCbCrCodecs, KnownValuesLumaAloneAndFillOrder)
     f.photometric = 6;
     f.fillOrder2 = true;
     EXPECT_EQ(DecodeRows<TiffYCbCrCodec>({0x01, 0x01, 0x01}, 3, 1, nullptr, nullptr, f), (Bytes{128, 128, 128}));
+}
+
+namespace {
+
+// The PackBits decode as it read every random-access device before the
+// buffer in memory was unpacked in place: blocks of the packed bytes read
+// through the stream, the unread rest stepped back over. The reference of
+// the test below, kept as it was.
+std::int64_t BlockPackBitsDecode(BaseReadWrite& stream, std::uint8_t* out, std::int64_t n)
+{
+    if (n <= 0)
+        return 0;
+    std::vector<std::uint8_t> block;
+    std::size_t have = 0;
+    std::size_t at = 0;
+    auto refill = [&](std::size_t need) {
+        const std::size_t keep = have - at;
+        const std::size_t want = std::max<std::size_t>(std::size_t(n) + std::size_t(n) / 64 + 64, need + 4096);
+        if (block.size() < keep + want)
+            block.resize(keep + want);
+        std::memmove(block.data(), block.data() + at, keep);
+        const std::int64_t got = stream.ReadBytes(block.data() + keep, std::int64_t(want));
+        have = keep + std::size_t(std::max<std::int64_t>(got, 0));
+        at = 0;
+        return have >= need;
+    };
+    std::int64_t pos = 0;
+    while (pos < n) {
+        if (at >= have && !refill(1))
+            ThrowFileFormatError("Read error!");
+        const auto header = std::int8_t(block[at]);
+        if (header >= 0) {
+            const std::int64_t k = std::min<std::int64_t>(header + 1, n - pos);
+            if (have - at < std::size_t(k) + 1 && !refill(std::size_t(k) + 1))
+                ThrowFileFormatError("Read error!");
+            std::memcpy(out + pos, block.data() + at + 1, std::size_t(k));
+            at += std::size_t(k) + 1;
+            pos += k;
+        } else if (header != -128) {
+            if (have - at < 2 && !refill(2))
+                ThrowFileFormatError("Read error!");
+            const std::int64_t k = std::min<std::int64_t>(1 - header, n - pos);
+            std::memset(out + pos, block[at + 1], std::size_t(k));
+            at += 2;
+            pos += k;
+        } else {
+            ++at;
+        }
+    }
+    if (at < have && !stream.Seek(stream.Pos() - std::int64_t(have - at)))
+        ThrowFileFormatError("Read error!");
+    return n;
+}
+
+// Packed units of edge-biased runs: literals of 1 to 128, repeats of 2 to
+// 128, no-op headers, runs that end past a row.
+Bytes PackedUnits(std::mt19937& rng, std::size_t runs)
+{
+    Bytes packed;
+    for (std::size_t i = 0; i < runs; ++i) {
+        const unsigned pick = rng() % 6;
+        if (pick == 0) {
+            packed.push_back(0x80);
+        } else if (pick < 3) {
+            const unsigned length = rng() % 3 == 0 ? (rng() % 2 ? 1u : 128u) : 1 + rng() % 128;
+            packed.push_back(std::uint8_t(length - 1));
+            for (unsigned k = 0; k < length; ++k)
+                packed.push_back(std::uint8_t(rng() % 4 == 0 ? 0xFF * (rng() % 2) : rng()));
+        } else {
+            const unsigned length = rng() % 3 == 0 ? (rng() % 2 ? 2u : 128u) : 2 + rng() % 127;
+            packed.push_back(std::uint8_t(257 - length));
+            packed.push_back(std::uint8_t(rng()));
+        }
+    }
+    return packed;
+}
+
+struct PackBitsOutcome {
+    Bytes out;
+    std::int64_t result = 0;
+    std::int64_t position = 0;
+    QString error;
+    bool operator==(const PackBitsOutcome& o) const
+    {
+        return out == o.out && result == o.result && position == o.position && error == o.error;
+    }
+};
+
+// Rows of rowBytes decoded one after another from offset start; every row
+// buffer starts as a pattern, so that what a failing row hands out shows.
+template <class Decode>
+PackBitsOutcome DecodeUnits(QIODevice& device, std::int64_t start, std::int64_t rowBytes, int rows, Decode decode)
+{
+    BaseReadWrite stream(&device, BaseReadWrite::LittleEndian);
+    PackBitsOutcome o;
+    stream.Seek(start);
+    try {
+        for (int r = 0; r < rows; ++r) {
+            Bytes row(std::size_t(std::max<std::int64_t>(rowBytes, 0)), 0xA5);
+            const std::int64_t got = decode(stream, row.data(), rowBytes);
+            o.result += got;
+            o.out.insert(o.out.end(), row.begin(), row.end());
+            if (got != rowBytes)
+                break;
+        }
+    } catch (const FileFormatError& e) {
+        o.error = e.Message();
+    }
+    o.position = stream.Pos();
+    return o;
+}
+
+} // namespace
+
+// The unpacking in place from a buffer in memory and the block reads of any
+// other device against the block decode as it was: the same rows, the same
+// bytes of a row cut short, the same error and the same device position,
+// over edge-biased units at offsets, rows of odd lengths, and the data cut
+// at every byte.
+TEST(PackBitsDecode, InPlaceAndBlockReadsMatchThePreviousDecode)
+{
+    std::mt19937 rng(4242);
+    struct Case {
+        std::size_t runs;
+        std::int64_t rowBytes;
+        int rows;
+        int lead;
+    };
+    const Case cases[] = {{1, 1, 1, 0}, {40, 37, 9, 3}, {60, 129, 5, 0}, {200, 4999, 3, 11}, {90, 257, 30, 1},
+                          {30, 0, 2, 5}, {400, 64, 300, 2}};
+    for (const Case& c : cases) {
+        const Bytes packed = PackedUnits(rng, c.runs);
+        QByteArray file(c.lead, '\x7E');
+        file.append(ToArray(packed));
+        for (int cut = int(file.size()); cut >= 0; cut -= (cut > c.lead + 300 ? 97 : 1)) {
+            const QByteArray bytes = file.left(cut);
+            QByteArray referenceBytes = bytes;
+            QBuffer referenceDevice(&referenceBytes);
+            referenceDevice.open(QIODevice::ReadOnly);
+            const PackBitsOutcome reference =
+                DecodeUnits(referenceDevice, c.lead, c.rowBytes, c.rows, BlockPackBitsDecode);
+            QByteArray inPlaceBytes = bytes;
+            QBuffer inPlace(&inPlaceBytes);
+            inPlace.open(QIODevice::ReadOnly);
+            EXPECT_EQ(DecodeUnits(inPlace, c.lead, c.rowBytes, c.rows, Codecs::PackBitsDecode), reference)
+                << c.runs << " runs, rows of " << c.rowBytes << ", cut " << cut;
+            TiffTestDevices::PlainDevice plain(bytes);
+            EXPECT_EQ(DecodeUnits(plain, c.lead, c.rowBytes, c.rows, Codecs::PackBitsDecode), reference)
+                << c.runs << " runs, rows of " << c.rowBytes << ", cut " << cut << " (block reads)";
+        }
+    }
 }

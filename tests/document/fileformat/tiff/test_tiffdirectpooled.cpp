@@ -7,6 +7,7 @@
 // only).
 
 #include "PooledTestSupport.h"
+#include "TiffDirectTestSupport.h"
 #include "TiffFixtureWriter.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
@@ -192,22 +193,7 @@ struct Outcome {
 
 enum class Read { Full, Reduced3, Preview };
 
-// Steps counted; a cancel once the given number of steps is done (0: never).
-class CountingProgress : public DataStorage::BaseProgressData {
-public:
-    explicit CountingProgress(int cancelAfter) : cancelAfter_(cancelAfter) {}
-    void step() override { step(1); }
-    void step(int n) override
-    {
-        steps += n;
-        if (cancelAfter_ > 0 && steps >= cancelAfter_)
-            cancel = true;
-    }
-    int steps = 0;
-
-private:
-    int cancelAfter_;
-};
+using TiffDirectTest::CountingProgress;
 
 Outcome Decode(const QByteArray& bytes, Read read, int cancelAfter = 0)
 {

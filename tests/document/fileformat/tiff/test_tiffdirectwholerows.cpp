@@ -10,11 +10,14 @@
 // preview reader's full plane is the direct reader's plane on the same
 // bytes.
 
+#include "PlainDevice.h"
 #include "TiffPreviewTestSupport.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
 
 #include <random>
 
@@ -168,6 +171,108 @@ TEST(TiffDirectWholeRows, ACutFileKeepsTheRowsBeforeTheFirstRowItCuts)
                 ASSERT_TRUE(std::equal(got[ch].begin() + std::ptrdiff_t(split), got[ch].end(),
                                        untouched[ch].begin() + std::ptrdiff_t(split)))
                     << "cut " << cut << " channel " << ch;
+            }
+        }
+    }
+}
+
+namespace {
+
+struct DeviceOutcome {
+    std::vector<std::vector<double>> samples;
+    QString error;
+    std::int64_t position = 0;
+    std::uint32_t nextBlock = 0;
+    std::int32_t blockRow = 0;
+    int steps = 0;
+    bool operator==(const DeviceOutcome& o) const
+    {
+        return samples == o.samples && error == o.error && position == o.position && nextBlock == o.nextBlock &&
+               blockRow == o.blockRow && steps == o.steps;
+    }
+};
+
+// One read through the given device: the planes, the error, where the file
+// and its strip counters were left, the progress steps taken.
+DeviceOutcome ReadOn(QIODevice& device, const TiffDirectLayout& layout, int cancelAfter)
+{
+    TiffFileStruct file(&device, BaseReadWrite::LittleEndian);
+    Apply(layout, file);
+    DataStorage::PixelPlane plane;
+    CountingProgress progress(cancelAfter);
+    DeviceOutcome o;
+    try {
+        file.ReadScaled(plane, 1, &progress);
+    } catch (const FileFormatError& e) {
+        o.error = e.Message();
+    }
+    o.samples = AllSamples(plane);
+    o.position = file.Pos();
+    o.nextBlock = file.nextBlock;
+    o.blockRow = file.blockRow;
+    o.steps = progress.steps;
+    return o;
+}
+
+} // namespace
+
+// Rows taken where they lie in a buffer in memory (8-bit rows written to the
+// plane as they are, 12-bit rows unpacked straight into the plane's tiles)
+// against the same bytes read row by row through a device that is no
+// buffer: the same planes, error, file position, strip counters and
+// progress steps, for odd widths and tile edges, strips back to back, apart
+// or out of order, the file cut anywhere and a cancel at any 12-bit row.
+TEST(TiffDirectWholeRows, RowsInPlaceGiveTheRowsReadThroughTheDevice)
+{
+    std::mt19937 rng(2718);
+    struct Shape {
+        std::uint32_t bits, width, height, samples, photometric, rowsPerStrip;
+        bool extra;
+        int order; // 0 back to back, 1 gaps between strips, 2 strips in reverse order
+    };
+    const Shape shapes[] = {
+        {12, 1, 1, 1, 1, 0, false, 0},    {12, 3, 70, 1, 1, 16, false, 0},  {12, 63, 65, 1, 1, 5, false, 0},
+        {12, 64, 64, 1, 1, 0, false, 1},  {12, 65, 129, 1, 1, 7, false, 0}, {12, 131, 66, 1, 1, 64, false, 1},
+        {12, 130, 40, 1, 1, 3, false, 2}, {12, 77, 70, 1, 1, 100, false, 0}, {12, 9, 67, 2, 1, 9, true, 0},
+        {12, 21, 33, 3, 2, 4, false, 0},  {8, 67, 70, 3, 2, 16, false, 0},  {8, 5, 131, 3, 2, 1, false, 1},
+        {8, 64, 65, 1, 1, 0, false, 0},
+    };
+    for (const Shape& s : shapes) {
+        TiffDirectLayout layout = OneStrip(s.bits, s.width, s.height, s.samples, s.photometric);
+        layout.extraSamples = s.extra;
+        layout.rowsPerStrip = s.rowsPerStrip;
+        const std::uint32_t perStrip = s.rowsPerStrip ? s.rowsPerStrip : s.height;
+        const std::uint32_t strips = (s.height + perStrip - 1) / perStrip;
+        const std::size_t rowBytes = (std::size_t(s.width) * s.samples * s.bits + 7) / 8;
+        layout.offsets.assign(strips, 0);
+        QByteArray bytes(3, '\x11');
+        for (std::uint32_t i = 0; i < strips; ++i) {
+            const std::uint32_t strip = s.order == 2 ? strips - 1 - i : i;
+            if (s.order != 0)
+                bytes.append(QByteArray(int(1 + rng() % 5), '\x5A'));
+            layout.offsets[strip] = std::uint32_t(bytes.size());
+            const std::uint32_t rows = std::min(perStrip, s.height - strip * perStrip);
+            for (std::size_t k = 0; k < rowBytes * rows; ++k) {
+                const unsigned pick = rng() % 8;
+                bytes.append(char(pick == 0 ? 0 : pick == 1 ? 0xFF : int(rng() & 0xFF)));
+            }
+        }
+        std::vector<int> cuts = {int(bytes.size())};
+        for (int i = 0; i < 12; ++i)
+            cuts.push_back(int(rng() % std::uint32_t(bytes.size())));
+        for (const int cut : cuts) {
+            // A cancel leaves 8-bit rows in place with the file behind the
+            // band, which a read through the device does not.
+            for (const int cancelAfter : {0, s.bits == 8 ? 0 : 1 + int(rng() % s.height)}) {
+                QByteArray inPlaceBytes = bytes.left(cut);
+                QBuffer inPlace(&inPlaceBytes);
+                inPlace.open(QIODevice::ReadOnly);
+                TiffTestDevices::PlainDevice plain(bytes.left(cut));
+                const DeviceOutcome reference = ReadOn(plain, layout, cancelAfter);
+                EXPECT_TRUE(ReadOn(inPlace, layout, cancelAfter) == reference)
+                    << s.bits << "-bit " << s.width << " x " << s.height << " strips of " << s.rowsPerStrip
+                    << ", cut " << cut << ", cancel after " << cancelAfter << " (" << reference.error.toStdString()
+                    << ")";
             }
         }
     }

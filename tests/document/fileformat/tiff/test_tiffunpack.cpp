@@ -1,7 +1,11 @@
 // The 11-, 13- and 15-bit unpackers against a reader that takes one bit at a
-// time, over random buffers and at every phase of the sample index.
+// time, over random buffers and at every phase of the sample index; the
+// 12-bit run unpacker against the per-sample rule.
 
+#include "document/fileformat/tiff/TiffSampleRuns.h"
 #include "document/fileformat/tiff/TiffUnpack.h"
+
+#include "datastorage/base/SimdLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -79,5 +83,59 @@ TEST(TiffUnpack, SpareByteDoesNotLeakIntoLastSample)
         data[c.bits] = 0x00;
         EXPECT_EQ(c.unpack(data, 7), last);
         EXPECT_EQ(last, (1u << c.bits) - 1);
+    }
+}
+
+// Rows of 12-bit samples unpacked, widened and split into spans at once,
+// with and without the vector steps (streamed into aligned spans or not)
+// and with each row's further bytes readable or not, against the per-sample
+// rule of the 12-bit policy; nothing is written between or past the spans.
+TEST(TiffUnpack, TwelveBitRowsEqualThePerSampleRule)
+{
+    using namespace Ilvex::Document::FileFormat::TiffDirectDetail;
+    struct Restore {
+        ~Restore() { Ilvex::DataStorage::Testing::overrideSimdLevel(-1); }
+    } restore;
+    std::mt19937 rng(12);
+    for (const int level : {-1, 0}) {
+        Ilvex::DataStorage::Testing::overrideSimdLevel(level);
+        for (std::size_t count = 0; count < 150; ++count)
+            for (const std::size_t extra : {std::size_t(0), std::size_t(1), std::size_t(4), std::size_t(40)})
+                for (const std::size_t span : {std::size_t(8), std::size_t(32), std::size_t(64), std::size_t(200)})
+                    for (const std::size_t rows : {std::size_t(1), std::size_t(3)}) {
+                        const std::size_t own = (count * 12 + 7) / 8;
+                        const std::size_t inStride = own + extra;
+                        const std::size_t spans = std::max<std::size_t>(1, (count + span - 1) / span);
+                        // Span rows of span + 8 elements, 16-byte aligned, one
+                        // span's rows after another (spans offset by 1 to 8
+                        // elements when extra is odd: unaligned).
+                        const std::size_t outStride = span + 8;
+                        const std::size_t shift = extra % 2 ? 1 + extra % 8 : 0;
+                        std::vector<std::uint8_t> data(inStride * rows);
+                        for (auto& b : data) {
+                            const unsigned pick = rng() % 6;
+                            b = std::uint8_t(pick == 0 ? 0 : pick == 1 ? 0xFF : rng());
+                        }
+                        alignas(16) static std::uint16_t out[4 * 1024];
+                        std::fill(std::begin(out), std::end(out), std::uint16_t(0xBEEF));
+                        std::vector<std::uint16_t*> outs;
+                        for (std::size_t k = 0; k < spans; ++k)
+                            outs.push_back(out + shift + k * outStride * rows);
+                        UnpackRows12Spans(data.data(), inStride, count, rows, outs.data(), outStride, span, inStride);
+                        for (std::size_t r = 0; r < rows; ++r)
+                            for (std::size_t k = 0; k < spans; ++k)
+                                for (std::size_t e = 0; e < outStride; ++e) {
+                                    const std::size_t i = k * span + e;
+                                    const std::uint16_t got = outs[k][r * outStride + e];
+                                    if (e < span && i < count)
+                                        ASSERT_EQ(got, PackedDepth<12>::Color(
+                                                           UnpackPacked<12>(data.data() + r * inStride, i)))
+                                            << "level " << level << ", " << count << " samples, spans of " << span
+                                            << ", row " << r << " sample " << i << ", " << extra << " bytes more";
+                                    else
+                                        ASSERT_EQ(got, 0xBEEF) << count << " samples, spans of " << span << ", row "
+                                                               << r << " element " << e << " of span " << k;
+                                }
+                    }
     }
 }

@@ -132,9 +132,14 @@ public:
     float* gh(int h) { return gh_ + std::size_t(h) * stride_ + kLead; }
     float* gv(int h) { return gv_ + std::size_t(h) * stride_ + kLead; }
 
-    void imgMargins(int r) { margins(img_, r); }
-    void dhMargins(int r) { margins(dh_, r); }
-    void dvMargins(int r) { margins(dv_, r); }
+    // Columns -2, -1, width and width + 1 of a half row of half h from 0,
+    // 1, width - 2 and width - 1: the entry before the first and the one
+    // after the last repeat their neighbours.
+    void margins(float* row, int h) const
+    {
+        row[-1] = row[0];
+        row[counts_[h]] = row[counts_[h] - 1];
+    }
     // gh[-1] = gh[1], gh[width] = gh[width - 2] (and gh[width + 1], which
     // nothing reads), the same for gv.
     void gradientMargins()
@@ -192,30 +197,21 @@ private:
     std::size_t slot(int r, int comp, int h) const { return std::size_t(((r & 15) * 3 + comp) * 2 + h) * stride_; }
     std::size_t small(int r, int h) const { return std::size_t((r & 3) * 2 + h) * stride_; }
 
+    // Only the samples are read (green in half pg, component k in the
+    // other), and only their margins copied.
     void readRow(int r, ReadRow read, void* context)
     {
         float* const halves[6] = {img(r, 0, 0), img(r, 0, 1), img(r, 1, 0), img(r, 1, 1), img(r, 2, 0), img(r, 2, 1)};
         read(context, r, halves);
-        imgMargins(r);
+        const RowKind k = kind(r);
+        margins(img(r, 1, k.pg), k.pg);
+        margins(img(r, k.k, 1 - k.pg), 1 - k.pg);
     }
 
     void siteDifferences(const Stages& s, int r)
     {
         s.greenSiteDifferences(*this, r, false);
         s.greenSiteDifferences(*this, r, true);
-    }
-
-    // Columns -2, -1, width and width + 1 from 0, 1, width - 2 and
-    // width - 1: in each half the entry before the first and the one after
-    // the last repeat their neighbours.
-    void margins(float* ring, int r)
-    {
-        for (int comp = 0; comp < 3; ++comp)
-            for (int h = 0; h < 2; ++h) {
-                float* row = ring + slot(r, comp, h) + kLead;
-                row[-1] = row[0];
-                row[counts_[h]] = row[counts_[h] - 1];
-            }
     }
 
     void copyRow(int to, int from)

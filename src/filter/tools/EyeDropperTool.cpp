@@ -133,6 +133,13 @@ struct RingGeometry {
     std::vector<int> rampIndex;
     std::vector<int> rampPlanar;
     std::vector<float> rampWeights;
+    // The ramp's cells as runs of consecutive elements of one tile: cells
+    // first .. first + length - 1 (in ramp order) at elements start ..
+    // start + length - 1 of the tile.
+    struct RampRun {
+        std::uint16_t tile, start, length, first;
+    };
+    std::vector<RampRun> rampRuns;
     // The patches' cells as runs of consecutive elements of one tile that
     // show one colour: slot 0 the picked colour, 1 the sample, 2 + sector
     // the neighbours, 8 + sector the boxes.
@@ -186,6 +193,14 @@ const RingGeometry& ringGeometry()
                     g.cells.push_back(c);
                 }
             }
+        for (std::size_t i = 0; i < g.rampPlanar.size(); ++i) {
+            const int tile = g.rampPlanar[i] / DS::TileElements, at = g.rampPlanar[i] % DS::TileElements;
+            RingGeometry::RampRun* last = g.rampRuns.empty() ? nullptr : &g.rampRuns.back();
+            if (last && last->tile == tile && last->start + last->length == at)
+                ++last->length;
+            else
+                g.rampRuns.push_back({std::uint16_t(tile), std::uint16_t(at), 1, std::uint16_t(i)});
+        }
         std::vector<std::pair<int, std::uint8_t>> byPlace;
         for (const RingCell& c : g.cells)
             byPlace.emplace_back(c.planar, std::uint8_t(c.kind == RingCell::Picked   ? 0
@@ -213,9 +228,11 @@ const RingGeometry& ringGeometry()
 // for four cells at a time with the scalar operations in their order (a
 // select in place of each branch on the lightness, minps and maxps for the
 // clamps, whose inputs are never NaN), so every byte is the scalar one.
-// put(i, r, g, b) stores ramp cell i.
-template <typename Put>
-void drawRamp(const RingGeometry& ring, const Put& put, float hue, float saturation, float lighter, float darker)
+// put(i, r, g, b) stores ramp cell i; put4(i, r, g, b) cells i .. i + 3 of
+// the vector body, each channel's bytes (0 .. 255) as four 32-bit lanes.
+template <typename Put4, typename Put>
+void drawRamp(const RingGeometry& ring, const Put4& put4, const Put& put, float hue, float saturation,
+              float lighter, float darker)
 {
     const std::size_t count = ring.rampIndex.size();
     std::size_t i = 0;
@@ -260,7 +277,6 @@ void drawRamp(const RingGeometry& ring, const Put& put, float hue, float saturat
             const __m128i t = _mm_cvttps_epi32(v);
             return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(t)), half)));
         };
-        const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
         for (; i + 4 <= count; i += 4) {
             const __m128 w = _mm_loadu_ps(ring.rampWeights.data() + i);
             // rampLightnessAt: w * darker + (1 - w) * lighter.
@@ -270,14 +286,7 @@ void drawRamp(const RingGeometry& ring, const Put& put, float hue, float saturat
             const __m128 q = _mm_or_ps(_mm_and_ps(below, _mm_mul_ps(l, onePlusS)),
                                        _mm_andnot_ps(below, _mm_sub_ps(_mm_add_ps(l, vs), _mm_mul_ps(l, vs))));
             const __m128 p = _mm_sub_ps(_mm_mul_ps(two, l), q);
-            const __m128i rgba = _mm_or_si128(
-                _mm_or_si128(channel(0, p, q), _mm_slli_epi32(channel(1, p, q), 8)),
-                _mm_or_si128(_mm_slli_epi32(channel(2, p, q), 16), opaque));
-            alignas(16) std::uint32_t words[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(words), rgba);
-            for (int k = 0; k < 4; ++k)
-                put(i + std::size_t(k), std::uint8_t(words[k]), std::uint8_t(words[k] >> 8),
-                    std::uint8_t(words[k] >> 16));
+            put4(i, channel(0, p, q), channel(1, p, q), channel(2, p, q));
         }
     }
 #endif
@@ -287,6 +296,28 @@ void drawRamp(const RingGeometry& ring, const Put& put, float hue, float saturat
         put(i, roundByte(r * 255.0f), roundByte(g * 255.0f), roundByte(b * 255.0f));
     }
 }
+
+#if defined(__SSE2__)
+// drawRamp's put4 for a put(i, r, g, b) of one cell at a time.
+template <typename Put>
+auto cellByCell(const Put& put)
+{
+    return [&put](std::size_t i, __m128i r, __m128i g, __m128i b) {
+        alignas(16) std::uint32_t words[3][4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(words[0]), r);
+        _mm_store_si128(reinterpret_cast<__m128i*>(words[1]), g);
+        _mm_store_si128(reinterpret_cast<__m128i*>(words[2]), b);
+        for (int k = 0; k < 4; ++k)
+            put(i + std::size_t(k), std::uint8_t(words[0][k]), std::uint8_t(words[1][k]), std::uint8_t(words[2][k]));
+    };
+}
+#else
+template <typename Put>
+int cellByCell(const Put&)
+{
+    return 0;
+}
+#endif
 
 // firstBox[d]: the smallest box holding the pixels at distance d.
 const std::array<std::uint8_t, 51>& firstBoxTable()
@@ -685,12 +716,10 @@ void drawRing(const Loupe::RingPalette& p, const Put& put)
             break;
         }
     }
-    drawRamp(
-        ring,
-        [&](std::size_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-            put(ring.rampIndex[i], ring.rampPlanar[i], Rgb{r, g, b});
-        },
-        p.hue, p.saturation, p.lighter, p.darker);
+    const auto cell = [&](std::size_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        put(ring.rampIndex[i], ring.rampPlanar[i], Rgb{r, g, b});
+    };
+    drawRamp(ring, cellByCell(cell), cell, p.hue, p.saturation, p.lighter, p.darker);
 }
 
 // The ring drawn into interleaved red, green, blue, alpha bytes (transparent
@@ -745,20 +774,37 @@ bool drawRingIntoPlane(DS::PixelPlane& plane, const Loupe::RingPalette& p, bool 
         if (withAlpha)
             std::memset(tiles[3][run.tile] + run.start, 255, run.length);
     }
-    constexpr int Shift = 2 * DS::TileShift;
-    constexpr int Mask = DS::TileElements - 1;
-    drawRamp(
-        ring,
-        [&](std::size_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-            const int planar = ring.rampPlanar[i];
-            const int t = planar >> Shift, e = planar & Mask;
-            tiles[0][t][e] = r;
-            tiles[1][t][e] = g;
-            tiles[2][t][e] = b;
-            if (withAlpha)
-                tiles[3][t][e] = 255;
-        },
-        p.hue, p.saturation, p.lighter, p.darker);
+    // The ramp's bytes per channel in ramp order, then run by run into the
+    // tiles.
+    constexpr std::size_t MaxRamp = std::size_t(Loupe::Size) * Loupe::Size;
+    if (ring.rampIndex.size() > MaxRamp)
+        return false;
+    alignas(16) std::uint8_t bytes[3][MaxRamp];
+    const auto cell = [&](std::size_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        bytes[0][i] = r;
+        bytes[1][i] = g;
+        bytes[2][i] = b;
+    };
+#if defined(__SSE2__)
+    const auto four = [&](std::size_t i, __m128i r, __m128i g, __m128i b) {
+        // Lanes of 0 .. 255: both packs keep them as they are.
+        const __m128i rgbw[3] = {r, g, b};
+        for (int c = 0; c < 3; ++c) {
+            const __m128i w16 = _mm_packs_epi32(rgbw[c], rgbw[c]);
+            const int b4 = _mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
+            std::memcpy(bytes[c] + i, &b4, 4);
+        }
+    };
+    drawRamp(ring, four, cell, p.hue, p.saturation, p.lighter, p.darker);
+#else
+    drawRamp(ring, 0, cell, p.hue, p.saturation, p.lighter, p.darker);
+#endif
+    for (const RingGeometry::RampRun& run : ring.rampRuns) {
+        for (int c = 0; c < 3; ++c)
+            std::memcpy(tiles[c][run.tile] + run.start, bytes[c] + run.first, run.length);
+        if (withAlpha)
+            std::memset(tiles[3][run.tile] + run.start, 255, run.length);
+    }
     return true;
 }
 

@@ -34,9 +34,16 @@ inline typename V::F Half(typename V::F a, typename V::F b)
     return V::mul(V::add(a, b), V::set1(0.5f));
 }
 
-// Only the green components: the red and blue ones of both halves are
-// written by the two stages after it before anything reads them (the
-// reference clears them here first).
+// Only the green components at the red and blue sites: the red and blue
+// ones of both halves are written by the two stages after it before
+// anything reads them (the reference clears them here first), and the
+// green ones at the green sites, which the reference sets to 0, are never
+// read (the sums of the gradients leave out their |0 - 0| terms, the other
+// stages read other components there).
+//
+// Each stage copies the margins of the half rows it writes only: the other
+// half rows keep the margins their own writer copied, which are the values
+// the reference's copy of every margin gives them again.
 inline void GreenDifferences(PlanarBayer& p, int r)
 {
     using F = typename V::F;
@@ -54,14 +61,8 @@ inline void GreenDifferences(PlanarBayer& p, int r)
         V::store(h1 + i, V::sub(sv, Half(V::load(gl + i), V::load(gr + i))));
         V::store(v1 + i, V::sub(sv, Half(V::load(gu + i), V::load(gd + i))));
     }
-    float* h1g = p.dh(r, 1, kind.pg);
-    float* v1g = p.dv(r, 1, kind.pg);
-    for (int i = 0; i < p.count(kind.pg); i += V::N) {
-        V::store(h1g + i, V::zero());
-        V::store(v1g + i, V::zero());
-    }
-    p.dhMargins(r);
-    p.dvMargins(r);
+    p.margins(h1, q);
+    p.margins(v1, q);
 }
 
 inline void GreenSiteDifferences(PlanarBayer& p, int r, bool vertical)
@@ -80,12 +81,13 @@ inline void GreenSiteDifferences(PlanarBayer& p, int r, bool vertical)
         V::store(xk + i, V::bxor(sign, Half(V::load(gl + i), V::load(gr + i))));
         V::store(xo + i, V::bxor(sign, Half(V::load(gu + i), V::load(gd + i))));
     }
-    if (vertical)
-        p.dvMargins(r);
-    else
-        p.dhMargins(r);
+    p.margins(xk, pg);
+    p.margins(xo, pg);
 }
 
+// The reference clears the row's own colour at its sites here; nothing
+// reads it there (the gradients leave out those |0 - 0| terms), so it is
+// not written.
 inline void CrossDifferences(PlanarBayer& p, int r)
 {
     using F = typename V::F;
@@ -98,11 +100,8 @@ inline void CrossDifferences(PlanarBayer& p, int r)
     const float* vuo = p.dv(r - 1, o, q);
     const float* vdk = p.dv(r + 1, k, q);
     const float* vdo = p.dv(r + 1, o, q);
-    float* hkw = p.dh(r, k, q);
     float* how = p.dh(r, o, q);
-    float* vkw = p.dv(r, k, q);
     float* vow = p.dv(r, o, q);
-    const F zero = V::zero();
     const F half = V::set1(0.5f);
     for (int i = 0; i < p.count(q); i += V::N) {
         const F hr = V::sub(V::load(ho + i + q), V::load(hk + i + q));
@@ -111,13 +110,11 @@ inline void CrossDifferences(PlanarBayer& p, int r)
         const F vd = V::sub(V::load(vdo + i), V::load(vdk + i));
         const F vu = V::sub(V::load(vuo + i), V::load(vuk + i));
         const F vv = V::mul(V::add(vd, vu), half);
-        V::store(hkw + i, zero);
-        V::store(vkw + i, zero);
         V::store(how + i, hv);
         V::store(vow + i, vv);
     }
-    p.dhMargins(r);
-    p.dvMargins(r);
+    p.margins(how, q);
+    p.margins(vow, q);
 }
 
 // Of the three terms of a sum one is |0 - 0|: the component that is 0 at
@@ -222,7 +219,7 @@ inline void DecideAndGreen(PlanarBayer& p, int r, bool clamp)
             g = V::max0(g);
         V::store(gc + i, g);
     }
-    p.imgMargins(r);
+    p.margins(gc, q);
 }
 
 inline void OppositeColour(PlanarBayer& p, int r, bool clamp)
@@ -262,7 +259,7 @@ inline void OppositeColour(PlanarBayer& p, int r, bool clamp)
             x = V::max0(x);
         V::store(oc + i, x);
     }
-    p.imgMargins(r);
+    p.margins(oc, q);
 }
 
 inline void RedBlueAtGreen(PlanarBayer& p, int r)

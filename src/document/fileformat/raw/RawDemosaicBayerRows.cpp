@@ -100,17 +100,18 @@ public:
         : w_(width), h_(height), counts_{(width + 1) / 2, width / 2},
           stride_(std::size_t(((width + 1) / 2 + 7) & ~7) + 16), kinds_{even, odd}
     {
-        // img, dh and dv: 16 slots of 3 components; sh, sv and the
-        // decisions 4 slots; gh and gv one; two halves each.
-        const std::size_t rows = 2 * (3 * 16 * 3 + 4 * 3 + 2);
+        // img: 16 slots of 3 components, dh and dv 8 (they hold rows y + 2
+        // to y + 6 of step y); sh, sv and the decisions 4 slots; gh and gv
+        // one; two halves each.
+        const std::size_t rows = 2 * (16 * 3 + 2 * 8 * 3 + 4 * 3 + 2);
         storage_.assign(rows * stride_ + 8, 0.f);
         float* base = storage_.data();
         while (reinterpret_cast<std::uintptr_t>(base) % 32 != 0)
             ++base;
         img_ = base;
         dh_ = img_ + 96 * stride_;
-        dv_ = dh_ + 96 * stride_;
-        sh_ = dv_ + 96 * stride_;
+        dv_ = dh_ + 48 * stride_;
+        sh_ = dv_ + 48 * stride_;
         sv_ = sh_ + 8 * stride_;
         dec_ = sv_ + 8 * stride_;
         gh_ = dec_ + 8 * stride_;
@@ -123,8 +124,8 @@ public:
     RowKind kind(int r) const { return kinds_[r & 1]; }
 
     float* img(int r, int comp, int h) { return img_ + slot(r, comp, h) + kLead; }
-    float* dh(int r, int comp, int h) { return dh_ + slot(r, comp, h) + kLead; }
-    float* dv(int r, int comp, int h) { return dv_ + slot(r, comp, h) + kLead; }
+    float* dh(int r, int comp, int h) { return dh_ + diffSlot(r, comp, h) + kLead; }
+    float* dv(int r, int comp, int h) { return dv_ + diffSlot(r, comp, h) + kLead; }
     float* diff(bool vertical, int r, int comp, int h) { return vertical ? dv(r, comp, h) : dh(r, comp, h); }
     float* sh(int r, int h) { return sh_ + small(r, h) + kLead; }
     float* sv(int r, int h) { return sv_ + small(r, h) + kLead; }
@@ -132,9 +133,14 @@ public:
     float* gh(int h) { return gh_ + std::size_t(h) * stride_ + kLead; }
     float* gv(int h) { return gv_ + std::size_t(h) * stride_ + kLead; }
 
-    void imgMargins(int r) { margins(img_, r); }
-    void dhMargins(int r) { margins(dh_, r); }
-    void dvMargins(int r) { margins(dv_, r); }
+    // Columns -2, -1, width and width + 1 of a half row of half h from 0,
+    // 1, width - 2 and width - 1: the entry before the first and the one
+    // after the last repeat their neighbours.
+    void margins(float* row, int h) const
+    {
+        row[-1] = row[0];
+        row[counts_[h]] = row[counts_[h] - 1];
+    }
     // gh[-1] = gh[1], gh[width] = gh[width - 2] (and gh[width + 1], which
     // nothing reads), the same for gv.
     void gradientMargins()
@@ -154,14 +160,18 @@ public:
             readRow(r, read, context);
         for (int r = -5; r <= -1; ++r)
             copyRow(r, r & 1);
-        for (int r = -4; r <= 5; ++r)
+        // Each stage of row r reads only rows r - 1 to r + 1 of the stage
+        // before, so the stages may go on row by row as in step(), which
+        // keeps the rows of the differences within their ring.
+        for (int r = -4; r <= 5; ++r) {
             s.greenDifferences(*this, r);
-        for (int r = -3; r <= 4; ++r)
-            siteDifferences(s, r);
-        for (int r = -2; r <= 3; ++r)
-            s.crossDifferences(*this, r);
-        for (int r = -1; r <= 2; ++r)
-            s.gradients(*this, r);
+            if (r - 1 >= -3)
+                siteDifferences(s, r - 1);
+            if (r - 2 >= -2)
+                s.crossDifferences(*this, r - 2);
+            if (r - 3 >= -1)
+                s.gradients(*this, r - 3);
+        }
         s.decideAndGreen(*this, 0, false);
         s.decideAndGreen(*this, 1, false);
         copyRow(-1, 1);
@@ -190,32 +200,27 @@ private:
     static constexpr std::size_t kLead = 8;
 
     std::size_t slot(int r, int comp, int h) const { return std::size_t(((r & 15) * 3 + comp) * 2 + h) * stride_; }
+    std::size_t diffSlot(int r, int comp, int h) const
+    {
+        return std::size_t(((r & 7) * 3 + comp) * 2 + h) * stride_;
+    }
     std::size_t small(int r, int h) const { return std::size_t((r & 3) * 2 + h) * stride_; }
 
+    // Only the samples are read (green in half pg, component k in the
+    // other), and only their margins copied.
     void readRow(int r, ReadRow read, void* context)
     {
         float* const halves[6] = {img(r, 0, 0), img(r, 0, 1), img(r, 1, 0), img(r, 1, 1), img(r, 2, 0), img(r, 2, 1)};
         read(context, r, halves);
-        imgMargins(r);
+        const RowKind k = kind(r);
+        margins(img(r, 1, k.pg), k.pg);
+        margins(img(r, k.k, 1 - k.pg), 1 - k.pg);
     }
 
     void siteDifferences(const Stages& s, int r)
     {
         s.greenSiteDifferences(*this, r, false);
         s.greenSiteDifferences(*this, r, true);
-    }
-
-    // Columns -2, -1, width and width + 1 from 0, 1, width - 2 and
-    // width - 1: in each half the entry before the first and the one after
-    // the last repeat their neighbours.
-    void margins(float* ring, int r)
-    {
-        for (int comp = 0; comp < 3; ++comp)
-            for (int h = 0; h < 2; ++h) {
-                float* row = ring + slot(r, comp, h) + kLead;
-                row[-1] = row[0];
-                row[counts_[h]] = row[counts_[h] - 1];
-            }
     }
 
     void copyRow(int to, int from)
@@ -248,7 +253,7 @@ private:
 // tiles are written whole before the progress can stop the pass, so the
 // writer takes them as overwritten: a shared tile becomes a new one (the
 // readers keep the old), a private one is written as it stands.
-constexpr int kStrip = 256;
+constexpr int kStrip = 512;
 constexpr int kOverlap = 8;
 constexpr int kSideRows = 128;
 // Rows of a tile ahead of the one read that are asked into the cache.

@@ -2,7 +2,8 @@
 // SSE2) against its interleaved reference rows: the same bits on seeded
 // mosaics biased to the edges (0, full scale, values above it, negatives,
 // NaN and infinities; widths of every remainder modulo the vectors, planes
-// across several tile columns, bands and 256-column strips), the same plane
+// across several tile columns, bands and 512-column strips, and tall ones
+// whose rows go round the rings many times), the same plane
 // after a cancel but for the band granularity, and a source plane that
 // shares the tiles stays as it was. The planar rows take only the four
 // regular cells; other patterns go to the reference.
@@ -106,7 +107,8 @@ TEST(BayerRows, PlanarRowsGiveTheReferenceBits)
     const std::vector<Size> sizes = {{8, 8},   {9, 8},   {10, 11}, {11, 9},  {12, 13}, {13, 8},  {14, 10},
                                      {15, 17}, {16, 9},  {17, 16}, {23, 12}, {31, 21}, {63, 66}, {64, 64},
                                      {65, 63}, {67, 70}, {130, 75}, {201, 9},  {257, 12}, {270, 9},
-                                     {272, 8}, {530, 70}, {777, 11}};
+                                     {272, 8}, {530, 70}, {777, 11}, {9, 150}, {513, 9}, {1031, 9},
+                                     {1100, 70}, {1543, 67}};
     std::uint32_t seed = 7;
     for (const char* name : kRegular) {
         const Mosaic m = BayerMosaic(name);

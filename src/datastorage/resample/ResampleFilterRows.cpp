@@ -112,45 +112,59 @@ ILVEX_WIDE inline __m256 gather8(const T* p, const int* idx)
     }
 }
 
-// The output rule on thirty-two sums (lanes 8q ... 8q + 7 in s[q]), written
-// to o[0 ... count - 1] where use allows (use null: every lane).
+// The output rule on thirty-two sums (lanes 8q ... 8q + 7 in sq), written to
+// o[0 ... 31].
 //
 // Integers: sum + 0.5 truncated, then the saturating packs clamp to the
 // sample range. The scalar rule subtracts 0.5 below zero instead, but every
 // negative sum ends at 0 either way; the sums of integer samples stay far
 // inside the int32 range, so the truncation never overflows. Floats:
 // max(0, x) then min(1, x) keep NaN and -0 as the scalar comparisons do.
+//
+// Four named vectors rather than a loop over an array: the loop was left
+// rolled, and the sums and their integers went through the stack.
 template <class T>
-ILVEX_WIDE inline void store32(T* o, const __m256* s, const bool* use, int count)
+ILVEX_WIDE inline void store32Whole(T* o, __m256 s0, __m256 s1, __m256 s2, __m256 s3)
 {
-    const bool whole = !use && count >= 32;
-    alignas(32) T lanes[32];
-    T* to = whole ? o : lanes;
     if constexpr (std::is_same_v<T, float>) {
         const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
-        for (int q = 0; q < 4; ++q)
-            _mm256_storeu_ps(to + 8 * q, _mm256_min_ps(one, _mm256_max_ps(zero, s[q])));
+        _mm256_storeu_ps(o, _mm256_min_ps(one, _mm256_max_ps(zero, s0)));
+        _mm256_storeu_ps(o + 8, _mm256_min_ps(one, _mm256_max_ps(zero, s1)));
+        _mm256_storeu_ps(o + 16, _mm256_min_ps(one, _mm256_max_ps(zero, s2)));
+        _mm256_storeu_ps(o + 24, _mm256_min_ps(one, _mm256_max_ps(zero, s3)));
     } else {
         const __m256 half = _mm256_set1_ps(0.5f);
-        __m256i v[4];
-        for (int q = 0; q < 4; ++q)
-            v[q] = _mm256_cvttps_epi32(_mm256_add_ps(s[q], half));
+        const __m256i v0 = _mm256_cvttps_epi32(_mm256_add_ps(s0, half));
+        const __m256i v1 = _mm256_cvttps_epi32(_mm256_add_ps(s1, half));
+        const __m256i v2 = _mm256_cvttps_epi32(_mm256_add_ps(s2, half));
+        const __m256i v3 = _mm256_cvttps_epi32(_mm256_add_ps(s3, half));
         if constexpr (std::is_same_v<T, uint8_t>) {
             // The packs work within 128-bit halves: bytes come out in the
             // order 0-3 8-11 16-19 24-27 4-7 12-15 20-23 28-31 (by groups of
             // four), put right by one permute.
-            const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+            const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
                                 _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
         } else {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
-                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v[0], v[1]), 0xD8));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16),
-                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v[2], v[3]), 0xD8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v0, v1), 0xD8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16),
+                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v2, v3), 0xD8));
         }
     }
-    if (whole)
+}
+
+// The same for the sums s[0 ... 3], written to o[0 ... count - 1] where use
+// allows (use null: every lane).
+template <class T>
+ILVEX_WIDE inline void store32(T* o, const __m256* s, const bool* use, int count)
+{
+    if (!use && count >= 32) {
+        store32Whole(o, s[0], s[1], s[2], s[3]);
         return;
+    }
+    alignas(32) T lanes[32];
+    store32Whole(lanes, s[0], s[1], s[2], s[3]);
     const int m = count < 32 ? count : 32;
     for (int k = 0; k < m; ++k)
         if (!use || use[k])

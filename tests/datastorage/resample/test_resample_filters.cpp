@@ -412,6 +412,14 @@ TYPED_TEST(ResampleFiltersTyped, BilinearRowsMatchTheModelOnEdgeValues)
         {"reduce by 4 over five tile columns", {301, 263}, {75, 65}, {0, 0, 301, 263}, {0, 0, 75, 65}},
         {"reduce by 9, odd offsets", {701, 150}, {77, 31}, {3, 5, 696, 150}, {1, 2, 78, 33}},
         {"reduce by 2.7", {397, 205}, {147, 76}, {0, 0, 397, 205}, {0, 0, 147, 76}},
+        // Groups of eight columns whose taps reach into the next tile
+        // column, rows on the last line of a tile, odd offsets and widths.
+        {"reduce by 2.7, odd offsets", {500, 300}, {185, 111}, {7, 61, 500, 300}, {3, 1, 184, 90}},
+        {"reduce by 3 from column 61", {400, 260}, {113, 66}, {61, 63, 400, 260}, {0, 0, 113, 66}},
+        {"reduce by 1.25, odd widths", {333, 201}, {267, 161}, {0, 0, 333, 201}, {0, 0, 267, 161}},
+        // Groups of columns spread over more than a tile line.
+        {"reduce by 20", {1301, 130}, {65, 13}, {0, 0, 1301, 130}, {0, 0, 65, 13}},
+        {"enlarge across, reduce down", {150, 400}, {301, 97}, {0, 0, 150, 400}, {0, 0, 301, 97}},
         {"enlarge by 1.5 across tile columns", {131, 97}, {197, 145}, {0, 0, 131, 97}, {0, 0, 197, 145}},
         {"enlarge by 7, offset", {40, 23}, {270, 150}, {1, 2, 39, 23}, {5, 3, 271, 153}},
         {"rects past both channels", {150, 130}, {140, 120}, {-9, -4, 160, 137}, {-6, -3, 133, 125}},

@@ -1,5 +1,6 @@
 #include "filter/tools/brush/BrushBlurRows.h"
 
+#include "datastorage/base/SimdFloatLanes.h"
 #include "datastorage/base/SimdLevel.h"
 
 #include <algorithm>
@@ -21,19 +22,16 @@ void weightedSumScalar(float* out, const float* const* rows, const float* w, int
     }
 }
 
+void weightedMeanScalar(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
+{
+    weightedSumScalar(out, rows, w, m, n);
+    for (int i = 0; i < n; ++i)
+        out[i] /= divisor;
+}
+
 namespace sse2 {
 
-// 128-bit operations: four samples.
-struct V {
-    using F = __m128;
-    static constexpr int W = 4;
-    static F load(const float* p) { return _mm_loadu_ps(p); }
-    static void store(float* p, F v) { _mm_storeu_ps(p, v); }
-    static F add(F x, F y) { return _mm_add_ps(x, y); }
-    static F mul(F x, F y) { return _mm_mul_ps(x, y); }
-    static F set1(float v) { return _mm_set1_ps(v); }
-    static F zero() { return _mm_setzero_ps(); }
-};
+using V = SimdLanes::F32x4;
 
 #include "filter/tools/brush/BrushBlurSumBody.h"
 
@@ -41,7 +39,12 @@ struct V {
 
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    sse2::weightedSumBody(out, rows, w, m, n);
+    sse2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
+}
+
+void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
+{
+    sse2::weightedSumBody<true>(out, rows, w, m, n, divisor);
 }
 
 // GCC takes the target for the whole region; clang ignores that pragma and
@@ -54,17 +57,7 @@ void weightedSumSse2(float* out, const float* const* rows, const float* w, int m
 
 namespace avx2 {
 
-// 256-bit operations: eight samples.
-struct V {
-    using F = __m256;
-    static constexpr int W = 8;
-    static F load(const float* p) { return _mm256_loadu_ps(p); }
-    static void store(float* p, F v) { _mm256_storeu_ps(p, v); }
-    static F add(F x, F y) { return _mm256_add_ps(x, y); }
-    static F mul(F x, F y) { return _mm256_mul_ps(x, y); }
-    static F set1(float v) { return _mm256_set1_ps(v); }
-    static F zero() { return _mm256_setzero_ps(); }
-};
+using V = SimdLanes::F32x8;
 
 #include "filter/tools/brush/BrushBlurSumBody.h"
 
@@ -72,7 +65,12 @@ struct V {
 
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    avx2::weightedSumBody(out, rows, w, m, n);
+    avx2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
+}
+
+void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
+{
+    avx2::weightedSumBody<true>(out, rows, w, m, n, divisor);
 }
 
 #ifdef __clang__
@@ -193,6 +191,13 @@ WeightedSum weightedSum()
     if (DataStorage::getSimdLevel() < 1)
         return &weightedSumScalar;
     return hasAvx2() ? &weightedSumAvx2 : &weightedSumSse2;
+}
+
+WeightedMean weightedMean()
+{
+    if (DataStorage::getSimdLevel() < 1)
+        return &weightedMeanScalar;
+    return hasAvx2() ? &weightedMeanAvx2 : &weightedMeanSse2;
 }
 
 } // namespace Ilvex::BrushBlurRows

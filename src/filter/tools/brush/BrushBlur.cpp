@@ -240,15 +240,17 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
         reach = std::max(reach, int(k.size()) / 2);
     const int srcW = in.width();
     const int outW = out.width();
-    std::vector<T> raw;
-    std::vector<float> src, result;
+    // Sized for the tallest strip; every sample read was written first.
+    const std::size_t srcMax = std::size_t(srcW) * std::size_t(TileSize + 2 * reach);
+    const auto raw = std::make_unique_for_overwrite<T[]>(srcMax);
+    const auto src = std::make_unique_for_overwrite<float[]>(srcMax);
+    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * std::size_t(outW));
     std::vector<float> columns(std::size_t(outW) + 2 * std::size_t(reach) + 2);
     const BrushBlurRows::WeightedSum weightedSum = BrushBlurRows::weightedSum();
     const BrushBlurRows::WeightedMean weightedMean = BrushBlurRows::weightedMean();
 
     for (int stripTop = out.top; stripTop < out.bottom;) {
         const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
-        const std::size_t stripCount = std::size_t(stripBottom - stripTop) * std::size_t(outW);
         const auto changed = [&](int y) { return rowChanged[std::size_t(y - out.top)] != 0; };
         bool anyRow = false;
         for (int y = stripTop; y < stripBottom && !anyRow; ++y)
@@ -260,17 +262,14 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
         const IRect srcRect(in.left, std::max(in.top, stripTop - reach), in.right,
                             std::min(in.bottom, stripBottom + reach));
         const std::size_t srcCount = std::size_t(srcW) * std::size_t(srcRect.height());
-        raw.resize(srcCount);
-        src.resize(srcCount);
-        getData(startMask, srcRect, raw.data(), unsigned(sizeof(T) * std::size_t(srcW)));
-        widen(src.data(), raw.data(), srcCount);
-        result.resize(stripCount); // read only where a run wrote it
+        getData(startMask, srcRect, raw.get(), unsigned(sizeof(T) * std::size_t(srcW)));
+        widen(src.get(), raw.get(), srcCount);
 
         for (int y = stripTop; y < stripBottom; ++y) {
             if (!changed(y))
                 continue;
             const std::uint8_t* row = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-            float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
+            float* res = result.get() + std::size_t(y - stripTop) * std::size_t(outW);
             for (int x0 = out.left; x0 < out.right;) {
                 const int kernel = row[x0 - out.left];
                 const int x1 = out.left + runEnd(row, x0 + 1 - out.left, out.right - out.left, std::uint8_t(kernel));
@@ -286,7 +285,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 const int dy0 = std::max(-r, in.top - y), dy1 = std::min(r, in.bottom - 1 - y);
                 for (int dy = dy0; dy <= dy1; ++dy)
                     rows[dy - dy0] =
-                        src.data() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left);
+                        src.get() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left);
                 weightedSum(columns.data(), rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
                 float* sum = res + (x0 - out.left);
                 // Samples at least r from the input's sides read the whole
@@ -336,7 +335,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 if (!changed(y))
                     continue;
                 const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-                const float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
+                const float* res = result.get() + std::size_t(y - stripTop) * std::size_t(outW);
                 T* dst = data + (y & TileMask) * TileSize;
                 BrushBlurRows::storeBlurred(dst + (area.left & TileMask), res + (area.left - out.left), k + (area.left - out.left),
                                 area.width());

@@ -774,13 +774,10 @@ TEST(BlurRule, FullCoverageMatchesTheReferenceAndOpenCvForEveryMaskType)
 template <class T>
 T storedSample(float v)
 {
-    if constexpr (std::is_same_v<T, float>) {
+    if constexpr (std::is_same_v<T, float>)
         return v;
-    } else {
-        const float c = v > 0.0f ? std::min(v, float(std::numeric_limits<T>::max())) : 0.0f;
-        const int i = int(c);
-        return T(i + (c - float(i) >= 0.5f ? 1 : 0));
-    }
+    else
+        return v > 0.0f ? T(std::min(std::floor(double(v) + 0.5), double(std::numeric_limits<T>::max()))) : T(0);
 }
 
 template <class T>

@@ -58,4 +58,24 @@ struct F32x8 {
 
 #undef ILVEX_LANES_AVX
 
+// 32 floats to 8-bit samples with AVX2: each clamped to 0 .. 255 (NaN to 0:
+// max returns its second operand), then rounded to the nearest integer,
+// halves away from zero (the fraction, exact for these values, against 0.5).
+// The packs work within 128-bit halves; the permutation puts the eight-sample
+// groups back in order.
+__attribute__((target("avx2"), always_inline)) inline __m256i roundedBytes32(const float* p)
+{
+    const __m256 top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const auto rounded = [&](const float* q) __attribute__((target("avx2"), always_inline)) {
+        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(q), _mm256_setzero_ps()), top);
+        const __m256i t = _mm256_cvttps_epi32(v);
+        const __m256 frac = _mm256_sub_ps(v, _mm256_cvtepi32_ps(t));
+        return _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(frac, half, _CMP_GE_OQ)));
+    };
+    const __m256i lo = _mm256_packs_epi32(rounded(p), rounded(p + 8));
+    const __m256i hi = _mm256_packs_epi32(rounded(p + 16), rounded(p + 24));
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+
 } // namespace Ilvex::SimdLanes

@@ -258,25 +258,9 @@ __attribute__((target("avx2"))) int widenBlurRowAVX2(const uint8_t* src, float* 
 
 __attribute__((target("avx2"))) int narrowBlurRowAVX2(const float* src, uint8_t* dst, int n)
 {
-    // The SSE2 rounding on eight lanes: max returns its second operand (0)
-    // for NaN, the fraction test adds the half that rounds up.
-    const __m256 top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
-    const auto rounded = [&](const float* p) __attribute__((target("avx2"), always_inline)) {
-        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p), _mm256_setzero_ps()), top);
-        const __m256i t = _mm256_cvttps_epi32(v);
-        const __m256 frac = _mm256_sub_ps(v, _mm256_cvtepi32_ps(t));
-        return _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(frac, half, _CMP_GE_OQ)));
-    };
-    // The packs work within 128-bit halves: the permutation puts the
-    // eight-sample groups back in order.
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int x = 0;
-    for (; x + 32 <= n; x += 32) {
-        const __m256i ab = _mm256_packs_epi32(rounded(src + x), rounded(src + x + 8));
-        const __m256i cd = _mm256_packs_epi32(rounded(src + x + 16), rounded(src + x + 24));
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), bytes);
-    }
+    for (; x + 32 <= n; x += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), SimdLanes::roundedBytes32(src + x));
     return x;
 }
 

@@ -73,31 +73,20 @@ void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int 
     avx2::weightedSumBody<true>(out, rows, w, m, n, divisor);
 }
 
-// storeBlurredRows<std::uint8_t> on 32 samples at a time: the same rounding
-// on eight lanes, the packs' 128-bit halves put back in order. Returns the
-// samples done (n rounded down to a multiple of 32).
+// storeBlurredRows<std::uint8_t> on 32 samples at a time (the same rounding
+// on eight lanes). Returns the samples done (n rounded down to a multiple of
+// 32).
 namespace {
 int storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    const __m256 top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
-    const auto rounded = [&](const float* p) {
-        const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p), _mm256_setzero_ps()), top);
-        const __m256i t = _mm256_cvttps_epi32(c);
-        const __m256 frac = _mm256_sub_ps(c, _mm256_cvtepi32_ps(t));
-        return _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(frac, half, _CMP_GE_OQ)));
-    };
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m256i keep =
             _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kernel + i)), _mm256_setzero_si256());
         if (_mm256_movemask_epi8(keep) == -1)
             continue;
-        const __m256i lo = _mm256_packs_epi32(rounded(res + i), rounded(res + i + 8));
-        const __m256i hi = _mm256_packs_epi32(rounded(res + i + 16), rounded(res + i + 24));
-        const __m256i v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), order);
         __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(d, _mm256_blendv_epi8(v, _mm256_loadu_si256(d), keep));
+        _mm256_storeu_si256(d, _mm256_blendv_epi8(SimdLanes::roundedBytes32(res + i), _mm256_loadu_si256(d), keep));
     }
     return i;
 }

@@ -32,6 +32,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 using namespace Ilvex;
@@ -608,11 +609,14 @@ TEST(BlurRule, EveryRowFormEqualsTheScalarRow)
     struct Form {
         const char* name;
         BrushBlurRows::WeightedSum sum;
+        BrushBlurRows::WeightedMean mean;
         bool runs;
     };
-    const Form forms[] = {{"SSE2", &BrushBlurRows::weightedSumSse2, true},
-                          {"AVX2", &BrushBlurRows::weightedSumAvx2, BrushBlurRows::hasAvx2()},
-                          {"chosen", BrushBlurRows::weightedSum(), true}};
+    const Form forms[] = {
+        {"SSE2", &BrushBlurRows::weightedSumSse2, &BrushBlurRows::weightedMeanSse2, true},
+        {"AVX2", &BrushBlurRows::weightedSumAvx2, &BrushBlurRows::weightedMeanAvx2, BrushBlurRows::hasAvx2()},
+        {"chosen", BrushBlurRows::weightedSum(), BrushBlurRows::weightedMean(), true}};
+    const float divisors[] = {1.0f, 0.37f, 1.0e-39f, 0.0f, 3.0e38f};
     std::vector<float> data(8192);
     for (float& v : data)
         v = sample();
@@ -627,7 +631,7 @@ TEST(BlurRule, EveryRowFormEqualsTheScalarRow)
                 v = pick(rng) == 0 ? 0.0f : unit(rng);
             if (m > 2)
                 w[1] = std::numeric_limits<float>::quiet_NaN();
-            for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 301}) {
+            for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 127, 128, 129, 301}) {
                 for (int offset : {0, 1, 3}) {
                     for (bool overlapping : {false, true}) {
                         // Separate rows far apart, or one row seen at
@@ -641,6 +645,12 @@ TEST(BlurRule, EveryRowFormEqualsTheScalarRow)
                         ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0)
                             << f.name << " m " << m << " n " << n << " offset " << offset << " overlapping "
                             << overlapping;
+                        const float divisor = divisors[std::size_t(n + offset) % std::size(divisors)];
+                        BrushBlurRows::weightedMeanScalar(want.data(), rows, w.data(), m, n, divisor);
+                        f.mean(got.data(), rows, w.data(), m, n, divisor);
+                        ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0)
+                            << f.name << " mean m " << m << " n " << n << " offset " << offset << " overlapping "
+                            << overlapping << " divisor " << divisor;
                     }
                 }
             }
@@ -749,6 +759,174 @@ TEST(BlurRule, FullCoverageMatchesTheReferenceAndOpenCvForEveryMaskType)
                     ASSERT_NEAR(got[std::size_t(y) * W + x], out.at<std::uint8_t>(y, x), 1.0) << x << "," << y;
         }
     }
+}
+
+// Every sample of a blur-brush call against its own sums worked out one by
+// one, bit for bit: the column sums down dy ascending, the row sum over dx
+// ascending, each from 0 and clipped to the grown rectangle, divided by the
+// product of the used weights; integers clamped and rounded halves away from
+// zero. Kernel c / 257 where the coverage c changed and the kernel is not
+// empty, else the work value stays. Masks biased to 0 and full scale (float:
+// NaN, infinities, -0), coverage in runs of every kind of level, tiles left
+// shared with the applied coverage, uniform coverage tiles, kernels taken out
+// of the table, an applied coverage that cannot be compared, rectangles at
+// odd offsets and at the mask's edges.
+template <class T>
+T storedSample(float v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v;
+    else
+        return v > 0.0f ? T(std::min(std::floor(double(v) + 0.5), double(std::numeric_limits<T>::max()))) : T(0);
+}
+
+template <class T>
+std::vector<T> samplesOf(const DataChannel& ch)
+{
+    std::vector<T> v(std::size_t(ch.width()) * std::size_t(ch.height()));
+    getData(ch, IRect(0, 0, ch.width(), ch.height()), v.data(), unsigned(sizeof(T) * std::size_t(ch.width())));
+    return v;
+}
+
+template <class T>
+void blurMatchesSampleSums(ChannelType type, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const ISize size(203, 141); // four tiles by three, ragged
+    const double top = fullScale(type);
+    auto maskValue = [&] {
+        const int pick = int(rng() % 16);
+        if (type == ChannelType_Float) {
+            switch (pick) {
+            case 0: return std::numeric_limits<float>::quiet_NaN();
+            case 1: return std::numeric_limits<float>::infinity();
+            case 2: return -std::numeric_limits<float>::infinity();
+            case 3: return -0.0f;
+            default: break;
+            }
+        }
+        if (pick < 7)
+            return pick < 5 ? 0.0f : float(top);
+        return float(type == ChannelType_Float ? double(rng() % 1000) / 999.0 : double(rng() % (unsigned(top) + 1)));
+    };
+    auto fillChannel = [&](DataChannel& ch, auto&& value) {
+        std::vector<T> v(std::size_t(size.width) * std::size_t(size.height));
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                v[std::size_t(y) * std::size_t(size.width) + std::size_t(x)] = T(value(x, y));
+        setData(ch, IRect(0, 0, size.width, size.height), v.data(), unsigned(sizeof(T) * std::size_t(size.width)));
+    };
+    // Float NaN are rare in real masks; most cases run without them.
+    DataChannel start(size, type), work(size, type);
+    fillChannel(start, [&](int, int) { return maskValue(); });
+    fillChannel(work, [&](int, int) { return maskValue(); });
+    const std::vector<T> src = samplesOf<T>(start);
+
+    const std::uint16_t levels[] = {0, 1, 256, 257, 513, 12850, 32896, 65279, 65534, 65535};
+    auto level = [&] {
+        return rng() % 3 == 0 ? std::uint16_t(rng() % 65536) : levels[rng() % std::size(levels)];
+    };
+    struct Case {
+        double radius;
+        IRect rect;
+        bool comparable;
+        int dropKernel; // a kernel taken out of the table, or 0
+    };
+    const Case cases[] = {{3.0, IRect(0, 0, size.width, size.height), true, 0},
+                          {1.5, IRect(3, 5, 141, 83), true, 0},
+                          {3.0, IRect(61, 60, 203, 141), false, 0},
+                          {0.8, IRect(0, 70, 130, 141), true, 0},
+                          {3.0, IRect(17, 0, 203, 66), true, 180},
+                          {20.0, IRect(1, 1, 200, 139), true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << typeName(type) << " radius " << c.radius << " rect " << c.rect.left
+                                          << "," << c.rect.top << " " << c.rect.right << "," << c.rect.bottom);
+        BlurKernels table;
+        buildBlurKernels(table, c.radius);
+        if (c.dropKernel)
+            table.kernels[std::size_t(c.dropKernel)].clear();
+        // The applied coverage first; the coverage shares its tiles and
+        // then changes in runs, whole uniform tiles and single samples.
+        DataChannel applied(size, ChannelType_UInt16);
+        std::vector<std::uint16_t> old(std::size_t(size.width) * std::size_t(size.height));
+        for (std::uint16_t& v : old)
+            v = rng() % 2 ? level() : 0;
+        setData(applied, IRect(0, 0, size.width, size.height), old.data(), unsigned(2 * size.width));
+        DataChannel coverage = applied;
+        for (int y = 0; y < size.height; ++y) {
+            if (y >= 64 && y < 128)
+                continue; // the middle tile row stays shared but for the uniform tiles below
+            std::vector<std::uint16_t> row(std::size_t(size.width));
+            getData(coverage, IRect(0, y, size.width, y + 1), row.data(), unsigned(2 * size.width));
+            for (int x = 0; x < size.width;) {
+                const int run = 1 + int(rng() % 40);
+                const int kind = int(rng() % 4);
+                const std::uint16_t v = level();
+                for (int i = x; i < std::min(x + run, size.width); ++i)
+                    row[std::size_t(i)] = kind == 0 ? row[std::size_t(i)] : kind == 1 ? level() : v;
+                x += run;
+            }
+            setData(coverage, IRect(0, y, size.width, y + 1), row.data(), unsigned(2 * size.width));
+        }
+        const std::uint16_t full = 65535, low = 200;
+        fillRect(coverage, IRect(64, 64, 128, 128), &full);
+        fillRect(applied, IRect(64, 64, 128, 128), &low);  // both uniform, different
+        fillRect(coverage, IRect(128, 64, 192, 128), &low); // uniform at most 256
+        if (!c.comparable)
+            applied = DataChannel(ISize(10, 10), ChannelType_UInt16);
+        const std::vector<std::uint16_t> cov = samplesOf<std::uint16_t>(coverage);
+        const std::vector<std::uint16_t> was = c.comparable ? samplesOf<std::uint16_t>(applied) : cov;
+
+        const std::vector<T> before = samplesOf<T>(work);
+        DataChannel result = work;
+        applyBlurRule(table, c.radius, start, result, coverage, applied, c.rect);
+        const std::vector<T> got = samplesOf<T>(result);
+
+        const int half = blurHalfWidth(c.radius);
+        const IRect in = IRect(c.rect.left - half, c.rect.top - half, c.rect.right + half, c.rect.bottom + half)
+                             .intersected(IRect(0, 0, size.width, size.height));
+        auto srcAt = [&](int x, int y) { return float(src[std::size_t(y) * std::size_t(size.width) + std::size_t(x)]); };
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(size.width) + std::size_t(x);
+                T want = before[i];
+                const int index = cov[i] / 257;
+                const bool changed = !c.comparable || cov[i] != was[i];
+                if (c.rect.contains(IPoint{x, y}) && changed && index > 0 &&
+                    !table.kernels[std::size_t(index)].empty()) {
+                    const std::vector<float>& k = table.kernels[std::size_t(index)];
+                    const int r = int(k.size()) / 2;
+                    const int dy0 = std::max(-r, in.top - y), dy1 = std::min(r, in.bottom - 1 - y);
+                    const int dx0 = std::max(-r, in.left - x), dx1 = std::min(r, in.right - 1 - x);
+                    float sum = 0.0f, rowWeight = 0.0f, colWeight = 0.0f;
+                    for (int dx = dx0; dx <= dx1; ++dx) {
+                        float column = 0.0f;
+                        for (int dy = dy0; dy <= dy1; ++dy)
+                            column += k[std::size_t(dy + r)] * srcAt(x + dx, y + dy);
+                        sum += k[std::size_t(dx + r)] * column;
+                    }
+                    for (int dy = dy0; dy <= dy1; ++dy)
+                        rowWeight += k[std::size_t(dy + r)];
+                    for (int dx = dx0; dx <= dx1; ++dx)
+                        colWeight += k[std::size_t(dx + r)];
+                    const float w = rowWeight * colWeight;
+                    want = storedSample<T>(sum / (w != 0.0f ? w : 1.0f));
+                }
+                bool same = std::memcmp(&want, &got[i], sizeof(T)) == 0;
+                if constexpr (std::is_same_v<T, float>)
+                    if (std::isnan(want) || std::isnan(got[i]))
+                        same = std::isnan(want) && std::isnan(got[i]);
+                ASSERT_TRUE(same) << "at " << x << "," << y << ": " << double(got[i]) << " != " << double(want)
+                                  << " (coverage " << cov[i] << ", applied " << was[i] << ")";
+            }
+    }
+}
+
+TEST(BlurRule, EverySampleEqualsItsOwnClippedSumsBitForBit)
+{
+    blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, 31);
+    blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, 32);
+    blurMatchesSampleSums<float>(ChannelType_Float, 33);
 }
 
 TEST(BlurRule, TheCoverageLevelPicksTheKernel)

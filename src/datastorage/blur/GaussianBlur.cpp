@@ -151,6 +151,8 @@ void widenRow(const In* s, const In* alpha, float* dst, int n)
                 _mm_storeu_ps(dst + x, _mm_mul_ps(_mm_mul_ps(load4(alpha + x), load4(s + x)), recip));
         } else {
             if constexpr (sizeof(In) == 1) {
+                if (canUseWideRows())
+                    x = widenBlurRowAVX2(s, dst, n);
                 // Sixteen samples per load.
                 const __m128i zero = _mm_setzero_si128();
                 for (; x + 16 <= n; x += 16) {
@@ -193,6 +195,8 @@ void narrowRow(const float* src, Out* dst, int n)
     int x = 0;
     if (vectorRows()) {
         if constexpr (sizeof(Out) == 1) {
+            if (canUseWideRows())
+                x = narrowBlurRowAVX2(src, dst, n);
             for (; x + 16 <= n; x += 16) {
                 const __m128i lo = _mm_packs_epi32(roundSaturate4<Out>(src + x), roundSaturate4<Out>(src + x + 4));
                 const __m128i hi =
@@ -218,6 +222,15 @@ void narrowRow(const float* src, Out* dst, int n)
     for (; x < n; ++x)
         dst[x] = toInteger<Out>(src[x]);
 }
+
+} // namespace
+
+void narrowBlurRow(const float* src, uint8_t* dst, int n)
+{
+    narrowRow<uint8_t>(src, dst, n);
+}
+
+namespace {
 
 // ---- Strips -----------------------------------------------------------------
 

@@ -241,6 +241,20 @@ void limitBoxRows(int level);
 void passByPass(bool on);
 } // namespace Testing
 
+// 8-bit samples widened to float, 16 at a time with AVX2: the first n
+// rounded down to a multiple of 16, which it returns. Only where the
+// processor has AVX2 (the blur's readers take it where canUseWideRows).
+int widenBlurRowAVX2(const uint8_t* src, float* dst, int n);
+
+// The 8-bit store of blurred rows: nearest integer (halves away from zero),
+// saturated to 0 .. 255, NaN giving 0. narrowBlurRow runs the widest form:
+// 32 samples at a time with AVX2 where canUseWideRows, then 16 and 8 with
+// SSE2 (scalar at SIMD level 0); every form gives the same bytes.
+void narrowBlurRow(const float* src, uint8_t* dst, int n);
+// The AVX2 part alone: the first n rounded down to a multiple of 32, which
+// it returns. Only where the processor has AVX2.
+int narrowBlurRowAVX2(const float* src, uint8_t* dst, int n);
+
 // Copies rows 64 * strip up to min(64 * strip + 64, count) - 1 of src
 // (columns 0 .. columns - 1) transposed: dst[i + j * dstStride] =
 // src[j + i * srcStride].

@@ -5,6 +5,7 @@
 
 #include "datastorage/blur/GaussianBlur.h"
 
+#include "datastorage/base/SimdFloatLanes.h"
 #include "datastorage/base/SimdLevel.h"
 
 #include <algorithm>
@@ -133,19 +134,10 @@ void scalarInitAcross(const float* const* rows, float* acc, int n, const GaussBo
 }
 
 // 128-bit operations: four columns.
-struct Sse {
-    using Reg = __m128;
-    static constexpr int W = 4;
-    static Reg load(const float* p) { return _mm_loadu_ps(p); }
-    static void store(float* p, Reg v) { _mm_storeu_ps(p, v); }
-    static Reg add(Reg x, Reg y) { return _mm_add_ps(x, y); }
-    static Reg sub(Reg x, Reg y) { return _mm_sub_ps(x, y); }
-    static Reg mul(Reg x, Reg y) { return _mm_mul_ps(x, y); }
-    static Reg set1(float v) { return _mm_set1_ps(v); }
-    static Reg zero() { return _mm_setzero_ps(); }
+struct Sse : SimdLanes::F32x4 {
     // v0 .. v3: four positions of four columns; each column's four positions
     // go to out + column * stride.
-    static void storeTransposed(Reg v0, Reg v1, Reg v2, Reg v3, float* out, size_t stride)
+    static void storeTransposed(F v0, F v1, F v2, F v3, float* out, size_t stride)
     {
         _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
         _mm_storeu_ps(out, v0);
@@ -174,24 +166,15 @@ using V4 = Sse;
 namespace avx {
 
 // 256-bit operations: eight columns.
-struct Avx {
-    using Reg = __m256;
-    static constexpr int W = 8;
-    static Reg load(const float* p) { return _mm256_loadu_ps(p); }
-    static void store(float* p, Reg v) { _mm256_storeu_ps(p, v); }
-    static Reg add(Reg x, Reg y) { return _mm256_add_ps(x, y); }
-    static Reg sub(Reg x, Reg y) { return _mm256_sub_ps(x, y); }
-    static Reg mul(Reg x, Reg y) { return _mm256_mul_ps(x, y); }
-    static Reg set1(float v) { return _mm256_set1_ps(v); }
-    static Reg zero() { return _mm256_setzero_ps(); }
+struct Avx : SimdLanes::F32x8 {
     // A 4 x 4 transposition within each 128-bit half: the low half holds
     // columns 0 .. 3, the high half columns 4 .. 7.
-    static void storeTransposed(Reg v0, Reg v1, Reg v2, Reg v3, float* out, size_t stride)
+    static void storeTransposed(F v0, F v1, F v2, F v3, float* out, size_t stride)
     {
-        const Reg t0 = _mm256_unpacklo_ps(v0, v1), t1 = _mm256_unpacklo_ps(v2, v3);
-        const Reg t2 = _mm256_unpackhi_ps(v0, v1), t3 = _mm256_unpackhi_ps(v2, v3);
-        const Reg c[4] = {_mm256_shuffle_ps(t0, t1, 0x44), _mm256_shuffle_ps(t0, t1, 0xEE),
-                          _mm256_shuffle_ps(t2, t3, 0x44), _mm256_shuffle_ps(t2, t3, 0xEE)};
+        const F t0 = _mm256_unpacklo_ps(v0, v1), t1 = _mm256_unpacklo_ps(v2, v3);
+        const F t2 = _mm256_unpackhi_ps(v0, v1), t3 = _mm256_unpackhi_ps(v2, v3);
+        const F c[4] = {_mm256_shuffle_ps(t0, t1, 0x44), _mm256_shuffle_ps(t0, t1, 0xEE),
+                        _mm256_shuffle_ps(t2, t3, 0x44), _mm256_shuffle_ps(t2, t3, 0xEE)};
         for (int j = 0; j < 4; ++j) {
             _mm_storeu_ps(out + size_t(j) * stride, _mm256_castps256_ps128(c[j]));
             _mm_storeu_ps(out + size_t(4 + j) * stride, _mm256_extractf128_ps(c[j], 1));
@@ -224,23 +207,23 @@ namespace avx512 {
 
 // 512-bit operations: sixteen columns.
 struct Avx512 {
-    using Reg = __m512;
+    using F = __m512;
     static constexpr int W = 16;
-    static Reg load(const float* p) { return _mm512_loadu_ps(p); }
-    static void store(float* p, Reg v) { _mm512_storeu_ps(p, v); }
-    static Reg add(Reg x, Reg y) { return _mm512_add_ps(x, y); }
-    static Reg sub(Reg x, Reg y) { return _mm512_sub_ps(x, y); }
-    static Reg mul(Reg x, Reg y) { return _mm512_mul_ps(x, y); }
-    static Reg set1(float v) { return _mm512_set1_ps(v); }
-    static Reg zero() { return _mm512_setzero_ps(); }
+    static F load(const float* p) { return _mm512_loadu_ps(p); }
+    static void store(float* p, F v) { _mm512_storeu_ps(p, v); }
+    static F add(F x, F y) { return _mm512_add_ps(x, y); }
+    static F sub(F x, F y) { return _mm512_sub_ps(x, y); }
+    static F mul(F x, F y) { return _mm512_mul_ps(x, y); }
+    static F set1(float v) { return _mm512_set1_ps(v); }
+    static F zero() { return _mm512_setzero_ps(); }
     // A 4 x 4 transposition within each 128-bit quarter: quarter q holds
     // columns 4q .. 4q + 3.
-    static void storeTransposed(Reg v0, Reg v1, Reg v2, Reg v3, float* out, size_t stride)
+    static void storeTransposed(F v0, F v1, F v2, F v3, float* out, size_t stride)
     {
-        const Reg t0 = _mm512_unpacklo_ps(v0, v1), t1 = _mm512_unpacklo_ps(v2, v3);
-        const Reg t2 = _mm512_unpackhi_ps(v0, v1), t3 = _mm512_unpackhi_ps(v2, v3);
-        const Reg c[4] = {_mm512_shuffle_ps(t0, t1, 0x44), _mm512_shuffle_ps(t0, t1, 0xEE),
-                          _mm512_shuffle_ps(t2, t3, 0x44), _mm512_shuffle_ps(t2, t3, 0xEE)};
+        const F t0 = _mm512_unpacklo_ps(v0, v1), t1 = _mm512_unpacklo_ps(v2, v3);
+        const F t2 = _mm512_unpackhi_ps(v0, v1), t3 = _mm512_unpackhi_ps(v2, v3);
+        const F c[4] = {_mm512_shuffle_ps(t0, t1, 0x44), _mm512_shuffle_ps(t0, t1, 0xEE),
+                        _mm512_shuffle_ps(t2, t3, 0x44), _mm512_shuffle_ps(t2, t3, 0xEE)};
         for (int j = 0; j < 4; ++j) {
             _mm_storeu_ps(out + size_t(j) * stride, _mm512_extractf32x4_ps(c[j], 0));
             _mm_storeu_ps(out + size_t(4 + j) * stride, _mm512_extractf32x4_ps(c[j], 1));
@@ -261,6 +244,25 @@ using V4 = Sse;
 #endif
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+
+__attribute__((target("avx2"))) int widenBlurRowAVX2(const uint8_t* src, float* dst, int n)
+{
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        _mm256_storeu_ps(dst + x, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b)));
+        _mm256_storeu_ps(dst + x + 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(b, b))));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int narrowBlurRowAVX2(const float* src, uint8_t* dst, int n)
+{
+    int x = 0;
+    for (; x + 32 <= n; x += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), SimdLanes::roundedBytes32(src + x));
+    return x;
+}
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 // One step of the recurrence for one group of columns.
 template <class R>
-__attribute__((always_inline)) inline typename R::Reg stepRows(const typename R::Reg& a, const typename R::Reg& b, const float* p1,
-                                const float* p2, const float* p3, const float* p4, typename R::Reg acc)
+__attribute__((always_inline)) inline typename R::F stepRows(const typename R::F& a, const typename R::F& b, const float* p1,
+                                const float* p2, const float* p3, const float* p4, typename R::F acc)
 {
     const auto inner = R::mul(R::sub(R::load(p1), R::load(p2)), a);
     const auto outer = R::add(R::mul(R::sub(R::load(p3), R::load(p4)), b), acc);
@@ -37,8 +37,8 @@ inline void initGroup(const float* in, float* acc, int k, int begin, int r, int 
 // at the fourth position), each column's four results stored together at
 // out + column * stride + i.
 template <class R>
-__attribute__((always_inline)) inline void fourPositions(const typename R::Reg& a, const typename R::Reg& b, const float* const (&p)[4][4], int k,
-                          typename R::Reg& sum, float* out, size_t stride, int i)
+__attribute__((always_inline)) inline void fourPositions(const typename R::F& a, const typename R::F& b, const float* const (&p)[4][4], int k,
+                          typename R::F& sum, float* out, size_t stride, int i)
 {
     const auto v0 = stepRows<R>(a, b, p[0][0] + k, p[0][1] + k, p[0][2] + k, p[0][3] + k, sum);
     const auto v1 = stepRows<R>(a, b, p[1][0] + k, p[1][1] + k, p[1][2] + k, p[1][3] + k, v0);
@@ -79,15 +79,15 @@ inline void boxRows(const float* in, float* out, float* acc, const GaussBoxParam
             initGroup<V4>(in, acc, k, begin, r, last, axis);
     }
 
-    const typename V::Reg a = V::set1(axis.innerDelta), b = V::set1(axis.outerWeight);
-    const typename V4::Reg a4 = V4::set1(axis.innerDelta), b4 = V4::set1(axis.outerWeight);
+    const typename V::F a = V::set1(axis.innerDelta), b = V::set1(axis.outerWeight);
+    const typename V4::F a4 = V4::set1(axis.innerDelta), b4 = V4::set1(axis.outerWeight);
 
     if (!transposed && padded == kStripWidth) {
         // A whole strip: the running sums stay in registers from one
         // position to the next (each column's chain of additions is the
         // critical path; a round trip through memory would lengthen it).
         constexpr int G = kStripWidth / V::W;
-        typename V::Reg sums[G];
+        typename V::F sums[G];
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g)
             sums[g] = V::load(acc + g * V::W);
@@ -152,7 +152,7 @@ inline void boxRows(const float* in, float* out, float* acc, const GaussBoxParam
     if (padded == kStripWidth) {
         // A whole strip: the running sums stay in registers, as above.
         constexpr int G = kStripWidth / V::W;
-        typename V::Reg sums[G];
+        typename V::F sums[G];
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g)
             sums[g] = V::load(acc + g * V::W);
@@ -231,3 +231,4 @@ inline void initAcross(const float* const* rows, float* acc, int n, const GaussB
         acc[k] = (first * rows[0][k] + c * sum) + b * rows[r - 1][k];
     }
 }
+

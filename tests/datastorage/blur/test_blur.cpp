@@ -3,6 +3,7 @@
 // alpha weighting and saturation, progress and cancel, and the deviation from
 // OpenCV's Gaussian blur.
 
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/blur/GaussianBlur.h"
@@ -217,6 +218,69 @@ TEST(BlurHelpers, TransposeStrip)
             const float want = (i >= 64 && i < 100 && j < 5) ? src[size_t(i) * 7 + j] : -1.0f;
             ASSERT_EQ(dst[size_t(i) + size_t(j) * 200], want) << i << " " << j;
         }
+}
+
+// The 8-bit stores and loads of the rows in every form against the scalar
+// rule, byte for byte: values at and around every rounding edge and beyond
+// the range, -0, infinities, NaN and subnormals; lengths around each block
+// width at odd offsets.
+TEST(BlurHelpers, EightBitRowFormsEqualTheScalarRule)
+{
+    std::mt19937 rng(11);
+    const float edges[] = {0.0f, -0.0f, 0.49999997f, 0.5f, 0.50000006f, 1.5f, 2.5f, 127.5f, 254.49998f, 254.5f,
+                           254.50002f, 255.0f, 255.5f, 1000.0f, -0.5f, -1.0f, 3.0e38f,
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                           1.0e-40f};
+    std::uniform_real_distribution<float> range(-2.0f, 258.0f);
+    std::vector<float> src(400);
+    std::vector<uint8_t> bytes(400);
+    for (size_t i = 0; i < src.size(); ++i) {
+        src[i] = rng() % 3 ? edges[rng() % std::size(edges)] : range(rng);
+        bytes[i] = rng() % 4 == 0 ? uint8_t(rng() % 2 ? 255 : 0) : uint8_t(rng());
+    }
+    // Nearest integer, halves away from zero, saturated; NaN gives 0.
+    auto rule = [](float v) -> uint8_t {
+        if (!(v > 0.0f))
+            return 0;
+        return uint8_t(std::min(std::floor(double(v) + 0.5), 255.0));
+    };
+    struct Form {
+        const char* name;
+        int simdLevel; // -1: the detected one
+        bool wide;
+    };
+    const Form forms[] = {{"scalar", 0, false}, {"SSE2", -1, false}, {"widest", -1, true}};
+    for (const Form& f : forms) {
+        Testing::overrideSimdLevel(f.simdLevel);
+        Testing::allowWideRows(f.wide);
+        for (int n : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 97, 300}) {
+            for (int offset : {0, 1, 5}) {
+                std::vector<uint8_t> got(size_t(n) + 2, 0xA5);
+                narrowBlurRow(src.data() + offset, got.data() + 1, n);
+                ASSERT_EQ(got[0], 0xA5);
+                ASSERT_EQ(got[size_t(n) + 1], 0xA5) << f.name << " wrote beyond n " << n;
+                for (int x = 0; x < n; ++x)
+                    ASSERT_EQ(got[size_t(x) + 1], rule(src[size_t(offset + x)]))
+                        << f.name << " n " << n << " offset " << offset << " at " << x << ": "
+                        << src[size_t(offset + x)];
+            }
+        }
+    }
+    Testing::overrideSimdLevel(-1);
+    Testing::allowWideRows(true);
+    if (!canUseWideRows())
+        GTEST_SKIP() << "no AVX2: the wide widening is not run";
+    for (int n : {0, 1, 15, 16, 17, 31, 32, 33, 64, 300}) {
+        for (int offset : {0, 3}) {
+            std::vector<float> got(size_t(n) + 1, -7.0f);
+            const int done = widenBlurRowAVX2(bytes.data() + offset, got.data(), n);
+            ASSERT_EQ(done, n - n % 16);
+            for (int x = 0; x < done; ++x)
+                ASSERT_EQ(got[size_t(x)], float(bytes[size_t(offset + x)])) << n << " " << x;
+            ASSERT_EQ(got[size_t(done)], -7.0f);
+        }
+    }
 }
 
 // The vector rows against the scalar rows on the same buffers: every column

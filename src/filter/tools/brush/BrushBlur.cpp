@@ -1,5 +1,6 @@
 #include "filter/tools/brush/BrushRules.h"
 
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "filter/tools/brush/BrushBlurRows.h"
 #include "filter/tools/brush/GaussianKernel.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -37,42 +39,105 @@ int blurHalfWidth(double blurRadius)
 
 namespace {
 
+// One kernel index per sample of the output rectangle, row by row.
+using KernelIndex = std::unique_ptr<std::uint8_t[]>;
+
+// Kernel indices of n coverage levels v (old: the applied levels, or null):
+// usable[v / 257] where v differs from old, else 0. With identity (usable[k]
+// is k for every k), eight levels at a time with SSE2: v / 257 is
+// (v x 65281) >> 24 for every 16-bit v. Returns the OR of the indices.
+std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n,
+                           const std::array<std::uint8_t, BlurKernels::Count>& usable, bool identity)
+{
+    std::uint8_t seen = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    if (identity && getSimdLevel() >= 1) {
+        const __m128i magic = _mm_set1_epi16(short(65281));
+        __m128i any = _mm_setzero_si128();
+        for (; x + 16 <= n; x += 16) {
+            const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x));
+            const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x + 8));
+            __m128i q0 = _mm_srli_epi16(_mm_mulhi_epu16(v0, magic), 8);
+            __m128i q1 = _mm_srli_epi16(_mm_mulhi_epu16(v1, magic), 8);
+            if (old) {
+                q0 = _mm_andnot_si128(
+                    _mm_cmpeq_epi16(v0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(old + x))), q0);
+                q1 = _mm_andnot_si128(
+                    _mm_cmpeq_epi16(v1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(old + x + 8))), q1);
+            }
+            const __m128i bytes = _mm_packus_epi16(q0, q1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(k + x), bytes);
+            any = _mm_or_si128(any, bytes);
+        }
+        seen = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff ? 1 : 0;
+    }
+#endif
+    // Levels up to 256 give kernel 0 (256 / 257); one unchanged since the
+    // last call gives 0 too.
+    if (old)
+        for (; x < n; ++x) {
+            const std::uint8_t kernel = v[x] != old[x] ? usable[std::size_t(v[x] / 257)] : std::uint8_t(0);
+            k[x] = kernel;
+            seen |= kernel;
+        }
+    else
+        for (; x < n; ++x) {
+            const std::uint8_t kernel = usable[std::size_t(v[x] / 257)];
+            k[x] = kernel;
+            seen |= kernel;
+        }
+    return seen;
+}
+
 // The kernel index of every output sample, 0 where the work value stays:
 // where the coverage did not change since the last blur or is 256 or less.
-// Tiles the two coverages share did not change.
+// Tiles the two coverages share did not change. rowChanged[y] tells whether
+// row y of out has an index other than 0.
 bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const DataChannel& applied,
-                    const IRect& out, std::vector<std::uint8_t>& index)
+                    const IRect& out, KernelIndex& index, std::vector<std::uint8_t>& rowChanged)
 {
     const int w = out.width();
-    index.assign(std::size_t(w) * std::size_t(out.height()), 0);
+    // Every sample is written below, tile by tile: no clearing first.
+    index = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(w) * std::size_t(out.height()));
+    rowChanged.assign(std::size_t(out.height()), 0);
     const bool comparable = applied.size() == coverage.size() && applied.type() == ChannelType_UInt16;
     bool any = false;
     // usable[k]: k when kernel k blurs, else 0.
     std::array<std::uint8_t, BlurKernels::Count> usable{};
-    bool usableKnown = false;
+    bool usableKnown = false, identity = false;
+    auto fillArea = [&](const IRect& area, std::uint8_t kernel) {
+        for (int y = area.top; y < area.bottom; ++y)
+            std::fill_n(index.get() + std::ptrdiff_t(y - out.top) * w + (area.left - out.left), area.width(),
+                        kernel);
+        if (kernel)
+            std::fill(rowChanged.begin() + (area.top - out.top), rowChanged.begin() + (area.bottom - out.top),
+                      std::uint8_t(1));
+    };
     for (int ty = out.top >> TileShift; ty <= (out.bottom - 1) >> TileShift; ++ty) {
         for (int tx = out.left >> TileShift; tx <= (out.right - 1) >> TileShift; ++tx) {
             const int slot = ty * coverage.tilesX() + tx;
-            if (comparable && coverage.tileAt(slot) == applied.tileAt(slot))
+            const IRect area = coverage.validTileRect(slot).intersected(out);
+            if (comparable && coverage.tileAt(slot) == applied.tileAt(slot)) {
+                fillArea(area, 0);
                 continue;
+            }
             if (coverage.isTileUniform(slot)) {
                 std::uint16_t v;
                 coverage.tileValue(slot, &v);
-                if (v <= 256)
+                if (v <= 256) {
+                    fillArea(area, 0);
                     continue;
+                }
             }
-            const IRect area = coverage.validTileRect(slot).intersected(out);
             if (comparable && coverage.isTileUniform(slot) && applied.isTileUniform(slot)) {
                 // Two different values (equal ones would share one tile).
                 std::uint16_t v;
                 coverage.tileValue(slot, &v);
                 const int kernel = v / 257;
-                if (table.kernels[std::size_t(kernel)].empty())
-                    continue;
-                for (int y = area.top; y < area.bottom; ++y)
-                    std::fill_n(index.begin() + std::ptrdiff_t(y - out.top) * w + (area.left - out.left), area.width(),
-                                std::uint8_t(kernel));
-                any = true;
+                const bool blurs = !table.kernels[std::size_t(kernel)].empty();
+                fillArea(area, blurs ? std::uint8_t(kernel) : std::uint8_t(0));
+                any |= blurs;
                 continue;
             }
             DataChannel::TileReadOnly c(&coverage, slot);
@@ -81,33 +146,23 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
             const std::uint16_t* old = comparable ? a.dataAs<std::uint16_t>() : nullptr;
             if (!usableKnown) {
                 // Kernel 0 and the empty ones leave the sample alone.
-                for (int i = 0; i < BlurKernels::Count; ++i)
+                identity = true;
+                for (int i = 0; i < BlurKernels::Count; ++i) {
                     usable[std::size_t(i)] = table.kernels[std::size_t(i)].empty() ? 0 : std::uint8_t(i);
+                    identity &= i == 0 || usable[std::size_t(i)] == i;
+                }
                 usable[0] = 0;
                 usableKnown = true;
             }
             for (int y = area.top; y < area.bottom; ++y) {
                 const int row = (y & TileMask) * TileSize;
-                std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(w) + (area.left - out.left);
+                std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(w) + (area.left - out.left);
                 const std::uint16_t* v = cov + row + (area.left & TileMask);
                 const std::uint16_t* o = old ? old + row + (area.left & TileMask) : nullptr;
-                const int n = area.width();
-                // Levels up to 256 give kernel 0 (256 / 257); one unchanged
-                // since the last call gives 0 too.
-                std::uint8_t seen = 0;
-                if (o)
-                    for (int x = 0; x < n; ++x) {
-                        const std::uint8_t kernel = v[x] != o[x] ? usable[std::size_t(v[x] / 257)] : std::uint8_t(0);
-                        k[x] = kernel;
-                        seen |= kernel;
-                    }
-                else
-                    for (int x = 0; x < n; ++x) {
-                        const std::uint8_t kernel = usable[std::size_t(v[x] / 257)];
-                        k[x] = kernel;
-                        seen |= kernel;
-                    }
-                any |= seen != 0;
+                if (kernelIndices(k, v, o, area.width(), usable, identity)) {
+                    rowChanged[std::size_t(y - out.top)] = 1;
+                    any = true;
+                }
             }
         }
     }
@@ -158,19 +213,6 @@ void widen(float* dst, const T* src, std::size_t n)
         dst[i] = float(src[i]);
 }
 
-// sums[i] /= weight for n samples; IEEE division either way.
-void divideBy(float* sums, float weight, int n)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128 wv = _mm_set1_ps(weight);
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps(sums + i, _mm_div_ps(_mm_loadu_ps(sums + i), wv));
-#endif
-    for (; i < n; ++i)
-        sums[i] /= weight;
-}
-
 // The sum of kernel k's weights that fall inside [lo, hi) around p.
 float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
 {
@@ -190,37 +232,44 @@ float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
 // kernel, never on its neighbours' runs.
 template <class T>
 void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel& workMask, const IRect& in,
-            const IRect& out, const std::vector<std::uint8_t>& index)
+            const IRect& out, const KernelIndex& index, const std::vector<std::uint8_t>& rowChanged)
 {
-    constexpr int reach = BlurKernels::MaxLength / 2 + 1; // half of the longest (odd) kernel
+    // Half of the longest kernel: no sum reads further from its row.
+    int reach = 0;
+    for (const std::vector<float>& k : table.kernels)
+        reach = std::max(reach, int(k.size()) / 2);
     const int srcW = in.width();
     const int outW = out.width();
-    std::vector<T> raw;
-    std::vector<float> src, result;
-    std::vector<float> columns(std::size_t(outW) + 2 * reach + 2);
-    std::vector<float> sums(static_cast<std::size_t>(outW));
+    // Sized for the tallest strip; every sample read was written first.
+    const std::size_t srcMax = std::size_t(srcW) * std::size_t(TileSize + 2 * reach);
+    const auto raw = std::make_unique_for_overwrite<T[]>(srcMax);
+    const auto src = std::make_unique_for_overwrite<float[]>(srcMax);
+    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * std::size_t(outW));
+    std::vector<float> columns(std::size_t(outW) + 2 * std::size_t(reach) + 2);
     const BrushBlurRows::WeightedSum weightedSum = BrushBlurRows::weightedSum();
+    const BrushBlurRows::WeightedMean weightedMean = BrushBlurRows::weightedMean();
 
     for (int stripTop = out.top; stripTop < out.bottom;) {
         const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
-        const std::uint8_t* stripIndex = index.data() + std::size_t(stripTop - out.top) * std::size_t(outW);
-        const std::size_t stripCount = std::size_t(stripBottom - stripTop) * std::size_t(outW);
-        if (std::all_of(stripIndex, stripIndex + stripCount, [](std::uint8_t k) { return k == 0; })) {
+        const auto changed = [&](int y) { return rowChanged[std::size_t(y - out.top)] != 0; };
+        bool anyRow = false;
+        for (int y = stripTop; y < stripBottom && !anyRow; ++y)
+            anyRow = changed(y);
+        if (!anyRow) {
             stripTop = stripBottom;
             continue;
         }
         const IRect srcRect(in.left, std::max(in.top, stripTop - reach), in.right,
                             std::min(in.bottom, stripBottom + reach));
         const std::size_t srcCount = std::size_t(srcW) * std::size_t(srcRect.height());
-        raw.resize(srcCount);
-        src.resize(srcCount);
-        getData(startMask, srcRect, raw.data(), unsigned(sizeof(T) * std::size_t(srcW)));
-        widen(src.data(), raw.data(), srcCount);
-        result.resize(stripCount); // read only where a run wrote it
+        getData(startMask, srcRect, raw.get(), unsigned(sizeof(T) * std::size_t(srcW)));
+        widen(src.get(), raw.get(), srcCount);
 
         for (int y = stripTop; y < stripBottom; ++y) {
-            const std::uint8_t* row = index.data() + std::size_t(y - out.top) * std::size_t(outW);
-            float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
+            if (!changed(y))
+                continue;
+            const std::uint8_t* row = index.get() + std::size_t(y - out.top) * std::size_t(outW);
+            float* res = result.get() + std::size_t(y - stripTop) * std::size_t(outW);
             for (int x0 = out.left; x0 < out.right;) {
                 const int kernel = row[x0 - out.left];
                 const int x1 = out.left + runEnd(row, x0 + 1 - out.left, out.right - out.left, std::uint8_t(kernel));
@@ -236,41 +285,30 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 const int dy0 = std::max(-r, in.top - y), dy1 = std::min(r, in.bottom - 1 - y);
                 for (int dy = dy0; dy <= dy1; ++dy)
                     rows[dy - dy0] =
-                        src.data() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left);
+                        src.get() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left);
                 weightedSum(columns.data(), rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
-                const int n = x1 - x0;
-                float* sum = sums.data();
+                float* sum = res + (x0 - out.left);
                 // Samples at least r from the input's sides read the whole
                 // kernel; the others a clipped part of it, in the same order.
                 const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
+                // The weights: full inside, clipped within r of the input's sides.
+                const float rowWeight = usedWeight(k, y, in.top, in.bottom);
+                const float innerWeight = rowWeight * usedWeight(k, 0, -r, r + 1);
                 for (int j = 0; j < 2 * r + 1; ++j)
                     rows[j] = columns.data() + (inner0 - r + j - left);
-                weightedSum(sum + (inner0 - x0), rows, k.data(), 2 * r + 1, inner1 - inner0);
-                auto clippedSum = [&](int x) {
+                weightedMean(sum + (inner0 - x0), rows, k.data(), 2 * r + 1, inner1 - inner0,
+                             innerWeight != 0.0f ? innerWeight : 1.0f);
+                auto clipped = [&](int x) {
                     float a = 0.0f;
                     for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx)
                         a += k[std::size_t(dx + r)] * columns[std::size_t(x + dx - left)];
-                    sum[x - x0] = a;
-                };
-                for (int x = x0; x < inner0; ++x)
-                    clippedSum(x);
-                for (int x = inner1; x < x1; ++x)
-                    clippedSum(x);
-                // The weights: full inside, clipped within r of the input's sides.
-                const float rowWeight = usedWeight(k, y, in.top, in.bottom);
-                auto clipped = [&](int x) {
                     const float w = rowWeight * usedWeight(k, x, in.left, in.right);
-                    sum[x - x0] /= w != 0.0f ? w : 1.0f;
+                    sum[x - x0] = a / (w != 0.0f ? w : 1.0f);
                 };
                 for (int x = x0; x < inner0; ++x)
                     clipped(x);
-                if (inner1 > inner0) {
-                    const float w = rowWeight * usedWeight(k, 0, -r, r + 1);
-                    divideBy(sum + (inner0 - x0), w != 0.0f ? w : 1.0f, inner1 - inner0);
-                }
                 for (int x = inner1; x < x1; ++x)
                     clipped(x);
-                std::copy_n(sum, n, res + (x0 - out.left));
                 x0 = x1;
             }
         }
@@ -283,7 +321,9 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             const IRect area = workMask.validTileRect(slot).intersected(out);
             bool touched = false;
             for (int y = area.top; y < area.bottom && !touched; ++y) {
-                const std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(outW);
+                if (!changed(y))
+                    continue;
+                const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
                 touched = std::any_of(k + (area.left - out.left), k + (area.right - out.left),
                                       [](std::uint8_t v) { return v != 0; });
             }
@@ -292,8 +332,10 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             DataChannel::TileReadWrite write(&workMask, slot, 1);
             T* data = write.dataAs<T>();
             for (int y = area.top; y < area.bottom; ++y) {
-                const std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(outW);
-                const float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
+                if (!changed(y))
+                    continue;
+                const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
+                const float* res = result.get() + std::size_t(y - stripTop) * std::size_t(outW);
                 T* dst = data + (y & TileMask) * TileSize;
                 BrushBlurRows::storeBlurred(dst + (area.left & TileMask), res + (area.left - out.left), k + (area.left - out.left),
                                 area.width());
@@ -315,12 +357,15 @@ void applyBlurRule(const BlurKernels& table, double blurRadius, const DataChanne
     if (!out.isEmpty() && coverage.type() == ChannelType_UInt16 && startMask.type() == workMask.type()) {
         const int half = blurHalfWidth(blurRadius);
         const IRect in = IRect(out.left - half, out.top - half, out.right + half, out.bottom + half).intersected(maskRect);
-        std::vector<std::uint8_t> index;
-        if (collectChanged(table, coverage, appliedCoverage, out, index)) {
+        KernelIndex index;
+        std::vector<std::uint8_t> rowChanged;
+        if (collectChanged(table, coverage, appliedCoverage, out, index, rowChanged)) {
             switch (workMask.type()) {
-            case ChannelType_UInt8: blurOf<std::uint8_t>(table, startMask, workMask, in, out, index); break;
-            case ChannelType_UInt16: blurOf<std::uint16_t>(table, startMask, workMask, in, out, index); break;
-            case ChannelType_Float: blurOf<float>(table, startMask, workMask, in, out, index); break;
+            case ChannelType_UInt8: blurOf<std::uint8_t>(table, startMask, workMask, in, out, index, rowChanged); break;
+            case ChannelType_UInt16:
+                blurOf<std::uint16_t>(table, startMask, workMask, in, out, index, rowChanged);
+                break;
+            case ChannelType_Float: blurOf<float>(table, startMask, workMask, in, out, index, rowChanged); break;
             default: break;
             }
         }

@@ -1,5 +1,6 @@
 #include "filter/tools/brush/BrushBlurRows.h"
 
+#include "datastorage/base/SimdFloatLanes.h"
 #include "datastorage/base/SimdLevel.h"
 
 #include <algorithm>
@@ -21,19 +22,16 @@ void weightedSumScalar(float* out, const float* const* rows, const float* w, int
     }
 }
 
+void weightedMeanScalar(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
+{
+    weightedSumScalar(out, rows, w, m, n);
+    for (int i = 0; i < n; ++i)
+        out[i] /= divisor;
+}
+
 namespace sse2 {
 
-// 128-bit operations: four samples.
-struct V {
-    using F = __m128;
-    static constexpr int W = 4;
-    static F load(const float* p) { return _mm_loadu_ps(p); }
-    static void store(float* p, F v) { _mm_storeu_ps(p, v); }
-    static F add(F x, F y) { return _mm_add_ps(x, y); }
-    static F mul(F x, F y) { return _mm_mul_ps(x, y); }
-    static F set1(float v) { return _mm_set1_ps(v); }
-    static F zero() { return _mm_setzero_ps(); }
-};
+using V = SimdLanes::F32x4;
 
 #include "filter/tools/brush/BrushBlurSumBody.h"
 
@@ -41,7 +39,12 @@ struct V {
 
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    sse2::weightedSumBody(out, rows, w, m, n);
+    sse2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
+}
+
+void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
+{
+    sse2::weightedSumBody<true>(out, rows, w, m, n, divisor);
 }
 
 // GCC takes the target for the whole region; clang ignores that pragma and
@@ -54,17 +57,7 @@ void weightedSumSse2(float* out, const float* const* rows, const float* w, int m
 
 namespace avx2 {
 
-// 256-bit operations: eight samples.
-struct V {
-    using F = __m256;
-    static constexpr int W = 8;
-    static F load(const float* p) { return _mm256_loadu_ps(p); }
-    static void store(float* p, F v) { _mm256_storeu_ps(p, v); }
-    static F add(F x, F y) { return _mm256_add_ps(x, y); }
-    static F mul(F x, F y) { return _mm256_mul_ps(x, y); }
-    static F set1(float v) { return _mm256_set1_ps(v); }
-    static F zero() { return _mm256_setzero_ps(); }
-};
+using V = SimdLanes::F32x8;
 
 #include "filter/tools/brush/BrushBlurSumBody.h"
 
@@ -72,8 +65,32 @@ struct V {
 
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    avx2::weightedSumBody(out, rows, w, m, n);
+    avx2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
 }
+
+void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
+{
+    avx2::weightedSumBody<true>(out, rows, w, m, n, divisor);
+}
+
+// storeBlurredRows<std::uint8_t> on 32 samples at a time (the same rounding
+// on eight lanes). Returns the samples done (n rounded down to a multiple of
+// 32).
+namespace {
+int storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
+{
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i keep =
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kernel + i)), _mm256_setzero_si256());
+        if (_mm256_movemask_epi8(keep) == -1)
+            continue;
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(d, _mm256_blendv_epi8(SimdLanes::roundedBytes32(res + i), _mm256_loadu_si256(d), keep));
+    }
+    return i;
+}
+} // namespace
 
 #ifdef __clang__
 #pragma clang attribute pop
@@ -117,6 +134,8 @@ void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int 
             };
             const __m128i zero = _mm_setzero_si128();
             if constexpr (sizeof(T) == 1) {
+                if (hasAvx2())
+                    i = storeBlurredAvx2(dst, res, kernel, n);
                 for (; i + 16 <= n; i += 16) {
                     const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel + i));
                     const __m128i keep = _mm_cmpeq_epi8(k, zero);
@@ -193,6 +212,13 @@ WeightedSum weightedSum()
     if (DataStorage::getSimdLevel() < 1)
         return &weightedSumScalar;
     return hasAvx2() ? &weightedSumAvx2 : &weightedSumSse2;
+}
+
+WeightedMean weightedMean()
+{
+    if (DataStorage::getSimdLevel() < 1)
+        return &weightedMeanScalar;
+    return hasAvx2() ? &weightedMeanAvx2 : &weightedMeanSse2;
 }
 
 } // namespace Ilvex::BrushBlurRows

@@ -14,12 +14,20 @@ namespace Ilvex::BrushBlurRows {
 using WeightedSum = void (*)(float* out, const float* const* rows, const float* w, int m, int n);
 
 void weightedSumScalar(float* out, const float* const* rows, const float* w, int m, int n);
-// Sixteen samples at a time with 128-bit operations, then four, then the
-// scalar form.
+// Thirty-two samples at a time with 128-bit operations, then sixteen, four,
+// then the scalar form.
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n);
-// Thirty-two samples at a time with 256-bit operations, then eight, then the
-// SSE2 form; only where the processor has AVX2 (hasAvx2).
+// Sixty-four samples at a time with 256-bit operations, then thirty-two,
+// eight, four with 128-bit operations, then the scalar form; only where the
+// processor has AVX2 (hasAvx2).
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n);
+
+// The weighted sum divided by divisor: out[i] = (the sum of weightedSum) /
+// divisor, one IEEE division per sample, in the same forms.
+using WeightedMean = void (*)(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
+void weightedMeanScalar(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
+void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
+void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
 
 // The blurred samples into a mask row: dst[i] = res[i] where kernel[i] is
 // not 0 (integers clamped to 0 .. full scale, then rounded halves away from
@@ -36,5 +44,6 @@ bool hasAvx2();
 // The widest form the processor runs (the scalar one when the process-wide
 // SIMD level is 0).
 WeightedSum weightedSum();
+WeightedMean weightedMean();
 
 } // namespace Ilvex::BrushBlurRows

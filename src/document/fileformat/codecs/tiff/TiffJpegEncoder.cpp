@@ -531,8 +531,9 @@ struct BitWriter {
     {
         const std::uint64_t inverse = ~word;
         if (((inverse - 0x0101010101010101ull) & ~inverse & 0x8080808080808080ull) == 0) {
-            for (int i = 0; i < 8; ++i)
-                out[i] = std::uint8_t(word >> (56 - 8 * i));
+            // Most significant byte first: one byte swap and one store.
+            const std::uint64_t bigEndian = __builtin_bswap64(word);
+            std::memcpy(out, &bigEndian, 8);
             out += 8;
             return;
         }

@@ -461,9 +461,9 @@ std::atomic<bool> g_referenceBlocks{false};
 // zigzag coefficient, and per byte of a natural-order mask the zigzag-order
 // bits it stands for.
 struct ZigzagMasks {
-    std::uint8_t natural[64];
-    std::uint64_t bits[8][256];
-    ZigzagMasks()
+    std::uint8_t natural[64] = {};
+    std::uint64_t bits[8][256] = {};
+    constexpr ZigzagMasks()
     {
         for (int n = 0; n < 64; ++n)
             natural[JpegDct::kZigzag[n]] = std::uint8_t(n);
@@ -477,19 +477,19 @@ struct ZigzagMasks {
             }
     }
 };
-const ZigzagMasks kZigzagMasks;
+constexpr ZigzagMasks kZigzagMasks;
 
 // The bits of each magnitude below 2048 (0 for 0): a look-up, where the bit
 // scan is slow on some processors.
 struct MagnitudeBits {
-    std::uint8_t bits[2048];
-    MagnitudeBits()
+    std::uint8_t bits[2048] = {};
+    constexpr MagnitudeBits()
     {
         for (std::uint32_t m = 0; m < 2048; ++m)
             bits[m] = std::uint8_t(std::bit_width(m));
     }
 };
-const MagnitudeBits kMagnitudeBits;
+constexpr MagnitudeBits kMagnitudeBits;
 
 // The register form's quantisation for processors without AVX2: the same
 // quotients, natural order, mask of the non-zero ones.
@@ -636,9 +636,10 @@ void CodeBlock(std::int32_t& predictor, const std::array<std::uint32_t, 256>& dc
 }
 
 // Room for one MCU's blocks in the coder's buffer: a block makes far fewer
-// than 1024 bytes, an MCU has at most 18 blocks.
+// than 1024 bytes, an MCU has at most 18 blocks; the bytes of the last bits
+// of a band come on top.
 constexpr std::size_t kCodedChunk = std::size_t(1) << 16;
-constexpr std::size_t kMcuRoom = 18 * 1024;
+constexpr std::size_t kMcuRoom = 18 * 1024 + 64;
 
 // A band of MCUs: what EncodeMcu gives for each of them, in one pass.
 void EncodeBandBlocks(JpegEncoderState& e)
@@ -912,6 +913,7 @@ void TiffJpegCodec::EncodeBand()
     JpegEncoderState& e = *encoder_;
     if (e.width == 0)
         return;
+    // The reference form codes one MCU at a time (tests only).
     if (g_referenceBlocks.load(std::memory_order_relaxed)) {
         const std::uint32_t d = 8 * e.hmax;
         const std::uint32_t mcus = (e.width + d - 1) / d;
@@ -924,6 +926,8 @@ void TiffJpegCodec::EncodeBand()
         FlushOutput();
 }
 
+// The first form of the block coder, one coefficient at a time through a
+// zigzag-ordered copy; the band coder must give its bytes.
 void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
 {
     JpegEncoderState& e = *encoder_;

@@ -35,7 +35,7 @@ constexpr std::int64_t kClassicLimit = 0xFFFFFFFFll;
 constexpr std::uint32_t kRowsPerRead = 16;
 // Reads take more rows while they fit in this many bytes: every read visits
 // each tile of its rows, at a cost per tile and channel.
-constexpr std::uint64_t kReadBytes = 256 * 1024;
+constexpr std::uint64_t kReadBytes = 512 * 1024;
 
 using WriteProgress = TiffDirectDetail::ProgressScope;
 

@@ -33,6 +33,9 @@ namespace {
 
 constexpr std::int64_t kClassicLimit = 0xFFFFFFFFll;
 constexpr std::uint32_t kRowsPerRead = 16;
+// Reads take more rows while they fit in this many bytes: every read visits
+// each tile of its rows, at a cost per tile and channel.
+constexpr std::uint64_t kReadBytes = 512 * 1024;
 
 using WriteProgress = TiffDirectDetail::ProgressScope;
 
@@ -111,9 +114,12 @@ void tEncodeStrips(TiffFileStruct& stream, const DataStorage::PixelPlane& plane,
     const std::uint32_t s = std::uint32_t(layout.count());
     const std::uint32_t planes = planarConfiguration == 2 ? s : 1;
     const WriteProgress scope(progress, std::int64_t(h) * planes);
-    // Rows are read a few at a time: one read per row would visit every
+    // Rows are read several at a time: one read per row would visit every
     // tile of the row once for each of its rows.
-    const std::uint32_t chunk = std::min<std::uint32_t>(std::max<std::uint32_t>(rowsPerStrip, 1), kRowsPerRead);
+    const std::uint64_t rowBytes = std::max<std::uint64_t>(std::uint64_t(w) * s * sizeof(T), 1);
+    const std::uint32_t chunk = std::min<std::uint32_t>(
+        std::max<std::uint32_t>(rowsPerStrip, 1),
+        std::max<std::uint32_t>(kRowsPerRead, std::uint32_t(std::min<std::uint64_t>(kReadBytes / rowBytes, 1u << 16))));
     std::vector<T> rowsRead(std::size_t(w) * s * chunk, T(0));
     std::vector<T> out(planarConfiguration == 2 ? std::size_t(w) : std::size_t(w) * s);
     Codecs::TiffCodec* codec = TiffCodecOf(stream);

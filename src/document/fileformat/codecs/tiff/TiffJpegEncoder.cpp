@@ -24,6 +24,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -136,21 +137,140 @@ void ForwardDct(const float f[64], float out[64])
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #endif
 
-void ForwardDctWide(const float f[64], float out[64])
+namespace {
+
+// The transform of ForwardDctWide with the rows of the result left in
+// registers; written out in full, so that no partial sum goes through memory.
+inline __attribute__((always_inline)) void DctRowsWide(const float f[64], __m256 out[8])
 {
     __m256 rows[8];
+#pragma GCC unroll 8
     for (int y = 0; y < 8; ++y) {
         __m256 acc = _mm256_setzero_ps();
+#pragma GCC unroll 8
         for (int x = 0; x < 8; ++x)
             acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(f[8 * y + x]), _mm256_loadu_ps(kBasis.t[x])));
         rows[y] = acc;
     }
+#pragma GCC unroll 8
     for (int v = 0; v < 8; ++v) {
         __m256 acc = _mm256_setzero_ps();
+#pragma GCC unroll 8
         for (int y = 0; y < 8; ++y)
             acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(kBasis.tt[v][y]), rows[y]));
-        _mm256_storeu_ps(out + 8 * v, acc);
+        out[v] = acc;
     }
+}
+
+// Transform and quantisation of one block: the quotients of the same
+// division, truncated, kept as their low 16 bits (what a conversion to int16
+// keeps), in natural order. Returns the natural-order mask of the non-zero
+// ones.
+std::uint64_t QuantiseWide(const float f[64], const float divisors[64], std::int16_t natural[64])
+{
+    __m256 t[8];
+    DctRowsWide(f, t);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    __m256i packed[4];
+    for (int v = 0; v < 8; v += 2) {
+        const __m256i a =
+            _mm256_and_si256(_mm256_cvttps_epi32(_mm256_div_ps(t[v], _mm256_loadu_ps(divisors + 8 * v))), low);
+        const __m256i b =
+            _mm256_and_si256(_mm256_cvttps_epi32(_mm256_div_ps(t[v + 1], _mm256_loadu_ps(divisors + 8 * v + 8))), low);
+        // The pack works per 128-bit lane: put the two rows back in order.
+        packed[v / 2] = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(natural + 8 * v), packed[v / 2]);
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    std::uint64_t zeros = 0;
+    for (int k = 0; k < 2; ++k) {
+        const __m256i a = _mm256_cmpeq_epi16(packed[2 * k], zero);
+        const __m256i b = _mm256_cmpeq_epi16(packed[2 * k + 1], zero);
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+        zeros |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(bytes))) << (32 * k);
+    }
+    return ~zeros;
+}
+
+// Eight bytes gathered from two registers, widened to floats (exact).
+inline __attribute__((always_inline)) __m256 PickBytes(__m128i a, __m128i b, __m128i fromA, __m128i fromB)
+{
+    return _mm256_cvtepi32_ps(
+        _mm256_cvtepu8_epi32(_mm_or_si128(_mm_shuffle_epi8(a, fromA), _mm_shuffle_epi8(b, fromB))));
+}
+
+// Eight interleaved 8-bit RGB pixels as three rows of eight floats.
+inline __attribute__((always_inline)) void SplitRgb8(const std::uint8_t* p, __m256& r, __m256& g, __m256& b)
+{
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16));
+    const char z = -1;
+    r = PickBytes(lo, hi, _mm_setr_epi8(0, 3, 6, 9, 12, 15, z, z, z, z, z, z, z, z, z, z),
+             _mm_setr_epi8(z, z, z, z, z, z, 2, 5, z, z, z, z, z, z, z, z));
+    g = PickBytes(lo, hi, _mm_setr_epi8(1, 4, 7, 10, 13, z, z, z, z, z, z, z, z, z, z, z),
+             _mm_setr_epi8(z, z, z, z, z, 0, 3, 6, z, z, z, z, z, z, z, z));
+    b = PickBytes(lo, hi, _mm_setr_epi8(2, 5, 8, 11, 14, z, z, z, z, z, z, z, z, z, z, z),
+             _mm_setr_epi8(z, z, z, z, z, 1, 4, 7, z, z, z, z, z, z, z, z));
+}
+
+// Even and odd columns of a row of sixteen held as two halves.
+inline __attribute__((always_inline)) __m256 EvenColumns(__m256 a, __m256 b)
+{
+    const __m256 lanes = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(lanes), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+inline __attribute__((always_inline)) __m256 OddColumns(__m256 a, __m256 b)
+{
+    const __m256 lanes = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(lanes), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// ConvertMcu22 eight pixels at a time, the chroma sums already divided by
+// their four terms (a product by 0.25 equals that quotient for every float).
+void ConvertMcu22Wide(const std::uint8_t* band, std::size_t rowLength, float luma[16][64], float cb[64], float cr[64])
+{
+    const __m256 kYb = _mm256_set1_ps(0.114f), kYr = _mm256_set1_ps(0.299f), kYg = _mm256_set1_ps(0.587f);
+    const __m256 kBr = _mm256_set1_ps(-0.16874f), kBg = _mm256_set1_ps(-0.33126f), kHalf = _mm256_set1_ps(0.5f);
+    const __m256 kRb = _mm256_set1_ps(-0.08131f), kRg = _mm256_set1_ps(-0.41869f), kShift = _mm256_set1_ps(128.0f);
+    const __m256 kQuarter = _mm256_set1_ps(0.25f);
+    for (std::uint32_t y = 0; y < 16; y += 2) {
+        // Chroma terms of the two rows, left and right half.
+        __m256 termB[2][2], termR[2][2];
+        for (std::uint32_t dy = 0; dy < 2; ++dy) {
+            const std::uint8_t* row = band + std::size_t(y + dy) * rowLength;
+            const std::uint32_t line = y + dy;
+            for (std::uint32_t h = 0; h < 2; ++h) {
+                __m256 R, G, B;
+                SplitRgb8(row + 24 * h, R, G, B);
+                const __m256 Y = _mm256_sub_ps(
+                    _mm256_add_ps(_mm256_mul_ps(B, kYb), _mm256_add_ps(_mm256_mul_ps(R, kYr), _mm256_mul_ps(G, kYg))),
+                    kShift);
+                _mm256_storeu_ps(&luma[(line / 8) * 2 + h][(line % 8) * 8], Y);
+                termB[dy][h] =
+                    _mm256_add_ps(_mm256_mul_ps(B, kHalf), _mm256_add_ps(_mm256_mul_ps(R, kBr), _mm256_mul_ps(G, kBg)));
+                termR[dy][h] =
+                    _mm256_add_ps(_mm256_mul_ps(B, kRb), _mm256_add_ps(_mm256_mul_ps(R, kHalf), _mm256_mul_ps(G, kRg)));
+            }
+        }
+        for (int plane = 0; plane < 2; ++plane) {
+            const __m256 (*t)[2] = plane == 0 ? termB : termR;
+            __m256 acc = _mm256_add_ps(_mm256_setzero_ps(), EvenColumns(t[0][0], t[0][1]));
+            acc = _mm256_add_ps(acc, OddColumns(t[0][0], t[0][1]));
+            acc = _mm256_add_ps(acc, EvenColumns(t[1][0], t[1][1]));
+            acc = _mm256_add_ps(acc, OddColumns(t[1][0], t[1][1]));
+            _mm256_storeu_ps((plane == 0 ? cb : cr) + (y / 2) * 8, _mm256_mul_ps(acc, kQuarter));
+        }
+    }
+}
+
+} // namespace
+
+void ForwardDctWide(const float f[64], float out[64])
+{
+    __m256 rows[8];
+    DctRowsWide(f, rows);
+    for (int v = 0; v < 8; ++v)
+        _mm256_storeu_ps(out + 8 * v, rows[v]);
 }
 
 #ifdef __clang__
@@ -292,6 +412,286 @@ void PutDht(std::vector<std::uint8_t>& out, std::uint8_t classId, const std::uin
     out.insert(out.end(), values, values + total);
 }
 
+// The samples of one MCU as blocks of level-shifted floats: YCbCr with each
+// chroma sample the mean of its pixels' terms, or every component as it is.
+void ConvertMcu(const JpegEncoderState& e, std::uint32_t mcu, float luma[16][64], float cb[64], float cr[64],
+                float plain[4][64])
+{
+    const std::uint32_t n = e.components;
+    const std::uint32_t hmax = e.hmax, vmax = e.vmax;
+    const std::uint32_t pw = 8 * hmax, ph = 8 * vmax;
+    // YCbCr: luma in hmax x vmax blocks, each chroma in one block. Otherwise
+    // one block per component (hmax and vmax are 1).
+    std::fill(cb, cb + 64, 0.0f);
+    std::fill(cr, cr + 64, 0.0f);
+    const std::size_t x0 = std::size_t(mcu) * pw * n;
+    if (e.ycbcr && hmax == 2 && vmax == 2 && n == 3)
+        ConvertMcu22(e.band.data() + x0, e.bandRowLength, luma, cb, cr);
+    else
+    for (std::uint32_t y = 0; y < ph; ++y) {
+        const std::uint8_t* row = e.band.data() + std::size_t(y) * e.bandRowLength + x0;
+        for (std::uint32_t x = 0; x < pw; ++x) {
+            const std::uint8_t* p = row + std::size_t(x) * n;
+            if (!e.ycbcr) {
+                for (std::uint32_t c = 0; c < n; ++c)
+                    plain[c][y * 8 + x] = float(p[c]) - 128.0f;
+                continue;
+            }
+            const std::uint32_t block = (y / 8) * hmax + x / 8;
+            const std::uint32_t at = (y % 8) * 8 + x % 8;
+            const float r = float(p[0]), g = float(p[1]), b = float(p[2]);
+            luma[block][at] = b * 0.114f + (r * 0.299f + g * 0.587f) - 128.0f;
+            const std::uint32_t c = (y / vmax) * 8 + x / hmax;
+            cb[c] += b * 0.5f + (r * -0.16874f + g * -0.33126f);
+            cr[c] += b * -0.08131f + (r * 0.5f + g * -0.41869f);
+        }
+    }
+    if (!e.ycbcr)
+        return;
+    const float area = float(hmax * vmax);
+    for (int i = 0; i < 64; ++i) {
+        cb[i] /= area;
+        cr[i] /= area;
+    }
+}
+
+std::atomic<bool> g_referenceBlocks{false};
+
+// The zigzag order seen from the natural one: the natural position of each
+// zigzag coefficient, and per byte of a natural-order mask the zigzag-order
+// bits it stands for.
+struct ZigzagMasks {
+    std::uint8_t natural[64] = {};
+    std::uint64_t bits[8][256] = {};
+    constexpr ZigzagMasks()
+    {
+        for (int n = 0; n < 64; ++n)
+            natural[JpegDct::kZigzag[n]] = std::uint8_t(n);
+        for (int i = 0; i < 8; ++i)
+            for (int b = 0; b < 256; ++b) {
+                std::uint64_t m = 0;
+                for (int j = 0; j < 8; ++j)
+                    if (b >> j & 1)
+                        m |= std::uint64_t(1) << JpegDct::kZigzag[8 * i + j];
+                bits[i][b] = m;
+            }
+    }
+};
+constexpr ZigzagMasks kZigzagMasks;
+
+// The bits of each magnitude below 2048 (0 for 0): a look-up, where the bit
+// scan is slow on some processors.
+struct MagnitudeBits {
+    std::uint8_t bits[2048] = {};
+    constexpr MagnitudeBits()
+    {
+        for (std::uint32_t m = 0; m < 2048; ++m)
+            bits[m] = std::uint8_t(std::bit_width(m));
+    }
+};
+constexpr MagnitudeBits kMagnitudeBits;
+
+// The register form's quantisation for processors without AVX2: the same
+// quotients, natural order, mask of the non-zero ones.
+std::uint64_t QuantiseNarrow(void (*dct)(const float*, float*), const float f[64], const float divisors[64],
+                             std::int16_t natural[64])
+{
+    alignas(16) float transformed[64];
+    dct(f, transformed);
+    std::uint64_t zeros = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < 64; k += 16) {
+        __m128i words[2];
+        for (int h = 0; h < 2; ++h) {
+            const int at = k + 8 * h;
+            __m128i lo = _mm_cvttps_epi32(_mm_div_ps(_mm_load_ps(transformed + at), _mm_loadu_ps(divisors + at)));
+            __m128i hi =
+                _mm_cvttps_epi32(_mm_div_ps(_mm_load_ps(transformed + at + 4), _mm_loadu_ps(divisors + at + 4)));
+            // The low 16 bits as a signed value, which the signed pack keeps.
+            lo = _mm_srai_epi32(_mm_slli_epi32(lo, 16), 16);
+            hi = _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16);
+            words[h] = _mm_packs_epi32(lo, hi);
+            _mm_store_si128(reinterpret_cast<__m128i*>(natural + at), words[h]);
+        }
+        const __m128i bytes = _mm_packs_epi16(_mm_cmpeq_epi16(words[0], zero), _mm_cmpeq_epi16(words[1], zero));
+        zeros |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(bytes))) << k;
+    }
+    return ~zeros;
+}
+
+// The entropy coder's bits: up to 63 held in a word, which goes out eight
+// bytes at a time (byte by byte, with the stuffed zero, when one of them is
+// 0xFF).
+struct BitWriter {
+    std::uint64_t bits = 0;
+    int held = 0;
+    std::uint8_t* out = nullptr;
+
+    void Emit(std::uint64_t word)
+    {
+        const std::uint64_t inverse = ~word;
+        if (((inverse - 0x0101010101010101ull) & ~inverse & 0x8080808080808080ull) == 0) {
+            // Most significant byte first: one byte swap and one store.
+            const std::uint64_t bigEndian = __builtin_bswap64(word);
+            std::memcpy(out, &bigEndian, 8);
+            out += 8;
+            return;
+        }
+        for (int i = 56; i >= 0; i -= 8) {
+            const std::uint8_t byte = std::uint8_t(word >> i);
+            *out++ = byte;
+            if (byte == 0xFF)
+                *out++ = 0;
+        }
+    }
+    // length is 1 to 32; value has no bits above it.
+    void Put(std::uint32_t value, int length)
+    {
+        if (held + length < 64) {
+            bits = bits << length | value;
+            held += length;
+            return;
+        }
+        const int room = 64 - held;
+        const int rest = length - room;
+        Emit(bits << room | std::uint64_t(value) >> rest);
+        held = rest;
+        bits = value & ((std::uint64_t(1) << rest) - 1);
+    }
+    // The whole bytes held; fewer than eight bits stay.
+    void Drain()
+    {
+        while (held >= 8) {
+            const std::uint8_t byte = std::uint8_t(bits >> (held - 8));
+            *out++ = byte;
+            if (byte == 0xFF)
+                *out++ = 0;
+            held -= 8;
+        }
+    }
+};
+
+[[noreturn]] __attribute__((noinline, cold)) void ThrowCoding(const char* what)
+{
+    throw FileFormatError(what);
+}
+
+// One block's Huffman codes from its natural-order coefficients and mask:
+// the DC difference, then per non-zero AC coefficient in zigzag order the
+// runs of sixteen zeros, the run-size symbol and the magnitude bits, then
+// the end-of-block code unless the last coefficient is non-zero.
+void CodeBlock(std::int32_t& predictor, const std::array<std::uint32_t, 256>& dcTable,
+               const std::array<std::uint32_t, 256>& acTable, BitWriter& writer, const std::int16_t natural[64],
+               std::uint64_t naturalMask)
+{
+    // Locals: the bytes written through out could otherwise be the writer.
+    BitWriter w = writer;
+    std::uint64_t nonZero = 0;
+    for (int i = 0; i < 8; ++i)
+        nonZero |= kZigzagMasks.bits[i][(naturalMask >> (8 * i)) & 0xFF];
+    const std::int32_t dc = natural[0];
+    const std::int32_t diff = dc - predictor;
+    predictor = dc;
+    const std::int32_t diffSign = diff >> 31;
+    const std::uint32_t diffMagnitude = std::uint32_t((diff ^ diffSign) - diffSign);
+    // More than 11 bits.
+    if (diffMagnitude >= 2048)
+        ThrowCoding("Bad DCT coefficient");
+    const int s = kMagnitudeBits.bits[diffMagnitude];
+    const std::uint32_t dcCode = dcTable[std::size_t(s)];
+    if (dcCode == 0)
+        ThrowCoding("Invalid Huffman table entry");
+    w.Put((dcCode >> 8) << s | (std::uint32_t(diff + diffSign) & ((1u << s) - 1)), int(dcCode & 0xFF) + s);
+    int last = 0;
+    for (std::uint64_t rest = nonZero & ~std::uint64_t(1); rest; rest &= rest - 1) {
+        const int k = std::countr_zero(rest);
+        const std::int32_t c = natural[kZigzagMasks.natural[k]];
+        int run = k - last - 1;
+        last = k;
+        while (run > 15) {
+            const std::uint32_t zeros = acTable[0xF0];
+            if (zeros == 0)
+                ThrowCoding("Invalid Huffman table entry");
+            w.Put(zeros >> 8, int(zeros & 0xFF));
+            run -= 16;
+        }
+        const std::int32_t sign = c >> 31;
+        const std::uint32_t magnitude = std::uint32_t((c ^ sign) - sign);
+        // More than 10 bits.
+        if (magnitude >= 1024)
+            ThrowCoding("Bad DCT coefficient");
+        const int size = kMagnitudeBits.bits[magnitude];
+        const std::uint32_t code = acTable[std::size_t(run << 4 | size)];
+        if (code == 0)
+            ThrowCoding("Invalid Huffman table entry");
+        w.Put((code >> 8) << size | (std::uint32_t(c + sign) & ((1u << size) - 1)), int(code & 0xFF) + size);
+    }
+    if (last < 63) {
+        const std::uint32_t end = acTable[0];
+        if (end == 0)
+            ThrowCoding("Invalid Huffman table entry");
+        w.Put(end >> 8, int(end & 0xFF));
+    }
+    writer = w;
+}
+
+// Room for one MCU's blocks in the coder's buffer: a block makes far fewer
+// than 1024 bytes, an MCU has at most 18 blocks; the bytes of the last bits
+// of a band come on top.
+constexpr std::size_t kCodedChunk = std::size_t(1) << 16;
+constexpr std::size_t kMcuRoom = 18 * 1024 + 64;
+
+// A band of MCUs: what EncodeMcu gives for each of them, in one pass.
+void EncodeBandBlocks(JpegEncoderState& e)
+{
+    const std::uint32_t n = e.components;
+    const std::uint32_t hmax = e.hmax, vmax = e.vmax;
+    const std::uint32_t d = 8 * hmax;
+    const std::uint32_t mcus = (e.width + d - 1) / d;
+    const bool wide22 = e.wide && e.ycbcr && hmax == 2 && vmax == 2 && n == 3;
+    if (e.coded.size() < kCodedChunk + kMcuRoom)
+        e.coded.resize(kCodedChunk + kMcuRoom);
+    std::uint8_t* const start = e.coded.data();
+    BitWriter w;
+    w.bits = e.bitBuffer;
+    w.held = e.bitCount;
+    w.out = start;
+    alignas(32) float luma[16][64];
+    alignas(32) float cb[64], cr[64];
+    alignas(32) float plain[4][64];
+    alignas(32) std::int16_t coefficients[64];
+    const auto code = [&](const float* samples, std::uint32_t component) {
+        const float* divisors = e.divisors[e.quant[component]].data();
+        const std::uint64_t mask = e.wide ? QuantiseWide(samples, divisors, coefficients)
+                                          : QuantiseNarrow(e.dct, samples, divisors, coefficients);
+        CodeBlock(e.predictors[component], e.packedTables[e.dc[component]], e.packedTables[2 + e.ac[component]], w,
+                  coefficients, mask);
+    };
+    for (std::uint32_t m = 0; m < mcus; ++m) {
+        if (wide22)
+            ConvertMcu22Wide(e.band.data() + std::size_t(m) * d * n, e.bandRowLength, luma, cb, cr);
+        else
+            ConvertMcu(e, m, luma, cb, cr, plain);
+        if (!e.ycbcr) {
+            for (std::uint32_t c = 0; c < n; ++c)
+                code(plain[c], c);
+        } else {
+            for (std::uint32_t b = 0; b < hmax * vmax; ++b)
+                code(luma[b], 0);
+            code(cb, 1);
+            code(cr, 2);
+        }
+        if (std::size_t(w.out - start) >= kCodedChunk) {
+            e.out.insert(e.out.end(), start, w.out);
+            w.out = start;
+        }
+    }
+    w.Drain();
+    e.out.insert(e.out.end(), start, w.out);
+    e.bitBuffer = std::uint32_t(w.bits & ((std::uint64_t(1) << w.held) - 1));
+    e.bitCount = w.held;
+}
+
 } // namespace
 
 TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int32_t quality)
@@ -321,6 +721,10 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int32_t quality)
     e.tables[1] = BuildEncodingTable(kChromaDcCounts, kChromaDcValues, 15);
     e.tables[2] = BuildEncodingTable(kLumaAcCounts, kLumaAcValues, 255);
     e.tables[3] = BuildEncodingTable(kChromaAcCounts, kChromaAcValues, 255);
+    for (std::size_t t = 0; t < e.tables.size(); ++t)
+        for (std::size_t symbol = 0; symbol < 256; ++symbol)
+            e.packedTables[t][symbol] =
+                e.tables[t].length[symbol] ? e.tables[t].code[symbol] << 8 | e.tables[t].length[symbol] : 0;
 
     e.components = n;
     e.ycbcr = n == 3 && tiff->saveColorSpace != ColorSpace_LAB;
@@ -427,7 +831,8 @@ void TiffJpegCodec::BeginTile(std::uint32_t width, std::uint32_t rows)
     out.push_back(0);
     out.push_back(63);
     out.push_back(0);
-    e.dct = DataStorage::canUseWideRows() ? ForwardDctWide : ForwardDct;
+    e.wide = DataStorage::canUseWideRows();
+    e.dct = e.wide ? ForwardDctWide : ForwardDct;
     e.predictors.fill(0);
     e.nextRow = 0;
     e.bandFill = 0;
@@ -508,47 +913,30 @@ void TiffJpegCodec::EncodeBand()
     JpegEncoderState& e = *encoder_;
     if (e.width == 0)
         return;
-    const std::uint32_t d = 8 * e.hmax;
-    const std::uint32_t mcus = (e.width + d - 1) / d;
-    for (std::uint32_t m = 0; m < mcus; ++m)
-        EncodeMcu(m);
+    // The reference form codes one MCU at a time (tests only).
+    if (g_referenceBlocks.load(std::memory_order_relaxed)) {
+        const std::uint32_t d = 8 * e.hmax;
+        const std::uint32_t mcus = (e.width + d - 1) / d;
+        for (std::uint32_t m = 0; m < mcus; ++m)
+            EncodeMcu(m);
+    } else {
+        EncodeBandBlocks(e);
+    }
     if (e.out.size() >= (1u << 16))
         FlushOutput();
 }
 
+// The first form of the block coder, one coefficient at a time through a
+// zigzag-ordered copy; the band coder must give its bytes.
 void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
 {
     JpegEncoderState& e = *encoder_;
     const std::uint32_t n = e.components;
     const std::uint32_t hmax = e.hmax, vmax = e.vmax;
-    const std::uint32_t pw = 8 * hmax, ph = 8 * vmax;
-    // YCbCr: luma in hmax x vmax blocks, each chroma in one block. Otherwise
-    // one block per component (hmax and vmax are 1).
     float luma[16][64];
-    float cb[64] = {}, cr[64] = {};
+    float cb[64], cr[64];
     float plain[4][64];
-    const std::size_t x0 = std::size_t(mcu) * pw * n;
-    if (e.ycbcr && hmax == 2 && vmax == 2 && n == 3)
-        ConvertMcu22(e.band.data() + x0, e.bandRowLength, luma, cb, cr);
-    else
-    for (std::uint32_t y = 0; y < ph; ++y) {
-        const std::uint8_t* row = e.band.data() + std::size_t(y) * e.bandRowLength + x0;
-        for (std::uint32_t x = 0; x < pw; ++x) {
-            const std::uint8_t* p = row + std::size_t(x) * n;
-            if (!e.ycbcr) {
-                for (std::uint32_t c = 0; c < n; ++c)
-                    plain[c][y * 8 + x] = float(p[c]) - 128.0f;
-                continue;
-            }
-            const std::uint32_t block = (y / 8) * hmax + x / 8;
-            const std::uint32_t at = (y % 8) * 8 + x % 8;
-            const float r = float(p[0]), g = float(p[1]), b = float(p[2]);
-            luma[block][at] = b * 0.114f + (r * 0.299f + g * 0.587f) - 128.0f;
-            const std::uint32_t c = (y / vmax) * 8 + x / hmax;
-            cb[c] += b * 0.5f + (r * -0.16874f + g * -0.33126f);
-            cr[c] += b * -0.08131f + (r * 0.5f + g * -0.41869f);
-        }
-    }
+    ConvertMcu(e, mcu, luma, cb, cr, plain);
     const auto code = [&](const float* samples, std::uint32_t component) {
         const float* divisors = e.divisors[e.quant[component]].data();
         float transformed[64];
@@ -644,13 +1032,17 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
     const std::uint32_t lumaBlocks = hmax * vmax;
     for (std::uint32_t b = 0; b < lumaBlocks; ++b)
         code(luma[b], 0);
-    const float area = float(lumaBlocks);
-    for (int i = 0; i < 64; ++i) {
-        cb[i] /= area;
-        cr[i] /= area;
-    }
     code(cb, 1);
     code(cr, 2);
 }
+
+namespace Testing {
+
+void useReferenceJpegBlocks(bool reference)
+{
+    g_referenceBlocks.store(reference, std::memory_order_relaxed);
+}
+
+} // namespace Testing
 
 } // namespace Ilvex::Document::FileFormat::Codecs

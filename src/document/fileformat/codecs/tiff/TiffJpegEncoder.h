@@ -25,9 +25,18 @@ struct JpegEncodingTable {
     std::array<std::uint8_t, 256> length{};
 };
 
+namespace Testing {
+// True codes every block with the encoder's first, one-coefficient-at-a-time
+// form, kept as the reference of the faster one (tests only).
+void useReferenceJpegBlocks(bool reference);
+} // namespace Testing
+
 struct JpegEncoderState {
     // DC 0, DC 1, AC 0, AC 1.
     std::array<JpegEncodingTable, 4> tables;
+    // The same tables as one word per symbol, code << 8 | length (0: no
+    // code), for the block coder.
+    std::array<std::array<std::uint32_t, 256>, 4> packedTables{};
     std::uint32_t components = 1;
     // Per component: sampling factors and table selectors.
     std::array<std::uint8_t, 4> h{};
@@ -63,12 +72,18 @@ struct JpegEncoderState {
 
     // The transform this processor runs (ForwardDct or ForwardDctWide).
     void (*dct)(const float*, float*) = nullptr;
+    // The processor has AVX2: transform, quantisation and the colour
+    // conversion of 2 x 2 subsampled RGB run eight lanes at a time.
+    bool wide = false;
 
     std::array<std::int32_t, 4> predictors{};
     std::uint32_t bitBuffer = 0;
     std::int32_t bitCount = 0;
     // Bytes waiting for the stream, flushed in chunks.
     std::vector<std::uint8_t> out;
+    // The block coder's output before it joins out: room for a band's worth
+    // of blocks between two checks.
+    std::vector<std::uint8_t> coded;
 };
 
 } // namespace Ilvex::Document::FileFormat::Codecs

@@ -1,7 +1,7 @@
 // Huffman tables and the entropy decoding of the TIFF JPEG codec: the code
-// tree with its lookahead, the bit reader over the strip's bytes (stuffed
-// 0xFF, restart markers, fill order) and the decoding of one block of
-// quantised coefficients.
+// tree with its lookahead and wide tables, the 64-bit bit reader over the
+// strip's bytes (stuffed 0xFF, restart markers, fill order) and the decoding
+// of one block of quantised coefficients.
 
 #include "document/fileformat/codecs/tiff/JpegHuffman.h"
 
@@ -13,6 +13,53 @@
 #include <cstring>
 
 namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+constexpr int kFastBits = HuffmanTreeData::kFastBits;
+
+inline std::int32_t Extend(std::uint32_t v, int s)
+{
+    if (s == 0)
+        return 0;
+    if ((v >> (s - 1)) & 1)
+        return std::int32_t(v);
+    return std::int32_t(v) - ((std::int32_t(1) << s) - 1);
+}
+
+// The wide entries of every code of up to kFastBits bits: each value of the
+// bits after the code gets the code's symbol and length, and the value bits
+// where they fit. In a table that built (prefix-free, canonical codes) the
+// lookahead and the tree walk give these same symbols and lengths; every
+// other entry stays 0 and decodes through them.
+void FillFastEntries(HuffmanTreeData& table, const std::uint8_t counts[16], const std::uint8_t* values)
+{
+    std::uint32_t code = 0;
+    std::size_t k = 0;
+    for (int length = 1; length <= kFastBits; ++length) {
+        for (int i = 0; i < counts[length - 1]; ++i, ++k, ++code) {
+            const std::uint8_t symbol = values[k];
+            const int free = kFastBits - length;
+            const std::uint32_t base = code << free;
+            for (std::uint32_t rest = 0; rest < (std::uint32_t(1) << free); ++rest) {
+                const std::uint32_t plain = symbol | std::uint32_t(length) << 8;
+                const auto entry = [&](int size) {
+                    // A DC size above 16 is refused after the symbol: no value.
+                    if (size > free)
+                        return plain;
+                    const std::uint32_t bits = size == 0 ? 0 : (rest >> (free - size)) & ((1u << size) - 1);
+                    const std::uint32_t value = std::uint16_t(std::int16_t(Extend(bits, size)));
+                    return plain | std::uint32_t(length + size) << 12 | value << 16;
+                };
+                table.fastDc[base | rest] = entry(symbol);
+                table.fastAc[base | rest] = entry(symbol & 15);
+            }
+        }
+        code <<= 1;
+    }
+}
+
+} // namespace
 
 HuffmanTreeHandle BuildHuffmanTree(const std::uint8_t counts[16], const std::uint8_t* values)
 {
@@ -81,6 +128,7 @@ HuffmanTreeHandle BuildHuffmanTree(const std::uint8_t counts[16], const std::uin
             e.symbol = 0;
         }
     }
+    FillFastEntries(*table, counts, values);
     return table;
 }
 
@@ -89,15 +137,8 @@ namespace Codecs {
 namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
-
-inline std::int32_t Extend(std::uint32_t v, int s)
-{
-    if (s == 0)
-        return 0;
-    if ((v >> (s - 1)) & 1)
-        return std::int32_t(v);
-    return std::int32_t(v) - ((std::int32_t(1) << s) - 1);
-}
+// chunkPos_ has moved past the end of the plain bytes last looked for.
+constexpr std::size_t kPlainUnknown = ~std::size_t(0);
 
 } // namespace
 
@@ -132,26 +173,89 @@ inline std::uint8_t TiffJpegCodec::FetchByte()
     }
 }
 
-std::uint8_t TiffJpegCodec::DecodeSymbol(const HuffmanTreeData& table)
+// Both byte maps (identity and bit reversal) take 0xFF, and only 0xFF, to
+// 0xFF, so the bytes before the next stored 0xFF are plain data bytes in
+// either fill order.
+inline void TiffJpegCodec::RefillPlain()
 {
-    if (bitCount_ <= 7) {
-        bitBuffer_ = (bitBuffer_ << 8) | FetchByte();
+    if (plainEnd_ == kPlainUnknown) {
+        const void* ff = std::memchr(chunk_.data() + chunkPos_, 0xFF, chunkEnd_ - chunkPos_);
+        plainEnd_ = ff ? std::size_t(static_cast<const std::uint8_t*>(ff) - chunk_.data()) : chunkEnd_;
+    }
+    const std::size_t avail = plainEnd_ - chunkPos_;
+    if (avail >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, chunk_.data() + chunkPos_, 8);
+        v = __builtin_bswap64(v);
+        if (reverseBits) {
+            // Every byte bit-reversed in place.
+            v = (v >> 1 & 0x5555555555555555u) | (v & 0x5555555555555555u) << 1;
+            v = (v >> 2 & 0x3333333333333333u) | (v & 0x3333333333333333u) << 2;
+            v = (v >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (v & 0x0F0F0F0F0F0F0F0Fu) << 4;
+        }
+        const int bytes = (63 - bitCount_) >> 3;
+        bitBuffer_ |= v >> bitCount_;
+        chunkPos_ += std::size_t(bytes);
+        bitCount_ += 8 * bytes;
+        // Only whole bytes taken: the bits after them stay clear.
+        bitBuffer_ &= ~(~std::uint64_t(0) >> bitCount_);
+        return;
+    }
+    const std::size_t end = chunkPos_ + std::min<std::size_t>(avail, std::size_t((63 - bitCount_) >> 3));
+    while (chunkPos_ < end) {
+        bitBuffer_ |= std::uint64_t(byteMap[chunk_[chunkPos_++]]) << (56 - bitCount_);
         bitCount_ += 8;
     }
-    const HuffmanTreeData::Lookahead& e = table.lookahead[(bitBuffer_ >> (bitCount_ - 8)) & 0xFF];
-    if (e.length != 0) {
-        bitCount_ -= e.length;
-        return e.symbol;
+}
+
+// One byte through FetchByte (markers, the stream's next chunk); called with
+// fewer than 16 bits buffered and no plain byte left before the next 0xFF.
+inline void TiffJpegCodec::FetchSlow()
+{
+    bitBuffer_ |= std::uint64_t(FetchByte()) << (56 - bitCount_);
+    bitCount_ += 8;
+    plainEnd_ = kPlainUnknown;
+}
+
+// The bytes fetched ahead are never fetched later than the byte-wise
+// decoder fetched them: RefillPlain takes only bytes that are in the chunk
+// already, and FetchSlow runs only where that decoder needed the next byte
+// (at least 8 bits before a symbol, one more bit in a long code, n bits for
+// n value bits), so the end of the data and the stream's chunks are met at
+// the same symbol.
+std::uint8_t TiffJpegCodec::DecodeSymbol(const HuffmanTreeData& table)
+{
+    if (bitCount_ < 16) {
+        RefillPlain();
+        if (bitCount_ < 8)
+            FetchSlow();
     }
+    const std::uint32_t e = table.fastAc[std::size_t(bitBuffer_ >> (64 - kFastBits))];
+    const int length = int(e >> 8) & 15;
+    if (length != 0 && length <= bitCount_) {
+        bitBuffer_ <<= length;
+        bitCount_ -= length;
+        return std::uint8_t(e);
+    }
+    const HuffmanTreeData::Lookahead& la = table.lookahead[std::size_t(bitBuffer_ >> 56)];
+    if (la.length != 0) {
+        bitBuffer_ <<= la.length;
+        bitCount_ -= la.length;
+        return la.symbol;
+    }
+    bitBuffer_ <<= 8;
     bitCount_ -= 8;
-    const HuffmanTreeData::Node* node = e.node;
+    const HuffmanTreeData::Node* node = la.node;
     while (!node->leaf) {
         if (bitCount_ == 0) {
-            bitBuffer_ = (bitBuffer_ << 8) | FetchByte();
-            bitCount_ = 8;
+            RefillPlain();
+            if (bitCount_ == 0)
+                FetchSlow();
         }
+        const int bit = int(bitBuffer_ >> 63);
+        bitBuffer_ <<= 1;
         --bitCount_;
-        node = node->child[(bitBuffer_ >> bitCount_) & 1];
+        node = node->child[bit];
         if (!node)
             return 0;
     }
@@ -162,16 +266,15 @@ std::uint32_t TiffJpegCodec::ReceiveBits(int n)
 {
     if (n <= 0)
         return 0;
-    if (bitCount_ < n) {
-        bitBuffer_ = (bitBuffer_ << 8) | FetchByte();
-        bitCount_ += 8;
-        if (bitCount_ < n) {
-            bitBuffer_ = (bitBuffer_ << 8) | FetchByte();
-            bitCount_ += 8;
-        }
+    while (bitCount_ < n) {
+        RefillPlain();
+        if (bitCount_ < n)
+            FetchSlow();
     }
+    const std::uint32_t v = std::uint32_t(bitBuffer_ >> (64 - n));
+    bitBuffer_ <<= n;
     bitCount_ -= n;
-    return (bitBuffer_ >> bitCount_) & ((std::uint32_t(1) << n) - 1);
+    return v;
 }
 
 int TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
@@ -187,11 +290,25 @@ int TiffJpegCodec::DecodeCoefficients(std::int16_t coefficients[64], int compone
     if (!dc || !ac)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 
-    const int s = DecodeSymbol(*dc);
-    // Two fetched bytes supply at most 16 bits.
-    if (s > 16)
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-    const std::int32_t diff = Extend(ReceiveBits(s), s);
+    // A code and its value bits from one wide entry where they fit and at
+    // least kFastBits bits are buffered (the byte-wise decoder needed no
+    // more); everything else through DecodeSymbol and ReceiveBits.
+    if (bitCount_ < 32)
+        RefillPlain();
+    std::int32_t diff;
+    std::uint32_t e = dc->fastDc[std::size_t(bitBuffer_ >> (64 - kFastBits))];
+    if (bitCount_ >= kFastBits && (e & 0xF000u)) {
+        const int total = int(e >> 12) & 15;
+        bitBuffer_ <<= total;
+        bitCount_ -= total;
+        diff = std::int16_t(e >> 16);
+    } else {
+        const int s = DecodeSymbol(*dc);
+        // Two fetched bytes supply at most 16 bits.
+        if (s > 16)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        diff = Extend(ReceiveBits(s), s);
+    }
     std::int16_t& predictor = dcPredictors_[std::size_t(component)];
     predictor = std::int16_t(std::uint16_t(std::uint32_t(predictor) + std::uint32_t(diff)));
     coefficients[0] = predictor;
@@ -199,21 +316,35 @@ int TiffJpegCodec::DecodeCoefficients(std::int16_t coefficients[64], int compone
     int k = 1;
     int last = 0;
     for (;;) {
-        const std::uint8_t rs = DecodeSymbol(*ac);
+        if (bitCount_ < 32)
+            RefillPlain();
+        e = ac->fastAc[std::size_t(bitBuffer_ >> (64 - kFastBits))];
+        int rs;
+        std::int16_t value;
+        if (bitCount_ >= kFastBits && (e & 0xF000u)) {
+            const int total = int(e >> 12) & 15;
+            bitBuffer_ <<= total;
+            bitCount_ -= total;
+            rs = int(e & 0xFF);
+            value = std::int16_t(e >> 16);
+        } else {
+            rs = DecodeSymbol(*ac);
+            const int size = rs & 15;
+            value = std::int16_t(Extend(ReceiveBits(size), size));
+        }
         if (rs == 0) {
             if constexpr (ZeroTail)
                 std::fill(coefficients + k, coefficients + 64, std::int16_t(0));
             return last;
         }
         const int r = rs >> 4;
-        const int size = rs & 15;
         if (r > 0 && k != 63) {
             const int n = std::min(r, 63 - k);
             std::fill(coefficients + k, coefficients + k + n, std::int16_t(0));
             k = std::min(k + r, 63);
         }
-        coefficients[k] = std::int16_t(Extend(ReceiveBits(size), size));
-        if (coefficients[k] != 0)
+        coefficients[k] = value;
+        if (value != 0)
             last = k;
         if (k == 63)
             return last;

@@ -462,6 +462,7 @@ void TiffJpegCodec::ParseCarried()
     scanComponents_ = -1;
     failed_ = false;
     chunkPos_ = chunkEnd_ = 0;
+    plainEnd_ = ~std::size_t(0);
     try {
         ParseHeader();
     } catch (...) {
@@ -563,7 +564,10 @@ void TiffJpegCodec::DecodeMcuRow()
         if (restartInterval_ != 0 && ++restartCount_ >= restartInterval_) {
             std::fill(dcPredictors_.begin(), dcPredictors_.end(), std::int16_t(0));
             restartCount_ = 0;
-            bitCount_ = bitCount_ < 8 ? 0 : 8;
+            // The bits left of a byte already begun are padding.
+            const int padding = bitCount_ & 7;
+            bitBuffer_ <<= padding;
+            bitCount_ -= padding;
         }
     }
 }

@@ -136,6 +136,12 @@ private:
     std::uint8_t FetchByte();
     std::uint8_t NextRawByte();
     void RefillChunk();
+    // Whole bytes into the bit buffer from the chunk, as far as the next
+    // 0xFF and while they fit; never reads the stream.
+    void RefillPlain();
+    // One byte through FetchByte, for a bit the buffer and the plain bytes
+    // do not hold.
+    void FetchSlow();
     void DecodeMcuRow();
     void DecodeMcu(std::uint32_t mcu);
     void WriteMcu(std::uint32_t mcu);
@@ -149,7 +155,9 @@ private:
     std::uint32_t restartCount_ = 0;
     std::uint32_t restartInterval_ = 0;
     std::uint32_t adobeTransform_ = 0;
-    std::uint32_t bitBuffer_ = 0;
+    // The next bitCount_ (0..63) bits of the data from the top bit down;
+    // the bits below them are clear.
+    std::uint64_t bitBuffer_ = 0;
     std::int32_t bitCount_ = 0;
     std::uint32_t vmax_ = 1;
     std::uint32_t hmax_ = 1;
@@ -198,6 +206,9 @@ private:
     std::vector<std::uint8_t> chunk_;
     std::size_t chunkPos_ = 0;
     std::size_t chunkEnd_ = 0;
+    // Where the chunk's next 0xFF is (chunkEnd_ when none), or ~0 for not
+    // looked for since the last marker or chunk.
+    std::size_t plainEnd_ = ~std::size_t(0);
 
     // The writing side; null for a decoder.
     std::unique_ptr<JpegEncoderState> encoder_;

@@ -15,6 +15,8 @@
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
+#include "datastorage/base/SimdLevel.h"
+
 #include "JpegTestWriter.h"
 #include "TiffDirectoryBuilder.h"
 #include "TiffJpegReferenceCodec.h"
@@ -30,6 +32,7 @@
 
 using namespace Ilvex::Document::FileFormat;
 using Codecs::TiffJpegCodec;
+namespace DataStorage = Ilvex::DataStorage;
 using TiffJpegReference::RefTiffJpegCodec;
 
 namespace {
@@ -329,11 +332,19 @@ Prepared Prepare(std::mt19937& random, int round)
     return p;
 }
 
-TEST(TiffJpegEntropy, StripReadsMatchTheByteWiseDecoder)
+// The AVX2 inverse DCT and the SSE2 one alike (where the processor has
+// AVX2), each against the previous one.
+class StripReads : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { DataStorage::Testing::allowWideRows(GetParam()); }
+    void TearDown() override { DataStorage::Testing::allowWideRows(true); }
+};
+
+TEST_P(StripReads, MatchTheByteWiseDecoder)
 {
-    std::mt19937 random(20261230);
+    std::mt19937 random(GetParam() ? 20261230 : 4242);
     std::size_t longStreams = 0, cut = 0;
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < 500; ++round) {
         const Prepared p = Prepare(random, round);
         longStreams += p.file.size() > 5000;
         ExpectSameReads(p.file, random, p.what);
@@ -356,6 +367,9 @@ TEST(TiffJpegEntropy, StripReadsMatchTheByteWiseDecoder)
     EXPECT_GT(longStreams, 50u);
     EXPECT_GT(cut, 100u);
 }
+
+INSTANTIATE_TEST_SUITE_P(InverseDct, StripReads, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Narrow"; });
 
 // Symbols, value bits and whole blocks in a seeded mix of calls, through the
 // tables of the stream: the same values, the same error text at the same

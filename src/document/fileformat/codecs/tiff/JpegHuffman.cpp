@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -279,11 +280,11 @@ std::uint32_t TiffJpegCodec::ReceiveBits(int n)
 
 int TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
 {
-    return DecodeCoefficients<true>(coefficients, component);
+    return DecodeCoefficients(coefficients, component);
 }
 
-template <bool ZeroTail>
-int TiffJpegCodec::DecodeCoefficients(std::int16_t coefficients[64], int component)
+template <class Out>
+int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
 {
     const HuffmanTreeData* dc = dcFor_[std::size_t(component)];
     const HuffmanTreeData* ac = acFor_[std::size_t(component)];
@@ -311,7 +312,13 @@ int TiffJpegCodec::DecodeCoefficients(std::int16_t coefficients[64], int compone
     }
     std::int16_t& predictor = dcPredictors_[std::size_t(component)];
     predictor = std::int16_t(std::uint16_t(std::uint32_t(predictor) + std::uint32_t(diff)));
-    coefficients[0] = predictor;
+    constexpr bool kWhole = std::is_same_v<Out, std::int16_t>;
+    if constexpr (kWhole) {
+        out[0] = predictor;
+    } else {
+        out->dc = predictor;
+        out->count = 0;
+    }
 
     int k = 1;
     int last = 0;
@@ -333,26 +340,33 @@ int TiffJpegCodec::DecodeCoefficients(std::int16_t coefficients[64], int compone
             value = std::int16_t(Extend(ReceiveBits(size), size));
         }
         if (rs == 0) {
-            if constexpr (ZeroTail)
-                std::fill(coefficients + k, coefficients + 64, std::int16_t(0));
+            if constexpr (kWhole)
+                std::fill(out + k, out + 64, std::int16_t(0));
             return last;
         }
         const int r = rs >> 4;
         if (r > 0 && k != 63) {
-            const int n = std::min(r, 63 - k);
-            std::fill(coefficients + k, coefficients + k + n, std::int16_t(0));
+            if constexpr (kWhole)
+                std::fill(out + k, out + k + std::min(r, 63 - k), std::int16_t(0));
             k = std::min(k + r, 63);
         }
-        coefficients[k] = value;
-        if (value != 0)
+        if constexpr (kWhole)
+            out[k] = value;
+        if (value != 0) {
             last = k;
+            if constexpr (!kWhole) {
+                out->at[out->count] = std::uint8_t(k);
+                out->value[out->count] = value;
+                ++out->count;
+            }
+        }
         if (k == 63)
             return last;
         ++k;
     }
 }
 
-template int TiffJpegCodec::DecodeCoefficients<false>(std::int16_t[64], int);
+template int TiffJpegCodec::DecodeCoefficients(TiffJpegCodec::BlockTerms*, int);
 
 void TiffJpegCodec::ParseDht(const std::uint8_t* data, std::int64_t size)
 {

@@ -9,6 +9,8 @@
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
+#include "datastorage/base/SimdLevel.h"
+
 #include <QBuffer>
 
 #include <algorithm>
@@ -16,7 +18,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Ilvex::Document::FileFormat::Codecs {
@@ -80,39 +82,54 @@ struct Natural {
 const Natural kNatural;
 
 // The separable inverse DCT as a direct matrix product in single precision:
-// rows first, then columns, each sum taken in increasing frequency. Zero
-// terms are left out, which changes no sum; along one row of the block the
-// zigzag order visits the frequencies in increasing order, so walking the
-// coefficients in zigzag order keeps every row's order. `last` is the last
-// zigzag index that may be non-zero.
-void InverseDct(const std::int16_t coefficients[64], int last, const std::uint16_t quant[64], float out[64])
+// rows first, then columns, each sum taken from 0 in increasing frequency.
+// Zero terms are left out, which changes no sum; along one row of the block
+// the zigzag order visits the frequencies in increasing order, so walking the
+// non-zero terms in zigzag order keeps every row's order. Rows and columns
+// eight lanes at a time, as two SSE2 halves or one AVX2 register: the same
+// products and sums in every lane.
+using Terms = TiffJpegCodec::BlockTerms;
+
+// Only the DC term: every sample is T[y][0] (T[x][0] F).
+inline void DcOnly(const Terms& b, const std::uint16_t quant[64], float out[64])
 {
-    if (last == 0) {
-        // Only the DC term: every sample is T[y][0] (T[x][0] F).
-        const float dc = float(std::int32_t(coefficients[0]) * std::int32_t(quant[0]));
-        const float value = kBasis.t[0][0] * (dc * kBasis.tt[0][0]);
-        std::fill(out, out + 64, value);
-        return;
-    }
-    float g[64];
-    std::uint8_t rowUsed = 0;
-    for (int k = 0; k <= last; ++k) {
-        if (coefficients[k] == 0)
-            continue;
+    const float dc = float(std::int32_t(b.dc) * std::int32_t(quant[0]));
+    const float value = kBasis.t[0][0] * (dc * kBasis.tt[0][0]);
+    std::fill(out, out + 64, value);
+}
+
+// The row sums of every row with a non-zero term into g; the rows used as
+// bits. (The AVX2 transform has its own copy: a function of another target
+// is not inlined into it.)
+std::uint32_t RowSums(const Terms& b, const std::uint16_t quant[64], float g[64])
+{
+    std::uint32_t rowUsed = 0;
+    for (int i = b.dc != 0 ? -1 : 0; i < b.count; ++i) {
+        const int k = i < 0 ? 0 : b.at[i];
         const int n = kNatural.at[k];
         const int v = n >> 3;
         float* acc = g + 8 * v;
-        if (!(rowUsed & (1 << v))) {
+        if (!(rowUsed & (1u << v))) {
             std::fill(acc, acc + 8, 0.0f);
-            rowUsed = std::uint8_t(rowUsed | (1 << v));
+            rowUsed |= 1u << v;
         }
-        const float w = float(std::int32_t(coefficients[k]) * std::int32_t(quant[k]));
-        AddScaledRow(acc, w, kBasis.tt[n & 7]);
+        AddScaledRow(acc, float(std::int32_t(i < 0 ? b.dc : b.value[i]) * std::int32_t(quant[k])), kBasis.tt[n & 7]);
     }
+    return rowUsed;
+}
+
+void InverseDct(const Terms& b, const std::uint16_t quant[64], float out[64])
+{
+    if (b.count == 0) {
+        DcOnly(b, quant, out);
+        return;
+    }
+    float g[64];
+    const std::uint32_t rowUsed = RowSums(b, quant, g);
     int used[8];
     int m = 0;
     for (int v = 0; v < 8; ++v)
-        if (rowUsed & (1 << v))
+        if (rowUsed & (1u << v))
             used[m++] = v;
     for (int y = 0; y < 8; ++y) {
 #if defined(__SSE2__)
@@ -135,6 +152,59 @@ void InverseDct(const std::int16_t coefficients[64], int last, const std::uint16
 }
 
 } // namespace
+
+#if defined(__SSE2__)
+// GCC takes the target for the whole region; clang ignores that pragma and
+// needs the attribute on every function of it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
+
+namespace {
+
+void InverseDctWide(const Terms& b, const std::uint16_t quant[64], float out[64])
+{
+    if (b.count == 0) {
+        DcOnly(b, quant, out);
+        return;
+    }
+    float g[64];
+    std::uint32_t rowUsed = 0;
+    for (int i = b.dc != 0 ? -1 : 0; i < b.count; ++i) {
+        const int k = i < 0 ? 0 : b.at[i];
+        const int n = kNatural.at[k];
+        const int v = n >> 3;
+        float* acc = g + 8 * v;
+        const __m256 w = _mm256_set1_ps(float(std::int32_t(i < 0 ? b.dc : b.value[i]) * std::int32_t(quant[k])));
+        const __m256 sum = rowUsed & (1u << v) ? _mm256_loadu_ps(acc) : _mm256_setzero_ps();
+        rowUsed |= 1u << v;
+        _mm256_storeu_ps(acc, _mm256_add_ps(sum, _mm256_mul_ps(w, _mm256_loadu_ps(kBasis.tt[n & 7]))));
+    }
+    __m256 rows[8];
+    int used[8];
+    int m = 0;
+    for (int v = 0; v < 8; ++v)
+        if (rowUsed & (1u << v)) {
+            rows[m] = _mm256_loadu_ps(g + 8 * v);
+            used[m++] = v;
+        }
+    for (int y = 0; y < 8; ++y) {
+        __m256 acc = _mm256_setzero_ps();
+        for (int j = 0; j < m; ++j)
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(kBasis.t[y][used[j]]), rows[j]));
+        _mm256_storeu_ps(out + 8 * y, acc);
+    }
+}
+
+} // namespace
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
+#pragma GCC pop_options
+#endif
 
 TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff)
     : TiffCodec(tiff)
@@ -437,6 +507,12 @@ void TiffJpegCodec::PrepareBuffers()
         componentBlocks_[i].resize(std::size_t(hFactors_[i]) * vFactors_[i]);
     dcPredictors_.assign(components_, 0);
     SelectTables();
+#if defined(__SSE2__)
+    wideRows_ = DataStorage::canUseWideRows();
+    inverseDct_ = wideRows_ ? InverseDctWide : InverseDct;
+#else
+    inverseDct_ = InverseDct;
+#endif
 
     if (components_ == 3) {
         if (jfifSeen_)
@@ -574,12 +650,12 @@ void TiffJpegCodec::DecodeMcuRow()
 
 void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
 {
-    std::int16_t coefficients[64];
+    BlockTerms terms;
     for (std::uint32_t c = 0; c < components_; ++c) {
         const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
         for (Block& block : componentBlocks_[c]) {
-            const int last = DecodeCoefficients<false>(coefficients, int(c));
-            InverseDct(coefficients, last, quant.data(), block.data());
+            DecodeCoefficients(&terms, int(c));
+            inverseDct_(terms, quant.data(), block.data());
         }
     }
     WriteMcu(mcu);
@@ -651,13 +727,76 @@ void TiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
         }
     }
 }
+
+// WriteMcuYcc8 eight pixels at a time: the same conversion and clamp in
+// every lane; the 24 bytes of eight pixels gathered with byte shuffles.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
+
+void TiffJpegCodec::WriteMcuYcc8Wide(std::uint32_t mcu)
+{
+    const std::uint32_t h = hmax_;
+    const std::uint32_t d = 8 * h;
+    const std::uint32_t rows = 8 * vmax_;
+    const __m256 kR = _mm256_set1_ps(1.402f), kGb = _mm256_set1_ps(-0.34414f), kGr = _mm256_set1_ps(-0.71414f),
+                 kB = _mm256_set1_ps(1.772f);
+    const __m256 vShift = _mm256_set1_ps(levelShift_), vTop = _mm256_set1_ps(float(maxSample_));
+    const __m256 zero = _mm256_setzero_ps();
+    const auto clamp = [&](__m256 v) {
+        return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, vShift), zero), vTop));
+    };
+    // Each half's four R | G << 8 | B << 16 words into their twelve bytes.
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const Block* luma = componentBlocks_[0].data();
+    const float* cbBlock = componentBlocks_[1][0].data();
+    const float* crBlock = componentBlocks_[2][0].data();
+    std::uint8_t* band = band_.data() + std::size_t(mcu) * d * 3;
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        const float* cbRow = cbBlock + (y / vmax_) * 8;
+        const float* crRow = crBlock + (y / vmax_) * 8;
+        std::uint8_t* dst = band + y * bandRowLength_;
+        for (std::uint32_t x = 0; x < d; x += 8, dst += 24) {
+            const __m256 l = _mm256_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8);
+            __m256 u, v;
+            if (h == 1) {
+                u = _mm256_loadu_ps(cbRow);
+                v = _mm256_loadu_ps(crRow);
+            } else {
+                // Four chroma samples, each for two columns.
+                const __m128 cb = _mm_loadu_ps(cbRow + x / 2), cr = _mm_loadu_ps(crRow + x / 2);
+                u = _mm256_set_m128(_mm_unpackhi_ps(cb, cb), _mm_unpacklo_ps(cb, cb));
+                v = _mm256_set_m128(_mm_unpackhi_ps(cr, cr), _mm_unpacklo_ps(cr, cr));
+            }
+            const __m256i r = clamp(_mm256_add_ps(l, _mm256_mul_ps(kR, v)));
+            const __m256i g = clamp(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(u, kGb), l), _mm256_mul_ps(v, kGr)));
+            const __m256i b = clamp(_mm256_add_ps(l, _mm256_mul_ps(kB, u)));
+            const __m256i w = _mm256_or_si256(r, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(b, 16)));
+            const __m256i twelve = _mm256_shuffle_epi8(w, pack);
+            const __m128i lo = _mm256_castsi256_si128(twelve), hi = _mm256_extracti128_si256(twelve, 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(lo, _mm_slli_si128(hi, 12)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm_srli_si128(hi, 4));
+        }
+    }
+}
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
+#pragma GCC pop_options
 #endif
 
 void TiffJpegCodec::WriteMcu(std::uint32_t mcu)
 {
 #if defined(__SSE2__)
     if (components_ == 3 && !keepRgb_ && precision_ == 8 && (hmax_ == 1 || hmax_ == 2) && !genericRowsForTests) {
-        WriteMcuYcc8(mcu);
+        if (wideRows_)
+            WriteMcuYcc8Wide(mcu);
+        else
+            WriteMcuYcc8(mcu);
         return;
     }
 #endif

@@ -138,8 +138,33 @@ namespace Codecs {
 namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
-// chunkPos_ has moved past the end of the plain bytes last looked for.
-constexpr std::size_t kPlainUnknown = ~std::size_t(0);
+
+// Eight plain bytes at p into the bit buffer, as many whole ones as fit
+// (bitCount 0..63); the bits after them stay clear. Returns the bytes taken.
+inline std::size_t TakeEight(std::uint64_t& bitBuffer, std::int32_t& bitCount, const std::uint8_t* p, bool reverse)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    v = __builtin_bswap64(v);
+    if (reverse) {
+        // Every byte bit-reversed in place.
+        v = (v >> 1 & 0x5555555555555555u) | (v & 0x5555555555555555u) << 1;
+        v = (v >> 2 & 0x3333333333333333u) | (v & 0x3333333333333333u) << 2;
+        v = (v >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (v & 0x0F0F0F0F0F0F0F0Fu) << 4;
+    }
+    const int bytes = (63 - bitCount) >> 3;
+    bitBuffer |= v >> bitCount;
+    bitCount += 8 * bytes;
+    bitBuffer &= ~(~std::uint64_t(0) >> bitCount);
+    return std::size_t(bytes);
+}
+
+// The value of n (1..16) value bits at the top of the buffer.
+inline std::int32_t ExtendBits(std::uint64_t bitBuffer, int n)
+{
+    const std::int32_t v = std::int32_t(bitBuffer >> (64 - n));
+    return v < (std::int32_t(1) << (n - 1)) ? v - ((std::int32_t(1) << n) - 1) : v;
+}
 
 } // namespace
 
@@ -177,29 +202,15 @@ inline std::uint8_t TiffJpegCodec::FetchByte()
 // Both byte maps (identity and bit reversal) take 0xFF, and only 0xFF, to
 // 0xFF, so the bytes before the next stored 0xFF are plain data bytes in
 // either fill order.
-inline void TiffJpegCodec::RefillPlain()
+void TiffJpegCodec::RefillPlain()
 {
-    if (plainEnd_ == kPlainUnknown) {
+    if (plainEnd_ <= chunkPos_) {
         const void* ff = std::memchr(chunk_.data() + chunkPos_, 0xFF, chunkEnd_ - chunkPos_);
         plainEnd_ = ff ? std::size_t(static_cast<const std::uint8_t*>(ff) - chunk_.data()) : chunkEnd_;
     }
     const std::size_t avail = plainEnd_ - chunkPos_;
     if (avail >= 8) {
-        std::uint64_t v;
-        std::memcpy(&v, chunk_.data() + chunkPos_, 8);
-        v = __builtin_bswap64(v);
-        if (reverseBits) {
-            // Every byte bit-reversed in place.
-            v = (v >> 1 & 0x5555555555555555u) | (v & 0x5555555555555555u) << 1;
-            v = (v >> 2 & 0x3333333333333333u) | (v & 0x3333333333333333u) << 2;
-            v = (v >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (v & 0x0F0F0F0F0F0F0F0Fu) << 4;
-        }
-        const int bytes = (63 - bitCount_) >> 3;
-        bitBuffer_ |= v >> bitCount_;
-        chunkPos_ += std::size_t(bytes);
-        bitCount_ += 8 * bytes;
-        // Only whole bytes taken: the bits after them stay clear.
-        bitBuffer_ &= ~(~std::uint64_t(0) >> bitCount_);
+        chunkPos_ += TakeEight(bitBuffer_, bitCount_, chunk_.data() + chunkPos_, reverseBits);
         return;
     }
     const std::size_t end = chunkPos_ + std::min<std::size_t>(avail, std::size_t((63 - bitCount_) >> 3));
@@ -211,11 +222,11 @@ inline void TiffJpegCodec::RefillPlain()
 
 // One byte through FetchByte (markers, the stream's next chunk); called with
 // fewer than 16 bits buffered and no plain byte left before the next 0xFF.
-inline void TiffJpegCodec::FetchSlow()
+void TiffJpegCodec::FetchSlow()
 {
     bitBuffer_ |= std::uint64_t(FetchByte()) << (56 - bitCount_);
     bitCount_ += 8;
-    plainEnd_ = kPlainUnknown;
+    plainEnd_ = 0;
 }
 
 // The bytes fetched ahead are never fetched later than the byte-wise
@@ -283,6 +294,13 @@ int TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
     return DecodeCoefficients(coefficients, component);
 }
 
+// The block with the bit buffer, its count and the chunk position in
+// locals, written back around every call that uses the members. Where at
+// least 32 bits are buffered a code of up to kFastBits bits and its value
+// bits are all there (codes up to kFastBits, values up to 16 bits), so the
+// byte-wise decoder would have needed no byte beyond them either; everything
+// else (fewer bits buffered at a marker or a chunk's end, longer codes, the
+// prefixes that lead nowhere) goes through DecodeSymbol and ReceiveBits.
 template <class Out>
 int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
 {
@@ -291,24 +309,70 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
     if (!dc || !ac)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 
-    // A code and its value bits from one wide entry where they fit and at
-    // least kFastBits bits are buffered (the byte-wise decoder needed no
-    // more); everything else through DecodeSymbol and ReceiveBits.
-    if (bitCount_ < 32)
-        RefillPlain();
-    std::int32_t diff;
-    std::uint32_t e = dc->fastDc[std::size_t(bitBuffer_ >> (64 - kFastBits))];
-    if (bitCount_ >= kFastBits && (e & 0xF000u)) {
-        const int total = int(e >> 12) & 15;
-        bitBuffer_ <<= total;
-        bitCount_ -= total;
+    std::uint64_t bits = bitBuffer_;
+    std::int32_t count = bitCount_;
+    std::size_t pos = chunkPos_;
+    std::size_t plainEnd = plainEnd_;
+    const std::uint8_t* chunk = chunk_.data();
+    const bool reverse = reverseBits;
+    const auto store = [&] {
+        bitBuffer_ = bits;
+        bitCount_ = count;
+        chunkPos_ = pos;
+    };
+    const auto load = [&] {
+        bits = bitBuffer_;
+        count = bitCount_;
+        pos = chunkPos_;
+        plainEnd = plainEnd_;
+        chunk = chunk_.data();
+    };
+    const auto refill = [&] {
+        if (pos + 8 <= plainEnd) {
+            pos += TakeEight(bits, count, chunk + pos, reverse);
+        } else {
+            store();
+            RefillPlain();
+            load();
+        }
+    };
+    const auto consume = [&](int n) {
+        bits <<= n;
+        count -= n;
+    };
+
+    if (count < 32)
+        refill();
+    std::int32_t diff = 0;
+    std::uint32_t e = dc->fastDc[std::size_t(bits >> (64 - kFastBits))];
+    if (count >= 32 && (e & 0xF000u)) {
+        consume(int(e >> 12) & 15);
         diff = std::int16_t(e >> 16);
     } else {
-        const int s = DecodeSymbol(*dc);
+        int s;
+        if (count >= 32 && (e & 0x0F00u)) {
+            consume(int(e >> 8) & 15);
+            s = int(e & 0xFF);
+        } else {
+            store();
+            s = DecodeSymbol(*dc);
+            load();
+        }
         // Two fetched bytes supply at most 16 bits.
-        if (s > 16)
+        if (s > 16) {
+            store();
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        diff = Extend(ReceiveBits(s), s);
+        }
+        if (s > 0) {
+            if (count >= s) {
+                diff = ExtendBits(bits, s);
+                consume(s);
+            } else {
+                store();
+                diff = Extend(ReceiveBits(s), s);
+                load();
+            }
+        }
     }
     std::int16_t& predictor = dcPredictors_[std::size_t(component)];
     predictor = std::int16_t(std::uint16_t(std::uint32_t(predictor) + std::uint32_t(diff)));
@@ -323,25 +387,40 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
     int k = 1;
     int last = 0;
     for (;;) {
-        if (bitCount_ < 32)
-            RefillPlain();
-        e = ac->fastAc[std::size_t(bitBuffer_ >> (64 - kFastBits))];
+        if (count < 32)
+            refill();
+        e = ac->fastAc[std::size_t(bits >> (64 - kFastBits))];
         int rs;
-        std::int16_t value;
-        if (bitCount_ >= kFastBits && (e & 0xF000u)) {
-            const int total = int(e >> 12) & 15;
-            bitBuffer_ <<= total;
-            bitCount_ -= total;
+        std::int16_t value = 0;
+        if (count >= 32 && (e & 0xF000u)) {
+            consume(int(e >> 12) & 15);
             rs = int(e & 0xFF);
             value = std::int16_t(e >> 16);
         } else {
-            rs = DecodeSymbol(*ac);
+            if (count >= 32 && (e & 0x0F00u)) {
+                consume(int(e >> 8) & 15);
+                rs = int(e & 0xFF);
+            } else {
+                store();
+                rs = DecodeSymbol(*ac);
+                load();
+            }
             const int size = rs & 15;
-            value = std::int16_t(Extend(ReceiveBits(size), size));
+            if (size > 0) {
+                if (count >= size) {
+                    value = std::int16_t(ExtendBits(bits, size));
+                    consume(size);
+                } else {
+                    store();
+                    value = std::int16_t(Extend(ReceiveBits(size), size));
+                    load();
+                }
+            }
         }
         if (rs == 0) {
             if constexpr (kWhole)
                 std::fill(out + k, out + 64, std::int16_t(0));
+            store();
             return last;
         }
         const int r = rs >> 4;
@@ -360,8 +439,10 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
                 ++out->count;
             }
         }
-        if (k == 63)
+        if (k == 63) {
+            store();
             return last;
+        }
         ++k;
     }
 }

@@ -98,22 +98,27 @@ inline void DcOnly(const Terms& b, const std::uint16_t quant[64], float out[64])
     std::fill(out, out + 64, value);
 }
 
-// The row sums of every row with a non-zero term into g; the rows used as
-// bits. (The AVX2 transform has its own copy: a function of another target
-// is not inlined into it.)
-std::uint32_t RowSums(const Terms& b, const std::uint16_t quant[64], float g[64])
+// The terms of a block by row, each row's in zigzag order (increasing
+// frequency): the weights (coefficient times step) and their frequencies;
+// the rows used as bits.
+struct RowTerms {
+    std::uint8_t count[8];
+    std::uint8_t u[8][8];
+    float w[8][8];
+};
+
+inline std::uint32_t SortByRow(const Terms& b, const std::uint16_t quant[64], RowTerms& rows)
 {
+    std::memset(rows.count, 0, sizeof rows.count);
     std::uint32_t rowUsed = 0;
     for (int i = b.dc != 0 ? -1 : 0; i < b.count; ++i) {
         const int k = i < 0 ? 0 : b.at[i];
         const int n = kNatural.at[k];
         const int v = n >> 3;
-        float* acc = g + 8 * v;
-        if (!(rowUsed & (1u << v))) {
-            std::fill(acc, acc + 8, 0.0f);
-            rowUsed |= 1u << v;
-        }
-        AddScaledRow(acc, float(std::int32_t(i < 0 ? b.dc : b.value[i]) * std::int32_t(quant[k])), kBasis.tt[n & 7]);
+        const int c = rows.count[v]++;
+        rows.u[v][c] = std::uint8_t(n & 7);
+        rows.w[v][c] = float(std::int32_t(i < 0 ? b.dc : b.value[i]) * std::int32_t(quant[k]));
+        rowUsed |= 1u << v;
     }
     return rowUsed;
 }
@@ -124,31 +129,41 @@ void InverseDct(const Terms& b, const std::uint16_t quant[64], float out[64])
         DcOnly(b, quant, out);
         return;
     }
-    float g[64];
-    const std::uint32_t rowUsed = RowSums(b, quant, g);
-    int used[8];
-    int m = 0;
-    for (int v = 0; v < 8; ++v)
-        if (rowUsed & (1u << v))
-            used[m++] = v;
-    for (int y = 0; y < 8; ++y) {
+    RowTerms rows;
+    const std::uint32_t rowUsed = SortByRow(b, quant, rows);
 #if defined(__SSE2__)
-        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-        for (int j = 0; j < m; ++j) {
-            const int v = used[j];
-            const __m128 w = _mm_set1_ps(kBasis.t[y][v]);
-            lo = _mm_add_ps(lo, _mm_mul_ps(w, _mm_loadu_ps(g + 8 * v)));
-            hi = _mm_add_ps(hi, _mm_mul_ps(w, _mm_loadu_ps(g + 8 * v + 4)));
+    // Each row's sum from 0, then added into the eight column sums (from 0,
+    // one used row after the other); four lanes of the row at a time.
+    for (int half = 0; half < 8; half += 4) {
+        __m128 o0 = _mm_setzero_ps(), o1 = o0, o2 = o0, o3 = o0, o4 = o0, o5 = o0, o6 = o0, o7 = o0;
+        for (std::uint32_t used = rowUsed; used != 0; used &= used - 1) {
+            const int v = __builtin_ctz(used);
+            __m128 r = _mm_setzero_ps();
+            for (int c = 0; c < rows.count[v]; ++c)
+                r = _mm_add_ps(r, _mm_mul_ps(_mm_set1_ps(rows.w[v][c]), _mm_loadu_ps(kBasis.tt[rows.u[v][c]] + half)));
+            const auto add = [&](__m128& o, int y) { o = _mm_add_ps(o, _mm_mul_ps(_mm_set1_ps(kBasis.t[y][v]), r)); };
+            add(o0, 0), add(o1, 1), add(o2, 2), add(o3, 3), add(o4, 4), add(o5, 5), add(o6, 6), add(o7, 7);
         }
-        _mm_storeu_ps(out + 8 * y, lo);
-        _mm_storeu_ps(out + 8 * y + 4, hi);
-#else
-        float* acc = out + 8 * y;
-        std::fill(acc, acc + 8, 0.0f);
-        for (int j = 0; j < m; ++j)
-            AddScaledRow(acc, kBasis.t[y][used[j]], g + 8 * used[j]);
-#endif
+        _mm_storeu_ps(out + half, o0);
+        _mm_storeu_ps(out + 8 + half, o1);
+        _mm_storeu_ps(out + 16 + half, o2);
+        _mm_storeu_ps(out + 24 + half, o3);
+        _mm_storeu_ps(out + 32 + half, o4);
+        _mm_storeu_ps(out + 40 + half, o5);
+        _mm_storeu_ps(out + 48 + half, o6);
+        _mm_storeu_ps(out + 56 + half, o7);
     }
+#else
+    std::fill(out, out + 64, 0.0f);
+    for (std::uint32_t used = rowUsed; used != 0; used &= used - 1) {
+        const int v = __builtin_ctz(used);
+        float r[8] = {};
+        for (int c = 0; c < rows.count[v]; ++c)
+            AddScaledRow(r, rows.w[v][c], kBasis.tt[rows.u[v][c]]);
+        for (int y = 0; y < 8; ++y)
+            AddScaledRow(out + 8 * y, kBasis.t[y][v], r);
+    }
+#endif
 }
 
 } // namespace
@@ -170,32 +185,25 @@ void InverseDctWide(const Terms& b, const std::uint16_t quant[64], float out[64]
         DcOnly(b, quant, out);
         return;
     }
-    float g[64];
-    std::uint32_t rowUsed = 0;
-    for (int i = b.dc != 0 ? -1 : 0; i < b.count; ++i) {
-        const int k = i < 0 ? 0 : b.at[i];
-        const int n = kNatural.at[k];
-        const int v = n >> 3;
-        float* acc = g + 8 * v;
-        const __m256 w = _mm256_set1_ps(float(std::int32_t(i < 0 ? b.dc : b.value[i]) * std::int32_t(quant[k])));
-        const __m256 sum = rowUsed & (1u << v) ? _mm256_loadu_ps(acc) : _mm256_setzero_ps();
-        rowUsed |= 1u << v;
-        _mm256_storeu_ps(acc, _mm256_add_ps(sum, _mm256_mul_ps(w, _mm256_loadu_ps(kBasis.tt[n & 7]))));
+    RowTerms rows;
+    const std::uint32_t rowUsed = SortByRow(b, quant, rows);
+    __m256 o0 = _mm256_setzero_ps(), o1 = o0, o2 = o0, o3 = o0, o4 = o0, o5 = o0, o6 = o0, o7 = o0;
+    for (std::uint32_t used = rowUsed; used != 0; used &= used - 1) {
+        const int v = __builtin_ctz(used);
+        __m256 r = _mm256_setzero_ps();
+        for (int c = 0; c < rows.count[v]; ++c)
+            r = _mm256_add_ps(r, _mm256_mul_ps(_mm256_set1_ps(rows.w[v][c]), _mm256_loadu_ps(kBasis.tt[rows.u[v][c]])));
+        const auto add = [&](__m256& o, int y) { o = _mm256_add_ps(o, _mm256_mul_ps(_mm256_set1_ps(kBasis.t[y][v]), r)); };
+        add(o0, 0), add(o1, 1), add(o2, 2), add(o3, 3), add(o4, 4), add(o5, 5), add(o6, 6), add(o7, 7);
     }
-    __m256 rows[8];
-    int used[8];
-    int m = 0;
-    for (int v = 0; v < 8; ++v)
-        if (rowUsed & (1u << v)) {
-            rows[m] = _mm256_loadu_ps(g + 8 * v);
-            used[m++] = v;
-        }
-    for (int y = 0; y < 8; ++y) {
-        __m256 acc = _mm256_setzero_ps();
-        for (int j = 0; j < m; ++j)
-            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(kBasis.t[y][used[j]]), rows[j]));
-        _mm256_storeu_ps(out + 8 * y, acc);
-    }
+    _mm256_storeu_ps(out, o0);
+    _mm256_storeu_ps(out + 8, o1);
+    _mm256_storeu_ps(out + 16, o2);
+    _mm256_storeu_ps(out + 24, o3);
+    _mm256_storeu_ps(out + 32, o4);
+    _mm256_storeu_ps(out + 40, o5);
+    _mm256_storeu_ps(out + 48, o6);
+    _mm256_storeu_ps(out + 56, o7);
 }
 
 } // namespace
@@ -538,7 +546,7 @@ void TiffJpegCodec::ParseCarried()
     scanComponents_ = -1;
     failed_ = false;
     chunkPos_ = chunkEnd_ = 0;
-    plainEnd_ = ~std::size_t(0);
+    plainEnd_ = 0;
     try {
         ParseHeader();
     } catch (...) {

@@ -220,9 +220,10 @@ private:
     std::vector<std::uint8_t> chunk_;
     std::size_t chunkPos_ = 0;
     std::size_t chunkEnd_ = 0;
-    // Where the chunk's next 0xFF is (chunkEnd_ when none), or ~0 for not
-    // looked for since the last marker or chunk.
-    std::size_t plainEnd_ = ~std::size_t(0);
+    // Where the chunk's next 0xFF is (chunkEnd_ when none); looked for
+    // again once chunkPos_ has reached it, and after every marker or chunk
+    // (set to 0).
+    std::size_t plainEnd_ = 0;
 
     // The writing side; null for a decoder.
     std::unique_ptr<JpegEncoderState> encoder_;

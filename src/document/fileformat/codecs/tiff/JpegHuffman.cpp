@@ -377,12 +377,12 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
     std::int16_t& predictor = dcPredictors_[std::size_t(component)];
     predictor = std::int16_t(std::uint16_t(std::uint32_t(predictor) + std::uint32_t(diff)));
     constexpr bool kWhole = std::is_same_v<Out, std::int16_t>;
-    if constexpr (kWhole) {
+    // The terms counted in a local (the byte stores could alias a member).
+    std::int32_t terms = 0;
+    if constexpr (kWhole)
         out[0] = predictor;
-    } else {
+    else
         out->dc = predictor;
-        out->count = 0;
-    }
 
     int k = 1;
     int last = 0;
@@ -420,6 +420,8 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
         if (rs == 0) {
             if constexpr (kWhole)
                 std::fill(out + k, out + 64, std::int16_t(0));
+            else
+                out->count = terms;
             store();
             return last;
         }
@@ -434,12 +436,14 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
         if (value != 0) {
             last = k;
             if constexpr (!kWhole) {
-                out->at[out->count] = std::uint8_t(k);
-                out->value[out->count] = value;
-                ++out->count;
+                out->at[terms] = std::uint8_t(k);
+                out->value[terms] = value;
+                ++terms;
             }
         }
         if (k == 63) {
+            if constexpr (!kWhole)
+                out->count = terms;
             store();
             return last;
         }

@@ -109,17 +109,22 @@ struct RowTerms {
 
 inline std::uint32_t SortByRow(const Terms& b, const std::uint16_t quant[64], RowTerms& rows)
 {
-    std::memset(rows.count, 0, sizeof rows.count);
+    // The counts as the bytes of one register.
+    std::uint64_t counts = 0;
     std::uint32_t rowUsed = 0;
-    for (int i = b.dc != 0 ? -1 : 0; i < b.count; ++i) {
+    const int terms = b.count;
+    for (int i = b.dc != 0 ? -1 : 0; i < terms; ++i) {
         const int k = i < 0 ? 0 : b.at[i];
         const int n = kNatural.at[k];
         const int v = n >> 3;
-        const int c = rows.count[v]++;
+        const int c = int(counts >> (8 * v)) & 0xFF;
+        counts += std::uint64_t(1) << (8 * v);
         rows.u[v][c] = std::uint8_t(n & 7);
         rows.w[v][c] = float(std::int32_t(i < 0 ? b.dc : b.value[i]) * std::int32_t(quant[k]));
         rowUsed |= 1u << v;
     }
+    for (int v = 0; v < 8; ++v)
+        rows.count[v] = std::uint8_t(counts >> (8 * v));
     return rowUsed;
 }
 

@@ -341,39 +341,50 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
         count -= n;
     };
 
-    if (count < 32)
-        refill();
-    std::int32_t diff = 0;
-    std::uint32_t e = dc->fastDc[std::size_t(bits >> (64 - kFastBits))];
-    if (count >= 32 && (e & 0xF000u)) {
-        consume(int(e >> 12) & 15);
-        diff = std::int16_t(e >> 16);
-    } else {
-        int s;
+    // The next symbol of the table and the value of its sizeOf(symbol)
+    // value bits.
+    const auto next = [&](const HuffmanTreeData& table, const std::uint32_t* fast, auto sizeOf,
+                          int& symbol) __attribute__((always_inline)) -> std::int32_t {
+        if (count < 32)
+            refill();
+        const std::uint32_t e = fast[std::size_t(bits >> (64 - kFastBits))];
+        if (count >= 32 && (e & 0xF000u)) {
+            consume(int(e >> 12) & 15);
+            symbol = int(e & 0xFF);
+            return std::int16_t(e >> 16);
+        }
         if (count >= 32 && (e & 0x0F00u)) {
             consume(int(e >> 8) & 15);
-            s = int(e & 0xFF);
+            symbol = int(e & 0xFF);
         } else {
             store();
-            s = DecodeSymbol(*dc);
+            symbol = DecodeSymbol(table);
             load();
         }
+        const int size = sizeOf(symbol);
+        if (size == 0)
+            return 0;
+        if (count >= size) {
+            const std::int32_t v = ExtendBits(bits, size);
+            consume(size);
+            return v;
+        }
+        store();
+        const std::int32_t v = Extend(ReceiveBits(size), size);
+        load();
+        return v;
+    };
+
+    const auto dcSize = [&](int size) {
         // Two fetched bytes supply at most 16 bits.
-        if (s > 16) {
+        if (size > 16) {
             store();
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         }
-        if (s > 0) {
-            if (count >= s) {
-                diff = ExtendBits(bits, s);
-                consume(s);
-            } else {
-                store();
-                diff = Extend(ReceiveBits(s), s);
-                load();
-            }
-        }
-    }
+        return size;
+    };
+    int s;
+    const std::int32_t diff = next(*dc, dc->fastDc.data(), dcSize, s);
     std::int16_t& predictor = dcPredictors_[std::size_t(component)];
     predictor = std::int16_t(std::uint16_t(std::uint32_t(predictor) + std::uint32_t(diff)));
     constexpr bool kWhole = std::is_same_v<Out, std::int16_t>;
@@ -387,36 +398,9 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
     int k = 1;
     int last = 0;
     for (;;) {
-        if (count < 32)
-            refill();
-        e = ac->fastAc[std::size_t(bits >> (64 - kFastBits))];
         int rs;
-        std::int16_t value = 0;
-        if (count >= 32 && (e & 0xF000u)) {
-            consume(int(e >> 12) & 15);
-            rs = int(e & 0xFF);
-            value = std::int16_t(e >> 16);
-        } else {
-            if (count >= 32 && (e & 0x0F00u)) {
-                consume(int(e >> 8) & 15);
-                rs = int(e & 0xFF);
-            } else {
-                store();
-                rs = DecodeSymbol(*ac);
-                load();
-            }
-            const int size = rs & 15;
-            if (size > 0) {
-                if (count >= size) {
-                    value = std::int16_t(ExtendBits(bits, size));
-                    consume(size);
-                } else {
-                    store();
-                    value = std::int16_t(Extend(ReceiveBits(size), size));
-                    load();
-                }
-            }
-        }
+        const std::int16_t value =
+            std::int16_t(next(*ac, ac->fastAc.data(), [](int symbol) { return symbol & 15; }, rs));
         if (rs == 0) {
             if constexpr (kWhole)
                 std::fill(out + k, out + 64, std::int16_t(0));

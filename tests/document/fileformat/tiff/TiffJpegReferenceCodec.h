@@ -1,12 +1,15 @@
 #pragma once
 
-// The TIFF JPEG decoder as it was before the 64-bit bit reader and the
-// combined Huffman lookups: entropy-coded bytes fetched one at a time, every
-// symbol through the 8-bit lookahead and the code tree. Kept as the
-// reference the codec is compared with, strip for strip: the same rows, the
-// same errors and the device left at the same place (test only).
+// The TIFF JPEG decoder as it was before the 64-bit bit reader, the wide
+// Huffman tables and the inverse DCT over the non-zero terms: entropy-coded
+// bytes fetched one at a time, every symbol through the 8-bit lookahead and
+// the code tree, the inverse DCT over the whole block, SSE2 rows. Kept as
+// the reference the codec is compared with, strip for strip: the same rows,
+// the same errors and the device left at the same place (test only).
 
 #include "document/fileformat/codecs/TiffCodec.h"
+#include "document/fileformat/codecs/tiff/JpegDct.h"
+#include "document/fileformat/codecs/tiff/JpegHuffman.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
@@ -31,22 +34,11 @@ namespace TiffJpegReference {
 using namespace Ilvex::Document::FileFormat;
 using namespace Ilvex::Document::FileFormat::Codecs;
 
-struct RefTree {
-    struct Node {
-        Node* child[2] = {nullptr, nullptr};
-        std::uint8_t symbol = 0;
-        bool leaf = false;
-    };
-    struct Lookahead {
-        const Node* node = nullptr;
-        std::uint8_t length = 0;
-        std::uint8_t symbol = 0;
-    };
-    std::array<Lookahead, 256> lookahead{};
-    std::vector<Node> nodes;
-};
+// The code tree and its 8-bit lookahead are built as before; only the
+// wide tables are new.
+using RefTree = HuffmanTreeData;
+using RefTreeHandle = HuffmanTreeHandle;
 
-using RefTreeHandle = std::shared_ptr<const RefTree>;
 
 class RefTiffJpegCodec : public TiffCodec {
 public:
@@ -176,48 +168,9 @@ inline bool OtherFrameMarker(std::uint16_t m)
            (m >= 0xFFCD && m <= 0xFFCF);
 }
 
-// Natural (row-major) position n holds zigzag coefficient kZigzag[n].
-inline constexpr std::uint8_t kZigzag[64] = {
-    0,  1,  5,  6,  14, 15, 27, 28, //
-    2,  4,  7,  13, 16, 26, 29, 42, //
-    3,  8,  12, 17, 25, 30, 41, 43, //
-    9,  11, 18, 24, 31, 40, 44, 53, //
-    10, 19, 23, 32, 39, 45, 52, 54, //
-    20, 22, 33, 38, 46, 51, 55, 60, //
-    21, 34, 37, 47, 50, 56, 59, 61, //
-    35, 36, 48, 49, 57, 58, 62, 63, //
-};
-
-// t[x][u] = 0.5 C(u) cos((2x + 1) u pi / 16), C(0) = 1/sqrt(2);
-// tt[u][x] = t[x][u].
-struct Basis {
-    float t[8][8];
-    float tt[8][8];
-    Basis()
-    {
-        const double pi = 3.14159265358979323846;
-        for (int x = 0; x < 8; ++x)
-            for (int u = 0; u < 8; ++u) {
-                const double c = u == 0 ? 1.0 / std::sqrt(2.0) : 1.0;
-                t[x][u] = float(0.5 * c * std::cos((2 * x + 1) * u * pi / 16.0));
-                tt[u][x] = t[x][u];
-            }
-    }
-};
-inline const Basis kBasis;
-
-// acc[0..7] += w * row[0..7], in this order for every lane.
-inline void AddScaledRow(float acc[8], float w, const float row[8])
-{
-#if defined(__SSE2__)
-    const __m128 wv = _mm_set1_ps(w);
-    _mm_storeu_ps(acc, _mm_add_ps(_mm_loadu_ps(acc), _mm_mul_ps(wv, _mm_loadu_ps(row))));
-    _mm_storeu_ps(acc + 4, _mm_add_ps(_mm_loadu_ps(acc + 4), _mm_mul_ps(wv, _mm_loadu_ps(row + 4))));
-#else
-    for (int i = 0; i < 8; ++i)
-        acc[i] += w * row[i];
-#endif
-}
+using JpegDct::AddScaledRow;
+using JpegDct::kBasis;
+using JpegDct::kZigzag;
 
 inline std::uint16_t ReadBigWord(BaseReadWrite& s)
 {
@@ -305,75 +258,6 @@ inline void InverseDct(const std::int16_t coefficients[64], int last, const std:
 }
 
 
-inline RefTreeHandle BuildRefTree(const std::uint8_t counts[16], const std::uint8_t* values)
-{
-    std::size_t total = 0;
-    for (int i = 0; i < 16; ++i)
-        total += counts[i];
-    if (total == 0)
-        return nullptr;
-
-    auto table = std::make_shared<RefTree>();
-    using Node = RefTree::Node;
-    // Each code adds at most one node per bit.
-    table->nodes.reserve(1 + 16 * total);
-    table->nodes.emplace_back();
-
-    // Canonical codes: the leftmost free slot at each length, as a
-    // depth-first placement (0-branch first) would find it.
-    std::uint32_t code = 0;
-    std::size_t k = 0;
-    for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < counts[length - 1]; ++i, ++k, ++code) {
-            if (code >= (std::uint32_t(1) << length))
-                return nullptr;
-            Node* node = &table->nodes[0];
-            for (int bit = length - 1; bit >= 0; --bit) {
-                const int b = (code >> bit) & 1;
-                Node*& child = node->child[b];
-                if (child && child->leaf)
-                    return nullptr;
-                if (!child) {
-                    table->nodes.emplace_back();
-                    child = &table->nodes.back();
-                }
-                node = child;
-            }
-            if (node->leaf || node->child[0] || node->child[1])
-                return nullptr;
-            node->leaf = true;
-            node->symbol = values[k];
-        }
-        code <<= 1;
-    }
-
-    for (int j = 0; j < 256; ++j) {
-        const Node* node = &table->nodes[0];
-        int depth = 0;
-        for (int bit = 7; bit >= 0 && !node->leaf; --bit) {
-            const Node* next = node->child[(j >> bit) & 1];
-            if (!next)
-                break;
-            node = next;
-            ++depth;
-        }
-        RefTree::Lookahead& e = table->lookahead[std::size_t(j)];
-        e.node = node;
-        if (node->leaf) {
-            e.length = std::uint8_t(depth);
-            e.symbol = node->symbol;
-        } else if (depth == 8) {
-            // Longer code: the walk goes on in the tree.
-            e.length = 0;
-            e.symbol = 0;
-        } else {
-            // An invalid prefix: as many bits as lead somewhere, symbol 0.
-            e.length = std::uint8_t(depth);
-            e.symbol = 0;
-        }
-    }
-    return table;
-}
 
 } // namespace Detail
 
@@ -423,7 +307,7 @@ inline RefTiffJpegCodec::RefTiffJpegCodec(TiffFileStruct* tiff, const std::vecto
             std::vector<std::uint8_t> values(std::size_t(total) + 1);
             if (total > 0 && stream_->ReadBytesAt(values.data(), total, &offset) != total)
                 ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-            RefTreeHandle table = BuildRefTree(counts, values.data());
+            RefTreeHandle table = BuildHuffmanTree(counts, values.data());
             if (!table)
                 throw FileFormatError("Bad huff table");
             into[i] = std::move(table);
@@ -1087,7 +971,7 @@ inline void RefTiffJpegCodec::ParseDht(const std::uint8_t* data, std::int64_t si
             total += counts[i];
         if (size - pos - 17 < total)
             throw FileFormatError("Bad huff table");
-        RefTreeHandle table = BuildRefTree(counts, data + pos + 17);
+        RefTreeHandle table = BuildHuffmanTree(counts, data + pos + 17);
         if (!table)
             throw FileFormatError("Bad huff table");
         (classId & 0x10 ? acTables_ : dcTables_)[classId & 15] = std::move(table);

@@ -1,7 +1,7 @@
 // Huffman tables and the entropy decoding of the TIFF JPEG codec: the code
-// tree with its lookahead, the bit reader over the strip's bytes (stuffed
-// 0xFF, restart markers, fill order) and the decoding of one block of
-// quantised coefficients.
+// tree with its lookahead and wide tables, the 64-bit bit reader over the
+// strip's bytes (stuffed 0xFF, restart markers, fill order) and the decoding
+// of one block of quantised coefficients.
 
 #include "document/fileformat/codecs/tiff/JpegHuffman.h"
 
@@ -11,8 +11,56 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+constexpr int kFastBits = HuffmanTreeData::kFastBits;
+
+inline std::int32_t Extend(std::uint32_t v, int s)
+{
+    if (s == 0)
+        return 0;
+    if ((v >> (s - 1)) & 1)
+        return std::int32_t(v);
+    return std::int32_t(v) - ((std::int32_t(1) << s) - 1);
+}
+
+// The wide entries of every code of up to kFastBits bits: each value of the
+// bits after the code gets the code's symbol and length, and the value bits
+// where they fit. In a table that built (prefix-free, canonical codes) the
+// lookahead and the tree walk give these same symbols and lengths; every
+// other entry stays 0 and decodes through them.
+void FillFastEntries(HuffmanTreeData& table, const std::uint8_t counts[16], const std::uint8_t* values)
+{
+    std::uint32_t code = 0;
+    std::size_t k = 0;
+    for (int length = 1; length <= kFastBits; ++length) {
+        for (int i = 0; i < counts[length - 1]; ++i, ++k, ++code) {
+            const std::uint8_t symbol = values[k];
+            const int free = kFastBits - length;
+            const std::uint32_t base = code << free;
+            for (std::uint32_t rest = 0; rest < (std::uint32_t(1) << free); ++rest) {
+                const std::uint32_t plain = symbol | std::uint32_t(length) << 8;
+                const auto entry = [&](int size) {
+                    // A DC size above 16 is refused after the symbol: no value.
+                    if (size > free)
+                        return plain;
+                    const std::uint32_t bits = size == 0 ? 0 : (rest >> (free - size)) & ((1u << size) - 1);
+                    const std::uint32_t value = std::uint16_t(std::int16_t(Extend(bits, size)));
+                    return plain | std::uint32_t(length + size) << 12 | value << 16;
+                };
+                table.fastDc[base | rest] = entry(symbol);
+                table.fastAc[base | rest] = entry(symbol & 15);
+            }
+        }
+        code <<= 1;
+    }
+}
+
+} // namespace
 
 HuffmanTreeHandle BuildHuffmanTree(const std::uint8_t counts[16], const std::uint8_t* values)
 {
@@ -81,6 +129,7 @@ HuffmanTreeHandle BuildHuffmanTree(const std::uint8_t counts[16], const std::uin
             e.symbol = 0;
         }
     }
+    FillFastEntries(*table, counts, values);
     return table;
 }
 
@@ -90,13 +139,31 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
 
-inline std::int32_t Extend(std::uint32_t v, int s)
+// Eight plain bytes at p into the bit buffer, as many whole ones as fit
+// (bitCount 0..63); the bits after them stay clear. Returns the bytes taken.
+inline std::size_t TakeEight(std::uint64_t& bitBuffer, std::int32_t& bitCount, const std::uint8_t* p, bool reverse)
 {
-    if (s == 0)
-        return 0;
-    if ((v >> (s - 1)) & 1)
-        return std::int32_t(v);
-    return std::int32_t(v) - ((std::int32_t(1) << s) - 1);
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    v = __builtin_bswap64(v);
+    if (reverse) {
+        // Every byte bit-reversed in place.
+        v = (v >> 1 & 0x5555555555555555u) | (v & 0x5555555555555555u) << 1;
+        v = (v >> 2 & 0x3333333333333333u) | (v & 0x3333333333333333u) << 2;
+        v = (v >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (v & 0x0F0F0F0F0F0F0F0Fu) << 4;
+    }
+    const int bytes = (63 - bitCount) >> 3;
+    bitBuffer |= v >> bitCount;
+    bitCount += 8 * bytes;
+    bitBuffer &= ~(~std::uint64_t(0) >> bitCount);
+    return std::size_t(bytes);
+}
+
+// The value of n (1..16) value bits at the top of the buffer.
+inline std::int32_t ExtendBits(std::uint64_t bitBuffer, int n)
+{
+    const std::int32_t v = std::int32_t(bitBuffer >> (64 - n));
+    return v < (std::int32_t(1) << (n - 1)) ? v - ((std::int32_t(1) << n) - 1) : v;
 }
 
 } // namespace
@@ -132,26 +199,75 @@ inline std::uint8_t TiffJpegCodec::FetchByte()
     }
 }
 
-std::uint8_t TiffJpegCodec::DecodeSymbol(const HuffmanTreeData& table)
+// Both byte maps (identity and bit reversal) take 0xFF, and only 0xFF, to
+// 0xFF, so the bytes before the next stored 0xFF are plain data bytes in
+// either fill order.
+void TiffJpegCodec::RefillPlain()
 {
-    if (bitCount_ <= 7) {
-        bitBuffer_ = (bitBuffer_ << 8) | FetchByte();
+    if (plainEnd_ <= chunkPos_) {
+        const void* ff = std::memchr(chunk_.data() + chunkPos_, 0xFF, chunkEnd_ - chunkPos_);
+        plainEnd_ = ff ? std::size_t(static_cast<const std::uint8_t*>(ff) - chunk_.data()) : chunkEnd_;
+    }
+    const std::size_t avail = plainEnd_ - chunkPos_;
+    if (avail >= 8) {
+        chunkPos_ += TakeEight(bitBuffer_, bitCount_, chunk_.data() + chunkPos_, reverseBits);
+        return;
+    }
+    const std::size_t end = chunkPos_ + std::min<std::size_t>(avail, std::size_t((63 - bitCount_) >> 3));
+    while (chunkPos_ < end) {
+        bitBuffer_ |= std::uint64_t(byteMap[chunk_[chunkPos_++]]) << (56 - bitCount_);
         bitCount_ += 8;
     }
-    const HuffmanTreeData::Lookahead& e = table.lookahead[(bitBuffer_ >> (bitCount_ - 8)) & 0xFF];
-    if (e.length != 0) {
-        bitCount_ -= e.length;
-        return e.symbol;
+}
+
+// One byte through FetchByte (markers, the stream's next chunk); called with
+// fewer than 16 bits buffered and no plain byte left before the next 0xFF.
+void TiffJpegCodec::FetchSlow()
+{
+    bitBuffer_ |= std::uint64_t(FetchByte()) << (56 - bitCount_);
+    bitCount_ += 8;
+    plainEnd_ = 0;
+}
+
+// The bytes fetched ahead are never fetched later than the byte-wise
+// decoder fetched them: RefillPlain takes only bytes that are in the chunk
+// already, and FetchSlow runs only where that decoder needed the next byte
+// (at least 8 bits before a symbol, one more bit in a long code, n bits for
+// n value bits), so the end of the data and the stream's chunks are met at
+// the same symbol.
+std::uint8_t TiffJpegCodec::DecodeSymbol(const HuffmanTreeData& table)
+{
+    if (bitCount_ < 16) {
+        RefillPlain();
+        if (bitCount_ < 8)
+            FetchSlow();
     }
+    const std::uint32_t e = table.fastAc[std::size_t(bitBuffer_ >> (64 - kFastBits))];
+    const int length = int(e >> 8) & 15;
+    if (length != 0 && length <= bitCount_) {
+        bitBuffer_ <<= length;
+        bitCount_ -= length;
+        return std::uint8_t(e);
+    }
+    const HuffmanTreeData::Lookahead& la = table.lookahead[std::size_t(bitBuffer_ >> 56)];
+    if (la.length != 0) {
+        bitBuffer_ <<= la.length;
+        bitCount_ -= la.length;
+        return la.symbol;
+    }
+    bitBuffer_ <<= 8;
     bitCount_ -= 8;
-    const HuffmanTreeData::Node* node = e.node;
+    const HuffmanTreeData::Node* node = la.node;
     while (!node->leaf) {
         if (bitCount_ == 0) {
-            bitBuffer_ = (bitBuffer_ << 8) | FetchByte();
-            bitCount_ = 8;
+            RefillPlain();
+            if (bitCount_ == 0)
+                FetchSlow();
         }
+        const int bit = int(bitBuffer_ >> 63);
+        bitBuffer_ <<= 1;
         --bitCount_;
-        node = node->child[(bitBuffer_ >> bitCount_) & 1];
+        node = node->child[bit];
         if (!node)
             return 0;
     }
@@ -162,66 +278,164 @@ std::uint32_t TiffJpegCodec::ReceiveBits(int n)
 {
     if (n <= 0)
         return 0;
-    if (bitCount_ < n) {
-        bitBuffer_ = (bitBuffer_ << 8) | FetchByte();
-        bitCount_ += 8;
-        if (bitCount_ < n) {
-            bitBuffer_ = (bitBuffer_ << 8) | FetchByte();
-            bitCount_ += 8;
-        }
+    while (bitCount_ < n) {
+        RefillPlain();
+        if (bitCount_ < n)
+            FetchSlow();
     }
+    const std::uint32_t v = std::uint32_t(bitBuffer_ >> (64 - n));
+    bitBuffer_ <<= n;
     bitCount_ -= n;
-    return (bitBuffer_ >> bitCount_) & ((std::uint32_t(1) << n) - 1);
+    return v;
 }
 
 int TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
 {
-    return DecodeCoefficients<true>(coefficients, component);
+    return DecodeCoefficients(coefficients, component);
 }
 
-template <bool ZeroTail>
-int TiffJpegCodec::DecodeCoefficients(std::int16_t coefficients[64], int component)
+// The block with the bit buffer, its count and the chunk position in
+// locals, written back around every call that uses the members. Where at
+// least 32 bits are buffered a code of up to kFastBits bits and its value
+// bits are all there (codes up to kFastBits, values up to 16 bits), so the
+// byte-wise decoder would have needed no byte beyond them either; everything
+// else (fewer bits buffered at a marker or a chunk's end, longer codes, the
+// prefixes that lead nowhere) goes through DecodeSymbol and ReceiveBits.
+template <class Out>
+int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
 {
     const HuffmanTreeData* dc = dcFor_[std::size_t(component)];
     const HuffmanTreeData* ac = acFor_[std::size_t(component)];
     if (!dc || !ac)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 
-    const int s = DecodeSymbol(*dc);
-    // Two fetched bytes supply at most 16 bits.
-    if (s > 16)
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-    const std::int32_t diff = Extend(ReceiveBits(s), s);
+    std::uint64_t bits = bitBuffer_;
+    std::int32_t count = bitCount_;
+    std::size_t pos = chunkPos_;
+    std::size_t plainEnd = plainEnd_;
+    const std::uint8_t* chunk = chunk_.data();
+    const bool reverse = reverseBits;
+    const auto store = [&] {
+        bitBuffer_ = bits;
+        bitCount_ = count;
+        chunkPos_ = pos;
+    };
+    const auto load = [&] {
+        bits = bitBuffer_;
+        count = bitCount_;
+        pos = chunkPos_;
+        plainEnd = plainEnd_;
+        chunk = chunk_.data();
+    };
+    const auto refill = [&] {
+        if (pos + 8 <= plainEnd) {
+            pos += TakeEight(bits, count, chunk + pos, reverse);
+        } else {
+            store();
+            RefillPlain();
+            load();
+        }
+    };
+    const auto consume = [&](int n) {
+        bits <<= n;
+        count -= n;
+    };
+
+    // The next symbol of the table and the value of its sizeOf(symbol)
+    // value bits.
+    const auto next = [&](const HuffmanTreeData& table, const std::uint32_t* fast, auto sizeOf,
+                          int& symbol) __attribute__((always_inline)) -> std::int32_t {
+        if (count < 32)
+            refill();
+        const std::uint32_t e = fast[std::size_t(bits >> (64 - kFastBits))];
+        if (count >= 32 && (e & 0xF000u)) {
+            consume(int(e >> 12) & 15);
+            symbol = int(e & 0xFF);
+            return std::int16_t(e >> 16);
+        }
+        if (count >= 32 && (e & 0x0F00u)) {
+            consume(int(e >> 8) & 15);
+            symbol = int(e & 0xFF);
+        } else {
+            store();
+            symbol = DecodeSymbol(table);
+            load();
+        }
+        const int size = sizeOf(symbol);
+        if (size == 0)
+            return 0;
+        if (count >= size) {
+            const std::int32_t v = ExtendBits(bits, size);
+            consume(size);
+            return v;
+        }
+        store();
+        const std::int32_t v = Extend(ReceiveBits(size), size);
+        load();
+        return v;
+    };
+
+    const auto dcSize = [&](int size) {
+        // Two fetched bytes supply at most 16 bits.
+        if (size > 16) {
+            store();
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        }
+        return size;
+    };
+    int s;
+    const std::int32_t diff = next(*dc, dc->fastDc.data(), dcSize, s);
     std::int16_t& predictor = dcPredictors_[std::size_t(component)];
     predictor = std::int16_t(std::uint16_t(std::uint32_t(predictor) + std::uint32_t(diff)));
-    coefficients[0] = predictor;
+    constexpr bool kWhole = std::is_same_v<Out, std::int16_t>;
+    // The terms counted in a local (the byte stores could alias a member).
+    std::int32_t terms = 0;
+    if constexpr (kWhole)
+        out[0] = predictor;
+    else
+        out->dc = predictor;
 
     int k = 1;
     int last = 0;
     for (;;) {
-        const std::uint8_t rs = DecodeSymbol(*ac);
+        int rs;
+        const std::int16_t value =
+            std::int16_t(next(*ac, ac->fastAc.data(), [](int symbol) { return symbol & 15; }, rs));
         if (rs == 0) {
-            if constexpr (ZeroTail)
-                std::fill(coefficients + k, coefficients + 64, std::int16_t(0));
+            if constexpr (kWhole)
+                std::fill(out + k, out + 64, std::int16_t(0));
+            else
+                out->count = terms;
+            store();
             return last;
         }
         const int r = rs >> 4;
-        const int size = rs & 15;
         if (r > 0 && k != 63) {
-            const int n = std::min(r, 63 - k);
-            std::fill(coefficients + k, coefficients + k + n, std::int16_t(0));
+            if constexpr (kWhole)
+                std::fill(out + k, out + k + std::min(r, 63 - k), std::int16_t(0));
             k = std::min(k + r, 63);
         }
-        coefficients[k] = std::int16_t(Extend(ReceiveBits(size), size));
-        if (coefficients[k] != 0)
+        if constexpr (kWhole)
+            out[k] = value;
+        if (value != 0) {
             last = k;
-        if (k == 63)
+            if constexpr (!kWhole) {
+                out->at[terms] = std::uint8_t(k);
+                out->value[terms] = value;
+                ++terms;
+            }
+        }
+        if (k == 63) {
+            if constexpr (!kWhole)
+                out->count = terms;
+            store();
             return last;
+        }
         ++k;
     }
 }
 
-template int TiffJpegCodec::DecodeCoefficients<false>(std::int16_t[64], int);
+template int TiffJpegCodec::DecodeCoefficients(TiffJpegCodec::BlockTerms*, int);
 
 void TiffJpegCodec::ParseDht(const std::uint8_t* data, std::int64_t size)
 {

@@ -2,7 +2,9 @@
 
 // The Huffman decoding table of the TIFF JPEG codec: a binary code tree
 // built from JPEG code-length counts and symbol values, with a 256-entry
-// lookahead that resolves every code of up to 8 bits in one step.
+// lookahead that resolves every code of up to 8 bits in one step, and wider
+// tables that resolve the codes of up to kFastBits bits together with the
+// value bits that follow them.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +30,16 @@ struct HuffmanTreeData {
     };
 
     std::array<Lookahead, 256> lookahead{};
+
+    // One entry per value of the next kFastBits bits, for the table used as
+    // a DC table and as an AC table: the symbol in bits 0..7, its code
+    // length in bits 8..11 (0: no code of up to kFastBits bits starts
+    // here), and where the code and its value bits (the DC size, the low
+    // four bits of an AC symbol) fit in kFastBits together, their length in
+    // bits 12..15 and the value as a signed 16-bit number in bits 16..31.
+    static constexpr int kFastBits = 10;
+    std::array<std::uint32_t, std::size_t(1) << kFastBits> fastDc{};
+    std::array<std::uint32_t, std::size_t(1) << kFastBits> fastAc{};
     // The tree; nodes[0] is the root. Reserved once, so node pointers stay.
     std::vector<Node> nodes;
 };

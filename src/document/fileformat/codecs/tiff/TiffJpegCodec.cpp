@@ -9,6 +9,8 @@
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
+#include "datastorage/base/SimdLevel.h"
+
 #include <QBuffer>
 
 #include <algorithm>
@@ -16,7 +18,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Ilvex::Document::FileFormat::Codecs {
@@ -80,61 +82,142 @@ struct Natural {
 const Natural kNatural;
 
 // The separable inverse DCT as a direct matrix product in single precision:
-// rows first, then columns, each sum taken in increasing frequency. Zero
-// terms are left out, which changes no sum; along one row of the block the
-// zigzag order visits the frequencies in increasing order, so walking the
-// coefficients in zigzag order keeps every row's order. `last` is the last
-// zigzag index that may be non-zero.
-void InverseDct(const std::int16_t coefficients[64], int last, const std::uint16_t quant[64], float out[64])
+// rows first, then columns, each sum taken from 0 in increasing frequency.
+// Zero terms are left out, which changes no sum; along one row of the block
+// the zigzag order visits the frequencies in increasing order, so walking the
+// non-zero terms in zigzag order keeps every row's order. Rows and columns
+// eight lanes at a time, as two SSE2 halves or one AVX2 register: the same
+// products and sums in every lane.
+using Terms = TiffJpegCodec::BlockTerms;
+
+// Only the DC term: every sample is T[y][0] (T[x][0] F).
+inline void DcOnly(const Terms& b, const std::uint16_t quant[64], float out[64])
 {
-    if (last == 0) {
-        // Only the DC term: every sample is T[y][0] (T[x][0] F).
-        const float dc = float(std::int32_t(coefficients[0]) * std::int32_t(quant[0]));
-        const float value = kBasis.t[0][0] * (dc * kBasis.tt[0][0]);
-        std::fill(out, out + 64, value);
-        return;
-    }
-    float g[64];
-    std::uint8_t rowUsed = 0;
-    for (int k = 0; k <= last; ++k) {
-        if (coefficients[k] == 0)
-            continue;
+    const float dc = float(std::int32_t(b.dc) * std::int32_t(quant[0]));
+    const float value = kBasis.t[0][0] * (dc * kBasis.tt[0][0]);
+    std::fill(out, out + 64, value);
+}
+
+// The terms of a block by row, each row's in zigzag order (increasing
+// frequency): the weights (coefficient times step) and their frequencies;
+// the rows used as bits.
+struct RowTerms {
+    std::uint8_t count[8];
+    std::uint8_t u[8][8];
+    float w[8][8];
+};
+
+inline std::uint32_t SortByRow(const Terms& b, const std::uint16_t quant[64], RowTerms& rows)
+{
+    // The counts as the bytes of one register.
+    std::uint64_t counts = 0;
+    std::uint32_t rowUsed = 0;
+    const int terms = b.count;
+    for (int i = b.dc != 0 ? -1 : 0; i < terms; ++i) {
+        const int k = i < 0 ? 0 : b.at[i];
         const int n = kNatural.at[k];
         const int v = n >> 3;
-        float* acc = g + 8 * v;
-        if (!(rowUsed & (1 << v))) {
-            std::fill(acc, acc + 8, 0.0f);
-            rowUsed = std::uint8_t(rowUsed | (1 << v));
-        }
-        const float w = float(std::int32_t(coefficients[k]) * std::int32_t(quant[k]));
-        AddScaledRow(acc, w, kBasis.tt[n & 7]);
+        const int c = int(counts >> (8 * v)) & 0xFF;
+        counts += std::uint64_t(1) << (8 * v);
+        rows.u[v][c] = std::uint8_t(n & 7);
+        rows.w[v][c] = float(std::int32_t(i < 0 ? b.dc : b.value[i]) * std::int32_t(quant[k]));
+        rowUsed |= 1u << v;
     }
-    int used[8];
-    int m = 0;
     for (int v = 0; v < 8; ++v)
-        if (rowUsed & (1 << v))
-            used[m++] = v;
-    for (int y = 0; y < 8; ++y) {
-#if defined(__SSE2__)
-        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-        for (int j = 0; j < m; ++j) {
-            const int v = used[j];
-            const __m128 w = _mm_set1_ps(kBasis.t[y][v]);
-            lo = _mm_add_ps(lo, _mm_mul_ps(w, _mm_loadu_ps(g + 8 * v)));
-            hi = _mm_add_ps(hi, _mm_mul_ps(w, _mm_loadu_ps(g + 8 * v + 4)));
-        }
-        _mm_storeu_ps(out + 8 * y, lo);
-        _mm_storeu_ps(out + 8 * y + 4, hi);
-#else
-        float* acc = out + 8 * y;
-        std::fill(acc, acc + 8, 0.0f);
-        for (int j = 0; j < m; ++j)
-            AddScaledRow(acc, kBasis.t[y][used[j]], g + 8 * used[j]);
-#endif
+        rows.count[v] = std::uint8_t(counts >> (8 * v));
+    return rowUsed;
+}
+
+void InverseDct(const Terms& b, const std::uint16_t quant[64], float out[64])
+{
+    if (b.count == 0) {
+        DcOnly(b, quant, out);
+        return;
     }
+    RowTerms rows;
+    const std::uint32_t rowUsed = SortByRow(b, quant, rows);
+#if defined(__SSE2__)
+    // Each row's sum from 0, then added into the eight column sums (from 0,
+    // one used row after the other); four lanes of the row at a time.
+    for (int half = 0; half < 8; half += 4) {
+        __m128 o0 = _mm_setzero_ps(), o1 = o0, o2 = o0, o3 = o0, o4 = o0, o5 = o0, o6 = o0, o7 = o0;
+        for (std::uint32_t used = rowUsed; used != 0; used &= used - 1) {
+            const int v = __builtin_ctz(used);
+            __m128 r = _mm_setzero_ps();
+            for (int c = 0; c < rows.count[v]; ++c)
+                r = _mm_add_ps(r, _mm_mul_ps(_mm_set1_ps(rows.w[v][c]), _mm_loadu_ps(kBasis.tt[rows.u[v][c]] + half)));
+            const auto add = [&](__m128& o, int y) { o = _mm_add_ps(o, _mm_mul_ps(_mm_set1_ps(kBasis.t[y][v]), r)); };
+            add(o0, 0), add(o1, 1), add(o2, 2), add(o3, 3), add(o4, 4), add(o5, 5), add(o6, 6), add(o7, 7);
+        }
+        _mm_storeu_ps(out + half, o0);
+        _mm_storeu_ps(out + 8 + half, o1);
+        _mm_storeu_ps(out + 16 + half, o2);
+        _mm_storeu_ps(out + 24 + half, o3);
+        _mm_storeu_ps(out + 32 + half, o4);
+        _mm_storeu_ps(out + 40 + half, o5);
+        _mm_storeu_ps(out + 48 + half, o6);
+        _mm_storeu_ps(out + 56 + half, o7);
+    }
+#else
+    std::fill(out, out + 64, 0.0f);
+    for (std::uint32_t used = rowUsed; used != 0; used &= used - 1) {
+        const int v = __builtin_ctz(used);
+        float r[8] = {};
+        for (int c = 0; c < rows.count[v]; ++c)
+            AddScaledRow(r, rows.w[v][c], kBasis.tt[rows.u[v][c]]);
+        for (int y = 0; y < 8; ++y)
+            AddScaledRow(out + 8 * y, kBasis.t[y][v], r);
+    }
+#endif
 }
 
 } // namespace
+
+#if defined(__SSE2__)
+// GCC takes the target for the whole region; clang ignores that pragma and
+// needs the attribute on every function of it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
+
+namespace {
+
+void InverseDctWide(const Terms& b, const std::uint16_t quant[64], float out[64])
+{
+    if (b.count == 0) {
+        DcOnly(b, quant, out);
+        return;
+    }
+    RowTerms rows;
+    const std::uint32_t rowUsed = SortByRow(b, quant, rows);
+    __m256 o0 = _mm256_setzero_ps(), o1 = o0, o2 = o0, o3 = o0, o4 = o0, o5 = o0, o6 = o0, o7 = o0;
+    for (std::uint32_t used = rowUsed; used != 0; used &= used - 1) {
+        const int v = __builtin_ctz(used);
+        __m256 r = _mm256_setzero_ps();
+        for (int c = 0; c < rows.count[v]; ++c)
+            r = _mm256_add_ps(r, _mm256_mul_ps(_mm256_set1_ps(rows.w[v][c]), _mm256_loadu_ps(kBasis.tt[rows.u[v][c]])));
+        const auto add = [&](__m256& o, int y) { o = _mm256_add_ps(o, _mm256_mul_ps(_mm256_set1_ps(kBasis.t[y][v]), r)); };
+        add(o0, 0), add(o1, 1), add(o2, 2), add(o3, 3), add(o4, 4), add(o5, 5), add(o6, 6), add(o7, 7);
+    }
+    _mm256_storeu_ps(out, o0);
+    _mm256_storeu_ps(out + 8, o1);
+    _mm256_storeu_ps(out + 16, o2);
+    _mm256_storeu_ps(out + 24, o3);
+    _mm256_storeu_ps(out + 32, o4);
+    _mm256_storeu_ps(out + 40, o5);
+    _mm256_storeu_ps(out + 48, o6);
+    _mm256_storeu_ps(out + 56, o7);
+}
+
+} // namespace
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
+#pragma GCC pop_options
+#endif
 
 TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff)
     : TiffCodec(tiff)
@@ -437,6 +520,12 @@ void TiffJpegCodec::PrepareBuffers()
         componentBlocks_[i].resize(std::size_t(hFactors_[i]) * vFactors_[i]);
     dcPredictors_.assign(components_, 0);
     SelectTables();
+#if defined(__SSE2__)
+    wideRows_ = DataStorage::canUseWideRows();
+    inverseDct_ = wideRows_ ? InverseDctWide : InverseDct;
+#else
+    inverseDct_ = InverseDct;
+#endif
 
     if (components_ == 3) {
         if (jfifSeen_)
@@ -462,6 +551,7 @@ void TiffJpegCodec::ParseCarried()
     scanComponents_ = -1;
     failed_ = false;
     chunkPos_ = chunkEnd_ = 0;
+    plainEnd_ = 0;
     try {
         ParseHeader();
     } catch (...) {
@@ -563,19 +653,22 @@ void TiffJpegCodec::DecodeMcuRow()
         if (restartInterval_ != 0 && ++restartCount_ >= restartInterval_) {
             std::fill(dcPredictors_.begin(), dcPredictors_.end(), std::int16_t(0));
             restartCount_ = 0;
-            bitCount_ = bitCount_ < 8 ? 0 : 8;
+            // The bits left of a byte already begun are padding.
+            const int padding = bitCount_ & 7;
+            bitBuffer_ <<= padding;
+            bitCount_ -= padding;
         }
     }
 }
 
 void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
 {
-    std::int16_t coefficients[64];
+    BlockTerms terms;
     for (std::uint32_t c = 0; c < components_; ++c) {
         const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
         for (Block& block : componentBlocks_[c]) {
-            const int last = DecodeCoefficients<false>(coefficients, int(c));
-            InverseDct(coefficients, last, quant.data(), block.data());
+            DecodeCoefficients(&terms, int(c));
+            inverseDct_(terms, quant.data(), block.data());
         }
     }
     WriteMcu(mcu);
@@ -647,13 +740,76 @@ void TiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
         }
     }
 }
+
+// WriteMcuYcc8 eight pixels at a time: the same conversion and clamp in
+// every lane; the 24 bytes of eight pixels gathered with byte shuffles.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
+
+void TiffJpegCodec::WriteMcuYcc8Wide(std::uint32_t mcu)
+{
+    const std::uint32_t h = hmax_;
+    const std::uint32_t d = 8 * h;
+    const std::uint32_t rows = 8 * vmax_;
+    const __m256 kR = _mm256_set1_ps(1.402f), kGb = _mm256_set1_ps(-0.34414f), kGr = _mm256_set1_ps(-0.71414f),
+                 kB = _mm256_set1_ps(1.772f);
+    const __m256 vShift = _mm256_set1_ps(levelShift_), vTop = _mm256_set1_ps(float(maxSample_));
+    const __m256 zero = _mm256_setzero_ps();
+    const auto clamp = [&](__m256 v) {
+        return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, vShift), zero), vTop));
+    };
+    // Each half's four R | G << 8 | B << 16 words into their twelve bytes.
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const Block* luma = componentBlocks_[0].data();
+    const float* cbBlock = componentBlocks_[1][0].data();
+    const float* crBlock = componentBlocks_[2][0].data();
+    std::uint8_t* band = band_.data() + std::size_t(mcu) * d * 3;
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        const float* cbRow = cbBlock + (y / vmax_) * 8;
+        const float* crRow = crBlock + (y / vmax_) * 8;
+        std::uint8_t* dst = band + y * bandRowLength_;
+        for (std::uint32_t x = 0; x < d; x += 8, dst += 24) {
+            const __m256 l = _mm256_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8);
+            __m256 u, v;
+            if (h == 1) {
+                u = _mm256_loadu_ps(cbRow);
+                v = _mm256_loadu_ps(crRow);
+            } else {
+                // Four chroma samples, each for two columns.
+                const __m128 cb = _mm_loadu_ps(cbRow + x / 2), cr = _mm_loadu_ps(crRow + x / 2);
+                u = _mm256_set_m128(_mm_unpackhi_ps(cb, cb), _mm_unpacklo_ps(cb, cb));
+                v = _mm256_set_m128(_mm_unpackhi_ps(cr, cr), _mm_unpacklo_ps(cr, cr));
+            }
+            const __m256i r = clamp(_mm256_add_ps(l, _mm256_mul_ps(kR, v)));
+            const __m256i g = clamp(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(u, kGb), l), _mm256_mul_ps(v, kGr)));
+            const __m256i b = clamp(_mm256_add_ps(l, _mm256_mul_ps(kB, u)));
+            const __m256i w = _mm256_or_si256(r, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(b, 16)));
+            const __m256i twelve = _mm256_shuffle_epi8(w, pack);
+            const __m128i lo = _mm256_castsi256_si128(twelve), hi = _mm256_extracti128_si256(twelve, 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(lo, _mm_slli_si128(hi, 12)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm_srli_si128(hi, 4));
+        }
+    }
+}
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
+#pragma GCC pop_options
 #endif
 
 void TiffJpegCodec::WriteMcu(std::uint32_t mcu)
 {
 #if defined(__SSE2__)
     if (components_ == 3 && !keepRgb_ && precision_ == 8 && (hmax_ == 1 || hmax_ == 2) && !genericRowsForTests) {
-        WriteMcuYcc8(mcu);
+        if (wideRows_)
+            WriteMcuYcc8Wide(mcu);
+        else
+            WriteMcuYcc8(mcu);
         return;
     }
 #endif

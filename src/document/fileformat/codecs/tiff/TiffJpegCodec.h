@@ -111,11 +111,20 @@ void SetTiffJpegGenericRowsForTests(bool generic);
     std::uint32_t ReceiveBits(int n);
     int DecodeBlock(std::int16_t coefficients[64], int component);
 
+    // A block as the inverse DCT takes it: the DC coefficient and the
+    // non-zero AC coefficients with their zigzag indices, in zigzag order.
+    struct BlockTerms {
+        std::int16_t dc = 0;
+        std::int32_t count = 0;
+        std::uint8_t at[64];
+        std::int16_t value[64];
+    };
+
 private:
-    // DecodeBlock; without ZeroTail the coefficients after the last
-    // non-zero one are left as they were (the inverse DCT reads no further).
-    template <bool ZeroTail>
-    int DecodeCoefficients(std::int16_t coefficients[64], int component);
+    // DecodeBlock into a whole block of 64 (Out = std::int16_t) or into its
+    // terms (Out = BlockTerms).
+    template <class Out>
+    int DecodeCoefficients(Out* out, int component);
 
 private:
     using Block = std::array<float, 64>;
@@ -136,10 +145,17 @@ private:
     std::uint8_t FetchByte();
     std::uint8_t NextRawByte();
     void RefillChunk();
+    // Whole bytes into the bit buffer from the chunk, as far as the next
+    // 0xFF and while they fit; never reads the stream.
+    void RefillPlain();
+    // One byte through FetchByte, for a bit the buffer and the plain bytes
+    // do not hold.
+    void FetchSlow();
     void DecodeMcuRow();
     void DecodeMcu(std::uint32_t mcu);
     void WriteMcu(std::uint32_t mcu);
     void WriteMcuYcc8(std::uint32_t mcu);
+    void WriteMcuYcc8Wide(std::uint32_t mcu);
     void ClampRow(const float* in, std::uint32_t count, std::uint32_t* out) const;
     void ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count, std::uint32_t* r,
                     std::uint32_t* g, std::uint32_t* b) const;
@@ -149,7 +165,9 @@ private:
     std::uint32_t restartCount_ = 0;
     std::uint32_t restartInterval_ = 0;
     std::uint32_t adobeTransform_ = 0;
-    std::uint32_t bitBuffer_ = 0;
+    // The next bitCount_ (0..63) bits of the data from the top bit down;
+    // the bits below them are clear.
+    std::uint64_t bitBuffer_ = 0;
     std::int32_t bitCount_ = 0;
     std::uint32_t vmax_ = 1;
     std::uint32_t hmax_ = 1;
@@ -179,6 +197,10 @@ private:
     std::vector<std::uint8_t> band_;
     std::size_t bandRowLength_ = 0;
     std::vector<std::vector<Block>> componentBlocks_;
+    // The inverse DCT of the processor (the same samples either way).
+    void (*inverseDct_)(const BlockTerms& terms, const std::uint16_t quant[64], float out[64]) = nullptr;
+    // The AVX2 forms of the inverse DCT and the 8-bit YCbCr rows.
+    bool wideRows_ = false;
 
     // Tables by id (0..15): a DHT or DQT replaces the table of its id.
     std::array<HuffmanTreeHandle, 16> dcTables_;
@@ -198,6 +220,10 @@ private:
     std::vector<std::uint8_t> chunk_;
     std::size_t chunkPos_ = 0;
     std::size_t chunkEnd_ = 0;
+    // Where the chunk's next 0xFF is (chunkEnd_ when none); looked for
+    // again once chunkPos_ has reached it, and after every marker or chunk
+    // (set to 0).
+    std::size_t plainEnd_ = 0;
 
     // The writing side; null for a decoder.
     std::unique_ptr<JpegEncoderState> encoder_;

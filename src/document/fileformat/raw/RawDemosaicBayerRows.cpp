@@ -5,6 +5,7 @@
 #include "document/fileformat/raw/RawDemosaicRows.h"
 
 #include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/SimdFloatLanes.h"
 #include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
@@ -431,23 +432,8 @@ private:
 
 namespace sse2 {
 
-struct V {
-    using F = __m128;
-    static constexpr int N = 4;
-    static F load(const float* p) { return _mm_loadu_ps(p); }
-    static void store(float* p, F v) { _mm_storeu_ps(p, v); }
-    static F set1(float x) { return _mm_set1_ps(x); }
-    static F zero() { return _mm_setzero_ps(); }
-    static F add(F a, F b) { return _mm_add_ps(a, b); }
-    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
-    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
-    static F div(F a, F b) { return _mm_div_ps(a, b); }
-    static F abs(F v) { return _mm_andnot_ps(_mm_set1_ps(-0.f), v); }
-    static F bxor(F a, F b) { return _mm_xor_ps(a, b); }
-    // max(v, 0) gives v only when v > 0, as std::max(0.f, v) does (NaN: 0).
-    static F max0(F v) { return _mm_max_ps(v, _mm_setzero_ps()); }
-    static F gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
-    static F sel(F m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+struct V : SimdLanes::F32x4 {
+    static constexpr int N = W;
     // The lanes of columns of parity p (vectors start at even columns).
     static F parity(int p)
     {
@@ -469,22 +455,8 @@ struct V {
 
 namespace avx2 {
 
-struct V {
-    using F = __m256;
-    static constexpr int N = 8;
-    static F load(const float* p) { return _mm256_loadu_ps(p); }
-    static void store(float* p, F v) { _mm256_storeu_ps(p, v); }
-    static F set1(float x) { return _mm256_set1_ps(x); }
-    static F zero() { return _mm256_setzero_ps(); }
-    static F add(F a, F b) { return _mm256_add_ps(a, b); }
-    static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
-    static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
-    static F div(F a, F b) { return _mm256_div_ps(a, b); }
-    static F abs(F v) { return _mm256_andnot_ps(_mm256_set1_ps(-0.f), v); }
-    static F bxor(F a, F b) { return _mm256_xor_ps(a, b); }
-    static F max0(F v) { return _mm256_max_ps(v, _mm256_setzero_ps()); }
-    static F gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
-    static F sel(F m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
+struct V : SimdLanes::F32x8 {
+    static constexpr int N = W;
     static F parity(int p)
     {
         return _mm256_castsi256_ps(p ? _mm256_set_epi32(-1, 0, -1, 0, -1, 0, -1, 0)

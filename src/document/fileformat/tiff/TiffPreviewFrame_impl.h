@@ -108,6 +108,7 @@ public:
                     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
                 pw_ = std::uint32_t(columns_.size());
                 ph_ = std::uint32_t(rows_.size());
+                evenColumns_ = false;
             } else {
                 columns_.resize(pw_);
                 for (std::uint32_t i = 0; i < pw_; ++i)
@@ -233,8 +234,12 @@ private:
     {
         const std::size_t previewElements = std::size_t(slots_) * pw_;
         std::uint32_t n = 0;
-        for (; next < ph_ && rows_[next] == y; ++next, ++n)
-            SampleColumns(row, out + previewElements * n);
+        for (; next < ph_ && rows_[next] == y; ++next, ++n) {
+            if (evenColumns_)
+                SampleRow(row, pw_, out + previewElements * n);
+            else
+                SampleColumns(row, out + previewElements * n);
+        }
         return n;
     }
 
@@ -624,6 +629,8 @@ private:
     // The sampling grid of strips, source pixels and rows of the full image.
     std::vector<std::uint32_t> columns_;
     std::vector<std::uint32_t> rows_;
+    // The columns are every r-th one: sampled by stride, without the table.
+    bool evenColumns_ = true;
 };
 
 template <class D>

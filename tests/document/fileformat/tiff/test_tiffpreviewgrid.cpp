@@ -146,20 +146,7 @@ TiffFixture::Values Samples(const TiffFixture::FileSetup& s, std::uint32_t seed)
 
 QByteArray File(const Case& c) { return TiffFixture::Write(c.setup, Samples(c.setup, 7 + c.setup.width)); }
 
-struct Dump {
-    int width = 0;
-    int height = 0;
-    std::vector<std::vector<std::uint8_t>> channels;
-    bool operator==(const Dump& o) const
-    {
-        return width == o.width && height == o.height && channels == o.channels;
-    }
-};
-
-Dump DumpOf(const DataStorage::PixelPlane& plane)
-{
-    return {plane.width(), plane.height(), PooledTest::ChannelBytes(plane)};
-}
+using PooledTest::Dump;
 
 // The structure of a file over a buffer, directories decoded.
 struct Opened {
@@ -209,8 +196,8 @@ TEST(TiffPreviewGrid, EveryRthPixelIsTheDefaultPreview)
         Opened gridded(file);
         DataStorage::PixelPlane gridImage, gridPreview;
         gridded.tiff->ReadWithPreview(gridImage, gridPreview, 512, nullptr, &grid);
-        EXPECT_TRUE(DumpOf(image) == DumpOf(gridImage));
-        EXPECT_TRUE(DumpOf(preview) == DumpOf(gridPreview));
+        EXPECT_TRUE(PooledTest::DumpPlane(image) == PooledTest::DumpPlane(gridImage));
+        EXPECT_TRUE(PooledTest::DumpPlane(preview) == PooledTest::DumpPlane(gridPreview));
     }
 }
 
@@ -277,7 +264,7 @@ Loaded LoadThrough(QIODevice& device)
     out.ok = format.LoadPlane(&device, plane, profile, metaData, &out.thumbnail, nullptr);
     out.error = format.ErrorText();
     out.position = device.pos();
-    out.plane = DumpOf(plane);
+    out.plane = PooledTest::DumpPlane(plane);
     return out;
 }
 
@@ -317,7 +304,7 @@ TEST(TiffPreviewGrid, LoadThumbnailIsThePreviewRoutes)
 
         const auto [mapped, plain] = LoadBothWays(dir, file);
         ASSERT_TRUE(mapped.ok) << mapped.error.toStdString();
-        EXPECT_TRUE(mapped.plane == DumpOf(image));
+        EXPECT_TRUE(mapped.plane == PooledTest::DumpPlane(image));
         EXPECT_FALSE(mapped.thumbnail.isNull());
         EXPECT_EQ(mapped.thumbnail, expected);
         EXPECT_TRUE(plain.ok);

@@ -47,4 +47,20 @@ inline std::vector<std::vector<std::uint8_t>> ChannelBytes(const Ilvex::DataStor
     return out;
 }
 
+// Every channel of a plane, as its bytes, with the sides.
+struct Dump {
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<std::uint8_t>> channels;
+    bool operator==(const Dump& o) const
+    {
+        return width == o.width && height == o.height && channels == o.channels;
+    }
+};
+
+inline Dump DumpPlane(const Ilvex::DataStorage::PixelPlane& plane)
+{
+    return {plane.width(), plane.height(), ChannelBytes(plane)};
+}
+
 } // namespace PooledTest

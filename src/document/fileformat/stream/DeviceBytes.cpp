@@ -15,6 +15,8 @@ DeviceBytes::DeviceBytes(QIODevice* device)
         const QByteArray& array = buffer->data();
         data_ = reinterpret_cast<const std::uint8_t*>(array.constData());
         size_ = array.size();
+        if (const auto* view = dynamic_cast<const PastEndBuffer*>(buffer))
+            pastEnd_ = view->SeeksPastEnd();
     } else if (auto* file = qobject_cast<QFile*>(device)) {
         const qint64 size = file->size();
         if (size <= 0)

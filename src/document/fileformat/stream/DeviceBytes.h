@@ -18,6 +18,23 @@ class QIODevice;
 
 namespace Ilvex::Document::FileFormat {
 
+// A buffer device that may seek past its end like a file (and then reads
+// nothing).
+class PastEndBuffer : public QBuffer {
+public:
+    PastEndBuffer(QByteArray* bytes, bool pastEnd) : QBuffer(bytes), pastEnd_(pastEnd) {}
+    bool seek(qint64 position) override
+    {
+        if (pastEnd_ && position > size())
+            return QIODevice::seek(position);
+        return QBuffer::seek(position);
+    }
+    bool SeeksPastEnd() const { return pastEnd_; }
+
+private:
+    bool pastEnd_;
+};
+
 class DeviceBytes {
 public:
     explicit DeviceBytes(QIODevice* device);
@@ -27,8 +44,9 @@ public:
 
     bool Valid() const { return data_ != nullptr; }
     // A file device seeks past its end (and then reads nothing); a buffer
-    // refuses such a seek. Views do what the device does.
-    bool SeeksPastEnd() const { return mapped_ != nullptr; }
+    // refuses such a seek, unless it is a view of a file. Views do what the
+    // device does.
+    bool SeeksPastEnd() const { return mapped_ != nullptr || pastEnd_; }
     const std::uint8_t* Data() const { return data_; }
     std::int64_t Size() const { return size_; }
 
@@ -37,6 +55,7 @@ private:
     std::uint8_t* mapping_ = nullptr;
     const std::uint8_t* data_ = nullptr;
     std::int64_t size_ = 0;
+    bool pastEnd_ = false;
 };
 
 // A buffer device of one thread over the block, open for reading at 0. The
@@ -50,22 +69,8 @@ public:
     QIODevice* Device() { return &buffer_; }
 
 private:
-    class Buffer : public QBuffer {
-    public:
-        Buffer(QByteArray* bytes, bool pastEnd) : QBuffer(bytes), pastEnd_(pastEnd) {}
-        bool seek(qint64 position) override
-        {
-            if (pastEnd_ && position > size())
-                return QIODevice::seek(position);
-            return QBuffer::seek(position);
-        }
-
-    private:
-        bool pastEnd_;
-    };
-
     QByteArray bytes_;
-    Buffer buffer_;
+    PastEndBuffer buffer_;
 };
 
 } // namespace Ilvex::Document::FileFormat

@@ -6,12 +6,15 @@
 #include "document/fileformat/jpeg/JpegFileStruct.h"
 #include "document/fileformat/metadata/ImageDirectoryList.h"
 #include "document/fileformat/options/TiffSaveOptions.h"
+#include "document/fileformat/stream/DeviceBytes.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
+#include "document/fileformat/tiff/TiffPreview.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
+#include "datastorage/resample/Resample.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <optional>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -81,6 +85,71 @@ std::unique_ptr<JpegFileStruct> OpenEmbeddedJpeg(TiffFileStruct& tiff, const Con
         return std::make_unique<JpegFileStruct>(&buffer);
     }
     return std::make_unique<JpegFileStruct>(tiff, Number(Entry(directory, "JPEGInterchangeFormat")));
+}
+
+// The side of the loader's document thumbnail, and the limit of the preview
+// it is made from.
+constexpr int kThumbnailSide = 256;
+constexpr std::uint32_t kPreviewLimit = 512;
+
+// The nearest-neighbour reduction planeThumbnail makes of the default
+// preview of a w x h image (every r-th pixel of every r-th row, r from the
+// preview limit) as a grid over the image itself: grid pixel (i, j) is image
+// pixel (r n(i), r n(j)), n the reduction's source index. The preview's
+// size goes to previewSize. False when planeThumbnail takes no such step
+// from that preview (then the preview itself is needed).
+bool ThumbnailGrid(std::uint32_t w, std::uint32_t h, TiffPreviewGrid& grid, ISize& previewSize)
+{
+    if (w == 0 || h == 0)
+        return false;
+    const std::uint32_t r = TiffPreviewReduction(w, h, kPreviewLimit);
+    const int pw = int((w + r - 1) / r);
+    const int ph = int((h + r - 1) / r);
+    previewSize = ISize(pw, ph);
+    if (std::max(pw, ph) <= 2 * kThumbnailSide)
+        return false;
+    int tw = 0;
+    int th = 0;
+    DataStorage::thumbnailSize(pw, ph, kThumbnailSide, tw, th);
+    const auto fill = [r](std::vector<std::uint32_t>& to, int count, int length) {
+        to.resize(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const long long n = DataStorage::nearestSourceIndex(i, count, 0, length);
+            if (n < 0 || n >= length)
+                return false;
+            to[std::size_t(i)] = std::uint32_t(n) * r;
+        }
+        return true;
+    };
+    return fill(grid.columns, 2 * tw, pw) && fill(grid.rows, 2 * th, ph);
+}
+
+// The document thumbnail of a read with a preview: from the preview plane
+// (the default one), or from the grid's preview, which is already the
+// reduction of the default preview that planeThumbnail would make.
+void LoadedThumbnail(QImage& thumbnail, DataStorage::PixelPlane& preview, const ProfileRef& profile,
+                     const ISize* previewSize)
+{
+    if (!previewSize) {
+        preview.setProfile(profile);
+        DataStorage::planeThumbnail(thumbnail, preview, kThumbnailSide);
+        return;
+    }
+    // The reduction's plane as planeThumbnail makes it from the default
+    // preview (channels, profile; the readers give every channel of a plane
+    // one sample type), with the grid's samples in place.
+    const std::uint32_t ids = preview.channelMask(0x7ffffffeu);
+    const DataStorage::PixelPlane like(ids, preview.colorChannelType(), *previewSize, profile);
+    DataStorage::PixelPlane reduced = DataStorage::thumbnailReductionPlane(like, kThumbnailSide);
+    for (int id = 1; id <= int(ChannelId_Extra); ++id) {
+        if (!(ids & channelBit(id)))
+            continue;
+        DataStorage::DataChannel* from = preview.channelForWrite(ChannelId(id));
+        DataStorage::DataChannel* to = reduced.channelForWrite(ChannelId(id));
+        if (from && to)
+            to->swap(*from);
+    }
+    DataStorage::thumbnailOfReduced(thumbnail, reduced, kThumbnailSide);
 }
 
 } // namespace
@@ -228,18 +297,43 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
 {
     if (!CheckFile(device))
         return false;
+    // A file is read through one mapping of its bytes: the directories come
+    // from memory, and rows that need no conversion go to the plane straight
+    // from the mapping (no copy into a row buffer first). The view seeks
+    // past the end as the file does, and the file is left where the reads
+    // stopped, so that a damaged file fails as it would when read directly.
+    const DeviceBytes bytes(qobject_cast<QFile*>(device) ? device : nullptr);
+    std::optional<DeviceView> view;
+    if (bytes.Valid())
+        view.emplace(bytes);
+    QIODevice* const source = view ? view->Device() : device;
+    struct KeepPosition {
+        QIODevice* device;
+        QIODevice* source;
+        ~KeepPosition()
+        {
+            if (source != device)
+                device->seek(source->pos());
+        }
+    } keep{device, source};
     return WithText(Guarded("FileFormatTiff::LoadPlane", Report::Critical, [&] {
-        TiffFileStruct tiff(device);
+        TiffFileStruct tiff(source);
         const ContainerNodePtr tree = MakeContainerNode();
         if (!tiff.ReadDirectories(tree))
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         ReadTiffIccProfile(tree, profile);
         const bool missingProfile = ReplaceVirtualProfile(profile, tiff.ColorSpaceId());
         if (thumbnail) {
+            // Strips stored upright are sampled straight into the reduction
+            // the thumbnail is made from; the default preview of such an
+            // image is then never built.
+            TiffPreviewGrid grid;
+            ISize previewSize;
+            const bool direct = !tiff.tiled && tiff.orientation == 1
+                                && ThumbnailGrid(tiff.imageWidth, tiff.imageLength, grid, previewSize);
             DataStorage::PixelPlane preview;
-            tiff.ReadWithPreview(plane, preview, 512, progress);
-            preview.setProfile(profile);
-            DataStorage::planeThumbnail(*thumbnail, preview, 256);
+            tiff.ReadWithPreview(plane, preview, kPreviewLimit, progress, direct ? &grid : nullptr);
+            LoadedThumbnail(*thumbnail, preview, profile, direct ? &previewSize : nullptr);
         } else {
             tiff.ReadScaled(plane, 1, progress);
         }

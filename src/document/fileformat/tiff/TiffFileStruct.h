@@ -40,6 +40,7 @@ namespace Ilvex::Document::FileFormat {
 struct ImageInfo;
 class FileSaveOptionsTiff;
 class TiffThumbnailTap;
+struct TiffPreviewGrid;
 
 // One palette entry of ColorMap.
 struct TiffColor {
@@ -164,9 +165,11 @@ public:
     // preview stays within twice the limit (r = 8 is the largest), then the
     // orientation on both. The full plane equals ReadScaled with reduction
     // 1, the preview every r-th pixel of every r-th row of it. Throws what
-    // ReadScaled throws.
+    // ReadScaled throws. With a grid (strips only: a tiled directory
+    // ignores it) the preview is columns x rows pixels of the grid instead,
+    // and the limit is not used; no orientation is applied to it then.
     void ReadWithPreview(DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview, std::uint32_t limit,
-                         DataStorage::BaseProgressData* progress);
+                         DataStorage::BaseProgressData* progress, const TiffPreviewGrid* grid = nullptr);
     // The preview readers of one depth each: colour model code 1 to 4, the
     // full plane and the preview plane to replace, the limit and the
     // progress (may be null).
@@ -258,6 +261,10 @@ public:
     std::uint32_t PlanesRead() const;
     // Offsets-list entries a full-size read opens.
     std::int64_t BlocksRead() const { return BlocksPerPlane() * PlanesRead(); }
+
+    // The grid of the preview read running (null: the default one); set by
+    // ReadWithPreview for its members.
+    const TiffPreviewGrid* previewGrid = nullptr;
 
     // The decoded directory, in declaration order of the format.
     std::uint32_t imageWidth = 0;

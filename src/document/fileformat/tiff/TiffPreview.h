@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -20,5 +21,16 @@ inline std::uint32_t TiffPreviewReduction(std::uint32_t w, std::uint32_t h, std:
     }
     return r;
 }
+
+// An explicit sampling grid for a preview read of strips: preview pixel
+// (i, j) is pixel (columns[i], rows[j]) of the full image as stored (before
+// the orientation). Both lists ascend (equal neighbours allowed) and stay
+// within the image. The default grid of a read is every r-th pixel of every
+// r-th row; a caller that wants a preview at some other size (a thumbnail's
+// nearest-neighbour reduction) names its own and gets it in the same pass.
+struct TiffPreviewGrid {
+    std::vector<std::uint32_t> columns;
+    std::vector<std::uint32_t> rows;
+};
 
 } // namespace Ilvex::Document::FileFormat

@@ -95,6 +95,29 @@ public:
         r_ = TiffPreviewReduction(w_, h_, limit_);
         pw_ = (w_ + r_ - 1) / r_;
         ph_ = (h_ + r_ - 1) / r_;
+        // Strips sample through a grid: the caller's, or every r-th pixel of
+        // every r-th row. Tiles keep the r-th pixel rule.
+        if (!file_.tiled) {
+            if (const TiffPreviewGrid* grid = file_.previewGrid) {
+                columns_ = grid->columns;
+                rows_ = grid->rows;
+                const auto ascends = [](const std::vector<std::uint32_t>& v, std::uint32_t side) {
+                    return std::is_sorted(v.begin(), v.end()) && (v.empty() || v.back() < side);
+                };
+                if (columns_.empty() || rows_.empty() || !ascends(columns_, w_) || !ascends(rows_, h_))
+                    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+                pw_ = std::uint32_t(columns_.size());
+                ph_ = std::uint32_t(rows_.size());
+                evenColumns_ = false;
+            } else {
+                columns_.resize(pw_);
+                for (std::uint32_t i = 0; i < pw_; ++i)
+                    columns_[i] = i * r_;
+                rows_.resize(ph_);
+                for (std::uint32_t j = 0; j < ph_; ++j)
+                    rows_[j] = j * r_;
+            }
+        }
         // Both planes are replaced before anything is decoded.
         {
             const std::uint32_t mask = TiffDirectDetail::TiffModelMask(model_);
@@ -165,6 +188,61 @@ private:
                 out[k] = row[k];
     }
 
+    // The grid's columns of a row of the pixel buffer into a preview row.
+    void SampleColumns(const Out* row, Out* out) const
+    {
+        switch (slots_) {
+        case 1:
+            return ColumnSlots<1>(row, out);
+        case 2:
+            return ColumnSlots<2>(row, out);
+        case 3:
+            return ColumnSlots<3>(row, out);
+        case 4:
+            return ColumnSlots<4>(row, out);
+        case 5:
+            return ColumnSlots<5>(row, out);
+        default:
+            break;
+        }
+        for (const std::uint32_t x : columns_) {
+            std::copy_n(row + std::size_t(x) * slots_, slots_, out);
+            out += slots_;
+        }
+    }
+
+    template <int Slots>
+    void ColumnSlots(const Out* row, Out* out) const
+    {
+        for (const std::uint32_t x : columns_) {
+            const Out* in = row + std::size_t(x) * Slots;
+            for (int k = 0; k < Slots; ++k)
+                out[k] = in[k];
+            out += Slots;
+        }
+    }
+
+    // The first grid row at or after source row y.
+    std::uint32_t GridRowAt(std::uint32_t y) const
+    {
+        return std::uint32_t(std::lower_bound(rows_.begin(), rows_.end(), y) - rows_.begin());
+    }
+
+    // Every grid row that source row y gives, sampled from its pixels into
+    // consecutive preview rows from out on; next is the running grid row.
+    std::uint32_t SampleGridRows(std::uint32_t y, const Out* row, std::uint32_t& next, Out* out) const
+    {
+        const std::size_t previewElements = std::size_t(slots_) * pw_;
+        std::uint32_t n = 0;
+        for (; next < ph_ && rows_[next] == y; ++next, ++n) {
+            if (evenColumns_)
+                SampleRow(row, pw_, out + previewElements * n);
+            else
+                SampleColumns(row, out + previewElements * n);
+        }
+        return n;
+    }
+
     bool ReadsBack(int pass) const { return filler_.ReadsBack(pass); }
 
     // Strip rows go to the full plane in bands of up to 64 rows (the plane's
@@ -202,7 +280,12 @@ private:
         const std::size_t rowElements = std::size_t(slots_) * w_;
         const std::size_t previewElements = std::size_t(slots_) * pw_;
         const std::uint32_t blocks = (h_ + blockRows - 1) / blockRows;
-        const std::size_t smallRows = (blockRows + r_ - 1) / r_ + 1;
+        // The most grid rows one block gives.
+        std::size_t smallRows = 1;
+        for (std::uint32_t b = 0; b < blocks; ++b)
+            smallRows = std::max<std::size_t>(
+                smallRows, GridRowAt(std::min<std::uint64_t>(h_, std::uint64_t(b + 1) * blockRows)) -
+                               GridRowAt(b * blockRows));
         const std::size_t blockBytes = (rowElements * blockRows + previewElements * smallRows) * sizeof(Out);
         // One thread, or a codec with state across blocks: no mapping made.
         if (OrderedBlockThreads() < 2 || !TiffDirectDetail::TiffBlocksPoolable(file_))
@@ -222,7 +305,8 @@ private:
             const TiffDirectDetail::KeepCounters keep{context->file, slot.nextBlock, &slot.blockRow};
             const std::uint32_t y0 = block * blockRows;
             const std::uint32_t y1 = std::min(h_, y0 + blockRows);
-            const std::uint32_t py0 = (y0 + r_ - 1) / r_;
+            const std::uint32_t py0 = GridRowAt(y0);
+            std::uint32_t next = py0;
             ChunkReader<D>& chunks = *context->chunks;
             const bool direct = filler_.CopiesRows() && chunks.RowElements() == rowElements;
             slot.filled = 0;
@@ -243,21 +327,20 @@ private:
                     filler_.Fill(chunks.Buffer(), 0, 0, 0, w_, row);
                 }
                 ++slot.filled;
-                if (y % r_ == 0)
-                    SampleRow(row, pw_, slot.small.data() + previewElements * (y / r_ - py0));
+                SampleGridRows(y, row, next, slot.small.data() + previewElements * (next - py0));
             }
         };
         auto commit = [&](std::uint32_t block, StripSlot& slot, const std::exception_ptr& error) {
             file_.nextBlock = slot.nextBlock;
             file_.blockRow = slot.blockRow;
             const std::uint32_t y0 = block * blockRows;
-            const std::uint32_t py0 = (y0 + r_ - 1) / r_;
+            const std::uint32_t py0 = GridRowAt(y0);
             auto write = [&](std::uint32_t rows) {
                 if (!rows)
                     return;
                 DataStorage::tSetData(image_, IRect(0, int(y0), int(w_), int(y0 + rows)), slot.pixels.data(), stride,
                                       format_);
-                const std::uint32_t py1 = (y0 + rows + r_ - 1) / r_;
+                const std::uint32_t py1 = GridRowAt(y0 + rows);
                 if (py1 > py0)
                     DataStorage::tSetData(preview_, IRect(0, int(py0), int(pw_), int(py1)), slot.small.data(),
                                           previewStride, format_);
@@ -278,7 +361,11 @@ private:
             std::clamp<std::size_t>(kBandBytes / (rowElements * sizeof(Out)), 1, std::min(kBandRows, h_)));
         pixels_.assign(rowElements * band, Out{});
         const std::size_t previewElements = std::size_t(slots_) * pw_;
-        small_.assign(previewElements * ((band + r_ - 1) / r_), Out{});
+        // Room for the most grid rows one band gives.
+        std::size_t smallRows = 1;
+        for (std::uint32_t y0 = 0; y0 < h_; y0 += band)
+            smallRows = std::max<std::size_t>(smallRows, GridRowAt(std::min(h_, y0 + band)) - GridRowAt(y0));
+        small_.assign(previewElements * smallRows, Out{});
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         const unsigned previewStride = unsigned(previewElements * sizeof(Out));
@@ -292,12 +379,13 @@ private:
             chunks_.StartPass(planar_ ? pass : 0);
             // The preview is sampled once every slot of a row is in place.
             const bool sample = pass == passes - 1;
+            std::uint32_t next = 0;
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
                 const std::uint32_t rows = std::min(band, h_ - y0);
                 if (memory && memory->Valid() && !ReadsBack(pass))
                     if (const std::uint8_t* inPlace = chunks_.PeekRows(*memory, rows)) {
                         const Out* rowsInPlace = reinterpret_cast<const Out*>(inPlace);
-                        const std::uint32_t py0 = (y0 + r_ - 1) / r_;
+                        const std::uint32_t py0 = next;
                         std::uint32_t sampled = 0;
                         auto write = [&](std::uint32_t filled) {
                             DataStorage::tSetData(image_, IRect(0, int(y0), int(w_), int(y0 + filled)), rowsInPlace,
@@ -307,9 +395,9 @@ private:
                                                       small_.data(), previewStride, format_);
                         };
                         for (std::uint32_t j = 0; j < rows; ++j) {
-                            if (sample && (y0 + j) % r_ == 0)
-                                SampleRow(rowsInPlace + rowElements * j, pw_,
-                                          small_.data() + previewElements * sampled++);
+                            if (sample)
+                                sampled += SampleGridRows(y0 + j, rowsInPlace + rowElements * j, next,
+                                                          small_.data() + previewElements * sampled);
                             try {
                                 StepProgress(progress_);
                             } catch (...) {
@@ -323,7 +411,7 @@ private:
                 if (ReadsBack(pass))
                     DataStorage::tGetData(image_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
                                           format_);
-                const std::uint32_t py0 = (y0 + r_ - 1) / r_;
+                const std::uint32_t py0 = next;
                 std::uint32_t filled = 0;
                 std::uint32_t sampled = 0;
                 auto write = [&] {
@@ -352,9 +440,9 @@ private:
                         for (const std::uint32_t stop = j + got; j < stop; ++j) {
                             const std::uint32_t y = y0 + j;
                             ++filled;
-                            if (sample && y % r_ == 0)
-                                SampleRow(pixels_.data() + rowElements * j, pw_,
-                                          small_.data() + previewElements * sampled++);
+                            if (sample)
+                                sampled += SampleGridRows(y, pixels_.data() + rowElements * j, next,
+                                                          small_.data() + previewElements * sampled);
                             StepProgress(progress_);
                         }
                     }
@@ -476,6 +564,7 @@ private:
         const std::uint32_t sampleStride = planar_ ? 1 : file_.samplesPerPixel;
         const unsigned stride = unsigned(std::size_t(slots_) * tileWidth * sizeof(Out));
         const unsigned smallStride = unsigned(std::size_t(slots_) * smallWidth * sizeof(Out));
+        const bool direct = filler_.CopiesRows();
         for (int pass = 0; pass < passes; ++pass) {
             const bool sample = pass == passes - 1;
             for (std::uint64_t ty = 0; ty < down; ++ty)
@@ -484,19 +573,29 @@ private:
                     const std::uint64_t x = tx * tileWidth;
                     const std::uint64_t y = ty * tileLength;
                     const IRect target{int(x), int(y), int(x + tileWidth), int(y + tileLength)};
-                    if (ReadsBack(pass))
-                        DataStorage::tGetData(image_, target, pixels_.data(), stride, format_);
-                    if (!predict_) {
-                        FillPixels(pass, 0, tileWidth * tileLength, pixels_.data());
+                    // A tile whose raw samples are its pixels unchanged is
+                    // written and sampled where the codec left it.
+                    const Out* pixels = pixels_.data();
+                    bool inPlace = false;
+                    if constexpr (std::is_same_v<Raw, Out>)
+                        inPlace = direct && !ReadsBack(pass) && chunks_.Buffer().size() >= tileElements;
+                    if (inPlace) {
+                        pixels = reinterpret_cast<const Out*>(chunks_.Buffer().data());
                     } else {
-                        for (std::uint32_t j = 0; j < tileLength; ++j)
-                            FillPixels(pass, std::uint64_t(j) * tileWidth * sampleStride, tileWidth,
-                                       pixels_.data() + std::size_t(j) * tileWidth * slots_);
+                        if (ReadsBack(pass))
+                            DataStorage::tGetData(image_, target, pixels_.data(), stride, format_);
+                        if (!predict_) {
+                            FillPixels(pass, 0, tileWidth * tileLength, pixels_.data());
+                        } else {
+                            for (std::uint32_t j = 0; j < tileLength; ++j)
+                                FillPixels(pass, std::uint64_t(j) * tileWidth * sampleStride, tileWidth,
+                                           pixels_.data() + std::size_t(j) * tileWidth * slots_);
+                        }
                     }
-                    DataStorage::tSetData(image_, target, pixels_.data(), stride, format_);
+                    DataStorage::tSetData(image_, target, pixels, stride, format_);
                     if (sample) {
                         for (std::uint32_t j = 0; j < smallLength; ++j)
-                            SampleRow(pixels_.data() + std::size_t(j) * r_ * tileWidth * slots_, smallWidth,
+                            SampleRow(pixels + std::size_t(j) * r_ * tileWidth * slots_, smallWidth,
                                       small_.data() + std::size_t(j) * smallWidth * slots_);
                         const IRect at{int(x / r_), int(y / r_), int((x + tileWidth) / r_),
                                        int((y + tileLength) / r_)};
@@ -527,6 +626,11 @@ private:
     ChunkReader<D> chunks_;
     std::vector<Out> pixels_;
     std::vector<Out> small_;
+    // The sampling grid of strips, source pixels and rows of the full image.
+    std::vector<std::uint32_t> columns_;
+    std::vector<std::uint32_t> rows_;
+    // The columns are every r-th one: sampled by stride, without the table.
+    bool evenColumns_ = true;
 };
 
 template <class D>

@@ -8,7 +8,8 @@
 namespace Ilvex::Document::FileFormat {
 
 void TiffFileStruct::ReadWithPreview(DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
-                                     std::uint32_t limit, DataStorage::BaseProgressData* progress)
+                                     std::uint32_t limit, DataStorage::BaseProgressData* progress,
+                                     const TiffPreviewGrid* grid)
 {
     SetupCodec();
     const int colorModel = ColorSpaceId();
@@ -37,9 +38,16 @@ void TiffFileStruct::ReadWithPreview(DataStorage::PixelPlane& image, DataStorage
         member = floating ? &TiffFileStruct::ReadWithPreview64Float : &TiffFileStruct::ReadWithPreview64Int;
     else
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported bit depth!"));
+    struct GridScope {
+        TiffFileStruct& file;
+        ~GridScope() { file.previewGrid = nullptr; }
+    } scope{*this};
+    previewGrid = grid && !tiled ? grid : nullptr;
+    const bool ownGrid = previewGrid != nullptr;
     (this->*member)(colorModel, image, preview, limit, progress);
     ApplyExifOrientation(image, std::uint16_t(orientation));
-    ApplyExifOrientation(preview, std::uint16_t(orientation));
+    if (!ownGrid)
+        ApplyExifOrientation(preview, std::uint16_t(orientation));
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -51,25 +51,8 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(
 using PooledTest::kThreadCounts;
 using PooledTest::Threads;
 
-// Every channel of a plane, as its bytes, with the sides.
-struct Dump {
-    int width = 0;
-    int height = 0;
-    std::vector<std::vector<std::uint8_t>> channels;
-    bool operator==(const Dump& o) const
-    {
-        return width == o.width && height == o.height && channels == o.channels;
-    }
-};
-
-Dump DumpPlane(const DataStorage::PixelPlane& plane)
-{
-    Dump d;
-    d.width = plane.width();
-    d.height = plane.height();
-    d.channels = PooledTest::ChannelBytes(plane);
-    return d;
-}
+using PooledTest::Dump;
+using PooledTest::DumpPlane;
 
 // Samples biased to the ends of their range: 0, full scale, and values
 // near both, the rest uniform (floats: their bit patterns, in [0, 1]).

@@ -2,7 +2,7 @@
 // walk against the scalar pixel body, sample for sample, for raising,
 // keeping and lowering both values, over seeded float inputs biased to 0,
 // 1, grays and ties, with NaN and infinities, on rectangles of odd widths
-// and offsets across tile edges; and the rows' powers against powf, over
+// and offsets across tile edges and over whole tiles; and the rows' powers against powf, over
 // sampled and edge pairs (every float of 0..1 for the fixed exponents in
 // the slow test).
 
@@ -69,16 +69,13 @@ std::vector<float> rowExponents()
     return e;
 }
 
-void checkRows(double vibrance, double saturation, unsigned seed)
+// The kernel over the region of the plane of w pixels a row against the
+// pixel body, sample for sample.
+void checkRegion(double vibrance, double saturation, const Channels<float>& in, int w, const RectRegion& region)
 {
-    const int w = 131, h = 70;
-    const Channels<float> in = EdgeChannels<float>(w * h, seed);
+    const int h = int(in[0].size()) / w;
     const PixelPlane src = MakePlane(kRGB, in, w);
     PixelPlane dst = src;
-    RectRegion region;
-    region.add(IRect(3, 1, 130, 9));
-    region.add(IRect(64, 20, 128, 69));
-    region.add(IRect(0, 60, 7, 70));
     tVibranceSaturationKernel(src, dst, vibrance, saturation).ProcessRegion(region, nullptr);
     const Channels<float> got = ReadChannels<float>(dst, kRGB);
     const auto c = tVibranceSaturationKernel::MakeConstants(vibrance, saturation);
@@ -103,6 +100,16 @@ void checkRows(double vibrance, double saturation, unsigned seed)
     EXPECT_EQ(bad, 0);
 }
 
+void checkRows(double vibrance, double saturation, unsigned seed)
+{
+    const int w = 131, h = 70;
+    RectRegion region;
+    region.add(IRect(3, 1, 130, 9));
+    region.add(IRect(64, 20, 128, 69));
+    region.add(IRect(0, 60, 7, 70));
+    checkRegion(vibrance, saturation, EdgeChannels<float>(w * h, seed), w, region);
+}
+
 TEST(VibranceSaturationRows, EqualThePixelBody)
 {
     const std::pair<double, double> cases[] = {{45, -20}, {0, 0},     {-60, 35},   {100, 100}, {-100, -100},
@@ -116,6 +123,43 @@ TEST(VibranceSaturationRows, EqualThePixelBody)
         for (const auto& [v, s] : cases) {
             SCOPED_TRACE(std::to_string(v) + " / " + std::to_string(s));
             checkRows(v, s, seed++);
+        }
+    }
+    Testing::AllowWideAdjustmentRows(true);
+}
+
+// Whole tiles (the rows take runs of thousands of samples a few hundred at
+// a time) of smooth colours, with runs of pixels whose powers are all left
+// to powf (a negative sample makes the bases negative), and NaN and
+// infinities at the edges of the rows' parts of a run and between them.
+TEST(VibranceSaturationRows, LongRunsEqualThePixelBody)
+{
+    const int w = 128, h = 128;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    Channels<float> in(3, std::vector<float>(size_t(w) * h));
+    for (size_t i = 0; i < in[0].size(); ++i)
+        for (auto& ch : in)
+            ch[i] = unit(rng);
+    // Offsets in the first tile's run of 64 x 64 samples.
+    for (int i = 300; i < 300 + 520; ++i) {
+        in[0][size_t(i / 64 * w + i % 64)] = 0.75f;
+        in[1][size_t(i / 64 * w + i % 64)] = -0.05f * float(1 + i % 7);
+        in[2][size_t(i / 64 * w + i % 64)] = 0.25f;
+    }
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<int, float> odd[] = {{255, nan}, {256, inf}, {1023, -inf}, {1024 + 256, nan}, {2047, nan},
+                                         {2048 + 257, inf}, {4095, nan}};
+    for (const auto& [i, v] : odd)
+        in[size_t(i % 3)][size_t(i / 64 * w + i % 64)] = v;
+    RectRegion region;
+    region.add(IRect(0, 0, w, h));
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Testing::AllowWideAdjustmentRows(wide);
+        for (const auto& [v, s] : {std::pair{45.0, -20.0}, {-60.0, 35.0}, {100.0, -100.0}, {-30.0, -70.0}}) {
+            SCOPED_TRACE(std::to_string(v) + " / " + std::to_string(s));
+            checkRegion(v, s, in, w, region);
         }
     }
     Testing::AllowWideAdjustmentRows(true);

@@ -144,6 +144,35 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
     Testing::AllowWideAdjustmentRows(true);
 }
 
+// The vector rows take a tile row (64 pixels) at a time, in stages: whole
+// tiles (one run of 4096 samples), runs that end in a shorter block and a
+// scalar tail, and hue shifts whose sums stay just inside, or go outside,
+// the bound under which the wraps skip their finiteness and far-hue tests
+// (32 turns) while still taking many turns.
+TEST(HueSaturationRows, BlocksAndHueWrapsEqualThePixelFunction)
+{
+    const HueSaturationRangeSetup setups[] = {
+        setupOf(-190.0f, -0.1f, 0.0f, {{1, {100.0f, 0.0f, 0.2f}}, {2, {-90.0f, -0.3f, -0.5f}}}),
+        setupOf(200.0f, 0.3f, -0.2f, {{0, {-200.0f, -0.2f, 0.0f}}, {4, {1.0f, 0.0f, -0.7f}}}),
+        setupOf(-201.0f, 0.0f, 0.1f, {{3, {110.0f, -1.0f, 0.0f}}, {5, {-92.0f, 0.0f, -0.2f}}}),
+    };
+    const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
+    const std::vector<IRect> rects = {IRect(0, 0, 128, 128), IRect(128, 5, 197, 131), IRect(1, 128, 61, 131)};
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Testing::AllowWideAdjustmentRows(wide);
+        unsigned seed = 200;
+        for (const HueSaturationRangeSetup& s : setups) {
+            SCOPED_TRACE(seed);
+            checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++, 197, 131, rects);
+            checkSpace<float>(0x1cu, rgb, s, seed++, 197, 131, rects);
+            checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++, 197, 131, rects);
+        }
+    }
+    Testing::AllowWideAdjustmentRows(true);
+}
+
 // Rectangles of at least 512 x 512 pixels take the darkening powers from
 // tables: one darkening range, two of different and of equal amounts,
 // darkening beside the master lightness, amounts next to 0 and -1, and -1

@@ -144,6 +144,28 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
     Testing::AllowWideAdjustmentRows(true);
 }
 
+// Each setup on 8-bit and float RGB and 16-bit CMYK, with the eight-lane
+// rows and with the four-lane ones; seeds from firstSeed on.
+template <size_t Count>
+void checkRgbAndCmyk(const HueSaturationRangeSetup (&setups)[Count], unsigned firstSeed, int w, int h,
+                     const std::vector<IRect>& rects)
+{
+    const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Testing::AllowWideAdjustmentRows(wide);
+        unsigned seed = firstSeed;
+        for (const HueSaturationRangeSetup& s : setups) {
+            SCOPED_TRACE(seed);
+            checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++, w, h, rects);
+            checkSpace<float>(0x1cu, rgb, s, seed++, w, h, rects);
+            checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++, w, h, rects);
+        }
+    }
+    Testing::AllowWideAdjustmentRows(true);
+}
+
 // The vector rows take a tile row (64 pixels) at a time, in stages: whole
 // tiles (one run of 4096 samples), runs that end in a shorter block and a
 // scalar tail, and hue shifts whose sums stay just inside, or go outside,
@@ -156,21 +178,8 @@ TEST(HueSaturationRows, BlocksAndHueWrapsEqualThePixelFunction)
         setupOf(200.0f, 0.3f, -0.2f, {{0, {-200.0f, -0.2f, 0.0f}}, {4, {1.0f, 0.0f, -0.7f}}}),
         setupOf(-201.0f, 0.0f, 0.1f, {{3, {110.0f, -1.0f, 0.0f}}, {5, {-92.0f, 0.0f, -0.2f}}}),
     };
-    const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
-    const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
-    const std::vector<IRect> rects = {IRect(0, 0, 128, 128), IRect(128, 5, 197, 131), IRect(1, 128, 61, 131)};
-    for (bool wide : {true, false}) {
-        SCOPED_TRACE(wide);
-        Testing::AllowWideAdjustmentRows(wide);
-        unsigned seed = 200;
-        for (const HueSaturationRangeSetup& s : setups) {
-            SCOPED_TRACE(seed);
-            checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++, 197, 131, rects);
-            checkSpace<float>(0x1cu, rgb, s, seed++, 197, 131, rects);
-            checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++, 197, 131, rects);
-        }
-    }
-    Testing::AllowWideAdjustmentRows(true);
+    checkRgbAndCmyk(setups, 200, 197, 131,
+                    {IRect(0, 0, 128, 128), IRect(128, 5, 197, 131), IRect(1, 128, 61, 131)});
 }
 
 // Rectangles of at least 512 x 512 pixels take the darkening powers from
@@ -185,21 +194,7 @@ TEST(HueSaturationRows, DarkeningTablesEqualThePixelFunction)
         setupOf(-0.7f, 0.0f, -0.2f, {{1, {0.0f, 0.0f, -0.4f}}, {2, {0.0f, 0.0f, -0.4f}}, {4, {0.1f, 0.0f, 0.3f}}}),
         setupOf(0.0f, 0.0f, 0.0f, {{0, {0.0f, 0.0f, -1e-7f}}, {5, {0.0f, 0.0f, -0.9999999f}}, {3, {0.0f, 0.0f, -1.0f}}}),
     };
-    const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
-    const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
-    const std::vector<IRect> rects = {IRect(3, 1, 520, 516)};
-    for (bool wide : {true, false}) {
-        SCOPED_TRACE(wide);
-        Testing::AllowWideAdjustmentRows(wide);
-        unsigned seed = 100;
-        for (const HueSaturationRangeSetup& s : setups) {
-            SCOPED_TRACE(seed);
-            checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++, 523, 517, rects);
-            checkSpace<float>(0x1cu, rgb, s, seed++, 523, 517, rects);
-            checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++, 523, 517, rects);
-        }
-    }
-    Testing::AllowWideAdjustmentRows(true);
+    checkRgbAndCmyk(setups, 100, 523, 517, {IRect(3, 1, 520, 516)});
 }
 
 } // namespace

@@ -169,14 +169,17 @@ void checkRgbAndCmyk(const HueSaturationRangeSetup (&setups)[Count], unsigned fi
 // The vector rows take a tile row (64 pixels) at a time, in stages: whole
 // tiles (one run of 4096 samples), runs that end in a shorter block and a
 // scalar tail, and hue shifts whose sums stay just inside, or go outside,
-// the bound under which the wraps skip their finiteness and far-hue tests
-// (32 turns) while still taking many turns.
+// the bounds under which the wraps skip their finiteness and far-hue tests
+// (32 turns, while still taking many) or all but one turn each way (3).
 TEST(HueSaturationRows, BlocksAndHueWrapsEqualThePixelFunction)
 {
     const HueSaturationRangeSetup setups[] = {
         setupOf(-190.0f, -0.1f, 0.0f, {{1, {100.0f, 0.0f, 0.2f}}, {2, {-90.0f, -0.3f, -0.5f}}}),
         setupOf(200.0f, 0.3f, -0.2f, {{0, {-200.0f, -0.2f, 0.0f}}, {4, {1.0f, 0.0f, -0.7f}}}),
         setupOf(-201.0f, 0.0f, 0.1f, {{3, {110.0f, -1.0f, 0.0f}}, {5, {-92.0f, 0.0f, -0.2f}}}),
+        // Just inside a turn each way at most (sizes below 3), and just outside.
+        setupOf(-2.99f, -0.4f, 0.0f, {{0, {1.5f, 0.0f, -0.6f}}, {3, {-1.49f, -0.5f, 0.0f}}}),
+        setupOf(2.999f, 0.0f, -0.1f, {{2, {-3.0f, -0.1f, 0.3f}}}),
     };
     checkRgbAndCmyk(setups, 200, 197, 131,
                     {IRect(0, 0, 128, 128), IRect(128, 5, 197, 131), IRect(1, 128, 61, 131)});

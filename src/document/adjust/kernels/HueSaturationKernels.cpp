@@ -350,7 +350,7 @@ constexpr int RowBlock = 64;
 // maximum mx and spread d (the saturation is d / mx), one table per
 // darkening amount a: the value the lane would compute, made by the same
 // expression. The amounts are those of the active ranges darkening on their
-// own (weight 1); a lane with another amount calls powf itself.
+// own (weight 1); a lane with another amount takes the power lanes.
 struct DarkenPowers {
     int count = 0;
     float amount[6] = {};

@@ -144,11 +144,12 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
     Testing::AllowWideAdjustmentRows(true);
 }
 
-// Each setup on 8-bit and float RGB and 16-bit CMYK, with the eight-lane
-// rows and with the four-lane ones; seeds from firstSeed on.
+// Each setup on 8-bit and float RGB and 16-bit CMYK (and float CMYK with
+// floatCmyk), with the eight-lane rows and with the four-lane ones; seeds
+// from firstSeed on.
 template <size_t Count>
 void checkRgbAndCmyk(const HueSaturationRangeSetup (&setups)[Count], unsigned firstSeed, int w, int h,
-                     const std::vector<IRect>& rects)
+                     const std::vector<IRect>& rects, bool floatCmyk = false)
 {
     const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
     const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
@@ -161,6 +162,8 @@ void checkRgbAndCmyk(const HueSaturationRangeSetup (&setups)[Count], unsigned fi
             checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++, w, h, rects);
             checkSpace<float>(0x1cu, rgb, s, seed++, w, h, rects);
             checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++, w, h, rects);
+            if (floatCmyk)
+                checkSpace<float>(0x1e0u, cmyk, s, seed++, w, h, rects);
         }
     }
     Testing::AllowWideAdjustmentRows(true);
@@ -181,8 +184,9 @@ TEST(HueSaturationRows, BlocksAndHueWrapsEqualThePixelFunction)
         setupOf(-2.99f, -0.4f, 0.0f, {{0, {1.5f, 0.0f, -0.6f}}, {3, {-1.49f, -0.5f, 0.0f}}}),
         setupOf(2.999f, 0.0f, -0.1f, {{2, {-3.0f, -0.1f, 0.3f}}}),
     };
+    // Float samples go through the rows without a copy, CMYK too.
     checkRgbAndCmyk(setups, 200, 197, 131,
-                    {IRect(0, 0, 128, 128), IRect(128, 5, 197, 131), IRect(1, 128, 61, 131)});
+                    {IRect(0, 0, 128, 128), IRect(128, 5, 197, 131), IRect(1, 128, 61, 131)}, true);
 }
 
 // Rectangles of at least 512 x 512 pixels take the darkening powers from

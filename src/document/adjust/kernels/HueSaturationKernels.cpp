@@ -719,10 +719,10 @@ inline void out4(const float* v, T* p)
 
 // Runs pixel(in, out) over every pixel of rect: reads the channels of the
 // working plane, writes those of the output plane; with a group function,
-// group(in[channel][RowBlock], out[3][RowBlock], count) takes runs of count
-// pixels (a multiple of group.width, four or eight, at most RowBlock) that
-// write three channels. CMYK range mode reads Black without writing it (the
-// pixel function passes it through).
+// group(in[channel], out[3], count) takes runs of count pixels (a multiple
+// of group.width, four or eight, at most RowBlock) as working values that
+// write three channels, giving values in 0..1. CMYK range mode reads Black
+// without writing it (the pixel function passes it through).
 template <class T, class PixelFn, class GroupFn = std::nullptr_t>
 bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpace space, bool colorize,
                   const IRect& rect, ProgressData* progress, std::vector<IRect>& done, PixelFn pixel,
@@ -757,14 +757,26 @@ bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpa
                 const int width = group.width;
                 while (first + width <= last) {
                     const int count = std::min(RowBlock, (last - first) / width * width);
-                    alignas(32) float vin[4][RowBlock], vout[3][RowBlock];
-                    for (int k = 0; k < nIn; ++k)
-                        for (int j = 0; j < count; j += 4)
-                            in4(src[k] + first + j, vin[k] + j);
-                    group(vin, vout, count);
-                    for (int k = 0; k < 3; ++k)
-                        for (int j = 0; j < count; j += 4)
-                            out4(vout[k] + j, dst[k] + first + j);
+                    if constexpr (std::is_same_v<T, float>) {
+                        // Float samples are the working values, and the
+                        // group's results lie in 0..1 already (out4 would
+                        // keep them): the group reads and writes the tiles.
+                        const float* in[4] = {src[0] + first, src[1] + first, src[2] + first,
+                                              nIn > 3 ? src[3] + first : nullptr};
+                        float* const o[3] = {dst[0] + first, dst[1] + first, dst[2] + first};
+                        group(in, o, count);
+                    } else {
+                        alignas(32) float vin[4][RowBlock], vout[3][RowBlock];
+                        for (int k = 0; k < nIn; ++k)
+                            for (int j = 0; j < count; j += 4)
+                                in4(src[k] + first + j, vin[k] + j);
+                        const float* in[4] = {vin[0], vin[1], vin[2], vin[3]};
+                        float* const o[3] = {vout[0], vout[1], vout[2]};
+                        group(in, o, count);
+                        for (int k = 0; k < 3; ++k)
+                            for (int j = 0; j < count; j += 4)
+                                out4(vout[k] + j, dst[k] + first + j);
+                    }
                     first += count;
                 }
             }
@@ -810,7 +822,7 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
                                         ? DarkenPowers::Of(setup, act)
                                         : DarkenPowers();
         const DarkenPowers* const table = powers.count > 0 ? &powers : nullptr;
-        const auto rows = [&](const float (*in)[RowBlock], float (*o)[RowBlock], int count) {
+        const auto rows = [&](const float* const* in, float* const* o, int count) {
             const float* c[3] = {in[0], in[1], in[2]};
             alignas(32) float inks[3][RowBlock];
             if (cmyk) {
@@ -832,7 +844,7 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
         struct Group {
             int width;
             const decltype(rows)& f;
-            void operator()(const float (*in)[RowBlock], float (*o)[RowBlock], int count) const { f(in, o, count); }
+            void operator()(const float* const* in, float* const* o, int count) const { f(in, o, count); }
         };
         return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, pixel, Group{wide ? 8 : 4, rows});
     }

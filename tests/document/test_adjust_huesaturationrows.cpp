@@ -144,6 +144,51 @@ TEST(HueSaturationRows, RangeLoopsEqualThePixelFunction)
     Testing::AllowWideAdjustmentRows(true);
 }
 
+// Each setup on 8-bit and float RGB and 16-bit CMYK (and float CMYK with
+// floatCmyk), with the eight-lane rows and with the four-lane ones; seeds
+// from firstSeed on.
+template <size_t Count>
+void checkRgbAndCmyk(const HueSaturationRangeSetup (&setups)[Count], unsigned firstSeed, int w, int h,
+                     const std::vector<IRect>& rects, bool floatCmyk = false)
+{
+    const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        Testing::AllowWideAdjustmentRows(wide);
+        unsigned seed = firstSeed;
+        for (const HueSaturationRangeSetup& s : setups) {
+            SCOPED_TRACE(seed);
+            checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++, w, h, rects);
+            checkSpace<float>(0x1cu, rgb, s, seed++, w, h, rects);
+            checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++, w, h, rects);
+            if (floatCmyk)
+                checkSpace<float>(0x1e0u, cmyk, s, seed++, w, h, rects);
+        }
+    }
+    Testing::AllowWideAdjustmentRows(true);
+}
+
+// The vector rows take a tile row (64 pixels) at a time, in stages: whole
+// tiles (one run of 4096 samples), runs that end in a shorter block and a
+// scalar tail, and hue shifts whose sums stay just inside, or go outside,
+// the bounds under which the wraps skip their finiteness and far-hue tests
+// (32 turns, while still taking many) or all but one turn each way (3).
+TEST(HueSaturationRows, BlocksAndHueWrapsEqualThePixelFunction)
+{
+    const HueSaturationRangeSetup setups[] = {
+        setupOf(-190.0f, -0.1f, 0.0f, {{1, {100.0f, 0.0f, 0.2f}}, {2, {-90.0f, -0.3f, -0.5f}}}),
+        setupOf(200.0f, 0.3f, -0.2f, {{0, {-200.0f, -0.2f, 0.0f}}, {4, {1.0f, 0.0f, -0.7f}}}),
+        setupOf(-201.0f, 0.0f, 0.1f, {{3, {110.0f, -1.0f, 0.0f}}, {5, {-92.0f, 0.0f, -0.2f}}}),
+        // Just inside a turn each way at most (sizes below 3), and just outside.
+        setupOf(-2.99f, -0.4f, 0.0f, {{0, {1.5f, 0.0f, -0.6f}}, {3, {-1.49f, -0.5f, 0.0f}}}),
+        setupOf(2.999f, 0.0f, -0.1f, {{2, {-3.0f, -0.1f, 0.3f}}}),
+    };
+    // Float samples go through the rows without a copy, CMYK too.
+    checkRgbAndCmyk(setups, 200, 197, 131,
+                    {IRect(0, 0, 128, 128), IRect(128, 5, 197, 131), IRect(1, 128, 61, 131)}, true);
+}
+
 // Rectangles of at least 512 x 512 pixels take the darkening powers from
 // tables: one darkening range, two of different and of equal amounts,
 // darkening beside the master lightness, amounts next to 0 and -1, and -1
@@ -156,21 +201,7 @@ TEST(HueSaturationRows, DarkeningTablesEqualThePixelFunction)
         setupOf(-0.7f, 0.0f, -0.2f, {{1, {0.0f, 0.0f, -0.4f}}, {2, {0.0f, 0.0f, -0.4f}}, {4, {0.1f, 0.0f, 0.3f}}}),
         setupOf(0.0f, 0.0f, 0.0f, {{0, {0.0f, 0.0f, -1e-7f}}, {5, {0.0f, 0.0f, -0.9999999f}}, {3, {0.0f, 0.0f, -1.0f}}}),
     };
-    const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
-    const std::vector<ChannelId> cmyk = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
-    const std::vector<IRect> rects = {IRect(3, 1, 520, 516)};
-    for (bool wide : {true, false}) {
-        SCOPED_TRACE(wide);
-        Testing::AllowWideAdjustmentRows(wide);
-        unsigned seed = 100;
-        for (const HueSaturationRangeSetup& s : setups) {
-            SCOPED_TRACE(seed);
-            checkSpace<std::uint8_t>(0x1cu, rgb, s, seed++, 523, 517, rects);
-            checkSpace<float>(0x1cu, rgb, s, seed++, 523, 517, rects);
-            checkSpace<std::uint16_t>(0x1e0u, cmyk, s, seed++, 523, 517, rects);
-        }
-    }
-    Testing::AllowWideAdjustmentRows(true);
+    checkRgbAndCmyk(setups, 100, 523, 517, {IRect(3, 1, 520, 516)});
 }
 
 } // namespace

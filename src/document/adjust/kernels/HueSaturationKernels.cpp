@@ -7,6 +7,7 @@
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -341,12 +342,15 @@ void rangeRGB(const HueSaturationRangeSetup& p, const ActiveRanges& act, float r
 }
 
 
+// The vector rows take up to this many pixels at a time (one tile row).
+constexpr int RowBlock = 64;
+
 #if defined(__SSE2__)
 // The power of the range darkening for every pair of the 8-bit levels'
 // maximum mx and spread d (the saturation is d / mx), one table per
 // darkening amount a: the value the lane would compute, made by the same
 // expression. The amounts are those of the active ranges darkening on their
-// own (weight 1); a lane with another amount calls powf itself.
+// own (weight 1); a lane with another amount takes the power lanes.
 struct DarkenPowers {
     int count = 0;
     float amount[6] = {};
@@ -391,6 +395,7 @@ struct DarkenPowers {
 namespace v4 {
 
 #include "document/adjust/kernels/LaneOps4.inc"
+#include "document/adjust/kernels/PowerLanes.inc"
 #include "document/adjust/kernels/HueSaturationRangeRows.inc"
 #undef WIDE
 #undef WIDE_INLINE
@@ -401,6 +406,7 @@ namespace v4 {
 namespace v8 {
 
 #include "document/adjust/kernels/LaneOps8.inc"
+#include "document/adjust/kernels/PowerLanes.inc"
 #include "document/adjust/kernels/HueSaturationRangeRows.inc"
 #undef WIDE
 #undef WIDE_INLINE
@@ -713,9 +719,10 @@ inline void out4(const float* v, T* p)
 
 // Runs pixel(in, out) over every pixel of rect: reads the channels of the
 // working plane, writes those of the output plane; with a group function,
-// group(in[channel][8], out[3][8]) takes runs of group.width (four or
-// eight) pixels that write three channels. CMYK range mode reads
-// Black without writing it (the pixel function passes it through).
+// group(in[channel], out[3], count) takes runs of count pixels (a multiple
+// of group.width, four or eight, at most RowBlock) as working values that
+// write three channels, giving values in 0..1. CMYK range mode reads Black
+// without writing it (the pixel function passes it through).
 template <class T, class PixelFn, class GroupFn = std::nullptr_t>
 bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpace space, bool colorize,
                   const IRect& rect, ProgressData* progress, std::vector<IRect>& done, PixelFn pixel,
@@ -748,15 +755,29 @@ bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpa
         const auto run = [&](int first, int last) {
             if constexpr (!std::is_same_v<GroupFn, std::nullptr_t>) {
                 const int width = group.width;
-                for (; first + width <= last; first += width) {
-                    alignas(32) float vin[4][8], vout[3][8];
-                    for (int k = 0; k < nIn; ++k)
-                        for (int j = 0; j < width; j += 4)
-                            in4(src[k] + first + j, vin[k] + j);
-                    group(vin, vout);
-                    for (int k = 0; k < 3; ++k)
-                        for (int j = 0; j < width; j += 4)
-                            out4(vout[k] + j, dst[k] + first + j);
+                while (first + width <= last) {
+                    const int count = std::min(RowBlock, (last - first) / width * width);
+                    if constexpr (std::is_same_v<T, float>) {
+                        // Float samples are the working values, and the
+                        // group's results lie in 0..1 already (out4 would
+                        // keep them): the group reads and writes the tiles.
+                        const float* in[4] = {src[0] + first, src[1] + first, src[2] + first,
+                                              nIn > 3 ? src[3] + first : nullptr};
+                        float* const o[3] = {dst[0] + first, dst[1] + first, dst[2] + first};
+                        group(in, o, count);
+                    } else {
+                        alignas(32) float vin[4][RowBlock], vout[3][RowBlock];
+                        for (int k = 0; k < nIn; ++k)
+                            for (int j = 0; j < count; j += 4)
+                                in4(src[k] + first + j, vin[k] + j);
+                        const float* in[4] = {vin[0], vin[1], vin[2], vin[3]};
+                        float* const o[3] = {vout[0], vout[1], vout[2]};
+                        group(in, o, count);
+                        for (int k = 0; k < 3; ++k)
+                            for (int j = 0; j < count; j += 4)
+                                out4(vout[k] + j, dst[k] + first + j);
+                    }
+                    first += count;
                 }
             }
             AdjustKernels::ForEachIndex(first, last, one);
@@ -801,29 +822,29 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
                                         ? DarkenPowers::Of(setup, act)
                                         : DarkenPowers();
         const DarkenPowers* const table = powers.count > 0 ? &powers : nullptr;
-        const auto rows = [&](const float (*in)[8], float (*o)[8]) {
+        const auto rows = [&](const float* const* in, float* const* o, int count) {
             const float* c[3] = {in[0], in[1], in[2]};
-            float inks[3][8];
+            alignas(32) float inks[3][RowBlock];
             if (cmyk) {
                 for (int k = 0; k < 3; ++k) {
-                    for (int j = 0; j < 8; ++j)
+                    for (int j = 0; j < count; ++j)
                         inks[k][j] = 1.0f - in[k][j];
                     c[k] = inks[k];
                 }
             }
             if (wide)
-                v8::rangeRGB(setup, act, table, c[0], c[1], c[2], o[0], o[1], o[2]);
+                v8::rangeRGB(setup, act, table, c[0], c[1], c[2], o[0], o[1], o[2], count);
             else
-                v4::rangeRGB(setup, act, table, c[0], c[1], c[2], o[0], o[1], o[2]);
+                v4::rangeRGB(setup, act, table, c[0], c[1], c[2], o[0], o[1], o[2], count);
             if (cmyk)
                 for (int k = 0; k < 3; ++k)
-                    for (int j = 0; j < 8; ++j)
+                    for (int j = 0; j < count; ++j)
                         o[k][j] = 1.0f - o[k][j];
         };
         struct Group {
             int width;
             const decltype(rows)& f;
-            void operator()(const float (*in)[8], float (*o)[8]) const { f(in, o); }
+            void operator()(const float* const* in, float* const* o, int count) const { f(in, o, count); }
         };
         return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, pixel, Group{wide ? 8 : 4, rows});
     }

@@ -20,6 +20,7 @@
 
 #include "document/morphology/MegatileDriver.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Ilvex {
@@ -78,6 +79,8 @@ public:
         // The second image of the integer passes that run without progress,
         // which read one image and write the other.
         std::vector<T> spare;
+        // Per pass of the direct float form, its column phases.
+        std::vector<int32_t> phases;
 
         // The passes replace every sample of a width x height row-major
         // buffer by op over the 2L + 1 samples of its line centred on it,

@@ -70,7 +70,7 @@ void filterLine(T* line, T* extrema, int n, int L, T* out, std::ptrdiff_t step)
 
 // The longest segment whose float pass runs in the direct form when no
 // progress is watched; longer ones run through the line walker.
-inline constexpr int DirectFloatLength = 4;
+inline constexpr int DirectFloatLength = 8;
 
 // Lines of a run filtered together when no progress object is watched.
 inline constexpr int GroupLines = 16; // the lanes of laneOp16
@@ -565,8 +565,13 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
         // A band's results are written back only after the next band
         // has read its rows (which reach into the band before it); with
         // Band >= reach the band after that no longer does. The three
-        // band images together stay within a core's second-level cache.
-        const int fit = int(std::min<int64_t>(64, (96 << 10) / (int64_t(pw) * int64_t(sizeof(T)))));
+        // integer band images together stay within a core's second-level
+        // cache; float bands are taken larger, their passes costing more
+        // per sample than the rows recomputed at a band's ends save in
+        // cache.
+        const int64_t budget = isFloat ? 400 << 10 : 96 << 10;
+        const int64_t most = isFloat ? 128 : 64;
+        const int fit = int(std::min<int64_t>(most, budget / (int64_t(pw) * int64_t(sizeof(T)))));
         const int Band = std::max({16, reach, fit - 2 * reach});
         const std::size_t bandSize = std::size_t(Band + 2 * reach) * std::size_t(pw);
         // Three band images: the edge-replicated rows a band reads (made
@@ -583,11 +588,9 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
             }
             pending = nullptr;
         };
-        for (int y0 = P; y0 < P + H; y0 += Band) {
-            const int y1 = std::min(y0 + Band, P + H);
-            const int lo = std::max(0, y0 - reach);
-            const int hi = std::min(ph, y1 + reach);
-            T* const bandInput = buffers.spare.data() + 2 * bandSize;
+        T* const bandInput = buffers.spare.data() + 2 * bandSize;
+        // The edge-replicated rows lo .. hi - 1 of the padded image.
+        const auto readBand = [&](int lo, int hi) {
             for (int i = lo; i < hi; ++i) {
                 const T* row = buffer + std::size_t(std::clamp(i - P, 0, H - 1)) * std::size_t(W);
                 T* into = bandInput + std::size_t(i - lo) * std::size_t(pw);
@@ -595,6 +598,24 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
                 std::copy(row, row + W, into + P);
                 std::fill(into + P + W, into + pw, row[W - 1]);
             }
+        };
+        // The float passes write their last one's results straight into
+        // the buffer: the next band's rows are read before it runs (its
+        // band input is free once the first pass has run, so there must be
+        // two passes at least).
+        int lastPass = -1, passes = 0;
+        for (int i = 0; i < count; ++i)
+            if (segments[i].length > 0)
+                lastPass = i, ++passes;
+        const bool directLast = isFloat && passes >= 2;
+        bool bandRead = false;
+        for (int y0 = P; y0 < P + H; y0 += Band) {
+            const int y1 = std::min(y0 + Band, P + H);
+            const int lo = std::max(0, y0 - reach);
+            const int hi = std::min(ph, y1 + reach);
+            if (!bandRead)
+                readBand(lo, hi);
+            bandRead = false;
             if (pending)
                 flush();
             const T* from = bandInput;
@@ -612,7 +633,9 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
                     line.width = pw;
                     line.height = hi - lo;
                     line.src = from;
-                    line.dst = to;
+                    line.dst = to + std::size_t(first) * std::size_t(pw);
+                    line.dstStride = pw;
+                    line.columnLast = pw;
                     line.sx = segments[i].sx;
                     line.sy = segments[i].sy;
                     line.L = segments[i].length;
@@ -621,6 +644,17 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
                     line.rowOffset = lo;
                     line.imageHeight = ph;
                     line.phases = buffers.phases.data() + tableAt[i];
+                    if (directLast && i == lastPass) {
+                        // Its rows are the band's own (nothing remains).
+                        if (y1 < P + H) {
+                            readBand(std::max(0, y1 - reach), std::min(ph, std::min(y1 + Band, P + H) + reach));
+                            bandRead = true;
+                        }
+                        line.dst = buffer + std::size_t(y0 - P) * std::size_t(W);
+                        line.dstStride = W;
+                        line.columnFirst = P;
+                        line.columnLast = P + W;
+                    }
                     MorphologyDetail::floatLinePass<max>(line);
                 } else {
                     MorphologyDetail::segmentPass<T, max>(pw, hi - lo, from, segments[i].vx, segments[i].vy,
@@ -629,6 +663,8 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
                 from = to;
                 std::swap(to, other);
             }
+            if (directLast)
+                continue;
             pending = from;
             pendingFirst = y0;
             // (Every table radius has a row segment, so from is a pass's

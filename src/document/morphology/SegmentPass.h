@@ -10,6 +10,7 @@
 // spends about three comparisons per sample. The widest vectors the
 // processor has (AVX2 or SSE2) are used; the results do not depend on it.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Ilvex::MorphologyDetail {
@@ -34,7 +35,12 @@ struct FloatLinePass {
     int width = 0;  // samples per row (of the band and of the image)
     int height = 0; // rows of the band
     const float* src = nullptr;
-    float* dst = nullptr; // not src
+    // Where column columnFirst of row first goes, rows dstStride apart, not
+    // in src; only columns columnFirst .. columnLast - 1 are written.
+    float* dst = nullptr;
+    std::ptrdiff_t dstStride = 0;
+    int columnFirst = 0;
+    int columnLast = 0;
     int sx = 0;           // the family's walking step
     int sy = 0;
     int L = 0;

@@ -88,7 +88,7 @@ void segmentPassAt(int width, int height, const T* src, int vx, int vy, int L, T
 // both kinds computes its masks.
 
 template <bool Max, int L, int P>
-void floatUniformRun(const float* centre, float* out, std::ptrdiff_t stepOffset, int a, int b)
+void floatUniformRun(const float* centre, float* out, int shift, std::ptrdiff_t stepOffset, int a, int b)
 {
     using F = typename V::F;
     constexpr int N = int(V::Bytes / sizeof(float));
@@ -100,7 +100,7 @@ void floatUniformRun(const float* centre, float* out, std::ptrdiff_t stepOffset,
             back = V::template opf<Max>(back, at(x, i));
         for (int i = P + 1; i <= 2 * L; ++i)
             fwd = V::template opf<Max>(fwd, at(x, i));
-        V::storef(out + x, V::template opf<Max>(back, fwd));
+        V::storef(out + (x - shift), V::template opf<Max>(back, fwd));
     };
     int x = a;
     for (; x + N <= b; x += N)
@@ -112,7 +112,8 @@ void floatUniformRun(const float* centre, float* out, std::ptrdiff_t stepOffset,
 
 // Runs of any length and pivot (segments longer than the compiled ones).
 template <bool Max>
-void floatUniformRunAny(const float* centre, float* out, std::ptrdiff_t stepOffset, int a, int b, int L, int P)
+void floatUniformRunAny(const float* centre, float* out, int shift, std::ptrdiff_t stepOffset, int a, int b, int L,
+                        int P)
 {
     using F = typename V::F;
     constexpr int N = int(V::Bytes / sizeof(float));
@@ -124,7 +125,7 @@ void floatUniformRunAny(const float* centre, float* out, std::ptrdiff_t stepOffs
             back = V::template opf<Max>(back, at(x, i));
         for (int i = P + 1; i <= 2 * L; ++i)
             fwd = V::template opf<Max>(fwd, at(x, i));
-        V::storef(out + x, V::template opf<Max>(back, fwd));
+        V::storef(out + (x - shift), V::template opf<Max>(back, fwd));
     };
     int x = a;
     for (; x + N <= b; x += N)
@@ -133,7 +134,8 @@ void floatUniformRunAny(const float* centre, float* out, std::ptrdiff_t stepOffs
         one(b - N);
 }
 
-using FloatUniformRun = void (*)(const float*, float*, std::ptrdiff_t, int, int);
+// Column x of a run goes to out[x - shift].
+using FloatUniformRun = void (*)(const float*, float*, int, std::ptrdiff_t, int, int);
 
 template <bool Max, int L, std::size_t... P>
 constexpr std::array<FloatUniformRun, sizeof...(P)> floatUniformRuns(std::index_sequence<P...>)
@@ -182,23 +184,25 @@ void floatLinePassOf(const FloatLinePass& g)
     const int period = std::abs(sx) * w;
     const int entrySize = floatLineEntrySize(L);
     const int rx = L * std::abs(sx);
+    const int c0 = g.columnFirst, c1 = g.columnLast;
     for (int y = g.first; y < g.last; ++y) {
-        float* out = g.dst + std::ptrdiff_t(y) * stride;
+        float* const out = g.dst + std::ptrdiff_t(y - g.first) * g.dstStride;
         const int Y = y + g.rowOffset;
         const int jy = stepsBack(Y, sy, g.imageHeight);
         const int fy = stepsAhead(Y, sy, g.imageHeight);
         const bool rowInside = jy >= L && fy >= L;
-        const int x0 = rowInside ? rx : width;
-        const int x1 = rowInside ? width - rx : width;
+        // The vector columns [x0, x1) of the written ones [c0, c1).
+        const int x0 = std::max(c0, rowInside ? rx : width);
+        const int x1 = std::min(c1, rowInside ? width - rx : width);
         if (x1 - x0 < N) {
-            for (int x = 0; x < width; ++x)
-                out[x] = exact(x, y, jy, fy);
+            for (int x = c0; x < c1; ++x)
+                out[x - c0] = exact(x, y, jy, fy);
             continue;
         }
-        for (int x = 0; x < x0; ++x)
-            out[x] = exact(x, y, jy, fy);
-        for (int x = x1; x < width; ++x)
-            out[x] = exact(x, y, jy, fy);
+        for (int x = c0; x < x0; ++x)
+            out[x - c0] = exact(x, y, jy, fy);
+        for (int x = x1; x < c1; ++x)
+            out[x - c0] = exact(x, y, jy, fy);
         const float* centre = g.src + std::ptrdiff_t(y) * stride;
         // The columns [u0, u1) where jx >= jy.
         int u0 = 0, u1 = 0;
@@ -223,7 +227,7 @@ void floatLinePassOf(const FloatLinePass& g)
                 fwd = V::template opf<Max>(fwd, V::nanWhere(V::loadf(at + i * stepOffset),
                                                             V::loadi(masks + 8 * (L2 + i))));
             fwd = V::template opf<Max>(fwd, V::loadf(at + L2 * stepOffset));
-            V::storef(out + x, V::template opf<Max>(back, fwd));
+            V::storef(out + (x - c0), V::template opf<Max>(back, fwd));
         };
         // Lanes of both kinds.
         const auto boundaryVector = [=](int x, int q) {
@@ -243,7 +247,7 @@ void floatLinePassOf(const FloatLinePass& g)
                 fwd = V::template opf<Max>(fwd, V::nanWhere(V::loadf(at + i * stepOffset),
                                                             V::greater(V::seti(L2 - i), phase)));
             fwd = V::template opf<Max>(fwd, V::loadf(at + L2 * stepOffset));
-            V::storef(out + x, V::template opf<Max>(back, fwd));
+            V::storef(out + (x - c0), V::template opf<Max>(back, fwd));
         };
         const auto sideVector = [=](int x, int q) __attribute__((always_inline)) {
             if (x + N <= u0 || x >= u1)
@@ -277,9 +281,9 @@ void floatLinePassOf(const FloatLinePass& g)
             sideRun(x0, ua);
         const int pivot = L2 - rowPhase;
         if constexpr (Fixed > 0)
-            compiled[std::size_t(pivot)](centre, out, stepOffset, ua, ub);
+            compiled[std::size_t(pivot)](centre, out, c0, stepOffset, ua, ub);
         else
-            floatUniformRunAny<Max>(centre, out, stepOffset, ua, ub, L, pivot);
+            floatUniformRunAny<Max>(centre, out, c0, stepOffset, ua, ub, L, pivot);
         if (ub < x1)
             sideRun(ub, x1);
     }

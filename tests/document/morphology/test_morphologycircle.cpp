@@ -210,7 +210,8 @@ std::vector<float> edgeFloats(size_t n, std::mt19937& rng)
 // single rows and columns and tall ones crossing several bands.
 TEST(MorphologyCircle, FloatDirectPassesMatchTheLineWalker)
 {
-    const int sizes[][2] = {{1, 1}, {1, 13}, {13, 1}, {3, 5}, {7, 9}, {8, 8}, {9, 30}, {17, 11}, {45, 38}, {23, 160}};
+    const int sizes[][2] = {{1, 1}, {1, 13},  {13, 1},  {3, 5},    {7, 9},    {8, 8},
+                            {9, 30}, {17, 11}, {45, 38}, {23, 160}, {31, 300}};
     std::mt19937 rng(5150);
     DataChannel sink;
     for (bool sse2 : {false, true}) {

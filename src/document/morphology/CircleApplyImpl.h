@@ -496,7 +496,6 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
     }
 
     const int W = size.width, H = size.height;
-    MorphologyDetail::sizePadded(buffers.padded, W, H, border);
     const int P = int(border);
     const int pw = W + 2 * P;
     const int ph = H + 2 * P;
@@ -677,6 +676,8 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
         return true;
     }
     {
+        // (The bands above need no padded image.)
+        MorphologyDetail::sizePadded(buffers.padded, W, H, border);
         const DataStorage::ProgressStage stage(progress);
         T* const p = buffers.padded.data();
         MorphologyDetail::fillPadded(buffer, W, H, P, p);

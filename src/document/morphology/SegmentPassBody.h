@@ -87,11 +87,17 @@ void segmentPassAt(int width, int height, const T* src, int vx, int vy, int L, T
 // (floatLinePhases): the masks come from there. A vector with lanes of
 // both kinds computes its masks.
 
-template <bool Max, int L, int P>
-void floatUniformRun(const float* centre, float* out, int shift, std::ptrdiff_t stepOffset, int a, int b)
+// Column x of a run goes to out[x - shift]. The half-length and pivot are
+// compiled in (FixedL > 0) or taken at run time (segments longer than the
+// compiled ones).
+template <bool Max, int FixedL, int FixedP>
+void floatUniformRun(const float* centre, float* out, int shift, std::ptrdiff_t stepOffset, int a, int b,
+                     int runtimeL, int runtimeP)
 {
     using F = typename V::F;
     constexpr int N = int(V::Bytes / sizeof(float));
+    const int L = FixedL > 0 ? FixedL : runtimeL;
+    const int P = FixedL > 0 ? FixedP : runtimeP;
     const auto at = [&](int x, int i) { return V::loadf(centre + x + (i - L) * stepOffset); };
     const auto one = [&](int x) __attribute__((always_inline)) {
         F back = at(x, P);
@@ -110,32 +116,7 @@ void floatUniformRun(const float* centre, float* out, int shift, std::ptrdiff_t 
         one(b - N);
 }
 
-// Runs of any length and pivot (segments longer than the compiled ones).
-template <bool Max>
-void floatUniformRunAny(const float* centre, float* out, int shift, std::ptrdiff_t stepOffset, int a, int b, int L,
-                        int P)
-{
-    using F = typename V::F;
-    constexpr int N = int(V::Bytes / sizeof(float));
-    const auto at = [&](int x, int i) { return V::loadf(centre + x + (i - L) * stepOffset); };
-    const auto one = [&](int x) __attribute__((always_inline)) {
-        F back = at(x, P);
-        F fwd = back;
-        for (int i = P - 1; i >= 0; --i)
-            back = V::template opf<Max>(back, at(x, i));
-        for (int i = P + 1; i <= 2 * L; ++i)
-            fwd = V::template opf<Max>(fwd, at(x, i));
-        V::storef(out + (x - shift), V::template opf<Max>(back, fwd));
-    };
-    int x = a;
-    for (; x + N <= b; x += N)
-        one(x);
-    if (x < b)
-        one(b - N);
-}
-
-// Column x of a run goes to out[x - shift].
-using FloatUniformRun = void (*)(const float*, float*, int, std::ptrdiff_t, int, int);
+using FloatUniformRun = void (*)(const float*, float*, int, std::ptrdiff_t, int, int, int, int);
 
 template <bool Max, int L, std::size_t... P>
 constexpr std::array<FloatUniformRun, sizeof...(P)> floatUniformRuns(std::index_sequence<P...>)
@@ -180,7 +161,7 @@ void floatLinePassOf(const FloatLinePass& g)
             fwd = op(fwd, entry(i));
         return op(back, fwd);
     };
-    static constexpr auto compiled = floatUniformRuns<Max, Fixed>(std::make_index_sequence<2 * Fixed + 1>());
+    static constexpr auto compiled = floatUniformRuns<Max, Fixed>(std::make_index_sequence<(Fixed > 0 ? 2 * Fixed + 1 : 0)>());
     const int period = std::abs(sx) * w;
     const int entrySize = floatLineEntrySize(L);
     const int rx = L * std::abs(sx);
@@ -212,42 +193,39 @@ void floatLinePassOf(const FloatLinePass& g)
             u1 = sx < 0 ? int(std::max<int64_t>(width - edge, 0)) : width;
         }
         const int rowPhase = sy != 0 ? jy % w : 0;
-        // Lanes of the column's phase, those of the table entry q.
-        const int32_t* const table = g.phases;
-        const auto columnVector = [=](int x, int q) __attribute__((always_inline)) {
-            const int32_t* masks = table + std::ptrdiff_t(q) * entrySize + 8;
+        // A vector whose folds skip the entries before (after) each lane's
+        // pivot: backMask(i) for entries 2L down to 1 and fwdMask(i) for
+        // entries 0 up to 2L - 1 set the lanes that have not reached entry
+        // i yet.
+        const auto maskedVector = [=](int x, auto backMask, auto fwdMask) __attribute__((always_inline)) {
             const float* at = centre + x - L * stepOffset;
-            F back = V::nanWhere(V::loadf(at + L2 * stepOffset), V::loadi(masks));
+            F back = V::nanWhere(V::loadf(at + L2 * stepOffset), backMask(L2));
             for (int i = L2 - 1; i >= 1; --i)
-                back = V::template opf<Max>(back, V::nanWhere(V::loadf(at + i * stepOffset),
-                                                              V::loadi(masks + 8 * (L2 - i))));
+                back = V::template opf<Max>(back, V::nanWhere(V::loadf(at + i * stepOffset), backMask(i)));
             back = V::template opf<Max>(back, V::loadf(at));
-            F fwd = V::nanWhere(V::loadf(at), V::loadi(masks + 8 * L2));
+            F fwd = V::nanWhere(V::loadf(at), fwdMask(0));
             for (int i = 1; i <= L2 - 1; ++i)
-                fwd = V::template opf<Max>(fwd, V::nanWhere(V::loadf(at + i * stepOffset),
-                                                            V::loadi(masks + 8 * (L2 + i))));
+                fwd = V::template opf<Max>(fwd, V::nanWhere(V::loadf(at + i * stepOffset), fwdMask(i)));
             fwd = V::template opf<Max>(fwd, V::loadf(at + L2 * stepOffset));
             V::storef(out + (x - c0), V::template opf<Max>(back, fwd));
         };
-        // Lanes of both kinds.
+        const int32_t* const table = g.phases;
+        // Lanes of the column's phase: the masks of the table entry q.
+        const auto columnVector = [=](int x, int q) __attribute__((always_inline)) {
+            const int32_t* masks = table + std::ptrdiff_t(q) * entrySize + 8;
+            maskedVector(
+                x, [=](int i) { return V::loadi(masks + 8 * (L2 - i)); },
+                [=](int i) { return V::loadi(masks + 8 * (L2 + i)); });
+        };
+        // Lanes of both kinds: entry i is before a lane's pivot where
+        // phase < 2L - i, after it where phase > 2L - i.
         const auto boundaryVector = [=](int x, int q) {
             const I lane = V::addi(V::seti(x), V::lanes());
             const I rowLine = sx > 0 ? V::greater(lane, V::seti(u0 - 1)) : V::greater(V::seti(u1), lane);
             const I phase = V::select(rowLine, V::seti(rowPhase), V::loadi(table + std::ptrdiff_t(q) * entrySize));
-            // Entry i is before a lane's pivot where phase < 2L - i, after it
-            // where phase > 2L - i.
-            const float* at = centre + x - L * stepOffset;
-            F back = V::nanWhere(V::loadf(at + L2 * stepOffset), V::greater(phase, V::seti(0)));
-            for (int i = L2 - 1; i >= 1; --i)
-                back = V::template opf<Max>(back, V::nanWhere(V::loadf(at + i * stepOffset),
-                                                              V::greater(phase, V::seti(L2 - i))));
-            back = V::template opf<Max>(back, V::loadf(at));
-            F fwd = V::nanWhere(V::loadf(at), V::greater(V::seti(L2), phase));
-            for (int i = 1; i <= L2 - 1; ++i)
-                fwd = V::template opf<Max>(fwd, V::nanWhere(V::loadf(at + i * stepOffset),
-                                                            V::greater(V::seti(L2 - i), phase)));
-            fwd = V::template opf<Max>(fwd, V::loadf(at + L2 * stepOffset));
-            V::storef(out + (x - c0), V::template opf<Max>(back, fwd));
+            maskedVector(
+                x, [=](int i) { return V::greater(phase, V::seti(L2 - i)); },
+                [=](int i) { return V::greater(V::seti(L2 - i), phase); });
         };
         const auto sideVector = [=](int x, int q) __attribute__((always_inline)) {
             if (x + N <= u0 || x >= u1)
@@ -281,9 +259,9 @@ void floatLinePassOf(const FloatLinePass& g)
             sideRun(x0, ua);
         const int pivot = L2 - rowPhase;
         if constexpr (Fixed > 0)
-            compiled[std::size_t(pivot)](centre, out, c0, stepOffset, ua, ub);
+            compiled[std::size_t(pivot)](centre, out, c0, stepOffset, ua, ub, L, pivot);
         else
-            floatUniformRunAny<Max>(centre, out, c0, stepOffset, ua, ub, L, pivot);
+            floatUniformRun<Max, 0, 0>(centre, out, c0, stepOffset, ua, ub, L, pivot);
         if (ub < x1)
             sideRun(ub, x1);
     }

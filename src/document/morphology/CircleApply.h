@@ -76,10 +76,10 @@ public:
         // of the lines is then unobservable): neighbouring lines of a pass
         // interleaved, with their extrema and results.
         std::vector<T> batch;
-        // The second image of the integer passes that run without progress,
-        // which read one image and write the other.
+        // The band images of the passes that run without progress, which
+        // read one image and write another.
         std::vector<T> spare;
-        // Per pass of the direct float form, its column phases.
+        // The column tables of those passes for float samples.
         std::vector<int32_t> phases;
 
         // The passes replace every sample of a width x height row-major

@@ -20,6 +20,7 @@
 
 #include "document/morphology/MegatileDriver.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Ilvex {
@@ -75,9 +76,11 @@ public:
         // of the lines is then unobservable): neighbouring lines of a pass
         // interleaved, with their extrema and results.
         std::vector<T> batch;
-        // The second image of the integer passes that run without progress,
-        // which read one image and write the other.
+        // The band images of the passes that run without progress, which
+        // read one image and write another.
         std::vector<T> spare;
+        // The column tables of those passes for float samples.
+        std::vector<int32_t> phases;
 
         // The passes replace every sample of a width x height row-major
         // buffer by op over the 2L + 1 samples of its line centred on it,

@@ -68,6 +68,10 @@ void filterLine(T* line, T* extrema, int n, int L, T* out, std::ptrdiff_t step)
     }
 }
 
+// The longest segment whose float pass runs in the direct form when no
+// progress is watched; longer ones run through the line walker.
+inline constexpr int DirectFloatLength = 8;
+
 // Lines of a run filtered together when no progress object is watched.
 inline constexpr int GroupLines = 16; // the lanes of laneOp16
 
@@ -492,111 +496,188 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
     }
 
     const int W = size.width, H = size.height;
-    MorphologyDetail::sizePadded(buffers.padded, W, H, border);
     const int P = int(border);
     const int pw = W + 2 * P;
     const int ph = H + 2 * P;
-    if constexpr (!std::is_same_v<T, float>) {
-        // Without progress the passes' order of lines is unobservable, and
-        // for integer samples so is the order of comparisons: each pass runs
-        // as the direct segment extremum from one image into the other.
-        if (!progress) {
-            constexpr bool max = op == &DataStorage::fmax<T>;
-            struct Segment {
-                int vx, vy, length;
-            };
-            Segment segments[8] = {};
+    // Without progress the passes' order of lines is unobservable, and for
+    // integer samples so is the order of comparisons: each pass runs as the
+    // direct segment extremum from one image into the other. Float passes
+    // run as the direct form of the running-extremum core's folds
+    // (floatLinePass), which costs about 2L comparisons per sample: for
+    // short segments only.
+    constexpr bool isFloat = std::is_same_v<T, float>;
+    int longest = 0;
+    for (int i = 0; i < count; ++i)
+        longest = std::max(longest, steps[i].length);
+    if (!progress && (!isFloat || longest <= MorphologyDetail::DirectFloatLength)) {
+        constexpr bool max = op == &DataStorage::fmax<T>;
+        // (vx, vy) the segment, (sx, sy) the walking step of the pass's
+        // line family: the same points, walked in the family's order.
+        struct Segment {
+            int vx, vy, sx, sy, length;
+        };
+        Segment segments[8] = {};
+        for (int i = 0; i < count; ++i) {
+            const Pass pass = steps[i].pass;
+            const int length = steps[i].length;
+            if (pass == &Buffers::pass_1_0)
+                segments[i] = {1, 0, 1, 0, length};
+            else if (pass == &Buffers::pass_0_1)
+                segments[i] = {0, 1, 0, 1, length};
+            else if (pass == &Buffers::pass_1_1)
+                segments[i] = {1, 1, 1, 1, length};
+            else if (pass == &Buffers::pass_m1_1)
+                segments[i] = {-1, 1, -1, 1, length};
+            else if (pass == &Buffers::pass_2_1)
+                segments[i] = {2, 1, 2, 1, length};
+            else if (pass == &Buffers::pass_m2_1)
+                segments[i] = {-2, 1, 2, -1, length};
+            else if (pass == &Buffers::pass_1_2)
+                segments[i] = {1, 2, 1, 2, length};
+            else
+                segments[i] = {-1, 2, 1, -2, length};
+        }
+        // Float passes along a sloped family look up the pivot of each
+        // column's lines.
+        std::size_t tableAt[8] = {};
+        if constexpr (isFloat) {
+            std::size_t entries = 0;
             for (int i = 0; i < count; ++i) {
-                const Pass pass = steps[i].pass;
-                const int length = steps[i].length;
-                if (pass == &Buffers::pass_1_0)
-                    segments[i] = {1, 0, length};
-                else if (pass == &Buffers::pass_0_1)
-                    segments[i] = {0, 1, length};
-                else if (pass == &Buffers::pass_1_1)
-                    segments[i] = {1, 1, length};
-                else if (pass == &Buffers::pass_m1_1)
-                    segments[i] = {-1, 1, length};
-                else if (pass == &Buffers::pass_2_1)
-                    segments[i] = {2, 1, length};
-                else if (pass == &Buffers::pass_m2_1)
-                    segments[i] = {-2, 1, length};
-                else if (pass == &Buffers::pass_1_2)
-                    segments[i] = {1, 2, length};
-                else
-                    segments[i] = {-1, 2, length};
+                tableAt[i] = entries;
+                if (segments[i].length > 0 && segments[i].sx != 0)
+                    entries += std::size_t(MorphologyDetail::floatLinePhaseCount(segments[i].sx, segments[i].length));
             }
-            // The padded image is filtered in bands of rows small enough to
-            // stay in cache, each read with the rows the passes reach
-            // (clipped only at the image's own top and bottom): pass i
-            // computes the band's rows widened by what the passes after it
-            // reach, so the band's own rows come out as over the whole image.
-            int reach = 0;
+            buffers.phases.resize(entries);
             for (int i = 0; i < count; ++i)
-                reach += segments[i].length * std::abs(segments[i].vy);
-            // A band's results are written back only after the next band
-            // has read its rows (which reach into the band before it); with
-            // Band >= reach the band after that no longer does. The three
-            // band images together stay within a core's second-level cache.
-            const int fit = int(std::min<int64_t>(64, (96 << 10) / (int64_t(pw) * int64_t(sizeof(T)))));
-            const int Band = std::max({16, reach, fit - 2 * reach});
-            const std::size_t bandSize = std::size_t(Band + 2 * reach) * std::size_t(pw);
-            // Three band images: the edge-replicated rows a band reads (made
-            // here rather than in padded, so that they are still in cache
-            // when the first pass reads them) and two the passes alternate
-            // between.
-            buffers.spare.resize(DataStorage::checkedScratchCount(3 * int64_t(bandSize)));
-            const T* pending = nullptr;
-            int pendingFirst = 0, pendingEnd = 0, pendingLo = 0;
-            const auto flush = [&] {
-                for (int y = pendingFirst; y < pendingEnd; ++y) {
-                    const T* row = pending + std::size_t(y - pendingLo) * std::size_t(pw) + std::size_t(P);
-                    std::copy(row, row + W, buffer + std::size_t(y - P) * std::size_t(W));
-                }
-                pending = nullptr;
-            };
-            for (int y0 = P; y0 < P + H; y0 += Band) {
-                const int y1 = std::min(y0 + Band, P + H);
-                const int lo = std::max(0, y0 - reach);
-                const int hi = std::min(ph, y1 + reach);
-                T* const bandInput = buffers.spare.data() + 2 * bandSize;
-                for (int i = lo; i < hi; ++i) {
-                    const T* row = buffer + std::size_t(std::clamp(i - P, 0, H - 1)) * std::size_t(W);
-                    T* into = bandInput + std::size_t(i - lo) * std::size_t(pw);
-                    std::fill(into, into + P, row[0]);
-                    std::copy(row, row + W, into + P);
-                    std::fill(into + P + W, into + pw, row[W - 1]);
-                }
-                if (pending)
-                    flush();
-                const T* from = bandInput;
-                T* to = buffers.spare.data();
-                T* other = to + bandSize;
-                int remaining = reach;
-                for (int i = 0; i < count; ++i) {
-                    if (segments[i].length == 0)
-                        continue;
-                    remaining -= segments[i].length * std::abs(segments[i].vy);
-                    const int first = std::max(lo, y0 - remaining) - lo;
-                    const int last = std::min(hi, y1 + remaining) - lo;
-                    MorphologyDetail::segmentPass<T, max>(pw, hi - lo, from, segments[i].vx, segments[i].vy,
-                                                          segments[i].length, to, first, last);
-                    from = to;
-                    std::swap(to, other);
-                }
-                pending = from;
-                pendingFirst = y0;
-                // (Every table radius has a row segment, so from is a pass's
-                // result; the band input would be rebuilt under it.)
-                pendingEnd = y1;
-                pendingLo = lo;
+                if (segments[i].length > 0 && segments[i].sx != 0)
+                    MorphologyDetail::floatLinePhases(pw, segments[i].sx, segments[i].length,
+                                                      buffers.phases.data() + tableAt[i]);
+        }
+        // The padded image is filtered in bands of rows small enough to
+        // stay in cache, each read with the rows the passes reach
+        // (clipped only at the image's own top and bottom): pass i
+        // computes the band's rows widened by what the passes after it
+        // reach, so the band's own rows come out as over the whole image.
+        int reach = 0;
+        for (int i = 0; i < count; ++i)
+            reach += segments[i].length * std::abs(segments[i].vy);
+        // A band's results are written back only after the next band
+        // has read its rows (which reach into the band before it); with
+        // Band >= reach the band after that no longer does. The three
+        // integer band images together stay within a core's second-level
+        // cache; float bands are taken larger, their passes costing more
+        // per sample than the rows recomputed at a band's ends save in
+        // cache.
+        const int64_t budget = isFloat ? 400 << 10 : 96 << 10;
+        const int64_t most = isFloat ? 128 : 64;
+        const int fit = int(std::min<int64_t>(most, budget / (int64_t(pw) * int64_t(sizeof(T)))));
+        const int Band = std::max({16, reach, fit - 2 * reach});
+        const std::size_t bandSize = std::size_t(Band + 2 * reach) * std::size_t(pw);
+        // Three band images: the edge-replicated rows a band reads (made
+        // here rather than in padded, so that they are still in cache
+        // when the first pass reads them) and two the passes alternate
+        // between.
+        buffers.spare.resize(DataStorage::checkedScratchCount(3 * int64_t(bandSize)));
+        const T* pending = nullptr;
+        int pendingFirst = 0, pendingEnd = 0, pendingLo = 0;
+        const auto flush = [&] {
+            for (int y = pendingFirst; y < pendingEnd; ++y) {
+                const T* row = pending + std::size_t(y - pendingLo) * std::size_t(pw) + std::size_t(P);
+                std::copy(row, row + W, buffer + std::size_t(y - P) * std::size_t(W));
             }
+            pending = nullptr;
+        };
+        T* const bandInput = buffers.spare.data() + 2 * bandSize;
+        // The edge-replicated rows lo .. hi - 1 of the padded image.
+        const auto readBand = [&](int lo, int hi) {
+            for (int i = lo; i < hi; ++i) {
+                const T* row = buffer + std::size_t(std::clamp(i - P, 0, H - 1)) * std::size_t(W);
+                T* into = bandInput + std::size_t(i - lo) * std::size_t(pw);
+                std::fill(into, into + P, row[0]);
+                std::copy(row, row + W, into + P);
+                std::fill(into + P + W, into + pw, row[W - 1]);
+            }
+        };
+        // The float passes write their last one's results straight into
+        // the buffer: the next band's rows are read before it runs (its
+        // band input is free once the first pass has run, so there must be
+        // two passes at least).
+        int lastPass = -1, passes = 0;
+        for (int i = 0; i < count; ++i)
+            if (segments[i].length > 0)
+                lastPass = i, ++passes;
+        const bool directLast = isFloat && passes >= 2;
+        bool bandRead = false;
+        for (int y0 = P; y0 < P + H; y0 += Band) {
+            const int y1 = std::min(y0 + Band, P + H);
+            const int lo = std::max(0, y0 - reach);
+            const int hi = std::min(ph, y1 + reach);
+            if (!bandRead)
+                readBand(lo, hi);
+            bandRead = false;
             if (pending)
                 flush();
-            return true;
+            const T* from = bandInput;
+            T* to = buffers.spare.data();
+            T* other = to + bandSize;
+            int remaining = reach;
+            for (int i = 0; i < count; ++i) {
+                if (segments[i].length == 0)
+                    continue;
+                remaining -= segments[i].length * std::abs(segments[i].vy);
+                const int first = std::max(lo, y0 - remaining) - lo;
+                const int last = std::min(hi, y1 + remaining) - lo;
+                if constexpr (isFloat) {
+                    MorphologyDetail::FloatLinePass line;
+                    line.width = pw;
+                    line.height = hi - lo;
+                    line.src = from;
+                    line.dst = to + std::size_t(first) * std::size_t(pw);
+                    line.dstStride = pw;
+                    line.columnLast = pw;
+                    line.sx = segments[i].sx;
+                    line.sy = segments[i].sy;
+                    line.L = segments[i].length;
+                    line.first = first;
+                    line.last = last;
+                    line.rowOffset = lo;
+                    line.imageHeight = ph;
+                    line.phases = buffers.phases.data() + tableAt[i];
+                    if (directLast && i == lastPass) {
+                        // Its rows are the band's own (nothing remains).
+                        if (y1 < P + H) {
+                            readBand(std::max(0, y1 - reach), std::min(ph, std::min(y1 + Band, P + H) + reach));
+                            bandRead = true;
+                        }
+                        line.dst = buffer + std::size_t(y0 - P) * std::size_t(W);
+                        line.dstStride = W;
+                        line.columnFirst = P;
+                        line.columnLast = P + W;
+                    }
+                    MorphologyDetail::floatLinePass<max>(line);
+                } else {
+                    MorphologyDetail::segmentPass<T, max>(pw, hi - lo, from, segments[i].vx, segments[i].vy,
+                                                          segments[i].length, to, first, last);
+                }
+                from = to;
+                std::swap(to, other);
+            }
+            if (directLast)
+                continue;
+            pending = from;
+            pendingFirst = y0;
+            // (Every table radius has a row segment, so from is a pass's
+            // result; the band input would be rebuilt under it.)
+            pendingEnd = y1;
+            pendingLo = lo;
         }
+        if (pending)
+            flush();
+        return true;
     }
     {
+        // (The bands above need no padded image.)
+        MorphologyDetail::sizePadded(buffers.padded, W, H, border);
         const DataStorage::ProgressStage stage(progress);
         T* const p = buffers.padded.data();
         MorphologyDetail::fillPadded(buffer, W, H, P, p);

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace Ilvex::DataStorage {
 
@@ -63,7 +63,8 @@ void MegatileProcessing<T, Side>::Run(const RectRegion& region, ProgressData* pr
     const ProgressStage stage(progress);
     const int64_t readW = int64_t(mw) + 2 * int64_t(margin);
     const int64_t readH = int64_t(mh) + 2 * int64_t(margin);
-    std::vector<T> buffer(checkedScratchCount(readH, readW));
+    // Every megatile reads its samples before use: left uninitialised.
+    const std::unique_ptr<T[]> buffer(new T[checkedScratchCount(readH, readW)]);
     const double workArea = double(workW) * double(workH);
 
     for (int64_t y = work.top; y < work.bottom; y += mh) {
@@ -82,13 +83,13 @@ void MegatileProcessing<T, Side>::Run(const RectRegion& region, ProgressData* pr
                 continue;
             }
             const unsigned stride = unsigned(read.width()) * unsigned(sizeof(T));
-            getData(input, read, buffer.data(), stride);
+            getData(input, read, buffer.get(), stride);
             if (isCancelled(progress))
                 return;
-            if (!process(read.size(), buffer.data(), progress))
+            if (!process(read.size(), buffer.get(), progress))
                 return;
             const size_t first = size_t(inner.top - read.top) * size_t(read.width()) + size_t(inner.left - read.left);
-            setData(*output, inner, buffer.data() + first, stride);
+            setData(*output, inner, buffer.get() + first, stride);
             if (isCancelled(progress))
                 return;
         }

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -174,6 +176,98 @@ TEST(MorphologyCircle, IntegerProcessMatchesReference16)
     MorphologyDetail::forceSse2SegmentPasses(true);
     integerProcessMatchesReference<uint16_t>();
     MorphologyDetail::forceSse2SegmentPasses(false);
+}
+
+// Float samples biased to what the comparisons treat apart: NaN of both
+// signs with payloads (quiet and signalling), infinities, both zeros,
+// subnormals, the extreme finite values and a few small integers that tie.
+std::vector<float> edgeFloats(size_t n, std::mt19937& rng)
+{
+    static const uint32_t special[] = {
+        0x7fc00000u, 0xffc00000u, 0x7fc0beefu, 0xffd00001u, 0x7f800001u, 0xff812345u, // NaN
+        0x7f800000u, 0xff800000u,                                                     // +inf, -inf
+        0x00000000u, 0x80000000u, 0x00000000u, 0x80000000u,                           // +0, -0
+        0x00000001u, 0x807fffffu, 0x00400000u,                                        // subnormals
+        0x7f7fffffu, 0xff7fffffu,                                                     // largest finite
+    };
+    std::vector<float> v(n);
+    for (float& s : v) {
+        const uint32_t r = rng();
+        if (r % 3 == 0) {
+            s = float(int(r >> 8) % 5 - 2);
+        } else {
+            const uint32_t bits = special[(r >> 8) % std::size(special)];
+            std::memcpy(&s, &bits, sizeof s);
+        }
+    }
+    return v;
+}
+
+// Float megatiles without progress take the direct form of the line passes;
+// with a progress object they walk lines through the running-extremum core.
+// Both give the same bytes for every radius up to 24 (those beyond the
+// direct form's segments included), over buffers around both vector widths,
+// single rows and columns and tall ones crossing several bands.
+TEST(MorphologyCircle, FloatDirectPassesMatchTheLineWalker)
+{
+    const int sizes[][2] = {{1, 1}, {1, 13},  {13, 1},  {3, 5},    {7, 9},    {8, 8},
+                            {9, 30}, {17, 11}, {45, 38}, {23, 160}, {31, 300}};
+    std::mt19937 rng(5150);
+    DataChannel sink;
+    for (bool sse2 : {false, true}) {
+        MorphologyDetail::forceSse2SegmentPasses(sse2);
+        for (int radius = 1; radius <= 24; ++radius) {
+            for (const auto& size : sizes) {
+                const int w = size[0], h = size[1];
+                const std::vector<float> in = edgeFloats(size_t(w) * h, rng);
+                for (int max = 0; max < 2; ++max) {
+                    std::vector<float> got = in, want = in;
+                    ProgressData progress;
+                    if (max) {
+                        MaxApply<float> direct(sink, sink, radius), walked(sink, sink, radius);
+                        ASSERT_TRUE(direct.process(ISize(w, h), got.data(), nullptr));
+                        ASSERT_TRUE(walked.process(ISize(w, h), want.data(), &progress));
+                    } else {
+                        MinApply<float> direct(sink, sink, radius), walked(sink, sink, radius);
+                        ASSERT_TRUE(direct.process(ISize(w, h), got.data(), nullptr));
+                        ASSERT_TRUE(walked.process(ISize(w, h), want.data(), &progress));
+                    }
+                    ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0)
+                        << "radius " << radius << " size " << w << "x" << h << (max ? " max" : " min")
+                        << (sse2 ? " sse2" : "");
+                }
+            }
+        }
+    }
+    MorphologyDetail::forceSse2SegmentPasses(false);
+}
+
+// The same through the entry points on a channel of several megatiles, into
+// rectangles off the tile and megatile bounds.
+TEST(MorphologyCircle, FloatChannelsMatchTheLineWalker)
+{
+    const int w = 1100, h = 90;
+    std::mt19937 rng(8080);
+    const DataChannel src = makeChannel(w, h, edgeFloats(size_t(w) * h, rng));
+    const IRect rects[] = {IRect(0, 0, w, h), IRect(37, 5, 1091, 61), IRect(1019, 63, 1033, 64)};
+    for (int radius : {1, 3, 6, 11, 17, 24}) {
+        for (const IRect& rect : rects) {
+            for (int max = 0; max < 2; ++max) {
+                DataChannel direct(ISize(w, h), ChannelType_Float), walked(ISize(w, h), ChannelType_Float);
+                ProgressData progress;
+                if (max) {
+                    DilateCircle(radius, src, direct, regionOf(rect), nullptr);
+                    DilateCircle(radius, src, walked, regionOf(rect), &progress);
+                } else {
+                    ErodeCircle(radius, src, direct, regionOf(rect), nullptr);
+                    ErodeCircle(radius, src, walked, regionOf(rect), &progress);
+                }
+                const std::vector<float> got = samplesOf<float>(direct), want = samplesOf<float>(walked);
+                ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0)
+                    << "radius " << radius << " rect " << rect.left << "," << rect.top << (max ? " max" : " min");
+            }
+        }
+    }
 }
 
 // A single bright sample in a dark channel dilates to the element: its

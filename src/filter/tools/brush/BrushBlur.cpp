@@ -39,6 +39,13 @@ int blurHalfWidth(double blurRadius)
 
 namespace {
 
+// The columns blurred together: a whole number of tiles, aligned to them.
+// The rows a column sum reads (up to the longest kernel, BlurKernels::MaxLength,
+// of BlockWidth floats and the reach on each side) then fit the first-level
+// cache; the columns within the reach of a block's sides are summed for both
+// blocks.
+constexpr int BlockWidth = 4 * TileSize;
+
 // One kernel index per sample of the output rectangle, row by row.
 using KernelIndex = std::unique_ptr<std::uint8_t[]>;
 
@@ -172,14 +179,16 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
 // The end of the run of value k in row that continues at from.
 int runEnd(const std::uint8_t* row, int from, int to, std::uint8_t k)
 {
-    const std::uint64_t pattern = 0x0101010101010101ull * k;
     int x = from;
-    for (; x + 8 <= to; x += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, row + x, 8);
-        if (v != pattern)
-            break;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi8(char(k));
+    for (; x + 16 <= to; x += 16) {
+        const int same =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), key));
+        if (same != 0xffff)
+            return x + __builtin_ctz(unsigned(~same));
     }
+#endif
     while (x < to && row[x] == k)
         ++x;
     return x;
@@ -223,13 +232,34 @@ float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
     return s;
 }
 
+// The samples of rect as floats, row after row (stride apart), read from
+// the mask's tiles as they are widened.
+template <class T>
+void readWidened(const DataChannel& mask, const IRect& rect, float* dst, std::size_t stride)
+{
+    DataChannel::TileReadOnly tile(&mask, -1);
+    for (int ty = rect.top >> TileShift; ty <= (rect.bottom - 1) >> TileShift; ++ty)
+        for (int tx = rect.left >> TileShift; tx <= (rect.right - 1) >> TileShift; ++tx) {
+            const int slot = ty * mask.tilesX() + tx;
+            const IRect area = mask.validTileRect(slot).intersected(rect);
+            tile.switchTo(slot);
+            const T* data = tile.dataAs<T>() + (area.left & TileMask);
+            for (int y = area.top; y < area.bottom; ++y)
+                widen(dst + std::size_t(y - rect.top) * stride + std::size_t(area.left - rect.left),
+                      data + (y & TileMask) * TileSize, std::size_t(area.width()));
+        }
+}
+
 // Writes the blurred samples of the output rectangle, one row of tiles at a
-// time (the start mask is read for that row and the widest kernel's reach
-// around it). Each output row is cut into runs of one kernel; a run is
-// blurred as a separable pass: the vertical sums of the columns it reads
-// (dy ascending), then the horizontal sum over them (dx ascending), both
-// clipped to the input. A sample's sums depend only on its position and
-// kernel, never on its neighbours' runs.
+// time, and within it one block of tile columns at a time: the start mask is
+// read for the block and the widest kernel's reach around it, so the rows a
+// column sum reads stay in the first-level cache from one output row to the
+// next, and the block's tiles are written while their results are still
+// cached. Each output row is cut into runs of one kernel (a run ends at the
+// block's side too); a run is blurred as a separable pass: the vertical sums
+// of the columns it reads (dy ascending), then the horizontal sum over them
+// (dx ascending), both clipped to the input. A sample's sums depend only on
+// its position and kernel, never on its neighbours' runs or the blocks.
 template <class T>
 void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel& workMask, const IRect& in,
             const IRect& out, const KernelIndex& index, const std::vector<std::uint8_t>& rowChanged)
@@ -238,20 +268,45 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     int reach = 0;
     for (const std::vector<float>& k : table.kernels)
         reach = std::max(reach, int(k.size()) / 2);
-    const int srcW = in.width();
     const int outW = out.width();
-    // Sized for the tallest strip; every sample read was written first.
-    const std::size_t srcMax = std::size_t(srcW) * std::size_t(TileSize + 2 * reach);
-    const auto raw = std::make_unique_for_overwrite<T[]>(srcMax);
-    const auto src = std::make_unique_for_overwrite<float[]>(srcMax);
-    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * std::size_t(outW));
-    std::vector<float> columns(std::size_t(outW) + 2 * std::size_t(reach) + 2);
+    // Sized for the widest block and the tallest strip; every sample read
+    // was written first.
+    // Rows of whole, aligned vectors (eight floats): a block's source
+    // starts and ends on them, and its column sums start on one.
+    constexpr int Lanes = 8;
+    const auto alignDown = [](int x) { return x & ~(Lanes - 1); };
+    const auto alignUp = [](int x) { return (x + Lanes - 1) & ~(Lanes - 1); };
+    const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(TileSize + 2 * reach);
+    const auto srcStore = std::make_unique_for_overwrite<float[]>(srcMax + 16);
+    float* const srcData = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(srcStore.get()) + 63) & ~std::uintptr_t(63));
+    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * BlockWidth);
+    std::vector<float> columns(std::size_t(BlockWidth) + 2 * std::size_t(reach) + Lanes + 2), columns2(columns.size());
     const BrushBlurRows::WeightedSum weightedSum = BrushBlurRows::weightedSum();
+    const BrushBlurRows::WeightedSumPair weightedSumPair = BrushBlurRows::weightedSumPair();
     const BrushBlurRows::WeightedMean weightedMean = BrushBlurRows::weightedMean();
+    // The sum of each kernel's weights, the first time it is needed.
+    std::array<float, BlurKernels::Count> fullWeights;
+    std::array<bool, BlurKernels::Count> fullKnown{};
+    const auto fullWeight = [&](int kernel) {
+        if (!fullKnown[std::size_t(kernel)]) {
+            const std::vector<float>& k = table.kernels[std::size_t(kernel)];
+            const int r = int(k.size()) / 2;
+            fullWeights[std::size_t(kernel)] = usedWeight(k, 0, -r, r + 1);
+            fullKnown[std::size_t(kernel)] = true;
+        }
+        return fullWeights[std::size_t(kernel)];
+    };
+    const auto changed = [&](int y) { return rowChanged[std::size_t(y - out.top)] != 0; };
+    // Whether row y has a sample to blur in [x0, x1).
+    const auto rowBlurs = [&](int y, int x0, int x1) {
+        if (!changed(y))
+            return false;
+        const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
+        return std::any_of(k + (x0 - out.left), k + (x1 - out.left), [](std::uint8_t v) { return v != 0; });
+    };
 
     for (int stripTop = out.top; stripTop < out.bottom;) {
         const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
-        const auto changed = [&](int y) { return rowChanged[std::size_t(y - out.top)] != 0; };
         bool anyRow = false;
         for (int y = stripTop; y < stripBottom && !anyRow; ++y)
             anyRow = changed(y);
@@ -259,49 +314,47 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             stripTop = stripBottom;
             continue;
         }
-        const IRect srcRect(in.left, std::max(in.top, stripTop - reach), in.right,
-                            std::min(in.bottom, stripBottom + reach));
-        const std::size_t srcCount = std::size_t(srcW) * std::size_t(srcRect.height());
-        getData(startMask, srcRect, raw.get(), unsigned(sizeof(T) * std::size_t(srcW)));
-        widen(src.get(), raw.get(), srcCount);
+        const int srcTop = std::max(in.top, stripTop - reach), srcBottom = std::min(in.bottom, stripBottom + reach);
 
-        for (int y = stripTop; y < stripBottom; ++y) {
-            if (!changed(y))
+        for (int bx0 = out.left; bx0 < out.right;) {
+            const int bx1 = std::min(out.right, (bx0 & ~(BlockWidth - 1)) + BlockWidth);
+            bool anySample = false;
+            for (int y = stripTop; y < stripBottom && !anySample; ++y)
+                anySample = rowBlurs(y, bx0, bx1);
+            if (!anySample) {
+                bx0 = bx1;
                 continue;
-            const std::uint8_t* row = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-            float* res = result.get() + std::size_t(y - stripTop) * std::size_t(outW);
-            for (int x0 = out.left; x0 < out.right;) {
-                const int kernel = row[x0 - out.left];
-                const int x1 = out.left + runEnd(row, x0 + 1 - out.left, out.right - out.left, std::uint8_t(kernel));
-                if (!kernel) {
-                    x0 = x1;
-                    continue;
-                }
+            }
+            // Samples beyond the input but in the mask are read (its columns'
+            // sums are never used) to keep the vectors aligned.
+            const IRect srcRect(alignDown(std::max(in.left, bx0 - reach)), srcTop,
+                                std::min(startMask.width(), alignUp(std::min(in.right, bx1 + reach))), srcBottom);
+            const int srcW = alignUp(srcRect.width());
+            readWidened<T>(startMask, srcRect, srcData, std::size_t(srcW));
+
+            // Row y's run [x0, x1) of kernel k (half length r) from its
+            // column sums cols, which start at column left.
+            const auto rowPass = [&](int y, int x0, int x1, int kernel, const float* cols, int left) {
                 const std::vector<float>& k = table.kernels[std::size_t(kernel)];
                 const int r = int(k.size()) / 2;
-                const int left = std::max(x0 - r, in.left), right = std::min(x1 + r, in.right);
-                const int cw = right - left;
-                const float* rows[BlurKernels::MaxLength + 1];
-                const int dy0 = std::max(-r, in.top - y), dy1 = std::min(r, in.bottom - 1 - y);
-                for (int dy = dy0; dy <= dy1; ++dy)
-                    rows[dy - dy0] =
-                        src.get() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left);
-                weightedSum(columns.data(), rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
-                float* sum = res + (x0 - out.left);
+                float* sum = result.get() + std::size_t(y - stripTop) * BlockWidth + (x0 - bx0);
                 // Samples at least r from the input's sides read the whole
                 // kernel; the others a clipped part of it, in the same order.
                 const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
                 // The weights: full inside, clipped within r of the input's sides.
-                const float rowWeight = usedWeight(k, y, in.top, in.bottom);
-                const float innerWeight = rowWeight * usedWeight(k, 0, -r, r + 1);
+                const float full = fullWeight(kernel);
+                const float rowWeight =
+                    y - r >= in.top && y + r < in.bottom ? full : usedWeight(k, y, in.top, in.bottom);
+                const float innerWeight = rowWeight * full;
+                const float* rows[BlurKernels::MaxLength + 1];
                 for (int j = 0; j < 2 * r + 1; ++j)
-                    rows[j] = columns.data() + (inner0 - r + j - left);
+                    rows[j] = cols + (inner0 - r + j - left);
                 weightedMean(sum + (inner0 - x0), rows, k.data(), 2 * r + 1, inner1 - inner0,
                              innerWeight != 0.0f ? innerWeight : 1.0f);
                 auto clipped = [&](int x) {
                     float a = 0.0f;
                     for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx)
-                        a += k[std::size_t(dx + r)] * columns[std::size_t(x + dx - left)];
+                        a += k[std::size_t(dx + r)] * cols[std::size_t(x + dx - left)];
                     const float w = rowWeight * usedWeight(k, x, in.left, in.right);
                     sum[x - x0] = a / (w != 0.0f ? w : 1.0f);
                 };
@@ -309,37 +362,80 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                     clipped(x);
                 for (int x = inner1; x < x1; ++x)
                     clipped(x);
-                x0 = x1;
-            }
-        }
+            };
+            const auto indexRow = [&](int y) { return index.get() + std::size_t(y - out.top) * std::size_t(outW); };
+            const auto srcRow = [&](int y, int x) {
+                return srcData + std::size_t(y - srcRect.top) * std::size_t(srcW) + (x - srcRect.left);
+            };
 
-        // Only tiles with a recomputed sample are written; the others keep
-        // sharing their tiles.
-        const int ty = stripTop >> TileShift;
-        for (int tx = out.left >> TileShift; tx <= (out.right - 1) >> TileShift; ++tx) {
-            const int slot = ty * workMask.tilesX() + tx;
-            const IRect area = workMask.validTileRect(slot).intersected(out);
-            bool touched = false;
-            for (int y = area.top; y < area.bottom && !touched; ++y) {
+            for (int y = stripTop; y < stripBottom; ++y) {
                 if (!changed(y))
                     continue;
-                const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-                touched = std::any_of(k + (area.left - out.left), k + (area.right - out.left),
-                                      [](std::uint8_t v) { return v != 0; });
+                const std::uint8_t* row = indexRow(y);
+                // Two rows with the same runs in the block go together: the
+                // rows their column sums share are read once.
+                const bool pair = y + 1 < stripBottom && changed(y + 1) &&
+                                  std::memcmp(row + (bx0 - out.left), indexRow(y + 1) + (bx0 - out.left),
+                                              std::size_t(bx1 - bx0)) == 0;
+                for (int x0 = bx0; x0 < bx1;) {
+                    const int kernel = row[x0 - out.left];
+                    const int x1 = out.left + runEnd(row, x0 + 1 - out.left, bx1 - out.left, std::uint8_t(kernel));
+                    if (!kernel) {
+                        x0 = x1;
+                        continue;
+                    }
+                    const std::vector<float>& k = table.kernels[std::size_t(kernel)];
+                    const int r = int(k.size()) / 2;
+                    // The column sums from the aligned column at or before the
+                    // first one needed.
+                    const int left = srcRect.left + alignDown(std::max(x0 - r, in.left) - srcRect.left);
+                    const int cw = std::min(x1 + r, in.right) - left;
+                    const float* rows[BlurKernels::MaxLength + 2];
+                    if (pair && y - r >= in.top && y + 1 + r < in.bottom) {
+                        for (int j = 0; j < 2 * r + 2; ++j)
+                            rows[j] = srcRow(y - r + j, left);
+                        weightedSumPair(columns.data(), columns2.data(), rows, k.data(), 2 * r + 1, cw);
+                        rowPass(y, x0, x1, kernel, columns.data(), left);
+                        rowPass(y + 1, x0, x1, kernel, columns2.data(), left);
+                    } else {
+                        for (int yy = y; yy <= (pair ? y + 1 : y); ++yy) {
+                            const int dy0 = std::max(-r, in.top - yy), dy1 = std::min(r, in.bottom - 1 - yy);
+                            for (int dy = dy0; dy <= dy1; ++dy)
+                                rows[dy - dy0] = srcRow(yy + dy, left);
+                            weightedSum(columns.data(), rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
+                            rowPass(yy, x0, x1, kernel, columns.data(), left);
+                        }
+                    }
+                    x0 = x1;
+                }
+                if (pair)
+                    ++y;
             }
-            if (!touched)
-                continue;
-            DataChannel::TileReadWrite write(&workMask, slot, 1);
-            T* data = write.dataAs<T>();
-            for (int y = area.top; y < area.bottom; ++y) {
-                if (!changed(y))
+
+            // Only tiles with a recomputed sample are written; the others keep
+            // sharing their tiles.
+            const int ty = stripTop >> TileShift;
+            for (int tx = bx0 >> TileShift; tx <= (bx1 - 1) >> TileShift; ++tx) {
+                const int slot = ty * workMask.tilesX() + tx;
+                const IRect area = workMask.validTileRect(slot).intersected(out);
+                bool touched = false;
+                for (int y = area.top; y < area.bottom && !touched; ++y)
+                    touched = rowBlurs(y, area.left, area.right);
+                if (!touched)
                     continue;
-                const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-                const float* res = result.get() + std::size_t(y - stripTop) * std::size_t(outW);
-                T* dst = data + (y & TileMask) * TileSize;
-                BrushBlurRows::storeBlurred(dst + (area.left & TileMask), res + (area.left - out.left), k + (area.left - out.left),
-                                area.width());
+                DataChannel::TileReadWrite write(&workMask, slot, 1);
+                T* data = write.dataAs<T>();
+                for (int y = area.top; y < area.bottom; ++y) {
+                    if (!changed(y))
+                        continue;
+                    const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
+                    const float* res = result.get() + std::size_t(y - stripTop) * BlockWidth;
+                    T* dst = data + (y & TileMask) * TileSize;
+                    BrushBlurRows::storeBlurred(dst + (area.left & TileMask), res + (area.left - bx0),
+                                                k + (area.left - out.left), area.width());
+                }
             }
+            bx0 = bx1;
         }
         stripTop = stripBottom;
     }

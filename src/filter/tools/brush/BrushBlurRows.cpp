@@ -22,6 +22,12 @@ void weightedSumScalar(float* out, const float* const* rows, const float* w, int
     }
 }
 
+void weightedSumPairScalar(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
+{
+    weightedSumScalar(out0, rows, w, m, n);
+    weightedSumScalar(out1, rows + 1, w, m, n);
+}
+
 void weightedMeanScalar(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
     weightedSumScalar(out, rows, w, m, n);
@@ -29,9 +35,18 @@ void weightedMeanScalar(float* out, const float* const* rows, const float* w, in
         out[i] /= divisor;
 }
 
+// a + b with a as the first operand, whatever the register allocation: the
+// compiler may swap an addition's operands, and with both NaN the first one's
+// NaN is the result (as the scalar form's a += w x r gives).
 namespace sse2 {
 
 using V = SimdLanes::F32x4;
+
+inline __m128 addInOrder(__m128 a, __m128 b)
+{
+    __asm__("addps %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
 
 #include "filter/tools/brush/BrushBlurSumBody.h"
 
@@ -40,6 +55,11 @@ using V = SimdLanes::F32x4;
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n)
 {
     sse2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
+}
+
+void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
+{
+    sse2::weightedSumPairBody(out0, out1, rows, w, m, n);
 }
 
 void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
@@ -59,6 +79,13 @@ namespace avx2 {
 
 using V = SimdLanes::F32x8;
 
+inline __m256 addInOrder(__m256 a, __m256 b)
+{
+    __m256 r;
+    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+
 #include "filter/tools/brush/BrushBlurSumBody.h"
 
 } // namespace avx2
@@ -66,6 +93,11 @@ using V = SimdLanes::F32x8;
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n)
 {
     avx2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
+}
+
+void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
+{
+    avx2::weightedSumPairBody(out0, out1, rows, w, m, n);
 }
 
 void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
@@ -212,6 +244,13 @@ WeightedSum weightedSum()
     if (DataStorage::getSimdLevel() < 1)
         return &weightedSumScalar;
     return hasAvx2() ? &weightedSumAvx2 : &weightedSumSse2;
+}
+
+WeightedSumPair weightedSumPair()
+{
+    if (DataStorage::getSimdLevel() < 1)
+        return &weightedSumPairScalar;
+    return hasAvx2() ? &weightedSumPairAvx2 : &weightedSumPairSse2;
 }
 
 WeightedMean weightedMean()

@@ -14,13 +14,24 @@ namespace Ilvex::BrushBlurRows {
 using WeightedSum = void (*)(float* out, const float* const* rows, const float* w, int m, int n);
 
 void weightedSumScalar(float* out, const float* const* rows, const float* w, int m, int n);
-// Thirty-two samples at a time with 128-bit operations, then sixteen, four,
-// then the scalar form.
+// Thirty-two samples at a time with 128-bit operations (a rest as one more
+// such step ending at the last sample, those in between computed twice), then
+// for shorter rows sixteen, four, then the scalar form.
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n);
-// Sixty-four samples at a time with 256-bit operations, then thirty-two,
-// eight, four with 128-bit operations, then the scalar form; only where the
-// processor has AVX2 (hasAvx2).
+// Sixty-four samples at a time with 256-bit operations (the rest as in the
+// SSE2 form), then for shorter rows thirty-two, eight, four with 128-bit
+// operations, then the scalar form; only where the processor has AVX2
+// (hasAvx2).
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n);
+
+// The weighted sums of two neighbouring output rows: out0 as weightedSum over
+// rows[0 .. m - 1], out1 as weightedSum over rows[1 .. m] (m + 1 rows), with
+// the same weights; each row is read once for both. out0 and out1 overlap
+// neither each other nor any row.
+using WeightedSumPair = void (*)(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
+void weightedSumPairScalar(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
+void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
+void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
 
 // The weighted sum divided by divisor: out[i] = (the sum of weightedSum) /
 // divisor, one IEEE division per sample, in the same forms.
@@ -44,6 +55,7 @@ bool hasAvx2();
 // The widest form the processor runs (the scalar one when the process-wide
 // SIMD level is 0).
 WeightedSum weightedSum();
+WeightedSumPair weightedSumPair();
 WeightedMean weightedMean();
 
 } // namespace Ilvex::BrushBlurRows

@@ -194,34 +194,6 @@ int runEnd(const std::uint8_t* row, int from, int to, std::uint8_t k)
     return x;
 }
 
-// Widens samples to floats (exact for every type).
-template <class T>
-void widen(float* dst, const T* src, std::size_t n)
-{
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    if constexpr (std::is_same_v<T, std::uint8_t>) {
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
-            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
-            _mm_storeu_ps(dst + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
-            _mm_storeu_ps(dst + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
-        }
-    } else if constexpr (std::is_same_v<T, std::uint16_t>) {
-        for (; i + 8 <= n; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
-            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
-        }
-    }
-#endif
-    for (; i < n; ++i)
-        dst[i] = float(src[i]);
-}
-
 // The sum of kernel k's weights that fall inside [lo, hi) around p.
 float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
 {
@@ -245,8 +217,8 @@ void readWidened(const DataChannel& mask, const IRect& rect, float* dst, std::si
             tile.switchTo(slot);
             const T* data = tile.dataAs<T>() + (area.left & TileMask);
             for (int y = area.top; y < area.bottom; ++y)
-                widen(dst + std::size_t(y - rect.top) * stride + std::size_t(area.left - rect.left),
-                      data + (y & TileMask) * TileSize, std::size_t(area.width()));
+                BrushBlurRows::widen(dst + std::size_t(y - rect.top) * stride + std::size_t(area.left - rect.left),
+                                     data + (y & TileMask) * TileSize, area.width());
         }
 }
 
@@ -280,10 +252,18 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const auto srcStore = std::make_unique_for_overwrite<float[]>(srcMax + 16);
     float* const srcData = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(srcStore.get()) + 63) & ~std::uintptr_t(63));
     const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * BlockWidth);
-    std::vector<float> columns(std::size_t(BlockWidth) + 2 * std::size_t(reach) + Lanes + 2), columns2(columns.size());
+    // The column sums of two rows, each held twice half a cache line apart
+    // (the horizontal sums read each vector from the copy it does not cross
+    // a line in): four buffers on cache lines, the twins 8 floats further.
+    const std::size_t columnsSize = std::size_t(alignUp(BlockWidth + 2 * reach + Lanes + 2) + 16);
+    const auto columnStore = std::make_unique_for_overwrite<float[]>(4 * columnsSize + 16);
+    float* const columnData =
+        reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(columnStore.get()) + 63) & ~std::uintptr_t(63));
+    float* const columns[2] = {columnData, columnData + columnsSize};
+    float* const twins[2] = {columnData + 2 * columnsSize + 8, columnData + 3 * columnsSize + 8};
     const BrushBlurRows::WeightedSum weightedSum = BrushBlurRows::weightedSum();
     const BrushBlurRows::WeightedSumPair weightedSumPair = BrushBlurRows::weightedSumPair();
-    const BrushBlurRows::WeightedMean weightedMean = BrushBlurRows::weightedMean();
+    const BrushBlurRows::WeightedMeanTwin weightedMean = BrushBlurRows::weightedMeanTwin();
     // The sum of each kernel's weights, the first time it is needed.
     std::array<float, BlurKernels::Count> fullWeights;
     std::array<bool, BlurKernels::Count> fullKnown{};
@@ -333,8 +313,11 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             readWidened<T>(startMask, srcRect, srcData, std::size_t(srcW));
 
             // Row y's run [x0, x1) of kernel k (half length r) from its
-            // column sums cols, which start at column left.
-            const auto rowPass = [&](int y, int x0, int x1, int kernel, const float* cols, int left) {
+            // column sums of buffer b (cw of them), which start at column left.
+            const auto rowPass = [&](int y, int x0, int x1, int kernel, int b, int left, int cw) {
+                const float* cols = columns[b];
+                float* twin = twins[b];
+                std::memcpy(twin, cols, sizeof(float) * std::size_t(cw));
                 const std::vector<float>& k = table.kernels[std::size_t(kernel)];
                 const int r = int(k.size()) / 2;
                 float* sum = result.get() + std::size_t(y - stripTop) * BlockWidth + (x0 - bx0);
@@ -346,10 +329,17 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 const float rowWeight =
                     y - r >= in.top && y + r < in.bottom ? full : usedWeight(k, y, in.top, in.bottom);
                 const float innerWeight = rowWeight * full;
-                const float* rows[BlurKernels::MaxLength + 1];
-                for (int j = 0; j < 2 * r + 1; ++j)
-                    rows[j] = cols + (inner0 - r + j - left);
-                weightedMean(sum + (inner0 - x0), rows, k.data(), 2 * r + 1, inner1 - inner0,
+                // A vector at float k of cols is within a line where k % 16
+                // is at most 8, of twin where it is 8 or more (or 0); the
+                // vectors of a step alternate between k and k + 8.
+                const float* even[BlurKernels::MaxLength + 1];
+                const float* odd[BlurKernels::MaxLength + 1];
+                for (int j = 0; j < 2 * r + 1; ++j) {
+                    const int at = inner0 - r + j - left;
+                    even[j] = (at % 16 <= 8 ? cols : twin) + at;
+                    odd[j] = ((at + 8) % 16 <= 8 ? cols : twin) + at;
+                }
+                weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
                              innerWeight != 0.0f ? innerWeight : 1.0f);
                 auto clipped = [&](int x) {
                     float a = 0.0f;
@@ -394,16 +384,16 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                     if (pair && y - r >= in.top && y + 1 + r < in.bottom) {
                         for (int j = 0; j < 2 * r + 2; ++j)
                             rows[j] = srcRow(y - r + j, left);
-                        weightedSumPair(columns.data(), columns2.data(), rows, k.data(), 2 * r + 1, cw);
-                        rowPass(y, x0, x1, kernel, columns.data(), left);
-                        rowPass(y + 1, x0, x1, kernel, columns2.data(), left);
+                        weightedSumPair(columns[0], columns[1], rows, k.data(), 2 * r + 1, cw);
+                        rowPass(y, x0, x1, kernel, 0, left, cw);
+                        rowPass(y + 1, x0, x1, kernel, 1, left, cw);
                     } else {
                         for (int yy = y; yy <= (pair ? y + 1 : y); ++yy) {
                             const int dy0 = std::max(-r, in.top - yy), dy1 = std::min(r, in.bottom - 1 - yy);
                             for (int dy = dy0; dy <= dy1; ++dy)
                                 rows[dy - dy0] = srcRow(yy + dy, left);
-                            weightedSum(columns.data(), rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
-                            rowPass(yy, x0, x1, kernel, columns.data(), left);
+                            weightedSum(columns[0], rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
+                            rowPass(yy, x0, x1, kernel, 0, left, cw);
                         }
                     }
                     x0 = x1;

@@ -105,6 +105,12 @@ void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int 
     avx2::weightedSumBody<true>(out, rows, w, m, n, divisor);
 }
 
+void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
+                          float divisor)
+{
+    avx2::weightedMeanTwinBody(out, rows, twin, w, m, n, divisor);
+}
+
 // storeBlurredRows<std::uint8_t> on 32 samples at a time (the same rounding
 // on eight lanes). Returns the samples done (n rounded down to a multiple of
 // 32).
@@ -122,7 +128,39 @@ int storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* ke
     }
     return i;
 }
+
+template <class T>
+void widenAvx2Rows(float* dst, const T* src, int n)
+{
+    const auto eight = [](const T* p) {
+        if constexpr (sizeof(T) == 1)
+            return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+        else
+            return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    };
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        _mm256_storeu_ps(dst + i, eight(src + i));
+        _mm256_storeu_ps(dst + i + 8, eight(src + i + 8));
+        _mm256_storeu_ps(dst + i + 16, eight(src + i + 16));
+        _mm256_storeu_ps(dst + i + 24, eight(src + i + 24));
+    }
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(dst + i, eight(src + i));
+    for (; i < n; ++i)
+        dst[i] = float(src[i]);
+}
 } // namespace
+
+void widenAvx2(float* dst, const std::uint8_t* src, int n)
+{
+    widenAvx2Rows(dst, src, n);
+}
+
+void widenAvx2(float* dst, const std::uint16_t* src, int n)
+{
+    widenAvx2Rows(dst, src, n);
+}
 
 #ifdef __clang__
 #pragma clang attribute pop
@@ -233,6 +271,85 @@ void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t
     storeBlurredRows(dst, res, kernel, n, false);
 }
 
+namespace {
+template <class T>
+void widenScalarRows(float* dst, const T* src, int n)
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] = float(src[i]);
+}
+
+template <class T>
+void widenSse2Rows(float* dst, const T* src, int n)
+{
+    int i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (sizeof(T) == 1) {
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_ps(dst + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+        }
+    } else {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
+            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
+        }
+    }
+    widenScalarRows(dst + i, src + i, n - i);
+}
+
+template <class T>
+void widenRows(float* dst, const T* src, int n)
+{
+    if (DataStorage::getSimdLevel() < 1)
+        widenScalarRows(dst, src, n);
+    else if (hasAvx2())
+        widenAvx2(dst, src, n);
+    else
+        widenSse2Rows(dst, src, n);
+}
+} // namespace
+
+void widenScalar(float* dst, const std::uint8_t* src, int n)
+{
+    widenScalarRows(dst, src, n);
+}
+
+void widenScalar(float* dst, const std::uint16_t* src, int n)
+{
+    widenScalarRows(dst, src, n);
+}
+
+void widenSse2(float* dst, const std::uint8_t* src, int n)
+{
+    widenSse2Rows(dst, src, n);
+}
+
+void widenSse2(float* dst, const std::uint16_t* src, int n)
+{
+    widenSse2Rows(dst, src, n);
+}
+
+void widen(float* dst, const std::uint8_t* src, int n)
+{
+    widenRows(dst, src, n);
+}
+
+void widen(float* dst, const std::uint16_t* src, int n)
+{
+    widenRows(dst, src, n);
+}
+
+void widen(float* dst, const float* src, int n)
+{
+    std::copy_n(src, n, dst);
+}
+
 bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -251,6 +368,25 @@ WeightedSumPair weightedSumPair()
     if (DataStorage::getSimdLevel() < 1)
         return &weightedSumPairScalar;
     return hasAvx2() ? &weightedSumPairAvx2 : &weightedSumPairSse2;
+}
+
+void weightedMeanTwinScalar(float* out, const float* const* rows, const float* const*, const float* w, int m, int n,
+                            float divisor)
+{
+    weightedMeanScalar(out, rows, w, m, n, divisor);
+}
+
+void weightedMeanTwinSse2(float* out, const float* const* rows, const float* const*, const float* w, int m, int n,
+                          float divisor)
+{
+    weightedMeanSse2(out, rows, w, m, n, divisor);
+}
+
+WeightedMeanTwin weightedMeanTwin()
+{
+    if (DataStorage::getSimdLevel() < 1)
+        return &weightedMeanTwinScalar;
+    return hasAvx2() ? &weightedMeanTwinAvx2 : &weightedMeanTwinSse2;
 }
 
 WeightedMean weightedMean()

@@ -40,6 +40,18 @@ void weightedMeanScalar(float* out, const float* const* rows, const float* w, in
 void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
 void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
 
+// weightedMean over rows held twice (rows[j] and twin[j] point at equal
+// values): the AVX2 form reads every other vector from twin, so that the
+// caller can keep its loads within cache lines; the others read rows only.
+using WeightedMeanTwin = void (*)(float* out, const float* const* rows, const float* const* twin, const float* w,
+                                  int m, int n, float divisor);
+void weightedMeanTwinScalar(float* out, const float* const* rows, const float* const* twin, const float* w, int m,
+                            int n, float divisor);
+void weightedMeanTwinSse2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
+                          float divisor);
+void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
+                          float divisor);
+
 // The blurred samples into a mask row: dst[i] = res[i] where kernel[i] is
 // not 0 (integers clamped to 0 .. full scale, then rounded halves away from
 // zero; NaN gives 0), the other samples left as they are. The integer forms
@@ -51,11 +63,25 @@ void storeBlurred(float* dst, const float* res, const std::uint8_t* kernel, int 
 void storeBlurredScalar(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n);
 
+// Samples widened to floats (exact for every type): eight at a time with
+// AVX2 where the processor has it, else sixteen (8-bit) or eight (16-bit) with
+// SSE2, the scalar form when the process-wide SIMD level is 0.
+void widen(float* dst, const std::uint8_t* src, int n);
+void widen(float* dst, const std::uint16_t* src, int n);
+void widen(float* dst, const float* src, int n);
+void widenScalar(float* dst, const std::uint8_t* src, int n);
+void widenScalar(float* dst, const std::uint16_t* src, int n);
+void widenSse2(float* dst, const std::uint8_t* src, int n);
+void widenSse2(float* dst, const std::uint16_t* src, int n);
+void widenAvx2(float* dst, const std::uint8_t* src, int n);
+void widenAvx2(float* dst, const std::uint16_t* src, int n);
+
 bool hasAvx2();
 // The widest form the processor runs (the scalar one when the process-wide
 // SIMD level is 0).
 WeightedSum weightedSum();
 WeightedSumPair weightedSumPair();
 WeightedMean weightedMean();
+WeightedMeanTwin weightedMeanTwin();
 
 } // namespace Ilvex::BrushBlurRows

@@ -130,3 +130,41 @@ inline void weightedSumPairBody(float* out0, float* out1, const float* const* ro
     }
 }
 
+// weightedSumBody<true> over rows held twice: rows[j] and twin[j] hold the
+// same values, and the step's vectors 0, 2, 4, 6 are read from rows, 1, 3,
+// 5, 7 from twin. With the copies half a cache line apart, the caller picks
+// for each j the copy in which its vectors do not cross a line. Rows shorter
+// than a step through weightedSumBody<true>.
+inline void weightedMeanTwinBody(float* out, const float* const* rows, const float* const* twin, const float* w, int m,
+                                 int n, float divisor)
+{
+    constexpr int G = 8, W = V::W;
+    if (n < G * W) {
+        weightedSumBody<true>(out, rows, w, m, n, divisor);
+        return;
+    }
+    const typename V::F d = V::set1(divisor);
+    for (int i = 0;; i += G * W) {
+        if (i + G * W > n) {
+            if (i == n)
+                break;
+            i = n - G * W;
+        }
+        typename V::F a[G];
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g)
+            a[g] = V::zero();
+        for (int j = 0; j < m; ++j) {
+            const typename V::F wv = V::set1(w[j]);
+            const float* even = rows[j] + i;
+            const float* odd = twin[j] + i;
+#pragma GCC unroll 8
+            for (int g = 0; g < G; ++g)
+                a[g] = addInOrder(a[g], V::mul(wv, V::load((g % 2 ? odd : even) + g * W)));
+        }
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g)
+            V::store(out + i + g * W, V::div(a[g], d));
+    }
+}
+

@@ -52,7 +52,8 @@ using KernelIndex = std::unique_ptr<std::uint8_t[]>;
 // Kernel indices of n coverage levels v (old: the applied levels, or null):
 // usable[v / 257] where v differs from old, else 0. With identity (usable[k]
 // is k for every k), eight levels at a time with SSE2: v / 257 is
-// (v x 65281) >> 24 for every 16-bit v. Returns the OR of the indices.
+// (v x 65281) >> 24 for every 16-bit v (32 at a time with AVX2 where the
+// processor has it). Returns the OR of the indices, or 1 for any of them.
 std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n,
                            const std::array<std::uint8_t, BlurKernels::Count>& usable, bool identity)
 {
@@ -60,6 +61,10 @@ std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::u
     int x = 0;
 #if defined(__SSE2__)
     if (identity && getSimdLevel() >= 1) {
+        bool wide = false;
+        if (BrushBlurRows::hasAvx2())
+            x = BrushBlurRows::kernelIndicesAvx2(k, v, old, n, wide);
+        seen = wide ? 1 : 0;
         const __m128i magic = _mm_set1_epi16(short(65281));
         __m128i any = _mm_setzero_si128();
         for (; x + 16 <= n; x += 16) {
@@ -77,7 +82,7 @@ std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::u
             _mm_storeu_si128(reinterpret_cast<__m128i*>(k + x), bytes);
             any = _mm_or_si128(any, bytes);
         }
-        seen = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff ? 1 : 0;
+        seen |= _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff ? 1 : 0;
     }
 #endif
     // Levels up to 256 give kernel 0 (256 / 257); one unchanged since the
@@ -204,11 +209,31 @@ float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
     return s;
 }
 
+void copyFloats(float* dst, const float* src, int n)
+{
+    std::memcpy(dst, src, sizeof(float) * std::size_t(n));
+}
+
+// The widest widening of T samples the processor runs.
+template <class T>
+auto widening()
+{
+    using Widen = void (*)(float*, const T*, int);
+    if constexpr (std::is_same_v<T, float>) {
+        return Widen(&copyFloats);
+    } else {
+        if (getSimdLevel() < 1)
+            return Widen(&BrushBlurRows::widenScalar);
+        return BrushBlurRows::hasAvx2() ? Widen(&BrushBlurRows::widenAvx2) : Widen(&BrushBlurRows::widenSse2);
+    }
+}
+
 // The samples of rect as floats, row after row (stride apart), read from
 // the mask's tiles as they are widened.
 template <class T>
 void readWidened(const DataChannel& mask, const IRect& rect, float* dst, std::size_t stride)
 {
+    const auto widen = widening<T>();
     DataChannel::TileReadOnly tile(&mask, -1);
     for (int ty = rect.top >> TileShift; ty <= (rect.bottom - 1) >> TileShift; ++ty)
         for (int tx = rect.left >> TileShift; tx <= (rect.right - 1) >> TileShift; ++tx) {
@@ -217,8 +242,8 @@ void readWidened(const DataChannel& mask, const IRect& rect, float* dst, std::si
             tile.switchTo(slot);
             const T* data = tile.dataAs<T>() + (area.left & TileMask);
             for (int y = area.top; y < area.bottom; ++y)
-                BrushBlurRows::widen(dst + std::size_t(y - rect.top) * stride + std::size_t(area.left - rect.left),
-                                     data + (y & TileMask) * TileSize, area.width());
+                widen(dst + std::size_t(y - rect.top) * stride + std::size_t(area.left - rect.left),
+                      data + (y & TileMask) * TileSize, area.width());
         }
 }
 
@@ -336,8 +361,8 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 const float* odd[BlurKernels::MaxLength + 1];
                 for (int j = 0; j < 2 * r + 1; ++j) {
                     const int at = inner0 - r + j - left;
-                    even[j] = (at % 16 <= 8 ? cols : twin) + at;
-                    odd[j] = ((at + 8) % 16 <= 8 ? cols : twin) + at;
+                    even[j] = ((at & 15) <= 8 ? cols : twin) + at;
+                    odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
                 }
                 weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
                              innerWeight != 0.0f ? innerWeight : 1.0f);
@@ -413,7 +438,14 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                     touched = rowBlurs(y, area.left, area.right);
                 if (!touched)
                     continue;
-                DataChannel::TileReadWrite write(&workMask, slot, 1);
+                // A whole tile of blurred samples: its old values are not
+                // copied first.
+                bool whole = area.width() == TileSize && area.height() == TileSize;
+                for (int y = area.top; y < area.bottom && whole; ++y)
+                    whole = changed(y) && !std::memchr(indexRow(y) + (area.left - out.left), 0, TileSize);
+                DataChannel::TileReadWrite write(&workMask, whole ? -1 : slot, 1);
+                if (whole)
+                    write.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
                 T* data = write.dataAs<T>();
                 for (int y = area.top; y < area.bottom; ++y) {
                     if (!changed(y))

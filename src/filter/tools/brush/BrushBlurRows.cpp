@@ -152,6 +152,31 @@ void widenAvx2Rows(float* dst, const T* src, int n)
 }
 } // namespace
 
+int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any)
+{
+    const __m256i magic = _mm256_set1_epi16(short(65281));
+    __m256i seen = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= n; x += 32) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x + 16));
+        __m256i q0 = _mm256_srli_epi16(_mm256_mulhi_epu16(v0, magic), 8);
+        __m256i q1 = _mm256_srli_epi16(_mm256_mulhi_epu16(v1, magic), 8);
+        if (old) {
+            q0 = _mm256_andnot_si256(
+                _mm256_cmpeq_epi16(v0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old + x))), q0);
+            q1 = _mm256_andnot_si256(
+                _mm256_cmpeq_epi16(v1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old + x + 16))), q1);
+        }
+        // The pack works within 128-bit halves: put the quarters back in order.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(q0, q1), 0xd8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(k + x), bytes);
+        seen = _mm256_or_si256(seen, bytes);
+    }
+    any = !_mm256_testz_si256(seen, seen);
+    return x;
+}
+
 void widenAvx2(float* dst, const std::uint8_t* src, int n)
 {
     widenAvx2Rows(dst, src, n);
@@ -303,16 +328,6 @@ void widenSse2Rows(float* dst, const T* src, int n)
     widenScalarRows(dst + i, src + i, n - i);
 }
 
-template <class T>
-void widenRows(float* dst, const T* src, int n)
-{
-    if (DataStorage::getSimdLevel() < 1)
-        widenScalarRows(dst, src, n);
-    else if (hasAvx2())
-        widenAvx2(dst, src, n);
-    else
-        widenSse2Rows(dst, src, n);
-}
 } // namespace
 
 void widenScalar(float* dst, const std::uint8_t* src, int n)
@@ -335,20 +350,6 @@ void widenSse2(float* dst, const std::uint16_t* src, int n)
     widenSse2Rows(dst, src, n);
 }
 
-void widen(float* dst, const std::uint8_t* src, int n)
-{
-    widenRows(dst, src, n);
-}
-
-void widen(float* dst, const std::uint16_t* src, int n)
-{
-    widenRows(dst, src, n);
-}
-
-void widen(float* dst, const float* src, int n)
-{
-    std::copy_n(src, n, dst);
-}
 
 bool hasAvx2()
 {

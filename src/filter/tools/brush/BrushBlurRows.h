@@ -63,18 +63,22 @@ void storeBlurred(float* dst, const float* res, const std::uint8_t* kernel, int 
 void storeBlurredScalar(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n);
 
-// Samples widened to floats (exact for every type): eight at a time with
-// AVX2 where the processor has it, else sixteen (8-bit) or eight (16-bit) with
-// SSE2, the scalar form when the process-wide SIMD level is 0.
-void widen(float* dst, const std::uint8_t* src, int n);
-void widen(float* dst, const std::uint16_t* src, int n);
-void widen(float* dst, const float* src, int n);
+// Samples widened to floats (exact for every type): one at a time, sixteen
+// (8-bit) or eight (16-bit) with SSE2, eight with AVX2 (only where the
+// processor has it).
 void widenScalar(float* dst, const std::uint8_t* src, int n);
 void widenScalar(float* dst, const std::uint16_t* src, int n);
 void widenSse2(float* dst, const std::uint8_t* src, int n);
 void widenSse2(float* dst, const std::uint16_t* src, int n);
 void widenAvx2(float* dst, const std::uint8_t* src, int n);
 void widenAvx2(float* dst, const std::uint16_t* src, int n);
+
+// The kernel indices of coverage levels where every level's kernel blurs:
+// k[i] = v[i] / 257, or 0 where old is not null and old[i] equals v[i]; 32
+// at a time with AVX2 (only where the processor has it). Returns the samples
+// done (n rounded down to a multiple of 32); any tells whether one of their
+// indices is not 0.
+int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any);
 
 bool hasAvx2();
 // The widest form the processor runs (the scalar one when the process-wide

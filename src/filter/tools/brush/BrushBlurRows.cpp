@@ -54,7 +54,7 @@ inline __m128 addInOrder(__m128 a, __m128 b)
 
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    sse2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
+    sse2::weightedSumBody<false>(out, rows, rows, w, m, n, 1.0f);
 }
 
 void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
@@ -64,7 +64,7 @@ void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, con
 
 void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
-    sse2::weightedSumBody<true>(out, rows, w, m, n, divisor);
+    sse2::weightedSumBody<true>(out, rows, rows, w, m, n, divisor);
 }
 
 // GCC takes the target for the whole region; clang ignores that pragma and
@@ -86,13 +86,20 @@ inline __m256 addInOrder(__m256 a, __m256 b)
     return r;
 }
 
+inline __m128 addInOrder(__m128 a, __m128 b)
+{
+    __m128 r;
+    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+
 #include "filter/tools/brush/BrushBlurSumBody.h"
 
 } // namespace avx2
 
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    avx2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
+    avx2::weightedSumBody<false>(out, rows, rows, w, m, n, 1.0f);
 }
 
 void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
@@ -102,13 +109,13 @@ void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, con
 
 void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
-    avx2::weightedSumBody<true>(out, rows, w, m, n, divisor);
+    avx2::weightedSumBody<true>(out, rows, rows, w, m, n, divisor);
 }
 
 void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
                           float divisor)
 {
-    avx2::weightedMeanTwinBody(out, rows, twin, w, m, n, divisor);
+    avx2::weightedSumBody<true>(out, rows, twin, w, m, n, divisor);
 }
 
 // storeBlurredRows<std::uint8_t> on 32 samples at a time (the same rounding

@@ -10,16 +10,18 @@
 // at least eight vectors' width is one more such step ending at the last
 // sample; shorter rows go four vectors, one vector (the rest again as one
 // vector ending at the last sample), then four samples with 128-bit
-// operations (for V wider than that), then one sample at a time. With Divide, every sum
-// is divided by divisor before it is stored.
+// operations (for V wider than that), then one sample at a time. With
+// Divide, every sum is divided by divisor before it is stored. The rows may
+// be held twice (twin): the odd vectors of a step are then read from the
+// copy, which the caller places where those loads stay within cache lines.
 //
 // Expects V: F (the register), W (lanes), load, store, add, mul, div, set1,
 // zero (SimdLanes::F32x4 and F32x8), and addInOrder(a, b): a + b with a as
 // the instruction's first operand.
 
 template <bool Divide, int G>
-inline void weightedSumBlocks(float* out, const float* const* rows, const float* w, int m, int n, float divisor,
-                              int& i)
+inline void weightedSumBlocks(float* out, const float* const* rows, const float* const* twin, const float* w, int m,
+                              int n, float divisor, int& i)
 {
     constexpr int W = V::W;
     const typename V::F d = V::set1(divisor);
@@ -30,10 +32,11 @@ inline void weightedSumBlocks(float* out, const float* const* rows, const float*
             a[g] = V::zero();
         for (int j = 0; j < m; ++j) {
             const typename V::F wv = V::set1(w[j]);
-            const float* r = rows[j] + i;
+            const float* even = rows[j] + i;
+            const float* odd = twin[j] + i;
 #pragma GCC unroll 8
             for (int g = 0; g < G; ++g)
-                a[g] = V::add(a[g], V::mul(wv, V::load(r + g * W)));
+                a[g] = addInOrder(a[g], V::mul(wv, V::load((g % 2 ? odd : even) + g * W)));
         }
 #pragma GCC unroll 8
         for (int g = 0; g < G; ++g)
@@ -41,28 +44,31 @@ inline void weightedSumBlocks(float* out, const float* const* rows, const float*
     }
 }
 
+// twin[j] holds the same values as rows[j] (it is rows where the caller
+// keeps no copy).
 template <bool Divide>
-inline void weightedSumBody(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
+inline void weightedSumBody(float* out, const float* const* rows, const float* const* twin, const float* w, int m,
+                            int n, float divisor)
 {
     int i = 0;
-    weightedSumBlocks<Divide, 8>(out, rows, w, m, n, divisor, i);
+    weightedSumBlocks<Divide, 8>(out, rows, twin, w, m, n, divisor, i);
     // A rest after whole steps: one more step ending at n, over samples
     // already stored too (each gets the same bits again; out overlaps no row).
     if (i < n && n >= 8 * V::W) {
         i = n - 8 * V::W;
-        weightedSumBlocks<Divide, 8>(out, rows, w, m, n, divisor, i);
+        weightedSumBlocks<Divide, 8>(out, rows, twin, w, m, n, divisor, i);
     }
-    weightedSumBlocks<Divide, 4>(out, rows, w, m, n, divisor, i);
-    weightedSumBlocks<Divide, 1>(out, rows, w, m, n, divisor, i);
+    weightedSumBlocks<Divide, 4>(out, rows, twin, w, m, n, divisor, i);
+    weightedSumBlocks<Divide, 1>(out, rows, twin, w, m, n, divisor, i);
     if (i < n && n >= V::W) {
         i = n - V::W;
-        weightedSumBlocks<Divide, 1>(out, rows, w, m, n, divisor, i);
+        weightedSumBlocks<Divide, 1>(out, rows, twin, w, m, n, divisor, i);
     }
     if constexpr (V::W > 4) {
         for (; i + 4 <= n; i += 4) {
             __m128 a = _mm_setzero_ps();
             for (int j = 0; j < m; ++j)
-                a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[j]), _mm_loadu_ps(rows[j] + i)));
+                a = addInOrder(a, _mm_mul_ps(_mm_set1_ps(w[j]), _mm_loadu_ps(rows[j] + i)));
             _mm_storeu_ps(out + i, Divide ? _mm_div_ps(a, _mm_set1_ps(divisor)) : a);
         }
     }
@@ -84,8 +90,8 @@ inline void weightedSumPairBody(float* out0, float* out1, const float* const* ro
 {
     constexpr int G = 4, W = V::W;
     if (n < G * W) {
-        weightedSumBody<false>(out0, rows, w, m, n, 1.0f);
-        weightedSumBody<false>(out1, rows + 1, w, m, n, 1.0f);
+        weightedSumBody<false>(out0, rows, rows, w, m, n, 1.0f);
+        weightedSumBody<false>(out1, rows + 1, rows + 1, w, m, n, 1.0f);
         return;
     }
     for (int i = 0;; i += G * W) {
@@ -129,42 +135,3 @@ inline void weightedSumPairBody(float* out0, float* out1, const float* const* ro
         }
     }
 }
-
-// weightedSumBody<true> over rows held twice: rows[j] and twin[j] hold the
-// same values, and the step's vectors 0, 2, 4, 6 are read from rows, 1, 3,
-// 5, 7 from twin. With the copies half a cache line apart, the caller picks
-// for each j the copy in which its vectors do not cross a line. Rows shorter
-// than a step through weightedSumBody<true>.
-inline void weightedMeanTwinBody(float* out, const float* const* rows, const float* const* twin, const float* w, int m,
-                                 int n, float divisor)
-{
-    constexpr int G = 8, W = V::W;
-    if (n < G * W) {
-        weightedSumBody<true>(out, rows, w, m, n, divisor);
-        return;
-    }
-    const typename V::F d = V::set1(divisor);
-    for (int i = 0;; i += G * W) {
-        if (i + G * W > n) {
-            if (i == n)
-                break;
-            i = n - G * W;
-        }
-        typename V::F a[G];
-#pragma GCC unroll 8
-        for (int g = 0; g < G; ++g)
-            a[g] = V::zero();
-        for (int j = 0; j < m; ++j) {
-            const typename V::F wv = V::set1(w[j]);
-            const float* even = rows[j] + i;
-            const float* odd = twin[j] + i;
-#pragma GCC unroll 8
-            for (int g = 0; g < G; ++g)
-                a[g] = addInOrder(a[g], V::mul(wv, V::load((g % 2 ? odd : even) + g * W)));
-        }
-#pragma GCC unroll 8
-        for (int g = 0; g < G; ++g)
-            V::store(out + i + g * W, V::div(a[g], d));
-    }
-}
-

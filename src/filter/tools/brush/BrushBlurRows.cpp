@@ -136,15 +136,19 @@ int storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* ke
     return i;
 }
 
+// Eight samples as floats.
+template <class T>
+__m256 eight(const T* p)
+{
+    if constexpr (sizeof(T) == 1)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    else
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+
 template <class T>
 void widenAvx2Rows(float* dst, const T* src, int n)
 {
-    const auto eight = [](const T* p) {
-        if constexpr (sizeof(T) == 1)
-            return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
-        else
-            return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
-    };
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         _mm256_storeu_ps(dst + i, eight(src + i));

@@ -228,25 +228,6 @@ auto widening()
     }
 }
 
-// The samples of rect as floats, row after row (stride apart), read from
-// the mask's tiles as they are widened.
-template <class T>
-void readWidened(const DataChannel& mask, const IRect& rect, float* dst, std::size_t stride)
-{
-    const auto widen = widening<T>();
-    DataChannel::TileReadOnly tile(&mask, -1);
-    for (int ty = rect.top >> TileShift; ty <= (rect.bottom - 1) >> TileShift; ++ty)
-        for (int tx = rect.left >> TileShift; tx <= (rect.right - 1) >> TileShift; ++tx) {
-            const int slot = ty * mask.tilesX() + tx;
-            const IRect area = mask.validTileRect(slot).intersected(rect);
-            tile.switchTo(slot);
-            const T* data = tile.dataAs<T>() + (area.left & TileMask);
-            for (int y = area.top; y < area.bottom; ++y)
-                widen(dst + std::size_t(y - rect.top) * stride + std::size_t(area.left - rect.left),
-                      data + (y & TileMask) * TileSize, area.width());
-        }
-}
-
 // Writes the blurred samples of the output rectangle, one row of tiles at a
 // time, and within it one block of tile columns at a time: the start mask is
 // read for the block and the widest kernel's reach around it, so the rows a
@@ -273,7 +254,14 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     constexpr int Lanes = 8;
     const auto alignDown = [](int x) { return x & ~(Lanes - 1); };
     const auto alignUp = [](int x) { return (x + Lanes - 1) & ~(Lanes - 1); };
-    const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(TileSize + 2 * reach);
+    // The source rows of a block, widened as the rows blurred reach them, in
+    // a ring: a pair of rows reads at most 2 x reach + 2 of them. They are
+    // written and read while still in the first-level cache.
+    const int ringRows = 2 * reach + 4;
+    const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(ringRows);
+    std::vector<DataChannel::TileReadOnly> cursors(std::size_t((BlockWidth + 2 * reach + 2 * Lanes) / TileSize + 2),
+                                                   DataChannel::TileReadOnly(&startMask, -1));
+    const auto widen = widening<T>();
     const auto srcStore = std::make_unique_for_overwrite<float[]>(srcMax + 16);
     float* const srcData = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(srcStore.get()) + 63) & ~std::uintptr_t(63));
     const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * BlockWidth);
@@ -335,7 +323,26 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             const IRect srcRect(alignDown(std::max(in.left, bx0 - reach)), srcTop,
                                 std::min(startMask.width(), alignUp(std::min(in.right, bx1 + reach))), srcBottom);
             const int srcW = alignUp(srcRect.width());
-            readWidened<T>(startMask, srcRect, srcData, std::size_t(srcW));
+            const int tx0 = srcRect.left >> TileShift, tx1 = (srcRect.right - 1) >> TileShift;
+            int nextRow = srcTop, cursorRow = -1;
+            // Rows [from, to) of the source at hand (those before from are
+            // no longer read).
+            const auto widenRows = [&](int from, int to) {
+                for (nextRow = std::max(nextRow, from); nextRow < to; ++nextRow) {
+                    const int y = nextRow, ty = y >> TileShift;
+                    float* dst = srcData + std::size_t(y % ringRows) * std::size_t(srcW);
+                    for (int tx = tx0; tx <= tx1; ++tx) {
+                        DataChannel::TileReadOnly& tile = cursors[std::size_t(tx - tx0)];
+                        if (ty != cursorRow)
+                            tile.switchTo(ty * startMask.tilesX() + tx);
+                        const int l = std::max(srcRect.left, tx << TileShift);
+                        const int r = std::min(srcRect.right, (tx + 1) << TileShift);
+                        widen(dst + (l - srcRect.left), tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask),
+                              r - l);
+                    }
+                    cursorRow = ty;
+                }
+            };
 
             // Row y's run [x0, x1) of kernel k (half length r) from its
             // column sums of buffer b (cw of them), which start at column left.
@@ -380,13 +387,14 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             };
             const auto indexRow = [&](int y) { return index.get() + std::size_t(y - out.top) * std::size_t(outW); };
             const auto srcRow = [&](int y, int x) {
-                return srcData + std::size_t(y - srcRect.top) * std::size_t(srcW) + (x - srcRect.left);
+                return srcData + std::size_t(y % ringRows) * std::size_t(srcW) + (x - srcRect.left);
             };
 
             for (int y = stripTop; y < stripBottom; ++y) {
                 if (!changed(y))
                     continue;
                 const std::uint8_t* row = indexRow(y);
+                widenRows(std::max(srcTop, y - reach), std::min(srcBottom, y + reach + 2));
                 // Two rows with the same runs in the block go together: the
                 // rows their column sums share are read once.
                 const bool pair = y + 1 < stripBottom && changed(y + 1) &&

@@ -229,11 +229,11 @@ auto widening()
 }
 
 // Writes the blurred samples of the output rectangle, one row of tiles at a
-// time, and within it one block of tile columns at a time: the start mask is
-// read for the block and the widest kernel's reach around it, so the rows a
-// column sum reads stay in the first-level cache from one output row to the
-// next, and the block's tiles are written while their results are still
-// cached. Each output row is cut into runs of one kernel (a run ends at the
+// time, and within it one block of tile columns at a time: the start mask's
+// rows are widened for the block and the widest kernel's reach around it as
+// the output rows reach them, so the rows a column sum reads stay in the
+// first-level cache from one output row to the next, and the block's tiles
+// are written while their results are still cached. Each output row is cut into runs of one kernel (a run ends at the
 // block's side too); a run is blurred as a separable pass: the vertical sums
 // of the columns it reads (dy ascending), then the horizontal sum over them
 // (dx ascending), both clipped to the input. A sample's sums depend only on
@@ -247,8 +247,6 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     for (const std::vector<float>& k : table.kernels)
         reach = std::max(reach, int(k.size()) / 2);
     const int outW = out.width();
-    // Sized for the widest block and the tallest strip; every sample read
-    // was written first.
     // Rows of whole, aligned vectors (eight floats): a block's source
     // starts and ends on them, and its column sums start on one.
     constexpr int Lanes = 8;
@@ -256,14 +254,16 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const auto alignUp = [](int x) { return (x + Lanes - 1) & ~(Lanes - 1); };
     // The source rows of a block, widened as the rows blurred reach them, in
     // a ring: a pair of rows reads at most 2 x reach + 2 of them. They are
-    // written and read while still in the first-level cache.
+    // written and read while still in the first-level cache; every sample
+    // read was written first.
     const int ringRows = 2 * reach + 4;
     const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(ringRows);
     std::vector<DataChannel::TileReadOnly> cursors(std::size_t((BlockWidth + 2 * reach + 2 * Lanes) / TileSize + 2),
                                                    DataChannel::TileReadOnly(&startMask, -1));
     const auto widen = widening<T>();
     const auto srcStore = std::make_unique_for_overwrite<float[]>(srcMax + 16);
-    float* const srcData = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(srcStore.get()) + 63) & ~std::uintptr_t(63));
+    float* const srcData =
+        reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(srcStore.get()) + 63) & ~std::uintptr_t(63));
     const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * BlockWidth);
     // The column sums of two rows, each held twice half a cache line apart
     // (the horizontal sums read each vector from the copy it does not cross

@@ -712,6 +712,43 @@ void storeFormEqualsScalar(std::uint32_t seed)
     }
 }
 
+// The widening of mask samples to floats in every form the processor runs
+// against the scalar one, for 8-bit and 16-bit samples: 0, full scale and
+// levels between, lengths around each vector width, odd offsets.
+template <class T>
+void wideningFormsEqualScalar(std::uint32_t seed)
+{
+    using Widen = void (*)(float*, const T*, int);
+    const struct {
+        const char* name;
+        Widen widen;
+        bool runs;
+    } forms[] = {{"SSE2", &BrushBlurRows::widenSse2, true},
+                 {"AVX2", &BrushBlurRows::widenAvx2, BrushBlurRows::hasAvx2()}};
+    std::mt19937 rng(seed);
+    std::vector<T> src(400);
+    for (T& v : src)
+        v = rng() % 3 == 0 ? T(rng() % 2 ? std::numeric_limits<T>::max() : 0) : T(rng());
+    for (const auto& f : forms) {
+        if (!f.runs)
+            continue;
+        for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 65, 301})
+            for (int offset : {0, 1, 3}) {
+                std::vector<float> want(std::size_t(n) + 1, 7.0f), got(want);
+                BrushBlurRows::widenScalar(want.data(), src.data() + offset, n);
+                f.widen(got.data(), src.data() + offset, n);
+                ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0)
+                    << f.name << " " << sizeof(T) * 8 << "-bit n " << n << " offset " << offset;
+            }
+    }
+}
+
+TEST(BlurRule, EveryWideningFormEqualsTheScalarOne)
+{
+    wideningFormsEqualScalar<std::uint8_t>(7);
+    wideningFormsEqualScalar<std::uint16_t>(8);
+}
+
 TEST(BlurRule, TheStoreFormEqualsTheScalarStore)
 {
     storeFormEqualsScalar<std::uint8_t>(5);

@@ -610,12 +610,17 @@ TEST(BlurRule, EveryRowFormEqualsTheScalarRow)
         const char* name;
         BrushBlurRows::WeightedSum sum;
         BrushBlurRows::WeightedMean mean;
+        BrushBlurRows::WeightedSumPair pair;
         bool runs;
     };
     const Form forms[] = {
-        {"SSE2", &BrushBlurRows::weightedSumSse2, &BrushBlurRows::weightedMeanSse2, true},
-        {"AVX2", &BrushBlurRows::weightedSumAvx2, &BrushBlurRows::weightedMeanAvx2, BrushBlurRows::hasAvx2()},
-        {"chosen", BrushBlurRows::weightedSum(), BrushBlurRows::weightedMean(), true}};
+        {"SSE2", &BrushBlurRows::weightedSumSse2, &BrushBlurRows::weightedMeanSse2, &BrushBlurRows::weightedSumPairSse2,
+         true},
+        {"AVX2", &BrushBlurRows::weightedSumAvx2, &BrushBlurRows::weightedMeanAvx2, &BrushBlurRows::weightedSumPairAvx2,
+         BrushBlurRows::hasAvx2()},
+        {"chosen", BrushBlurRows::weightedSum(), BrushBlurRows::weightedMean(), BrushBlurRows::weightedSumPair(), true},
+        {"scalar pair", &BrushBlurRows::weightedSumScalar, &BrushBlurRows::weightedMeanScalar,
+         &BrushBlurRows::weightedSumPairScalar, true}};
     const float divisors[] = {1.0f, 0.37f, 1.0e-39f, 0.0f, 3.0e38f};
     std::vector<float> data(8192);
     for (float& v : data)
@@ -636,8 +641,8 @@ TEST(BlurRule, EveryRowFormEqualsTheScalarRow)
                     for (bool overlapping : {false, true}) {
                         // Separate rows far apart, or one row seen at
                         // successive shifts.
-                        const float* rows[31];
-                        for (int j = 0; j < m; ++j)
+                        const float* rows[32];
+                        for (int j = 0; j <= m; ++j)
                             rows[j] = data.data() + offset + (overlapping ? j : j * 129);
                         std::vector<float> want(std::size_t(n) + 1, 7.0f), got(std::size_t(n) + 1, 7.0f);
                         BrushBlurRows::weightedSumScalar(want.data(), rows, w.data(), m, n);
@@ -651,6 +656,16 @@ TEST(BlurRule, EveryRowFormEqualsTheScalarRow)
                         ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0)
                             << f.name << " mean m " << m << " n " << n << " offset " << offset << " overlapping "
                             << overlapping << " divisor " << divisor;
+                        // Two neighbouring rows' sums: rows 0 .. m - 1 and 1 .. m.
+                        std::vector<float> want1(want.size(), 7.0f), got1(want.size(), 7.0f);
+                        BrushBlurRows::weightedSumScalar(want.data(), rows, w.data(), m, n);
+                        BrushBlurRows::weightedSumScalar(want1.data(), rows + 1, w.data(), m, n);
+                        std::fill(got.begin(), got.end(), 7.0f);
+                        f.pair(got.data(), got1.data(), rows, w.data(), m, n);
+                        ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0)
+                            << f.name << " pair m " << m << " n " << n << " offset " << offset;
+                        ASSERT_EQ(std::memcmp(want1.data(), got1.data(), want.size() * sizeof(float)), 0)
+                            << f.name << " pair, second row, m " << m << " n " << n << " offset " << offset;
                     }
                 }
             }
@@ -695,6 +710,43 @@ void storeFormEqualsScalar(std::uint32_t seed)
                 << sizeof(T) * 8 << "-bit n " << n << " offset " << offset;
         }
     }
+}
+
+// The widening of mask samples to floats in every form the processor runs
+// against the scalar one, for 8-bit and 16-bit samples: 0, full scale and
+// levels between, lengths around each vector width, odd offsets.
+template <class T>
+void wideningFormsEqualScalar(std::uint32_t seed)
+{
+    using Widen = void (*)(float*, const T*, int);
+    const struct {
+        const char* name;
+        Widen widen;
+        bool runs;
+    } forms[] = {{"SSE2", &BrushBlurRows::widenSse2, true},
+                 {"AVX2", &BrushBlurRows::widenAvx2, BrushBlurRows::hasAvx2()}};
+    std::mt19937 rng(seed);
+    std::vector<T> src(400);
+    for (T& v : src)
+        v = rng() % 3 == 0 ? T(rng() % 2 ? std::numeric_limits<T>::max() : 0) : T(rng());
+    for (const auto& f : forms) {
+        if (!f.runs)
+            continue;
+        for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 65, 301})
+            for (int offset : {0, 1, 3}) {
+                std::vector<float> want(std::size_t(n) + 1, 7.0f), got(want);
+                BrushBlurRows::widenScalar(want.data(), src.data() + offset, n);
+                f.widen(got.data(), src.data() + offset, n);
+                ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0)
+                    << f.name << " " << sizeof(T) * 8 << "-bit n " << n << " offset " << offset;
+            }
+    }
+}
+
+TEST(BlurRule, EveryWideningFormEqualsTheScalarOne)
+{
+    wideningFormsEqualScalar<std::uint8_t>(7);
+    wideningFormsEqualScalar<std::uint16_t>(8);
 }
 
 TEST(BlurRule, TheStoreFormEqualsTheScalarStore)
@@ -788,11 +840,18 @@ std::vector<T> samplesOf(const DataChannel& ch)
     return v;
 }
 
+struct BlurCase {
+    double radius;
+    IRect rect;
+    bool comparable;
+    int dropKernel; // a kernel taken out of the table, or 0
+};
+
 template <class T>
-void blurMatchesSampleSums(ChannelType type, std::uint32_t seed)
+void blurMatchesSampleSums(ChannelType type, std::uint32_t seed, const ISize& size, const std::vector<BlurCase>& cases,
+                           int equalTopRows = 0)
 {
     std::mt19937 rng(seed);
-    const ISize size(203, 141); // four tiles by three, ragged
     const double top = fullScale(type);
     auto maskValue = [&] {
         const int pick = int(rng() % 16);
@@ -826,19 +885,7 @@ void blurMatchesSampleSums(ChannelType type, std::uint32_t seed)
     auto level = [&] {
         return rng() % 3 == 0 ? std::uint16_t(rng() % 65536) : levels[rng() % std::size(levels)];
     };
-    struct Case {
-        double radius;
-        IRect rect;
-        bool comparable;
-        int dropKernel; // a kernel taken out of the table, or 0
-    };
-    const Case cases[] = {{3.0, IRect(0, 0, size.width, size.height), true, 0},
-                          {1.5, IRect(3, 5, 141, 83), true, 0},
-                          {3.0, IRect(61, 60, 203, 141), false, 0},
-                          {0.8, IRect(0, 70, 130, 141), true, 0},
-                          {3.0, IRect(17, 0, 203, 66), true, 180},
-                          {20.0, IRect(1, 1, 200, 139), true, 0}};
-    for (const Case& c : cases) {
+    for (const BlurCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << typeName(type) << " radius " << c.radius << " rect " << c.rect.left
                                           << "," << c.rect.top << " " << c.rect.right << "," << c.rect.bottom);
         BlurKernels table;
@@ -872,6 +919,9 @@ void blurMatchesSampleSums(ChannelType type, std::uint32_t seed)
         fillRect(coverage, IRect(64, 64, 128, 128), &full);
         fillRect(applied, IRect(64, 64, 128, 128), &low);  // both uniform, different
         fillRect(coverage, IRect(128, 64, 192, 128), &low); // uniform at most 256
+        // Rows alike at the top, blurred in pairs where the sums clip.
+        fillRect(coverage, IRect(0, 0, size.width, equalTopRows), &full);
+        fillRect(applied, IRect(0, 0, size.width, equalTopRows), &low);
         if (!c.comparable)
             applied = DataChannel(ISize(10, 10), ChannelType_UInt16);
         const std::vector<std::uint16_t> cov = samplesOf<std::uint16_t>(coverage);
@@ -924,9 +974,32 @@ void blurMatchesSampleSums(ChannelType type, std::uint32_t seed)
 
 TEST(BlurRule, EverySampleEqualsItsOwnClippedSumsBitForBit)
 {
-    blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, 31);
-    blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, 32);
-    blurMatchesSampleSums<float>(ChannelType_Float, 33);
+    // Four tiles by three, ragged.
+    const ISize size(203, 141);
+    const std::vector<BlurCase> cases = {{3.0, IRect(0, 0, size.width, size.height), true, 0},
+                                         {1.5, IRect(3, 5, 141, 83), true, 0},
+                                         {3.0, IRect(61, 60, 203, 141), false, 0},
+                                         {0.8, IRect(0, 70, 130, 141), true, 0},
+                                         {3.0, IRect(17, 0, 203, 66), true, 180},
+                                         {20.0, IRect(1, 1, 200, 139), true, 0}};
+    blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, 31, size, cases);
+    blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, 32, size, cases);
+    blurMatchesSampleSums<float>(ChannelType_Float, 33, size, cases);
+}
+
+// The same over a mask wider than the blocks of columns blurred together
+// (256): rectangles that start, end and cut blocks at odd columns, sums that
+// read across block sides, rows blurred in pairs and alone.
+TEST(BlurRule, WideMasksEqualTheirOwnClippedSumsAcrossColumnBlocks)
+{
+    const ISize size(781, 141);
+    const std::vector<BlurCase> cases = {{3.0, IRect(0, 0, size.width, size.height), true, 0},
+                                         {1.5, IRect(251, 5, 517, 83), true, 0},
+                                         {3.0, IRect(3, 60, 773, 141), false, 0},
+                                         {20.0, IRect(249, 1, 781, 139), true, 0}};
+    blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, 41, size, cases, 21);
+    blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, 42, size, cases, 21);
+    blurMatchesSampleSums<float>(ChannelType_Float, 43, size, cases, 21);
 }
 
 TEST(BlurRule, TheCoverageLevelPicksTheKernel)

@@ -39,13 +39,21 @@ int blurHalfWidth(double blurRadius)
 
 namespace {
 
+// The columns blurred together: a whole number of tiles, aligned to them.
+// The rows a column sum reads (up to the longest kernel, BlurKernels::MaxLength,
+// of BlockWidth floats and the reach on each side) then fit the first-level
+// cache; the columns within the reach of a block's sides are summed for both
+// blocks.
+constexpr int BlockWidth = 4 * TileSize;
+
 // One kernel index per sample of the output rectangle, row by row.
 using KernelIndex = std::unique_ptr<std::uint8_t[]>;
 
 // Kernel indices of n coverage levels v (old: the applied levels, or null):
 // usable[v / 257] where v differs from old, else 0. With identity (usable[k]
 // is k for every k), eight levels at a time with SSE2: v / 257 is
-// (v x 65281) >> 24 for every 16-bit v. Returns the OR of the indices.
+// (v x 65281) >> 24 for every 16-bit v (32 at a time with AVX2 where the
+// processor has it). Returns the OR of the indices, or 1 for any of them.
 std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n,
                            const std::array<std::uint8_t, BlurKernels::Count>& usable, bool identity)
 {
@@ -53,6 +61,10 @@ std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::u
     int x = 0;
 #if defined(__SSE2__)
     if (identity && getSimdLevel() >= 1) {
+        bool wide = false;
+        if (BrushBlurRows::hasAvx2())
+            x = BrushBlurRows::kernelIndicesAvx2(k, v, old, n, wide);
+        seen = wide ? 1 : 0;
         const __m128i magic = _mm_set1_epi16(short(65281));
         __m128i any = _mm_setzero_si128();
         for (; x + 16 <= n; x += 16) {
@@ -70,7 +82,7 @@ std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::u
             _mm_storeu_si128(reinterpret_cast<__m128i*>(k + x), bytes);
             any = _mm_or_si128(any, bytes);
         }
-        seen = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff ? 1 : 0;
+        seen |= _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff ? 1 : 0;
     }
 #endif
     // Levels up to 256 give kernel 0 (256 / 257); one unchanged since the
@@ -172,45 +184,19 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
 // The end of the run of value k in row that continues at from.
 int runEnd(const std::uint8_t* row, int from, int to, std::uint8_t k)
 {
-    const std::uint64_t pattern = 0x0101010101010101ull * k;
     int x = from;
-    for (; x + 8 <= to; x += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, row + x, 8);
-        if (v != pattern)
-            break;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi8(char(k));
+    for (; x + 16 <= to; x += 16) {
+        const int same =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), key));
+        if (same != 0xffff)
+            return x + __builtin_ctz(unsigned(~same));
     }
+#endif
     while (x < to && row[x] == k)
         ++x;
     return x;
-}
-
-// Widens samples to floats (exact for every type).
-template <class T>
-void widen(float* dst, const T* src, std::size_t n)
-{
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    if constexpr (std::is_same_v<T, std::uint8_t>) {
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
-            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
-            _mm_storeu_ps(dst + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
-            _mm_storeu_ps(dst + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
-        }
-    } else if constexpr (std::is_same_v<T, std::uint16_t>) {
-        for (; i + 8 <= n; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
-            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
-        }
-    }
-#endif
-    for (; i < n; ++i)
-        dst[i] = float(src[i]);
 }
 
 // The sum of kernel k's weights that fall inside [lo, hi) around p.
@@ -223,13 +209,35 @@ float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
     return s;
 }
 
+void copyFloats(float* dst, const float* src, int n)
+{
+    std::memcpy(dst, src, sizeof(float) * std::size_t(n));
+}
+
+// The widest widening of T samples the processor runs.
+template <class T>
+auto widening()
+{
+    using Widen = void (*)(float*, const T*, int);
+    if constexpr (std::is_same_v<T, float>) {
+        return Widen(&copyFloats);
+    } else {
+        if (getSimdLevel() < 1)
+            return Widen(&BrushBlurRows::widenScalar);
+        return BrushBlurRows::hasAvx2() ? Widen(&BrushBlurRows::widenAvx2) : Widen(&BrushBlurRows::widenSse2);
+    }
+}
+
 // Writes the blurred samples of the output rectangle, one row of tiles at a
-// time (the start mask is read for that row and the widest kernel's reach
-// around it). Each output row is cut into runs of one kernel; a run is
-// blurred as a separable pass: the vertical sums of the columns it reads
-// (dy ascending), then the horizontal sum over them (dx ascending), both
-// clipped to the input. A sample's sums depend only on its position and
-// kernel, never on its neighbours' runs.
+// time, and within it one block of tile columns at a time: the start mask's
+// rows are widened for the block and the widest kernel's reach around it as
+// the output rows reach them, so the rows a column sum reads stay in the
+// first-level cache from one output row to the next, and the block's tiles
+// are written while their results are still cached. Each output row is cut into runs of one kernel (a run ends at the
+// block's side too); a run is blurred as a separable pass: the vertical sums
+// of the columns it reads (dy ascending), then the horizontal sum over them
+// (dx ascending), both clipped to the input. A sample's sums depend only on
+// its position and kernel, never on its neighbours' runs or the blocks.
 template <class T>
 void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel& workMask, const IRect& in,
             const IRect& out, const KernelIndex& index, const std::vector<std::uint8_t>& rowChanged)
@@ -238,20 +246,60 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     int reach = 0;
     for (const std::vector<float>& k : table.kernels)
         reach = std::max(reach, int(k.size()) / 2);
-    const int srcW = in.width();
     const int outW = out.width();
-    // Sized for the tallest strip; every sample read was written first.
-    const std::size_t srcMax = std::size_t(srcW) * std::size_t(TileSize + 2 * reach);
-    const auto raw = std::make_unique_for_overwrite<T[]>(srcMax);
-    const auto src = std::make_unique_for_overwrite<float[]>(srcMax);
-    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * std::size_t(outW));
-    std::vector<float> columns(std::size_t(outW) + 2 * std::size_t(reach) + 2);
+    // Rows of whole, aligned vectors (eight floats): a block's source
+    // starts and ends on them, and its column sums start on one.
+    constexpr int Lanes = 8;
+    const auto alignDown = [](int x) { return x & ~(Lanes - 1); };
+    const auto alignUp = [](int x) { return (x + Lanes - 1) & ~(Lanes - 1); };
+    // The source rows of a block, widened as the rows blurred reach them, in
+    // a ring: a pair of rows reads at most 2 x reach + 2 of them. They are
+    // written and read while still in the first-level cache; every sample
+    // read was written first.
+    const int ringRows = 2 * reach + 4;
+    const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(ringRows);
+    std::vector<DataChannel::TileReadOnly> cursors(std::size_t((BlockWidth + 2 * reach + 2 * Lanes) / TileSize + 2),
+                                                   DataChannel::TileReadOnly(&startMask, -1));
+    const auto widen = widening<T>();
+    const auto srcStore = std::make_unique_for_overwrite<float[]>(srcMax + 16);
+    float* const srcData =
+        reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(srcStore.get()) + 63) & ~std::uintptr_t(63));
+    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * BlockWidth);
+    // The column sums of two rows, each held twice half a cache line apart
+    // (the horizontal sums read each vector from the copy it does not cross
+    // a line in): four buffers on cache lines, the twins 8 floats further.
+    const std::size_t columnsSize = std::size_t(alignUp(BlockWidth + 2 * reach + Lanes + 2) + 16);
+    const auto columnStore = std::make_unique_for_overwrite<float[]>(4 * columnsSize + 16);
+    float* const columnData =
+        reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(columnStore.get()) + 63) & ~std::uintptr_t(63));
+    float* const columns[2] = {columnData, columnData + columnsSize};
+    float* const twins[2] = {columnData + 2 * columnsSize + 8, columnData + 3 * columnsSize + 8};
     const BrushBlurRows::WeightedSum weightedSum = BrushBlurRows::weightedSum();
-    const BrushBlurRows::WeightedMean weightedMean = BrushBlurRows::weightedMean();
+    const BrushBlurRows::WeightedSumPair weightedSumPair = BrushBlurRows::weightedSumPair();
+    const BrushBlurRows::WeightedMeanTwin weightedMean = BrushBlurRows::weightedMeanTwin();
+    // The sum of each kernel's weights, the first time it is needed.
+    std::array<float, BlurKernels::Count> fullWeights;
+    std::array<bool, BlurKernels::Count> fullKnown{};
+    const auto fullWeight = [&](int kernel) {
+        if (!fullKnown[std::size_t(kernel)]) {
+            const std::vector<float>& k = table.kernels[std::size_t(kernel)];
+            const int r = int(k.size()) / 2;
+            fullWeights[std::size_t(kernel)] = usedWeight(k, 0, -r, r + 1);
+            fullKnown[std::size_t(kernel)] = true;
+        }
+        return fullWeights[std::size_t(kernel)];
+    };
+    const auto changed = [&](int y) { return rowChanged[std::size_t(y - out.top)] != 0; };
+    // Whether row y has a sample to blur in [x0, x1).
+    const auto rowBlurs = [&](int y, int x0, int x1) {
+        if (!changed(y))
+            return false;
+        const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
+        return std::any_of(k + (x0 - out.left), k + (x1 - out.left), [](std::uint8_t v) { return v != 0; });
+    };
 
     for (int stripTop = out.top; stripTop < out.bottom;) {
         const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
-        const auto changed = [&](int y) { return rowChanged[std::size_t(y - out.top)] != 0; };
         bool anyRow = false;
         for (int y = stripTop; y < stripBottom && !anyRow; ++y)
             anyRow = changed(y);
@@ -259,49 +307,76 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             stripTop = stripBottom;
             continue;
         }
-        const IRect srcRect(in.left, std::max(in.top, stripTop - reach), in.right,
-                            std::min(in.bottom, stripBottom + reach));
-        const std::size_t srcCount = std::size_t(srcW) * std::size_t(srcRect.height());
-        getData(startMask, srcRect, raw.get(), unsigned(sizeof(T) * std::size_t(srcW)));
-        widen(src.get(), raw.get(), srcCount);
+        const int srcTop = std::max(in.top, stripTop - reach), srcBottom = std::min(in.bottom, stripBottom + reach);
 
-        for (int y = stripTop; y < stripBottom; ++y) {
-            if (!changed(y))
+        for (int bx0 = out.left; bx0 < out.right;) {
+            const int bx1 = std::min(out.right, (bx0 & ~(BlockWidth - 1)) + BlockWidth);
+            bool anySample = false;
+            for (int y = stripTop; y < stripBottom && !anySample; ++y)
+                anySample = rowBlurs(y, bx0, bx1);
+            if (!anySample) {
+                bx0 = bx1;
                 continue;
-            const std::uint8_t* row = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-            float* res = result.get() + std::size_t(y - stripTop) * std::size_t(outW);
-            for (int x0 = out.left; x0 < out.right;) {
-                const int kernel = row[x0 - out.left];
-                const int x1 = out.left + runEnd(row, x0 + 1 - out.left, out.right - out.left, std::uint8_t(kernel));
-                if (!kernel) {
-                    x0 = x1;
-                    continue;
+            }
+            // Samples beyond the input but in the mask are read (its columns'
+            // sums are never used) to keep the vectors aligned.
+            const IRect srcRect(alignDown(std::max(in.left, bx0 - reach)), srcTop,
+                                std::min(startMask.width(), alignUp(std::min(in.right, bx1 + reach))), srcBottom);
+            const int srcW = alignUp(srcRect.width());
+            const int tx0 = srcRect.left >> TileShift, tx1 = (srcRect.right - 1) >> TileShift;
+            int nextRow = srcTop, cursorRow = -1;
+            // Rows [from, to) of the source at hand (those before from are
+            // no longer read).
+            const auto widenRows = [&](int from, int to) {
+                for (nextRow = std::max(nextRow, from); nextRow < to; ++nextRow) {
+                    const int y = nextRow, ty = y >> TileShift;
+                    float* dst = srcData + std::size_t(y % ringRows) * std::size_t(srcW);
+                    for (int tx = tx0; tx <= tx1; ++tx) {
+                        DataChannel::TileReadOnly& tile = cursors[std::size_t(tx - tx0)];
+                        if (ty != cursorRow)
+                            tile.switchTo(ty * startMask.tilesX() + tx);
+                        const int l = std::max(srcRect.left, tx << TileShift);
+                        const int r = std::min(srcRect.right, (tx + 1) << TileShift);
+                        widen(dst + (l - srcRect.left), tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask),
+                              r - l);
+                    }
+                    cursorRow = ty;
                 }
+            };
+
+            // Row y's run [x0, x1) of kernel k (half length r) from its
+            // column sums of buffer b (cw of them), which start at column left.
+            const auto rowPass = [&](int y, int x0, int x1, int kernel, int b, int left, int cw) {
+                const float* cols = columns[b];
+                float* twin = twins[b];
+                std::memcpy(twin, cols, sizeof(float) * std::size_t(cw));
                 const std::vector<float>& k = table.kernels[std::size_t(kernel)];
                 const int r = int(k.size()) / 2;
-                const int left = std::max(x0 - r, in.left), right = std::min(x1 + r, in.right);
-                const int cw = right - left;
-                const float* rows[BlurKernels::MaxLength + 1];
-                const int dy0 = std::max(-r, in.top - y), dy1 = std::min(r, in.bottom - 1 - y);
-                for (int dy = dy0; dy <= dy1; ++dy)
-                    rows[dy - dy0] =
-                        src.get() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left);
-                weightedSum(columns.data(), rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
-                float* sum = res + (x0 - out.left);
+                float* sum = result.get() + std::size_t(y - stripTop) * BlockWidth + (x0 - bx0);
                 // Samples at least r from the input's sides read the whole
                 // kernel; the others a clipped part of it, in the same order.
                 const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
                 // The weights: full inside, clipped within r of the input's sides.
-                const float rowWeight = usedWeight(k, y, in.top, in.bottom);
-                const float innerWeight = rowWeight * usedWeight(k, 0, -r, r + 1);
-                for (int j = 0; j < 2 * r + 1; ++j)
-                    rows[j] = columns.data() + (inner0 - r + j - left);
-                weightedMean(sum + (inner0 - x0), rows, k.data(), 2 * r + 1, inner1 - inner0,
+                const float full = fullWeight(kernel);
+                const float rowWeight =
+                    y - r >= in.top && y + r < in.bottom ? full : usedWeight(k, y, in.top, in.bottom);
+                const float innerWeight = rowWeight * full;
+                // A vector at float k of cols is within a line where k % 16
+                // is at most 8, of twin where it is 8 or more (or 0); the
+                // vectors of a step alternate between k and k + 8.
+                const float* even[BlurKernels::MaxLength + 1];
+                const float* odd[BlurKernels::MaxLength + 1];
+                for (int j = 0; j < 2 * r + 1; ++j) {
+                    const int at = inner0 - r + j - left;
+                    even[j] = ((at & 15) <= 8 ? cols : twin) + at;
+                    odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
+                }
+                weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
                              innerWeight != 0.0f ? innerWeight : 1.0f);
                 auto clipped = [&](int x) {
                     float a = 0.0f;
                     for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx)
-                        a += k[std::size_t(dx + r)] * columns[std::size_t(x + dx - left)];
+                        a += k[std::size_t(dx + r)] * cols[std::size_t(x + dx - left)];
                     const float w = rowWeight * usedWeight(k, x, in.left, in.right);
                     sum[x - x0] = a / (w != 0.0f ? w : 1.0f);
                 };
@@ -309,37 +384,88 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                     clipped(x);
                 for (int x = inner1; x < x1; ++x)
                     clipped(x);
-                x0 = x1;
-            }
-        }
+            };
+            const auto indexRow = [&](int y) { return index.get() + std::size_t(y - out.top) * std::size_t(outW); };
+            const auto srcRow = [&](int y, int x) {
+                return srcData + std::size_t(y % ringRows) * std::size_t(srcW) + (x - srcRect.left);
+            };
 
-        // Only tiles with a recomputed sample are written; the others keep
-        // sharing their tiles.
-        const int ty = stripTop >> TileShift;
-        for (int tx = out.left >> TileShift; tx <= (out.right - 1) >> TileShift; ++tx) {
-            const int slot = ty * workMask.tilesX() + tx;
-            const IRect area = workMask.validTileRect(slot).intersected(out);
-            bool touched = false;
-            for (int y = area.top; y < area.bottom && !touched; ++y) {
+            for (int y = stripTop; y < stripBottom; ++y) {
                 if (!changed(y))
                     continue;
-                const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-                touched = std::any_of(k + (area.left - out.left), k + (area.right - out.left),
-                                      [](std::uint8_t v) { return v != 0; });
+                const std::uint8_t* row = indexRow(y);
+                widenRows(std::max(srcTop, y - reach), std::min(srcBottom, y + reach + 2));
+                // Two rows with the same runs in the block go together: the
+                // rows their column sums share are read once.
+                const bool pair = y + 1 < stripBottom && changed(y + 1) &&
+                                  std::memcmp(row + (bx0 - out.left), indexRow(y + 1) + (bx0 - out.left),
+                                              std::size_t(bx1 - bx0)) == 0;
+                for (int x0 = bx0; x0 < bx1;) {
+                    const int kernel = row[x0 - out.left];
+                    const int x1 = out.left + runEnd(row, x0 + 1 - out.left, bx1 - out.left, std::uint8_t(kernel));
+                    if (!kernel) {
+                        x0 = x1;
+                        continue;
+                    }
+                    const std::vector<float>& k = table.kernels[std::size_t(kernel)];
+                    const int r = int(k.size()) / 2;
+                    // The column sums from the aligned column at or before the
+                    // first one needed.
+                    const int left = srcRect.left + alignDown(std::max(x0 - r, in.left) - srcRect.left);
+                    const int cw = std::min(x1 + r, in.right) - left;
+                    const float* rows[BlurKernels::MaxLength + 2];
+                    if (pair && y - r >= in.top && y + 1 + r < in.bottom) {
+                        for (int j = 0; j < 2 * r + 2; ++j)
+                            rows[j] = srcRow(y - r + j, left);
+                        weightedSumPair(columns[0], columns[1], rows, k.data(), 2 * r + 1, cw);
+                        rowPass(y, x0, x1, kernel, 0, left, cw);
+                        rowPass(y + 1, x0, x1, kernel, 1, left, cw);
+                    } else {
+                        for (int yy = y; yy <= (pair ? y + 1 : y); ++yy) {
+                            const int dy0 = std::max(-r, in.top - yy), dy1 = std::min(r, in.bottom - 1 - yy);
+                            for (int dy = dy0; dy <= dy1; ++dy)
+                                rows[dy - dy0] = srcRow(yy + dy, left);
+                            weightedSum(columns[0], rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
+                            rowPass(yy, x0, x1, kernel, 0, left, cw);
+                        }
+                    }
+                    x0 = x1;
+                }
+                if (pair)
+                    ++y;
             }
-            if (!touched)
-                continue;
-            DataChannel::TileReadWrite write(&workMask, slot, 1);
-            T* data = write.dataAs<T>();
-            for (int y = area.top; y < area.bottom; ++y) {
-                if (!changed(y))
+
+            // Only tiles with a recomputed sample are written; the others keep
+            // sharing their tiles.
+            const int ty = stripTop >> TileShift;
+            for (int tx = bx0 >> TileShift; tx <= (bx1 - 1) >> TileShift; ++tx) {
+                const int slot = ty * workMask.tilesX() + tx;
+                const IRect area = workMask.validTileRect(slot).intersected(out);
+                bool touched = false;
+                for (int y = area.top; y < area.bottom && !touched; ++y)
+                    touched = rowBlurs(y, area.left, area.right);
+                if (!touched)
                     continue;
-                const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-                const float* res = result.get() + std::size_t(y - stripTop) * std::size_t(outW);
-                T* dst = data + (y & TileMask) * TileSize;
-                BrushBlurRows::storeBlurred(dst + (area.left & TileMask), res + (area.left - out.left), k + (area.left - out.left),
-                                area.width());
+                // A whole tile of blurred samples: its old values are not
+                // copied first.
+                bool whole = area.width() == TileSize && area.height() == TileSize;
+                for (int y = area.top; y < area.bottom && whole; ++y)
+                    whole = changed(y) && !std::memchr(indexRow(y) + (area.left - out.left), 0, TileSize);
+                DataChannel::TileReadWrite write(&workMask, whole ? -1 : slot, 1);
+                if (whole)
+                    write.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
+                T* data = write.dataAs<T>();
+                for (int y = area.top; y < area.bottom; ++y) {
+                    if (!changed(y))
+                        continue;
+                    const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
+                    const float* res = result.get() + std::size_t(y - stripTop) * BlockWidth;
+                    T* dst = data + (y & TileMask) * TileSize;
+                    BrushBlurRows::storeBlurred(dst + (area.left & TileMask), res + (area.left - bx0),
+                                                k + (area.left - out.left), area.width());
+                }
             }
+            bx0 = bx1;
         }
         stripTop = stripBottom;
     }

@@ -22,6 +22,12 @@ void weightedSumScalar(float* out, const float* const* rows, const float* w, int
     }
 }
 
+void weightedSumPairScalar(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
+{
+    weightedSumScalar(out0, rows, w, m, n);
+    weightedSumScalar(out1, rows + 1, w, m, n);
+}
+
 void weightedMeanScalar(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
     weightedSumScalar(out, rows, w, m, n);
@@ -29,9 +35,18 @@ void weightedMeanScalar(float* out, const float* const* rows, const float* w, in
         out[i] /= divisor;
 }
 
+// a + b with a as the first operand, whatever the register allocation: the
+// compiler may swap an addition's operands, and with both NaN the first one's
+// NaN is the result (as the scalar form's a += w x r gives).
 namespace sse2 {
 
 using V = SimdLanes::F32x4;
+
+inline __m128 addInOrder(__m128 a, __m128 b)
+{
+    __asm__("addps %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
 
 #include "filter/tools/brush/BrushBlurSumBody.h"
 
@@ -39,12 +54,17 @@ using V = SimdLanes::F32x4;
 
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    sse2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
+    sse2::weightedSumBody<false>(out, rows, rows, w, m, n, 1.0f);
+}
+
+void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
+{
+    sse2::weightedSumPairBody(out0, out1, rows, w, m, n);
 }
 
 void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
-    sse2::weightedSumBody<true>(out, rows, w, m, n, divisor);
+    sse2::weightedSumBody<true>(out, rows, rows, w, m, n, divisor);
 }
 
 // GCC takes the target for the whole region; clang ignores that pragma and
@@ -59,18 +79,43 @@ namespace avx2 {
 
 using V = SimdLanes::F32x8;
 
+inline __m256 addInOrder(__m256 a, __m256 b)
+{
+    __m256 r;
+    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+
+inline __m128 addInOrder(__m128 a, __m128 b)
+{
+    __m128 r;
+    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+
 #include "filter/tools/brush/BrushBlurSumBody.h"
 
 } // namespace avx2
 
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    avx2::weightedSumBody<false>(out, rows, w, m, n, 1.0f);
+    avx2::weightedSumBody<false>(out, rows, rows, w, m, n, 1.0f);
+}
+
+void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
+{
+    avx2::weightedSumPairBody(out0, out1, rows, w, m, n);
 }
 
 void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
-    avx2::weightedSumBody<true>(out, rows, w, m, n, divisor);
+    avx2::weightedSumBody<true>(out, rows, rows, w, m, n, divisor);
+}
+
+void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
+                          float divisor)
+{
+    avx2::weightedSumBody<true>(out, rows, twin, w, m, n, divisor);
 }
 
 // storeBlurredRows<std::uint8_t> on 32 samples at a time (the same rounding
@@ -90,7 +135,68 @@ int storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* ke
     }
     return i;
 }
+
+// Eight samples as floats.
+template <class T>
+__m256 eight(const T* p)
+{
+    if constexpr (sizeof(T) == 1)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    else
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+
+template <class T>
+void widenAvx2Rows(float* dst, const T* src, int n)
+{
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        _mm256_storeu_ps(dst + i, eight(src + i));
+        _mm256_storeu_ps(dst + i + 8, eight(src + i + 8));
+        _mm256_storeu_ps(dst + i + 16, eight(src + i + 16));
+        _mm256_storeu_ps(dst + i + 24, eight(src + i + 24));
+    }
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(dst + i, eight(src + i));
+    for (; i < n; ++i)
+        dst[i] = float(src[i]);
+}
 } // namespace
+
+int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any)
+{
+    const __m256i magic = _mm256_set1_epi16(short(65281));
+    __m256i seen = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= n; x += 32) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x + 16));
+        __m256i q0 = _mm256_srli_epi16(_mm256_mulhi_epu16(v0, magic), 8);
+        __m256i q1 = _mm256_srli_epi16(_mm256_mulhi_epu16(v1, magic), 8);
+        if (old) {
+            q0 = _mm256_andnot_si256(
+                _mm256_cmpeq_epi16(v0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old + x))), q0);
+            q1 = _mm256_andnot_si256(
+                _mm256_cmpeq_epi16(v1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old + x + 16))), q1);
+        }
+        // The pack works within 128-bit halves: put the quarters back in order.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(q0, q1), 0xd8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(k + x), bytes);
+        seen = _mm256_or_si256(seen, bytes);
+    }
+    any = !_mm256_testz_si256(seen, seen);
+    return x;
+}
+
+void widenAvx2(float* dst, const std::uint8_t* src, int n)
+{
+    widenAvx2Rows(dst, src, n);
+}
+
+void widenAvx2(float* dst, const std::uint16_t* src, int n)
+{
+    widenAvx2Rows(dst, src, n);
+}
 
 #ifdef __clang__
 #pragma clang attribute pop
@@ -201,6 +307,61 @@ void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t
     storeBlurredRows(dst, res, kernel, n, false);
 }
 
+namespace {
+template <class T>
+void widenScalarRows(float* dst, const T* src, int n)
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] = float(src[i]);
+}
+
+template <class T>
+void widenSse2Rows(float* dst, const T* src, int n)
+{
+    int i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (sizeof(T) == 1) {
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_ps(dst + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+        }
+    } else {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
+            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
+        }
+    }
+    widenScalarRows(dst + i, src + i, n - i);
+}
+
+} // namespace
+
+void widenScalar(float* dst, const std::uint8_t* src, int n)
+{
+    widenScalarRows(dst, src, n);
+}
+
+void widenScalar(float* dst, const std::uint16_t* src, int n)
+{
+    widenScalarRows(dst, src, n);
+}
+
+void widenSse2(float* dst, const std::uint8_t* src, int n)
+{
+    widenSse2Rows(dst, src, n);
+}
+
+void widenSse2(float* dst, const std::uint16_t* src, int n)
+{
+    widenSse2Rows(dst, src, n);
+}
+
+
 bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -212,6 +373,32 @@ WeightedSum weightedSum()
     if (DataStorage::getSimdLevel() < 1)
         return &weightedSumScalar;
     return hasAvx2() ? &weightedSumAvx2 : &weightedSumSse2;
+}
+
+WeightedSumPair weightedSumPair()
+{
+    if (DataStorage::getSimdLevel() < 1)
+        return &weightedSumPairScalar;
+    return hasAvx2() ? &weightedSumPairAvx2 : &weightedSumPairSse2;
+}
+
+void weightedMeanTwinScalar(float* out, const float* const* rows, const float* const*, const float* w, int m, int n,
+                            float divisor)
+{
+    weightedMeanScalar(out, rows, w, m, n, divisor);
+}
+
+void weightedMeanTwinSse2(float* out, const float* const* rows, const float* const*, const float* w, int m, int n,
+                          float divisor)
+{
+    weightedMeanSse2(out, rows, w, m, n, divisor);
+}
+
+WeightedMeanTwin weightedMeanTwin()
+{
+    if (DataStorage::getSimdLevel() < 1)
+        return &weightedMeanTwinScalar;
+    return hasAvx2() ? &weightedMeanTwinAvx2 : &weightedMeanTwinSse2;
 }
 
 WeightedMean weightedMean()

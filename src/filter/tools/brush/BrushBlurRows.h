@@ -14,13 +14,24 @@ namespace Ilvex::BrushBlurRows {
 using WeightedSum = void (*)(float* out, const float* const* rows, const float* w, int m, int n);
 
 void weightedSumScalar(float* out, const float* const* rows, const float* w, int m, int n);
-// Thirty-two samples at a time with 128-bit operations, then sixteen, four,
-// then the scalar form.
+// Thirty-two samples at a time with 128-bit operations (a rest as one more
+// such step ending at the last sample, those in between computed twice), then
+// for shorter rows sixteen, four, then the scalar form.
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n);
-// Sixty-four samples at a time with 256-bit operations, then thirty-two,
-// eight, four with 128-bit operations, then the scalar form; only where the
-// processor has AVX2 (hasAvx2).
+// Sixty-four samples at a time with 256-bit operations (the rest as in the
+// SSE2 form), then for shorter rows thirty-two, eight, four with 128-bit
+// operations, then the scalar form; only where the processor has AVX2
+// (hasAvx2).
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n);
+
+// The weighted sums of two neighbouring output rows: out0 as weightedSum over
+// rows[0 .. m - 1], out1 as weightedSum over rows[1 .. m] (m + 1 rows), with
+// the same weights; each row is read once for both. out0 and out1 overlap
+// neither each other nor any row.
+using WeightedSumPair = void (*)(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
+void weightedSumPairScalar(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
+void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
+void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
 
 // The weighted sum divided by divisor: out[i] = (the sum of weightedSum) /
 // divisor, one IEEE division per sample, in the same forms.
@@ -28,6 +39,18 @@ using WeightedMean = void (*)(float* out, const float* const* rows, const float*
 void weightedMeanScalar(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
 void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
 void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
+
+// weightedMean over rows held twice (rows[j] and twin[j] point at equal
+// values): the AVX2 form reads every other vector from twin, so that the
+// caller can keep its loads within cache lines; the others read rows only.
+using WeightedMeanTwin = void (*)(float* out, const float* const* rows, const float* const* twin, const float* w,
+                                  int m, int n, float divisor);
+void weightedMeanTwinScalar(float* out, const float* const* rows, const float* const* twin, const float* w, int m,
+                            int n, float divisor);
+void weightedMeanTwinSse2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
+                          float divisor);
+void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
+                          float divisor);
 
 // The blurred samples into a mask row: dst[i] = res[i] where kernel[i] is
 // not 0 (integers clamped to 0 .. full scale, then rounded halves away from
@@ -40,10 +63,29 @@ void storeBlurred(float* dst, const float* res, const std::uint8_t* kernel, int 
 void storeBlurredScalar(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n);
 
+// Samples widened to floats (exact for every type): one at a time, sixteen
+// (8-bit) or eight (16-bit) with SSE2, eight with AVX2 (only where the
+// processor has it).
+void widenScalar(float* dst, const std::uint8_t* src, int n);
+void widenScalar(float* dst, const std::uint16_t* src, int n);
+void widenSse2(float* dst, const std::uint8_t* src, int n);
+void widenSse2(float* dst, const std::uint16_t* src, int n);
+void widenAvx2(float* dst, const std::uint8_t* src, int n);
+void widenAvx2(float* dst, const std::uint16_t* src, int n);
+
+// The kernel indices of coverage levels where every level's kernel blurs:
+// k[i] = v[i] / 257, or 0 where old is not null and old[i] equals v[i]; 32
+// at a time with AVX2 (only where the processor has it). Returns the samples
+// done (n rounded down to a multiple of 32); any tells whether one of their
+// indices is not 0.
+int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any);
+
 bool hasAvx2();
 // The widest form the processor runs (the scalar one when the process-wide
 // SIMD level is 0).
 WeightedSum weightedSum();
+WeightedSumPair weightedSumPair();
 WeightedMean weightedMean();
+WeightedMeanTwin weightedMeanTwin();
 
 } // namespace Ilvex::BrushBlurRows

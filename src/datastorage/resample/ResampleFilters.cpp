@@ -22,6 +22,10 @@ namespace {
 constexpr int kTile = TileSize;
 static_assert(ResampleRows::kColumns == kTile);
 
+// From this many destination bytes on, the results cannot stay in the
+// caches until anyone reads them: the rows are written around the caches.
+constexpr int64_t kStreamOutBytes = int64_t(8) << 20;
+
 // Whole part and fraction of a table position; positions left of the first
 // source centre are pulled onto it, so nothing reaches before the rectangle.
 inline float tablePosition(int i, float scale)
@@ -297,6 +301,18 @@ struct Frame {
     int srcW;
     int srcH;
 };
+
+// Whether the AVX2 rows write around the caches: the destination rectangle
+// holds far more than the caches, so its first rows would be gone from them
+// before anyone read them, and every line written would be read first.
+bool streamStores(const Frame& f, size_t sampleSize)
+{
+    using ResampleRows::Testing::StreamedStores;
+    const StreamedStores mode = ResampleRows::Testing::streamedStores();
+    return mode == StreamedStores::Auto
+               ? int64_t(f.dstRect.width()) * f.dstRect.height() * int64_t(sampleSize) >= kStreamOutBytes
+               : mode == StreamedStores::Always;
+}
 
 // Where one destination tile part lies along one axis and what its taps read
 // there: the part's extent [aLo, aHi), whether its source span S meets the
@@ -914,6 +930,7 @@ struct LinearKernel {
     // have AVX2).
     const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
     const bool streamed = streamRows(f);
+    const bool streamOut = streamStores(f, sizeof(T));
 
     explicit LinearKernel(const Frame& frame)
         : f(frame), cols(linearTable(frame.dstRect.width(), frame.srcRect.width())),
@@ -1069,7 +1086,8 @@ struct LinearKernel {
                                              .row1 = rs.row1,
                                              .fy = rs.fy,
                                              .out = out + (A.top - tileY) * kTile + (A.left - tileX),
-                                             .outStride = kTile});
+                                             .outStride = kTile,
+                                             .streamOut = streamOut});
         } else {
             rowsVector(out, tileX, tileY, A, source, context, c0, c1, fx, gx, use, allUsed, rs);
         }
@@ -1179,6 +1197,7 @@ struct CubicKernel {
     std::vector<CubicTap> cols;
     std::vector<CubicTap> rows;
     const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
+    const bool streamOut = streamStores(f, sizeof(T));
 
     explicit CubicKernel(const Frame& frame)
         : f(frame), cols(cubicTable(frame.dstRect.width(), frame.srcRect.width())),
@@ -1370,7 +1389,8 @@ struct CubicKernel {
                                             .rowTaps = rs.taps,
                                             .rowWeights = rs.weights,
                                             .out = out + (A.top - tileY) * kTile + (A.left - tileX),
-                                            .outStride = kTile});
+                                            .outStride = kTile,
+                                            .streamOut = streamOut});
             return;
         }
         // Products of block row tag[s] in slot s; block rows that one

@@ -409,14 +409,21 @@ const MapCase kEdgeCases[] = {
     {"one sample to one", {1, 1}, {1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}},
 };
 
+template <class T>
+Image<T> edgeImage(ISize size, std::mt19937& rng)
+{
+    Image<T> im(size.width, size.height);
+    for (T& v : im.px)
+        v = edgeSample<T>(rng);
+    return im;
+}
+
 // A source of edge values for case c (also in src) in which every fourth
 // tile is a uniform tile of an edge value (no data of its own).
 template <class T>
 DataChannel edgeSource(const MapCase& c, std::mt19937& rng, Image<T>& src)
 {
-    src = Image<T>(c.srcSize.width, c.srcSize.height);
-    for (T& v : src.px)
-        v = edgeSample<T>(rng);
+    src = edgeImage<T>(c.srcSize, rng);
     DataChannel srcCh = toChannel(src);
     for (int slot = 0; slot < srcCh.tileCount(); slot += 4) {
         const T v = edgeSample<T>(rng);
@@ -428,6 +435,30 @@ DataChannel edgeSource(const MapCase& c, std::mt19937& rng, Image<T>& src)
     }
     return srcCh;
 }
+
+// The samples whose bits differ between a and b (other names b in the
+// first three, reported as failures).
+template <class T>
+int bitDifferences(const Image<T>& a, const Image<T>& b, const char* other)
+{
+    int differ = 0;
+    for (size_t i = 0; i < a.px.size(); ++i)
+        if (!sameBits(a.px[i], b.px[i]) && ++differ <= 3)
+            ADD_FAILURE() << "at " << i % size_t(a.w) << "," << i / size_t(a.w) << ": " << double(a.px[i]) << ", "
+                          << other << " " << double(b.px[i]);
+    return differ;
+}
+
+// Puts the row loops' test settings back to their defaults when it goes.
+struct RowSettingsReset {
+    ~RowSettingsReset()
+    {
+        using namespace ResampleRows::Testing;
+        limitRows(Level::Widest);
+        setBlockRead(BlockRead::Auto);
+        setStreamedStores(StreamedStores::Auto);
+    }
+};
 
 // The bilinear kernel takes its block rows one at a time out of the source
 // tiles (asking for the rows further down ahead) when it reduces vertically;
@@ -444,21 +475,13 @@ TYPED_TEST(ResampleFiltersTyped, BilinearRowsMatchTheModelOnEdgeValues)
 {
     using T = TypeParam;
     using ResampleRows::Testing::Level;
-    struct Restore {
-        ~Restore()
-        {
-            ResampleRows::Testing::limitRows(Level::Widest);
-            ResampleRows::Testing::setBlockRead(ResampleRows::Testing::BlockRead::Auto);
-        }
-    } restore;
+    const RowSettingsReset reset;
     std::mt19937 rng(2718);
     for (const MapCase& c : kEdgeCases) {
         SCOPED_TRACE(c.name);
         Image<T> src;
         const DataChannel srcCh = edgeSource<T>(c, rng, src);
-        Image<T> before(c.dstSize.width, c.dstSize.height);
-        for (T& v : before.px)
-            v = edgeSample<T>(rng);
+        const Image<T> before = edgeImage<T>(c.dstSize, rng);
         Image<ModelSample<T>> model{before.w, before.h, std::vector<ModelSample<T>>(before.px.size())};
         referenceResample(Kind::Bilinear, model, src, c.dstRect, c.srcRect);
         for (Level level : {Level::Baseline, Level::Avx2, Level::Avx512})
@@ -475,12 +498,7 @@ TYPED_TEST(ResampleFiltersTyped, BilinearRowsMatchTheModelOnEdgeValues)
                     ASSERT_TRUE(resampleBilinear(dstCh, srcCh, c.dstRect, c.srcRect, withProgress ? &p : nullptr));
                     got[whole] = fromChannel<T>(dstCh);
                 }
-                int differ = 0;
-                for (size_t i = 0; i < got[0].px.size(); ++i)
-                    if (!sameBits(got[0].px[i], got[1].px[i]) && ++differ <= 3)
-                        ADD_FAILURE() << "at " << i % size_t(before.w) << "," << i / size_t(before.w) << ": "
-                                      << double(got[0].px[i]) << ", whole block " << double(got[1].px[i]);
-                ASSERT_EQ(differ, 0);
+                ASSERT_EQ(bitDifferences(got[0], got[1], "whole block"), 0);
                 if constexpr (std::is_integral_v<T>) {
                     ASSERT_EQ(countModelMismatches(got[0], before, model), 0);
                 }
@@ -501,22 +519,13 @@ TYPED_TEST(ResampleFiltersTyped, StreamedStoresWriteTheSameBytes)
     using ResampleRows::Testing::BlockRead;
     using ResampleRows::Testing::Level;
     using ResampleRows::Testing::StreamedStores;
-    struct Restore {
-        ~Restore()
-        {
-            ResampleRows::Testing::limitRows(Level::Widest);
-            ResampleRows::Testing::setBlockRead(BlockRead::Auto);
-            ResampleRows::Testing::setStreamedStores(StreamedStores::Auto);
-        }
-    } restore;
+    const RowSettingsReset reset;
     std::mt19937 rng(1618);
     for (const MapCase& c : kEdgeCases) {
         SCOPED_TRACE(c.name);
         Image<T> src;
         const DataChannel srcCh = edgeSource<T>(c, rng, src);
-        Image<T> before(c.dstSize.width, c.dstSize.height);
-        for (T& v : before.px)
-            v = edgeSample<T>(rng);
+        const Image<T> before = edgeImage<T>(c.dstSize, rng);
         for (Kind kind : {Kind::Bilinear, Kind::Bicubic})
             for (Level level : {Level::Baseline, Level::Avx2, Level::Avx512})
                 for (BlockRead read : {BlockRead::Whole, BlockRead::Rows})
@@ -535,13 +544,7 @@ TYPED_TEST(ResampleFiltersTyped, StreamedStoresWriteTheSameBytes)
                             ASSERT_TRUE(run<T>(kind, dstCh, srcCh, c.dstRect, c.srcRect));
                             got[streamed] = fromChannel<T>(dstCh);
                         }
-                        int differ = 0;
-                        for (size_t i = 0; i < got[0].px.size(); ++i)
-                            if (!sameBits(got[0].px[i], got[1].px[i]) && ++differ <= 3)
-                                ADD_FAILURE() << "at " << i % size_t(before.w) << "," << i / size_t(before.w)
-                                              << ": " << double(got[0].px[i]) << ", streamed "
-                                              << double(got[1].px[i]);
-                        ASSERT_EQ(differ, 0);
+                        ASSERT_EQ(bitDifferences(got[0], got[1], "streamed"), 0);
                     }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <immintrin.h>
 #include <type_traits>
@@ -19,6 +20,7 @@ namespace {
 
 std::atomic<int> g_limit{Testing::Widest};
 std::atomic<int> g_blockRead{int(Testing::BlockRead::Auto)};
+std::atomic<int> g_streamedStores{int(Testing::StreamedStores::Auto)};
 
 int processorLevel()
 {
@@ -123,15 +125,29 @@ ILVEX_WIDE inline __m256 gather8(const T* p, const int* idx)
 //
 // Four named vectors rather than a loop over an array: the loop was left
 // rolled, and the sums and their integers went through the stack.
-template <class T>
+//
+// Streamed: o is 32-byte aligned and the vectors go around the caches
+// (the caller fences once its rows are written).
+inline constexpr bool kStreamed = true;
+
+template <bool Streamed = false>
+ILVEX_WIDE inline void put256(void* o, __m256i v)
+{
+    if constexpr (Streamed)
+        _mm256_stream_si256(static_cast<__m256i*>(o), v);
+    else
+        _mm256_storeu_si256(static_cast<__m256i*>(o), v);
+}
+
+template <class T, bool Streamed = false>
 ILVEX_WIDE inline void store32Whole(T* o, __m256 s0, __m256 s1, __m256 s2, __m256 s3)
 {
     if constexpr (std::is_same_v<T, float>) {
         const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
-        _mm256_storeu_ps(o, _mm256_min_ps(one, _mm256_max_ps(zero, s0)));
-        _mm256_storeu_ps(o + 8, _mm256_min_ps(one, _mm256_max_ps(zero, s1)));
-        _mm256_storeu_ps(o + 16, _mm256_min_ps(one, _mm256_max_ps(zero, s2)));
-        _mm256_storeu_ps(o + 24, _mm256_min_ps(one, _mm256_max_ps(zero, s3)));
+        put256<Streamed>(o, _mm256_castps_si256(_mm256_min_ps(one, _mm256_max_ps(zero, s0))));
+        put256<Streamed>(o + 8, _mm256_castps_si256(_mm256_min_ps(one, _mm256_max_ps(zero, s1))));
+        put256<Streamed>(o + 16, _mm256_castps_si256(_mm256_min_ps(one, _mm256_max_ps(zero, s2))));
+        put256<Streamed>(o + 24, _mm256_castps_si256(_mm256_min_ps(one, _mm256_max_ps(zero, s3))));
     } else {
         const __m256 half = _mm256_set1_ps(0.5f);
         const __m256i v0 = _mm256_cvttps_epi32(_mm256_add_ps(s0, half));
@@ -143,13 +159,10 @@ ILVEX_WIDE inline void store32Whole(T* o, __m256 s0, __m256 s1, __m256 s2, __m25
             // order 0-3 8-11 16-19 24-27 4-7 12-15 20-23 28-31 (by groups of
             // four), put right by one permute.
             const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
-                                _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+            put256<Streamed>(o, _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
         } else {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
-                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v0, v1), 0xD8));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16),
-                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v2, v3), 0xD8));
+            put256<Streamed>(o, _mm256_permute4x64_epi64(_mm256_packus_epi32(v0, v1), 0xD8));
+            put256<Streamed>(o + 16, _mm256_permute4x64_epi64(_mm256_packus_epi32(v2, v3), 0xD8));
         }
     }
 }
@@ -171,6 +184,15 @@ ILVEX_WIDE inline void store32(T* o, const __m256* s, const bool* use, int count
             o[k] = lanes[k];
 }
 
+// Whether a part's rows are written with streamed stores: asked for, and
+// whole rows of whole vectors at aligned addresses.
+template <class T>
+inline bool streamRows(bool asked, const T* out, int outStride, const bool* use, int columns)
+{
+    return asked && !use && columns == kColumns && reinterpret_cast<uintptr_t>(out) % 32 == 0 &&
+           (size_t(outStride) * sizeof(T)) % 32 == 0;
+}
+
 ILVEX_WIDE inline __m256i loadIdx(const int* p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -180,13 +202,15 @@ ILVEX_WIDE inline __m256i loadIdx(const int* p)
 // its two block rows (first and second sample per column).
 template <class T>
 using LinearRowFn = void (*)(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
-                             const float* gx, float fy, const bool* use, int columns);
+                             const float* gx, float fy, const bool* use, int columns, bool streamed);
 
 // w00 = (1 - fy)(1 - fx), w01 = (1 - fy) fx, w10 = fy (1 - fx), w11 = fy fx;
 // sum = ((S00 w00 + S01 w01) + S10 w10) + S11 w11.
+// streamed: a whole row (every column used) at a 32-byte aligned o, written
+// around the caches.
 template <class T>
 ILVEX_WIDE void linearRowAvx2(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
-                              const float* gx, float fy, const bool* use, int columns)
+                              const float* gx, float fy, const bool* use, int columns, bool streamed)
 {
     const __m256 vfy = _mm256_set1_ps(fy), vgy = _mm256_set1_ps(1.0f - fy);
     for (int i = 0; i < columns; i += 32) {
@@ -202,7 +226,10 @@ ILVEX_WIDE void linearRowAvx2(T* o, const float (*g0)[kColumns], const float (*g
             t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[0][l]), w10));
             sum[h] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[1][l]), w11));
         }
-        store32(o + i, sum, use ? use + i : nullptr, columns - i);
+        if (streamed)
+            store32Whole<T, kStreamed>(o + i, sum[0], sum[1], sum[2], sum[3]);
+        else
+            store32(o + i, sum, use ? use + i : nullptr, columns - i);
     }
 }
 
@@ -221,7 +248,7 @@ ILVEX_WIDE void linearRowAvx2(T* o, const float (*g0)[kColumns], const float (*g
 
 template <class T>
 ILVEX_WIDEST void linearRowAvx512(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
-                                  const float* gx, float fy, const bool* use, int columns)
+                                  const float* gx, float fy, const bool* use, int columns, bool)
 {
     const __m512 vfy = _mm512_set1_ps(fy), vgy = _mm512_set1_ps(1.0f - fy);
     const bool whole = !use && columns >= kColumns;
@@ -289,6 +316,7 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool
     alignas(64) float fx[kColumns], gx[kColumns];
     std::memcpy(fx, a.fx, sizeof fx);
     std::memcpy(gx, a.gx, sizeof gx);
+    const bool streamed = streamRows(a.streamOut, out, outStride, use, columns);
     // Gathered samples (first, second) of block row tag[s] in slot s =
     // row & 1: the two rows of one destination row are equal or adjacent.
     alignas(64) float gath[2][2][kColumns];
@@ -335,8 +363,10 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool
             }
             g[j] = gath[s];
         }
-        compute(out + size_t(r) * size_t(outStride), g[0], g[1], fx, gx, a.fy[r], use, columns);
+        compute(out + size_t(r) * size_t(outStride), g[0], g[1], fx, gx, a.fy[r], use, columns, streamed);
     }
+    if (streamed)
+        _mm_sfence();
 }
 
 // acc = acc + (S(j, k) x cw[k]) x rw[j], rows j outer and columns k inner.
@@ -352,6 +382,7 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
     const int(*rel)[kColumns] = fetch.rel;
     const int columns = a.columns, outStride = a.outStride;
     const bool* use = a.allUsed ? nullptr : a.use;
+    const bool streamed = streamRows(a.streamOut, out, outStride, use, columns);
     alignas(32) float prod[4][4][kColumns];
     int tag[4] = {-1, -1, -1, -1};
     for (int r = 0; r < a.rows; ++r) {
@@ -422,9 +453,14 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
 #pragma GCC unroll 4
                     for (int q = 0; q < 4; ++q)
                         acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_load_ps(&pr[j][k][i + 8 * q]), rw[j]));
-            store32(o + i, acc, use ? use + i : nullptr, columns - i);
+            if (streamed)
+                store32Whole<T, kStreamed>(o + i, acc[0], acc[1], acc[2], acc[3]);
+            else
+                store32(o + i, acc, use ? use + i : nullptr, columns - i);
         }
     }
+    if (streamed)
+        _mm_sfence();
 }
 
 } // namespace
@@ -492,6 +528,16 @@ void Testing::setBlockRead(BlockRead read)
 Testing::BlockRead Testing::blockRead()
 {
     return BlockRead(g_blockRead.load(std::memory_order_relaxed));
+}
+
+void Testing::setStreamedStores(StreamedStores stores)
+{
+    g_streamedStores.store(int(stores), std::memory_order_relaxed);
+}
+
+Testing::StreamedStores Testing::streamedStores()
+{
+    return StreamedStores(g_streamedStores.load(std::memory_order_relaxed));
 }
 
 template <class T>

@@ -31,6 +31,13 @@ void limitRows(Level level);
 enum class BlockRead { Auto, Whole, Rows };
 void setBlockRead(BlockRead read);
 BlockRead blockRead();
+// Whether the AVX2 rows write whole destination rows with streamed
+// stores (around the caches): Auto, the default, where the destination
+// rectangle is far larger than the caches; Always and Never force either
+// way. The bytes written are the same.
+enum class StreamedStores { Auto, Always, Never };
+void setStreamedStores(StreamedStores stores);
+StreamedStores streamedStores();
 } // namespace Testing
 
 // Whether the AVX2 loops run: the processor has AVX2 and no test limited the
@@ -90,6 +97,10 @@ struct LinearRowsArgs {
     const float* fy;
     void* out;     // first sample of the part in the destination tile
     int outStride; // in samples
+    // The destination is far larger than the caches: rows that fill whole
+    // vectors are written around them (no line read before it is
+    // overwritten), and the part is fenced before it returns.
+    bool streamOut = false;
 };
 
 // One destination tile part of the bicubic kernel (block padding as above).
@@ -110,6 +121,7 @@ struct CubicRowsArgs {
     const float (*rowWeights)[4];
     void* out;
     int outStride;
+    bool streamOut = false; // as for the bilinear rows
 };
 
 // T is uint8_t, uint16_t or float.

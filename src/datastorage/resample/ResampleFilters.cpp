@@ -22,6 +22,10 @@ namespace {
 constexpr int kTile = TileSize;
 static_assert(ResampleRows::kColumns == kTile);
 
+// From this many destination bytes on, the results cannot stay in the
+// caches until anyone reads them: the rows are written around the caches.
+constexpr int64_t kStreamOutBytes = int64_t(8) << 20;
+
 // Whole part and fraction of a table position; positions left of the first
 // source centre are pulled onto it, so nothing reaches before the rectangle.
 inline float tablePosition(int i, float scale)
@@ -297,6 +301,18 @@ struct Frame {
     int srcW;
     int srcH;
 };
+
+// Whether the AVX2 rows write around the caches: the destination rectangle
+// holds far more than the caches, so its first rows would be gone from them
+// before anyone read them, and every line written would be read first.
+bool streamStores(const Frame& f, size_t sampleSize)
+{
+    using ResampleRows::Testing::StreamedStores;
+    const StreamedStores mode = ResampleRows::Testing::streamedStores();
+    return mode == StreamedStores::Auto
+               ? int64_t(f.dstRect.width()) * f.dstRect.height() * int64_t(sampleSize) >= kStreamOutBytes
+               : mode == StreamedStores::Always;
+}
 
 // Where one destination tile part lies along one axis and what its taps read
 // there: the part's extent [aLo, aHi), whether its source span S meets the
@@ -608,10 +624,14 @@ public:
         }
         data_ = wk.acrossData.data();
         value_ = wk.acrossValue.data();
-        const size_t length = size_t(K.width()) + 32;
+        // Whole tile lines from the first tile column's start, on a line
+        // boundary, and the padding the kernel may read past them.
+        const size_t length = size_t(tiles_) * kTile + 32 + kLineAlign;
         if (wk.line.size() < length)
             wk.line.resize(length, T{});
-        line_ = wk.line.data();
+        const auto address = reinterpret_cast<uintptr_t>(wk.line.data());
+        line_ = reinterpret_cast<T*>((address + (kLineAlign - 1)) & ~uintptr_t(kLineAlign - 1));
+        row_ = line_ + (K.left & TileMask);
         // The rows of the first destination rows were asked for by the tile
         // above.
         asked_ = top + kAhead - 1;
@@ -640,17 +660,28 @@ private:
             }
             ty_ = ty;
         }
+        // Each tile's whole line, the columns outside K included (nobody
+        // reads them): aligned loads and stores, none across a cache line.
         const size_t lineOffset = size_t(sy & TileMask) * kTile;
         for (int t = 0; t < tiles_; ++t) {
-            const int tx = tx0_ + t;
-            const int x0 = std::max(K_.left, tx * kTile), x1 = std::min(K_.right, tx * kTile + kTile);
-            T* out = line_ + (x0 - K_.left);
+            T* out = line_ + size_t(t) * kTile;
             if (data_[t])
-                copyShort(out, data_[t] + lineOffset + (x0 & TileMask), size_t(x1 - x0) * sizeof(T));
+                copyLine(out, data_[t] + lineOffset);
             else
-                std::fill_n(out, size_t(x1 - x0), value_[t]);
+                std::fill_n(out, size_t(kTile), value_[t]);
         }
-        return line_;
+        return row_;
+    }
+
+    static constexpr size_t kLineAlign = 64 / sizeof(T) > 0 ? 64 / sizeof(T) : 1; // in samples
+
+    // One tile line (64-byte aligned at both ends).
+    static void copyLine(T* out, const T* in)
+    {
+        auto* o = reinterpret_cast<__m128i*>(out);
+        const auto* i = reinterpret_cast<const __m128i*>(in);
+        for (size_t b = 0; b < kTile * sizeof(T) / 16; ++b)
+            _mm_store_si128(o + b, _mm_load_si128(i + b));
     }
 
     // The source rows of destination rows up to y (those not asked for yet).
@@ -713,7 +744,8 @@ private:
     int tx0_;
     int tiles_;
     std::vector<DataChannel::TileReadOnly>& cursors_;
-    T* line_ = nullptr;
+    T* line_ = nullptr; // the first tile column's line
+    T* row_ = nullptr;  // block column 0 in it
     int ty_ = -1;
     const T** data_ = nullptr;
     T* value_ = nullptr;
@@ -914,6 +946,7 @@ struct LinearKernel {
     // have AVX2).
     const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
     const bool streamed = streamRows(f);
+    const bool streamOut = streamStores(f, sizeof(T));
 
     explicit LinearKernel(const Frame& frame)
         : f(frame), cols(linearTable(frame.dstRect.width(), frame.srcRect.width())),
@@ -1069,7 +1102,8 @@ struct LinearKernel {
                                              .row1 = rs.row1,
                                              .fy = rs.fy,
                                              .out = out + (A.top - tileY) * kTile + (A.left - tileX),
-                                             .outStride = kTile});
+                                             .outStride = kTile,
+                                             .streamOut = streamOut});
         } else {
             rowsVector(out, tileX, tileY, A, source, context, c0, c1, fx, gx, use, allUsed, rs);
         }
@@ -1179,6 +1213,7 @@ struct CubicKernel {
     std::vector<CubicTap> cols;
     std::vector<CubicTap> rows;
     const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
+    const bool streamOut = streamStores(f, sizeof(T));
 
     explicit CubicKernel(const Frame& frame)
         : f(frame), cols(cubicTable(frame.dstRect.width(), frame.srcRect.width())),
@@ -1370,7 +1405,8 @@ struct CubicKernel {
                                             .rowTaps = rs.taps,
                                             .rowWeights = rs.weights,
                                             .out = out + (A.top - tileY) * kTile + (A.left - tileX),
-                                            .outStride = kTile});
+                                            .outStride = kTile,
+                                            .streamOut = streamOut});
             return;
         }
         // Products of block row tag[s] in slot s; block rows that one

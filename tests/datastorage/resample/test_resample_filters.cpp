@@ -386,6 +386,80 @@ T edgeSample(std::mt19937& rng)
     }
 }
 
+// The cases of the edge-value tests: source rows spanning several tiles
+// (strong reductions), one or two tiles (enlargements), odd widths and
+// offsets, rectangles past the channels, one-sample images.
+const MapCase kEdgeCases[] = {
+    {"reduce by 4 over five tile columns", {301, 263}, {75, 65}, {0, 0, 301, 263}, {0, 0, 75, 65}},
+    {"reduce by 9, odd offsets", {701, 150}, {77, 31}, {3, 5, 696, 150}, {1, 2, 78, 33}},
+    {"reduce by 2.7", {397, 205}, {147, 76}, {0, 0, 397, 205}, {0, 0, 147, 76}},
+    // Groups of eight columns whose taps reach into the next tile
+    // column, rows on the last line of a tile, odd offsets and widths.
+    {"reduce by 2.7, odd offsets", {500, 300}, {185, 111}, {7, 61, 500, 300}, {3, 1, 184, 90}},
+    {"reduce by 3 from column 61", {400, 260}, {113, 66}, {61, 63, 400, 260}, {0, 0, 113, 66}},
+    {"reduce by 1.25, odd widths", {333, 201}, {267, 161}, {0, 0, 333, 201}, {0, 0, 267, 161}},
+    // Groups of columns spread over more than a tile line.
+    {"reduce by 20", {1301, 130}, {65, 13}, {0, 0, 1301, 130}, {0, 0, 65, 13}},
+    {"enlarge across, reduce down", {150, 400}, {301, 97}, {0, 0, 150, 400}, {0, 0, 301, 97}},
+    {"enlarge by 1.5 across tile columns", {131, 97}, {197, 145}, {0, 0, 131, 97}, {0, 0, 197, 145}},
+    {"enlarge by 7, offset", {40, 23}, {270, 150}, {1, 2, 39, 23}, {5, 3, 271, 153}},
+    {"rects past both channels", {150, 130}, {140, 120}, {-9, -4, 160, 137}, {-6, -3, 133, 125}},
+    {"one sample to many", {1, 1}, {67, 65}, {0, 0, 1, 1}, {0, 0, 67, 65}},
+    {"many to one sample", {129, 67}, {1, 1}, {0, 0, 129, 67}, {0, 0, 1, 1}},
+    {"one sample to one", {1, 1}, {1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}},
+};
+
+template <class T>
+Image<T> edgeImage(ISize size, std::mt19937& rng)
+{
+    Image<T> im(size.width, size.height);
+    for (T& v : im.px)
+        v = edgeSample<T>(rng);
+    return im;
+}
+
+// A source of edge values for case c (also in src) in which every fourth
+// tile is a uniform tile of an edge value (no data of its own).
+template <class T>
+DataChannel edgeSource(const MapCase& c, std::mt19937& rng, Image<T>& src)
+{
+    src = edgeImage<T>(c.srcSize, rng);
+    DataChannel srcCh = toChannel(src);
+    for (int slot = 0; slot < srcCh.tileCount(); slot += 4) {
+        const T v = edgeSample<T>(rng);
+        srcCh.setTileValue(slot, &v);
+        const IRect t = srcCh.validTileRect(slot);
+        for (int y = t.top; y < t.bottom; ++y)
+            for (int x = t.left; x < t.right; ++x)
+                src.at(x, y) = v;
+    }
+    return srcCh;
+}
+
+// The samples whose bits differ between a and b (other names b in the
+// first three, reported as failures).
+template <class T>
+int bitDifferences(const Image<T>& a, const Image<T>& b, const char* other)
+{
+    int differ = 0;
+    for (size_t i = 0; i < a.px.size(); ++i)
+        if (!sameBits(a.px[i], b.px[i]) && ++differ <= 3)
+            ADD_FAILURE() << "at " << i % size_t(a.w) << "," << i / size_t(a.w) << ": " << double(a.px[i]) << ", "
+                          << other << " " << double(b.px[i]);
+    return differ;
+}
+
+// Puts the row loops' test settings back to their defaults when it goes.
+struct RowSettingsReset {
+    ~RowSettingsReset()
+    {
+        using namespace ResampleRows::Testing;
+        limitRows(Level::Widest);
+        setBlockRead(BlockRead::Auto);
+        setStreamedStores(StreamedStores::Auto);
+    }
+};
+
 // The bilinear kernel takes its block rows one at a time out of the source
 // tiles (asking for the rows further down ahead) when it reduces vertically;
 // here it does so for every mapping. Its results must be those
@@ -401,51 +475,13 @@ TYPED_TEST(ResampleFiltersTyped, BilinearRowsMatchTheModelOnEdgeValues)
 {
     using T = TypeParam;
     using ResampleRows::Testing::Level;
-    struct Restore {
-        ~Restore()
-        {
-            ResampleRows::Testing::limitRows(Level::Widest);
-            ResampleRows::Testing::setBlockRead(ResampleRows::Testing::BlockRead::Auto);
-        }
-    } restore;
-    const MapCase cases[] = {
-        {"reduce by 4 over five tile columns", {301, 263}, {75, 65}, {0, 0, 301, 263}, {0, 0, 75, 65}},
-        {"reduce by 9, odd offsets", {701, 150}, {77, 31}, {3, 5, 696, 150}, {1, 2, 78, 33}},
-        {"reduce by 2.7", {397, 205}, {147, 76}, {0, 0, 397, 205}, {0, 0, 147, 76}},
-        // Groups of eight columns whose taps reach into the next tile
-        // column, rows on the last line of a tile, odd offsets and widths.
-        {"reduce by 2.7, odd offsets", {500, 300}, {185, 111}, {7, 61, 500, 300}, {3, 1, 184, 90}},
-        {"reduce by 3 from column 61", {400, 260}, {113, 66}, {61, 63, 400, 260}, {0, 0, 113, 66}},
-        {"reduce by 1.25, odd widths", {333, 201}, {267, 161}, {0, 0, 333, 201}, {0, 0, 267, 161}},
-        // Groups of columns spread over more than a tile line.
-        {"reduce by 20", {1301, 130}, {65, 13}, {0, 0, 1301, 130}, {0, 0, 65, 13}},
-        {"enlarge across, reduce down", {150, 400}, {301, 97}, {0, 0, 150, 400}, {0, 0, 301, 97}},
-        {"enlarge by 1.5 across tile columns", {131, 97}, {197, 145}, {0, 0, 131, 97}, {0, 0, 197, 145}},
-        {"enlarge by 7, offset", {40, 23}, {270, 150}, {1, 2, 39, 23}, {5, 3, 271, 153}},
-        {"rects past both channels", {150, 130}, {140, 120}, {-9, -4, 160, 137}, {-6, -3, 133, 125}},
-        {"one sample to many", {1, 1}, {67, 65}, {0, 0, 1, 1}, {0, 0, 67, 65}},
-        {"many to one sample", {129, 67}, {1, 1}, {0, 0, 129, 67}, {0, 0, 1, 1}},
-        {"one sample to one", {1, 1}, {1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}},
-    };
+    const RowSettingsReset reset;
     std::mt19937 rng(2718);
-    for (const MapCase& c : cases) {
+    for (const MapCase& c : kEdgeCases) {
         SCOPED_TRACE(c.name);
-        Image<T> src(c.srcSize.width, c.srcSize.height);
-        for (T& v : src.px)
-            v = edgeSample<T>(rng);
-        DataChannel srcCh = toChannel(src);
-        // Every fourth tile a uniform tile of an edge value.
-        for (int slot = 0; slot < srcCh.tileCount(); slot += 4) {
-            const T v = edgeSample<T>(rng);
-            srcCh.setTileValue(slot, &v);
-            const IRect t = srcCh.validTileRect(slot);
-            for (int y = t.top; y < t.bottom; ++y)
-                for (int x = t.left; x < t.right; ++x)
-                    src.at(x, y) = v;
-        }
-        Image<T> before(c.dstSize.width, c.dstSize.height);
-        for (T& v : before.px)
-            v = edgeSample<T>(rng);
+        Image<T> src;
+        const DataChannel srcCh = edgeSource<T>(c, rng, src);
+        const Image<T> before = edgeImage<T>(c.dstSize, rng);
         Image<ModelSample<T>> model{before.w, before.h, std::vector<ModelSample<T>>(before.px.size())};
         referenceResample(Kind::Bilinear, model, src, c.dstRect, c.srcRect);
         for (Level level : {Level::Baseline, Level::Avx2, Level::Avx512})
@@ -462,16 +498,54 @@ TYPED_TEST(ResampleFiltersTyped, BilinearRowsMatchTheModelOnEdgeValues)
                     ASSERT_TRUE(resampleBilinear(dstCh, srcCh, c.dstRect, c.srcRect, withProgress ? &p : nullptr));
                     got[whole] = fromChannel<T>(dstCh);
                 }
-                int differ = 0;
-                for (size_t i = 0; i < got[0].px.size(); ++i)
-                    if (!sameBits(got[0].px[i], got[1].px[i]) && ++differ <= 3)
-                        ADD_FAILURE() << "at " << i % size_t(before.w) << "," << i / size_t(before.w) << ": "
-                                      << double(got[0].px[i]) << ", whole block " << double(got[1].px[i]);
-                ASSERT_EQ(differ, 0);
+                ASSERT_EQ(bitDifferences(got[0], got[1], "whole block"), 0);
                 if constexpr (std::is_integral_v<T>) {
                     ASSERT_EQ(countModelMismatches(got[0], before, model), 0);
                 }
             }
+    }
+}
+
+// Destination rows written with streamed stores (around the caches, as for
+// destinations far larger than them) must hold the bytes of the ordinary
+// stores, NaN included, for both kernels on every row loop and both ways of
+// reading the block: whole destination tile rows take the streamed stores,
+// partial ones (odd offsets and widths, rectangles past the channel) the
+// ordinary ones, next to each other. Destinations start as data tiles of
+// edge values or as a fresh channel whose tiles are all shared.
+TYPED_TEST(ResampleFiltersTyped, StreamedStoresWriteTheSameBytes)
+{
+    using T = TypeParam;
+    using ResampleRows::Testing::BlockRead;
+    using ResampleRows::Testing::Level;
+    using ResampleRows::Testing::StreamedStores;
+    const RowSettingsReset reset;
+    std::mt19937 rng(1618);
+    for (const MapCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.name);
+        Image<T> src;
+        const DataChannel srcCh = edgeSource<T>(c, rng, src);
+        const Image<T> before = edgeImage<T>(c.dstSize, rng);
+        for (Kind kind : {Kind::Bilinear, Kind::Bicubic})
+            for (Level level : {Level::Baseline, Level::Avx2, Level::Avx512})
+                for (BlockRead read : {BlockRead::Whole, BlockRead::Rows})
+                    for (bool fresh : {false, true}) {
+                        SCOPED_TRACE(std::string(kind == Kind::Bilinear ? "bilinear" : "bicubic") +
+                                     ", rows up to level " + std::to_string(int(level)) +
+                                     (read == BlockRead::Whole ? ", whole block" : ", block rows") +
+                                     (fresh ? ", fresh destination" : ", data destination"));
+                        ResampleRows::Testing::limitRows(level);
+                        ResampleRows::Testing::setBlockRead(read);
+                        Image<T> got[2];
+                        for (bool streamed : {false, true}) {
+                            ResampleRows::Testing::setStreamedStores(streamed ? StreamedStores::Always
+                                                                              : StreamedStores::Never);
+                            DataChannel dstCh = fresh ? DataChannel(c.dstSize, srcCh.type()) : toChannel(before);
+                            ASSERT_TRUE(run<T>(kind, dstCh, srcCh, c.dstRect, c.srcRect));
+                            got[streamed] = fromChannel<T>(dstCh);
+                        }
+                        ASSERT_EQ(bitDifferences(got[0], got[1], "streamed"), 0);
+                    }
     }
 }
 

@@ -1119,12 +1119,11 @@ private:
                     TransformRows::bilinearWeights4(a + ox, b + ox, w00, w10, w01, w11);
                     for (int c = 0; c < n; ++c) {
                         const T* s = bufs_[c].data();
-                        const std::size_t* kk = k + ox;
+                        __m128 s00, s10, s01, s11;
+                        TransformRows::bilinearTapsOf4(s, k + ox, std::size_t(w2), s00, s10, s01, s11);
                         const __m128 acc = _mm_add_ps(
-                            _mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, TransformRows::gather4(s, kk, 0)),
-                                                  _mm_mul_ps(w10, TransformRows::gather4(s, kk, 1))),
-                                       _mm_mul_ps(w01, TransformRows::gather4(s, kk, std::size_t(w2)))),
-                            _mm_mul_ps(w11, TransformRows::gather4(s, kk, std::size_t(w2) + 1)));
+                            _mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, s00), _mm_mul_ps(w10, s10)), _mm_mul_ps(w01, s01)),
+                            _mm_mul_ps(w11, s11));
                         if (outA || !job.blend) {
                             TransformRows::storeMean4<T>(acc, outs_[c] + o + ox);
                         } else {

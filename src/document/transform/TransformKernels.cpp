@@ -956,11 +956,10 @@ private:
                     const T* src = in[c] + std::size_t(row) * std::size_t(w2);
                     float* g = gathered_.data() + (std::size_t(c) * 4 + std::size_t(slot) * 2) * TileSize;
                     for (int i = 0; i < padded; i += 4) {
-                        _mm_store_ps(g + i, _mm_setr_ps(float(src[x0[i]]), float(src[x0[i + 1]]),
-                                                        float(src[x0[i + 2]]), float(src[x0[i + 3]])));
-                        _mm_store_ps(g + TileSize + i,
-                                     _mm_setr_ps(float(src[x0[i] + 1]), float(src[x0[i + 1] + 1]),
-                                                 float(src[x0[i + 2] + 1]), float(src[x0[i + 3] + 1])));
+                        __m128 first, second;
+                        TransformRows::gatherPairs4(src, x0 + i, first, second);
+                        _mm_store_ps(g + i, first);
+                        _mm_store_ps(g + TileSize + i, second);
                     }
                 }
                 tag[slot] = row;

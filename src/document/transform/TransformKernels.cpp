@@ -1357,7 +1357,7 @@ private:
                      T* outA)
     {
         acc_.resize(n);
-        this->walkGeneral(f, job, [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
+        const auto pixel = [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
             const float fx0 = std::floor(qx), fy0 = std::floor(qy);
             if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
                 return;
@@ -1408,7 +1408,85 @@ private:
                 for (int c = 0; c < n; ++c)
                     outs_[c][o] = storeClamped<T>(acc_[c] * a + float(f.fill[c]) * (1.0f - a));
             }
-        });
+        };
+        if (!withAlpha && gVectorRows && n == 3)
+            innerRuns<3>(f, job, stride, w2, h2, outA, pixel);
+        else if (!withAlpha && gVectorRows && n == 4)
+            innerRuns<4>(f, job, stride, w2, h2, outA, pixel);
+        else
+            this->walkGeneral(f, job, pixel);
+    }
+
+    // generalPath without alpha weights on N = 3 or 4 channels: four
+    // neighbouring pixels whose taps all lie inside the reduced block (no
+    // edge: weight sum 1, coverage 1) are summed with the channels side by
+    // side in the lanes, as the fast path sums them; the others are handed
+    // to pixel. The stores are the pixel's at S = 1 and alpha 1.
+    template <int N, class Pixel>
+    void innerRuns(const Frame<T>& f, const TileJob& job, int stride, int w2, int h2, T* outA, const Pixel& pixel)
+    {
+        const double fx = s_.fx, fy = s_.fy;
+        const int count = job.tr.width();
+        const TransformPositions::Matrix pm = positionMatrix(f.m);
+        typename Base::GeneralRow gr;
+        float wx[TileSize][4], wy[TileSize][4];
+        const T* base[TileSize];
+        bool inner[TileSize], mapped[TileSize];
+        const std::size_t rowStep = std::size_t(stride) * N;
+        const T opaque = storeClamped<T>(1.0f * float(opaqueOf<T>()));
+        const __m128 one = _mm_set1_ps(1.0f), none = _mm_set1_ps(1.0f - 1.0f);
+        const bool over = !outA && !f.dstAlpha;
+        const __m128 fill = over ? _mm_setr_ps(float(f.fill[0]), float(f.fill[1]), float(f.fill[2]),
+                                               N == 4 ? float(f.fill[N - 1]) : 0.0f)
+                                 : _mm_setzero_ps();
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            this->generalRow(job, pm, y, gr);
+            for (int ox = 0; ox < count; ++ox) {
+                const DPoint p(gr.px[ox], gr.py[ox]);
+                inner[ox] = false;
+                mapped[ox] = isFinite(p) && p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy;
+                if (!mapped[ox])
+                    continue;
+                const float qx = gr.qx[ox], qy = gr.qy[ox];
+                const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+                if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
+                    continue;
+                const int x0 = int(fx0), y0 = int(fy0);
+                if (x0 < 1 || x0 >= w2 - 2 || y0 < 1 || y0 >= h2 - 2)
+                    continue;
+                inner[ox] = true;
+                cubicWeights(qx - fx0, wx[ox]);
+                cubicWeights(qy - fy0, wy[ox]);
+                base[ox] = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * N;
+            }
+            const int o = oy << TileShift;
+            for (int ox = 0; ox < count;) {
+                if (ox + 4 <= count && inner[ox] && inner[ox + 1] && inner[ox + 2] && inner[ox + 3]) {
+                    __m128 sums[4];
+                    TransformRows::bicubicTapsOf<T, N, 4>(base + ox, rowStep, wx + ox, wy + ox, sums);
+                    for (int p = 0; p < 4; ++p) {
+                        __m128 v = _mm_div_ps(sums[p], one);
+                        if (over)
+                            v = _mm_add_ps(_mm_mul_ps(v, one), _mm_mul_ps(fill, none));
+                        alignas(16) std::int32_t lanes[4];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), TransformRows::storeClamped4<T>(v));
+                        for (int c = 0; c < N; ++c) {
+                            if constexpr (std::is_same_v<T, float>)
+                                __builtin_memcpy(&outs_[c][o + ox + p], &lanes[c], sizeof(float));
+                            else
+                                outs_[c][o + ox + p] = T(lanes[c]);
+                        }
+                    }
+                    if (outA)
+                        std::fill_n(outA + o + ox, 4, opaque);
+                    ox += 4;
+                    continue;
+                }
+                if (mapped[ox])
+                    pixel(job.tr.left + ox, y, o + ox, DPoint(gr.px[ox], gr.py[ox]), gr.qx[ox], gr.qy[ox]);
+                ++ox;
+            }
+        }
     }
 
     std::vector<T> px_, one_;

@@ -88,6 +88,9 @@ void bilinearMatches()
         float a[4], b[4];
         for (int i = 0; i < 4; ++i) {
             k[i] = std::size_t(rng() % (h2 - 1)) * w2 + rng() % (w2 - 1);
+            // The block's corners: the taps' pair loads end on its last sample.
+            if (round % 7 == i)
+                k[i] = i % 2 ? 0 : std::size_t(h2 - 2) * w2 + (w2 - 2);
             a[i] = rng() % 3 == 0 ? fractions[rng() % 5] : float(rng() % 65536) / 65536.0f;
             b[i] = rng() % 3 == 0 ? fractions[rng() % 5] : float(rng() % 65536) / 65536.0f;
         }

@@ -59,9 +59,11 @@ T edgeSample(std::mt19937& rng)
 }
 
 // Colours of edge values; alpha opaque (the fast paths' tiles) or, with
-// varying alpha, random as the colours.
+// varying alpha, random as the colours. With uniformTiles every third tile
+// of each colour channel holds one edge value (kernels that read the tiles
+// themselves meet both kinds in one read rectangle).
 template <class T>
-PixelPlane sourcePlane(std::mt19937& rng, ISize size, bool varyingAlpha, const Ids& ids)
+PixelPlane sourcePlane(std::mt19937& rng, ISize size, bool varyingAlpha, const Ids& ids, bool uniformTiles = false)
 {
     PixelPlane p(maskOf(ids), DataStorage::channelTypeOf<T>(), size);
     for (ChannelId id : ids) {
@@ -69,6 +71,13 @@ PixelPlane sourcePlane(std::mt19937& rng, ISize size, bool varyingAlpha, const I
         for (T& v : im.px)
             v = id == ChannelId_Alpha && !varyingAlpha ? T(DataStorage::sampleMax<T>()) : edgeSample<T>(rng);
         DataStorageTest::writeChannel(*p.channelForWrite(id), im);
+        if (uniformTiles && id != ChannelId_Alpha) {
+            DataStorage::DataChannel& ch = *p.channelForWrite(id);
+            for (int slot = int(id) % 3; slot < ch.tileCount(); slot += 3) {
+                const T v = edgeSample<T>(rng);
+                ch.setTileValue(slot, &v);
+            }
+        }
     }
     return p;
 }
@@ -123,11 +132,11 @@ std::vector<std::vector<unsigned char>> bytesOf(const PixelPlane& p, const Ids& 
 }
 
 template <class T>
-void vectorRowsMatchScalar(bool varyingAlpha, const Ids& ids = kRGBA)
+void vectorRowsMatchScalar(bool varyingAlpha, const Ids& ids = kRGBA, bool uniformTiles = false)
 {
     std::mt19937 rng(2024);
     const ISize srcSize(203, 157);
-    const PixelPlane src = sourcePlane<T>(rng, srcSize, varyingAlpha, ids);
+    const PixelPlane src = sourcePlane<T>(rng, srcSize, varyingAlpha, ids, uniformTiles);
     const ISize dstSize(190, 171);
     const IRect rects[] = {IRect(0, 0, 190, 171), IRect(3, 5, 187, 166)};
     const std::pair<const char*, Kernel<T>> kernels[] = {
@@ -179,5 +188,9 @@ TEST(TransformVectorRows, FourColoursMatchScalar16) { vectorRowsMatchScalar<std:
 TEST(TransformVectorRows, FourColoursMatchScalarFloat) { vectorRowsMatchScalar<float>(false, kCMYKA); }
 TEST(TransformVectorRows, NoAlphaMatchScalar8) { vectorRowsMatchScalar<std::uint8_t>(false, kRGB); }
 TEST(TransformVectorRows, NoAlphaMatchScalarFloat) { vectorRowsMatchScalar<float>(false, kRGB); }
+// Uniform and data tiles side by side in the source.
+TEST(TransformVectorRows, UniformTilesMatchScalar8) { vectorRowsMatchScalar<std::uint8_t>(false, kRGBA, true); }
+TEST(TransformVectorRows, UniformTilesMatchScalar16) { vectorRowsMatchScalar<std::uint16_t>(false, kRGBA, true); }
+TEST(TransformVectorRows, UniformTilesMatchScalarFloat) { vectorRowsMatchScalar<float>(false, kRGBA, true); }
 
 } // namespace

@@ -796,6 +796,40 @@ protected:
         }
     }
 
+    // walkGeneral in vector runs: per tile row, inner(ox, qx, qy) tells for
+    // each pixel whose centre walkGeneral hands on whether its taps all lie
+    // inside the reduced block (and takes note of them); four neighbouring
+    // such pixels go to run(o, ox) together, o the row's offset in the tile,
+    // the other handed-on pixels to pixel.
+    template <class Inner, class Run, class Pixel>
+    void generalRuns(const Frame<T>& f, const TileJob& job, Inner&& inner, Run&& run, const Pixel& pixel) const
+    {
+        const double fx = s_.fx, fy = s_.fy;
+        const int count = job.tr.width();
+        const TransformPositions::Matrix pm = positionMatrix(f.m);
+        GeneralRow gr;
+        bool inside[TileSize], mapped[TileSize];
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            generalRow(job, pm, y, gr);
+            for (int ox = 0; ox < count; ++ox) {
+                const DPoint p(gr.px[ox], gr.py[ox]);
+                mapped[ox] = isFinite(p) && p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy;
+                inside[ox] = mapped[ox] && inner(ox, gr.qx[ox], gr.qy[ox]);
+            }
+            const int o = oy << TileShift;
+            for (int ox = 0; ox < count;) {
+                if (ox + 4 <= count && inside[ox] && inside[ox + 1] && inside[ox + 2] && inside[ox + 3]) {
+                    run(o, ox);
+                    ox += 4;
+                    continue;
+                }
+                if (mapped[ox])
+                    pixel(job.tr.left + ox, y, o + ox, DPoint(gr.px[ox], gr.py[ox]), gr.qx[ox], gr.qy[ox]);
+                ++ox;
+            }
+        }
+    }
+
     // The reduced size of a w x h block (w x h without reduction).
     void reducedSize(int w, int h, int& w2, int& h2) const
     {
@@ -956,11 +990,10 @@ private:
                     const T* src = in[c] + std::size_t(row) * std::size_t(w2);
                     float* g = gathered_.data() + (std::size_t(c) * 4 + std::size_t(slot) * 2) * TileSize;
                     for (int i = 0; i < padded; i += 4) {
-                        _mm_store_ps(g + i, _mm_setr_ps(float(src[x0[i]]), float(src[x0[i + 1]]),
-                                                        float(src[x0[i + 2]]), float(src[x0[i + 3]])));
-                        _mm_store_ps(g + TileSize + i,
-                                     _mm_setr_ps(float(src[x0[i] + 1]), float(src[x0[i + 1] + 1]),
-                                                 float(src[x0[i + 2] + 1]), float(src[x0[i + 3] + 1])));
+                        __m128 first, second;
+                        TransformRows::gatherPairs4(src, x0 + i, first, second);
+                        _mm_store_ps(g + i, first);
+                        _mm_store_ps(g + TileSize + i, second);
                     }
                 }
                 tag[slot] = row;
@@ -1084,65 +1117,45 @@ private:
     template <class Pixel>
     void innerRuns(const Frame<T>& f, const TileJob& job, int w2, int h2, T* outA, const Pixel& pixel)
     {
-        const double fx = s_.fx, fy = s_.fy;
-        const int n = f.n(), count = job.tr.width();
-        const TransformPositions::Matrix pm = positionMatrix(f.m);
-        typename Base::GeneralRow gr;
+        const int n = f.n();
         std::size_t k[TileSize];
         float a[TileSize], b[TileSize];
-        bool inner[TileSize], mapped[TileSize];
         const T opaque = storeMean<T>(1.0f * float(opaqueOf<T>()));
         const __m128 one = _mm_set1_ps(1.0f), none = _mm_set1_ps(1.0f - 1.0f);
-        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
-            this->generalRow(job, pm, y, gr);
-            for (int ox = 0; ox < count; ++ox) {
-                const DPoint p(gr.px[ox], gr.py[ox]);
-                inner[ox] = false;
-                mapped[ox] = isFinite(p) && p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy;
-                if (!mapped[ox])
-                    continue;
-                const float fx0 = std::floor(gr.qx[ox]), fy0 = std::floor(gr.qy[ox]);
-                if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
-                    continue;
-                const int x0 = int(fx0), y0 = int(fy0);
-                if (x0 < 0 || x0 >= w2 - 1 || y0 < 0 || y0 >= h2 - 1)
-                    continue;
-                inner[ox] = true;
-                a[ox] = gr.qx[ox] - fx0;
-                b[ox] = gr.qy[ox] - fy0;
-                k[ox] = std::size_t(y0) * w2 + std::size_t(x0);
-            }
-            const int o = oy << TileShift;
-            for (int ox = 0; ox < count;) {
-                if (ox + 4 <= count && inner[ox] && inner[ox + 1] && inner[ox + 2] && inner[ox + 3]) {
-                    __m128 w00, w10, w01, w11;
-                    TransformRows::bilinearWeights4(a + ox, b + ox, w00, w10, w01, w11);
-                    for (int c = 0; c < n; ++c) {
-                        const T* s = bufs_[c].data();
-                        const std::size_t* kk = k + ox;
-                        const __m128 acc = _mm_add_ps(
-                            _mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, TransformRows::gather4(s, kk, 0)),
-                                                  _mm_mul_ps(w10, TransformRows::gather4(s, kk, 1))),
-                                       _mm_mul_ps(w01, TransformRows::gather4(s, kk, std::size_t(w2)))),
-                            _mm_mul_ps(w11, TransformRows::gather4(s, kk, std::size_t(w2) + 1)));
-                        if (outA || !job.blend) {
-                            TransformRows::storeMean4<T>(acc, outs_[c] + o + ox);
-                        } else {
-                            const __m128 over = _mm_add_ps(_mm_mul_ps(_mm_div_ps(acc, one), one),
-                                                           _mm_mul_ps(_mm_set1_ps(float(f.fill[c])), none));
-                            TransformRows::storeMean4<T>(over, outs_[c] + o + ox);
-                        }
-                    }
-                    if (outA)
-                        std::fill_n(outA + o + ox, 4, opaque);
-                    ox += 4;
-                    continue;
+        const auto inner = [&](int ox, float qx, float qy) {
+            const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+            if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
+                return false;
+            const int x0 = int(fx0), y0 = int(fy0);
+            if (x0 < 0 || x0 >= w2 - 1 || y0 < 0 || y0 >= h2 - 1)
+                return false;
+            a[ox] = qx - fx0;
+            b[ox] = qy - fy0;
+            k[ox] = std::size_t(y0) * w2 + std::size_t(x0);
+            return true;
+        };
+        const auto run = [&](int o, int ox) {
+            __m128 w00, w10, w01, w11;
+            TransformRows::bilinearWeights4(a + ox, b + ox, w00, w10, w01, w11);
+            for (int c = 0; c < n; ++c) {
+                const T* s = bufs_[c].data();
+                __m128 s00, s10, s01, s11;
+                TransformRows::bilinearTapsOf4(s, k + ox, std::size_t(w2), s00, s10, s01, s11);
+                const __m128 acc = _mm_add_ps(
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, s00), _mm_mul_ps(w10, s10)), _mm_mul_ps(w01, s01)),
+                    _mm_mul_ps(w11, s11));
+                if (outA || !job.blend) {
+                    TransformRows::storeMean4<T>(acc, outs_[c] + o + ox);
+                } else {
+                    const __m128 over = _mm_add_ps(_mm_mul_ps(_mm_div_ps(acc, one), one),
+                                                   _mm_mul_ps(_mm_set1_ps(float(f.fill[c])), none));
+                    TransformRows::storeMean4<T>(over, outs_[c] + o + ox);
                 }
-                if (mapped[ox])
-                    pixel(job.tr.left + ox, y, o + ox, DPoint(gr.px[ox], gr.py[ox]), gr.qx[ox], gr.qy[ox]);
-                ++ox;
             }
-        }
+            if (outA)
+                std::fill_n(outA + o + ox, 4, opaque);
+        };
+        this->generalRuns(f, job, inner, run, pixel);
     }
 
     std::vector<std::vector<T>> bufs_;
@@ -1359,7 +1372,7 @@ private:
                      T* outA)
     {
         acc_.resize(n);
-        this->walkGeneral(f, job, [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
+        const auto pixel = [&](int x, int y, int o, const DPoint& p, float qx, float qy) {
             const float fx0 = std::floor(qx), fy0 = std::floor(qy);
             if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
                 return;
@@ -1410,7 +1423,64 @@ private:
                 for (int c = 0; c < n; ++c)
                     outs_[c][o] = storeClamped<T>(acc_[c] * a + float(f.fill[c]) * (1.0f - a));
             }
-        });
+        };
+        if (!withAlpha && gVectorRows && n == 3)
+            innerRuns<3>(f, job, stride, w2, h2, outA, pixel);
+        else if (!withAlpha && gVectorRows && n == 4)
+            innerRuns<4>(f, job, stride, w2, h2, outA, pixel);
+        else
+            this->walkGeneral(f, job, pixel);
+    }
+
+    // generalPath without alpha weights on N = 3 or 4 channels: four
+    // neighbouring pixels whose taps all lie inside the reduced block (no
+    // edge: weight sum 1, coverage 1) are summed with the channels side by
+    // side in the lanes, as the fast path sums them; the others are handed
+    // to pixel. The stores are the pixel's at S = 1 and alpha 1.
+    template <int N, class Pixel>
+    void innerRuns(const Frame<T>& f, const TileJob& job, int stride, int w2, int h2, T* outA, const Pixel& pixel)
+    {
+        float wx[TileSize][4], wy[TileSize][4];
+        const T* base[TileSize];
+        const std::size_t rowStep = std::size_t(stride) * N;
+        const T opaque = storeClamped<T>(1.0f * float(opaqueOf<T>()));
+        const __m128 one = _mm_set1_ps(1.0f), none = _mm_set1_ps(1.0f - 1.0f);
+        const bool over = !outA && !f.dstAlpha;
+        const __m128 fill = over ? _mm_setr_ps(float(f.fill[0]), float(f.fill[1]), float(f.fill[2]),
+                                               N == 4 ? float(f.fill[N - 1]) : 0.0f)
+                                 : _mm_setzero_ps();
+        const auto inner = [&](int ox, float qx, float qy) {
+            const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+            if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
+                return false;
+            const int x0 = int(fx0), y0 = int(fy0);
+            if (x0 < 1 || x0 >= w2 - 2 || y0 < 1 || y0 >= h2 - 2)
+                return false;
+            cubicWeights(qx - fx0, wx[ox]);
+            cubicWeights(qy - fy0, wy[ox]);
+            base[ox] = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * N;
+            return true;
+        };
+        const auto run = [&](int o, int ox) {
+            __m128 sums[4];
+            TransformRows::bicubicTapsOf<T, N, 4>(base + ox, rowStep, wx + ox, wy + ox, sums);
+            for (int p = 0; p < 4; ++p) {
+                __m128 v = _mm_div_ps(sums[p], one);
+                if (over)
+                    v = _mm_add_ps(_mm_mul_ps(v, one), _mm_mul_ps(fill, none));
+                alignas(16) std::int32_t lanes[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(lanes), TransformRows::storeClamped4<T>(v));
+                for (int c = 0; c < N; ++c) {
+                    if constexpr (std::is_same_v<T, float>)
+                        __builtin_memcpy(&outs_[c][o + ox + p], &lanes[c], sizeof(float));
+                    else
+                        outs_[c][o + ox + p] = T(lanes[c]);
+                }
+            }
+            if (outA)
+                std::fill_n(outA + o + ox, 4, opaque);
+        };
+        this->generalRuns(f, job, inner, run, pixel);
     }
 
     std::vector<T> px_, one_;

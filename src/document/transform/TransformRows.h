@@ -34,11 +34,11 @@ template <class T>
     if constexpr (std::is_same_v<T, float>) {
         _mm_storeu_ps(out, v);
     } else {
-        const __m128 negative = _mm_cmplt_ps(v, _mm_setzero_ps());
-        const __m128 half = _mm_or_ps(_mm_and_ps(negative, _mm_set1_ps(-0.5f)),
-                                      _mm_andnot_ps(negative, _mm_set1_ps(0.5f)));
-        const __m128 r = _mm_add_ps(v, half);
-        const __m128 inRange = _mm_and_ps(_mm_cmpgt_ps(r, _mm_set1_ps(-2.0e9f)), _mm_cmplt_ps(r, _mm_set1_ps(2.0e9f)));
+        // 0.5 with v's sign: -0 takes -0.5 where the scalar adds 0.5, and
+        // both truncate to 0. |r| < 2e9 is the range test (false for NaN).
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        const __m128 r = _mm_add_ps(v, _mm_or_ps(_mm_and_ps(v, sign), _mm_set1_ps(0.5f)));
+        const __m128 inRange = _mm_cmplt_ps(_mm_andnot_ps(sign, r), _mm_set1_ps(2.0e9f));
         const __m128i i = _mm_and_si128(_mm_cvttps_epi32(r), _mm_castps_si128(inRange));
         if constexpr (sizeof(T) == 1) {
             const __m128i low = _mm_and_si128(i, _mm_set1_epi32(0xFF));
@@ -54,6 +54,77 @@ template <class T>
     }
 }
 
+// The two neighbouring samples s[k[i]] and s[k[i] + 1] of four lanes,
+// widened to float: one load per lane for both (little-endian: the first
+// sample in the low bits).
+template <class T, class K>
+[[gnu::always_inline]] inline void gatherPairs4(const T* s, const K* k, __m128& first, __m128& second)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        // Two floats as one 64-bit move (bits only, no arithmetic).
+        const auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + k[i])); };
+        const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));
+        const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));
+        first = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        second = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    } else if constexpr (sizeof(T) == 2) {
+        const auto pair = [&](int i) {
+            std::int32_t v;
+            __builtin_memcpy(&v, s + k[i], 4);
+            return v;
+        };
+        const __m128i v = _mm_setr_epi32(pair(0), pair(1), pair(2), pair(3));
+        first = _mm_cvtepi32_ps(_mm_and_si128(v, _mm_set1_epi32(0xFFFF)));
+        second = _mm_cvtepi32_ps(_mm_srli_epi32(v, 16));
+    } else {
+        const auto pair = [&](int i) {
+            std::uint16_t v;
+            __builtin_memcpy(&v, s + k[i], 2);
+            return int(v);
+        };
+        __m128i v = _mm_cvtsi32_si128(pair(0));
+        v = _mm_insert_epi16(v, pair(1), 1);
+        v = _mm_insert_epi16(v, pair(2), 2);
+        v = _mm_insert_epi16(v, pair(3), 3);
+        const __m128i z = _mm_setzero_si128();
+        first = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), z));
+        second = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_epi16(v, 8), z));
+    }
+}
+
+// The four taps of four pixels, s00 s10 (row k[i]) and s01 s11 (row k[i] +
+// w2), widened to float.
+template <class T>
+[[gnu::always_inline]] inline void bilinearTapsOf4(const T* s, const std::size_t* k, std::size_t w2, __m128& s00,
+                                                   __m128& s10, __m128& s01, __m128& s11)
+{
+    if constexpr (sizeof(T) == 1) {
+        // Both rows' pairs in one vector: eight 16-bit lanes.
+        const auto pair = [&](int i, std::size_t offset) {
+            std::uint16_t v;
+            __builtin_memcpy(&v, s + k[i] + offset, 2);
+            return int(v);
+        };
+        __m128i v = _mm_cvtsi32_si128(pair(0, 0));
+        v = _mm_insert_epi16(v, pair(1, 0), 1);
+        v = _mm_insert_epi16(v, pair(2, 0), 2);
+        v = _mm_insert_epi16(v, pair(3, 0), 3);
+        v = _mm_insert_epi16(v, pair(0, w2), 4);
+        v = _mm_insert_epi16(v, pair(1, w2), 5);
+        v = _mm_insert_epi16(v, pair(2, w2), 6);
+        v = _mm_insert_epi16(v, pair(3, w2), 7);
+        const __m128i z = _mm_setzero_si128();
+        const __m128i lo = _mm_and_si128(v, _mm_set1_epi16(0xFF)), hi = _mm_srli_epi16(v, 8);
+        s00 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, z));
+        s01 = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, z));
+        s10 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, z));
+        s11 = _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, z));
+    } else {
+        gatherPairs4(s, k, s00, s10);
+        gatherPairs4(s + w2, k, s01, s11);
+    }
+}
+
 // The bilinear fast path on four pixels of one channel: k[i] the index of
 // pixel i's top-left tap in rows of stride w2, a[i] and b[i] its fractions;
 // out[i] = storeMean(w00 s00 + w10 s10 + w01 s01 + w11 s11).
@@ -61,8 +132,8 @@ template <class T>
 [[gnu::always_inline]] inline void bilinear4(const T* s, const std::size_t* k, std::size_t w2, __m128 w00,
                                              __m128 w10, __m128 w01, __m128 w11, T* out)
 {
-    const __m128 s00 = gather4(s, k, 0), s10 = gather4(s, k, 1);
-    const __m128 s01 = gather4(s, k, w2), s11 = gather4(s, k, w2 + 1);
+    __m128 s00, s10, s01, s11;
+    bilinearTapsOf4(s, k, w2, s00, s10, s01, s11);
     const __m128 acc = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, s00), _mm_mul_ps(w10, s10)), _mm_mul_ps(w01, s01)),
                                   _mm_mul_ps(w11, s11));
     storeMean4<T>(acc, out);

@@ -232,3 +232,212 @@ inline void initAcross(const float* const* rows, float* acc, int n, const GaussB
     }
 }
 
+
+// Sixteen source samples widened to float, V::W at a time.
+template <class T>
+__attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::F (&v)[16 / V::W])
+{
+    constexpr int N = 16 / V::W;
+    if constexpr (std::is_same_v<T, float>) {
+        for (int n = 0; n < N; ++n)
+            v[n] = V::load(s + n * V::W);
+    } else {
+        // Built in registers: a store of halves and a wider load back would
+        // wait for the stores to leave (no forwarding across them).
+        const __m128i zero = _mm_setzero_si128();
+        __m128 q[4];
+        for (int h = 0; h < 16; h += 8) {
+            __m128i w;
+            if constexpr (sizeof(T) == 1)
+                w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + h)), zero);
+            else
+                w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + h));
+            q[h / 4] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, zero));
+            q[h / 4 + 1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(w, zero));
+        }
+        if constexpr (V::W == 4) {
+            for (int n = 0; n < 4; ++n)
+                v[n] = q[n];
+        } else if constexpr (V::W == 8) {
+            v[0] = _mm256_insertf128_ps(_mm256_castps128_ps256(q[0]), q[1], 1);
+            v[1] = _mm256_insertf128_ps(_mm256_castps128_ps256(q[2]), q[3], 1);
+        }
+    }
+}
+
+// What one step of one box pass of streamColumns needs. The rings are
+// linear over the call: ring j's rows of positions p sit at
+// ring + 16 ((j rows) + p - s0 + (j + 1) lag + r + 1), so that at step s
+// every pass reads and writes at fixed distances from row s - s0.
+struct StreamStep {
+    typename V::F a, b;
+    float* ring; // ring j at ring + j * ringFloats
+    size_t ringFloats;
+    int s0, r, lag, last, passes, history;
+    float first, innerWeight, outerWeight;
+    float* strip;
+};
+
+// Box pass J at `step` over the group: position i = step - (J + 1) lag
+// from ring J into ring J + 1, then, for the last pass, every fourth
+// position (and the last) into the strip, each column's four positions in
+// one store. Fast: the step lies where no tap is clamped and no pass
+// starts. acc: the pass's running sums.
+template <int J, bool Fast>
+__attribute__((always_inline)) inline void streamPass(const StreamStep& c, typename V::F (&acc)[16 / V::W], int step)
+{
+    constexpr int N = 16 / V::W;
+    const int i = step - (J + 1) * c.lag;
+    const int r = c.r;
+    const int t = step - c.s0;
+    const float* in = c.ring + size_t(J) * c.ringFloats;
+    // Row of position p (within the line) in ring J.
+    auto at = [&](int p) __attribute__((always_inline)) {
+        if (!Fast)
+            p = p < 0 ? 0 : (p > c.last ? c.last : p);
+        return in + ptrdiff_t(p - i + t + r + 1) * 16;
+    };
+    if (!Fast) {
+        if (i < 0 || i > c.last)
+            return;
+        if (i == 0) {
+            // initAcross over the rows at positions 0 .. r - 1.
+            for (int n = 0; n < N; ++n) {
+                const int k = n * V::W;
+                auto sum = V::zero();
+                for (int u = 0; u < r - 1; ++u)
+                    sum = V::add(sum, V::load(at(u) + k));
+                const auto s = V::add(V::mul(V::set1(c.first), V::load(at(0) + k)),
+                                      V::mul(V::set1(c.innerWeight), sum));
+                acc[n] = V::add(s, V::mul(V::set1(c.outerWeight), V::load(at(r - 1) + k)));
+            }
+        }
+    }
+    const float* p1 = at(i + r - 1);
+    const float* p2 = at(i - r);
+    const float* p3 = at(i + r);
+    const float* p4 = at(i - r - 1);
+    float* o = c.ring + size_t(J + 1) * c.ringFloats + size_t(t + c.history) * 16;
+#pragma GCC unroll 4
+    for (int n = 0; n < N; ++n) {
+        const int k = n * V::W;
+        acc[n] = stepRows<V>(c.a, c.b, p1 + k, p2 + k, p3 + k, p4 + k, acc[n]);
+        V::store(o + k, acc[n]);
+    }
+    if (J == c.passes - 1 && ((i & 3) == 3 || i == c.last)) {
+        // The last group of four repeats its last position.
+        const int q = i & 3;
+        const float* g = o - 16 * q;
+#pragma GCC unroll 4
+        for (int n = 0; n < N; ++n) {
+            const int k = n * V::W;
+            V::storeTransposed(V::load(g + k), V::load(g + 16 * std::min(1, q) + k),
+                               V::load(g + 16 * std::min(2, q) + k), V::load(o + k),
+                               c.strip + size_t(k) * 64 + size_t(i & 60), 64);
+        }
+    }
+}
+
+__attribute__((always_inline)) inline void loadSums(typename V::F (&acc)[16 / V::W], const float* p, bool on)
+{
+    for (int n = 0; n < 16 / V::W; ++n)
+        acc[n] = on ? V::load(p + n * V::W) : V::zero();
+}
+
+__attribute__((always_inline)) inline void keepSums(const typename V::F (&acc)[16 / V::W], float* p, bool on)
+{
+    if (on)
+        for (int n = 0; n < 16 / V::W; ++n)
+            V::store(p + n * V::W, acc[n]);
+}
+
+// One step of streamColumns: source row `step` into ring 0, then every pass.
+template <class T, bool Fast>
+__attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g, const StreamStep& c,
+                                                      typename V::F (&acc0)[16 / V::W],
+                                                      typename V::F (&acc1)[16 / V::W],
+                                                      typename V::F (&acc2)[16 / V::W],
+                                                      typename V::F (&acc3)[16 / V::W], int step)
+{
+    constexpr int N = 16 / V::W;
+    if (Fast || step <= g.last) {
+        const int y = g.oy + step;
+        typename V::F v[N];
+        // Each row of the group is a new cache line of its tile.
+        _mm_prefetch(reinterpret_cast<const char*>(g.source + size_t((y + 4) & 63) * 64), _MM_HINT_T0);
+        widenSixteen<T>(g.source + size_t(y & 63) * 64, v);
+        float* row = c.ring + size_t(step - c.s0 + c.history) * 16;
+        for (int n = 0; n < N; ++n)
+            V::store(row + n * V::W, v[n]);
+    }
+    // Every pass reads only rows its input pass wrote at earlier steps.
+    streamPass<0, Fast>(c, acc0, step);
+    if (c.passes > 1)
+        streamPass<1, Fast>(c, acc1, step);
+    if (c.passes > 2)
+        streamPass<2, Fast>(c, acc2, step);
+    if (c.passes > 3)
+        streamPass<3, Fast>(c, acc3, step);
+}
+
+// Steps [s0, s1) of the streamed first pass over one group of sixteen
+// columns (see StreamColumns in GaussianBlur.h): at step s source row s
+// enters ring 0 and pass j computes position s - (j + 1)(r + 1) from ring j
+// into ring j + 1. Each column gets the operations of boxAcross and
+// initAcross in their order; the running sums stay in registers from one
+// step to the next.
+template <class T>
+inline void streamColumns(const StreamColumns<T>& g, const GaussBoxParams::AxisParams& axis, int s0, int s1)
+{
+    constexpr int N = 16 / V::W;
+    static_assert(kStreamPasses == 4, "one running sum per pass below");
+    const int passes = axis.passes, r = axis.radius, lag = r + 1;
+    const int history = 2 * r + 2;
+    StreamStep c;
+    c.a = V::set1(axis.innerDelta);
+    c.b = V::set1(axis.outerWeight);
+    c.ring = g.scratch;
+    c.ringFloats = size_t(g.scratchRows) * 16;
+    c.s0 = s0;
+    c.r = r;
+    c.lag = lag;
+    c.last = g.last;
+    c.passes = passes;
+    c.history = history;
+    c.first = float(r) * axis.innerWeight + axis.outerWeight;
+    c.innerWeight = axis.innerWeight;
+    c.outerWeight = axis.outerWeight;
+    c.strip = g.strip;
+    // The rows of the earlier steps that the taps still reach.
+    const size_t kept = size_t(history) * 16;
+    for (int j = 0; j <= passes; ++j)
+        std::memcpy(c.ring + size_t(j) * c.ringFloats, g.history + size_t(j) * kept, kept * sizeof(float));
+
+    // Separate arrays, never addressed as a whole: they stay in registers.
+    typename V::F acc0[N], acc1[N], acc2[N], acc3[N];
+    const float* sums = g.history + size_t(kStreamPasses + 1) * kept;
+    loadSums(acc0, sums, 0 < passes);
+    loadSums(acc1, sums + 16, 1 < passes);
+    loadSums(acc2, sums + 32, 2 < passes);
+    loadSums(acc3, sums + 48, 3 < passes);
+
+    // Steps [fast0, fast1) read a source row, run every pass and clamp no tap.
+    const int fast0 = std::min(std::max(s0, passes * lag + r + 1), s1);
+    const int fast1 = std::max(fast0, std::min(s1, g.last + 1));
+    int step = s0;
+    for (; step < fast0; ++step)
+        streamStep<T, false>(g, c, acc0, acc1, acc2, acc3, step);
+    for (; step < fast1; ++step)
+        streamStep<T, true>(g, c, acc0, acc1, acc2, acc3, step);
+    for (; step < s1; ++step)
+        streamStep<T, false>(g, c, acc0, acc1, acc2, acc3, step);
+
+    float* keep = g.history + size_t(kStreamPasses + 1) * kept;
+    keepSums(acc0, keep, 0 < passes);
+    keepSums(acc1, keep + 16, 1 < passes);
+    keepSums(acc2, keep + 32, 2 < passes);
+    keepSums(acc3, keep + 48, 3 < passes);
+    for (int j = 0; j <= passes; ++j)
+        std::memcpy(g.history + size_t(j) * kept, c.ring + size_t(j) * c.ringFloats + size_t(s1 - s0) * 16,
+                    kept * sizeof(float));
+}

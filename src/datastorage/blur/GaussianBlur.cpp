@@ -1136,6 +1136,9 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
                     const int e = std::min(s0 >> TileShift, lastRow);
                     const int s1 = e < lastRow ? std::min(end, (e + 1) * kStripWidth) : end;
                     g.source = cursor(e, t).template dataAs<T>() + k;
+                    // The first group reads the next tile column's lines
+                    // ahead; the others find their lines in the cache.
+                    g.ahead = k == 0 && t + 1 < columns ? cursor(e, t + 1).template dataAs<T>() + k : g.source;
                     kernel(g, axis, s0, s1);
                     s0 = s1;
                 }

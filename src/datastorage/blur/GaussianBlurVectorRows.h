@@ -364,7 +364,7 @@ __attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g,
         const int y = g.oy + step;
         typename V::F v[N];
         // Each row of the group is a new cache line of its tile.
-        _mm_prefetch(reinterpret_cast<const char*>(g.source + size_t((y + 4) & 63) * 64), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(g.ahead + size_t(y & 63) * 64), _MM_HINT_T0);
         widenSixteen<T>(g.source + size_t(y & 63) * 64, v);
         float* row = c.ring + size_t(step - c.s0 + c.history) * 16;
         for (int n = 0; n < N; ++n)

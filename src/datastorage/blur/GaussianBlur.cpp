@@ -1128,7 +1128,6 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
                 g.last = last;
                 g.history = store.get() + size_t(col / 16) * historyFloats;
                 g.scratch = scratch;
-                g.scratchRows = scratchRows;
                 g.strip = strip + size_t(col) * kStripWidth;
                 // One call per source tile row (past the last row no source
                 // row is read).

@@ -239,15 +239,14 @@ struct StreamColumns {
     const T* ahead = nullptr;
     int oy = 0;   // source row of position 0 (a multiple of 64)
     int last = 0; // the last position
-    // The group's state between calls: for ring j (0: the source rows,
-    // j > 0: pass j - 1's rows) its latest 2r + 2 rows of 16 floats at
-    // history + 16 (2r + 2) j, then pass j's running sums at
+    // The group's state between calls: the latest 2r + 2 rows of its
+    // rings (ring 0: the source rows, ring j > 0: pass j - 1's rows), 16
+    // floats of each ring per row, then pass j's running sums at
     // history + 16 ((kStreamPasses + 1)(2r + 2) + j). See streamHistoryFloats.
     float* history = nullptr;
-    // Rows of 16 floats for the call's rings, shared by all groups:
-    // (passes + 1) rings of scratchRows rows, at least s1 - s0 + 2r + 2.
+    // The call's rows, shared by all groups: at least s1 - s0 + 2r + 2 rows
+    // of 16 (passes + 1) floats.
     float* scratch = nullptr;
-    int scratchRows = 0;
     // The last pass's position i, column k lands at strip[64 k + i % 64].
     float* strip = nullptr;
 };

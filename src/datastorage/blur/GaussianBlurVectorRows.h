@@ -266,13 +266,14 @@ __attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::
 }
 
 // What one step of one box pass of streamColumns needs. The rings are
-// linear over the call: ring j's rows of positions p sit at
-// ring + 16 ((j rows) + p - s0 + (j + 1) lag + r + 1), so that at step s
-// every pass reads and writes at fixed distances from row s - s0.
+// linear over the call and interleaved: row x holds 16 floats of each ring
+// (ring j at scratch + x rowStride + 16 j), and ring j's position p sits in
+// row p - s0 + (j + 1) lag + r + 1. So at step s every pass reads and
+// writes rows at fixed distances from row s - s0, the same for all passes.
 struct StreamStep {
     typename V::F a, b;
-    float* ring; // ring j at ring + j * ringFloats
-    size_t ringFloats;
+    float* scratch;
+    size_t rowStride;
     int s0, r, lag, last, passes, history;
     float first, innerWeight, outerWeight;
     float* strip;
@@ -282,24 +283,33 @@ struct StreamStep {
 // from ring J into ring J + 1, then, for the last pass, every fourth
 // position (and the last) into the strip, each column's four positions in
 // one store. Fast: the step lies where no tap is clamped and no pass
-// starts. acc: the pass's running sums.
+// starts. acc: the pass's running sums; base: row step - s0.
 template <int J, bool Fast>
-__attribute__((always_inline)) inline void streamPass(const StreamStep& c, typename V::F (&acc)[16 / V::W], int step)
+__attribute__((always_inline)) inline void streamPass(const StreamStep& c, typename V::F (&acc)[16 / V::W], int step,
+                                                      const float* base)
 {
     constexpr int N = 16 / V::W;
     const int i = step - (J + 1) * c.lag;
     const int r = c.r;
-    const int t = step - c.s0;
-    const float* in = c.ring + size_t(J) * c.ringFloats;
-    // Row of position p (within the line) in ring J.
-    auto at = [&](int p) __attribute__((always_inline)) {
-        if (!Fast)
-            p = p < 0 ? 0 : (p > c.last ? c.last : p);
-        return in + ptrdiff_t(p - i + t + r + 1) * 16;
-    };
-    if (!Fast) {
+    const size_t rs = c.rowStride;
+    const float* p1;
+    const float* p2;
+    const float* p3;
+    const float* p4;
+    if (Fast) {
+        p1 = base + size_t(2 * r) * rs + 16 * J;
+        p2 = base + rs + 16 * J;
+        p3 = base + size_t(2 * r + 1) * rs + 16 * J;
+        p4 = base + 16 * J;
+    } else {
         if (i < 0 || i > c.last)
             return;
+        // Row of position p (within the line) in ring J.
+        const int last = c.last;
+        const auto at = [base, i, r, rs, last](int p) {
+            p = p < 0 ? 0 : (p > last ? last : p);
+            return base + ptrdiff_t(p - i + r + 1) * ptrdiff_t(rs) + 16 * J;
+        };
         if (i == 0) {
             // initAcross over the rows at positions 0 .. r - 1.
             for (int n = 0; n < N; ++n) {
@@ -307,17 +317,17 @@ __attribute__((always_inline)) inline void streamPass(const StreamStep& c, typen
                 auto sum = V::zero();
                 for (int u = 0; u < r - 1; ++u)
                     sum = V::add(sum, V::load(at(u) + k));
-                const auto s = V::add(V::mul(V::set1(c.first), V::load(at(0) + k)),
+                const auto t = V::add(V::mul(V::set1(c.first), V::load(at(0) + k)),
                                       V::mul(V::set1(c.innerWeight), sum));
-                acc[n] = V::add(s, V::mul(V::set1(c.outerWeight), V::load(at(r - 1) + k)));
+                acc[n] = V::add(t, V::mul(V::set1(c.outerWeight), V::load(at(r - 1) + k)));
             }
         }
+        p1 = at(i + r - 1);
+        p2 = at(i - r);
+        p3 = at(i + r);
+        p4 = at(i - r - 1);
     }
-    const float* p1 = at(i + r - 1);
-    const float* p2 = at(i - r);
-    const float* p3 = at(i + r);
-    const float* p4 = at(i - r - 1);
-    float* o = c.ring + size_t(J + 1) * c.ringFloats + size_t(t + c.history) * 16;
+    float* o = const_cast<float*>(base) + size_t(c.history) * rs + 16 * (J + 1);
 #pragma GCC unroll 4
     for (int n = 0; n < N; ++n) {
         const int k = n * V::W;
@@ -327,12 +337,13 @@ __attribute__((always_inline)) inline void streamPass(const StreamStep& c, typen
     if (J == c.passes - 1 && ((i & 3) == 3 || i == c.last)) {
         // The last group of four repeats its last position.
         const int q = i & 3;
-        const float* g = o - 16 * q;
+        const float* g = o - rs * size_t(q);
+        const float* g1 = g + rs * size_t(std::min(1, q));
+        const float* g2 = g + rs * size_t(std::min(2, q));
 #pragma GCC unroll 4
         for (int n = 0; n < N; ++n) {
             const int k = n * V::W;
-            V::storeTransposed(V::load(g + k), V::load(g + 16 * std::min(1, q) + k),
-                               V::load(g + 16 * std::min(2, q) + k), V::load(o + k),
+            V::storeTransposed(V::load(g + k), V::load(g1 + k), V::load(g2 + k), V::load(o + k),
                                c.strip + size_t(k) * 64 + size_t(i & 60), 64);
         }
     }
@@ -360,24 +371,25 @@ __attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g,
                                                       typename V::F (&acc3)[16 / V::W], int step)
 {
     constexpr int N = 16 / V::W;
+    const float* base = c.scratch + size_t(step - c.s0) * c.rowStride;
     if (Fast || step <= g.last) {
         const int y = g.oy + step;
         typename V::F v[N];
         // Each row of the group is a new cache line of its tile.
         _mm_prefetch(reinterpret_cast<const char*>(g.ahead + size_t(y & 63) * 64), _MM_HINT_T0);
         widenSixteen<T>(g.source + size_t(y & 63) * 64, v);
-        float* row = c.ring + size_t(step - c.s0 + c.history) * 16;
+        float* row = const_cast<float*>(base) + size_t(c.history) * c.rowStride;
         for (int n = 0; n < N; ++n)
             V::store(row + n * V::W, v[n]);
     }
     // Every pass reads only rows its input pass wrote at earlier steps.
-    streamPass<0, Fast>(c, acc0, step);
+    streamPass<0, Fast>(c, acc0, step, base);
     if (c.passes > 1)
-        streamPass<1, Fast>(c, acc1, step);
+        streamPass<1, Fast>(c, acc1, step, base);
     if (c.passes > 2)
-        streamPass<2, Fast>(c, acc2, step);
+        streamPass<2, Fast>(c, acc2, step, base);
     if (c.passes > 3)
-        streamPass<3, Fast>(c, acc3, step);
+        streamPass<3, Fast>(c, acc3, step, base);
 }
 
 // Steps [s0, s1) of the streamed first pass over one group of sixteen
@@ -396,8 +408,8 @@ inline void streamColumns(const StreamColumns<T>& g, const GaussBoxParams::AxisP
     StreamStep c;
     c.a = V::set1(axis.innerDelta);
     c.b = V::set1(axis.outerWeight);
-    c.ring = g.scratch;
-    c.ringFloats = size_t(g.scratchRows) * 16;
+    c.scratch = g.scratch;
+    c.rowStride = size_t(passes + 1) * 16;
     c.s0 = s0;
     c.r = r;
     c.lag = lag;
@@ -409,13 +421,12 @@ inline void streamColumns(const StreamColumns<T>& g, const GaussBoxParams::AxisP
     c.outerWeight = axis.outerWeight;
     c.strip = g.strip;
     // The rows of the earlier steps that the taps still reach.
-    const size_t kept = size_t(history) * 16;
-    for (int j = 0; j <= passes; ++j)
-        std::memcpy(c.ring + size_t(j) * c.ringFloats, g.history + size_t(j) * kept, kept * sizeof(float));
+    const size_t kept = size_t(history) * c.rowStride;
+    std::memcpy(c.scratch, g.history, kept * sizeof(float));
 
     // Separate arrays, never addressed as a whole: they stay in registers.
     typename V::F acc0[N], acc1[N], acc2[N], acc3[N];
-    const float* sums = g.history + size_t(kStreamPasses + 1) * kept;
+    float* const sums = g.history + size_t(kStreamPasses + 1) * size_t(history) * 16;
     loadSums(acc0, sums, 0 < passes);
     loadSums(acc1, sums + 16, 1 < passes);
     loadSums(acc2, sums + 32, 2 < passes);
@@ -432,12 +443,9 @@ inline void streamColumns(const StreamColumns<T>& g, const GaussBoxParams::AxisP
     for (; step < s1; ++step)
         streamStep<T, false>(g, c, acc0, acc1, acc2, acc3, step);
 
-    float* keep = g.history + size_t(kStreamPasses + 1) * kept;
-    keepSums(acc0, keep, 0 < passes);
-    keepSums(acc1, keep + 16, 1 < passes);
-    keepSums(acc2, keep + 32, 2 < passes);
-    keepSums(acc3, keep + 48, 3 < passes);
-    for (int j = 0; j <= passes; ++j)
-        std::memcpy(g.history + size_t(j) * kept, c.ring + size_t(j) * c.ringFloats + size_t(s1 - s0) * 16,
-                    kept * sizeof(float));
+    keepSums(acc0, sums, 0 < passes);
+    keepSums(acc1, sums + 16, 1 < passes);
+    keepSums(acc2, sums + 32, 2 < passes);
+    keepSums(acc3, sums + 48, 3 < passes);
+    std::memcpy(g.history, c.scratch + size_t(s1 - s0) * c.rowStride, kept * sizeof(float));
 }

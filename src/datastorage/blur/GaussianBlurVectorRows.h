@@ -270,11 +270,12 @@ __attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::
 // (ring j at scratch + x rowStride + 16 j), and ring j's position p sits in
 // row p - s0 + (j + 1) lag + r + 1. So at step s every pass reads and
 // writes rows at fixed distances from row s - s0, the same for all passes.
+template <int P>
 struct StreamStep {
+    static constexpr size_t rowStride = size_t(P + 1) * 16;
     typename V::F a, b;
     float* scratch;
-    size_t rowStride;
-    int s0, r, lag, last, passes, history;
+    int s0, r, lag, last, history;
     float first, innerWeight, outerWeight;
     float* strip;
 };
@@ -284,29 +285,31 @@ struct StreamStep {
 // position (and the last) into the strip, each column's four positions in
 // one store. Fast: the step lies where no tap is clamped and no pass
 // starts. acc: the pass's running sums; base: row step - s0.
-template <int J, bool Fast>
-__attribute__((always_inline)) inline void streamPass(const StreamStep& c, typename V::F (&acc)[16 / V::W], int step,
-                                                      const float* base)
+template <int P, int J, bool Fast>
+__attribute__((always_inline)) inline void streamPass(const StreamStep<P>& c, typename V::F (&acc)[16 / V::W],
+                                                      int step, const float* base)
 {
     constexpr int N = 16 / V::W;
     const int i = step - (J + 1) * c.lag;
     const int r = c.r;
-    const size_t rs = c.rowStride;
+    constexpr size_t rs = StreamStep<P>::rowStride;
     const float* p1;
     const float* p2;
     const float* p3;
     const float* p4;
     if (Fast) {
-        p1 = base + size_t(2 * r) * rs + 16 * J;
+        // One distance that depends on the radius; the rest are constants.
+        const float* far = base + size_t(2 * r) * rs;
+        p1 = far + 16 * J;
         p2 = base + rs + 16 * J;
-        p3 = base + size_t(2 * r + 1) * rs + 16 * J;
+        p3 = far + rs + 16 * J;
         p4 = base + 16 * J;
     } else {
         if (i < 0 || i > c.last)
             return;
         // Row of position p (within the line) in ring J.
         const int last = c.last;
-        const auto at = [base, i, r, rs, last](int p) {
+        const auto at = [base, i, r, last](int p) {
             p = p < 0 ? 0 : (p > last ? last : p);
             return base + ptrdiff_t(p - i + r + 1) * ptrdiff_t(rs) + 16 * J;
         };
@@ -334,7 +337,7 @@ __attribute__((always_inline)) inline void streamPass(const StreamStep& c, typen
         acc[n] = stepRows<V>(c.a, c.b, p1 + k, p2 + k, p3 + k, p4 + k, acc[n]);
         V::store(o + k, acc[n]);
     }
-    if (J == c.passes - 1 && ((i & 3) == 3 || i == c.last)) {
+    if (J == P - 1 && ((i & 3) == 3 || i == c.last)) {
         // The last group of four repeats its last position.
         const int q = i & 3;
         const float* g = o - rs * size_t(q);
@@ -363,8 +366,8 @@ __attribute__((always_inline)) inline void keepSums(const typename V::F (&acc)[1
 }
 
 // One step of streamColumns: source row `step` into ring 0, then every pass.
-template <class T, bool Fast>
-__attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g, const StreamStep& c,
+template <class T, int P, bool Fast>
+__attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g, const StreamStep<P>& c,
                                                       typename V::F (&acc0)[16 / V::W],
                                                       typename V::F (&acc1)[16 / V::W],
                                                       typename V::F (&acc2)[16 / V::W],
@@ -383,38 +386,31 @@ __attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g,
             V::store(row + n * V::W, v[n]);
     }
     // Every pass reads only rows its input pass wrote at earlier steps.
-    streamPass<0, Fast>(c, acc0, step, base);
-    if (c.passes > 1)
-        streamPass<1, Fast>(c, acc1, step, base);
-    if (c.passes > 2)
-        streamPass<2, Fast>(c, acc2, step, base);
-    if (c.passes > 3)
-        streamPass<3, Fast>(c, acc3, step, base);
+    streamPass<P, 0, Fast>(c, acc0, step, base);
+    if constexpr (P > 1)
+        streamPass<P, 1, Fast>(c, acc1, step, base);
+    if constexpr (P > 2)
+        streamPass<P, 2, Fast>(c, acc2, step, base);
+    if constexpr (P > 3)
+        streamPass<P, 3, Fast>(c, acc3, step, base);
 }
 
-// Steps [s0, s1) of the streamed first pass over one group of sixteen
-// columns (see StreamColumns in GaussianBlur.h): at step s source row s
-// enters ring 0 and pass j computes position s - (j + 1)(r + 1) from ring j
-// into ring j + 1. Each column gets the operations of boxAcross and
-// initAcross in their order; the running sums stay in registers from one
-// step to the next.
-template <class T>
-inline void streamColumns(const StreamColumns<T>& g, const GaussBoxParams::AxisParams& axis, int s0, int s1)
+// streamColumns for P box passes.
+template <class T, int P>
+inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::AxisParams& axis, int s0, int s1)
 {
     constexpr int N = 16 / V::W;
-    static_assert(kStreamPasses == 4, "one running sum per pass below");
-    const int passes = axis.passes, r = axis.radius, lag = r + 1;
+    static_assert(kStreamPasses == 4 && P >= 1 && P <= 4, "one running sum per pass below");
+    const int r = axis.radius, lag = r + 1;
     const int history = 2 * r + 2;
-    StreamStep c;
+    StreamStep<P> c;
     c.a = V::set1(axis.innerDelta);
     c.b = V::set1(axis.outerWeight);
     c.scratch = g.scratch;
-    c.rowStride = size_t(passes + 1) * 16;
     c.s0 = s0;
     c.r = r;
     c.lag = lag;
     c.last = g.last;
-    c.passes = passes;
     c.history = history;
     c.first = float(r) * axis.innerWeight + axis.outerWeight;
     c.innerWeight = axis.innerWeight;
@@ -427,25 +423,46 @@ inline void streamColumns(const StreamColumns<T>& g, const GaussBoxParams::AxisP
     // Separate arrays, never addressed as a whole: they stay in registers.
     typename V::F acc0[N], acc1[N], acc2[N], acc3[N];
     float* const sums = g.history + size_t(kStreamPasses + 1) * size_t(history) * 16;
-    loadSums(acc0, sums, 0 < passes);
-    loadSums(acc1, sums + 16, 1 < passes);
-    loadSums(acc2, sums + 32, 2 < passes);
-    loadSums(acc3, sums + 48, 3 < passes);
+    loadSums(acc0, sums, 0 < P);
+    loadSums(acc1, sums + 16, 1 < P);
+    loadSums(acc2, sums + 32, 2 < P);
+    loadSums(acc3, sums + 48, 3 < P);
 
     // Steps [fast0, fast1) read a source row, run every pass and clamp no tap.
-    const int fast0 = std::min(std::max(s0, passes * lag + r + 1), s1);
+    const int fast0 = std::min(std::max(s0, P * lag + r + 1), s1);
     const int fast1 = std::max(fast0, std::min(s1, g.last + 1));
     int step = s0;
     for (; step < fast0; ++step)
-        streamStep<T, false>(g, c, acc0, acc1, acc2, acc3, step);
+        streamStep<T, P, false>(g, c, acc0, acc1, acc2, acc3, step);
     for (; step < fast1; ++step)
-        streamStep<T, true>(g, c, acc0, acc1, acc2, acc3, step);
+        streamStep<T, P, true>(g, c, acc0, acc1, acc2, acc3, step);
     for (; step < s1; ++step)
-        streamStep<T, false>(g, c, acc0, acc1, acc2, acc3, step);
+        streamStep<T, P, false>(g, c, acc0, acc1, acc2, acc3, step);
 
-    keepSums(acc0, sums, 0 < passes);
-    keepSums(acc1, sums + 16, 1 < passes);
-    keepSums(acc2, sums + 32, 2 < passes);
-    keepSums(acc3, sums + 48, 3 < passes);
+    keepSums(acc0, sums, 0 < P);
+    keepSums(acc1, sums + 16, 1 < P);
+    keepSums(acc2, sums + 32, 2 < P);
+    keepSums(acc3, sums + 48, 3 < P);
     std::memcpy(g.history, c.scratch + size_t(s1 - s0) * c.rowStride, kept * sizeof(float));
+}
+
+// Steps [s0, s1) of the streamed first pass over one group of sixteen
+// columns (see StreamColumns in GaussianBlur.h): at step s source row s
+// enters ring 0 and pass j computes position s - (j + 1)(r + 1) from ring j
+// into ring j + 1. Each column gets the operations of boxAcross and
+// initAcross in their order; the running sums stay in registers from one
+// step to the next.
+template <class T>
+inline void streamColumns(const StreamColumns<T>& g, const GaussBoxParams::AxisParams& axis, int s0, int s1)
+{
+    switch (axis.passes) {
+    case 1:
+        return streamColumnsP<T, 1>(g, axis, s0, s1);
+    case 2:
+        return streamColumnsP<T, 2>(g, axis, s0, s1);
+    case 3:
+        return streamColumnsP<T, 3>(g, axis, s0, s1);
+    default:
+        return streamColumnsP<T, 4>(g, axis, s0, s1);
+    }
 }

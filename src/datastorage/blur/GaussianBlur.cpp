@@ -1084,7 +1084,7 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     // all groups.
     const size_t historyFloats = streamHistoryFloats(r);
     const size_t groups = (size_t(width) + 15) / 16;
-    const int scratchRows = kStripWidth + passes * lag + 1 + 2 * r + 2;
+    const int scratchRows = 2 * kStripWidth + passes * lag + 1 + 2 * r + 2;
     const size_t scratchFloats = size_t(16) * size_t(scratchRows) * size_t(passes + 1);
     FloatBlock store(static_cast<float*>(std::calloc(groups * historyFloats + scratchFloats, sizeof(float))));
     if (!store)
@@ -1129,15 +1129,20 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
                 g.history = store.get() + size_t(col / 16) * historyFloats;
                 g.scratch = scratch;
                 g.strip = strip + size_t(col) * kStripWidth;
-                // One call per source tile row (past the last row no source
-                // row is read).
+                // One call per two source tile rows (past the last row no
+                // source row is read).
                 for (int s0 = begin; s0 < end;) {
                     const int e = std::min(s0 >> TileShift, lastRow);
-                    const int s1 = e < lastRow ? std::min(end, (e + 1) * kStripWidth) : end;
+                    const int n = std::min(e + 1, lastRow);
+                    const int s1 = n < lastRow ? std::min(end, (n + 1) * kStripWidth) : end;
                     g.source = cursor(e, t).template dataAs<T>() + k;
+                    g.next = cursor(n, t).template dataAs<T>() + k;
+                    g.split = (e + 1) * kStripWidth;
                     // The first group reads the next tile column's lines
                     // ahead; the others find their lines in the cache.
-                    g.ahead = k == 0 && t + 1 < columns ? cursor(e, t + 1).template dataAs<T>() + k : g.source;
+                    const bool ahead = k == 0 && t + 1 < columns;
+                    g.ahead = ahead ? cursor(e, t + 1).template dataAs<T>() + k : g.source;
+                    g.aheadNext = ahead ? cursor(n, t + 1).template dataAs<T>() + k : g.next;
                     kernel(g, axis, s0, s1);
                     s0 = s1;
                 }

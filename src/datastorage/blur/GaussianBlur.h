@@ -231,12 +231,16 @@ constexpr int kStreamPasses = 4;
 template <class T>
 struct StreamColumns {
     // Row 0 of the group's columns in the source tile that holds the rows
-    // of the steps run; source row y is read at source + 64 (y % 64).
+    // of the steps before `split`, and in the one below (the steps from
+    // split on); source row y is read at source (or next) + 64 (y % 64).
     const T* source = nullptr;
-    // The same rows of a tile whose rows a later call reads, asked for in
+    const T* next = nullptr;
+    int split = 0;
+    // The same rows of tiles whose rows a later call reads, asked for in
     // the cache as each row is read (the processor's prefetchers do not
     // follow the lines of a tile, which the heap places anywhere).
     const T* ahead = nullptr;
+    const T* aheadNext = nullptr;
     int oy = 0;   // source row of position 0 (a multiple of 64)
     int last = 0; // the last position
     // The group's state between calls: the latest 2r + 2 rows of its

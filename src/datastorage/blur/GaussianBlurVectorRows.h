@@ -378,9 +378,11 @@ __attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g,
     if (Fast || step <= g.last) {
         const int y = g.oy + step;
         typename V::F v[N];
+        const bool next = step >= g.split;
         // Each row of the group is a new cache line of its tile.
-        _mm_prefetch(reinterpret_cast<const char*>(g.ahead + size_t(y & 63) * 64), _MM_HINT_T0);
-        widenSixteen<T>(g.source + size_t(y & 63) * 64, v);
+        _mm_prefetch(reinterpret_cast<const char*>((next ? g.aheadNext : g.ahead) + size_t(y & 63) * 64),
+                     _MM_HINT_T0);
+        widenSixteen<T>((next ? g.next : g.source) + size_t(y & 63) * 64, v);
         float* row = const_cast<float*>(base) + size_t(c.history) * c.rowStride;
         for (int n = 0; n < N; ++n)
             V::store(row + n * V::W, v[n]);

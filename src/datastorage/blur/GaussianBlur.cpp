@@ -1108,6 +1108,62 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     int switched = -1; // tile rows 0 .. switched are (or were) in place
     const StreamColumnsKernel<T> kernel = streamColumnsKernel<T>();
 
+    // The second pass over a strip without uniform blocks (every position
+    // then goes through the running sums from position 0 on, as the strip
+    // pass computes them when no tile is settled) runs down the strip as the
+    // first pass runs down the rows: groups of sixteen of its columns, all
+    // its box passes one behind the other, the last one into the result
+    // blocks that writeStrip takes. Where the passes lag more than a tile
+    // behind one another the strip pass runs instead.
+    const AxisParams& xAxis = params.x;
+    const int xPasses = std::max(xAxis.passes, 1);
+    const int xLag = xAxis.radius + 1;
+    const int xDelay = xPasses * xLag; // steps from a position's source row to its result
+    const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
+    const bool streamX = rowsKernel && xPasses <= kStreamPasses && xDelay < kStripWidth;
+    const size_t rowsHistoryFloats = streamHistoryFloats(xAxis.radius);
+    std::vector<float> rowsHistory(streamX ? size_t(kStripWidth / 16) * rowsHistoryFloats : 0);
+    std::vector<float> rowsScratch(streamX ? size_t(16) * size_t(xPasses + 1) *
+                                                 size_t(2 * kStripWidth + xDelay + 2 * xAxis.radius + 2)
+                                           : 0);
+    auto streamRows = [&](int q, const float* strip, int cols) {
+        Strip s;
+        s.column = q;
+        s.x0 = q * kStripWidth;
+        s.m = cols;
+        s.mPad = roundUp4(cols);
+        s.gy0 = 0;
+        s.y0 = 0;
+        s.length = width;
+        s.tiles = columns;
+        buffers.reserveTiles(columns);
+        std::fill_n(buffers.settled.begin(), columns, uint8_t(0));
+        const int xLast = width - 1;
+        float* result = buffers.line[1];
+        for (int t = 0; t < columns; ++t) {
+            // The steps that bring positions 64 t .. 64 t + 63 out of the last pass.
+            const int s0 = t == 0 ? 0 : t * kStripWidth + xDelay;
+            const int s1 = std::min((t + 1) * kStripWidth + xDelay, xLast + xDelay + 1);
+            const int e = s0 >> TileShift;
+            const int n = std::min(e + 1, columns - 1);
+            for (int k = 0; k < cols; k += 16) {
+                StreamColumns<float> g;
+                g.source = strip + size_t(e) * kTileFloats + k;
+                g.next = strip + size_t(n) * kTileFloats + k;
+                g.split = (e + 1) * kStripWidth;
+                g.ahead = g.source;
+                g.aheadNext = g.next;
+                g.oy = 0;
+                g.last = xLast;
+                g.history = rowsHistory.data() + size_t(k / 16) * rowsHistoryFloats;
+                g.scratch = rowsScratch.data();
+                g.strip = result + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
+                rowsKernel(g, xAxis, s0, s1);
+            }
+            writeStrip<T>(dst, nullptr, buffers, s, out, IPoint(-oy, -ox), 1, clampToRange, t, t + 1);
+        }
+    };
+
     // A band ends with the step at which the last pass finishes a tile row.
     int begin = 0;
     for (int q = 0; q <= lastRow; ++q) {
@@ -1156,9 +1212,16 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
         }
         const IRect region(std::max(out.top - oy, q * kStripWidth), 0,
                            std::min(out.bottom - oy, q * kStripWidth + kStripWidth), width);
-        if (!region.isEmpty())
-            stripPass<float, T, T>(src, dst, nullptr, nullptr, params.x, buffers, region, workWindow, out,
-                                   IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
+        if (!region.isEmpty()) {
+            bool anyUniform = false;
+            for (int t = 0; t < columns; ++t)
+                anyUniform = anyUniform || direct.uniform[size_t(q) * size_t(direct.blocks) + size_t(t)];
+            if (rowsHistory.empty() || anyUniform)
+                stripPass<float, T, T>(src, dst, nullptr, nullptr, params.x, buffers, region, workWindow, out,
+                                       IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
+            else
+                streamRows(q, strip, cols);
+        }
         begin = end;
     }
 }

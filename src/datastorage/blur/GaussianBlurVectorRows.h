@@ -397,6 +397,99 @@ __attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g,
         streamPass<P, 3, Fast>(c, acc3, step, base);
 }
 
+// The fast steps of streamColumns with the newest two input positions of
+// every pass in registers: pass J's taps at i + r and i + r - 1 are the
+// latest two results of pass J - 1 (for pass 0 the latest two source
+// rows), so only the taps behind are loaded. The passes go from the last
+// to the first, each reading its input pass's results before they move on.
+// The operations are those of stepRows, in its order.
+template <int P, int J>
+__attribute__((always_inline)) inline void fastPasses(const StreamStep<P>& c, typename V::F (&acc)[P][16 / V::W],
+                                                      typename V::F (&prev)[P][16 / V::W],
+                                                      const typename V::F (&src)[16 / V::W],
+                                                      const typename V::F (&srcPrev)[16 / V::W], const float* base,
+                                                      int step)
+{
+    constexpr int N = 16 / V::W;
+    constexpr size_t rs = StreamStep<P>::rowStride;
+    float* o = const_cast<float*>(base) + size_t(c.history) * rs + 16 * (J + 1);
+#pragma GCC unroll 4
+    for (int n = 0; n < N; ++n) {
+        const int k = n * V::W;
+        typename V::F p3, p1;
+        if constexpr (J == 0) {
+            p3 = src[n];
+            p1 = srcPrev[n];
+        } else {
+            p3 = acc[J - 1][n];
+            p1 = prev[J - 1][n];
+        }
+        const auto old = acc[J][n];
+        const auto inner = V::mul(V::sub(p1, V::load(base + rs + 16 * J + k)), c.a);
+        const auto outer = V::add(V::mul(V::sub(p3, V::load(base + 16 * J + k)), c.b), old);
+        acc[J][n] = V::add(inner, outer);
+        if constexpr (J < P - 1)
+            prev[J][n] = old;
+        V::store(o + k, acc[J][n]);
+    }
+    if constexpr (J == P - 1) {
+        const int i = step - P * c.lag;
+        if ((i & 3) == 3) {
+            const float* g = o - 3 * rs;
+#pragma GCC unroll 4
+            for (int n = 0; n < N; ++n) {
+                const int k = n * V::W;
+                V::storeTransposed(V::load(g + k), V::load(g + rs + k), V::load(g + 2 * rs + k), acc[J][n],
+                                   c.strip + size_t(k) * 64 + size_t(i & 60), 64);
+            }
+        }
+    }
+    if constexpr (J > 0)
+        fastPasses<P, J - 1>(c, acc, prev, src, srcPrev, base, step);
+}
+
+// Steps [from, to) of streamColumns, all fast (see streamStep).
+template <class T, int P>
+__attribute__((always_inline)) inline void fastSteps(const StreamColumns<T>& g, const StreamStep<P>& c,
+                                                     typename V::F (&acc)[P][16 / V::W], int from, int to)
+{
+    constexpr int N = 16 / V::W;
+    constexpr size_t rs = StreamStep<P>::rowStride;
+    if (from >= to)
+        return;
+    // The latest two results of every pass but the last, and the latest two
+    // source rows: the rows just before `from`.
+    typename V::F prev[P][N], src[N], srcPrev[N];
+    {
+        const float* base = c.scratch + size_t(from - c.s0) * rs;
+        const float* newest = base + size_t(c.history - 1) * rs;
+        for (int n = 0; n < N; ++n) {
+            src[n] = V::load(newest + n * V::W);
+            srcPrev[n] = V::load(newest - rs + n * V::W);
+        }
+#pragma GCC unroll 4
+        for (int j = 0; j < P; ++j)
+            for (int n = 0; n < N; ++n)
+                prev[j][n] = V::load(newest - rs + 16 * (j + 1) + n * V::W);
+    }
+    for (int step = from; step < to; ++step) {
+        const float* base = c.scratch + size_t(step - c.s0) * rs;
+        fastPasses<P, P - 1>(c, acc, prev, src, srcPrev, base, step);
+        const int y = g.oy + step;
+        const bool next = step >= g.split;
+        _mm_prefetch(reinterpret_cast<const char*>((next ? g.aheadNext : g.ahead) + size_t(y & 63) * 64),
+                     _MM_HINT_T0);
+        typename V::F v[N];
+        widenSixteen<T>((next ? g.next : g.source) + size_t(y & 63) * 64, v);
+        float* row = const_cast<float*>(base) + size_t(c.history) * rs;
+        for (int n = 0; n < N; ++n) {
+            srcPrev[n] = src[n];
+            src[n] = v[n];
+            V::store(row + n * V::W, v[n]);
+        }
+    }
+}
+
 // streamColumns for P box passes.
 template <class T, int P>
 inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::AxisParams& axis, int s0, int s1)
@@ -436,8 +529,29 @@ inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::Axis
     int step = s0;
     for (; step < fast0; ++step)
         streamStep<T, P, false>(g, c, acc0, acc1, acc2, acc3, step);
-    for (; step < fast1; ++step)
-        streamStep<T, P, true>(g, c, acc0, acc1, acc2, acc3, step);
+    {
+        typename V::F acc[P][N];
+        for (int n = 0; n < N; ++n) {
+            acc[0][n] = acc0[n];
+            if constexpr (P > 1)
+                acc[1][n] = acc1[n];
+            if constexpr (P > 2)
+                acc[2][n] = acc2[n];
+            if constexpr (P > 3)
+                acc[3][n] = acc3[n];
+        }
+        fastSteps<T, P>(g, c, acc, step, fast1);
+        for (int n = 0; n < N; ++n) {
+            acc0[n] = acc[0][n];
+            if constexpr (P > 1)
+                acc1[n] = acc[1][n];
+            if constexpr (P > 2)
+                acc2[n] = acc[2][n];
+            if constexpr (P > 3)
+                acc3[n] = acc[3][n];
+        }
+        step = std::max(step, fast1);
+    }
     for (; step < s1; ++step)
         streamStep<T, P, false>(g, c, acc0, acc1, acc2, acc3, step);
 

@@ -1189,8 +1189,10 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
                 // source row is read).
                 for (int s0 = begin; s0 < end;) {
                     const int e = std::min(s0 >> TileShift, lastRow);
-                    const int n = std::min(e + 1, lastRow);
-                    const int s1 = n < lastRow ? std::min(end, (n + 1) * kStripWidth) : end;
+                    // The tile row below when the steps reach it (else
+                    // never read).
+                    const int n = std::min(e + 1, switched);
+                    const int s1 = e + 1 < lastRow ? std::min(end, (e + 2) * kStripWidth) : end;
                     g.source = cursor(e, t).template dataAs<T>() + k;
                     g.next = cursor(n, t).template dataAs<T>() + k;
                     g.split = (e + 1) * kStripWidth;

@@ -233,6 +233,21 @@ inline void initAcross(const float* const* rows, float* acc, int n, const GaussB
 }
 
 
+// Sixteen floats in four groups of four as R's lanes (a template so that
+// each width's branch is compiled only for its own lanes).
+template <class R>
+__attribute__((always_inline)) inline void fromQuads(const __m128 (&q)[4], typename R::F (&v)[16 / R::W])
+{
+    if constexpr (R::W == 4) {
+        for (int n = 0; n < 4; ++n)
+            v[n] = q[n];
+    } else {
+        static_assert(R::W == 8, "sixteen columns in groups of four or eight");
+        v[0] = _mm256_insertf128_ps(_mm256_castps128_ps256(q[0]), q[1], 1);
+        v[1] = _mm256_insertf128_ps(_mm256_castps128_ps256(q[2]), q[3], 1);
+    }
+}
+
 // Sixteen source samples widened to float, V::W at a time.
 template <class T>
 __attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::F (&v)[16 / V::W])
@@ -255,13 +270,7 @@ __attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::
             q[h / 4] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, zero));
             q[h / 4 + 1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(w, zero));
         }
-        if constexpr (V::W == 4) {
-            for (int n = 0; n < 4; ++n)
-                v[n] = q[n];
-        } else if constexpr (V::W == 8) {
-            v[0] = _mm256_insertf128_ps(_mm256_castps128_ps256(q[0]), q[1], 1);
-            v[1] = _mm256_insertf128_ps(_mm256_castps128_ps256(q[2]), q[3], 1);
-        }
+        fromQuads<V>(q, v);
     }
 }
 

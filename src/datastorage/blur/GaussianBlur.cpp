@@ -36,6 +36,11 @@ constexpr size_t kTileFloats = size_t(TileSize) * TileSize;
 constexpr size_t kLineSkew = 528;
 // Box passes that may run interleaved, each with its own 64 running sums.
 constexpr int kPipelinedPasses = 4;
+// Radii up to which the one-thread blur runs its passes down groups of
+// sixteen columns (streamBlur): each call of a group moves the 2r + 2 rows
+// its taps still reach in and out of a scratch, which beyond this costs
+// more than it saves.
+constexpr int kStreamColumnsRadius = 6;
 
 
 inline int roundUp4(int v)
@@ -1049,7 +1054,7 @@ bool canStream(const DataChannel& src, const GaussBoxParams& params, const IRect
         return false;
     if (params.y.radius + 1 >= kStripWidth || params.y.passes < 1 || params.y.passes > kStreamPasses)
         return false;
-    if (!streamColumnsKernel<T>())
+    if (params.y.radius <= kStreamColumnsRadius && !streamColumnsKernel<T>())
         return false;
     for (int ty = range.top; ty < range.bottom; ++ty)
         for (int tx = range.left; tx < range.right; ++tx)
@@ -1057,6 +1062,172 @@ bool canStream(const DataChannel& src, const GaussBoxParams& params, const IRect
                 return false;
     return true;
 }
+
+// Four rows of n floats into a strip of the second pass: row u, column x
+// goes to dst[64 x + u] (a 4 x 4 transposition per four columns).
+void storeFourTransposed(const float* const (&rows)[4], float* dst, int n)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        __m128 v0 = _mm_loadu_ps(rows[0] + x), v1 = _mm_loadu_ps(rows[1] + x);
+        __m128 v2 = _mm_loadu_ps(rows[2] + x), v3 = _mm_loadu_ps(rows[3] + x);
+        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+        float* d = dst + size_t(x) * kStripWidth;
+        _mm_storeu_ps(d, v0);
+        _mm_storeu_ps(d + kStripWidth, v1);
+        _mm_storeu_ps(d + 2 * kStripWidth, v2);
+        _mm_storeu_ps(d + 3 * kStripWidth, v3);
+    }
+    for (; x < n; ++x)
+        for (int u = 0; u < 4; ++u)
+            dst[size_t(x) * kStripWidth + size_t(u)] = rows[u][x];
+}
+
+
+// streamBlur for radii whose rows reach far (see kStreamColumnsRadius): the
+// first pass (along y) runs across whole rows of the area, row after
+// row, its box passes one behind the other in rings of rows, and leaves its
+// last pass four rows at a time in the second pass's strip of the current
+// tile row (DirectWork holding one strip); as soon as a tile row is done the
+// second pass runs over that strip. Each sample goes through the operations
+// of the strip passes in their order (boxAcross, initAcross), so the result
+// is the same bit for bit; canStream tells when it applies.
+template <class T>
+void streamBlurAcross(const DataChannel& src, DataChannel& dst, const GaussBoxParams& params, BlurBuffers<T>& buffers,
+                const IRect& range, const IRect& clip, const IRect& out, bool clampToRange)
+{
+    const AxisParams& axis = params.y;
+    const int r = axis.radius;
+    const int passes = std::max(axis.passes, 1);
+    const int ox = range.left * TileSize, oy = range.top * TileSize;
+    const int length = std::min(range.bottom * TileSize, clip.bottom) - oy; // rows
+    const int width = std::min(range.right * TileSize, clip.right) - ox;    // columns
+    const int last = length - 1;
+    const int lag = r + 1; // each pass runs this many rows behind its input
+    int ring = 8;
+    while (ring < 2 * r + 4)
+        ring *= 2;
+    const size_t rowFloats = (size_t(width) + 15) & ~size_t(15);
+    // rings[0]: the source rows; rings[j]: pass j - 1's rows; then the
+    // running sums of every pass and the last pass's four rows.
+    std::vector<float> store(rowFloats * (size_t(ring) * size_t(passes) + size_t(passes) + 4));
+    auto ringRow = [&](int j, int p) { return store.data() + (size_t(j) * size_t(ring) + size_t(p & (ring - 1))) * rowFloats; };
+    float* sums = store.data() + size_t(ring) * size_t(passes) * rowFloats;
+    float* four = sums + size_t(passes) * rowFloats;
+
+    DirectWork direct(range.height(), range.width(), 1);
+    const IRect workWindow(0, 0, length, width);
+    const int columns = range.width();
+    // The tiles of the current tile row, and of the next one: a row takes
+    // one cache line from each tile of its tile row, more lines at once
+    // than the processor's prefetchers follow, so the rows two ahead are
+    // asked for while the current one is widened.
+    std::vector<DataChannel::TileReadOnly> cursors, ahead;
+    cursors.reserve(size_t(columns));
+    ahead.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        cursors.emplace_back(&src, -1);
+        ahead.emplace_back(&src, -1);
+    }
+    constexpr int kPrefetchRows = 2;
+
+    auto clampRow = [last](int p) { return p < 0 ? 0 : (p > last ? last : p); };
+    // The strip of tile row q is complete: its blocks' uniformity, then the
+    // second pass over it.
+    auto finishStrip = [&](int q) {
+        float* strip = direct.strip(q);
+        const int cols = std::min(kStripWidth, length - q * kStripWidth);
+        for (int t = 0; t < columns; ++t) {
+            const float* block = strip + size_t(t) * kTileFloats;
+            const bool one = blockUniform(block, std::min(kStripWidth, width - t * kStripWidth), cols);
+            const size_t at = size_t(q) * size_t(direct.blocks) + size_t(t);
+            direct.uniform[at] = one ? 1 : 0;
+            direct.values[at] = one ? block[0] : 0.0f;
+        }
+        const IRect region(std::max(out.top - oy, q * kStripWidth), 0,
+                           std::min(out.bottom - oy, q * kStripWidth + kStripWidth), width);
+        if (!region.isEmpty())
+            stripPass<float, T, T>(src, dst, nullptr, nullptr, params.x, buffers, region, workWindow, out,
+                                   IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
+    };
+
+    // Steps [s0, s1) (source row `step` in, each pass one lag further
+    // back) over the tile columns [c0, c1): the columns are independent, so
+    // a band of steps runs block after block of columns, each block's rows
+    // staying in the cache from one step to the next.
+    const BoxAcrossKernel across = boxAcrossKernel();
+    auto runSteps = [&](int s0, int s1, int c0, int c1) {
+        const int col0 = c0 * kStripWidth;
+        const int n = std::min(c1 * kStripWidth, width) - col0;
+        const float* initRows[kStripWidth];
+        for (int step = s0; step < s1; ++step) {
+            if (step <= last) {
+                // Source row `step`, widened from the tiles of its tile row.
+                const int y = oy + step;
+                float* row = ringRow(0, step);
+                const int py = y + kPrefetchRows;
+                const bool nextTileRow = (py >> TileShift) != (y >> TileShift);
+                const bool prefetch = step + kPrefetchRows <= last;
+                for (int c = c0; c < c1; ++c) {
+                    if ((step & TileMask) == 0) {
+                        cursors[size_t(c)].switchTo((y >> TileShift) * src.tilesX() + range.left + c);
+                        if (step + kStripWidth <= last)
+                            ahead[size_t(c)].switchTo(((y >> TileShift) + 1) * src.tilesX() + range.left + c);
+                    }
+                    if (prefetch) {
+                        const T* p = (nextTileRow ? ahead : cursors)[size_t(c)].template dataAs<T>();
+                        const char* line = reinterpret_cast<const char*>(p + size_t(py & TileMask) * TileSize);
+                        for (size_t l = 0; l < sizeof(T); ++l)
+                            _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+                    }
+                    const T* s = cursors[size_t(c)].template dataAs<T>() + size_t(y & TileMask) * TileSize;
+                    const int m = std::min(kStripWidth, width - c * kStripWidth);
+                    if constexpr (std::is_same_v<T, float>)
+                        std::memcpy(row + c * kStripWidth, s, size_t(m) * sizeof(float));
+                    else
+                        widenRow<T>(s, nullptr, row + c * kStripWidth, m);
+                }
+            }
+            for (int j = 0; j < passes; ++j) {
+                const int i = step - (j + 1) * lag;
+                if (i < 0 || i > last)
+                    continue;
+                float* acc = sums + size_t(j) * rowFloats + col0;
+                if (i == 0) {
+                    for (int u = 0; u < r; ++u)
+                        initRows[u] = ringRow(j, clampRow(u)) + col0;
+                    initAcross(initRows, acc, n, axis);
+                }
+                const bool final = j == passes - 1;
+                float* o = (final ? four + size_t(i & 3) * rowFloats : ringRow(j + 1, i)) + col0;
+                across(ringRow(j, clampRow(i + r - 1)) + col0, ringRow(j, clampRow(i - r)) + col0,
+                          ringRow(j, clampRow(i + r)) + col0, ringRow(j, clampRow(i - r - 1)) + col0, acc, o, n,
+                          axis);
+                if (!final || ((i & 3) != 3 && i != last))
+                    continue;
+                // Four rows (the last group repeats its last row) into the strip.
+                const int g = i & ~3;
+                const float* rows[4];
+                for (int u = 0; u < 4; ++u)
+                    rows[u] = four + size_t(std::min(g + u, i) & 3) * rowFloats + col0;
+                storeFourTransposed(rows, direct.strip(g >> TileShift) + size_t(col0) * kStripWidth + (g & TileMask),
+                                    n);
+            }
+        }
+    };
+
+    // A band ends with the step at which the last pass finishes a tile row.
+    constexpr int kBlockTiles = 4;
+    int begin = 0;
+    for (int q = 0; q * kStripWidth <= last; ++q) {
+        const int end = std::min(q * kStripWidth + TileMask, last) + passes * lag + 1;
+        for (int c0 = 0; c0 < columns; c0 += kBlockTiles)
+            runSteps(begin, end, c0, std::min(c0 + kBlockTiles, columns));
+        finishStrip(q);
+        begin = end;
+    }
+}
+
 
 // The two passes of blurPasses on one thread, with the work in the cache:
 // the first pass (along y) runs down groups of sixteen columns
@@ -1071,6 +1242,10 @@ template <class T>
 void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& params, BlurBuffers<T>& buffers,
                 const IRect& range, const IRect& clip, const IRect& out, bool clampToRange)
 {
+    if (params.y.radius > kStreamColumnsRadius) {
+        streamBlurAcross<T>(src, dst, params, buffers, range, clip, out, clampToRange);
+        return;
+    }
     const AxisParams& axis = params.y;
     const int r = axis.radius;
     const int passes = std::max(axis.passes, 1);
@@ -1120,7 +1295,7 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     const int xLag = xAxis.radius + 1;
     const int xDelay = xPasses * xLag; // steps from a position's source row to its result
     const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
-    const bool streamX = rowsKernel && xPasses <= kStreamPasses && xDelay < kStripWidth;
+    const bool streamX = rowsKernel && xPasses <= kStreamPasses && xAxis.radius <= kStreamColumnsRadius;
     const size_t rowsHistoryFloats = streamHistoryFloats(xAxis.radius);
     std::vector<float> rowsHistory(streamX ? size_t(kStripWidth / 16) * rowsHistoryFloats : 0);
     std::vector<float> rowsScratch(streamX ? size_t(16) * size_t(xPasses + 1) *

@@ -783,7 +783,8 @@ void streamedEqualsWorkChannel(uint32_t seed)
 {
     // Radii from 1 up to the last one the stream takes (r + 1 < 64 along y)
     // and the first it does not, along x up to and beyond the interleaved
-    // passes' limit; heights where no step clamps no tap (the band's inner
+    // passes' limit, on both sides of the radius up to which the passes run
+    // down groups of sixteen columns; heights where no step clamps no tap (the band's inner
     // loop never runs), bands that reach two and three tile rows ahead,
     // widths whose last group of sixteen columns is ragged, rectangles off
     // the tile grid.
@@ -799,6 +800,11 @@ void streamedEqualsWorkChannel(uint32_t seed)
         {200, 140, 70.0f, 2.0f, IRect(13, 1, 190, 139)},
         {17, 333, 9.0f, 11.0f, IRect()},
         {64, 64, 2.0f, 2.0f, IRect(1, 1, 63, 63)},
+        // Radius 6 and 7 on either axis: where the passes stop running down
+        // groups of columns.
+        {101, 140, 6.4f, 6.4f, IRect()},
+        {140, 101, 6.6f, 6.4f, IRect(2, 3, 139, 100)},
+        {99, 150, 6.4f, 6.6f, IRect()},
     };
     std::mt19937 rng(seed);
     const int levels[] = {Testing::BoxRowsSse, Testing::BoxRowsAvx};

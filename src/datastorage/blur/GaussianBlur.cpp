@@ -1092,18 +1092,28 @@ void storeFourTransposed(const float* const (&rows)[4], float* dst, int n)
 // second pass runs over that strip. Each sample goes through the operations
 // of the strip passes in their order (boxAcross, initAcross), so the result
 // is the same bit for bit; canStream tells when it applies.
+// The area a streamed blur covers: source rows oy .. oy + length - 1 (the
+// positions of the first pass) and columns ox .. ox + width - 1, and the
+// first pass's box passes, each lag rows behind its input.
+struct StreamArea {
+    StreamArea(const AxisParams& axis, const IRect& range, const IRect& clip)
+        : passes(std::max(axis.passes, 1)), ox(range.left * TileSize), oy(range.top * TileSize),
+          length(std::min(range.bottom * TileSize, clip.bottom) - oy),
+          width(std::min(range.right * TileSize, clip.right) - ox), lag(axis.radius + 1)
+    {
+    }
+    int passes, ox, oy, length, width, lag;
+};
+
 template <class T>
-void streamBlurAcross(const DataChannel& src, DataChannel& dst, const GaussBoxParams& params, BlurBuffers<T>& buffers,
-                const IRect& range, const IRect& clip, const IRect& out, bool clampToRange)
+void streamBlurAcross(const DataChannel& src, DataChannel& dst, const GaussBoxParams& params,
+                      BlurBuffers<T>& buffers, const IRect& range, const IRect& clip, const IRect& out,
+                      bool clampToRange)
 {
     const AxisParams& axis = params.y;
-    const int r = axis.radius;
-    const int passes = std::max(axis.passes, 1);
-    const int ox = range.left * TileSize, oy = range.top * TileSize;
-    const int length = std::min(range.bottom * TileSize, clip.bottom) - oy; // rows
-    const int width = std::min(range.right * TileSize, clip.right) - ox;    // columns
-    const int last = length - 1;
-    const int lag = r + 1; // each pass runs this many rows behind its input
+    const StreamArea area(axis, range, clip);
+    const int r = axis.radius, passes = area.passes, ox = area.ox, oy = area.oy;
+    const int length = area.length, width = area.width, last = area.length - 1, lag = area.lag;
     int ring = 8;
     while (ring < 2 * r + 4)
         ring *= 2;
@@ -1247,13 +1257,9 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
         return;
     }
     const AxisParams& axis = params.y;
-    const int r = axis.radius;
-    const int passes = std::max(axis.passes, 1);
-    const int ox = range.left * TileSize, oy = range.top * TileSize;
-    const int length = std::min(range.bottom * TileSize, clip.bottom) - oy; // rows
-    const int width = std::min(range.right * TileSize, clip.right) - ox;    // columns
-    const int last = length - 1;
-    const int lag = r + 1; // each pass runs this many rows behind its input
+    const StreamArea area(axis, range, clip);
+    const int r = axis.radius, passes = area.passes, ox = area.ox, oy = area.oy;
+    const int length = area.length, width = area.width, last = area.length - 1, lag = area.lag;
     // Each group of sixteen columns keeps the rows its taps still reach and
     // its running sums between calls; the calls run in a scratch shared by
     // all groups.

@@ -36,6 +36,11 @@ constexpr size_t kTileFloats = size_t(TileSize) * TileSize;
 constexpr size_t kLineSkew = 528;
 // Box passes that may run interleaved, each with its own 64 running sums.
 constexpr int kPipelinedPasses = 4;
+// Radii up to which the one-thread blur runs its passes down groups of
+// sixteen columns (streamBlur): each call of a group moves the 2r + 2 rows
+// its taps still reach in and out of a scratch, which beyond this costs
+// more than it saves.
+constexpr int kStreamColumnsRadius = 6;
 
 
 inline int roundUp4(int v)
@@ -1037,6 +1042,27 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
         forwardSteps();
 }
 
+// Whether streamBlur gives what the two strip passes give: on one thread
+// (the strips would otherwise run side by side), with no uniform source
+// tile in the area (every strip's running sums then start at its first
+// position and run down all of it, so all strips can run as one row), radii
+// whose rows fit a small ring, and a vector form of the row kernels.
+template <class T>
+bool canStream(const DataChannel& src, const GaussBoxParams& params, const IRect& range)
+{
+    if (MT::hardwareThreads() > 1 && runnableCpus() > 1)
+        return false;
+    if (params.y.radius + 1 >= kStripWidth || params.y.passes < 1 || params.y.passes > kStreamPasses)
+        return false;
+    if (params.y.radius <= kStreamColumnsRadius && !streamColumnsKernel<T>())
+        return false;
+    for (int ty = range.top; ty < range.bottom; ++ty)
+        for (int tx = range.left; tx < range.right; ++tx)
+            if (src.isTileUniform(ty * src.tilesX() + tx))
+                return false;
+    return true;
+}
+
 // Four rows of n floats into a strip of the second pass: row u, column x
 // goes to dst[64 x + u] (a 4 x 4 transposition per four columns).
 void storeFourTransposed(const float* const (&rows)[4], float* dst, int n)
@@ -1057,45 +1083,37 @@ void storeFourTransposed(const float* const (&rows)[4], float* dst, int n)
             dst[size_t(x) * kStripWidth + size_t(u)] = rows[u][x];
 }
 
-// Whether streamBlur gives what the two strip passes give: on one thread
-// (the strips would otherwise run side by side), with no uniform source
-// tile in the area (every strip's running sums then start at its first
-// position and run down all of it, so all strips can run as one row) and
-// radii whose rows fit a small ring.
-template <class T>
-bool canStream(const DataChannel& src, const GaussBoxParams& params, const IRect& range)
-{
-    if (MT::hardwareThreads() > 1 && runnableCpus() > 1)
-        return false;
-    if (params.y.radius + 1 >= kStripWidth || params.y.passes < 1 || params.y.passes > kPipelinedPasses)
-        return false;
-    for (int ty = range.top; ty < range.bottom; ++ty)
-        for (int tx = range.left; tx < range.right; ++tx)
-            if (src.isTileUniform(ty * src.tilesX() + tx))
-                return false;
-    return true;
-}
 
-// The two passes of blurPasses on one thread, with the work in the cache:
-// the first pass (along y) runs across whole rows of the area, row after
+// streamBlur for radii whose rows reach far (see kStreamColumnsRadius): the
+// first pass (along y) runs across whole rows of the area, row after
 // row, its box passes one behind the other in rings of rows, and leaves its
 // last pass four rows at a time in the second pass's strip of the current
 // tile row (DirectWork holding one strip); as soon as a tile row is done the
 // second pass runs over that strip. Each sample goes through the operations
 // of the strip passes in their order (boxAcross, initAcross), so the result
 // is the same bit for bit; canStream tells when it applies.
+// The area a streamed blur covers: source rows oy .. oy + length - 1 (the
+// positions of the first pass) and columns ox .. ox + width - 1, and the
+// first pass's box passes, each lag rows behind its input.
+struct StreamArea {
+    StreamArea(const AxisParams& axis, const IRect& range, const IRect& clip)
+        : passes(std::max(axis.passes, 1)), ox(range.left * TileSize), oy(range.top * TileSize),
+          length(std::min(range.bottom * TileSize, clip.bottom) - oy),
+          width(std::min(range.right * TileSize, clip.right) - ox), lag(axis.radius + 1)
+    {
+    }
+    int passes, ox, oy, length, width, lag;
+};
+
 template <class T>
-void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& params, BlurBuffers<T>& buffers,
-                const IRect& range, const IRect& clip, const IRect& out, bool clampToRange)
+void streamBlurAcross(const DataChannel& src, DataChannel& dst, const GaussBoxParams& params,
+                      BlurBuffers<T>& buffers, const IRect& range, const IRect& clip, const IRect& out,
+                      bool clampToRange)
 {
     const AxisParams& axis = params.y;
-    const int r = axis.radius;
-    const int passes = std::max(axis.passes, 1);
-    const int ox = range.left * TileSize, oy = range.top * TileSize;
-    const int length = std::min(range.bottom * TileSize, clip.bottom) - oy; // rows
-    const int width = std::min(range.right * TileSize, clip.right) - ox;    // columns
-    const int last = length - 1;
-    const int lag = r + 1; // each pass runs this many rows behind its input
+    const StreamArea area(axis, range, clip);
+    const int r = axis.radius, passes = area.passes, ox = area.ox, oy = area.oy;
+    const int length = area.length, width = area.width, last = area.length - 1, lag = area.lag;
     int ring = 8;
     while (ring < 2 * r + 4)
         ring *= 2;
@@ -1216,6 +1234,177 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
         for (int c0 = 0; c0 < columns; c0 += kBlockTiles)
             runSteps(begin, end, c0, std::min(c0 + kBlockTiles, columns));
         finishStrip(q);
+        begin = end;
+    }
+}
+
+
+// The two passes of blurPasses on one thread, with the work in the cache:
+// the first pass (along y) runs down groups of sixteen columns
+// (streamColumns), a band of rows at a time, its box passes one behind the
+// other in rings of rows, and leaves its last pass in the second pass's
+// strip of the current tile row (DirectWork holding one strip); as soon as
+// a tile row is done the second pass runs over that strip. Each sample goes
+// through the operations of the strip passes in their order (those of
+// boxAcross and initAcross), so the result is the same bit for bit;
+// canStream tells when it applies.
+template <class T>
+void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& params, BlurBuffers<T>& buffers,
+                const IRect& range, const IRect& clip, const IRect& out, bool clampToRange)
+{
+    if (params.y.radius > kStreamColumnsRadius) {
+        streamBlurAcross<T>(src, dst, params, buffers, range, clip, out, clampToRange);
+        return;
+    }
+    const AxisParams& axis = params.y;
+    const StreamArea area(axis, range, clip);
+    const int r = axis.radius, passes = area.passes, ox = area.ox, oy = area.oy;
+    const int length = area.length, width = area.width, last = area.length - 1, lag = area.lag;
+    // Each group of sixteen columns keeps the rows its taps still reach and
+    // its running sums between calls; the calls run in a scratch shared by
+    // all groups.
+    const size_t historyFloats = streamHistoryFloats(r);
+    const size_t groups = (size_t(width) + 15) / 16;
+    const int scratchRows = 2 * kStripWidth + passes * lag + 1 + 2 * r + 2;
+    const size_t scratchFloats = size_t(16) * size_t(scratchRows) * size_t(passes + 1);
+    FloatBlock store(static_cast<float*>(std::calloc(groups * historyFloats + scratchFloats, sizeof(float))));
+    if (!store)
+        throw std::bad_alloc();
+    float* const scratch = store.get() + groups * historyFloats;
+
+    DirectWork direct(range.height(), range.width(), 1);
+    const IRect workWindow(0, 0, length, width);
+    const int columns = range.width();
+    // The source tiles of the tile rows a band reads (it runs up to
+    // passes x lag rows beyond its tile row): tile row e in place e % held.
+    const int lastRow = last >> TileShift;
+    const int held = (passes * lag + 1 + TileMask) / kStripWidth + 2;
+    std::vector<DataChannel::TileReadOnly> cursors;
+    cursors.reserve(size_t(held) * size_t(columns));
+    for (size_t i = 0; i < size_t(held) * size_t(columns); ++i)
+        cursors.emplace_back(&src, -1);
+    auto cursor = [&](int e, int t) -> DataChannel::TileReadOnly& {
+        return cursors[size_t(e % held) * size_t(columns) + size_t(t)];
+    };
+    int switched = -1; // tile rows 0 .. switched are (or were) in place
+    const StreamColumnsKernel<T> kernel = streamColumnsKernel<T>();
+
+    // The second pass over a strip without uniform blocks (every position
+    // then goes through the running sums from position 0 on, as the strip
+    // pass computes them when no tile is settled) runs down the strip as the
+    // first pass runs down the rows: groups of sixteen of its columns, all
+    // its box passes one behind the other, the last one into the result
+    // blocks that writeStrip takes. Where the passes lag more than a tile
+    // behind one another the strip pass runs instead.
+    const AxisParams& xAxis = params.x;
+    const int xPasses = std::max(xAxis.passes, 1);
+    const int xLag = xAxis.radius + 1;
+    const int xDelay = xPasses * xLag; // steps from a position's source row to its result
+    const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
+    const bool streamX = rowsKernel && xPasses <= kStreamPasses && xAxis.radius <= kStreamColumnsRadius;
+    const size_t rowsHistoryFloats = streamHistoryFloats(xAxis.radius);
+    std::vector<float> rowsHistory(streamX ? size_t(kStripWidth / 16) * rowsHistoryFloats : 0);
+    std::vector<float> rowsScratch(streamX ? size_t(16) * size_t(xPasses + 1) *
+                                                 size_t(2 * kStripWidth + xDelay + 2 * xAxis.radius + 2)
+                                           : 0);
+    auto streamRows = [&](int q, const float* strip, int cols) {
+        Strip s;
+        s.column = q;
+        s.x0 = q * kStripWidth;
+        s.m = cols;
+        s.mPad = roundUp4(cols);
+        s.gy0 = 0;
+        s.y0 = 0;
+        s.length = width;
+        s.tiles = columns;
+        buffers.reserveTiles(columns);
+        std::fill_n(buffers.settled.begin(), columns, uint8_t(0));
+        const int xLast = width - 1;
+        float* result = buffers.line[1];
+        for (int t = 0; t < columns; ++t) {
+            // The steps that bring positions 64 t .. 64 t + 63 out of the last pass.
+            const int s0 = t == 0 ? 0 : t * kStripWidth + xDelay;
+            const int s1 = std::min((t + 1) * kStripWidth + xDelay, xLast + xDelay + 1);
+            const int e = s0 >> TileShift;
+            const int n = std::min(e + 1, columns - 1);
+            for (int k = 0; k < cols; k += 16) {
+                StreamColumns<float> g;
+                g.source = strip + size_t(e) * kTileFloats + k;
+                g.next = strip + size_t(n) * kTileFloats + k;
+                g.split = (e + 1) * kStripWidth;
+                g.ahead = g.source;
+                g.aheadNext = g.next;
+                g.oy = 0;
+                g.last = xLast;
+                g.history = rowsHistory.data() + size_t(k / 16) * rowsHistoryFloats;
+                g.scratch = rowsScratch.data();
+                g.strip = result + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
+                rowsKernel(g, xAxis, s0, s1);
+            }
+            writeStrip<T>(dst, nullptr, buffers, s, out, IPoint(-oy, -ox), 1, clampToRange, t, t + 1);
+        }
+    };
+
+    // A band ends with the step at which the last pass finishes a tile row.
+    int begin = 0;
+    for (int q = 0; q <= lastRow; ++q) {
+        const int end = std::min(q * kStripWidth + TileMask, last) + passes * lag + 1;
+        for (const int e = std::min((end - 1) >> TileShift, lastRow); switched < e;) {
+            ++switched;
+            for (int t = 0; t < columns; ++t)
+                cursor(switched, t).switchTo((range.top + switched) * src.tilesX() + range.left + t);
+        }
+        float* strip = direct.strip(q);
+        const int cols = std::min(kStripWidth, length - q * kStripWidth);
+        for (int t = 0; t < columns; ++t) {
+            const int m = std::min(kStripWidth, width - t * kStripWidth);
+            for (int k = 0; k < m; k += 16) {
+                const int col = t * kStripWidth + k;
+                StreamColumns<T> g;
+                g.oy = oy;
+                g.last = last;
+                g.history = store.get() + size_t(col / 16) * historyFloats;
+                g.scratch = scratch;
+                g.strip = strip + size_t(col) * kStripWidth;
+                // One call per two source tile rows (past the last row no
+                // source row is read).
+                for (int s0 = begin; s0 < end;) {
+                    const int e = std::min(s0 >> TileShift, lastRow);
+                    // The tile row below when the steps reach it (else
+                    // never read).
+                    const int n = std::min(e + 1, switched);
+                    const int s1 = e + 1 < lastRow ? std::min(end, (e + 2) * kStripWidth) : end;
+                    g.source = cursor(e, t).template dataAs<T>() + k;
+                    g.next = cursor(n, t).template dataAs<T>() + k;
+                    g.split = (e + 1) * kStripWidth;
+                    // The first group reads the next tile column's lines
+                    // ahead; the others find their lines in the cache.
+                    const bool ahead = k == 0 && t + 1 < columns;
+                    g.ahead = ahead ? cursor(e, t + 1).template dataAs<T>() + k : g.source;
+                    g.aheadNext = ahead ? cursor(n, t + 1).template dataAs<T>() + k : g.next;
+                    kernel(g, axis, s0, s1);
+                    s0 = s1;
+                }
+            }
+            // The block is complete: its uniformity while it is in the cache.
+            const float* block = strip + size_t(t) * kTileFloats;
+            const bool one = blockUniform(block, m, cols);
+            const size_t at = size_t(q) * size_t(direct.blocks) + size_t(t);
+            direct.uniform[at] = one ? 1 : 0;
+            direct.values[at] = one ? block[0] : 0.0f;
+        }
+        const IRect region(std::max(out.top - oy, q * kStripWidth), 0,
+                           std::min(out.bottom - oy, q * kStripWidth + kStripWidth), width);
+        if (!region.isEmpty()) {
+            bool anyUniform = false;
+            for (int t = 0; t < columns; ++t)
+                anyUniform = anyUniform || direct.uniform[size_t(q) * size_t(direct.blocks) + size_t(t)];
+            if (rowsHistory.empty() || anyUniform)
+                stripPass<float, T, T>(src, dst, nullptr, nullptr, params.x, buffers, region, workWindow, out,
+                                       IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
+            else
+                streamRows(q, strip, cols);
+        }
         begin = end;
     }
 }

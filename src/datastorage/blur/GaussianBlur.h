@@ -222,6 +222,49 @@ BoxAcrossKernel boxAcrossKernel();
 // the rows at positions 0 .. r - 1 (clamped to the line).
 void initAcross(const float* const* rows, float* acc, int n, const GaussBoxParams::AxisParams& axis);
 
+// The first pass of a one-thread blur over sixteen columns side by side, all
+// of its box passes one behind the other down the rows (see streamColumns):
+// what boxAcross and initAcross compute for these columns, with the running
+// sums kept in registers through a band of rows and the source samples
+// widened as they enter. Up to kStreamPasses box passes.
+constexpr int kStreamPasses = 4;
+template <class T>
+struct StreamColumns {
+    // Row 0 of the group's columns in the source tile that holds the rows
+    // of the steps before `split`, and in the one below (the steps from
+    // split on); source row y is read at source (or next) + 64 (y % 64).
+    const T* source = nullptr;
+    const T* next = nullptr;
+    int split = 0;
+    // The same rows of tiles whose rows a later call reads, asked for in
+    // the cache as each row is read (the processor's prefetchers do not
+    // follow the lines of a tile, which the heap places anywhere).
+    const T* ahead = nullptr;
+    const T* aheadNext = nullptr;
+    int oy = 0;   // source row of position 0 (a multiple of 64)
+    int last = 0; // the last position
+    // The group's state between calls: the latest 2r + 2 rows of its
+    // rings (ring 0: the source rows, ring j > 0: pass j - 1's rows), 16
+    // floats of each ring per row, then pass j's running sums at
+    // history + 16 ((kStreamPasses + 1)(2r + 2) + j). See streamHistoryFloats.
+    float* history = nullptr;
+    // The call's rows, shared by all groups: at least s1 - s0 + 2r + 2 rows
+    // of 16 (passes + 1) floats.
+    float* scratch = nullptr;
+    // The last pass's position i, column k lands at strip[64 k + i % 64].
+    float* strip = nullptr;
+};
+// The floats of one group's history for radius r.
+inline size_t streamHistoryFloats(int r)
+{
+    return size_t(16) * (size_t(kStreamPasses + 1) * size_t(2 * r + 2) + kStreamPasses);
+}
+template <class T>
+using StreamColumnsKernel = void (*)(const StreamColumns<T>&, const GaussBoxParams::AxisParams&, int, int);
+// The widest form the row kernels' level allows; null at the scalar level.
+template <class T>
+StreamColumnsKernel<T> streamColumnsKernel();
+
 using BoxRowsKernel = void (*)(const float*, float*, float*, const GaussBoxParams::AxisParams&, int, int, int, bool,
                                bool, int);
 // The widest row kernel the processor runs (scalar when cpuHasSSE is false),

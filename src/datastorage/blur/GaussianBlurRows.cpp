@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include <cpuid.h>
 #include <immintrin.h>
@@ -175,6 +177,7 @@ struct Avx : SimdLanes::F32x8 {
         const F t2 = _mm256_unpackhi_ps(v0, v1), t3 = _mm256_unpackhi_ps(v2, v3);
         const F c[4] = {_mm256_shuffle_ps(t0, t1, 0x44), _mm256_shuffle_ps(t0, t1, 0xEE),
                         _mm256_shuffle_ps(t2, t3, 0x44), _mm256_shuffle_ps(t2, t3, 0xEE)};
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
             _mm_storeu_ps(out + size_t(j) * stride, _mm256_castps256_ps128(c[j]));
             _mm_storeu_ps(out + size_t(4 + j) * stride, _mm256_extractf128_ps(c[j], 1));
@@ -319,6 +322,35 @@ void boxAcrossSSE(const float* p1, const float* p2, const float* p3, const float
 {
     sse::boxAcross(p1, p2, p3, p4, acc, out, n, axis);
 }
+
+template <class T>
+void streamColumnsSSE(const StreamColumns<T>& g, const GaussBoxParams::AxisParams& axis, int s0, int s1)
+{
+    sse::streamColumns<T>(g, axis, s0, s1);
+}
+
+template <class T>
+__attribute__((target("avx"))) void streamColumnsAVX(const StreamColumns<T>& g, const GaussBoxParams::AxisParams& axis,
+                                                     int s0, int s1)
+{
+    avx::streamColumns<T>(g, axis, s0, s1);
+}
+
+template <class T>
+StreamColumnsKernel<T> streamColumnsKernel()
+{
+    // As boxAcross: the 512-bit form would gain nothing here.
+    const int level = boxBlurRowsLevel();
+    if (level >= Testing::BoxRowsAvx)
+        return &streamColumnsAVX<T>;
+    if (level == Testing::BoxRowsSse)
+        return &streamColumnsSSE<T>;
+    return nullptr;
+}
+
+template StreamColumnsKernel<uint8_t> streamColumnsKernel<uint8_t>();
+template StreamColumnsKernel<uint16_t> streamColumnsKernel<uint16_t>();
+template StreamColumnsKernel<float> streamColumnsKernel<float>();
 
 BoxAcrossKernel boxAcrossKernel()
 {

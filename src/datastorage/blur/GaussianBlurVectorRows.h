@@ -232,3 +232,362 @@ inline void initAcross(const float* const* rows, float* acc, int n, const GaussB
     }
 }
 
+
+// Sixteen floats in four groups of four as R's lanes (a template so that
+// each width's branch is compiled only for its own lanes).
+template <class R>
+__attribute__((always_inline)) inline void fromQuads(const __m128 (&q)[4], typename R::F (&v)[16 / R::W])
+{
+    if constexpr (R::W == 4) {
+        for (int n = 0; n < 4; ++n)
+            v[n] = q[n];
+    } else {
+        static_assert(R::W == 8, "sixteen columns in groups of four or eight");
+        v[0] = _mm256_insertf128_ps(_mm256_castps128_ps256(q[0]), q[1], 1);
+        v[1] = _mm256_insertf128_ps(_mm256_castps128_ps256(q[2]), q[3], 1);
+    }
+}
+
+// Sixteen source samples widened to float, V::W at a time.
+template <class T>
+__attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::F (&v)[16 / V::W])
+{
+    constexpr int N = 16 / V::W;
+    if constexpr (std::is_same_v<T, float>) {
+        for (int n = 0; n < N; ++n)
+            v[n] = V::load(s + n * V::W);
+    } else {
+        // Built in registers: a store of halves and a wider load back would
+        // wait for the stores to leave (no forwarding across them).
+        const __m128i zero = _mm_setzero_si128();
+        __m128 q[4];
+        for (int h = 0; h < 16; h += 8) {
+            __m128i w;
+            if constexpr (sizeof(T) == 1)
+                w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + h)), zero);
+            else
+                w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + h));
+            q[h / 4] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, zero));
+            q[h / 4 + 1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(w, zero));
+        }
+        fromQuads<V>(q, v);
+    }
+}
+
+// What one step of one box pass of streamColumns needs. The rings are
+// linear over the call and interleaved: row x holds 16 floats of each ring
+// (ring j at scratch + x rowStride + 16 j), and ring j's position p sits in
+// row p - s0 + (j + 1) lag + r + 1. So at step s every pass reads and
+// writes rows at fixed distances from row s - s0, the same for all passes.
+template <int P>
+struct StreamStep {
+    static constexpr size_t rowStride = size_t(P + 1) * 16;
+    typename V::F a, b;
+    float* scratch;
+    int s0, r, lag, last, history;
+    float first, innerWeight, outerWeight;
+    float* strip;
+};
+
+// Box pass J at `step` over the group: position i = step - (J + 1) lag
+// from ring J into ring J + 1, then, for the last pass, every fourth
+// position (and the last) into the strip, each column's four positions in
+// one store. Fast: the step lies where no tap is clamped and no pass
+// starts. acc: the pass's running sums; base: row step - s0.
+template <int P, int J, bool Fast>
+__attribute__((always_inline)) inline void streamPass(const StreamStep<P>& c, typename V::F (&acc)[16 / V::W],
+                                                      int step, const float* base)
+{
+    constexpr int N = 16 / V::W;
+    const int i = step - (J + 1) * c.lag;
+    const int r = c.r;
+    constexpr size_t rs = StreamStep<P>::rowStride;
+    const float* p1;
+    const float* p2;
+    const float* p3;
+    const float* p4;
+    if (Fast) {
+        // One distance that depends on the radius; the rest are constants.
+        const float* far = base + size_t(2 * r) * rs;
+        p1 = far + 16 * J;
+        p2 = base + rs + 16 * J;
+        p3 = far + rs + 16 * J;
+        p4 = base + 16 * J;
+    } else {
+        if (i < 0 || i > c.last)
+            return;
+        // Row of position p (within the line) in ring J.
+        const int last = c.last;
+        const auto at = [base, i, r, last](int p) {
+            p = p < 0 ? 0 : (p > last ? last : p);
+            return base + ptrdiff_t(p - i + r + 1) * ptrdiff_t(rs) + 16 * J;
+        };
+        if (i == 0) {
+            // initAcross over the rows at positions 0 .. r - 1.
+            for (int n = 0; n < N; ++n) {
+                const int k = n * V::W;
+                auto sum = V::zero();
+                for (int u = 0; u < r - 1; ++u)
+                    sum = V::add(sum, V::load(at(u) + k));
+                const auto t = V::add(V::mul(V::set1(c.first), V::load(at(0) + k)),
+                                      V::mul(V::set1(c.innerWeight), sum));
+                acc[n] = V::add(t, V::mul(V::set1(c.outerWeight), V::load(at(r - 1) + k)));
+            }
+        }
+        p1 = at(i + r - 1);
+        p2 = at(i - r);
+        p3 = at(i + r);
+        p4 = at(i - r - 1);
+    }
+    float* o = const_cast<float*>(base) + size_t(c.history) * rs + 16 * (J + 1);
+#pragma GCC unroll 4
+    for (int n = 0; n < N; ++n) {
+        const int k = n * V::W;
+        acc[n] = stepRows<V>(c.a, c.b, p1 + k, p2 + k, p3 + k, p4 + k, acc[n]);
+        V::store(o + k, acc[n]);
+    }
+    if (J == P - 1 && ((i & 3) == 3 || i == c.last)) {
+        // The last group of four repeats its last position.
+        const int q = i & 3;
+        const float* g = o - rs * size_t(q);
+        const float* g1 = g + rs * size_t(std::min(1, q));
+        const float* g2 = g + rs * size_t(std::min(2, q));
+#pragma GCC unroll 4
+        for (int n = 0; n < N; ++n) {
+            const int k = n * V::W;
+            V::storeTransposed(V::load(g + k), V::load(g1 + k), V::load(g2 + k), V::load(o + k),
+                               c.strip + size_t(k) * 64 + size_t(i & 60), 64);
+        }
+    }
+}
+
+__attribute__((always_inline)) inline void loadSums(typename V::F (&acc)[16 / V::W], const float* p, bool on)
+{
+    for (int n = 0; n < 16 / V::W; ++n)
+        acc[n] = on ? V::load(p + n * V::W) : V::zero();
+}
+
+__attribute__((always_inline)) inline void keepSums(const typename V::F (&acc)[16 / V::W], float* p, bool on)
+{
+    if (on)
+        for (int n = 0; n < 16 / V::W; ++n)
+            V::store(p + n * V::W, acc[n]);
+}
+
+// One step of streamColumns: source row `step` into ring 0, then every pass.
+template <class T, int P, bool Fast>
+__attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g, const StreamStep<P>& c,
+                                                      typename V::F (&acc0)[16 / V::W],
+                                                      typename V::F (&acc1)[16 / V::W],
+                                                      typename V::F (&acc2)[16 / V::W],
+                                                      typename V::F (&acc3)[16 / V::W], int step)
+{
+    constexpr int N = 16 / V::W;
+    const float* base = c.scratch + size_t(step - c.s0) * c.rowStride;
+    if (Fast || step <= g.last) {
+        const int y = g.oy + step;
+        typename V::F v[N];
+        const bool next = step >= g.split;
+        // Each row of the group is a new cache line of its tile.
+        _mm_prefetch(reinterpret_cast<const char*>((next ? g.aheadNext : g.ahead) + size_t(y & 63) * 64),
+                     _MM_HINT_T0);
+        widenSixteen<T>((next ? g.next : g.source) + size_t(y & 63) * 64, v);
+        float* row = const_cast<float*>(base) + size_t(c.history) * c.rowStride;
+        for (int n = 0; n < N; ++n)
+            V::store(row + n * V::W, v[n]);
+    }
+    // Every pass reads only rows its input pass wrote at earlier steps.
+    streamPass<P, 0, Fast>(c, acc0, step, base);
+    if constexpr (P > 1)
+        streamPass<P, 1, Fast>(c, acc1, step, base);
+    if constexpr (P > 2)
+        streamPass<P, 2, Fast>(c, acc2, step, base);
+    if constexpr (P > 3)
+        streamPass<P, 3, Fast>(c, acc3, step, base);
+}
+
+// The fast steps of streamColumns with the newest two input positions of
+// every pass in registers: pass J's taps at i + r and i + r - 1 are the
+// latest two results of pass J - 1 (for pass 0 the latest two source
+// rows), so only the taps behind are loaded. The passes go from the last
+// to the first, each reading its input pass's results before they move on.
+// The operations are those of stepRows, in its order.
+template <int P, int J>
+__attribute__((always_inline)) inline void fastPasses(const StreamStep<P>& c, typename V::F (&acc)[P][16 / V::W],
+                                                      typename V::F (&prev)[P][16 / V::W],
+                                                      const typename V::F (&src)[16 / V::W],
+                                                      const typename V::F (&srcPrev)[16 / V::W], const float* base,
+                                                      int step)
+{
+    constexpr int N = 16 / V::W;
+    constexpr size_t rs = StreamStep<P>::rowStride;
+    float* o = const_cast<float*>(base) + size_t(c.history) * rs + 16 * (J + 1);
+#pragma GCC unroll 4
+    for (int n = 0; n < N; ++n) {
+        const int k = n * V::W;
+        typename V::F p3, p1;
+        if constexpr (J == 0) {
+            p3 = src[n];
+            p1 = srcPrev[n];
+        } else {
+            p3 = acc[J - 1][n];
+            p1 = prev[J - 1][n];
+        }
+        const auto old = acc[J][n];
+        const auto inner = V::mul(V::sub(p1, V::load(base + rs + 16 * J + k)), c.a);
+        const auto outer = V::add(V::mul(V::sub(p3, V::load(base + 16 * J + k)), c.b), old);
+        acc[J][n] = V::add(inner, outer);
+        if constexpr (J < P - 1)
+            prev[J][n] = old;
+        V::store(o + k, acc[J][n]);
+    }
+    if constexpr (J == P - 1) {
+        const int i = step - P * c.lag;
+        if ((i & 3) == 3) {
+            const float* g = o - 3 * rs;
+#pragma GCC unroll 4
+            for (int n = 0; n < N; ++n) {
+                const int k = n * V::W;
+                V::storeTransposed(V::load(g + k), V::load(g + rs + k), V::load(g + 2 * rs + k), acc[J][n],
+                                   c.strip + size_t(k) * 64 + size_t(i & 60), 64);
+            }
+        }
+    }
+    if constexpr (J > 0)
+        fastPasses<P, J - 1>(c, acc, prev, src, srcPrev, base, step);
+}
+
+// Steps [from, to) of streamColumns, all fast (see streamStep).
+template <class T, int P>
+__attribute__((always_inline)) inline void fastSteps(const StreamColumns<T>& g, const StreamStep<P>& c,
+                                                     typename V::F (&acc)[P][16 / V::W], int from, int to)
+{
+    constexpr int N = 16 / V::W;
+    constexpr size_t rs = StreamStep<P>::rowStride;
+    if (from >= to)
+        return;
+    // The latest two results of every pass but the last, and the latest two
+    // source rows: the rows just before `from`.
+    typename V::F prev[P][N], src[N], srcPrev[N];
+    {
+        const float* base = c.scratch + size_t(from - c.s0) * rs;
+        const float* newest = base + size_t(c.history - 1) * rs;
+        for (int n = 0; n < N; ++n) {
+            src[n] = V::load(newest + n * V::W);
+            srcPrev[n] = V::load(newest - rs + n * V::W);
+        }
+#pragma GCC unroll 4
+        for (int j = 0; j < P; ++j)
+            for (int n = 0; n < N; ++n)
+                prev[j][n] = V::load(newest - rs + 16 * (j + 1) + n * V::W);
+    }
+    for (int step = from; step < to; ++step) {
+        const float* base = c.scratch + size_t(step - c.s0) * rs;
+        fastPasses<P, P - 1>(c, acc, prev, src, srcPrev, base, step);
+        const int y = g.oy + step;
+        const bool next = step >= g.split;
+        _mm_prefetch(reinterpret_cast<const char*>((next ? g.aheadNext : g.ahead) + size_t(y & 63) * 64),
+                     _MM_HINT_T0);
+        typename V::F v[N];
+        widenSixteen<T>((next ? g.next : g.source) + size_t(y & 63) * 64, v);
+        float* row = const_cast<float*>(base) + size_t(c.history) * rs;
+        for (int n = 0; n < N; ++n) {
+            srcPrev[n] = src[n];
+            src[n] = v[n];
+            V::store(row + n * V::W, v[n]);
+        }
+    }
+}
+
+// streamColumns for P box passes.
+template <class T, int P>
+inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::AxisParams& axis, int s0, int s1)
+{
+    constexpr int N = 16 / V::W;
+    static_assert(kStreamPasses == 4 && P >= 1 && P <= 4, "one running sum per pass below");
+    const int r = axis.radius, lag = r + 1;
+    const int history = 2 * r + 2;
+    StreamStep<P> c;
+    c.a = V::set1(axis.innerDelta);
+    c.b = V::set1(axis.outerWeight);
+    c.scratch = g.scratch;
+    c.s0 = s0;
+    c.r = r;
+    c.lag = lag;
+    c.last = g.last;
+    c.history = history;
+    c.first = float(r) * axis.innerWeight + axis.outerWeight;
+    c.innerWeight = axis.innerWeight;
+    c.outerWeight = axis.outerWeight;
+    c.strip = g.strip;
+    // The rows of the earlier steps that the taps still reach.
+    const size_t kept = size_t(history) * c.rowStride;
+    std::memcpy(c.scratch, g.history, kept * sizeof(float));
+
+    // Separate arrays, never addressed as a whole: they stay in registers.
+    typename V::F acc0[N], acc1[N], acc2[N], acc3[N];
+    float* const sums = g.history + size_t(kStreamPasses + 1) * size_t(history) * 16;
+    loadSums(acc0, sums, 0 < P);
+    loadSums(acc1, sums + 16, 1 < P);
+    loadSums(acc2, sums + 32, 2 < P);
+    loadSums(acc3, sums + 48, 3 < P);
+
+    // Steps [fast0, fast1) read a source row, run every pass and clamp no tap.
+    const int fast0 = std::min(std::max(s0, P * lag + r + 1), s1);
+    const int fast1 = std::max(fast0, std::min(s1, g.last + 1));
+    int step = s0;
+    for (; step < fast0; ++step)
+        streamStep<T, P, false>(g, c, acc0, acc1, acc2, acc3, step);
+    {
+        typename V::F acc[P][N];
+        for (int n = 0; n < N; ++n) {
+            acc[0][n] = acc0[n];
+            if constexpr (P > 1)
+                acc[1][n] = acc1[n];
+            if constexpr (P > 2)
+                acc[2][n] = acc2[n];
+            if constexpr (P > 3)
+                acc[3][n] = acc3[n];
+        }
+        fastSteps<T, P>(g, c, acc, step, fast1);
+        for (int n = 0; n < N; ++n) {
+            acc0[n] = acc[0][n];
+            if constexpr (P > 1)
+                acc1[n] = acc[1][n];
+            if constexpr (P > 2)
+                acc2[n] = acc[2][n];
+            if constexpr (P > 3)
+                acc3[n] = acc[3][n];
+        }
+        step = std::max(step, fast1);
+    }
+    for (; step < s1; ++step)
+        streamStep<T, P, false>(g, c, acc0, acc1, acc2, acc3, step);
+
+    keepSums(acc0, sums, 0 < P);
+    keepSums(acc1, sums + 16, 1 < P);
+    keepSums(acc2, sums + 32, 2 < P);
+    keepSums(acc3, sums + 48, 3 < P);
+    std::memcpy(g.history, c.scratch + size_t(s1 - s0) * c.rowStride, kept * sizeof(float));
+}
+
+// Steps [s0, s1) of the streamed first pass over one group of sixteen
+// columns (see StreamColumns in GaussianBlur.h): at step s source row s
+// enters ring 0 and pass j computes position s - (j + 1)(r + 1) from ring j
+// into ring j + 1. Each column gets the operations of boxAcross and
+// initAcross in their order; the running sums stay in registers from one
+// step to the next.
+template <class T>
+inline void streamColumns(const StreamColumns<T>& g, const GaussBoxParams::AxisParams& axis, int s0, int s1)
+{
+    switch (axis.passes) {
+    case 1:
+        return streamColumnsP<T, 1>(g, axis, s0, s1);
+    case 2:
+        return streamColumnsP<T, 2>(g, axis, s0, s1);
+    case 3:
+        return streamColumnsP<T, 3>(g, axis, s0, s1);
+    default:
+        return streamColumnsP<T, 4>(g, axis, s0, s1);
+    }
+}

@@ -751,3 +751,99 @@ TEST(BlurStrips, AcrossRowsEqualScalarRecurrence)
         }
     }
 }
+
+namespace {
+
+// No source tile of img holds one value: two of its samples differ (a
+// tile whose valid part is a single sample stays as it is).
+template <class T>
+void breakUniformTiles(Image<T>& img)
+{
+    for (int ty = 0; ty * 64 < img.h; ++ty)
+        for (int tx = 0; tx * 64 < img.w; ++tx) {
+            const int x0 = tx * 64, y0 = ty * 64;
+            const int x1 = std::min(img.w, x0 + 64) - 1, y1 = std::min(img.h, y0 + 64) - 1;
+            if (x1 == x0 && y1 == y0)
+                continue;
+            img.at(x0, y0) = T(0);
+            img.at(x1, y1) = T(fullScale<T>());
+        }
+}
+
+// One case of the streamed first pass: picture size, sigmas and the
+// written rectangle.
+struct StreamCase {
+    int w, h;
+    float sx, sy;
+    IRect rect; // empty: the whole channel
+};
+
+template <class T>
+void streamedEqualsWorkChannel(uint32_t seed)
+{
+    // Radii from 1 up to the last one the stream takes (r + 1 < 64 along y)
+    // and the first it does not, along x up to and beyond the interleaved
+    // passes' limit, on both sides of the radius up to which the passes run
+    // down groups of sixteen columns; heights where no step clamps no tap (the band's inner
+    // loop never runs), bands that reach two and three tile rows ahead,
+    // widths whose last group of sixteen columns is ragged, rectangles off
+    // the tile grid.
+    const StreamCase cases[] = {
+        {333, 251, 2.0f, 2.0f, IRect()},
+        {97, 131, 0.45f, 0.6f, IRect(3, 5, 90, 128)},
+        {65, 67, 2.0f, 5.0f, IRect()},
+        {129, 70, 5.0f, 26.0f, IRect(1, 2, 128, 69)},
+        {77, 301, 3.0f, 26.0f, IRect(7, 63, 70, 200)},
+        {150, 260, 1.3f, 61.5f, IRect()},
+        {81, 200, 2.0f, 62.5f, IRect(5, 9, 80, 199)},
+        {90, 210, 62.5f, 3.0f, IRect()},
+        {200, 140, 70.0f, 2.0f, IRect(13, 1, 190, 139)},
+        {17, 333, 9.0f, 11.0f, IRect()},
+        {64, 64, 2.0f, 2.0f, IRect(1, 1, 63, 63)},
+        // Radius 6 and 7 on either axis: where the passes stop running down
+        // groups of columns.
+        {101, 140, 6.4f, 6.4f, IRect()},
+        {140, 101, 6.6f, 6.4f, IRect(2, 3, 139, 100)},
+        {99, 150, 6.4f, 6.6f, IRect()},
+    };
+    std::mt19937 rng(seed);
+    const int levels[] = {Testing::BoxRowsSse, Testing::BoxRowsAvx};
+    int round = 0;
+    for (const StreamCase& sc : cases)
+        for (int kind : {0, 2}) {
+            ++round;
+            Image<T> img = edgePicture<T>(sc.w, sc.h, kind, rng);
+            breakUniformTiles(img);
+            const IRect rect = sc.rect.isEmpty() ? IRect(0, 0, sc.w, sc.h) : sc.rect;
+            const float s[2] = {sc.sx, sc.sy};
+            const bool clampToRange = round % 2 == 0;
+            const bool inPlace = round % 3 == 0;
+            const DataChannel src = toChannel(img);
+            DataChannel want = toChannel(img);
+            blurThroughWorkChannel<T>(src, want, s, rect, clampToRange);
+            const Image<T> wantImage = fromChannel<T>(want);
+            for (int level : levels) {
+                if (level > boxBlurRowsLevel())
+                    continue;
+                const RowsLimit limit(level);
+                const PoolWidth width(1);
+                DataChannel got = toChannel(img);
+                gaussianBlur<T>(inPlace ? got : src, got, s, rect, IRect(0, 0, sc.w, sc.h), nullptr, clampToRange);
+                SCOPED_TRACE(testing::Message() << sc.w << "x" << sc.h << " sigma " << s[0] << "," << s[1]
+                                                << " kind " << kind << " level " << level);
+                expectSame(fromChannel<T>(got), wantImage, "work channel");
+            }
+        }
+}
+
+} // namespace
+
+// On one thread with no uniform source tile the first pass runs streamed,
+// down groups of sixteen columns; it must give what the passes through a
+// float work channel give, bit for bit, on every vector level.
+TEST(BlurStrips, StreamedPassEqualsWorkChannel)
+{
+    streamedEqualsWorkChannel<uint8_t>(701);
+    streamedEqualsWorkChannel<uint16_t>(702);
+    streamedEqualsWorkChannel<float>(703);
+}

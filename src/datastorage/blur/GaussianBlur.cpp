@@ -7,6 +7,7 @@
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/jobs/Progress.h"
+#include "datastorage/base/SimdFloatLanes.h"
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/base/jobs/JobsPool.h"
 
@@ -159,15 +160,8 @@ void widenRow(const In* s, const In* alpha, float* dst, int n)
                 if (canUseWideRows())
                     x = widenBlurRowAVX2(s, dst, n);
                 // Sixteen samples per load.
-                const __m128i zero = _mm_setzero_si128();
-                for (; x + 16 <= n; x += 16) {
-                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-                    const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
-                    _mm_storeu_ps(dst + x, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
-                    _mm_storeu_ps(dst + x + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
-                    _mm_storeu_ps(dst + x + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
-                    _mm_storeu_ps(dst + x + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
-                }
+                for (; x + 16 <= n; x += 16)
+                    SimdLanes::widen16U8(dst + x, reinterpret_cast<const unsigned char*>(s + x));
             }
             for (; x + 4 <= n; x += 4)
                 _mm_storeu_ps(dst + x, load4(s + x));

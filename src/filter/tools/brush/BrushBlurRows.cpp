@@ -362,18 +362,26 @@ bool hasAvx2()
     return has;
 }
 
-WeightedSum weightedSum()
+namespace {
+// The form a row function takes on this processor: scalar below the SSE2
+// level, else AVX2 where the processor has it, else SSE2.
+template <class F>
+F byLevel(F scalar, F sse2, F avx2)
 {
     if (DataStorage::getSimdLevel() < 1)
-        return &weightedSumScalar;
-    return hasAvx2() ? &weightedSumAvx2 : &weightedSumSse2;
+        return scalar;
+    return hasAvx2() ? avx2 : sse2;
+}
+} // namespace
+
+WeightedSum weightedSum()
+{
+    return byLevel(&weightedSumScalar, &weightedSumSse2, &weightedSumAvx2);
 }
 
 WeightedSumPair weightedSumPair()
 {
-    if (DataStorage::getSimdLevel() < 1)
-        return &weightedSumPairScalar;
-    return hasAvx2() ? &weightedSumPairAvx2 : &weightedSumPairSse2;
+    return byLevel(&weightedSumPairScalar, &weightedSumPairSse2, &weightedSumPairAvx2);
 }
 
 void weightedMeanTwinScalar(float* out, const float* const* rows, const float* const*, const float* w, int m, int n,
@@ -390,16 +398,12 @@ void weightedMeanTwinSse2(float* out, const float* const* rows, const float* con
 
 WeightedMeanTwin weightedMeanTwin()
 {
-    if (DataStorage::getSimdLevel() < 1)
-        return &weightedMeanTwinScalar;
-    return hasAvx2() ? &weightedMeanTwinAvx2 : &weightedMeanTwinSse2;
+    return byLevel(&weightedMeanTwinScalar, &weightedMeanTwinSse2, &weightedMeanTwinAvx2);
 }
 
 WeightedMean weightedMean()
 {
-    if (DataStorage::getSimdLevel() < 1)
-        return &weightedMeanScalar;
-    return hasAvx2() ? &weightedMeanAvx2 : &weightedMeanSse2;
+    return byLevel(&weightedMeanScalar, &weightedMeanSse2, &weightedMeanAvx2);
 }
 
 } // namespace Ilvex::BrushBlurRows

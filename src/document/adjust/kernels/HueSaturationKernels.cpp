@@ -342,8 +342,9 @@ void rangeRGB(const HueSaturationRangeSetup& p, const ActiveRanges& act, float r
 }
 
 
-// The vector rows take up to this many pixels at a time (one tile row).
-constexpr int RowBlock = 64;
+// The vector rows take up to this many pixels at a time (four tile rows:
+// the darkening lanes that wait for the power lanes pack the fuller).
+constexpr int RowBlock = 256;
 
 #if defined(__SSE2__)
 // The power of the range darkening for every pair of the 8-bit levels'

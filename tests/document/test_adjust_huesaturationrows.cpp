@@ -2,13 +2,18 @@
 // colour ranges that shift something) against the pixel function over all
 // six ranges, sample for sample, on RGB, CMYK and Lab of every sample type,
 // over seeded inputs biased to 0, full scale, grays and ties, with NaN and
-// infinities in float, on rectangles of odd widths and offsets.
+// infinities in float, on rectangles of odd widths and offsets. The
+// adjustment's Process against the way it worked through copies of the
+// colour channels, byte for byte over whole planes.
 
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/HueSaturationKernels.h"
 #include "document/adjust/kernels/WideAdjustRows.h"
 #include "document/adjust/kinds/HueSaturation.h"
+#include "document/effects/MergeChangeRegions.h"
+
+#include "datastorage/base/jobs/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +207,250 @@ TEST(HueSaturationRows, DarkeningTablesEqualThePixelFunction)
         setupOf(0.0f, 0.0f, 0.0f, {{0, {0.0f, 0.0f, -1e-7f}}, {5, {0.0f, 0.0f, -0.9999999f}}, {3, {0.0f, 0.0f, -1.0f}}}),
     };
     checkRgbAndCmyk(setups, 100, 523, 517, {IRect(3, 1, 520, 516)});
+}
+
+// Process as it was before the processors wrote the destination: the colour
+// channels copied into a working plane, the merged change region processed
+// into a copy of it, and the colour region copied back (after a cancel, the
+// parts done).
+template <class T>
+void CopyingProcess(const HueSaturationParams& params, const PixelPlane& source, PixelPlane& destination,
+                    const ChannelRegions& changed, ProgressData* progress)
+{
+    const std::uint32_t mask = changed.mask() & 0x1ffeu;
+    if (mask == 0 || HueSaturationSpaceOf(mask) == HueSaturationModelSpace::Unknown ||
+        source.channelMask(mask) != mask || isCancelled(progress))
+        return;
+    PixelPlane work(mask, source.colorChannelType(), source.size());
+    work.copyFrom(source, mask, source.rect(), IPoint(0, 0));
+    PixelPlane out(work);
+    bool finished = true;
+    RectRegion written;
+    const auto run = [&](auto& processor) {
+        for (const IRect& r : MergeChangeRegions(changed))
+            if (!processor.ProcessRect(r, progress) || isCancelled(progress)) {
+                finished = false;
+                for (const IRect& part : processor.Done())
+                    written.add(part);
+                written.intersect(changed.colorRegion());
+                return;
+            }
+    };
+    if (params.Colorize) {
+        const HueSaturationColorizeSetup setup{params.HueColorize * 100.0f, params.SaturationColorize * 100.0f,
+                                               params.LightnessColorize};
+        HueSaturationColorizeProcessing<T> p(work, out, setup);
+        run(p);
+    } else {
+        HueSaturationRangeSetup setup;
+        const HueSaturationRange& m = params.Ranges[HueSaturationModel_Master];
+        setup.master = {m.Hue, m.Saturation, m.Lightness};
+        for (int i = 0; i < 6; ++i) {
+            const HueSaturationRange& r = params.Ranges[i + 1];
+            setup.shifts[i] = {r.Hue, r.Saturation, r.Lightness};
+            setup.bounds[i] = HueRangeBounds::FromStored(r.pH0, r.pH1, r.pH2, r.pH3);
+        }
+        HueSaturationProcessing<T> p(work, out, setup);
+        run(p);
+    }
+    if (finished)
+        destination.copyRegions(out, changed, IPoint(0, 0));
+    else
+        destination.copyRegion(out, mask, written, IPoint(0, 0));
+}
+
+// Cancels once it has made the given number of steps.
+class CancelAfterSteps : public ProgressData {
+public:
+    explicit CancelAfterSteps(int steps) : left_(steps) {}
+    void step() override
+    {
+        ProgressData::step();
+        cancel = cancel || --left_ <= 0;
+    }
+    void step(int n) override
+    {
+        ProgressData::step(n);
+        left_ -= n;
+        cancel = cancel || left_ <= 0;
+    }
+
+private:
+    int left_;
+};
+
+HueSaturationParams ParamsOf(int which)
+{
+    HueSaturationParams p;
+    HueSaturationRange* r = p.Ranges;
+    switch (which) {
+    case 0: // the benchmark's: vector rows with a darkening range
+        r[HueSaturationModel_Master].Hue = 0.4f, r[HueSaturationModel_Master].Saturation = 0.2f;
+        r[HueSaturationModel_Greens].Lightness = -0.3f;
+        break;
+    case 1: // a range raising the saturation: the scalar pixel function
+        r[HueSaturationModel_Master].Lightness = 0.05f;
+        r[HueSaturationModel_Reds].Hue = 0.6f, r[HueSaturationModel_Reds].Saturation = 0.35f;
+        r[HueSaturationModel_Blues].Lightness = -0.6f;
+        break;
+    default: // colorize
+        p.Colorize = true;
+        p.HueColorize = 0.3f, p.SaturationColorize = 0.6f, p.LightnessColorize = -0.2f;
+        break;
+    }
+    return p;
+}
+
+// How the destination relates to the source.
+enum class Into {
+    Canary,      // another plane of the same format, other samples
+    InPlace,     // the source itself (sharing its channels with a copy)
+    SharingCopy, // a plane sharing the source's channel objects
+    OtherType,   // colour channels of another sample type
+    Smaller,     // fewer rows and columns
+    NoBlue,      // without the Blue channel
+};
+
+struct ProcessCase {
+    const char* what;
+    ChannelType type;
+    std::uint32_t colours;
+    int params;
+    ISize size;
+    std::vector<IRect> colourRects, alphaRects;
+    Into into;
+    int cancelAfter = 0; // steps before the cancel; 0 runs to the end
+};
+
+template <class T>
+void checkProcess(const ProcessCase& c, unsigned seed)
+{
+    const std::vector<ChannelId> ids = idsOf(c.colours);
+    const PixelPlane source =
+        MakePlane(ids, EdgeChannels<T>(c.size.width * c.size.height, seed, int(ids.size())), c.size.width, AlphaBit);
+    PixelPlane seeded = source;
+    randomFill(seeded, AlphaBit, seed + 1);
+    const PixelPlane input = seeded;
+    ChannelRegions changed;
+    for (const IRect& r : c.colourRects)
+        changed.add(c.colours, r);
+    for (const IRect& r : c.alphaRects)
+        changed.add(AlphaBit, r);
+    Adjustment_HueSaturation adj;
+    adj.params() = ParamsOf(c.params);
+
+    // Two destinations made alike, one for each way.
+    const auto destination = [&] {
+        ChannelType type = c.type;
+        ISize size = c.size;
+        std::uint32_t mask = c.colours | AlphaBit;
+        if (c.into == Into::OtherType)
+            type = c.type == ChannelType_UInt8 ? ChannelType_UInt16 : ChannelType_UInt8;
+        else if (c.into == Into::Smaller)
+            size = ISize(c.size.width - 5, c.size.height - 3);
+        else if (c.into == Into::NoBlue)
+            mask &= ~channelBit(ChannelId_Blue);
+        PixelPlane d(mask, type, size);
+        randomFill(d, mask, seed + 2);
+        return d;
+    };
+    const bool inPlace = c.into == Into::InPlace;
+    const bool sharing = c.into == Into::SharingCopy;
+    PixelPlane ours = inPlace || sharing ? input : destination();
+    PixelPlane theirs = inPlace || sharing ? input : destination();
+    CancelAfterSteps ourSteps(c.cancelAfter), theirSteps(c.cancelAfter);
+    ourSteps.pushStage();
+    theirSteps.pushStage();
+    ProgressData* ourProgress = c.cancelAfter ? &ourSteps : nullptr;
+    ProgressData* theirProgress = c.cancelAfter ? &theirSteps : nullptr;
+    if (inPlace) {
+        adj.Process(ours, ours, changed, 0, ourProgress, nullptr);
+        CopyingProcess<T>(adj.params(), theirs, theirs, changed, theirProgress);
+    } else {
+        adj.Process(input, ours, changed, 0, ourProgress, nullptr);
+        CopyingProcess<T>(adj.params(), input, theirs, changed, theirProgress);
+    }
+    for (ChannelId id : idsOf(ours.channelMask())) {
+        const Samples a(ours, id), b(theirs, id);
+        if (a.bytes == b.bytes)
+            continue;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (!a.same(b, x, y)) {
+                    ADD_FAILURE() << "channel " << int(id) << " first differs at " << x << "," << y;
+                    x = a.width, y = a.height;
+                }
+    }
+    // A cancelled run leaves part of the area as it was.
+    if (c.cancelAfter) {
+        PixelPlane full = inPlace ? input : destination();
+        adj.Process(inPlace ? full : input, full, changed, 0, nullptr, nullptr);
+        bool partial = false;
+        for (ChannelId id : ids)
+            partial = partial || Samples(full, id).bytes != Samples(ours, id).bytes;
+        EXPECT_TRUE(partial) << "the cancel came after the end";
+    }
+    // The source of a run into another plane is left as it was; one that
+    // shares its channels with the destination too.
+    for (ChannelId id : idsOf(seeded.channelMask()))
+        EXPECT_TRUE(Samples(input, id).bytes == Samples(seeded, id).bytes) << "source channel " << int(id);
+}
+
+// Process writes the destination's tiles directly where it can (the same
+// size and colour sample type) and otherwise through copies; either way the
+// result is the copying way's, byte for byte: every model and sample type,
+// both modes, colour rectangles at odd offsets and through tile edges, some
+// reaching past the plane, alpha rectangles wider than the colour ones, in
+// place and into planes that share the source's channels, and cancelled
+// after some tiles.
+TEST(HueSaturationRows, ProcessEqualsTheCopyingWay)
+{
+    const std::uint32_t rgb = RGBBits, cmyk = CMYKBits, lab = LabBits;
+    const ChannelType u8 = ChannelType_UInt8, u16 = ChannelType_UInt16, f32 = ChannelType_Float;
+    const ISize odd(131, 70), wide(197, 131);
+    const std::vector<IRect> two = {IRect(3, 1, 130, 9), IRect(61, 20, 128, 69)};
+    const std::vector<IRect> pastEdge = {IRect(1, 3, 66, 67), IRect(120, 60, 300, 200)};
+    const std::vector<IRect> whole = {IRect(0, 0, 197, 131)};
+    const std::vector<IRect> none;
+    const ProcessCase cases[] = {
+        {"8-bit RGB into a canary", u8, rgb, 0, odd, two, {IRect(0, 0, 131, 70)}, Into::Canary},
+        {"16-bit RGB into a canary", u16, rgb, 0, odd, two, none, Into::Canary},
+        {"float RGB into a canary", f32, rgb, 0, odd, two, {IRect(100, 40, 131, 70)}, Into::Canary},
+        {"8-bit RGB in place", u8, rgb, 0, wide, pastEdge, none, Into::InPlace},
+        {"16-bit RGB in place, scalar", u16, rgb, 1, odd, two, none, Into::InPlace},
+        {"float RGB in place", f32, rgb, 0, wide, whole, whole, Into::InPlace},
+        {"float RGB into a sharing copy", f32, rgb, 1, wide, pastEdge, none, Into::SharingCopy},
+        {"8-bit RGB into a sharing copy", u8, rgb, 2, wide, whole, none, Into::SharingCopy},
+        {"8-bit RGB colorize", u8, rgb, 2, odd, two, none, Into::Canary},
+        {"float RGB colorize in place", f32, rgb, 2, odd, pastEdge, none, Into::InPlace},
+        {"8-bit CMYK: Black copied", u8, cmyk, 0, odd, two, {IRect(0, 0, 131, 70)}, Into::Canary},
+        {"16-bit CMYK in place", u16, cmyk, 1, wide, pastEdge, none, Into::InPlace},
+        {"float CMYK into a sharing copy", f32, cmyk, 0, wide, two, none, Into::SharingCopy},
+        {"16-bit CMYK colorize", u16, cmyk, 2, odd, two, none, Into::Canary},
+        {"8-bit Lab", u8, lab, 0, odd, two, none, Into::Canary},
+        {"16-bit Lab colorize in place", u16, lab, 2, odd, pastEdge, none, Into::InPlace},
+        {"float Lab", f32, lab, 1, wide, pastEdge, none, Into::Canary},
+        {"8-bit RGB into 16-bit samples", u8, rgb, 0, odd, two, none, Into::OtherType},
+        {"float CMYK into 8-bit samples", f32, cmyk, 0, odd, two, none, Into::OtherType},
+        {"16-bit RGB into a smaller plane", u16, rgb, 0, odd, pastEdge, none, Into::Smaller},
+        {"8-bit RGB into a plane without Blue", u8, rgb, 0, odd, two, none, Into::NoBlue},
+        {"8-bit RGB cancelled", u8, rgb, 0, wide, whole, none, Into::Canary, 3},
+        {"float CMYK cancelled", f32, cmyk, 0, wide, pastEdge, none, Into::Canary, 2},
+        {"16-bit Lab cancelled in place", u16, lab, 2, wide, two, none, Into::InPlace, 2},
+        {"8-bit RGB, darkening tables", u8, rgb, 0, ISize(523, 517), {IRect(3, 1, 520, 516)}, none, Into::Canary},
+        {"float CMYK, darkening tables", f32, cmyk, 0, ISize(523, 517), {IRect(0, 0, 523, 517)}, none, Into::InPlace},
+    };
+    unsigned seed = 300;
+    for (const ProcessCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed += 3;
+        if (c.type == u8)
+            checkProcess<std::uint8_t>(c, seed);
+        else if (c.type == u16)
+            checkProcess<std::uint16_t>(c, seed);
+        else
+            checkProcess<float>(c, seed);
+    }
 }
 
 } // namespace

@@ -342,8 +342,9 @@ void rangeRGB(const HueSaturationRangeSetup& p, const ActiveRanges& act, float r
 }
 
 
-// The vector rows take up to this many pixels at a time (one tile row).
-constexpr int RowBlock = 64;
+// The vector rows take up to this many pixels at a time (four tile rows:
+// the darkening lanes that wait for the power lanes pack the fuller).
+constexpr int RowBlock = 256;
 
 #if defined(__SSE2__)
 // The power of the range darkening for every pair of the 8-bit levels'
@@ -408,6 +409,43 @@ namespace v8 {
 #include "document/adjust/kernels/LaneOps8.inc"
 #include "document/adjust/kernels/PowerLanes.inc"
 #include "document/adjust/kernels/HueSaturationRangeRows.inc"
+
+// Sample<T>::in and Sample<T>::out of 8-bit and 16-bit samples as in4 and
+// out4 take them, eight at a time (count a multiple of eight): the same
+// quotients, products and clamps lane by lane.
+template <class T>
+WIDE void fractionsRow(const T* p, float* v, int count)
+{
+    constexpr float full = std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f;
+    for (int j = 0; j < count; j += 8) {
+        __m256i x;
+        if constexpr (std::is_same_v<T, unsigned char>)
+            x = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + j)));
+        else
+            x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
+        store(v + j, div(cvt(x), set(full)));
+    }
+}
+
+template <class T>
+WIDE void samplesRow(const float* v, T* p, int count)
+{
+    constexpr float full = std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f;
+    for (int j = 0; j < count; j += 8) {
+        const VF x = mul(load(v + j), set(full));
+        const VI r = cvtt(add(x, set(0.5f)));
+        const VI top = ibits(ge(x, set(full)));
+        const VI q = _mm256_or_si256(_mm256_and_si256(top, iset(int(full))), _mm256_andnot_si256(top, r));
+        const VI z = _mm256_and_si256(ibits(gt(x, set(0.0f))), q);
+        // Every lane lies within 0 .. full: the packs keep the values.
+        const __m128i lo = _mm256_castsi256_si128(z), hi = _mm256_extracti128_si256(z, 1);
+        if constexpr (std::is_same_v<T, unsigned char>)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + j), _mm_packus_epi16(_mm_packs_epi32(lo, hi), lo));
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + j), _mm_packus_epi32(lo, hi));
+    }
+}
+
 #undef WIDE
 #undef WIDE_INLINE
 
@@ -767,15 +805,31 @@ bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpa
                         group(in, o, count);
                     } else {
                         alignas(32) float vin[4][RowBlock], vout[3][RowBlock];
-                        for (int k = 0; k < nIn; ++k)
+                        // Eight-lane rows convert eight samples at a time too.
+                        const bool wide = width == 8;
+                        for (int k = 0; k < nIn; ++k) {
+#if defined(__SSE2__)
+                            if (wide) {
+                                v8::fractionsRow(src[k] + first, vin[k], count);
+                                continue;
+                            }
+#endif
                             for (int j = 0; j < count; j += 4)
                                 in4(src[k] + first + j, vin[k] + j);
+                        }
                         const float* in[4] = {vin[0], vin[1], vin[2], vin[3]};
                         float* const o[3] = {vout[0], vout[1], vout[2]};
                         group(in, o, count);
-                        for (int k = 0; k < 3; ++k)
+                        for (int k = 0; k < 3; ++k) {
+#if defined(__SSE2__)
+                            if (wide) {
+                                v8::samplesRow(vout[k], dst[k] + first, count);
+                                continue;
+                            }
+#endif
                             for (int j = 0; j < count; j += 4)
                                 out4(vout[k] + j, dst[k] + first + j);
+                        }
                     }
                     first += count;
                 }

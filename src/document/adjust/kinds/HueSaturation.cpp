@@ -4,7 +4,6 @@
 #include "document/adjust/kernels/ColourKernelSupport.h"
 #include "document/adjust/kernels/HueSaturationKernels.h"
 #include "document/adjust/kinds/KindSupport.h"
-#include "document/effects/MergeChangeRegions.h"
 
 #include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -42,6 +41,15 @@ constexpr const char* ModelNames[HueSaturationModel_Count] = {
     QT_TRANSLATE_NOOP("Adj_HueSaturation", "Yellows"), QT_TRANSLATE_NOOP("Adj_HueSaturation", "Greens"),
     QT_TRANSLATE_NOOP("Adj_HueSaturation", "Cyans"),   QT_TRANSLATE_NOOP("Adj_HueSaturation", "Blues"),
     QT_TRANSLATE_NOOP("Adj_HueSaturation", "Magentas")};
+
+// Whether the plane holds every channel of the mask with samples of the type.
+bool sameColourChannels(const PixelPlane& plane, std::uint32_t mask, ChannelType type)
+{
+    for (int id = 1; id <= 12; ++id)
+        if ((mask & channelBit(ChannelId(id))) && plane.channelType(ChannelId(id)) != type)
+            return false;
+    return true;
+}
 
 inline bool near(float a, float b)
 {
@@ -257,7 +265,9 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
     if (isCancelled(progress) || !AdjustKinds::isIntegerOrFloat(type))
         return;
 
-    const RectRegion rects = MergeChangeRegions(changed);
+    // Only the colour region is written: a wider alpha region adds nothing
+    // to what the destination receives.
+    const RectRegion& rects = changed.colorRegion();
     std::int64_t total = 0;
     if (rects.count() == 1) {
         const IRect b = rects.bounds();
@@ -266,9 +276,21 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
         total = AdjustKernels::RegionArea(rects);
     }
 
-    PixelPlane work(mask, type, source.size());
-    work.copyFrom(source, mask, source.rect(), IPoint(0, 0));
-    PixelPlane out(work);
+    // The processors read the source's tiles and write the destination's
+    // when it holds every colour channel at the source's size and sample
+    // type; in place too, since each sample is read before it is written.
+    // Any other destination gets a copy of the result, converted and
+    // clipped as plane copies do.
+    const bool direct = source.channelMask(0x1ffeu) == mask && destination.size() == source.size() &&
+                        sameColourChannels(destination, mask, type);
+    PixelPlane work, out;
+    if (!direct) {
+        work = PixelPlane(mask, type, source.size());
+        work.copyFrom(source, mask, source.rect(), IPoint(0, 0));
+        out = work;
+    }
+    const PixelPlane& from = direct ? source : work;
+    PixelPlane& to = direct ? destination : out;
 
     // After a cancel only the parts processed are copied: the rest of the
     // destination keeps its pixels (in place, the same thing).
@@ -281,7 +303,7 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
             if (!processor.ProcessRect(r, progress) || isCancelled(progress)) {
                 finished = false;
                 written = AdjustKernels::RegionOfParts(processor.Done());
-                written.intersect(changed.colorRegion());
+                written.intersect(rects);
                 break;
             }
         }
@@ -292,13 +314,13 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
         setup.saturation = m_params.SaturationColorize * 100.0f;
         setup.lightness = m_params.LightnessColorize;
         if (type == ChannelType_UInt8) {
-            HueSaturationColorizeProcessing<unsigned char> p(work, out, setup);
+            HueSaturationColorizeProcessing<unsigned char> p(from, to, setup);
             run(p);
         } else if (type == ChannelType_UInt16) {
-            HueSaturationColorizeProcessing<unsigned short> p(work, out, setup);
+            HueSaturationColorizeProcessing<unsigned short> p(from, to, setup);
             run(p);
         } else if (type == ChannelType_Float) {
-            HueSaturationColorizeProcessing<float> p(work, out, setup);
+            HueSaturationColorizeProcessing<float> p(from, to, setup);
             run(p);
         }
     } else {
@@ -312,20 +334,29 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
             setup.bounds[i] = HueRangeBounds::FromStored(r.pH0, r.pH1, r.pH2, r.pH3);
         }
         if (type == ChannelType_UInt8) {
-            HueSaturationProcessing<unsigned char> p(work, out, setup);
+            HueSaturationProcessing<unsigned char> p(from, to, setup);
             run(p);
         } else if (type == ChannelType_UInt16) {
-            HueSaturationProcessing<unsigned short> p(work, out, setup);
+            HueSaturationProcessing<unsigned short> p(from, to, setup);
             run(p);
         } else if (type == ChannelType_Float) {
-            HueSaturationProcessing<float> p(work, out, setup);
+            HueSaturationProcessing<float> p(from, to, setup);
             run(p);
         }
     }
-    if (finished)
-        destination.copyRegions(out, changed, IPoint(0, 0));
-    else
-        destination.copyRegion(out, mask, written, IPoint(0, 0));
+    if (!direct) {
+        if (finished)
+            destination.copyRegions(out, changed, IPoint(0, 0));
+        else
+            destination.copyRegion(out, mask, written, IPoint(0, 0));
+        return;
+    }
+    // Range mode reads Black without writing it; the destination's Black
+    // still takes the source's over the area, as every colour channel of
+    // the change set does.
+    if (!m_params.Colorize && space == HueSaturationModelSpace::CMYK && &source != &destination)
+        destination.channelForWrite(ChannelId_Black)
+            ->copyRegion(*source.channel(ChannelId_Black), finished ? rects : written, IPoint(0, 0));
 }
 
 ILVEX_ADJUSTMENT_FACTORY(HueSaturation)

@@ -2,7 +2,9 @@
 // walk against the scalar pixel body, sample for sample, for raising,
 // keeping and lowering both values, over seeded float inputs biased to 0,
 // 1, grays and ties, with NaN and infinities, on rectangles of odd widths
-// and offsets across tile edges and over whole tiles; and the rows' powers against powf, over
+// and offsets across tile edges and over whole tiles; the kind's Process
+// the same way with subnormals and huge samples too, apart and in place,
+// under channel masks; and the rows' powers against powf, over
 // sampled and edge pairs (every float of 0..1 for the fixed exponents in
 // the slow test).
 
@@ -11,6 +13,8 @@
 
 #include "document/adjust/kernels/VibranceSaturationKernel.h"
 #include "document/adjust/kernels/WideAdjustRows.h"
+#include "document/adjust/kinds/VibranceSaturation.h"
+#include "document/effects/MergeChangeRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,8 @@
 namespace {
 
 using namespace AdjustTest;
+using Ilvex::Document::Adjustment_VibranceSaturation;
+using Ilvex::Document::MergeChangeRegions;
 using Ilvex::Document::tVibranceSaturationKernel;
 namespace Testing = Ilvex::Document::Testing;
 
@@ -160,6 +166,128 @@ TEST(VibranceSaturationRows, LongRunsEqualThePixelBody)
         for (const auto& [v, s] : {std::pair{45.0, -20.0}, {-60.0, 35.0}, {100.0, -100.0}, {-30.0, -70.0}}) {
             SCOPED_TRACE(std::to_string(v) + " / " + std::to_string(s));
             checkRegion(v, s, in, w, region);
+        }
+    }
+    Testing::AllowWideAdjustmentRows(true);
+}
+
+// A sample for the kind's cases: the edge samples (0, 1, -0, NaN, the
+// infinities, -0.5, 1.5, the 8-bit grid, spread near 0..1) and, an eighth
+// of the time, subnormals, the smallest normal, huge values and 2.
+float edgeOrTinySample(std::mt19937& rng)
+{
+    if (rng() % 8 != 0)
+        return EdgeSample<float>(rng);
+    const float tiny[] = {1e-45f, 1e-40f, -1e-40f, 1.1754942e-38f, 1.17549435e-38f, 3e38f, -3e38f, 2.0f};
+    return tiny[rng() % 8];
+}
+
+// Red, green, blue and alpha of n pixels: edge samples, a quarter of the
+// pixels gray or with a tied largest component, and a sixteenth scaled into
+// the subnormals as a whole (their HSV from quotients of subnormals).
+Channels<float> kindSamples(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Channels<float> c(4, std::vector<float>(size_t(n)));
+    for (size_t i = 0; i < size_t(n); ++i) {
+        for (auto& ch : c)
+            ch[i] = edgeOrTinySample(rng);
+        const int pick = int(rng() % 16);
+        if (pick == 0)
+            c[1][i] = c[2][i] = c[0][i];
+        else if (pick < 3)
+            c[1][i] = c[0][i];
+        else if (pick == 3)
+            c[2][i] = c[1][i];
+        else if (pick == 4)
+            for (int k = 0; k < 3; ++k)
+                c[size_t(k)][i] = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng) * 1e-39f;
+    }
+    return c;
+}
+
+bool inRegion(const RectRegion& region, int x, int y)
+{
+    for (const IRect& r : region)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return true;
+    return false;
+}
+
+// The kind's Process from a plane into another one (or in place) against
+// the pixel body over the union of the change (the colour channels change
+// over all of it, whatever their own bits) and the source's alpha over
+// alpha's own region when apart, byte for byte, at both lane widths:
+// odd plane sizes, rectangles across tile edges and single rows and
+// columns, channel masks without one of the colours or without alpha.
+TEST(VibranceSaturationRows, ProcessEqualsThePixelBodyOnEdgeSamples)
+{
+    const std::uint32_t R = channelBit(ChannelId_Red), A = channelBit(ChannelId_Alpha);
+    struct Change {
+        std::uint32_t mask;
+        IRect rect;
+    };
+    struct Case {
+        const char* what;
+        double vibrance, saturation;
+        int w, h;
+        bool inPlace;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"whole odd plane", 45, -20, 67, 45, false, {{RGBBits | A, IRect(0, 0, 67, 45)}}},
+        {"rectangles across tile edges", -60, 35, 131, 70, false,
+         {{RGBBits, IRect(3, 1, 130, 9)}, {RGBBits, IRect(64, 20, 128, 69)}, {A, IRect(0, 60, 7, 70)}}},
+        {"red only and alpha apart, in place", 100, -100, 97, 66, true,
+         {{R, IRect(1, 1, 96, 3)}, {A, IRect(60, 10, 66, 66)}}},
+        {"one column and one row at a tile edge", 30, -99.99995, 65, 65, false,
+         {{RGBBits, IRect(64, 0, 65, 65)}, {RGBBits | A, IRect(0, 63, 65, 64)}}},
+        {"lowering both, odd offsets", -100, -55.5, 129, 67, false, {{RGBBits | A, IRect(5, 3, 126, 66)}}},
+        {"raising both in place", 100, 100, 70, 3, true, {{RGBBits | A, IRect(1, 0, 69, 3)}}},
+        {"saturation only", 0, 60, 33, 71, false, {{RGBBits, IRect(0, 7, 33, 70)}}},
+    };
+    const std::vector<ChannelId> rgba = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+    unsigned seed = 40;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Adjustment_VibranceSaturation adjustment;
+        adjustment.vibrance = k.vibrance;
+        adjustment.saturation = k.saturation;
+        DataStorage::ChannelRegions changed;
+        for (const Change& ch : k.changes)
+            changed.add(ch.mask, ch.rect);
+        const RectRegion colour = MergeChangeRegions(changed), alpha = changed.region(ChannelId_Alpha);
+        const Channels<float> in = kindSamples(k.w * k.h, seed++);
+        const Channels<float> prior = kindSamples(k.w * k.h, seed++);
+        const auto c = tVibranceSaturationKernel::MakeConstants(k.vibrance, k.saturation);
+        Channels<float> want = k.inPlace ? in : prior;
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x) {
+                const size_t i = size_t(y * k.w + x);
+                if (inRegion(colour, x, y)) {
+                    float p[3] = {in[0][i], in[1][i], in[2][i]};
+                    tVibranceSaturationKernel::ProcessPixel(c, p[0], p[1], p[2]);
+                    for (int ch = 0; ch < 3; ++ch)
+                        want[size_t(ch)][i] = p[ch];
+                }
+                if (!k.inPlace && inRegion(alpha, x, y))
+                    want[3][i] = in[3][i];
+            }
+        for (bool wide : {true, false}) {
+            SCOPED_TRACE(wide ? "eight lanes" : "four lanes");
+            Testing::AllowWideAdjustmentRows(wide);
+            PixelPlane source = MakePlane(rgba, in, k.w);
+            PixelPlane other = MakePlane(rgba, prior, k.w);
+            PixelPlane& destination = k.inPlace ? source : other;
+            adjustment.Process(source, destination, changed, 0, nullptr, nullptr);
+            const Channels<float> got = ReadChannels<float>(destination, rgba);
+            int bad = 0;
+            for (size_t ch = 0; ch < 4; ++ch)
+                for (size_t i = 0; i < got[ch].size(); ++i)
+                    if (!SameSample(got[ch][i], want[ch][i]) && ++bad <= 5)
+                        ADD_FAILURE() << "at " << i % size_t(k.w) << "," << i / size_t(k.w) << " channel " << ch
+                                      << ": " << std::hexfloat << got[ch][i] << " want " << want[ch][i];
+            EXPECT_EQ(bad, 0);
         }
     }
     Testing::AllowWideAdjustmentRows(true);

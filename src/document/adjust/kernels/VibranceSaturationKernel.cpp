@@ -87,8 +87,13 @@ inline int appendLanes(int* list, int count, int first, int lanes)
 #undef WIDE_INLINE
 } // namespace v4
 
+// The powers' double approximations fused (LANE_OPS_FUSED): a product and
+// a sum in one instruction shortens the power lanes, which are most of the
+// rows' work; the float lanes stay unfused like the pixel body.
 namespace v8 {
+#define LANE_OPS_FUSED
 #include "document/adjust/kernels/LaneOps8.inc"
+#undef LANE_OPS_FUSED
 #include "document/adjust/kernels/PowerLanes.inc"
 // As in v4 without a branch: all eight slots from count are written (the
 // list has room), the set bits' indices first.
@@ -212,7 +217,7 @@ void tVibranceSaturationKernel::ProcessRegion(const RectRegion& region, DataStor
         return;
     AdjustKernels::ChannelCursors<float, 3> cur(source_, destination_, rgb);
 #if defined(__SSE2__)
-    const bool wide = AdjustKernels::WideRowsAllowed();
+    const bool wide = AdjustKernels::WideFusedRowsAllowed();
 #endif
     AdjustKernels::WalkRegion(region, destination_.size(), progress, [&](const AdjustKernels::TileSpan& span) {
         cur.switchTo(span.tile);
@@ -249,7 +254,7 @@ void Testing::VibrancePowers(const float* x, const float* y, float* out, int n)
 {
     int i = 0;
 #if defined(__SSE2__)
-    if (AdjustKernels::WideRowsAllowed())
+    if (AdjustKernels::WideFusedRowsAllowed())
         i = v8::powerRows(x, y, out, n);
     i += v4::powerRows(x + i, y + i, out + i, n - i);
 #endif

@@ -18,6 +18,16 @@ bool AdjustKernels::WideRowsAllowed()
 #endif
 }
 
+bool AdjustKernels::WideFusedRowsAllowed()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool fma = __builtin_cpu_supports("fma");
+    return fma && WideRowsAllowed();
+#else
+    return false;
+#endif
+}
+
 void Testing::AllowWideAdjustmentRows(bool allow)
 {
     g_wideRows.store(allow, std::memory_order_relaxed);

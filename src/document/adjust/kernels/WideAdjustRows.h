@@ -9,6 +9,9 @@ namespace Ilvex::Document {
 namespace AdjustKernels {
 // The processor has AVX2 and the tests have not withheld the wide rows.
 bool WideRowsAllowed();
+// WideRowsAllowed and the processor has FMA too, for the rows built with
+// fused lane operations (LaneOps8.inc).
+bool WideFusedRowsAllowed();
 } // namespace AdjustKernels
 
 namespace Testing {

@@ -54,15 +54,18 @@ using KernelIndex = std::unique_ptr<std::uint8_t[]>;
 // is k for every k), eight levels at a time with SSE2: v / 257 is
 // (v x 65281) >> 24 for every 16-bit v (32 at a time with AVX2 where the
 // processor has it). Returns the OR of the indices, or 1 for any of them.
+// simd: the SIMD level is at least 1, avx2: the processor has AVX2 too (both
+// asked once by the caller, not for every row).
 std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n,
-                           const std::array<std::uint8_t, BlurKernels::Count>& usable, bool identity)
+                           const std::array<std::uint8_t, BlurKernels::Count>& usable, bool identity, bool simd,
+                           bool avx2)
 {
     std::uint8_t seen = 0;
     int x = 0;
 #if defined(__SSE2__)
-    if (identity && getSimdLevel() >= 1) {
+    if (identity && simd) {
         bool wide = false;
-        if (BrushBlurRows::hasAvx2())
+        if (avx2)
             x = BrushBlurRows::kernelIndicesAvx2(k, v, old, n, wide);
         seen = wide ? 1 : 0;
         const __m128i magic = _mm_set1_epi16(short(65281));
@@ -118,6 +121,7 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
     // usable[k]: k when kernel k blurs, else 0.
     std::array<std::uint8_t, BlurKernels::Count> usable{};
     bool usableKnown = false, identity = false;
+    const bool simd = getSimdLevel() >= 1, avx2 = simd && BrushBlurRows::hasAvx2();
     auto fillArea = [&](const IRect& area, std::uint8_t kernel) {
         for (int y = area.top; y < area.bottom; ++y)
             std::fill_n(index.get() + std::ptrdiff_t(y - out.top) * w + (area.left - out.left), area.width(),
@@ -171,7 +175,7 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
                 std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(w) + (area.left - out.left);
                 const std::uint16_t* v = cov + row + (area.left & TileMask);
                 const std::uint16_t* o = old ? old + row + (area.left & TileMask) : nullptr;
-                if (kernelIndices(k, v, o, area.width(), usable, identity)) {
+                if (kernelIndices(k, v, o, area.width(), usable, identity, simd, avx2)) {
                     rowChanged[std::size_t(y - out.top)] = 1;
                     any = true;
                 }
@@ -228,6 +232,17 @@ auto widening()
     }
 }
 
+// The widest store of blurred T samples the processor runs, picked once.
+template <class T>
+auto storing()
+{
+    using Store = void (*)(T*, const float*, const std::uint8_t*, int);
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        if (getSimdLevel() >= 1 && BrushBlurRows::hasAvx2())
+            return Store(&BrushBlurRows::storeBlurredAvx2);
+    return Store(&BrushBlurRows::storeBlurred);
+}
+
 // Writes the blurred samples of the output rectangle, one row of tiles at a
 // time, and within it one block of tile columns at a time: the start mask's
 // rows are widened for the block and the widest kernel's reach around it as
@@ -261,6 +276,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     std::vector<DataChannel::TileReadOnly> cursors(std::size_t((BlockWidth + 2 * reach + 2 * Lanes) / TileSize + 2),
                                                    DataChannel::TileReadOnly(&startMask, -1));
     const auto widen = widening<T>();
+    const auto store = storing<T>();
     const auto srcStore = std::make_unique_for_overwrite<float[]>(srcMax + 16);
     float* const srcData =
         reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(srcStore.get()) + 63) & ~std::uintptr_t(63));
@@ -298,97 +314,105 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
         return std::any_of(k + (x0 - out.left), k + (x1 - out.left), [](std::uint8_t v) { return v != 0; });
     };
 
-    for (int stripTop = out.top; stripTop < out.bottom;) {
-        const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
-        bool anyRow = false;
-        for (int y = stripTop; y < stripBottom && !anyRow; ++y)
-            anyRow = changed(y);
-        if (!anyRow) {
-            stripTop = stripBottom;
-            continue;
-        }
-        const int srcTop = std::max(in.top, stripTop - reach), srcBottom = std::min(in.bottom, stripBottom + reach);
+    // One block of tile columns at a time, down all the rows of tiles: each
+    // source row is widened once per block (not once more for every row of
+    // tiles its reach crosses into), and the block's tiles of the start mask
+    // are read in one pass down.
+    for (int bx0 = out.left; bx0 < out.right;) {
+        const int bx1 = std::min(out.right, (bx0 & ~(BlockWidth - 1)) + BlockWidth);
+        // Samples beyond the input but in the mask are read (its columns'
+        // sums are never used) to keep the vectors aligned.
+        const IRect srcRect(alignDown(std::max(in.left, bx0 - reach)), in.top,
+                            std::min(startMask.width(), alignUp(std::min(in.right, bx1 + reach))), in.bottom);
+        const int srcW = alignUp(srcRect.width());
+        const int tx0 = srcRect.left >> TileShift, tx1 = (srcRect.right - 1) >> TileShift;
+        int nextRow = in.top, cursorRow = -1;
+        int stripTop = out.top;
+        // Rows [from, to) of the source at hand (those before from are
+        // no longer read).
+        const auto widenRows = [&](int from, int to) {
+            for (nextRow = std::max(nextRow, from); nextRow < to; ++nextRow) {
+                const int y = nextRow, ty = y >> TileShift;
+                float* dst = srcData + std::size_t(y % ringRows) * std::size_t(srcW);
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    DataChannel::TileReadOnly& tile = cursors[std::size_t(tx - tx0)];
+                    if (ty != cursorRow)
+                        tile.switchTo(ty * startMask.tilesX() + tx);
+                    const int l = std::max(srcRect.left, tx << TileShift);
+                    const int r = std::min(srcRect.right, (tx + 1) << TileShift);
+                    widen(dst + (l - srcRect.left), tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask),
+                          r - l);
+                }
+                cursorRow = ty;
+            }
+        };
 
-        for (int bx0 = out.left; bx0 < out.right;) {
-            const int bx1 = std::min(out.right, (bx0 & ~(BlockWidth - 1)) + BlockWidth);
+        // Row y's run [x0, x1) of kernel k (half length r) from its
+        // column sums of buffer b (cw of them), which start at column left.
+        const auto rowPass = [&](int y, int x0, int x1, int kernel, int b, int left, int cw) {
+            const float* cols = columns[b];
+            float* twin = twins[b];
+            std::memcpy(twin, cols, sizeof(float) * std::size_t(cw));
+            const std::vector<float>& k = table.kernels[std::size_t(kernel)];
+            const int r = int(k.size()) / 2;
+            float* sum = result.get() + std::size_t(y - stripTop) * BlockWidth + (x0 - bx0);
+            // Samples at least r from the input's sides read the whole
+            // kernel; the others a clipped part of it, in the same order.
+            const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
+            // The weights: full inside, clipped within r of the input's sides.
+            const float full = fullWeight(kernel);
+            const float rowWeight =
+                y - r >= in.top && y + r < in.bottom ? full : usedWeight(k, y, in.top, in.bottom);
+            const float innerWeight = rowWeight * full;
+            // A vector at float k of cols is within a line where k % 16
+            // is at most 8, of twin where it is 8 or more (or 0); the
+            // vectors of a step alternate between k and k + 8.
+            const float* even[BlurKernels::MaxLength + 1];
+            const float* odd[BlurKernels::MaxLength + 1];
+            for (int j = 0; j < 2 * r + 1; ++j) {
+                const int at = inner0 - r + j - left;
+                even[j] = ((at & 15) <= 8 ? cols : twin) + at;
+                odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
+            }
+            weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
+                         innerWeight != 0.0f ? innerWeight : 1.0f);
+            auto clipped = [&](int x) {
+                float a = 0.0f;
+                for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx)
+                    a += k[std::size_t(dx + r)] * cols[std::size_t(x + dx - left)];
+                const float w = rowWeight * usedWeight(k, x, in.left, in.right);
+                sum[x - x0] = a / (w != 0.0f ? w : 1.0f);
+            };
+            for (int x = x0; x < inner0; ++x)
+                clipped(x);
+            for (int x = inner1; x < x1; ++x)
+                clipped(x);
+        };
+        const auto indexRow = [&](int y) { return index.get() + std::size_t(y - out.top) * std::size_t(outW); };
+        // rows[0 .. count - 1]: the ring's rows y0 onwards from column x,
+        // one division for the first only (a division per row would cost
+        // more than setting the others up).
+        const auto srcRows = [&](const float** rows, int y0, int count, int x) {
+            int slot = y0 % ringRows;
+            const float* const first = srcData + (x - srcRect.left);
+            for (int j = 0; j < count; ++j) {
+                rows[j] = first + std::size_t(slot) * std::size_t(srcW);
+                if (++slot == ringRows)
+                    slot = 0;
+            }
+        };
+
+        for (; stripTop < out.bottom;) {
+            const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
             bool anySample = false;
             for (int y = stripTop; y < stripBottom && !anySample; ++y)
                 anySample = rowBlurs(y, bx0, bx1);
             if (!anySample) {
-                bx0 = bx1;
+                stripTop = stripBottom;
                 continue;
             }
-            // Samples beyond the input but in the mask are read (its columns'
-            // sums are never used) to keep the vectors aligned.
-            const IRect srcRect(alignDown(std::max(in.left, bx0 - reach)), srcTop,
-                                std::min(startMask.width(), alignUp(std::min(in.right, bx1 + reach))), srcBottom);
-            const int srcW = alignUp(srcRect.width());
-            const int tx0 = srcRect.left >> TileShift, tx1 = (srcRect.right - 1) >> TileShift;
-            int nextRow = srcTop, cursorRow = -1;
-            // Rows [from, to) of the source at hand (those before from are
-            // no longer read).
-            const auto widenRows = [&](int from, int to) {
-                for (nextRow = std::max(nextRow, from); nextRow < to; ++nextRow) {
-                    const int y = nextRow, ty = y >> TileShift;
-                    float* dst = srcData + std::size_t(y % ringRows) * std::size_t(srcW);
-                    for (int tx = tx0; tx <= tx1; ++tx) {
-                        DataChannel::TileReadOnly& tile = cursors[std::size_t(tx - tx0)];
-                        if (ty != cursorRow)
-                            tile.switchTo(ty * startMask.tilesX() + tx);
-                        const int l = std::max(srcRect.left, tx << TileShift);
-                        const int r = std::min(srcRect.right, (tx + 1) << TileShift);
-                        widen(dst + (l - srcRect.left), tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask),
-                              r - l);
-                    }
-                    cursorRow = ty;
-                }
-            };
-
-            // Row y's run [x0, x1) of kernel k (half length r) from its
-            // column sums of buffer b (cw of them), which start at column left.
-            const auto rowPass = [&](int y, int x0, int x1, int kernel, int b, int left, int cw) {
-                const float* cols = columns[b];
-                float* twin = twins[b];
-                std::memcpy(twin, cols, sizeof(float) * std::size_t(cw));
-                const std::vector<float>& k = table.kernels[std::size_t(kernel)];
-                const int r = int(k.size()) / 2;
-                float* sum = result.get() + std::size_t(y - stripTop) * BlockWidth + (x0 - bx0);
-                // Samples at least r from the input's sides read the whole
-                // kernel; the others a clipped part of it, in the same order.
-                const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
-                // The weights: full inside, clipped within r of the input's sides.
-                const float full = fullWeight(kernel);
-                const float rowWeight =
-                    y - r >= in.top && y + r < in.bottom ? full : usedWeight(k, y, in.top, in.bottom);
-                const float innerWeight = rowWeight * full;
-                // A vector at float k of cols is within a line where k % 16
-                // is at most 8, of twin where it is 8 or more (or 0); the
-                // vectors of a step alternate between k and k + 8.
-                const float* even[BlurKernels::MaxLength + 1];
-                const float* odd[BlurKernels::MaxLength + 1];
-                for (int j = 0; j < 2 * r + 1; ++j) {
-                    const int at = inner0 - r + j - left;
-                    even[j] = ((at & 15) <= 8 ? cols : twin) + at;
-                    odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
-                }
-                weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
-                             innerWeight != 0.0f ? innerWeight : 1.0f);
-                auto clipped = [&](int x) {
-                    float a = 0.0f;
-                    for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx)
-                        a += k[std::size_t(dx + r)] * cols[std::size_t(x + dx - left)];
-                    const float w = rowWeight * usedWeight(k, x, in.left, in.right);
-                    sum[x - x0] = a / (w != 0.0f ? w : 1.0f);
-                };
-                for (int x = x0; x < inner0; ++x)
-                    clipped(x);
-                for (int x = inner1; x < x1; ++x)
-                    clipped(x);
-            };
-            const auto indexRow = [&](int y) { return index.get() + std::size_t(y - out.top) * std::size_t(outW); };
-            const auto srcRow = [&](int y, int x) {
-                return srcData + std::size_t(y % ringRows) * std::size_t(srcW) + (x - srcRect.left);
-            };
+            const int srcTop = std::max(in.top, stripTop - reach);
+            const int srcBottom = std::min(in.bottom, stripBottom + reach);
 
             for (int y = stripTop; y < stripBottom; ++y) {
                 if (!changed(y))
@@ -415,16 +439,14 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                     const int cw = std::min(x1 + r, in.right) - left;
                     const float* rows[BlurKernels::MaxLength + 2];
                     if (pair && y - r >= in.top && y + 1 + r < in.bottom) {
-                        for (int j = 0; j < 2 * r + 2; ++j)
-                            rows[j] = srcRow(y - r + j, left);
+                        srcRows(rows, y - r, 2 * r + 2, left);
                         weightedSumPair(columns[0], columns[1], rows, k.data(), 2 * r + 1, cw);
                         rowPass(y, x0, x1, kernel, 0, left, cw);
                         rowPass(y + 1, x0, x1, kernel, 1, left, cw);
                     } else {
                         for (int yy = y; yy <= (pair ? y + 1 : y); ++yy) {
                             const int dy0 = std::max(-r, in.top - yy), dy1 = std::min(r, in.bottom - 1 - yy);
-                            for (int dy = dy0; dy <= dy1; ++dy)
-                                rows[dy - dy0] = srcRow(yy + dy, left);
+                            srcRows(rows, yy + dy0, dy1 - dy0 + 1, left);
                             weightedSum(columns[0], rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
                             rowPass(yy, x0, x1, kernel, 0, left, cw);
                         }
@@ -461,13 +483,13 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                     const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
                     const float* res = result.get() + std::size_t(y - stripTop) * BlockWidth;
                     T* dst = data + (y & TileMask) * TileSize;
-                    BrushBlurRows::storeBlurred(dst + (area.left & TileMask), res + (area.left - bx0),
-                                                k + (area.left - out.left), area.width());
+                    store(dst + (area.left & TileMask), res + (area.left - bx0), k + (area.left - out.left),
+                          area.width());
                 }
             }
-            bx0 = bx1;
+            stripTop = stripBottom;
         }
-        stripTop = stripBottom;
+        bx0 = bx1;
     }
 }
 

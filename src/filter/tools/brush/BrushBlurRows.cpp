@@ -79,18 +79,19 @@ namespace avx2 {
 
 using V = SimdLanes::F32x8;
 
+// The sum goes into a's register: a separate output would make the compiler
+// copy it back into the running sum's register after every addition, one
+// more instruction each for the front end.
 inline __m256 addInOrder(__m256 a, __m256 b)
 {
-    __m256 r;
-    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
+    __asm__("vaddps %1, %0, %0" : "+x"(a) : "x"(b));
+    return a;
 }
 
 inline __m128 addInOrder(__m128 a, __m128 b)
 {
-    __m128 r;
-    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
+    __asm__("vaddps %1, %0, %0" : "+x"(a) : "x"(b));
+    return a;
 }
 
 #include "filter/tools/brush/BrushBlurSumBody.h"
@@ -122,16 +123,20 @@ void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* con
 // on eight lanes). Returns the samples done (n rounded down to a multiple of
 // 32).
 namespace {
-int storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
+int storeBlurredAvx2Steps(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m256i keep =
             _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kernel + i)), _mm256_setzero_si256());
-        if (_mm256_movemask_epi8(keep) == -1)
+        const int kept = _mm256_movemask_epi8(keep);
+        if (kept == -1)
             continue;
         __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(d, _mm256_blendv_epi8(SimdLanes::roundedBytes32(res + i), _mm256_loadu_si256(d), keep));
+        // Where every sample is blurred the old ones are not read: the store
+        // alone waits for no line of a tile not in the cache.
+        const __m256i v = SimdLanes::roundedBytes32(res + i);
+        _mm256_storeu_si256(d, kept == 0 ? v : _mm256_blendv_epi8(v, _mm256_loadu_si256(d), keep));
     }
     return i;
 }
@@ -222,14 +227,15 @@ T storedValue(float v)
 // dst[i] = storedValue(res[i]) where kernel[i] is not 0, for n samples; the
 // vector body gives the scalar results (a NaN becomes 0 either way: maxps
 // returns its second operand, the scalar conversion's 0x80000000 keeps no
-// low bits) and leaves the other samples as they were.
+// low bits) and leaves the other samples as they were. level: 0 scalar, 1
+// SSE2, 2 AVX2 first (8-bit samples only).
 template <class T>
-void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int n, bool vector)
+void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int n, int level)
 {
-    (void)vector; // floats are copied as they are
+    (void)level; // floats are copied as they are
     int i = 0;
     if constexpr (!std::is_same_v<T, float>) {
-        if (vector) {
+        if (level >= 1) {
             const __m128 top = _mm_set1_ps(float(std::numeric_limits<T>::max()));
             const __m128 half = _mm_set1_ps(0.5f);
             const auto rounded = [&](const float* p) {
@@ -240,8 +246,8 @@ void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int 
             };
             const __m128i zero = _mm_setzero_si128();
             if constexpr (sizeof(T) == 1) {
-                if (hasAvx2())
-                    i = storeBlurredAvx2(dst, res, kernel, n);
+                if (level >= 2)
+                    i = storeBlurredAvx2Steps(dst, res, kernel, n);
                 for (; i + 16 <= n; i += 16) {
                     const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel + i));
                     const __m128i keep = _mm_cmpeq_epi8(k, zero);
@@ -284,27 +290,32 @@ void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int 
 
 void storeBlurred(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() >= 1);
+    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() < 1 ? 0 : hasAvx2() ? 2 : 1);
 }
 
 void storeBlurred(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() >= 1);
+    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() >= 1 ? 1 : 0);
 }
 
 void storeBlurred(float* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, false);
+    storeBlurredRows(dst, res, kernel, n, 0);
+}
+
+void storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
+{
+    storeBlurredRows(dst, res, kernel, n, 2);
 }
 
 void storeBlurredScalar(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, false);
+    storeBlurredRows(dst, res, kernel, n, 0);
 }
 
 void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, false);
+    storeBlurredRows(dst, res, kernel, n, 0);
 }
 
 namespace {

@@ -60,6 +60,10 @@ void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* con
 void storeBlurred(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurred(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurred(float* dst, const float* res, const std::uint8_t* kernel, int n);
+// The 8-bit store 32 samples at a time with AVX2 (only where the processor
+// has it), the rest as storeBlurred: for callers that pick the form once
+// rather than on every row.
+void storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurredScalar(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n);
 

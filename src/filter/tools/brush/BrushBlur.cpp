@@ -280,7 +280,19 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const auto srcStore = std::make_unique_for_overwrite<float[]>(srcMax + 16);
     float* const srcData =
         reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(srcStore.get()) + 63) & ~std::uintptr_t(63));
-    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * BlockWidth);
+    // The blurred samples of the row or two rows at hand (row y at y & 1):
+    // each row goes into the mask's tiles as soon as it is done, while it is
+    // in the first-level cache; a row of tiles' worth of results would push
+    // the source rows out of it.
+    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(2) * BlockWidth);
+    // The writers of a block's tiles in the row of tiles at hand, with the
+    // columns of each that the output rectangle covers.
+    struct TileOut {
+        DataChannel::TileReadWrite write;
+        int left, width;
+    };
+    std::vector<TileOut> outs(std::size_t(BlockWidth / TileSize),
+                              TileOut{DataChannel::TileReadWrite(&workMask, -1, 1), 0, 0});
     // The column sums of two rows, each held twice half a cache line apart
     // (the horizontal sums read each vector from the copy it does not cross
     // a line in): four buffers on cache lines, the twins 8 floats further.
@@ -355,7 +367,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             std::memcpy(twin, cols, sizeof(float) * std::size_t(cw));
             const std::vector<float>& k = table.kernels[std::size_t(kernel)];
             const int r = int(k.size()) / 2;
-            float* sum = result.get() + std::size_t(y - stripTop) * BlockWidth + (x0 - bx0);
+            float* sum = result.get() + std::size_t(y & 1) * BlockWidth + (x0 - bx0);
             // Samples at least r from the input's sides read the whole
             // kernel; the others a clipped part of it, in the same order.
             const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
@@ -414,6 +426,42 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             const int srcTop = std::max(in.top, stripTop - reach);
             const int srcBottom = std::min(in.bottom, stripBottom + reach);
 
+            // Only tiles with a recomputed sample are written; the others keep
+            // sharing their tiles.
+            std::size_t open = 0;
+            const int ty = stripTop >> TileShift;
+            for (int tx = bx0 >> TileShift; tx <= (bx1 - 1) >> TileShift; ++tx) {
+                const int slot = ty * workMask.tilesX() + tx;
+                const IRect area = workMask.validTileRect(slot).intersected(out);
+                bool touched = false;
+                for (int y = area.top; y < area.bottom && !touched; ++y)
+                    touched = rowBlurs(y, area.left, area.right);
+                if (!touched)
+                    continue;
+                // A whole tile of blurred samples: its old values are not
+                // copied first.
+                bool whole = area.width() == TileSize && area.height() == TileSize;
+                for (int y = area.top; y < area.bottom && whole; ++y)
+                    whole = changed(y) && !std::memchr(indexRow(y) + (area.left - out.left), 0, TileSize);
+                TileOut& o = outs[open++];
+                if (whole)
+                    o.write.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
+                else
+                    o.write.switchTo(slot);
+                o.left = area.left;
+                o.width = area.width();
+            }
+            // Row y's blurred samples into the open tiles.
+            const auto flush = [&](int y) {
+                const std::uint8_t* k = indexRow(y);
+                const float* res = result.get() + std::size_t(y & 1) * BlockWidth;
+                for (std::size_t i = 0; i < open; ++i) {
+                    const TileOut& o = outs[i];
+                    T* dst = o.write.template dataAs<T>() + (y & TileMask) * TileSize + (o.left & TileMask);
+                    store(dst, res + (o.left - bx0), k + (o.left - out.left), o.width);
+                }
+            };
+
             for (int y = stripTop; y < stripBottom; ++y) {
                 if (!changed(y))
                     continue;
@@ -453,40 +501,12 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                     }
                     x0 = x1;
                 }
+                flush(y);
                 if (pair)
-                    ++y;
+                    flush(++y);
             }
-
-            // Only tiles with a recomputed sample are written; the others keep
-            // sharing their tiles.
-            const int ty = stripTop >> TileShift;
-            for (int tx = bx0 >> TileShift; tx <= (bx1 - 1) >> TileShift; ++tx) {
-                const int slot = ty * workMask.tilesX() + tx;
-                const IRect area = workMask.validTileRect(slot).intersected(out);
-                bool touched = false;
-                for (int y = area.top; y < area.bottom && !touched; ++y)
-                    touched = rowBlurs(y, area.left, area.right);
-                if (!touched)
-                    continue;
-                // A whole tile of blurred samples: its old values are not
-                // copied first.
-                bool whole = area.width() == TileSize && area.height() == TileSize;
-                for (int y = area.top; y < area.bottom && whole; ++y)
-                    whole = changed(y) && !std::memchr(indexRow(y) + (area.left - out.left), 0, TileSize);
-                DataChannel::TileReadWrite write(&workMask, whole ? -1 : slot, 1);
-                if (whole)
-                    write.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
-                T* data = write.dataAs<T>();
-                for (int y = area.top; y < area.bottom; ++y) {
-                    if (!changed(y))
-                        continue;
-                    const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-                    const float* res = result.get() + std::size_t(y - stripTop) * BlockWidth;
-                    T* dst = data + (y & TileMask) * TileSize;
-                    store(dst + (area.left & TileMask), res + (area.left - bx0), k + (area.left - out.left),
-                          area.width());
-                }
-            }
+            for (std::size_t i = 0; i < open; ++i)
+                outs[i].write.release();
             stripTop = stripBottom;
         }
         bx0 = bx1;

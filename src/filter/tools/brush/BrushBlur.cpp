@@ -203,6 +203,23 @@ int runEnd(const std::uint8_t* row, int from, int to, std::uint8_t k)
     return x;
 }
 
+// Whether none of the n values from p is 0.
+bool noneZero(const std::uint8_t* p, int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i least = _mm_set1_epi8(char(0xff));
+    for (; x + 16 <= n; x += 16)
+        least = _mm_min_epu8(least, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0)
+        return false;
+#endif
+    for (; x < n; ++x)
+        if (!p[x])
+            return false;
+    return true;
+}
+
 // The sum of kernel k's weights that fall inside [lo, hi) around p.
 float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
 {
@@ -302,8 +319,9 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
         reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(columnStore.get()) + 63) & ~std::uintptr_t(63));
     float* const columns[2] = {columnData, columnData + columnsSize};
     float* const twins[2] = {columnData + 2 * columnsSize + 8, columnData + 3 * columnsSize + 8};
-    const BrushBlurRows::WeightedSum weightedSum = BrushBlurRows::weightedSum();
-    const BrushBlurRows::WeightedSumPair weightedSumPair = BrushBlurRows::weightedSumPair();
+    // The column sums go into their twins as they are stored.
+    const BrushBlurRows::WeightedSumCopy weightedSum = BrushBlurRows::weightedSumCopy();
+    const BrushBlurRows::WeightedSumPairCopy weightedSumPair = BrushBlurRows::weightedSumPairCopy();
     const BrushBlurRows::WeightedMeanTwin weightedMean = BrushBlurRows::weightedMeanTwin();
     // The sum of each kernel's weights, the first time it is needed.
     std::array<float, BlurKernels::Count> fullWeights;
@@ -360,11 +378,10 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
         };
 
         // Row y's run [x0, x1) of kernel k (half length r) from its
-        // column sums of buffer b (cw of them), which start at column left.
-        const auto rowPass = [&](int y, int x0, int x1, int kernel, int b, int left, int cw) {
+        // column sums of buffer b and its twin, which start at column left.
+        const auto rowPass = [&](int y, int x0, int x1, int kernel, int b, int left) {
             const float* cols = columns[b];
-            float* twin = twins[b];
-            std::memcpy(twin, cols, sizeof(float) * std::size_t(cw));
+            const float* twin = twins[b];
             const std::vector<float>& k = table.kernels[std::size_t(kernel)];
             const int r = int(k.size()) / 2;
             float* sum = result.get() + std::size_t(y & 1) * BlockWidth + (x0 - bx0);
@@ -388,11 +405,16 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             }
             weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
                          innerWeight != 0.0f ? innerWeight : 1.0f);
+            // The weights used are summed in the same loop, in usedWeight's
+            // order.
             auto clipped = [&](int x) {
-                float a = 0.0f;
-                for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx)
-                    a += k[std::size_t(dx + r)] * cols[std::size_t(x + dx - left)];
-                const float w = rowWeight * usedWeight(k, x, in.left, in.right);
+                float a = 0.0f, used = 0.0f;
+                for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx) {
+                    const float kw = k[std::size_t(dx + r)];
+                    a += kw * cols[std::size_t(x + dx - left)];
+                    used += kw;
+                }
+                const float w = rowWeight * used;
                 sum[x - x0] = a / (w != 0.0f ? w : 1.0f);
             };
             for (int x = x0; x < inner0; ++x)
@@ -442,7 +464,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 // copied first.
                 bool whole = area.width() == TileSize && area.height() == TileSize;
                 for (int y = area.top; y < area.bottom && whole; ++y)
-                    whole = changed(y) && !std::memchr(indexRow(y) + (area.left - out.left), 0, TileSize);
+                    whole = changed(y) && noneZero(indexRow(y) + (area.left - out.left), TileSize);
                 TileOut& o = outs[open++];
                 if (whole)
                     o.write.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
@@ -488,15 +510,15 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                     const float* rows[BlurKernels::MaxLength + 2];
                     if (pair && y - r >= in.top && y + 1 + r < in.bottom) {
                         srcRows(rows, y - r, 2 * r + 2, left);
-                        weightedSumPair(columns[0], columns[1], rows, k.data(), 2 * r + 1, cw);
-                        rowPass(y, x0, x1, kernel, 0, left, cw);
-                        rowPass(y + 1, x0, x1, kernel, 1, left, cw);
+                        weightedSumPair(columns[0], columns[1], twins[0], twins[1], rows, k.data(), 2 * r + 1, cw);
+                        rowPass(y, x0, x1, kernel, 0, left);
+                        rowPass(y + 1, x0, x1, kernel, 1, left);
                     } else {
                         for (int yy = y; yy <= (pair ? y + 1 : y); ++yy) {
                             const int dy0 = std::max(-r, in.top - yy), dy1 = std::min(r, in.bottom - 1 - yy);
                             srcRows(rows, yy + dy0, dy1 - dy0 + 1, left);
-                            weightedSum(columns[0], rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
-                            rowPass(yy, x0, x1, kernel, 0, left, cw);
+                            weightedSum(columns[0], twins[0], rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
+                            rowPass(yy, x0, x1, kernel, 0, left);
                         }
                     }
                     x0 = x1;

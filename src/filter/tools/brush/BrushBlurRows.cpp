@@ -35,6 +35,20 @@ void weightedMeanScalar(float* out, const float* const* rows, const float* w, in
         out[i] /= divisor;
 }
 
+void weightedSumCopyScalar(float* out, float* copy, const float* const* rows, const float* w, int m, int n)
+{
+    weightedSumScalar(out, rows, w, m, n);
+    std::copy_n(out, n, copy);
+}
+
+void weightedSumPairCopyScalar(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                               const float* w, int m, int n)
+{
+    weightedSumPairScalar(out0, out1, rows, w, m, n);
+    std::copy_n(out0, n, copy0);
+    std::copy_n(out1, n, copy1);
+}
+
 // a + b with a as the first operand, whatever the register allocation: the
 // compiler may swap an addition's operands, and with both NaN the first one's
 // NaN is the result (as the scalar form's a += w x r gives).
@@ -54,17 +68,28 @@ inline __m128 addInOrder(__m128 a, __m128 b)
 
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    sse2::weightedSumBody<false>(out, rows, rows, w, m, n, 1.0f);
+    sse2::weightedSumBody<false>(out, nullptr, rows, rows, w, m, n, 1.0f);
 }
 
 void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
 {
-    sse2::weightedSumPairBody(out0, out1, rows, w, m, n);
+    sse2::weightedSumPairBody(out0, out1, nullptr, nullptr, rows, w, m, n);
+}
+
+void weightedSumCopySse2(float* out, float* copy, const float* const* rows, const float* w, int m, int n)
+{
+    sse2::weightedSumBody<false>(out, copy, rows, rows, w, m, n, 1.0f);
+}
+
+void weightedSumPairCopySse2(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                             const float* w, int m, int n)
+{
+    sse2::weightedSumPairBody(out0, out1, copy0, copy1, rows, w, m, n);
 }
 
 void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
-    sse2::weightedSumBody<true>(out, rows, rows, w, m, n, divisor);
+    sse2::weightedSumBody<true>(out, nullptr, rows, rows, w, m, n, divisor);
 }
 
 // GCC takes the target for the whole region; clang ignores that pragma and
@@ -100,23 +125,34 @@ inline __m128 addInOrder(__m128 a, __m128 b)
 
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    avx2::weightedSumBody<false>(out, rows, rows, w, m, n, 1.0f);
+    avx2::weightedSumBody<false>(out, nullptr, rows, rows, w, m, n, 1.0f);
 }
 
 void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
 {
-    avx2::weightedSumPairBody(out0, out1, rows, w, m, n);
+    avx2::weightedSumPairBody(out0, out1, nullptr, nullptr, rows, w, m, n);
+}
+
+void weightedSumCopyAvx2(float* out, float* copy, const float* const* rows, const float* w, int m, int n)
+{
+    avx2::weightedSumBody<false>(out, copy, rows, rows, w, m, n, 1.0f);
+}
+
+void weightedSumPairCopyAvx2(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                             const float* w, int m, int n)
+{
+    avx2::weightedSumPairBody(out0, out1, copy0, copy1, rows, w, m, n);
 }
 
 void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
-    avx2::weightedSumBody<true>(out, rows, rows, w, m, n, divisor);
+    avx2::weightedSumBody<true>(out, nullptr, rows, rows, w, m, n, divisor);
 }
 
 void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
                           float divisor)
 {
-    avx2::weightedSumBody<true>(out, rows, twin, w, m, n, divisor);
+    avx2::weightedSumBody<true>(out, nullptr, rows, twin, w, m, n, divisor);
 }
 
 // storeBlurredRows<std::uint8_t> on 32 samples at a time (the same rounding
@@ -393,6 +429,16 @@ WeightedSum weightedSum()
 WeightedSumPair weightedSumPair()
 {
     return byLevel(&weightedSumPairScalar, &weightedSumPairSse2, &weightedSumPairAvx2);
+}
+
+WeightedSumCopy weightedSumCopy()
+{
+    return byLevel(&weightedSumCopyScalar, &weightedSumCopySse2, &weightedSumCopyAvx2);
+}
+
+WeightedSumPairCopy weightedSumPairCopy()
+{
+    return byLevel(&weightedSumPairCopyScalar, &weightedSumPairCopySse2, &weightedSumPairCopyAvx2);
 }
 
 void weightedMeanTwinScalar(float* out, const float* const* rows, const float* const*, const float* w, int m, int n,

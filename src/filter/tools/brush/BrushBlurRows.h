@@ -33,6 +33,22 @@ void weightedSumPairScalar(float* out0, float* out1, const float* const* rows, c
 void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
 void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
 
+// weightedSum and weightedSumPair that store every sum into copy (copy0,
+// copy1) too, as the running code keeps the twin rows weightedMeanTwin reads
+// (cheaper than copying them afterwards); the copies overlap nothing else.
+using WeightedSumCopy = void (*)(float* out, float* copy, const float* const* rows, const float* w, int m, int n);
+void weightedSumCopyScalar(float* out, float* copy, const float* const* rows, const float* w, int m, int n);
+void weightedSumCopySse2(float* out, float* copy, const float* const* rows, const float* w, int m, int n);
+void weightedSumCopyAvx2(float* out, float* copy, const float* const* rows, const float* w, int m, int n);
+using WeightedSumPairCopy = void (*)(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                                     const float* w, int m, int n);
+void weightedSumPairCopyScalar(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                               const float* w, int m, int n);
+void weightedSumPairCopySse2(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                             const float* w, int m, int n);
+void weightedSumPairCopyAvx2(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                             const float* w, int m, int n);
+
 // The weighted sum divided by divisor: out[i] = (the sum of weightedSum) /
 // divisor, one IEEE division per sample, in the same forms.
 using WeightedMean = void (*)(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
@@ -89,6 +105,8 @@ bool hasAvx2();
 // SIMD level is 0).
 WeightedSum weightedSum();
 WeightedSumPair weightedSumPair();
+WeightedSumCopy weightedSumCopy();
+WeightedSumPairCopy weightedSumPairCopy();
 WeightedMean weightedMean();
 WeightedMeanTwin weightedMeanTwin();
 

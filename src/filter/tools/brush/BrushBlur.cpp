@@ -285,10 +285,11 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const auto alignDown = [](int x) { return x & ~(Lanes - 1); };
     const auto alignUp = [](int x) { return (x + Lanes - 1) & ~(Lanes - 1); };
     // The source rows of a block, widened as the rows blurred reach them, in
-    // a ring: a pair of rows reads at most 2 x reach + 2 of them. They are
-    // written and read while still in the first-level cache; every sample
-    // read was written first.
-    const int ringRows = 2 * reach + 4;
+    // a ring: a pair of rows reads at most 2 x reach + 2 of them, the rows
+    // widened last (no more, to keep the ring small in the first-level
+    // cache). They are written and read while still there; every sample read
+    // was written first.
+    const int ringRows = 2 * reach + 2;
     const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(ringRows);
     std::vector<DataChannel::TileReadOnly> cursors(std::size_t((BlockWidth + 2 * reach + 2 * Lanes) / TileSize + 2),
                                                    DataChannel::TileReadOnly(&startMask, -1));
@@ -356,14 +357,21 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                             std::min(startMask.width(), alignUp(std::min(in.right, bx1 + reach))), in.bottom);
         const int srcW = alignUp(srcRect.width());
         const int tx0 = srcRect.left >> TileShift, tx1 = (srcRect.right - 1) >> TileShift;
-        int nextRow = in.top, cursorRow = -1;
+        // The next row to widen and its place in the ring.
+        int nextRow = in.top, nextSlot = in.top % ringRows, cursorRow = -1;
         int stripTop = out.top;
         // Rows [from, to) of the source at hand (those before from are
         // no longer read).
         const auto widenRows = [&](int from, int to) {
-            for (nextRow = std::max(nextRow, from); nextRow < to; ++nextRow) {
+            if (from > nextRow) {
+                nextRow = from;
+                nextSlot = from % ringRows;
+            }
+            for (; nextRow < to; ++nextRow) {
                 const int y = nextRow, ty = y >> TileShift;
-                float* dst = srcData + std::size_t(y % ringRows) * std::size_t(srcW);
+                float* dst = srcData + std::size_t(nextSlot) * std::size_t(srcW);
+                if (++nextSlot == ringRows)
+                    nextSlot = 0;
                 for (int tx = tx0; tx <= tx1; ++tx) {
                     DataChannel::TileReadOnly& tile = cursors[std::size_t(tx - tx0)];
                     if (ty != cursorRow)
@@ -424,10 +432,12 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
         };
         const auto indexRow = [&](int y) { return index.get() + std::size_t(y - out.top) * std::size_t(outW); };
         // rows[0 .. count - 1]: the ring's rows y0 onwards from column x,
-        // one division for the first only (a division per row would cost
-        // more than setting the others up).
+        // counted back from the next row to widen (a division per row would
+        // cost more than the rest of setting them up).
         const auto srcRows = [&](const float** rows, int y0, int count, int x) {
-            int slot = y0 % ringRows;
+            int slot = nextSlot - (nextRow - y0);
+            if (slot < 0)
+                slot += ringRows;
             const float* const first = srcData + (x - srcRect.left);
             for (int j = 0; j < count; ++j) {
                 rows[j] = first + std::size_t(slot) * std::size_t(srcW);

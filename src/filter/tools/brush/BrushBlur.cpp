@@ -170,6 +170,21 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
                 usable[0] = 0;
                 usableKnown = true;
             }
+            if (identity && avx2 && area.width() % 32 == 0) {
+                // The tile's rows in one call.
+                std::uint8_t seen[TileSize];
+                const int y0 = area.top;
+                const int row = (y0 & TileMask) * TileSize + (area.left & TileMask);
+                BrushBlurRows::kernelIndicesAvx2Rows(
+                    index.get() + std::size_t(y0 - out.top) * std::size_t(w) + (area.left - out.left), w, cov + row,
+                    old ? old + row : nullptr, TileSize, area.height(), area.width(), seen);
+                for (int y = y0; y < area.bottom; ++y)
+                    if (seen[y - y0]) {
+                        rowChanged[std::size_t(y - out.top)] = 1;
+                        any = true;
+                    }
+                continue;
+            }
             for (int y = area.top; y < area.bottom; ++y) {
                 const int row = (y & TileMask) * TileSize;
                 std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(w) + (area.left - out.left);

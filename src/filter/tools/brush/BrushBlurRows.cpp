@@ -204,12 +204,14 @@ void widenAvx2Rows(float* dst, const T* src, int n)
 }
 } // namespace
 
-int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any)
+namespace {
+// The 32-sample steps of kernelIndicesAvx2 over one row: the OR of the
+// indices stored.
+__m256i indexSteps(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n)
 {
     const __m256i magic = _mm256_set1_epi16(short(65281));
     __m256i seen = _mm256_setzero_si256();
-    int x = 0;
-    for (; x + 32 <= n; x += 32) {
+    for (int x = 0; x + 32 <= n; x += 32) {
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x));
         const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x + 16));
         __m256i q0 = _mm256_srli_epi16(_mm256_mulhi_epu16(v0, magic), 8);
@@ -225,8 +227,25 @@ int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(k + x), bytes);
         seen = _mm256_or_si256(seen, bytes);
     }
+    return seen;
+}
+} // namespace
+
+int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any)
+{
+    const __m256i seen = indexSteps(k, v, old, n);
     any = !_mm256_testz_si256(seen, seen);
-    return x;
+    return n & ~31;
+}
+
+int kernelIndicesAvx2Rows(std::uint8_t* k, std::ptrdiff_t kStride, const std::uint16_t* v, const std::uint16_t* old,
+                          std::ptrdiff_t vStride, int rows, int n, std::uint8_t* any)
+{
+    for (int y = 0; y < rows; ++y) {
+        const __m256i seen = indexSteps(k + y * kStride, v + y * vStride, old ? old + y * vStride : nullptr, n);
+        any[y] = _mm256_testz_si256(seen, seen) ? 0 : 1;
+    }
+    return n & ~31;
 }
 
 void widenAvx2(float* dst, const std::uint8_t* src, int n)

@@ -4,6 +4,7 @@
 // single-precision multiply and add per sample in every form (the build keeps
 // -ffp-contract=off), so all of them give identical results.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Ilvex::BrushBlurRows {
@@ -99,6 +100,11 @@ void widenAvx2(float* dst, const std::uint16_t* src, int n);
 // done (n rounded down to a multiple of 32); any tells whether one of their
 // indices is not 0.
 int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any);
+// kernelIndicesAvx2 over rows rows in one call (a tile's rows, say): row y's
+// levels at v + y x vStride (old likewise, or null), its indices at k + y x
+// kStride, any[y] = 1 where one of its indices is not 0, else 0.
+int kernelIndicesAvx2Rows(std::uint8_t* k, std::ptrdiff_t kStride, const std::uint16_t* v, const std::uint16_t* old,
+                          std::ptrdiff_t vStride, int rows, int n, std::uint8_t* any);
 
 bool hasAvx2();
 // The widest form the processor runs (the scalar one when the process-wide

@@ -46,8 +46,26 @@ namespace {
 // blocks.
 constexpr int BlockWidth = 4 * TileSize;
 
-// One kernel index per sample of the output rectangle, row by row.
-using KernelIndex = std::unique_ptr<std::uint8_t[]>;
+// One kernel index per sample of the output rectangle, block of tile columns
+// after block (the blocks aligned to BlockWidth), within a block row after
+// row, BlockWidth indices each: the blur reads a block's rows one after the
+// other, a stream rather than a jump of the whole width per row.
+struct KernelIndex {
+    std::unique_ptr<std::uint8_t[]> data;
+    int left = 0; // the first block's first column (aligned)
+    int top = 0;
+    int height = 0;
+
+    // The index of sample (x, y); those of its row up to the block's side
+    // follow it.
+    std::uint8_t* at(int x, int y) const
+    {
+        const int bx = x - left;
+        return data.get() +
+               (std::size_t(bx / BlockWidth) * std::size_t(height) + std::size_t(y - top)) * std::size_t(BlockWidth) +
+               std::size_t(bx % BlockWidth);
+    }
+};
 
 // Kernel indices of n coverage levels v (old: the applied levels, or null):
 // usable[v / 257] where v differs from old, else 0. With identity (usable[k]
@@ -112,9 +130,13 @@ std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::u
 bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const DataChannel& applied,
                     const IRect& out, KernelIndex& index, std::vector<std::uint8_t>& rowChanged)
 {
-    const int w = out.width();
     // Every sample is written below, tile by tile: no clearing first.
-    index = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(w) * std::size_t(out.height()));
+    index.left = out.left & ~(BlockWidth - 1);
+    index.top = out.top;
+    index.height = out.height();
+    const int blocks = (out.right - 1 - index.left) / BlockWidth + 1;
+    index.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(blocks) * std::size_t(out.height()) *
+                                                                std::size_t(BlockWidth));
     rowChanged.assign(std::size_t(out.height()), 0);
     const bool comparable = applied.size() == coverage.size() && applied.type() == ChannelType_UInt16;
     bool any = false;
@@ -124,7 +146,7 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
     const bool simd = getSimdLevel() >= 1, avx2 = simd && BrushBlurRows::hasAvx2();
     auto fillArea = [&](const IRect& area, std::uint8_t kernel) {
         for (int y = area.top; y < area.bottom; ++y)
-            std::fill_n(index.get() + std::ptrdiff_t(y - out.top) * w + (area.left - out.left), area.width(),
+            std::fill_n(index.at(area.left, y), area.width(),
                         kernel);
         if (kernel)
             std::fill(rowChanged.begin() + (area.top - out.top), rowChanged.begin() + (area.bottom - out.top),
@@ -176,7 +198,7 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
                 const int y0 = area.top;
                 const int row = (y0 & TileMask) * TileSize + (area.left & TileMask);
                 BrushBlurRows::kernelIndicesAvx2Rows(
-                    index.get() + std::size_t(y0 - out.top) * std::size_t(w) + (area.left - out.left), w, cov + row,
+                    index.at(area.left, y0), BlockWidth, cov + row,
                     old ? old + row : nullptr, TileSize, area.height(), area.width(), seen);
                 for (int y = y0; y < area.bottom; ++y)
                     if (seen[y - y0]) {
@@ -187,7 +209,7 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
             }
             for (int y = area.top; y < area.bottom; ++y) {
                 const int row = (y & TileMask) * TileSize;
-                std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(w) + (area.left - out.left);
+                std::uint8_t* k = index.at(area.left, y);
                 const std::uint16_t* v = cov + row + (area.left & TileMask);
                 const std::uint16_t* o = old ? old + row + (area.left & TileMask) : nullptr;
                 if (kernelIndices(k, v, o, area.width(), usable, identity, simd, avx2)) {
@@ -293,7 +315,6 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     int reach = 0;
     for (const std::vector<float>& k : table.kernels)
         reach = std::max(reach, int(k.size()) / 2);
-    const int outW = out.width();
     // Rows of whole, aligned vectors (eight floats): a block's source
     // starts and ends on them, and its column sums start on one.
     constexpr int Lanes = 8;
@@ -356,8 +377,8 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const auto rowBlurs = [&](int y, int x0, int x1) {
         if (!changed(y))
             return false;
-        const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-        return std::any_of(k + (x0 - out.left), k + (x1 - out.left), [](std::uint8_t v) { return v != 0; });
+        const std::uint8_t* k = index.at(x0, y);
+        return std::any_of(k, k + (x1 - x0), [](std::uint8_t v) { return v != 0; });
     };
 
     // One block of tile columns at a time, down all the rows of tiles: each
@@ -445,7 +466,8 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             for (int x = inner1; x < x1; ++x)
                 clipped(x);
         };
-        const auto indexRow = [&](int y) { return index.get() + std::size_t(y - out.top) * std::size_t(outW); };
+        // Row y's indices from the block's first column on.
+        const auto indexRow = [&](int y) -> const std::uint8_t* { return index.at(bx0, y); };
         // rows[0 .. count - 1]: the ring's rows y0 onwards from column x,
         // counted back from the next row to widen (a division per row would
         // cost more than the rest of setting them up).
@@ -489,7 +511,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 // copied first.
                 bool whole = area.width() == TileSize && area.height() == TileSize;
                 for (int y = area.top; y < area.bottom && whole; ++y)
-                    whole = changed(y) && noneZero(indexRow(y) + (area.left - out.left), TileSize);
+                    whole = changed(y) && noneZero(indexRow(y) + (area.left - bx0), TileSize);
                 TileOut& o = outs[open++];
                 if (whole)
                     o.write.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
@@ -505,7 +527,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 for (std::size_t i = 0; i < open; ++i) {
                     const TileOut& o = outs[i];
                     T* dst = o.write.template dataAs<T>() + (y & TileMask) * TileSize + (o.left & TileMask);
-                    store(dst, res + (o.left - bx0), k + (o.left - out.left), o.width);
+                    store(dst, res + (o.left - bx0), k + (o.left - bx0), o.width);
                 }
             };
 
@@ -517,11 +539,11 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 // Two rows with the same runs in the block go together: the
                 // rows their column sums share are read once.
                 const bool pair = y + 1 < stripBottom && changed(y + 1) &&
-                                  std::memcmp(row + (bx0 - out.left), indexRow(y + 1) + (bx0 - out.left),
+                                  std::memcmp(row, indexRow(y + 1),
                                               std::size_t(bx1 - bx0)) == 0;
                 for (int x0 = bx0; x0 < bx1;) {
-                    const int kernel = row[x0 - out.left];
-                    const int x1 = out.left + runEnd(row, x0 + 1 - out.left, bx1 - out.left, std::uint8_t(kernel));
+                    const int kernel = row[x0 - bx0];
+                    const int x1 = bx0 + runEnd(row, x0 + 1 - bx0, bx1 - bx0, std::uint8_t(kernel));
                     if (!kernel) {
                         x0 = x1;
                         continue;

@@ -475,12 +475,16 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             int slot = nextSlot - (nextRow - y0);
             if (slot < 0)
                 slot += ringRows;
+            // The rows up to the ring's end, then those from its start: two
+            // straight runs, no wrap test carried from row to row.
             const float* const first = srcData + (x - srcRect.left);
-            for (int j = 0; j < count; ++j) {
-                rows[j] = first + std::size_t(slot) * std::size_t(srcW);
-                if (++slot == ringRows)
-                    slot = 0;
-            }
+            const int before = std::min(count, ringRows - slot);
+            const float* at = first + std::size_t(slot) * std::size_t(srcW);
+            for (int j = 0; j < before; ++j, at += srcW)
+                rows[j] = at;
+            at = first;
+            for (int j = before; j < count; ++j, at += srcW)
+                rows[j] = at;
         };
 
         for (; stripTop < out.bottom;) {

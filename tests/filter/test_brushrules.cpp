@@ -774,7 +774,7 @@ std::vector<float> edgeBiasedFloats(std::uint32_t seed, std::size_t n)
 // sums that store a twin copy as they go (single rows and neighbouring
 // pairs: both buffers equal the scalar sums, nothing beyond them written) and
 // the mean that reads every other vector from a twin held elsewhere. Sample
-// counts around each block width, odd offsets, rows apart or overlapping,
+// counts around each block width, odd offsets, rows far from each other or overlapping,
 // weight counts up to beyond the longest kernel.
 TEST(BlurRule, TheTwinRowFormsEqualTheScalarRows)
 {

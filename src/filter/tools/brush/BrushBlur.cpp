@@ -297,12 +297,13 @@ auto storing()
     return Store(&BrushBlurRows::storeBlurred);
 }
 
-// Writes the blurred samples of the output rectangle, one row of tiles at a
-// time, and within it one block of tile columns at a time: the start mask's
-// rows are widened for the block and the widest kernel's reach around it as
-// the output rows reach them, so the rows a column sum reads stay in the
-// first-level cache from one output row to the next, and the block's tiles
-// are written while their results are still cached. Each output row is cut into runs of one kernel (a run ends at the
+// Writes the blurred samples of the output rectangle, one block of tile
+// columns at a time, and within it one row of tiles after the other: the
+// start mask's rows are widened for the block and the widest kernel's reach
+// around it as the output rows reach them, so the rows a column sum reads
+// stay in the first-level cache from one output row to the next, and each
+// output row goes into the block's tiles as soon as it is done. Each output
+// row is cut into runs of one kernel (a run ends at the
 // block's side too); a run is blurred as a separable pass: the vertical sums
 // of the columns it reads (dy ascending), then the horizontal sum over them
 // (dx ascending), both clipped to the input. A sample's sums depend only on
@@ -430,7 +431,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             const int r = int(k.size()) / 2;
             float* sum = result.get() + std::size_t(y & 1) * BlockWidth + (x0 - bx0);
             // Samples at least r from the input's sides read the whole
-            // kernel; the others a clipped part of it, in the same order.
+            // kernel; the others its clipped share, in the same order.
             const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
             // The weights: full inside, clipped within r of the input's sides.
             const float full = fullWeight(kernel);

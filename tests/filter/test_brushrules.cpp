@@ -755,6 +755,181 @@ TEST(BlurRule, TheStoreFormEqualsTheScalarStore)
     storeFormEqualsScalar<std::uint16_t>(6);
 }
 
+// Floats biased to the edges of the blur's sums: zeros of both signs, full
+// scale, huge and subnormal values, infinities and NaN, the rest in 0 .. 255.
+std::vector<float> edgeBiasedFloats(std::uint32_t seed, std::size_t n)
+{
+    const float edges[] = {0.0f, -0.0f, 255.0f, 65535.0f, 3.0e38f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.0e-40f};
+    std::mt19937 rng(seed);
+    std::vector<float> v(n);
+    for (float& x : v) {
+        const unsigned k = rng() % 16;
+        x = k < std::size(edges) ? edges[k] : float(rng() % 25600) / 100.0f;
+    }
+    return v;
+}
+
+// The row forms the blur runs now, against the scalar sums, bit for bit: the
+// sums that store a twin copy as they go (single rows and neighbouring
+// pairs: both buffers equal the scalar sums, nothing beyond them written) and
+// the mean that reads every other vector from a twin held elsewhere. Sample
+// counts around each block width, odd offsets, rows far from each other or overlapping,
+// weight counts up to beyond the longest kernel.
+TEST(BlurRule, TheTwinRowFormsEqualTheScalarRows)
+{
+    const struct {
+        const char* name;
+        BrushBlurRows::WeightedSumCopy sum;
+        BrushBlurRows::WeightedSumPairCopy pair;
+        BrushBlurRows::WeightedMeanTwin mean;
+        bool runs;
+    } forms[] = {{"scalar", &BrushBlurRows::weightedSumCopyScalar, &BrushBlurRows::weightedSumPairCopyScalar,
+                  &BrushBlurRows::weightedMeanTwinScalar, true},
+                 {"SSE2", &BrushBlurRows::weightedSumCopySse2, &BrushBlurRows::weightedSumPairCopySse2,
+                  &BrushBlurRows::weightedMeanTwinSse2, true},
+                 {"AVX2", &BrushBlurRows::weightedSumCopyAvx2, &BrushBlurRows::weightedSumPairCopyAvx2,
+                  &BrushBlurRows::weightedMeanTwinAvx2, BrushBlurRows::hasAvx2()},
+                 {"chosen", BrushBlurRows::weightedSumCopy(), BrushBlurRows::weightedSumPairCopy(),
+                  BrushBlurRows::weightedMeanTwin(), true}};
+    const std::vector<float> data = edgeBiasedFloats(91, 8192);
+    // The twin: the same values at another place, another alignment.
+    std::vector<float> copyStore(data.size() + 8);
+    float* const copy = copyStore.data() + 5;
+    std::copy(data.begin(), data.end(), copy);
+    std::mt19937 rng(92);
+    for (const auto& f : forms) {
+        if (!f.runs) {
+            std::printf("%s twin rows not run: the processor lacks them\n", f.name);
+            continue;
+        }
+        for (int m : {1, 2, 3, 9, 19, 31}) {
+            std::vector<float> w = edgeBiasedFloats(std::uint32_t(m), std::size_t(m));
+            for (float& v : w)
+                v = rng() % 5 == 0 ? v : float(rng() % 1000) / 1000.0f;
+            for (int n : {0, 1, 3, 7, 8, 9, 31, 32, 33, 63, 64, 65, 127, 129, 274, 301}) {
+                for (int offset : {0, 1, 3}) {
+                    for (bool overlapping : {false, true}) {
+                        const float* rows[32];
+                        const float* twin[32];
+                        for (int j = 0; j <= m; ++j) {
+                            const int at = offset + (overlapping ? j : j * 129);
+                            rows[j] = data.data() + at;
+                            twin[j] = copy + at;
+                        }
+                        const std::size_t size = std::size_t(n) + 1;
+                        std::vector<float> want(size, 7.0f), want1(size, 7.0f);
+                        BrushBlurRows::weightedSumScalar(want.data(), rows, w.data(), m, n);
+                        BrushBlurRows::weightedSumScalar(want1.data(), rows + 1, w.data(), m, n);
+                        std::vector<float> out(size, 7.0f), out1(size, 7.0f), twin0(size, 7.0f), twin1(size, 7.0f);
+                        const auto same = [&](const std::vector<float>& a, const std::vector<float>& b) {
+                            return std::memcmp(a.data(), b.data(), size * sizeof(float)) == 0;
+                        };
+                        f.sum(out.data(), twin0.data(), rows, w.data(), m, n);
+                        ASSERT_TRUE(same(want, out) && same(want, twin0))
+                            << f.name << " sum m " << m << " n " << n << " offset " << offset << " overlapping "
+                            << overlapping;
+                        std::fill(out.begin(), out.end(), 7.0f);
+                        std::fill(twin0.begin(), twin0.end(), 7.0f);
+                        f.pair(out.data(), out1.data(), twin0.data(), twin1.data(), rows, w.data(), m, n);
+                        ASSERT_TRUE(same(want, out) && same(want, twin0) && same(want1, out1) && same(want1, twin1))
+                            << f.name << " pair m " << m << " n " << n << " offset " << offset << " overlapping "
+                            << overlapping;
+                        for (const float divisor : {1.0f, 1.00000024f, 0.37f, 0.0f}) {
+                            BrushBlurRows::weightedMeanScalar(want.data(), rows, w.data(), m, n, divisor);
+                            f.mean(out.data(), rows, twin, w.data(), m, n, divisor);
+                            ASSERT_TRUE(same(want, out)) << f.name << " mean m " << m << " n " << n << " offset "
+                                                         << offset << " divisor " << divisor;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The AVX2 8-bit store against the scalar one, byte for byte, with runs of
+// kernels where every sample is blurred (stored without reading the old
+// bytes), none is and some are, at odd offsets and lengths; values around
+// each rounding edge, beyond the range and NaN.
+TEST(BlurRule, TheAvx2StoreEqualsTheScalarStore)
+{
+    if (!BrushBlurRows::hasAvx2()) {
+        std::printf("AVX2 store not run: the processor lacks it\n");
+        return;
+    }
+    std::mt19937 rng(93);
+    const float edges[] = {0.0f, -0.0f, 0.49999997f, 0.5f, 0.50000006f, 1.5f, 254.5f, 254.49998f, 255.0f, 255.5f,
+                           -1.0f, 3.0e38f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    std::vector<float> res(700);
+    for (float& v : res)
+        v = rng() % 3 == 0 ? edges[rng() % std::size(edges)] : float(rng() % 2560) / 10.0f;
+    // Blocks of 48: all blurred, none, mixed.
+    std::vector<std::uint8_t> kernel(res.size());
+    for (std::size_t i = 0; i < kernel.size(); ++i) {
+        const std::size_t block = (i / 48) % 3;
+        kernel[i] = block == 0 ? std::uint8_t(1 + rng() % 255) : block == 1 ? 0 : std::uint8_t(rng() % 2 ? rng() : 0);
+    }
+    for (int n : {0, 1, 31, 32, 33, 64, 95, 96, 97, 301, 650}) {
+        for (int offset : {0, 1, 7, 32}) {
+            std::vector<std::uint8_t> want(720);
+            for (std::uint8_t& v : want)
+                v = std::uint8_t(rng());
+            std::vector<std::uint8_t> got = want;
+            BrushBlurRows::storeBlurredScalar(want.data() + offset, res.data() + offset, kernel.data() + offset, n);
+            BrushBlurRows::storeBlurredAvx2(got.data() + offset, res.data() + offset, kernel.data() + offset, n);
+            ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size()), 0) << "n " << n << " offset " << offset;
+        }
+    }
+}
+
+// The kernel indices of a tile's rows in one AVX2 call against the scalar
+// rule (v / 257, 0 where the old level is the same): levels at each kernel's
+// edges (256, 257, 513, 65535), unchanged samples, rows of none; widths that
+// are not a multiple of 32 leave the rest of each row untouched; strides and
+// offsets odd.
+TEST(BlurRule, TheTileIndexRowsEqualTheScalarIndices)
+{
+    if (!BrushBlurRows::hasAvx2()) {
+        std::printf("AVX2 index rows not run: the processor lacks them\n");
+        return;
+    }
+    std::mt19937 rng(94);
+    const std::uint16_t edges[] = {0, 1, 256, 257, 258, 513, 514, 65279, 65535};
+    constexpr int Rows = 9, Stride = 101, KStride = 131;
+    std::vector<std::uint16_t> v(std::size_t(Rows) * Stride + 8), old(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        v[i] = rng() % 2 ? edges[rng() % std::size(edges)] : std::uint16_t(rng());
+        old[i] = rng() % 3 == 0 ? v[i] : std::uint16_t(rng() % 2 ? rng() : v[i] ^ 1);
+    }
+    // Row 4 holds no blurring level at all.
+    std::fill_n(v.begin() + 4 * Stride, Stride, std::uint16_t(200));
+    for (const bool withOld : {false, true}) {
+        for (int n : {0, 31, 32, 33, 64, 65, 96}) {
+            for (int offset : {0, 3}) {
+                std::vector<std::uint8_t> want(std::size_t(Rows) * KStride + 8, 0xa5), got(want);
+                std::uint8_t wantAny[Rows], gotAny[Rows];
+                const int done = BrushBlurRows::kernelIndicesAvx2Rows(got.data() + offset, KStride, v.data() + offset,
+                                                                      withOld ? old.data() + offset : nullptr, Stride,
+                                                                      Rows, n, gotAny);
+                ASSERT_EQ(done, n / 32 * 32);
+                for (int y = 0; y < Rows; ++y) {
+                    wantAny[y] = 0;
+                    for (int x = 0; x < done; ++x) {
+                        const std::size_t at = std::size_t(y) * Stride + std::size_t(offset + x);
+                        const std::uint8_t k = withOld && old[at] == v[at] ? 0 : std::uint8_t(v[at] / 257);
+                        want[std::size_t(y) * KStride + std::size_t(offset + x)] = k;
+                        wantAny[y] |= k ? 1 : 0;
+                    }
+                }
+                ASSERT_EQ(want, got) << "n " << n << " offset " << offset << " old " << withOld;
+                ASSERT_EQ(std::memcmp(wantAny, gotAny, Rows), 0) << "n " << n << " offset " << offset;
+            }
+        }
+    }
+}
+
 TEST(BlurRule, KernelTableAndHalfWidth)
 {
     BlurKernels table;

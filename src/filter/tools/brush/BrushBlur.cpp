@@ -46,23 +46,44 @@ namespace {
 // blocks.
 constexpr int BlockWidth = 4 * TileSize;
 
-// One kernel index per sample of the output rectangle, row by row.
-using KernelIndex = std::unique_ptr<std::uint8_t[]>;
+// One kernel index per sample of the output rectangle, block of tile columns
+// after block (the blocks aligned to BlockWidth), within a block row after
+// row, BlockWidth indices each: the blur reads a block's rows one after the
+// other, a stream rather than a jump of the whole width per row.
+struct KernelIndex {
+    std::unique_ptr<std::uint8_t[]> data;
+    int left = 0; // the first block's first column (aligned)
+    int top = 0;
+    int height = 0;
+
+    // The index of sample (x, y); those of its row up to the block's side
+    // follow it.
+    std::uint8_t* at(int x, int y) const
+    {
+        const int bx = x - left;
+        return data.get() +
+               (std::size_t(bx / BlockWidth) * std::size_t(height) + std::size_t(y - top)) * std::size_t(BlockWidth) +
+               std::size_t(bx % BlockWidth);
+    }
+};
 
 // Kernel indices of n coverage levels v (old: the applied levels, or null):
 // usable[v / 257] where v differs from old, else 0. With identity (usable[k]
 // is k for every k), eight levels at a time with SSE2: v / 257 is
 // (v x 65281) >> 24 for every 16-bit v (32 at a time with AVX2 where the
 // processor has it). Returns the OR of the indices, or 1 for any of them.
+// simd: the SIMD level is at least 1, avx2: the processor has AVX2 too (both
+// asked once by the caller, not for every row).
 std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n,
-                           const std::array<std::uint8_t, BlurKernels::Count>& usable, bool identity)
+                           const std::array<std::uint8_t, BlurKernels::Count>& usable, bool identity, bool simd,
+                           bool avx2)
 {
     std::uint8_t seen = 0;
     int x = 0;
 #if defined(__SSE2__)
-    if (identity && getSimdLevel() >= 1) {
+    if (identity && simd) {
         bool wide = false;
-        if (BrushBlurRows::hasAvx2())
+        if (avx2)
             x = BrushBlurRows::kernelIndicesAvx2(k, v, old, n, wide);
         seen = wide ? 1 : 0;
         const __m128i magic = _mm_set1_epi16(short(65281));
@@ -109,18 +130,23 @@ std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::u
 bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const DataChannel& applied,
                     const IRect& out, KernelIndex& index, std::vector<std::uint8_t>& rowChanged)
 {
-    const int w = out.width();
     // Every sample is written below, tile by tile: no clearing first.
-    index = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(w) * std::size_t(out.height()));
+    index.left = out.left & ~(BlockWidth - 1);
+    index.top = out.top;
+    index.height = out.height();
+    const int blocks = (out.right - 1 - index.left) / BlockWidth + 1;
+    index.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(blocks) * std::size_t(out.height()) *
+                                                                std::size_t(BlockWidth));
     rowChanged.assign(std::size_t(out.height()), 0);
     const bool comparable = applied.size() == coverage.size() && applied.type() == ChannelType_UInt16;
     bool any = false;
     // usable[k]: k when kernel k blurs, else 0.
     std::array<std::uint8_t, BlurKernels::Count> usable{};
     bool usableKnown = false, identity = false;
+    const bool simd = getSimdLevel() >= 1, avx2 = simd && BrushBlurRows::hasAvx2();
     auto fillArea = [&](const IRect& area, std::uint8_t kernel) {
         for (int y = area.top; y < area.bottom; ++y)
-            std::fill_n(index.get() + std::ptrdiff_t(y - out.top) * w + (area.left - out.left), area.width(),
+            std::fill_n(index.at(area.left, y), area.width(),
                         kernel);
         if (kernel)
             std::fill(rowChanged.begin() + (area.top - out.top), rowChanged.begin() + (area.bottom - out.top),
@@ -166,12 +192,27 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
                 usable[0] = 0;
                 usableKnown = true;
             }
+            if (identity && avx2 && area.width() % 32 == 0) {
+                // The tile's rows in one call.
+                std::uint8_t seen[TileSize];
+                const int y0 = area.top;
+                const int row = (y0 & TileMask) * TileSize + (area.left & TileMask);
+                BrushBlurRows::kernelIndicesAvx2Rows(
+                    index.at(area.left, y0), BlockWidth, cov + row,
+                    old ? old + row : nullptr, TileSize, area.height(), area.width(), seen);
+                for (int y = y0; y < area.bottom; ++y)
+                    if (seen[y - y0]) {
+                        rowChanged[std::size_t(y - out.top)] = 1;
+                        any = true;
+                    }
+                continue;
+            }
             for (int y = area.top; y < area.bottom; ++y) {
                 const int row = (y & TileMask) * TileSize;
-                std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(w) + (area.left - out.left);
+                std::uint8_t* k = index.at(area.left, y);
                 const std::uint16_t* v = cov + row + (area.left & TileMask);
                 const std::uint16_t* o = old ? old + row + (area.left & TileMask) : nullptr;
-                if (kernelIndices(k, v, o, area.width(), usable, identity)) {
+                if (kernelIndices(k, v, o, area.width(), usable, identity, simd, avx2)) {
                     rowChanged[std::size_t(y - out.top)] = 1;
                     any = true;
                 }
@@ -197,6 +238,23 @@ int runEnd(const std::uint8_t* row, int from, int to, std::uint8_t k)
     while (x < to && row[x] == k)
         ++x;
     return x;
+}
+
+// Whether none of the n values from p is 0.
+bool noneZero(const std::uint8_t* p, int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i least = _mm_set1_epi8(char(0xff));
+    for (; x + 16 <= n; x += 16)
+        least = _mm_min_epu8(least, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0)
+        return false;
+#endif
+    for (; x < n; ++x)
+        if (!p[x])
+            return false;
+    return true;
 }
 
 // The sum of kernel k's weights that fall inside [lo, hi) around p.
@@ -228,12 +286,24 @@ auto widening()
     }
 }
 
-// Writes the blurred samples of the output rectangle, one row of tiles at a
-// time, and within it one block of tile columns at a time: the start mask's
-// rows are widened for the block and the widest kernel's reach around it as
-// the output rows reach them, so the rows a column sum reads stay in the
-// first-level cache from one output row to the next, and the block's tiles
-// are written while their results are still cached. Each output row is cut into runs of one kernel (a run ends at the
+// The widest store of blurred T samples the processor runs, picked once.
+template <class T>
+auto storing()
+{
+    using Store = void (*)(T*, const float*, const std::uint8_t*, int);
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        if (getSimdLevel() >= 1 && BrushBlurRows::hasAvx2())
+            return Store(&BrushBlurRows::storeBlurredAvx2);
+    return Store(&BrushBlurRows::storeBlurred);
+}
+
+// Writes the blurred samples of the output rectangle, one block of tile
+// columns at a time, and within it one row of tiles after the other: the
+// start mask's rows are widened for the block and the widest kernel's reach
+// around it as the output rows reach them, so the rows a column sum reads
+// stay in the first-level cache from one output row to the next, and each
+// output row goes into the block's tiles as soon as it is done. Each output
+// row is cut into runs of one kernel (a run ends at the
 // block's side too); a run is blurred as a separable pass: the vertical sums
 // of the columns it reads (dy ascending), then the horizontal sum over them
 // (dx ascending), both clipped to the input. A sample's sums depend only on
@@ -246,25 +316,38 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     int reach = 0;
     for (const std::vector<float>& k : table.kernels)
         reach = std::max(reach, int(k.size()) / 2);
-    const int outW = out.width();
     // Rows of whole, aligned vectors (eight floats): a block's source
     // starts and ends on them, and its column sums start on one.
     constexpr int Lanes = 8;
     const auto alignDown = [](int x) { return x & ~(Lanes - 1); };
     const auto alignUp = [](int x) { return (x + Lanes - 1) & ~(Lanes - 1); };
     // The source rows of a block, widened as the rows blurred reach them, in
-    // a ring: a pair of rows reads at most 2 x reach + 2 of them. They are
-    // written and read while still in the first-level cache; every sample
-    // read was written first.
-    const int ringRows = 2 * reach + 4;
+    // a ring: a pair of rows reads at most 2 x reach + 2 of them, the rows
+    // widened last (no more, to keep the ring small in the first-level
+    // cache). They are written and read while still there; every sample read
+    // was written first.
+    const int ringRows = 2 * reach + 2;
     const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(ringRows);
     std::vector<DataChannel::TileReadOnly> cursors(std::size_t((BlockWidth + 2 * reach + 2 * Lanes) / TileSize + 2),
                                                    DataChannel::TileReadOnly(&startMask, -1));
     const auto widen = widening<T>();
+    const auto store = storing<T>();
     const auto srcStore = std::make_unique_for_overwrite<float[]>(srcMax + 16);
     float* const srcData =
         reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(srcStore.get()) + 63) & ~std::uintptr_t(63));
-    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(TileSize) * BlockWidth);
+    // The blurred samples of the row or two rows at hand (row y at y & 1):
+    // each row goes into the mask's tiles as soon as it is done, while it is
+    // in the first-level cache; a row of tiles' worth of results would push
+    // the source rows out of it.
+    const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(2) * BlockWidth);
+    // The writers of a block's tiles in the row of tiles at hand, with the
+    // columns of each that the output rectangle covers.
+    struct TileOut {
+        DataChannel::TileReadWrite write;
+        int left, width;
+    };
+    std::vector<TileOut> outs(std::size_t(BlockWidth / TileSize),
+                              TileOut{DataChannel::TileReadWrite(&workMask, -1, 1), 0, 0});
     // The column sums of two rows, each held twice half a cache line apart
     // (the horizontal sums read each vector from the copy it does not cross
     // a line in): four buffers on cache lines, the twins 8 floats further.
@@ -274,8 +357,9 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
         reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(columnStore.get()) + 63) & ~std::uintptr_t(63));
     float* const columns[2] = {columnData, columnData + columnsSize};
     float* const twins[2] = {columnData + 2 * columnsSize + 8, columnData + 3 * columnsSize + 8};
-    const BrushBlurRows::WeightedSum weightedSum = BrushBlurRows::weightedSum();
-    const BrushBlurRows::WeightedSumPair weightedSumPair = BrushBlurRows::weightedSumPair();
+    // The column sums go into their twins as they are stored.
+    const BrushBlurRows::WeightedSumCopy weightedSum = BrushBlurRows::weightedSumCopy();
+    const BrushBlurRows::WeightedSumPairCopy weightedSumPair = BrushBlurRows::weightedSumPairCopy();
     const BrushBlurRows::WeightedMeanTwin weightedMean = BrushBlurRows::weightedMeanTwin();
     // The sum of each kernel's weights, the first time it is needed.
     std::array<float, BlurKernels::Count> fullWeights;
@@ -294,149 +378,131 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const auto rowBlurs = [&](int y, int x0, int x1) {
         if (!changed(y))
             return false;
-        const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-        return std::any_of(k + (x0 - out.left), k + (x1 - out.left), [](std::uint8_t v) { return v != 0; });
+        const std::uint8_t* k = index.at(x0, y);
+        return std::any_of(k, k + (x1 - x0), [](std::uint8_t v) { return v != 0; });
     };
 
-    for (int stripTop = out.top; stripTop < out.bottom;) {
-        const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
-        bool anyRow = false;
-        for (int y = stripTop; y < stripBottom && !anyRow; ++y)
-            anyRow = changed(y);
-        if (!anyRow) {
-            stripTop = stripBottom;
-            continue;
-        }
-        const int srcTop = std::max(in.top, stripTop - reach), srcBottom = std::min(in.bottom, stripBottom + reach);
+    // One block of tile columns at a time, down all the rows of tiles: each
+    // source row is widened once per block (not once more for every row of
+    // tiles its reach crosses into), and the block's tiles of the start mask
+    // are read in one pass down.
+    for (int bx0 = out.left; bx0 < out.right;) {
+        const int bx1 = std::min(out.right, (bx0 & ~(BlockWidth - 1)) + BlockWidth);
+        // Samples beyond the input but in the mask are read (its columns'
+        // sums are never used) to keep the vectors aligned.
+        const IRect srcRect(alignDown(std::max(in.left, bx0 - reach)), in.top,
+                            std::min(startMask.width(), alignUp(std::min(in.right, bx1 + reach))), in.bottom);
+        const int srcW = alignUp(srcRect.width());
+        const int tx0 = srcRect.left >> TileShift, tx1 = (srcRect.right - 1) >> TileShift;
+        // The next row to widen and its place in the ring.
+        int nextRow = in.top, nextSlot = in.top % ringRows, cursorRow = -1;
+        int stripTop = out.top;
+        // Rows [from, to) of the source at hand (those before from are
+        // no longer read).
+        const auto widenRows = [&](int from, int to) {
+            if (from > nextRow) {
+                nextRow = from;
+                nextSlot = from % ringRows;
+            }
+            for (; nextRow < to; ++nextRow) {
+                const int y = nextRow, ty = y >> TileShift;
+                float* dst = srcData + std::size_t(nextSlot) * std::size_t(srcW);
+                if (++nextSlot == ringRows)
+                    nextSlot = 0;
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    DataChannel::TileReadOnly& tile = cursors[std::size_t(tx - tx0)];
+                    if (ty != cursorRow)
+                        tile.switchTo(ty * startMask.tilesX() + tx);
+                    const int l = std::max(srcRect.left, tx << TileShift);
+                    const int r = std::min(srcRect.right, (tx + 1) << TileShift);
+                    widen(dst + (l - srcRect.left), tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask),
+                          r - l);
+                }
+                cursorRow = ty;
+            }
+        };
 
-        for (int bx0 = out.left; bx0 < out.right;) {
-            const int bx1 = std::min(out.right, (bx0 & ~(BlockWidth - 1)) + BlockWidth);
+        // Row y's run [x0, x1) of kernel k (half length r) from its
+        // column sums of buffer b and its twin, which start at column left.
+        const auto rowPass = [&](int y, int x0, int x1, int kernel, int b, int left) {
+            const float* cols = columns[b];
+            const float* twin = twins[b];
+            const std::vector<float>& k = table.kernels[std::size_t(kernel)];
+            const int r = int(k.size()) / 2;
+            float* sum = result.get() + std::size_t(y & 1) * BlockWidth + (x0 - bx0);
+            // Samples at least r from the input's sides read the whole
+            // kernel; the others its clipped share, in the same order.
+            const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
+            // The weights: full inside, clipped within r of the input's sides.
+            const float full = fullWeight(kernel);
+            const float rowWeight =
+                y - r >= in.top && y + r < in.bottom ? full : usedWeight(k, y, in.top, in.bottom);
+            const float innerWeight = rowWeight * full;
+            // A vector at float k of cols is within a line where k % 16
+            // is at most 8, of twin where it is 8 or more (or 0); the
+            // vectors of a step alternate between k and k + 8.
+            const float* even[BlurKernels::MaxLength + 1];
+            const float* odd[BlurKernels::MaxLength + 1];
+            for (int j = 0; j < 2 * r + 1; ++j) {
+                const int at = inner0 - r + j - left;
+                even[j] = ((at & 15) <= 8 ? cols : twin) + at;
+                odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
+            }
+            weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
+                         innerWeight != 0.0f ? innerWeight : 1.0f);
+            // The weights used are summed in the same loop, in usedWeight's
+            // order.
+            auto clipped = [&](int x) {
+                float a = 0.0f, used = 0.0f;
+                for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx) {
+                    const float kw = k[std::size_t(dx + r)];
+                    a += kw * cols[std::size_t(x + dx - left)];
+                    used += kw;
+                }
+                const float w = rowWeight * used;
+                sum[x - x0] = a / (w != 0.0f ? w : 1.0f);
+            };
+            for (int x = x0; x < inner0; ++x)
+                clipped(x);
+            for (int x = inner1; x < x1; ++x)
+                clipped(x);
+        };
+        // Row y's indices from the block's first column on.
+        const auto indexRow = [&](int y) -> const std::uint8_t* { return index.at(bx0, y); };
+        // rows[0 .. count - 1]: the ring's rows y0 onwards from column x,
+        // counted back from the next row to widen (a division per row would
+        // cost more than the rest of setting them up).
+        const auto srcRows = [&](const float** rows, int y0, int count, int x) {
+            int slot = nextSlot - (nextRow - y0);
+            if (slot < 0)
+                slot += ringRows;
+            // The rows up to the ring's end, then those from its start: two
+            // straight runs, no wrap test carried from row to row.
+            const float* const first = srcData + (x - srcRect.left);
+            const int before = std::min(count, ringRows - slot);
+            const float* at = first + std::size_t(slot) * std::size_t(srcW);
+            for (int j = 0; j < before; ++j, at += srcW)
+                rows[j] = at;
+            at = first;
+            for (int j = before; j < count; ++j, at += srcW)
+                rows[j] = at;
+        };
+
+        for (; stripTop < out.bottom;) {
+            const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
             bool anySample = false;
             for (int y = stripTop; y < stripBottom && !anySample; ++y)
                 anySample = rowBlurs(y, bx0, bx1);
             if (!anySample) {
-                bx0 = bx1;
+                stripTop = stripBottom;
                 continue;
             }
-            // Samples beyond the input but in the mask are read (its columns'
-            // sums are never used) to keep the vectors aligned.
-            const IRect srcRect(alignDown(std::max(in.left, bx0 - reach)), srcTop,
-                                std::min(startMask.width(), alignUp(std::min(in.right, bx1 + reach))), srcBottom);
-            const int srcW = alignUp(srcRect.width());
-            const int tx0 = srcRect.left >> TileShift, tx1 = (srcRect.right - 1) >> TileShift;
-            int nextRow = srcTop, cursorRow = -1;
-            // Rows [from, to) of the source at hand (those before from are
-            // no longer read).
-            const auto widenRows = [&](int from, int to) {
-                for (nextRow = std::max(nextRow, from); nextRow < to; ++nextRow) {
-                    const int y = nextRow, ty = y >> TileShift;
-                    float* dst = srcData + std::size_t(y % ringRows) * std::size_t(srcW);
-                    for (int tx = tx0; tx <= tx1; ++tx) {
-                        DataChannel::TileReadOnly& tile = cursors[std::size_t(tx - tx0)];
-                        if (ty != cursorRow)
-                            tile.switchTo(ty * startMask.tilesX() + tx);
-                        const int l = std::max(srcRect.left, tx << TileShift);
-                        const int r = std::min(srcRect.right, (tx + 1) << TileShift);
-                        widen(dst + (l - srcRect.left), tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask),
-                              r - l);
-                    }
-                    cursorRow = ty;
-                }
-            };
-
-            // Row y's run [x0, x1) of kernel k (half length r) from its
-            // column sums of buffer b (cw of them), which start at column left.
-            const auto rowPass = [&](int y, int x0, int x1, int kernel, int b, int left, int cw) {
-                const float* cols = columns[b];
-                float* twin = twins[b];
-                std::memcpy(twin, cols, sizeof(float) * std::size_t(cw));
-                const std::vector<float>& k = table.kernels[std::size_t(kernel)];
-                const int r = int(k.size()) / 2;
-                float* sum = result.get() + std::size_t(y - stripTop) * BlockWidth + (x0 - bx0);
-                // Samples at least r from the input's sides read the whole
-                // kernel; the others a clipped part of it, in the same order.
-                const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
-                // The weights: full inside, clipped within r of the input's sides.
-                const float full = fullWeight(kernel);
-                const float rowWeight =
-                    y - r >= in.top && y + r < in.bottom ? full : usedWeight(k, y, in.top, in.bottom);
-                const float innerWeight = rowWeight * full;
-                // A vector at float k of cols is within a line where k % 16
-                // is at most 8, of twin where it is 8 or more (or 0); the
-                // vectors of a step alternate between k and k + 8.
-                const float* even[BlurKernels::MaxLength + 1];
-                const float* odd[BlurKernels::MaxLength + 1];
-                for (int j = 0; j < 2 * r + 1; ++j) {
-                    const int at = inner0 - r + j - left;
-                    even[j] = ((at & 15) <= 8 ? cols : twin) + at;
-                    odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
-                }
-                weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
-                             innerWeight != 0.0f ? innerWeight : 1.0f);
-                auto clipped = [&](int x) {
-                    float a = 0.0f;
-                    for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx)
-                        a += k[std::size_t(dx + r)] * cols[std::size_t(x + dx - left)];
-                    const float w = rowWeight * usedWeight(k, x, in.left, in.right);
-                    sum[x - x0] = a / (w != 0.0f ? w : 1.0f);
-                };
-                for (int x = x0; x < inner0; ++x)
-                    clipped(x);
-                for (int x = inner1; x < x1; ++x)
-                    clipped(x);
-            };
-            const auto indexRow = [&](int y) { return index.get() + std::size_t(y - out.top) * std::size_t(outW); };
-            const auto srcRow = [&](int y, int x) {
-                return srcData + std::size_t(y % ringRows) * std::size_t(srcW) + (x - srcRect.left);
-            };
-
-            for (int y = stripTop; y < stripBottom; ++y) {
-                if (!changed(y))
-                    continue;
-                const std::uint8_t* row = indexRow(y);
-                widenRows(std::max(srcTop, y - reach), std::min(srcBottom, y + reach + 2));
-                // Two rows with the same runs in the block go together: the
-                // rows their column sums share are read once.
-                const bool pair = y + 1 < stripBottom && changed(y + 1) &&
-                                  std::memcmp(row + (bx0 - out.left), indexRow(y + 1) + (bx0 - out.left),
-                                              std::size_t(bx1 - bx0)) == 0;
-                for (int x0 = bx0; x0 < bx1;) {
-                    const int kernel = row[x0 - out.left];
-                    const int x1 = out.left + runEnd(row, x0 + 1 - out.left, bx1 - out.left, std::uint8_t(kernel));
-                    if (!kernel) {
-                        x0 = x1;
-                        continue;
-                    }
-                    const std::vector<float>& k = table.kernels[std::size_t(kernel)];
-                    const int r = int(k.size()) / 2;
-                    // The column sums from the aligned column at or before the
-                    // first one needed.
-                    const int left = srcRect.left + alignDown(std::max(x0 - r, in.left) - srcRect.left);
-                    const int cw = std::min(x1 + r, in.right) - left;
-                    const float* rows[BlurKernels::MaxLength + 2];
-                    if (pair && y - r >= in.top && y + 1 + r < in.bottom) {
-                        for (int j = 0; j < 2 * r + 2; ++j)
-                            rows[j] = srcRow(y - r + j, left);
-                        weightedSumPair(columns[0], columns[1], rows, k.data(), 2 * r + 1, cw);
-                        rowPass(y, x0, x1, kernel, 0, left, cw);
-                        rowPass(y + 1, x0, x1, kernel, 1, left, cw);
-                    } else {
-                        for (int yy = y; yy <= (pair ? y + 1 : y); ++yy) {
-                            const int dy0 = std::max(-r, in.top - yy), dy1 = std::min(r, in.bottom - 1 - yy);
-                            for (int dy = dy0; dy <= dy1; ++dy)
-                                rows[dy - dy0] = srcRow(yy + dy, left);
-                            weightedSum(columns[0], rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
-                            rowPass(yy, x0, x1, kernel, 0, left, cw);
-                        }
-                    }
-                    x0 = x1;
-                }
-                if (pair)
-                    ++y;
-            }
+            const int srcTop = std::max(in.top, stripTop - reach);
+            const int srcBottom = std::min(in.bottom, stripBottom + reach);
 
             // Only tiles with a recomputed sample are written; the others keep
             // sharing their tiles.
+            std::size_t open = 0;
             const int ty = stripTop >> TileShift;
             for (int tx = bx0 >> TileShift; tx <= (bx1 - 1) >> TileShift; ++tx) {
                 const int slot = ty * workMask.tilesX() + tx;
@@ -450,24 +516,74 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 // copied first.
                 bool whole = area.width() == TileSize && area.height() == TileSize;
                 for (int y = area.top; y < area.bottom && whole; ++y)
-                    whole = changed(y) && !std::memchr(indexRow(y) + (area.left - out.left), 0, TileSize);
-                DataChannel::TileReadWrite write(&workMask, whole ? -1 : slot, 1);
+                    whole = changed(y) && noneZero(indexRow(y) + (area.left - bx0), TileSize);
+                TileOut& o = outs[open++];
                 if (whole)
-                    write.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
-                T* data = write.dataAs<T>();
-                for (int y = area.top; y < area.bottom; ++y) {
-                    if (!changed(y))
-                        continue;
-                    const std::uint8_t* k = index.get() + std::size_t(y - out.top) * std::size_t(outW);
-                    const float* res = result.get() + std::size_t(y - stripTop) * BlockWidth;
-                    T* dst = data + (y & TileMask) * TileSize;
-                    BrushBlurRows::storeBlurred(dst + (area.left & TileMask), res + (area.left - bx0),
-                                                k + (area.left - out.left), area.width());
-                }
+                    o.write.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
+                else
+                    o.write.switchTo(slot);
+                o.left = area.left;
+                o.width = area.width();
             }
-            bx0 = bx1;
+            // Row y's blurred samples into the open tiles.
+            const auto flush = [&](int y) {
+                const std::uint8_t* k = indexRow(y);
+                const float* res = result.get() + std::size_t(y & 1) * BlockWidth;
+                for (std::size_t i = 0; i < open; ++i) {
+                    const TileOut& o = outs[i];
+                    T* dst = o.write.template dataAs<T>() + (y & TileMask) * TileSize + (o.left & TileMask);
+                    store(dst, res + (o.left - bx0), k + (o.left - bx0), o.width);
+                }
+            };
+
+            for (int y = stripTop; y < stripBottom; ++y) {
+                if (!changed(y))
+                    continue;
+                const std::uint8_t* row = indexRow(y);
+                widenRows(std::max(srcTop, y - reach), std::min(srcBottom, y + reach + 2));
+                // Two rows with the same runs in the block go together: the
+                // rows their column sums share are read once.
+                const bool pair = y + 1 < stripBottom && changed(y + 1) &&
+                                  std::memcmp(row, indexRow(y + 1),
+                                              std::size_t(bx1 - bx0)) == 0;
+                for (int x0 = bx0; x0 < bx1;) {
+                    const int kernel = row[x0 - bx0];
+                    const int x1 = bx0 + runEnd(row, x0 + 1 - bx0, bx1 - bx0, std::uint8_t(kernel));
+                    if (!kernel) {
+                        x0 = x1;
+                        continue;
+                    }
+                    const std::vector<float>& k = table.kernels[std::size_t(kernel)];
+                    const int r = int(k.size()) / 2;
+                    // The column sums from the aligned column at or before the
+                    // first one needed.
+                    const int left = srcRect.left + alignDown(std::max(x0 - r, in.left) - srcRect.left);
+                    const int cw = std::min(x1 + r, in.right) - left;
+                    const float* rows[BlurKernels::MaxLength + 2];
+                    if (pair && y - r >= in.top && y + 1 + r < in.bottom) {
+                        srcRows(rows, y - r, 2 * r + 2, left);
+                        weightedSumPair(columns[0], columns[1], twins[0], twins[1], rows, k.data(), 2 * r + 1, cw);
+                        rowPass(y, x0, x1, kernel, 0, left);
+                        rowPass(y + 1, x0, x1, kernel, 1, left);
+                    } else {
+                        for (int yy = y; yy <= (pair ? y + 1 : y); ++yy) {
+                            const int dy0 = std::max(-r, in.top - yy), dy1 = std::min(r, in.bottom - 1 - yy);
+                            srcRows(rows, yy + dy0, dy1 - dy0 + 1, left);
+                            weightedSum(columns[0], twins[0], rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
+                            rowPass(yy, x0, x1, kernel, 0, left);
+                        }
+                    }
+                    x0 = x1;
+                }
+                flush(y);
+                if (pair)
+                    flush(++y);
+            }
+            for (std::size_t i = 0; i < open; ++i)
+                outs[i].write.release();
+            stripTop = stripBottom;
         }
-        stripTop = stripBottom;
+        bx0 = bx1;
     }
 }
 

@@ -35,6 +35,20 @@ void weightedMeanScalar(float* out, const float* const* rows, const float* w, in
         out[i] /= divisor;
 }
 
+void weightedSumCopyScalar(float* out, float* copy, const float* const* rows, const float* w, int m, int n)
+{
+    weightedSumScalar(out, rows, w, m, n);
+    std::copy_n(out, n, copy);
+}
+
+void weightedSumPairCopyScalar(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                               const float* w, int m, int n)
+{
+    weightedSumPairScalar(out0, out1, rows, w, m, n);
+    std::copy_n(out0, n, copy0);
+    std::copy_n(out1, n, copy1);
+}
+
 // a + b with a as the first operand, whatever the register allocation: the
 // compiler may swap an addition's operands, and with both NaN the first one's
 // NaN is the result (as the scalar form's a += w x r gives).
@@ -54,17 +68,28 @@ inline __m128 addInOrder(__m128 a, __m128 b)
 
 void weightedSumSse2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    sse2::weightedSumBody<false>(out, rows, rows, w, m, n, 1.0f);
+    sse2::weightedSumBody<false>(out, nullptr, rows, rows, w, m, n, 1.0f);
 }
 
 void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
 {
-    sse2::weightedSumPairBody(out0, out1, rows, w, m, n);
+    sse2::weightedSumPairBody(out0, out1, nullptr, nullptr, rows, w, m, n);
+}
+
+void weightedSumCopySse2(float* out, float* copy, const float* const* rows, const float* w, int m, int n)
+{
+    sse2::weightedSumBody<false>(out, copy, rows, rows, w, m, n, 1.0f);
+}
+
+void weightedSumPairCopySse2(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                             const float* w, int m, int n)
+{
+    sse2::weightedSumPairBody(out0, out1, copy0, copy1, rows, w, m, n);
 }
 
 void weightedMeanSse2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
-    sse2::weightedSumBody<true>(out, rows, rows, w, m, n, divisor);
+    sse2::weightedSumBody<true>(out, nullptr, rows, rows, w, m, n, divisor);
 }
 
 // GCC takes the target for the whole region; clang ignores that pragma and
@@ -79,18 +104,19 @@ namespace avx2 {
 
 using V = SimdLanes::F32x8;
 
+// The sum goes into a's register: a separate output would make the compiler
+// copy it back into the running sum's register after every addition, one
+// more instruction each for the front end.
 inline __m256 addInOrder(__m256 a, __m256 b)
 {
-    __m256 r;
-    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
+    __asm__("vaddps %1, %0, %0" : "+x"(a) : "x"(b));
+    return a;
 }
 
 inline __m128 addInOrder(__m128 a, __m128 b)
 {
-    __m128 r;
-    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
+    __asm__("vaddps %1, %0, %0" : "+x"(a) : "x"(b));
+    return a;
 }
 
 #include "filter/tools/brush/BrushBlurSumBody.h"
@@ -99,39 +125,54 @@ inline __m128 addInOrder(__m128 a, __m128 b)
 
 void weightedSumAvx2(float* out, const float* const* rows, const float* w, int m, int n)
 {
-    avx2::weightedSumBody<false>(out, rows, rows, w, m, n, 1.0f);
+    avx2::weightedSumBody<false>(out, nullptr, rows, rows, w, m, n, 1.0f);
 }
 
 void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n)
 {
-    avx2::weightedSumPairBody(out0, out1, rows, w, m, n);
+    avx2::weightedSumPairBody(out0, out1, nullptr, nullptr, rows, w, m, n);
+}
+
+void weightedSumCopyAvx2(float* out, float* copy, const float* const* rows, const float* w, int m, int n)
+{
+    avx2::weightedSumBody<false>(out, copy, rows, rows, w, m, n, 1.0f);
+}
+
+void weightedSumPairCopyAvx2(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                             const float* w, int m, int n)
+{
+    avx2::weightedSumPairBody(out0, out1, copy0, copy1, rows, w, m, n);
 }
 
 void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int m, int n, float divisor)
 {
-    avx2::weightedSumBody<true>(out, rows, rows, w, m, n, divisor);
+    avx2::weightedSumBody<true>(out, nullptr, rows, rows, w, m, n, divisor);
 }
 
 void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
                           float divisor)
 {
-    avx2::weightedSumBody<true>(out, rows, twin, w, m, n, divisor);
+    avx2::weightedSumBody<true>(out, nullptr, rows, twin, w, m, n, divisor);
 }
 
 // storeBlurredRows<std::uint8_t> on 32 samples at a time (the same rounding
 // on eight lanes). Returns the samples done (n rounded down to a multiple of
 // 32).
 namespace {
-int storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
+int storeBlurredAvx2Steps(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m256i keep =
             _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kernel + i)), _mm256_setzero_si256());
-        if (_mm256_movemask_epi8(keep) == -1)
+        const int kept = _mm256_movemask_epi8(keep);
+        if (kept == -1)
             continue;
         __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(d, _mm256_blendv_epi8(SimdLanes::roundedBytes32(res + i), _mm256_loadu_si256(d), keep));
+        // Where every sample is blurred the old ones are not read: the store
+        // alone waits for no line of a tile not in the cache.
+        const __m256i v = SimdLanes::roundedBytes32(res + i);
+        _mm256_storeu_si256(d, kept == 0 ? v : _mm256_blendv_epi8(v, _mm256_loadu_si256(d), keep));
     }
     return i;
 }
@@ -163,12 +204,14 @@ void widenAvx2Rows(float* dst, const T* src, int n)
 }
 } // namespace
 
-int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any)
+namespace {
+// The 32-sample steps of kernelIndicesAvx2 over one row: the OR of the
+// indices stored.
+__m256i indexSteps(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n)
 {
     const __m256i magic = _mm256_set1_epi16(short(65281));
     __m256i seen = _mm256_setzero_si256();
-    int x = 0;
-    for (; x + 32 <= n; x += 32) {
+    for (int x = 0; x + 32 <= n; x += 32) {
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x));
         const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x + 16));
         __m256i q0 = _mm256_srli_epi16(_mm256_mulhi_epu16(v0, magic), 8);
@@ -184,8 +227,25 @@ int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(k + x), bytes);
         seen = _mm256_or_si256(seen, bytes);
     }
+    return seen;
+}
+} // namespace
+
+int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any)
+{
+    const __m256i seen = indexSteps(k, v, old, n);
     any = !_mm256_testz_si256(seen, seen);
-    return x;
+    return n & ~31;
+}
+
+int kernelIndicesAvx2Rows(std::uint8_t* k, std::ptrdiff_t kStride, const std::uint16_t* v, const std::uint16_t* old,
+                          std::ptrdiff_t vStride, int rows, int n, std::uint8_t* any)
+{
+    for (int y = 0; y < rows; ++y) {
+        const __m256i seen = indexSteps(k + y * kStride, v + y * vStride, old ? old + y * vStride : nullptr, n);
+        any[y] = _mm256_testz_si256(seen, seen) ? 0 : 1;
+    }
+    return n & ~31;
 }
 
 void widenAvx2(float* dst, const std::uint8_t* src, int n)
@@ -222,14 +282,15 @@ T storedValue(float v)
 // dst[i] = storedValue(res[i]) where kernel[i] is not 0, for n samples; the
 // vector body gives the scalar results (a NaN becomes 0 either way: maxps
 // returns its second operand, the scalar conversion's 0x80000000 keeps no
-// low bits) and leaves the other samples as they were.
+// low bits) and leaves the other samples as they were. level: 0 scalar, 1
+// SSE2, 2 AVX2 first (8-bit samples only).
 template <class T>
-void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int n, bool vector)
+void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int n, int level)
 {
-    (void)vector; // floats are copied as they are
+    (void)level; // floats are copied as they are
     int i = 0;
     if constexpr (!std::is_same_v<T, float>) {
-        if (vector) {
+        if (level >= 1) {
             const __m128 top = _mm_set1_ps(float(std::numeric_limits<T>::max()));
             const __m128 half = _mm_set1_ps(0.5f);
             const auto rounded = [&](const float* p) {
@@ -240,8 +301,8 @@ void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int 
             };
             const __m128i zero = _mm_setzero_si128();
             if constexpr (sizeof(T) == 1) {
-                if (hasAvx2())
-                    i = storeBlurredAvx2(dst, res, kernel, n);
+                if (level >= 2)
+                    i = storeBlurredAvx2Steps(dst, res, kernel, n);
                 for (; i + 16 <= n; i += 16) {
                     const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel + i));
                     const __m128i keep = _mm_cmpeq_epi8(k, zero);
@@ -284,27 +345,32 @@ void storeBlurredRows(T* dst, const float* res, const std::uint8_t* kernel, int 
 
 void storeBlurred(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() >= 1);
+    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() < 1 ? 0 : hasAvx2() ? 2 : 1);
 }
 
 void storeBlurred(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() >= 1);
+    storeBlurredRows(dst, res, kernel, n, DataStorage::getSimdLevel() >= 1 ? 1 : 0);
 }
 
 void storeBlurred(float* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, false);
+    storeBlurredRows(dst, res, kernel, n, 0);
+}
+
+void storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
+{
+    storeBlurredRows(dst, res, kernel, n, 2);
 }
 
 void storeBlurredScalar(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, false);
+    storeBlurredRows(dst, res, kernel, n, 0);
 }
 
 void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n)
 {
-    storeBlurredRows(dst, res, kernel, n, false);
+    storeBlurredRows(dst, res, kernel, n, 0);
 }
 
 namespace {
@@ -382,6 +448,16 @@ WeightedSum weightedSum()
 WeightedSumPair weightedSumPair()
 {
     return byLevel(&weightedSumPairScalar, &weightedSumPairSse2, &weightedSumPairAvx2);
+}
+
+WeightedSumCopy weightedSumCopy()
+{
+    return byLevel(&weightedSumCopyScalar, &weightedSumCopySse2, &weightedSumCopyAvx2);
+}
+
+WeightedSumPairCopy weightedSumPairCopy()
+{
+    return byLevel(&weightedSumPairCopyScalar, &weightedSumPairCopySse2, &weightedSumPairCopyAvx2);
 }
 
 void weightedMeanTwinScalar(float* out, const float* const* rows, const float* const*, const float* w, int m, int n,

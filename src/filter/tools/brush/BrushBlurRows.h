@@ -4,6 +4,7 @@
 // single-precision multiply and add per sample in every form (the build keeps
 // -ffp-contract=off), so all of them give identical results.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Ilvex::BrushBlurRows {
@@ -33,6 +34,22 @@ void weightedSumPairScalar(float* out0, float* out1, const float* const* rows, c
 void weightedSumPairSse2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
 void weightedSumPairAvx2(float* out0, float* out1, const float* const* rows, const float* w, int m, int n);
 
+// weightedSum and weightedSumPair that store every sum into copy (copy0,
+// copy1) too, as the running code keeps the twin rows weightedMeanTwin reads
+// (cheaper than copying them afterwards); the copies overlap nothing else.
+using WeightedSumCopy = void (*)(float* out, float* copy, const float* const* rows, const float* w, int m, int n);
+void weightedSumCopyScalar(float* out, float* copy, const float* const* rows, const float* w, int m, int n);
+void weightedSumCopySse2(float* out, float* copy, const float* const* rows, const float* w, int m, int n);
+void weightedSumCopyAvx2(float* out, float* copy, const float* const* rows, const float* w, int m, int n);
+using WeightedSumPairCopy = void (*)(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                                     const float* w, int m, int n);
+void weightedSumPairCopyScalar(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                               const float* w, int m, int n);
+void weightedSumPairCopySse2(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                             const float* w, int m, int n);
+void weightedSumPairCopyAvx2(float* out0, float* out1, float* copy0, float* copy1, const float* const* rows,
+                             const float* w, int m, int n);
+
 // The weighted sum divided by divisor: out[i] = (the sum of weightedSum) /
 // divisor, one IEEE division per sample, in the same forms.
 using WeightedMean = void (*)(float* out, const float* const* rows, const float* w, int m, int n, float divisor);
@@ -60,6 +77,10 @@ void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* con
 void storeBlurred(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurred(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurred(float* dst, const float* res, const std::uint8_t* kernel, int n);
+// The 8-bit store 32 samples at a time with AVX2 (only where the processor
+// has it), the rest as storeBlurred: for callers that pick the form once
+// rather than on every row.
+void storeBlurredAvx2(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurredScalar(std::uint8_t* dst, const float* res, const std::uint8_t* kernel, int n);
 void storeBlurredScalar(std::uint16_t* dst, const float* res, const std::uint8_t* kernel, int n);
 
@@ -79,12 +100,19 @@ void widenAvx2(float* dst, const std::uint16_t* src, int n);
 // done (n rounded down to a multiple of 32); any tells whether one of their
 // indices is not 0.
 int kernelIndicesAvx2(std::uint8_t* k, const std::uint16_t* v, const std::uint16_t* old, int n, bool& any);
+// kernelIndicesAvx2 over rows rows in one call (a tile's rows, say): row y's
+// levels at v + y x vStride (old likewise, or null), its indices at k + y x
+// kStride, any[y] = 1 where one of its indices is not 0, else 0.
+int kernelIndicesAvx2Rows(std::uint8_t* k, std::ptrdiff_t kStride, const std::uint16_t* v, const std::uint16_t* old,
+                          std::ptrdiff_t vStride, int rows, int n, std::uint8_t* any);
 
 bool hasAvx2();
 // The widest form the processor runs (the scalar one when the process-wide
 // SIMD level is 0).
 WeightedSum weightedSum();
 WeightedSumPair weightedSumPair();
+WeightedSumCopy weightedSumCopy();
+WeightedSumPairCopy weightedSumPairCopy();
 WeightedMean weightedMean();
 WeightedMeanTwin weightedMeanTwin();
 

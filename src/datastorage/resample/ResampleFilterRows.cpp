@@ -185,6 +185,16 @@ ILVEX_WIDE inline void store32(T* o, const __m256* s, const bool* use, int count
             o[k] = lanes[k];
 }
 
+// store32 of all lanes around the caches (streamed), or store32.
+template <class T>
+ILVEX_WIDE inline void store32Row(T* o, const __m256* s, bool streamed, const bool* use, int count)
+{
+    if (streamed)
+        store32Whole<T, kStreamed>(o, s[0], s[1], s[2], s[3]);
+    else
+        store32(o, s, use, count);
+}
+
 // Whether a part's rows are written with streamed stores: asked for, and
 // whole rows of whole vectors at aligned addresses.
 template <class T>
@@ -234,10 +244,7 @@ ILVEX_WIDE void linearRowAvx2(T* o, const float (*g0)[kColumns], const float (*g
             t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[0][l]), w10));
             sum[h] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[1][l]), w11));
         }
-        if (streamed)
-            store32Whole<T, kStreamed>(o + i, sum[0], sum[1], sum[2], sum[3]);
-        else
-            store32(o + i, sum, use ? use + i : nullptr, columns - i);
+        store32Row(o + i, sum, streamed, use ? use + i : nullptr, columns - i);
     }
 }
 
@@ -340,53 +347,135 @@ ILVEX_WIDE inline void pickLines(const T* const* line, const ColumnFetch& fetch,
     second = _mm256_cvtepi32_ps(b);
 }
 
-// The bilinear rows of a destination tile whose block rows are read out of
-// their tile lines: each destination row takes its four samples per column
-// straight from the two rows' lines into the weighting of linearRowAvx2
-// (the same operations in the same order), with nothing stored in between;
-// where the mapping reduces, no block row serves two destination rows.
-template <class T>
-ILVEX_WIDE void linearLineRows(const LinearRowsArgs& a, bool streamed)
+// The exact rule's horizontal step for eight columns of an 8-bit block row
+// read out of its tile lines: S0 W0 + S1 W1 per column (integer weights
+// wx, W0 low, W1 high), at most 255 x 2^7.
+ILVEX_WIDE inline __m256i pairLines(const uint8_t* const* line, const ColumnFetch& fetch, int q, __m256i wx)
+{
+    const int l = 8 * q;
+    const __m256i w = byteWindow(line[fetch.lineTile[q][0]] + fetch.lineOffset[q][0],
+                                 line[fetch.lineTile[q][1]] + fetch.lineOffset[q][1]);
+    __m256i p = _mm256_shuffle_epi8(w, ctl(fetch.pairShuffle + 4 * l));
+    if (fetch.seam[q]) {
+        const __m256i v = byteWindow(line[fetch.seamTile[q][0]], line[fetch.seamTile[q][1]]);
+        p = _mm256_or_si256(p, _mm256_shuffle_epi8(v, ctl(fetch.pairSeamShuffle + 4 * l)));
+    }
+    return _mm256_madd_epi16(p, wx);
+}
+
+// The row walk of a destination tile whose block rows are read out of their
+// tile lines: per destination row the lines of its two block rows, then
+// thirty-two columns at a time the four sums of the weighting w (w.row(r)
+// first) through the output rule, with nothing stored in between; where the
+// mapping reduces, no block row serves two destination rows.
+template <class T, class Weighting>
+ILVEX_WIDE void lineRows(const LinearRowsArgs& a, bool streamed, Weighting& w)
 {
     T* out = static_cast<T*>(a.out);
-    const ColumnFetch& fetch = *a.fetch;
     const int columns = a.columns, outStride = a.outStride;
     const bool* use = a.allUsed ? nullptr : a.use;
-    alignas(64) float fx[kColumns], gx[kColumns];
-    std::memcpy(fx, a.fx, sizeof fx);
-    std::memcpy(gx, a.gx, sizeof gx);
     for (int r = 0; r < a.rows; ++r) {
         if (a.row0[r] < 0)
             continue;
         const T* const* l0 = reinterpret_cast<const T* const*>(a.lines(a.sourceContext, a.row0[r], r));
         const T* const* l1 = reinterpret_cast<const T* const*>(a.lines(a.sourceContext, a.row1[r], r));
-        const __m256 vfy = _mm256_set1_ps(a.fy[r]), vgy = _mm256_set1_ps(1.0f - a.fy[r]);
+        w.row(a.fy[r]);
         T* o = out + size_t(r) * size_t(outStride);
         const bool around = streamRow(streamed, a.tileLine, r);
         for (int i = 0; i < columns; i += 32) {
             __m256 sum[4];
-#pragma GCC unroll 4
-            for (int h = 0; h < 4; ++h) {
-                const int l = i + 8 * h;
-                __m256 s00, s01, s10, s11;
-                pickLines(l0, fetch, l / 8, s00, s01);
-                pickLines(l1, fetch, l / 8, s10, s11);
-                const __m256 vfx = _mm256_load_ps(fx + l), vgx = _mm256_load_ps(gx + l);
-                const __m256 w00 = _mm256_mul_ps(vgy, vgx), w01 = _mm256_mul_ps(vgy, vfx);
-                const __m256 w10 = _mm256_mul_ps(vfy, vgx), w11 = _mm256_mul_ps(vfy, vfx);
-                __m256 t = _mm256_add_ps(_mm256_mul_ps(s00, w00), _mm256_mul_ps(s01, w01));
-                t = _mm256_add_ps(t, _mm256_mul_ps(s10, w10));
-                sum[h] = _mm256_add_ps(t, _mm256_mul_ps(s11, w11));
-            }
-            if (around)
-                store32Whole<T, kStreamed>(o + i, sum[0], sum[1], sum[2], sum[3]);
-            else
-                store32(o + i, sum, use ? use + i : nullptr, columns - i);
+            w.sums(l0, l1, i / 8, sum);
+            store32Row(o + i, sum, around, use ? use + i : nullptr, columns - i);
         }
     }
     if (streamed)
         _mm_sfence();
 }
+
+// The weighting of linearRowAvx2 (the same operations in the same order) on
+// samples read out of tile lines.
+template <class T>
+struct FloatWeighting {
+    const ColumnFetch& fetch;
+    // Copies of the tables the stores could alias (8-bit samples).
+    alignas(64) float fx[kColumns];
+    alignas(64) float gx[kColumns];
+    __m256 vfy, vgy;
+
+    FloatWeighting(const LinearRowsArgs& a) : fetch(*a.fetch)
+    {
+        std::memcpy(fx, a.fx, sizeof fx);
+        std::memcpy(gx, a.gx, sizeof gx);
+    }
+
+    ILVEX_WIDE void row(float fy)
+    {
+        vfy = _mm256_set1_ps(fy);
+        vgy = _mm256_set1_ps(1.0f - fy);
+    }
+
+    // Groups q ... q + 3.
+    ILVEX_WIDE void sums(const T* const* l0, const T* const* l1, int q, __m256* sum) const
+    {
+#pragma GCC unroll 4
+        for (int h = 0; h < 4; ++h) {
+            const int l = 8 * (q + h);
+            __m256 s00, s01, s10, s11;
+            pickLines(l0, fetch, q + h, s00, s01);
+            pickLines(l1, fetch, q + h, s10, s11);
+            const __m256 vfx = _mm256_load_ps(fx + l), vgx = _mm256_load_ps(gx + l);
+            const __m256 w00 = _mm256_mul_ps(vgy, vgx), w01 = _mm256_mul_ps(vgy, vfx);
+            const __m256 w10 = _mm256_mul_ps(vfy, vgx), w11 = _mm256_mul_ps(vfy, vfx);
+            __m256 t = _mm256_add_ps(_mm256_mul_ps(s00, w00), _mm256_mul_ps(s01, w01));
+            t = _mm256_add_ps(t, _mm256_mul_ps(s10, w10));
+            sum[h] = _mm256_add_ps(t, _mm256_mul_ps(s11, w11));
+        }
+    }
+};
+
+// The weighting when every fraction of the call is a multiple of 2^-bits
+// (8-bit samples). With fx = X / 2^bits and fy = Y / 2^bits every weight,
+// product and running sum of the scalar rule is exact in single precision
+// (8 + 2 bits of sample and weight bits at most), so its sum is
+// V / 2^(2 bits) with the integer V = (2^bits - Y) H0 + Y H1,
+// H = (2^bits - X) S0 + X S1, and sum + 0.5 truncated is
+// (V + 2^(2 bits - 1)) >> 2 bits. That integer goes out through the
+// ordinary output rule (as a float it is exact, and + 0.5 truncated gives it
+// back).
+struct ExactWeighting {
+    const ColumnFetch& fetch;
+    int bits;
+    alignas(32) int32_t wx[kColumns]; // per column 2^bits - X (low half), X (high half)
+    __m256i wy;
+
+    ExactWeighting(const LinearRowsArgs& a) : fetch(*a.fetch), bits(a.exactBits)
+    {
+        for (int i = 0; i < kColumns; ++i) {
+            const int x = int(a.fx[i] * float(1 << bits));
+            wx[i] = ((1 << bits) - x) | (x << 16);
+        }
+    }
+
+    ILVEX_WIDE void row(float fy)
+    {
+        const int y = int(fy * float(1 << bits));
+        wy = _mm256_set1_epi32(((1 << bits) - y) | (y << 16));
+    }
+
+    ILVEX_WIDE void sums(const uint8_t* const* l0, const uint8_t* const* l1, int q, __m256* sum) const
+    {
+        const __m256i half = _mm256_set1_epi32(1 << (2 * bits - 1));
+        const __m128i shift = _mm_cvtsi32_si128(2 * bits);
+#pragma GCC unroll 4
+        for (int h = 0; h < 4; ++h) {
+            const __m256i x = loadIdx(wx + 8 * (q + h));
+            const __m256i h0 = pairLines(l0, fetch, q + h, x), h1 = pairLines(l1, fetch, q + h, x);
+            // H0 and H1 (below 2^15) as the halves of one lane.
+            const __m256i v = _mm256_madd_epi16(_mm256_or_si256(h0, _mm256_slli_epi32(h1, 16)), wy);
+            sum[h] = _mm256_cvtepi32_ps(_mm256_srl_epi32(_mm256_add_epi32(v, half), shift));
+        }
+    }
+};
 
 template <class T>
 ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool widest)
@@ -403,7 +492,15 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool
     const bool streamed = streamRows(a.streamOut, out, outStride, use, columns);
     if constexpr (!std::is_same_v<T, float>) {
         if (a.lines && fetch.lines && g_lineReads.load(std::memory_order_relaxed)) {
-            linearLineRows<T>(a, streamed);
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                if (a.exactBits > 0) {
+                    ExactWeighting w(a);
+                    lineRows<T>(a, streamed, w);
+                    return;
+                }
+            }
+            FloatWeighting<T> w(a);
+            lineRows<T>(a, streamed, w);
             return;
         }
     }
@@ -545,10 +642,7 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
 #pragma GCC unroll 4
                     for (int q = 0; q < 4; ++q)
                         acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_load_ps(&pr[j][k][i + 8 * q]), rw[j]));
-            if (around)
-                store32Whole<T, kStreamed>(o + i, acc[0], acc[1], acc[2], acc[3]);
-            else
-                store32(o + i, acc, use ? use + i : nullptr, columns - i);
+            store32Row(o + i, acc, around, use ? use + i : nullptr, columns - i);
         }
     }
     if (streamed)
@@ -642,6 +736,12 @@ void planLines(const int* const* taps, int tapCount, int sampleSize, int origin,
                 }
         }
     }
+    for (int l = 0; l < kColumns; ++l)
+        for (int b = 0; b < 4; ++b) {
+            const bool sample = sampleSize == 1 && b % 2 == 0 && b / 2 < tapCount;
+            fetch.pairShuffle[4 * l + b] = sample ? fetch.lineShuffle[b / 2][4 * l] : 0x80;
+            fetch.pairSeamShuffle[4 * l + b] = sample ? fetch.seamShuffle[b / 2][4 * l] : 0x80;
+        }
     fetch.lines = true;
 }
 

@@ -82,6 +82,10 @@ struct ColumnFetch {
     bool seam[kGroups];
     alignas(32) uint8_t lineShuffle[4][kColumns * 4]; // taps out of the first bytes read
     alignas(32) uint8_t seamShuffle[4][kColumns * 4]; // taps out of the next tile's first bytes
+    // 8-bit samples: the two taps of each column as the 16-bit halves of
+    // its 32-bit lane (first low), out of the first bytes and the seam's.
+    alignas(32) uint8_t pairShuffle[kColumns * 4];
+    alignas(32) uint8_t pairSeamShuffle[kColumns * 4];
 };
 
 // Plans the fetches of tapCount taps per column (taps[k][i]: block column of
@@ -138,6 +142,11 @@ struct LinearRowsArgs {
     // and last lines are stored through the caches even then: the check at
     // the end of the tile's write reads them right away.
     int tileLine = 0;
+    // Every fraction of the call is a multiple of 2^-exactBits (1 ... 7; 0:
+    // not so). For 8-bit samples the single-precision rule is then exact
+    // (no product or sum needs more than 24 bits), and rows read out of tile
+    // lines compute it in integers.
+    int exactBits = 0;
 };
 
 // One destination tile part of the bicubic kernel (block padding as above).

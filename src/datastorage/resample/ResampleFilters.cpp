@@ -986,11 +986,32 @@ struct LinearKernel {
     const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
     const bool streamed = streamRows(f);
     const bool streamOut = streamStores(f, sizeof(T));
+    // For the AVX2 rows of 8-bit samples (see LinearRowsArgs).
+    int exactBits = 0;
 
     explicit LinearKernel(const Frame& frame)
         : f(frame), cols(linearTable(frame.dstRect.width(), frame.srcRect.width())),
           rows(linearTable(frame.dstRect.height(), frame.srcRect.height()))
     {
+        if (std::is_same_v<T, uint8_t> && wide)
+            exactBits = fractionBits();
+    }
+
+    // The fewest bits (up to 7) that every fraction of the call is a whole
+    // multiple of, 0 when there are none: scale factors that are powers of
+    // two or whole reductions by 2 or 4 give multiples of 1/2 ... 1/16.
+    int fractionBits() const
+    {
+        for (int bits = 1; bits <= 7; ++bits) {
+            const float unit = float(1 << bits);
+            auto whole = [unit](const LinearTap& t) {
+                const float v = t.frac * unit;
+                return v == float(int(v));
+            };
+            if (std::all_of(cols.begin(), cols.end(), whole) && std::all_of(rows.begin(), rows.end(), whole))
+                return bits;
+        }
+        return 0;
     }
 
     static bool streamRows(const Frame& frame)
@@ -1146,7 +1167,8 @@ struct LinearKernel {
                                              .out = out + (A.top - tileY) * kTile + (A.left - tileX),
                                              .outStride = kTile,
                                              .streamOut = streamOut,
-                                             .tileLine = A.top - tileY});
+                                             .tileLine = A.top - tileY,
+                                             .exactBits = exactBits});
         } else {
             rowsVector(out, tileX, tileY, A, source, context, c0, c1, fx, gx, use, allUsed, rs);
         }

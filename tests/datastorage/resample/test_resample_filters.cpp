@@ -570,6 +570,12 @@ TYPED_TEST(ResampleFiltersTyped, LineReadsWriteTheBytesOfCopiedRows)
         {"reduce by 1.1 across seams", {301, 257}, {273, 233}, {3, 0, 301, 257}, {1, 5, 271, 230}},
         {"enlarge by 1.5, odd offsets", {211, 150}, {320, 224}, {5, 3, 210, 149}, {3, 1, 311, 221}},
         {"enlarge by 3 past the channels", {90, 70}, {260, 200}, {-3, -2, 93, 71}, {-5, -4, 262, 205}},
+        // Fractions that are multiples of 1/2 ... 1/16 (8-bit rows in
+        // integers).
+        {"reduce by 4 exactly, odd offsets", {1004, 263}, {251, 66}, {0, 3, 1004, 263}, {3, 1, 254, 66}},
+        {"reduce by 2 exactly from column 61", {662, 140}, {301, 65}, {61, 10, 663, 140}, {0, 0, 301, 65}},
+        {"enlarge by 2 exactly", {150, 97}, {300, 194}, {0, 0, 150, 97}, {0, 0, 300, 194}},
+        {"enlarge by 8 exactly past the channels", {40, 30}, {330, 250}, {-1, -1, 40, 30}, {-4, -6, 324, 242}},
     };
     std::vector<MapCase> cases(std::begin(kEdgeCases), std::end(kEdgeCases));
     cases.insert(cases.end(), std::begin(seams), std::end(seams));

@@ -21,6 +21,7 @@ namespace {
 std::atomic<int> g_limit{Testing::Widest};
 std::atomic<int> g_blockRead{int(Testing::BlockRead::Auto)};
 std::atomic<int> g_streamedStores{int(Testing::StreamedStores::Auto)};
+std::atomic<bool> g_lineReads{true};
 
 int processorLevel()
 {
@@ -184,6 +185,16 @@ ILVEX_WIDE inline void store32(T* o, const __m256* s, const bool* use, int count
             o[k] = lanes[k];
 }
 
+// store32 of all lanes around the caches (streamed), or store32.
+template <class T>
+ILVEX_WIDE inline void store32Row(T* o, const __m256* s, bool streamed, const bool* use, int count)
+{
+    if (streamed)
+        store32Whole<T, kStreamed>(o, s[0], s[1], s[2], s[3]);
+    else
+        store32(o, s, use, count);
+}
+
 // Whether a part's rows are written with streamed stores: asked for, and
 // whole rows of whole vectors at aligned addresses.
 template <class T>
@@ -191,6 +202,13 @@ inline bool streamRows(bool asked, const T* out, int outStride, const bool* use,
 {
     return asked && !use && columns == kColumns && reinterpret_cast<uintptr_t>(out) % 32 == 0 &&
            (size_t(outStride) * sizeof(T)) % 32 == 0;
+}
+
+// Whether row r of streamed rows goes around the caches: not on the
+// tile's first or last line (tileLine: the line of row 0).
+inline bool streamRow(bool streamed, int tileLine, int r)
+{
+    return streamed && unsigned(tileLine + r - 1) < unsigned(kColumns - 2);
 }
 
 ILVEX_WIDE inline __m256i loadIdx(const int* p)
@@ -226,10 +244,7 @@ ILVEX_WIDE void linearRowAvx2(T* o, const float (*g0)[kColumns], const float (*g
             t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[0][l]), w10));
             sum[h] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[1][l]), w11));
         }
-        if (streamed)
-            store32Whole<T, kStreamed>(o + i, sum[0], sum[1], sum[2], sum[3]);
-        else
-            store32(o + i, sum, use ? use + i : nullptr, columns - i);
+        store32Row(o + i, sum, streamed, use ? use + i : nullptr, columns - i);
     }
 }
 
@@ -304,6 +319,164 @@ ILVEX_WIDEST void fetchBytes512(const uint8_t* src, const ColumnFetch& fetch, fl
 #pragma GCC diagnostic pop
 #endif
 
+ILVEX_WIDE inline __m256i ctl(const uint8_t* c)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
+}
+
+// The first and second samples of eight columns of a block row read out of
+// its tile lines (integer samples, every group a byte window), as floats: a
+// group whose halves lie in one tile each takes one shuffle per tap, one
+// with a half across a seam two (the bytes before the seam and those after
+// it).
+template <class T>
+ILVEX_WIDE inline void pickLines(const T* const* line, const ColumnFetch& fetch, int q, __m256& first,
+                                 __m256& second)
+{
+    const int l = 8 * q;
+    const __m256i w = byteWindow(line[fetch.lineTile[q][0]] + fetch.lineOffset[q][0],
+                                 line[fetch.lineTile[q][1]] + fetch.lineOffset[q][1]);
+    __m256i a = _mm256_shuffle_epi8(w, ctl(fetch.lineShuffle[0] + 4 * l));
+    __m256i b = _mm256_shuffle_epi8(w, ctl(fetch.lineShuffle[1] + 4 * l));
+    if (fetch.seam[q]) {
+        const __m256i v = byteWindow(line[fetch.seamTile[q][0]], line[fetch.seamTile[q][1]]);
+        a = _mm256_or_si256(a, _mm256_shuffle_epi8(v, ctl(fetch.seamShuffle[0] + 4 * l)));
+        b = _mm256_or_si256(b, _mm256_shuffle_epi8(v, ctl(fetch.seamShuffle[1] + 4 * l)));
+    }
+    first = _mm256_cvtepi32_ps(a);
+    second = _mm256_cvtepi32_ps(b);
+}
+
+// The exact rule's horizontal step for eight columns of an 8-bit block row
+// read out of its tile lines: S0 W0 + S1 W1 per column (integer weights
+// wx, W0 low, W1 high), at most 255 x 2^7.
+ILVEX_WIDE inline __m256i pairLines(const uint8_t* const* line, const ColumnFetch& fetch, int q, __m256i wx)
+{
+    const int l = 8 * q;
+    const __m256i w = byteWindow(line[fetch.lineTile[q][0]] + fetch.lineOffset[q][0],
+                                 line[fetch.lineTile[q][1]] + fetch.lineOffset[q][1]);
+    __m256i p = _mm256_shuffle_epi8(w, ctl(fetch.pairShuffle + 4 * l));
+    if (fetch.seam[q]) {
+        const __m256i v = byteWindow(line[fetch.seamTile[q][0]], line[fetch.seamTile[q][1]]);
+        p = _mm256_or_si256(p, _mm256_shuffle_epi8(v, ctl(fetch.pairSeamShuffle + 4 * l)));
+    }
+    return _mm256_madd_epi16(p, wx);
+}
+
+// The row walk of a destination tile whose block rows are read out of their
+// tile lines: per destination row the lines of its two block rows, then
+// thirty-two columns at a time the four sums of the weighting w (w.row(r)
+// first) through the output rule, with nothing stored in between; where the
+// mapping reduces, no block row serves two destination rows.
+template <class T, class Weighting>
+ILVEX_WIDE void lineRows(const LinearRowsArgs& a, bool streamed, Weighting& w)
+{
+    T* out = static_cast<T*>(a.out);
+    const int columns = a.columns, outStride = a.outStride;
+    const bool* use = a.allUsed ? nullptr : a.use;
+    for (int r = 0; r < a.rows; ++r) {
+        if (a.row0[r] < 0)
+            continue;
+        const T* const* l0 = reinterpret_cast<const T* const*>(a.lines(a.sourceContext, a.row0[r], r));
+        const T* const* l1 = reinterpret_cast<const T* const*>(a.lines(a.sourceContext, a.row1[r], r));
+        w.row(a.fy[r]);
+        T* o = out + size_t(r) * size_t(outStride);
+        const bool around = streamRow(streamed, a.tileLine, r);
+        for (int i = 0; i < columns; i += 32) {
+            __m256 sum[4];
+            w.sums(l0, l1, i / 8, sum);
+            store32Row(o + i, sum, around, use ? use + i : nullptr, columns - i);
+        }
+    }
+    if (streamed)
+        _mm_sfence();
+}
+
+// The weighting of linearRowAvx2 (the same operations in the same order) on
+// samples read out of tile lines.
+template <class T>
+struct FloatWeighting {
+    const ColumnFetch& fetch;
+    // Copies of the tables the stores could alias (8-bit samples).
+    alignas(64) float fx[kColumns];
+    alignas(64) float gx[kColumns];
+    __m256 vfy, vgy;
+
+    FloatWeighting(const LinearRowsArgs& a) : fetch(*a.fetch)
+    {
+        std::memcpy(fx, a.fx, sizeof fx);
+        std::memcpy(gx, a.gx, sizeof gx);
+    }
+
+    ILVEX_WIDE void row(float fy)
+    {
+        vfy = _mm256_set1_ps(fy);
+        vgy = _mm256_set1_ps(1.0f - fy);
+    }
+
+    // Groups q ... q + 3.
+    ILVEX_WIDE void sums(const T* const* l0, const T* const* l1, int q, __m256* sum) const
+    {
+#pragma GCC unroll 4
+        for (int h = 0; h < 4; ++h) {
+            const int l = 8 * (q + h);
+            __m256 s00, s01, s10, s11;
+            pickLines(l0, fetch, q + h, s00, s01);
+            pickLines(l1, fetch, q + h, s10, s11);
+            const __m256 vfx = _mm256_load_ps(fx + l), vgx = _mm256_load_ps(gx + l);
+            const __m256 w00 = _mm256_mul_ps(vgy, vgx), w01 = _mm256_mul_ps(vgy, vfx);
+            const __m256 w10 = _mm256_mul_ps(vfy, vgx), w11 = _mm256_mul_ps(vfy, vfx);
+            __m256 t = _mm256_add_ps(_mm256_mul_ps(s00, w00), _mm256_mul_ps(s01, w01));
+            t = _mm256_add_ps(t, _mm256_mul_ps(s10, w10));
+            sum[h] = _mm256_add_ps(t, _mm256_mul_ps(s11, w11));
+        }
+    }
+};
+
+// The weighting when every fraction of the call is a multiple of 2^-bits
+// (8-bit samples). With fx = X / 2^bits and fy = Y / 2^bits every weight,
+// product and running sum of the scalar rule is exact in single precision
+// (8 + 2 bits of sample and weight bits at most), so its sum is
+// V / 2^(2 bits) with the integer V = (2^bits - Y) H0 + Y H1,
+// H = (2^bits - X) S0 + X S1, and sum + 0.5 truncated is
+// (V + 2^(2 bits - 1)) >> 2 bits. That integer goes out through the
+// ordinary output rule (as a float it is exact, and + 0.5 truncated gives it
+// back).
+struct ExactWeighting {
+    const ColumnFetch& fetch;
+    int bits;
+    alignas(32) int32_t wx[kColumns]; // per column 2^bits - X (low half), X (high half)
+    __m256i wy;
+
+    ExactWeighting(const LinearRowsArgs& a) : fetch(*a.fetch), bits(a.exactBits)
+    {
+        for (int i = 0; i < kColumns; ++i) {
+            const int x = int(a.fx[i] * float(1 << bits));
+            wx[i] = ((1 << bits) - x) | (x << 16);
+        }
+    }
+
+    ILVEX_WIDE void row(float fy)
+    {
+        const int y = int(fy * float(1 << bits));
+        wy = _mm256_set1_epi32(((1 << bits) - y) | (y << 16));
+    }
+
+    ILVEX_WIDE void sums(const uint8_t* const* l0, const uint8_t* const* l1, int q, __m256* sum) const
+    {
+        const __m256i half = _mm256_set1_epi32(1 << (2 * bits - 1));
+        const __m128i shift = _mm_cvtsi32_si128(2 * bits);
+#pragma GCC unroll 4
+        for (int h = 0; h < 4; ++h) {
+            const __m256i x = loadIdx(wx + 8 * (q + h));
+            const __m256i h0 = pairLines(l0, fetch, q + h, x), h1 = pairLines(l1, fetch, q + h, x);
+            // H0 and H1 (below 2^15) as the halves of one lane.
+            const __m256i v = _mm256_madd_epi16(_mm256_or_si256(h0, _mm256_slli_epi32(h1, 16)), wy);
+            sum[h] = _mm256_cvtepi32_ps(_mm256_srl_epi32(_mm256_add_epi32(v, half), shift));
+        }
+    }
+};
+
 template <class T>
 ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool widest)
 {
@@ -317,6 +490,20 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool
     std::memcpy(fx, a.fx, sizeof fx);
     std::memcpy(gx, a.gx, sizeof gx);
     const bool streamed = streamRows(a.streamOut, out, outStride, use, columns);
+    if constexpr (!std::is_same_v<T, float>) {
+        if (a.lines && fetch.lines && g_lineReads.load(std::memory_order_relaxed)) {
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                if (a.exactBits > 0) {
+                    ExactWeighting w(a);
+                    lineRows<T>(a, streamed, w);
+                    return;
+                }
+            }
+            FloatWeighting<T> w(a);
+            lineRows<T>(a, streamed, w);
+            return;
+        }
+    }
     // Gathered samples (first, second) of block row tag[s] in slot s =
     // row & 1: the two rows of one destination row are equal or adjacent.
     alignas(64) float gath[2][2][kColumns];
@@ -363,7 +550,8 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool
             }
             g[j] = gath[s];
         }
-        compute(out + size_t(r) * size_t(outStride), g[0], g[1], fx, gx, a.fy[r], use, columns, streamed);
+        compute(out + size_t(r) * size_t(outStride), g[0], g[1], fx, gx, a.fy[r], use, columns,
+                streamRow(streamed, a.tileLine, r));
     }
     if (streamed)
         _mm_sfence();
@@ -441,6 +629,7 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
             pr[j] = prod[s];
         }
         T* o = out + size_t(r) * size_t(outStride);
+        const bool around = streamRow(streamed, a.tileLine, r);
         const __m256 rw[4] = {_mm256_set1_ps(a.rowWeights[r][0]), _mm256_set1_ps(a.rowWeights[r][1]),
                               _mm256_set1_ps(a.rowWeights[r][2]), _mm256_set1_ps(a.rowWeights[r][3])};
         // Thirty-two columns per step: four independent sums in flight.
@@ -453,10 +642,7 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
 #pragma GCC unroll 4
                     for (int q = 0; q < 4; ++q)
                         acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_load_ps(&pr[j][k][i + 8 * q]), rw[j]));
-            if (streamed)
-                store32Whole<T, kStreamed>(o + i, acc[0], acc[1], acc[2], acc[3]);
-            else
-                store32(o + i, acc, use ? use + i : nullptr, columns - i);
+            store32Row(o + i, acc, around, use ? use + i : nullptr, columns - i);
         }
     }
     if (streamed)
@@ -510,6 +696,55 @@ void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch
     }
 }
 
+void planLines(const int* const* taps, int tapCount, int sampleSize, int origin, ColumnFetch& fetch)
+{
+    fetch.lines = false;
+    if (!fetch.allBytes)
+        return;
+    const int room = 16 / sampleSize; // samples per sixteen bytes
+    for (int q = 0; q < kGroups; ++q) {
+        fetch.seam[q] = false;
+        for (int h = 0; h < 2; ++h) {
+            const int first = 8 * q + 4 * h;
+            int lo = INT_MAX, hi = INT_MIN;
+            for (int k = 0; k < tapCount; ++k)
+                for (int l = first; l < first + 4; ++l) {
+                    lo = std::min(lo, taps[k][l] + origin);
+                    hi = std::max(hi, taps[k][l] + origin);
+                }
+            // A ByteWindow half spans less than sixteen bytes, so it reaches
+            // at most into the next tile; its bytes in this tile are read
+            // from no later than room samples before the line's end.
+            const int tile = lo / kColumns, seam = hi / kColumns > tile;
+            const int start = std::min(lo % kColumns, kColumns - room);
+            fetch.lineTile[q][h] = tile;
+            fetch.lineOffset[q][h] = start;
+            // A half without a seam reads its own tile's first bytes there,
+            // which its seam shuffle leaves out.
+            fetch.seamTile[q][h] = tile + seam;
+            fetch.seam[q] = fetch.seam[q] || seam;
+            for (int k = 0; k < tapCount; ++k)
+                for (int l = first; l < first + 4; ++l) {
+                    const int at = taps[k][l] + origin - tile * kColumns;
+                    const bool next = at >= kColumns;
+                    for (int b = 0; b < 4; ++b) {
+                        const bool byte = b < sampleSize;
+                        fetch.lineShuffle[k][4 * l + b] = byte && !next ? uint8_t((at - start) * sampleSize + b) : 0x80;
+                        fetch.seamShuffle[k][4 * l + b] =
+                            byte && next ? uint8_t((at - kColumns) * sampleSize + b) : 0x80;
+                    }
+                }
+        }
+    }
+    for (int l = 0; l < kColumns; ++l)
+        for (int b = 0; b < 4; ++b) {
+            const bool sample = sampleSize == 1 && b % 2 == 0 && b / 2 < tapCount;
+            fetch.pairShuffle[4 * l + b] = sample ? fetch.lineShuffle[b / 2][4 * l] : 0x80;
+            fetch.pairSeamShuffle[4 * l + b] = sample ? fetch.seamShuffle[b / 2][4 * l] : 0x80;
+        }
+    fetch.lines = true;
+}
+
 bool useWideRows()
 {
     return rowsLevel() >= Testing::Avx2;
@@ -538,6 +773,16 @@ void Testing::setStreamedStores(StreamedStores stores)
 Testing::StreamedStores Testing::streamedStores()
 {
     return StreamedStores(g_streamedStores.load(std::memory_order_relaxed));
+}
+
+void Testing::setLineReads(bool on)
+{
+    g_lineReads.store(on, std::memory_order_relaxed);
+}
+
+bool Testing::lineReads()
+{
+    return g_lineReads.load(std::memory_order_relaxed);
 }
 
 template <class T>

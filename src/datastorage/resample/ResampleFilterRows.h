@@ -38,6 +38,11 @@ BlockRead blockRead();
 enum class StreamedStores { Auto, Always, Never };
 void setStreamedStores(StreamedStores stores);
 StreamedStores streamedStores();
+// Whether block rows taken one at a time are read straight out of the
+// source tiles' lines where the columns' fetch allows (the default) or out
+// of a copy of the row. The bytes written are the same.
+void setLineReads(bool on);
+bool lineReads();
 } // namespace Testing
 
 // Whether the AVX2 loops run: the processor has AVX2 and no test limited the
@@ -63,6 +68,24 @@ struct ColumnFetch {
     // ByteWindow: per tap, the shuffle that puts each column's sample
     // (zero-extended) into its 32-bit lane.
     alignas(32) uint8_t shuffle[4][kColumns * 4];
+
+    // Block rows read straight out of the source tiles' lines (planLines):
+    // per group and half (columns 0 ... 3, 4 ... 7), the tile (counted from
+    // that of block column 0) and the sample offset in its line of the
+    // sixteen bytes read; they never pass the line's end. A half whose taps
+    // reach into the next tile also reads that tile's first sixteen bytes
+    // (seamTile; seam: either half of the group does).
+    bool lines = false; // planned: every group is a ByteWindow
+    int lineTile[kGroups][2];
+    int lineOffset[kGroups][2];
+    int seamTile[kGroups][2];
+    bool seam[kGroups];
+    alignas(32) uint8_t lineShuffle[4][kColumns * 4]; // taps out of the first bytes read
+    alignas(32) uint8_t seamShuffle[4][kColumns * 4]; // taps out of the next tile's first bytes
+    // 8-bit samples: the two taps of each column as the 16-bit halves of
+    // its 32-bit lane (first low), out of the first bytes and the seam's.
+    alignas(32) uint8_t pairShuffle[kColumns * 4];
+    alignas(32) uint8_t pairSeamShuffle[kColumns * 4];
 };
 
 // Plans the fetches of tapCount taps per column (taps[k][i]: block column of
@@ -70,16 +93,30 @@ struct ColumnFetch {
 // (1, 2, or 4 for float).
 void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch& fetch);
 
+// After planFetch: plans reading the taps straight out of tile lines for a
+// block whose column 0 lies at column origin of its tile (fetch.lines stays
+// false unless every group is a ByteWindow).
+void planLines(const int* const* taps, int tapCount, int sampleSize, int origin, ColumnFetch& fetch);
+
 // Hands out block row br (its samples from block column 0 on) when a
 // destination row first needs it; r is that destination row. The row stays
 // valid until the next call and holds at least sixteen samples more than the
 // columns use (wide loads read a few samples past the ones they keep).
 using LinearRowSource = const void* (*)(void* context, int br, int r);
 
+// The same row as the line of each source tile the block columns reach
+// (from the tile of block column 0 on): pointers to the lines' first
+// samples, kColumns samples each (a uniform tile's line holds its value),
+// valid until the next call. Nothing is copied.
+using LinearLineSource = const void* const* (*)(void* context, int br, int r);
+
 // One destination tile part of the bilinear kernel.
 struct LinearRowsArgs {
     LinearRowSource source;
     void* sourceContext;
+    // Where the columns' fetch plans reading lines (fetch->lines), the rows
+    // come from here instead (null: always from source).
+    LinearLineSource lines = nullptr;
     // Block columns of the two samples and the fraction, per column.
     const int* c0;
     const int* c1;
@@ -101,6 +138,15 @@ struct LinearRowsArgs {
     // vectors are written around them (no line read before it is
     // overwritten), and the part is fenced before it returns.
     bool streamOut = false;
+    // The destination tile's line of the first row. The tile's first
+    // and last lines are stored through the caches even then: the check at
+    // the end of the tile's write reads them right away.
+    int tileLine = 0;
+    // Every fraction of the call is a multiple of 2^-exactBits (1 ... 7; 0:
+    // not so). For 8-bit samples the single-precision rule is then exact
+    // (no product or sum needs more than 24 bits), and rows read out of tile
+    // lines compute it in integers.
+    int exactBits = 0;
 };
 
 // One destination tile part of the bicubic kernel (block padding as above).
@@ -122,6 +168,7 @@ struct CubicRowsArgs {
     void* out;
     int outStride;
     bool streamOut = false; // as for the bilinear rows
+    int tileLine = 0;
 };
 
 // T is uint8_t, uint16_t or float.

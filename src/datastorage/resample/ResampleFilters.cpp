@@ -488,6 +488,7 @@ struct TileWorker {
     std::vector<DataChannel::TileReadOnly> across;
     std::vector<const T*> acrossData; // null: a uniform tile, of acrossValue
     std::vector<T> acrossValue;
+    std::vector<const T*> acrossLines;
     std::vector<T> line;
 
     TileWorker(DataChannel& dst, const DataChannel& src, int tileColumns, int tileRows)
@@ -621,12 +622,16 @@ public:
             cursors_.resize(size_t(tiles_), DataChannel::TileReadOnly(&src, -1));
             wk.acrossData.resize(size_t(tiles_));
             wk.acrossValue.resize(size_t(tiles_));
+            wk.acrossLines.resize(2 * size_t(tiles_));
         }
         data_ = wk.acrossData.data();
         value_ = wk.acrossValue.data();
+        lines_ = wk.acrossLines.data();
         // Whole tile lines from the first tile column's start, on a line
-        // boundary, and the padding the kernel may read past them.
-        const size_t length = size_t(tiles_) * kTile + 32 + kLineAlign;
+        // boundary, and the padding the kernel may read past them; rows read
+        // where they lie use the room for the lines of uniform tiles, two
+        // rows' worth.
+        const size_t length = 2 * size_t(tiles_) * kTile + 32 + kLineAlign;
         if (wk.line.size() < length)
             wk.line.resize(length, T{});
         const auto address = reinterpret_cast<uintptr_t>(wk.line.data());
@@ -642,8 +647,52 @@ public:
         return static_cast<RowStager*>(context)->row(br, r);
     }
 
+    static const void* const* fetchLines(void* context, int br, int r)
+    {
+        return reinterpret_cast<const void* const*>(static_cast<RowStager*>(context)->lines(br, r));
+    }
+
 private:
     const T* row(int br, int r)
+    {
+        const size_t lineOffset = enter(br, r);
+        // Each tile's whole line, the columns outside K included (nobody
+        // reads them): aligned loads and stores, none across a cache line.
+        for (int t = 0; t < tiles_; ++t) {
+            T* out = line_ + size_t(t) * kTile;
+            if (data_[t])
+                copyLine(out, data_[t] + lineOffset);
+            else
+                std::fill_n(out, size_t(kTile), value_[t]);
+        }
+        return row_;
+    }
+
+    // The row's line in each tile, read where it lies: a copy would be read
+    // back right after its stores, before they reach the cache, by loads
+    // that straddle them. Uniform tiles give a line of their value.
+    // Two rows at a time (the two of a destination row, of either parity)
+    // stay valid.
+    const T* const* lines(int br, int r)
+    {
+        const size_t lineOffset = enter(br, r);
+        const size_t slot = size_t(br & 1) * size_t(tiles_);
+        const T** to = lines_ + slot;
+        for (int t = 0; t < tiles_; ++t) {
+            if (data_[t]) {
+                to[t] = data_[t] + lineOffset;
+            } else {
+                T* out = line_ + (slot + size_t(t)) * kTile;
+                std::fill_n(out, size_t(kTile), value_[t]);
+                to[t] = out;
+            }
+        }
+        return to;
+    }
+
+    // Asks for the rows ahead and puts the cursors on the tile row of block
+    // row br; returns the offset of its line in those tiles.
+    size_t enter(int br, int r)
     {
         askAhead(top_ + r + kAhead);
         const int sy = K_.top + br;
@@ -660,17 +709,7 @@ private:
             }
             ty_ = ty;
         }
-        // Each tile's whole line, the columns outside K included (nobody
-        // reads them): aligned loads and stores, none across a cache line.
-        const size_t lineOffset = size_t(sy & TileMask) * kTile;
-        for (int t = 0; t < tiles_; ++t) {
-            T* out = line_ + size_t(t) * kTile;
-            if (data_[t])
-                copyLine(out, data_[t] + lineOffset);
-            else
-                std::fill_n(out, size_t(kTile), value_[t]);
-        }
-        return row_;
+        return size_t(sy & TileMask) * kTile;
     }
 
     static constexpr size_t kLineAlign = 64 / sizeof(T) > 0 ? 64 / sizeof(T) : 1; // in samples
@@ -718,17 +757,16 @@ private:
                                  _MM_HINT_T0);
             askTy_ = ty;
         }
+        // Whole lines (those the rows are read from; lines start on cache
+        // lines): no clipping per tile.
         const size_t lineOffset = size_t(sy & TileMask) * kTile * sizeof(T);
-        for (int t = 0; t < tiles_ && t < kMaxAsk; ++t) {
+        const int asked = std::min(tiles_, kMaxAsk);
+        for (int t = 0; t < asked; ++t) {
             if (!askData_[t])
                 continue;
-            const int tx = tx0_ + t;
-            const int x0 = std::max(K_.left, tx * kTile), x1 = std::min(K_.right, tx * kTile + kTile);
-            const char* p = askData_[t] + lineOffset + size_t(x0 & TileMask) * sizeof(T);
-            const size_t bytes = size_t(x1 - x0) * sizeof(T);
-            for (size_t b = 0; b < bytes; b += 64)
+            const char* p = askData_[t] + lineOffset;
+            for (size_t b = 0; b < kTile * sizeof(T); b += 64)
                 _mm_prefetch(p + b, _MM_HINT_T0);
-            _mm_prefetch(p + bytes - 1, _MM_HINT_T0);
         }
     }
 
@@ -749,6 +787,7 @@ private:
     int ty_ = -1;
     const T** data_ = nullptr;
     T* value_ = nullptr;
+    const T** lines_ = nullptr;
     int asked_;
     int64_t lastAsked_ = -1;
     int askTy_ = -1;
@@ -773,7 +812,7 @@ int64_t streamTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChanne
     RowStager<T, Kernel> stager(wk, src, f, kernel, K, A.top);
     wk.out.switchTo(ty * dst.tilesX() + tx);
     kernel.tileStreamed(wk.out.template dataAs<T>(), tx * kTile, ty * kTile, A, &RowStager<T, Kernel>::fetch,
-                        &stager, cols, rows);
+                        &stager, cols, rows, &RowStager<T, Kernel>::fetchLines);
     wk.out.release();
     return samples;
 }
@@ -947,11 +986,32 @@ struct LinearKernel {
     const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
     const bool streamed = streamRows(f);
     const bool streamOut = streamStores(f, sizeof(T));
+    // For the AVX2 rows of 8-bit samples (see LinearRowsArgs).
+    int exactBits = 0;
 
     explicit LinearKernel(const Frame& frame)
         : f(frame), cols(linearTable(frame.dstRect.width(), frame.srcRect.width())),
           rows(linearTable(frame.dstRect.height(), frame.srcRect.height()))
     {
+        if (std::is_same_v<T, uint8_t> && wide)
+            exactBits = fractionBits();
+    }
+
+    // The fewest bits (up to 7) that every fraction of the call is a whole
+    // multiple of, 0 when there are none: scale factors that are powers of
+    // two or whole reductions by 2 or 4 give multiples of 1/2 ... 1/16.
+    int fractionBits() const
+    {
+        for (int bits = 1; bits <= 7; ++bits) {
+            const float unit = float(1 << bits);
+            auto whole = [unit](const LinearTap& t) {
+                const float v = t.frac * unit;
+                return v == float(int(v));
+            };
+            if (std::all_of(cols.begin(), cols.end(), whole) && std::all_of(rows.begin(), rows.end(), whole))
+                return bits;
+        }
+        return 0;
     }
 
     static bool streamRows(const Frame& frame)
@@ -1053,6 +1113,7 @@ struct LinearKernel {
         if (wide) {
             const int* taps[2] = {cs.c0, cs.c1};
             ResampleRows::planFetch(taps, 2, int(sizeof(T)), cs.fetch);
+            ResampleRows::planLines(taps, 2, int(sizeof(T)), kLeft & TileMask, cs.fetch);
         }
     }
 
@@ -1079,7 +1140,8 @@ struct LinearKernel {
     }
 
     void tileStreamed(T* out, int tileX, int tileY, const IRect& A, ResampleRows::LinearRowSource source,
-                      void* context, const Columns& cs, const Rows& rs) const
+                      void* context, const Columns& cs, const Rows& rs,
+                      ResampleRows::LinearLineSource lines = nullptr) const
     {
         const int n = A.width();
         const int *c0 = cs.c0, *c1 = cs.c1;
@@ -1089,6 +1151,7 @@ struct LinearKernel {
         if (wide) {
             ResampleRows::linearRowsWide<T>({.source = source,
                                              .sourceContext = context,
+                                             .lines = lines,
                                              .c0 = c0,
                                              .c1 = c1,
                                              .fx = fx,
@@ -1103,7 +1166,9 @@ struct LinearKernel {
                                              .fy = rs.fy,
                                              .out = out + (A.top - tileY) * kTile + (A.left - tileX),
                                              .outStride = kTile,
-                                             .streamOut = streamOut});
+                                             .streamOut = streamOut,
+                                             .tileLine = A.top - tileY,
+                                             .exactBits = exactBits});
         } else {
             rowsVector(out, tileX, tileY, A, source, context, c0, c1, fx, gx, use, allUsed, rs);
         }
@@ -1406,7 +1471,8 @@ struct CubicKernel {
                                             .rowWeights = rs.weights,
                                             .out = out + (A.top - tileY) * kTile + (A.left - tileX),
                                             .outStride = kTile,
-                                            .streamOut = streamOut});
+                                            .streamOut = streamOut,
+                                            .tileLine = A.top - tileY});
             return;
         }
         // Products of block row tag[s] in slot s; block rows that one

@@ -457,6 +457,7 @@ struct RowSettingsReset {
         limitRows(Level::Widest);
         setBlockRead(BlockRead::Auto);
         setStreamedStores(StreamedStores::Auto);
+        setLineReads(true);
     }
 };
 
@@ -546,6 +547,68 @@ TYPED_TEST(ResampleFiltersTyped, StreamedStoresWriteTheSameBytes)
                         }
                         ASSERT_EQ(bitDifferences(got[0], got[1], "streamed"), 0);
                     }
+    }
+}
+
+// Block rows taken one at a time are read straight out of the source tiles'
+// lines (taps on both sides of a tile seam from both tiles) instead of out
+// of a copy of the row: the bytes written must be those of the copied rows
+// and, for integers, those of the plain per-sample formula. Over edge values
+// and uniform source tiles, reductions and enlargements whose column groups
+// straddle tile seams at odd offsets, odd widths, rectangles past the
+// channels, with streamed and ordinary stores, on the worker pool and the
+// calling thread.
+TYPED_TEST(ResampleFiltersTyped, LineReadsWriteTheBytesOfCopiedRows)
+{
+    using T = TypeParam;
+    using ResampleRows::Testing::BlockRead;
+    using ResampleRows::Testing::StreamedStores;
+    const RowSettingsReset reset;
+    const MapCase seams[] = {
+        {"reduce by 2.5 from column 37", {613, 301}, {245, 120}, {37, 11, 613, 301}, {0, 0, 231, 116}},
+        {"reduce by 4, odd sizes", {1003, 259}, {251, 65}, {0, 0, 1003, 259}, {0, 0, 251, 65}},
+        {"reduce by 1.1 across seams", {301, 257}, {273, 233}, {3, 0, 301, 257}, {1, 5, 271, 230}},
+        {"enlarge by 1.5, odd offsets", {211, 150}, {320, 224}, {5, 3, 210, 149}, {3, 1, 311, 221}},
+        {"enlarge by 3 past the channels", {90, 70}, {260, 200}, {-3, -2, 93, 71}, {-5, -4, 262, 205}},
+        // Fractions that are multiples of 1/2 ... 1/16 (8-bit rows in
+        // integers).
+        {"reduce by 4 exactly, odd offsets", {1004, 263}, {251, 66}, {0, 3, 1004, 263}, {3, 1, 254, 66}},
+        {"reduce by 2 exactly from column 61", {662, 140}, {301, 65}, {61, 10, 663, 140}, {0, 0, 301, 65}},
+        {"enlarge by 2 exactly", {150, 97}, {300, 194}, {0, 0, 150, 97}, {0, 0, 300, 194}},
+        {"enlarge by 8 exactly past the channels", {40, 30}, {330, 250}, {-1, -1, 40, 30}, {-4, -6, 324, 242}},
+    };
+    std::vector<MapCase> cases(std::begin(kEdgeCases), std::end(kEdgeCases));
+    cases.insert(cases.end(), std::begin(seams), std::end(seams));
+    std::mt19937 rng(3141);
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image<T> src;
+        const DataChannel srcCh = edgeSource<T>(c, rng, src);
+        const Image<T> before = edgeImage<T>(c.dstSize, rng);
+        Image<ModelSample<T>> model{before.w, before.h, std::vector<ModelSample<T>>(before.px.size())};
+        referenceResample(Kind::Bilinear, model, src, c.dstRect, c.srcRect);
+        for (BlockRead read : {BlockRead::Rows, BlockRead::Auto})
+            for (bool streamed : {false, true})
+                for (bool withProgress : {false, true}) {
+                    SCOPED_TRACE(std::string(read == BlockRead::Rows ? "block rows" : "automatic block read") +
+                                 (streamed ? ", streamed" : ", ordinary stores") +
+                                 (withProgress ? ", calling thread" : ", worker pool"));
+                    ResampleRows::Testing::setBlockRead(read);
+                    ResampleRows::Testing::setStreamedStores(streamed ? StreamedStores::Always
+                                                                      : StreamedStores::Never);
+                    Image<T> got[2];
+                    for (bool lines : {false, true}) {
+                        ResampleRows::Testing::setLineReads(lines);
+                        DataChannel dstCh = toChannel(before);
+                        ProgressData p;
+                        ASSERT_TRUE(resampleBilinear(dstCh, srcCh, c.dstRect, c.srcRect, withProgress ? &p : nullptr));
+                        got[lines] = fromChannel<T>(dstCh);
+                    }
+                    ASSERT_EQ(bitDifferences(got[1], got[0], "copied rows"), 0);
+                    if constexpr (std::is_integral_v<T>) {
+                        ASSERT_EQ(countModelMismatches(got[1], before, model), 0);
+                    }
+                }
     }
 }
 

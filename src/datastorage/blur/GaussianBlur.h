@@ -253,6 +253,12 @@ struct StreamColumns {
     float* scratch = nullptr;
     // The last pass's position i, column k lands at strip[64 k + i % 64].
     float* strip = nullptr;
+    // Instead of strip (which is then not written): the same position as an
+    // 8-bit sample, rounded as narrowBlurRow rounds, at bytes[64 k + i % 64].
+    // The last pass's positions of each call then start at a multiple of 16
+    // and end at one less than a multiple of 16 or at the last position:
+    // they go out sixteen at a time.
+    uint8_t* bytes = nullptr;
 };
 // The floats of one group's history for radius r.
 inline size_t streamHistoryFloats(int r)

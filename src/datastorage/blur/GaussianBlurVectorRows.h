@@ -346,7 +346,7 @@ __attribute__((always_inline)) inline void streamPass(const StreamStep<P>& c, ty
         acc[n] = stepRows<V>(c.a, c.b, p1 + k, p2 + k, p3 + k, p4 + k, acc[n]);
         V::store(o + k, acc[n]);
     }
-    if (J == P - 1 && ((i & 3) == 3 || i == c.last)) {
+    if (J == P - 1 && c.strip && ((i & 3) == 3 || i == c.last)) {
         // The last group of four repeats its last position.
         const int q = i & 3;
         const float* g = o - rs * size_t(q);
@@ -406,18 +406,17 @@ __attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g,
         streamPass<P, 3, Fast>(c, acc3, step, base);
 }
 
-// The fast steps of streamColumns with the newest two input positions of
-// every pass in registers: pass J's taps at i + r and i + r - 1 are the
-// latest two results of pass J - 1 (for pass 0 the latest two source
-// rows), so only the taps behind are loaded. The passes go from the last
-// to the first, each reading its input pass's results before they move on.
-// The operations are those of stepRows, in its order.
+// The fast steps of streamColumns with the newest input position of every
+// pass in registers: pass J's tap at i + r is the latest result of pass
+// J - 1 (for pass 0 the latest source row), so the other taps are loaded.
+// The passes go from the last to the first, each reading its input pass's
+// result before it moves on. The operations are those of stepRows, in its
+// order. (Keeping the tap at i + r - 1 in registers too would leave too
+// few of them for the sums: they would go to the stack every step.)
 template <int P, int J>
 __attribute__((always_inline)) inline void fastPasses(const StreamStep<P>& c, typename V::F (&acc)[P][16 / V::W],
-                                                      typename V::F (&prev)[P][16 / V::W],
-                                                      const typename V::F (&src)[16 / V::W],
-                                                      const typename V::F (&srcPrev)[16 / V::W], const float* base,
-                                                      int step)
+                                                      const typename V::F (&src)[16 / V::W], const float* base,
+                                                      const float* far, int step)
 {
     constexpr int N = 16 / V::W;
     constexpr size_t rs = StreamStep<P>::rowStride;
@@ -425,25 +424,19 @@ __attribute__((always_inline)) inline void fastPasses(const StreamStep<P>& c, ty
 #pragma GCC unroll 4
     for (int n = 0; n < N; ++n) {
         const int k = n * V::W;
-        typename V::F p3, p1;
-        if constexpr (J == 0) {
+        typename V::F p3;
+        if constexpr (J == 0)
             p3 = src[n];
-            p1 = srcPrev[n];
-        } else {
+        else
             p3 = acc[J - 1][n];
-            p1 = prev[J - 1][n];
-        }
-        const auto old = acc[J][n];
-        const auto inner = V::mul(V::sub(p1, V::load(base + rs + 16 * J + k)), c.a);
-        const auto outer = V::add(V::mul(V::sub(p3, V::load(base + 16 * J + k)), c.b), old);
+        const auto inner = V::mul(V::sub(V::load(far + 16 * J + k), V::load(base + rs + 16 * J + k)), c.a);
+        const auto outer = V::add(V::mul(V::sub(p3, V::load(base + 16 * J + k)), c.b), acc[J][n]);
         acc[J][n] = V::add(inner, outer);
-        if constexpr (J < P - 1)
-            prev[J][n] = old;
         V::store(o + k, acc[J][n]);
     }
     if constexpr (J == P - 1) {
         const int i = step - P * c.lag;
-        if ((i & 3) == 3) {
+        if (c.strip && (i & 3) == 3) {
             const float* g = o - 3 * rs;
 #pragma GCC unroll 4
             for (int n = 0; n < N; ++n) {
@@ -454,7 +447,7 @@ __attribute__((always_inline)) inline void fastPasses(const StreamStep<P>& c, ty
         }
     }
     if constexpr (J > 0)
-        fastPasses<P, J - 1>(c, acc, prev, src, srcPrev, base, step);
+        fastPasses<P, J - 1>(c, acc, src, base, far, step);
 }
 
 // Steps [from, to) of streamColumns, all fast (see streamStep).
@@ -466,24 +459,17 @@ __attribute__((always_inline)) inline void fastSteps(const StreamColumns<T>& g, 
     constexpr size_t rs = StreamStep<P>::rowStride;
     if (from >= to)
         return;
-    // The latest two results of every pass but the last, and the latest two
-    // source rows: the rows just before `from`.
-    typename V::F prev[P][N], src[N], srcPrev[N];
+    // The latest source row: the one just before `from`.
+    typename V::F src[N];
     {
-        const float* base = c.scratch + size_t(from - c.s0) * rs;
-        const float* newest = base + size_t(c.history - 1) * rs;
-        for (int n = 0; n < N; ++n) {
+        const float* newest = c.scratch + size_t(from - c.s0 + c.history - 1) * rs;
+        for (int n = 0; n < N; ++n)
             src[n] = V::load(newest + n * V::W);
-            srcPrev[n] = V::load(newest - rs + n * V::W);
-        }
-#pragma GCC unroll 4
-        for (int j = 0; j < P; ++j)
-            for (int n = 0; n < N; ++n)
-                prev[j][n] = V::load(newest - rs + 16 * (j + 1) + n * V::W);
     }
+    const size_t farRows = size_t(2 * c.r) * rs;
     for (int step = from; step < to; ++step) {
         const float* base = c.scratch + size_t(step - c.s0) * rs;
-        fastPasses<P, P - 1>(c, acc, prev, src, srcPrev, base, step);
+        fastPasses<P, P - 1>(c, acc, src, base, base + farRows, step);
         const int y = g.oy + step;
         const bool next = step >= g.split;
         _mm_prefetch(reinterpret_cast<const char*>((next ? g.aheadNext : g.ahead) + size_t(y & 63) * 64),
@@ -492,10 +478,87 @@ __attribute__((always_inline)) inline void fastSteps(const StreamColumns<T>& g, 
         widenSixteen<T>((next ? g.next : g.source) + size_t(y & 63) * 64, v);
         float* row = const_cast<float*>(base) + size_t(c.history) * rs;
         for (int n = 0; n < N; ++n) {
-            srcPrev[n] = src[n];
             src[n] = v[n];
             V::store(row + n * V::W, v[n]);
         }
+    }
+}
+
+// Sixteen floats as 8-bit samples, exactly as narrowBlurRow rounds them
+// (clamped to 0 .. 255, NaN to 0 as max returns its second operand, then
+// the nearest integer, halves away from zero): the clamped value plus the
+// float just below 0.5, truncated. The sum rounds up to the next integer
+// exactly when the fraction is at least 0.5, for every float (checked over
+// all of them), so no fraction needs computing.
+template <class R>
+__attribute__((always_inline)) inline __m128i roundedSixteen(const float* p)
+{
+    __m128i w[2];
+    if constexpr (R::W == 4) {
+        const __m128 top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.49999997f);
+        __m128i q[4];
+#pragma GCC unroll 4
+        for (int n = 0; n < 4; ++n) {
+            const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p + 4 * n), _mm_setzero_ps()), top);
+            q[n] = _mm_cvttps_epi32(_mm_add_ps(v, half));
+        }
+        w[0] = _mm_packs_epi32(q[0], q[1]);
+        w[1] = _mm_packs_epi32(q[2], q[3]);
+    } else {
+        static_assert(R::W == 8, "sixteen floats in groups of four or eight");
+        const __m256 top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.49999997f);
+#pragma GCC unroll 2
+        for (int n = 0; n < 2; ++n) {
+            const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p + 8 * n), _mm256_setzero_ps()), top);
+            const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+            w[n] = _mm_packs_epi32(_mm256_castsi256_si128(q), _mm256_extractf128_si256(q, 1));
+        }
+    }
+    return _mm_packus_epi16(w[0], w[1]);
+}
+
+// Byte v of row u to byte u of row v. Interleaving rows k and k + 8 into
+// rows 2k and 2k + 1 rotates the eight bits of (row, byte) by one, so four
+// rounds swap the row and byte indices.
+__attribute__((always_inline)) inline void transposeSixteen(__m128i (&m)[16])
+{
+#pragma GCC unroll 4
+    for (int round = 0; round < 4; ++round) {
+        __m128i t[16];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            t[2 * k] = _mm_unpacklo_epi8(m[k], m[k + 8]);
+            t[2 * k + 1] = _mm_unpackhi_epi8(m[k], m[k + 8]);
+        }
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k)
+            m[k] = t[k];
+    }
+}
+
+// The last pass's positions of steps [s0, s1) as 8-bit samples (see
+// StreamColumns::bytes), from its rows of the ring: sixteen positions
+// rounded row by row, then turned on their side.
+template <int P>
+inline void streamBytes(const StreamStep<P>& c, uint8_t* bytes, int s0, int s1)
+{
+    constexpr size_t rs = StreamStep<P>::rowStride;
+    const int delay = P * c.lag;
+    const int first = std::max(s0 - delay, 0), end = std::min(s1 - delay, c.last + 1);
+    for (int p0 = first; p0 < end; p0 += 16) {
+        // Position i left the last pass at step i + delay; a short last
+        // group repeats its last position.
+        const float* row = c.scratch + size_t(p0 + delay - s0 + c.history) * rs + 16 * P;
+        const int n = std::min(16, end - p0);
+        __m128i m[16];
+#pragma GCC unroll 16
+        for (int u = 0; u < 16; ++u)
+            m[u] = roundedSixteen<V>(row + size_t(u < n ? u : n - 1) * rs);
+        transposeSixteen(m);
+        uint8_t* o = bytes + (p0 & 63);
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 64 * k), m[k]);
     }
 }
 
@@ -519,7 +582,7 @@ inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::Axis
     c.first = float(r) * axis.innerWeight + axis.outerWeight;
     c.innerWeight = axis.innerWeight;
     c.outerWeight = axis.outerWeight;
-    c.strip = g.strip;
+    c.strip = g.bytes ? nullptr : g.strip;
     // The rows of the earlier steps that the taps still reach.
     const size_t kept = size_t(history) * c.rowStride;
     std::memcpy(c.scratch, g.history, kept * sizeof(float));
@@ -563,6 +626,8 @@ inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::Axis
     }
     for (; step < s1; ++step)
         streamStep<T, P, false>(g, c, acc0, acc1, acc2, acc3, step);
+    if (g.bytes)
+        streamBytes<P>(c, g.bytes, s0, s1);
 
     keepSums(acc0, sums, 0 < P);
     keepSums(acc1, sums + 16, 1 < P);

@@ -847,3 +847,72 @@ TEST(BlurStrips, StreamedPassEqualsWorkChannel)
     streamedEqualsWorkChannel<uint16_t>(702);
     streamedEqualsWorkChannel<float>(703);
 }
+
+namespace {
+
+// Wide runs of 0 and of 255 between runs of noise, slanted so that rows and
+// columns cross them at different places: blurred values land on both ends
+// of the range, and a little beyond them.
+Image<uint8_t> runsPicture(int w, int h, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> noise(0, 255);
+    Image<uint8_t> im(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int band = (x / 23 + y / 17) % 3;
+            im.at(x, y) = band == 0 ? uint8_t(0) : band == 1 ? uint8_t(255) : uint8_t(noise(rng));
+        }
+    return im;
+}
+
+} // namespace
+
+// The one-thread 8-bit blur rounds the second pass's last box pass into
+// 8-bit samples as it leaves the running sums, sixteen positions at a time,
+// rather than storing floats and rounding them in a pass of their own. It
+// must give the bytes of the passes through a float work channel at every
+// radius up to 6 along x (the last the columns take), on both vector levels:
+// widths and heights from 1 to past two tiles, ragged last tiles and groups
+// of sixteen, rectangles at odd offsets, in place or not.
+TEST(BlurStrips, StreamedBytesEqualWorkChannel)
+{
+    const StreamCase cases[] = {
+        {1, 67, 0.8f, 2.0f, IRect()},
+        {15, 3, 2.0f, 0.8f, IRect()},
+        {17, 131, 3.0f, 2.0f, IRect(1, 3, 16, 130)},
+        {63, 65, 4.0f, 5.0f, IRect()},
+        {65, 63, 5.0f, 2.0f, IRect(5, 1, 64, 62)},
+        {129, 77, 6.0f, 6.0f, IRect()},
+        {200, 97, 2.0f, 4.0f, IRect(7, 9, 193, 96)},
+        {333, 129, 5.0f, 5.0f, IRect(63, 1, 270, 128)},
+        {97, 200, 6.4f, 1.0f, IRect(3, 61, 96, 190)},
+        {79, 1, 1.2f, 3.0f, IRect(1, 0, 78, 1)},
+    };
+    std::mt19937 rng(704);
+    const int levels[] = {Testing::BoxRowsSse, Testing::BoxRowsAvx};
+    int round = 0;
+    for (const StreamCase& sc : cases)
+        for (int kind : {0, 1}) {
+            ++round;
+            Image<uint8_t> img = kind == 0 ? edgePicture<uint8_t>(sc.w, sc.h, 0, rng) : runsPicture(sc.w, sc.h, rng);
+            breakUniformTiles(img);
+            const IRect rect = sc.rect.isEmpty() ? IRect(0, 0, sc.w, sc.h) : sc.rect;
+            const float s[2] = {sc.sx, sc.sy};
+            const bool inPlace = round % 2 == 0;
+            const DataChannel src = toChannel(img);
+            DataChannel want = toChannel(img);
+            blurThroughWorkChannel<uint8_t>(src, want, s, rect, true);
+            const Image<uint8_t> wantImage = fromChannel<uint8_t>(want);
+            for (int level : levels) {
+                if (level > boxBlurRowsLevel())
+                    continue;
+                const RowsLimit limit(level);
+                const PoolWidth width(1);
+                DataChannel got = toChannel(img);
+                gaussianBlur<uint8_t>(inPlace ? got : src, got, s, rect, IRect(0, 0, sc.w, sc.h), nullptr, true);
+                SCOPED_TRACE(testing::Message() << sc.w << "x" << sc.h << " sigma " << s[0] << "," << s[1]
+                                                << " kind " << kind << " level " << level);
+                expectSame(fromChannel<uint8_t>(got), wantImage, "work channel");
+            }
+        }
+}

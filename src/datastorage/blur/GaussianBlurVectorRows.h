@@ -256,6 +256,11 @@ __attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::
     if constexpr (std::is_same_v<T, float>) {
         for (int n = 0; n < N; ++n)
             v[n] = V::load(s + n * V::W);
+    } else if constexpr (sizeof(T) == 1 && V::kWideIntegers) {
+        // Eight samples straight to eight 32-bit lanes.
+        for (int n = 0; n < N; ++n)
+            v[n] = _mm256_cvtepi32_ps(
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n * V::W))));
     } else {
         // Built in registers: a store of halves and a wider load back would
         // wait for the stores to leave (no forwarding across them).
@@ -467,19 +472,25 @@ __attribute__((always_inline)) inline void fastSteps(const StreamColumns<T>& g, 
             src[n] = V::load(newest + n * V::W);
     }
     const size_t farRows = size_t(2 * c.r) * rs;
+    // In locals: the stores of the steps could alias the group's fields as
+    // far as the compiler knows, which would load them again every step.
+    const T* const source = g.source;
+    const T* const next = g.next;
+    const T* const ahead = g.ahead;
+    const T* const aheadNext = g.aheadNext;
+    const int oy = g.oy, split = g.split;
     for (int step = from; step < to; ++step) {
         const float* base = c.scratch + size_t(step - c.s0) * rs;
         fastPasses<P, P - 1>(c, acc, src, base, base + farRows, step);
-        const int y = g.oy + step;
-        const bool next = step >= g.split;
-        _mm_prefetch(reinterpret_cast<const char*>((next ? g.aheadNext : g.ahead) + size_t(y & 63) * 64),
-                     _MM_HINT_T0);
+        const size_t row = size_t((oy + step) & 63) * 64;
+        const bool below = step >= split;
+        _mm_prefetch(reinterpret_cast<const char*>((below ? aheadNext : ahead) + row), _MM_HINT_T0);
         typename V::F v[N];
-        widenSixteen<T>((next ? g.next : g.source) + size_t(y & 63) * 64, v);
-        float* row = const_cast<float*>(base) + size_t(c.history) * rs;
+        widenSixteen<T>((below ? next : source) + row, v);
+        float* in = const_cast<float*>(base) + size_t(c.history) * rs;
         for (int n = 0; n < N; ++n) {
             src[n] = v[n];
-            V::store(row + n * V::W, v[n]);
+            V::store(in + n * V::W, v[n]);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/blur/GaussianBlur.h"
 #include "datastorage/base/jobs/JobsPoolImpl.h"
 #include "datastorage/base/jobs/Progress.h"
@@ -869,13 +870,20 @@ Image<uint8_t> runsPicture(int w, int h, std::mt19937& rng)
 
 // The one-thread 8-bit blur rounds the second pass's last box pass into
 // 8-bit samples as it leaves the running sums, sixteen positions at a time,
-// rather than storing floats and rounding them in a pass of their own. It
-// must give the bytes of the passes through a float work channel at every
-// radius up to 6 along x (the last the columns take), on both vector levels:
-// widths and heights from 1 to past two tiles, ragged last tiles and groups
-// of sixteen, rectangles at odd offsets, in place or not.
+// straight into whole target tiles, rather than storing floats and rounding
+// them in a pass of their own; its first pass widens the samples with
+// 256-bit integer operations where the processor has them. It must give the
+// bytes of the passes through a float work channel at every radius up to 6
+// along x (the last the columns take), on both vector levels and with and
+// without the wide widening: widths and heights from 1 to past two tiles,
+// ragged last tiles and groups of sixteen, rectangles at odd offsets, in
+// place or not.
 TEST(BlurStrips, StreamedBytesEqualWorkChannel)
 {
+    struct WideRows {
+        explicit WideRows(bool on) { Testing::allowWideRows(on); }
+        ~WideRows() { Testing::allowWideRows(true); }
+    };
     const StreamCase cases[] = {
         {1, 67, 0.8f, 2.0f, IRect()},
         {15, 3, 2.0f, 0.8f, IRect()},
@@ -903,16 +911,19 @@ TEST(BlurStrips, StreamedBytesEqualWorkChannel)
             DataChannel want = toChannel(img);
             blurThroughWorkChannel<uint8_t>(src, want, s, rect, true);
             const Image<uint8_t> wantImage = fromChannel<uint8_t>(want);
-            for (int level : levels) {
-                if (level > boxBlurRowsLevel())
-                    continue;
-                const RowsLimit limit(level);
-                const PoolWidth width(1);
-                DataChannel got = toChannel(img);
-                gaussianBlur<uint8_t>(inPlace ? got : src, got, s, rect, IRect(0, 0, sc.w, sc.h), nullptr, true);
-                SCOPED_TRACE(testing::Message() << sc.w << "x" << sc.h << " sigma " << s[0] << "," << s[1]
-                                                << " kind " << kind << " level " << level);
-                expectSame(fromChannel<uint8_t>(got), wantImage, "work channel");
-            }
+            for (int level : levels)
+                for (bool wide : {false, true}) {
+                    if (level > boxBlurRowsLevel())
+                        continue;
+                    const RowsLimit limit(level);
+                    const WideRows wideRows(wide);
+                    const PoolWidth width(1);
+                    DataChannel got = toChannel(img);
+                    gaussianBlur<uint8_t>(inPlace ? got : src, got, s, rect, IRect(0, 0, sc.w, sc.h), nullptr,
+                                          true);
+                    SCOPED_TRACE(testing::Message() << sc.w << "x" << sc.h << " sigma " << s[0] << "," << s[1]
+                                                    << " kind " << kind << " level " << level << " wide " << wide);
+                    expectSame(fromChannel<uint8_t>(got), wantImage, "work channel");
+                }
         }
 }

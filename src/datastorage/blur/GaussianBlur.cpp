@@ -1316,11 +1316,18 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     const int xDelay = xPasses * xLag; // steps from a position's source row to its result
     const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
     const bool streamX = rowsKernel && xPasses <= kStreamPasses && xAxis.radius <= kStreamColumnsRadius;
-    const size_t rowsHistoryFloats = streamHistoryFloats(xAxis.radius);
-    std::vector<float> rowsHistory(streamX ? size_t(kStripWidth / 16) * rowsHistoryFloats : 0);
-    std::vector<float> rowsScratch(streamX ? size_t(16) * size_t(xPasses + 1) *
-                                                 size_t(2 * kStripWidth + xDelay + 2 * xAxis.radius + 2)
-                                           : 0);
+    // Each of the strip's four groups has a scratch of its own that keeps
+    // its rows from one tile to the next (see StreamColumns::sums), room for
+    // the rows of a few tiles: the rows its taps still reach move to the
+    // front only when the next tile's would not fit.
+    constexpr int kRowsTiles = 3;
+    const int xHistory = 2 * xAxis.radius + 2;
+    const int rowsPerGroup = xHistory + xDelay + kRowsTiles * kStripWidth;
+    const size_t rowFloats = size_t(16) * size_t(xPasses + 1);
+    const size_t rowsGroupFloats = rowFloats * size_t(rowsPerGroup);
+    std::vector<float> rowsSums(streamX ? size_t(kStripWidth / 16) * 16 * kStreamPasses : 0);
+    std::vector<float> rowsScratch(streamX ? size_t(kStripWidth / 16) * rowsGroupFloats : 0);
+    int rowsOrigin[kStripWidth / 16] = {};
     // Tile t of strip q (see above); the tiles of a strip go in order.
     auto streamRows = [&](int q, const float* strip, int cols, int t) {
         Strip s;
@@ -1371,8 +1378,18 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
             g.aheadNext = g.next;
             g.oy = 0;
             g.last = xLast;
-            g.history = rowsHistory.data() + size_t(k / 16) * rowsHistoryFloats;
-            g.scratch = rowsScratch.data();
+            float* own = rowsScratch.data() + size_t(k / 16) * rowsGroupFloats;
+            int& origin = rowsOrigin[k / 16];
+            if (t == 0) {
+                origin = -xHistory;
+            } else if (s1 - origin > rowsPerGroup) {
+                std::memmove(own, own + size_t(s0 - xHistory - origin) * rowFloats,
+                             size_t(xHistory) * rowFloats * sizeof(float));
+                origin = s0 - xHistory;
+            }
+            g.sums = rowsSums.data() + size_t(k / 16) * 16 * kStreamPasses;
+            g.origin = origin;
+            g.scratch = own;
             g.strip = result + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
             if constexpr (std::is_same_v<T, uint8_t>)
                 g.bytes = into ? into + size_t(k) * TileSize
@@ -1400,7 +1417,7 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
         // first pass has left block t (the last it reads), while the blocks
         // are still in the cache. A uniform block turns the whole strip over
         // to the strip pass, which writes every tile of it again.
-        const bool rows = !region.isEmpty() && !rowsHistory.empty();
+        const bool rows = !region.isEmpty() && !rowsScratch.empty();
         bool anyUniform = false;
         for (int t = 0; t < columns; ++t) {
             const int m = std::min(kStripWidth, width - t * kStripWidth);

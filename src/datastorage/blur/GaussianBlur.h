@@ -262,9 +262,9 @@ struct StreamColumns {
     float* strip = nullptr;
     // Instead of strip (which is then not written): the same position as an
     // 8-bit sample, rounded as narrowBlurRow rounds, at bytes[64 k + i % 64].
-    // The last pass's positions of each call then start at a multiple of 16
-    // and end at one less than a multiple of 16 or at the last position:
-    // they go out sixteen at a time.
+    // The last pass's positions of each call then start at a multiple of 8
+    // and end at one less than a multiple of 8 or at the last position:
+    // they go out eight at a time.
     uint8_t* bytes = nullptr;
 };
 // The floats of one group's history for radius r.
@@ -310,6 +310,12 @@ void narrowBlurRow(const float* src, uint8_t* dst, int n);
 // The AVX2 part alone: the first n rounded down to a multiple of 32, which
 // it returns. Only where the processor has AVX2.
 int narrowBlurRowAVX2(const float* src, uint8_t* dst, int n);
+// The rounding the streamed one-thread blur applies as its last box pass
+// leaves 8-bit samples (StreamColumns::bytes), in the form the row kernels'
+// level takes: the first n rounded down to a multiple of 16, which it
+// returns (0 at the scalar level, where nothing streams). The same bytes as
+// narrowBlurRow for every float.
+int narrowStreamedRow(const float* src, uint8_t* dst, int n);
 
 // Copies rows 64 * strip up to min(64 * strip + 64, count) - 1 of src
 // (columns 0 .. columns - 1) transposed: dst[i + j * dstStride] =

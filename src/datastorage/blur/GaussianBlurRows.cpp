@@ -299,6 +299,30 @@ __attribute__((target("avx2"))) int narrowBlurRowAVX2(const float* src, uint8_t*
 
 namespace {
 
+__attribute__((target("avx"))) void narrowStreamedAVX(const float* src, uint8_t* dst, int n)
+{
+    for (int x = 0; x < n; x += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), avx::roundedSixteen<avx::Avx>(src + x));
+}
+
+} // namespace
+
+int narrowStreamedRow(const float* src, uint8_t* dst, int n)
+{
+    const int level = boxBlurRowsLevel();
+    const int m = std::max(n, 0) & ~15;
+    if (level >= Testing::BoxRowsAvx)
+        narrowStreamedAVX(src, dst, m);
+    else if (level == Testing::BoxRowsSse)
+        for (int x = 0; x < m; x += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), sse::roundedSixteen<Sse>(src + x));
+    else
+        return 0;
+    return m;
+}
+
+namespace {
+
 int detectRowsLevel()
 {
     if (!cpuHasSSE())

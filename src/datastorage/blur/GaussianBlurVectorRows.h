@@ -528,48 +528,58 @@ __attribute__((always_inline)) inline __m128i roundedSixteen(const float* p)
     return _mm_packus_epi16(w[0], w[1]);
 }
 
-// Byte v of row u to byte u of row v. Interleaving rows k and k + 8 into
-// rows 2k and 2k + 1 rotates the eight bits of (row, byte) by one, so four
-// rounds swap the row and byte indices.
-__attribute__((always_inline)) inline void transposeSixteen(__m128i (&m)[16])
+// Eight rows of sixteen bytes turned on their side: afterwards register c
+// holds byte 2c of every row in its low eight bytes and byte 2c + 1 in its
+// high eight. Interleaving rows k and k + 4 into registers 2k and 2k + 1
+// rotates the seven bits of (register, byte) by one; three rounds move the
+// row index into the low bits of the byte index.
+__attribute__((always_inline)) inline void transposeEight(__m128i (&m)[8])
 {
+#pragma GCC unroll 3
+    for (int round = 0; round < 3; ++round) {
+        __m128i t[8];
 #pragma GCC unroll 4
-    for (int round = 0; round < 4; ++round) {
-        __m128i t[16];
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-            t[2 * k] = _mm_unpacklo_epi8(m[k], m[k + 8]);
-            t[2 * k + 1] = _mm_unpackhi_epi8(m[k], m[k + 8]);
+        for (int k = 0; k < 4; ++k) {
+            t[2 * k] = _mm_unpacklo_epi8(m[k], m[k + 4]);
+            t[2 * k + 1] = _mm_unpackhi_epi8(m[k], m[k + 4]);
         }
-#pragma GCC unroll 16
-        for (int k = 0; k < 16; ++k)
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
             m[k] = t[k];
     }
 }
 
 // The last pass's positions of steps [s0, s1) as 8-bit samples (see
-// StreamColumns::bytes), from its rows of the ring: sixteen positions
-// rounded row by row, then turned on their side.
+// StreamColumns::bytes), from its rows of the ring: eight positions rounded
+// row by row, then turned on their side (eight rows leave enough registers
+// for the turn).
 template <int P>
 inline void streamBytes(const StreamStep<P>& c, uint8_t* bytes, int s0, int s1)
 {
     constexpr size_t rs = StreamStep<P>::rowStride;
     const int delay = P * c.lag;
     const int first = std::max(s0 - delay, 0), end = std::min(s1 - delay, c.last + 1);
-    for (int p0 = first; p0 < end; p0 += 16) {
+    for (int p0 = first; p0 < end; p0 += 8) {
         // Position i left the last pass at step i + delay; a short last
         // group repeats its last position.
         const float* row = c.scratch + size_t(p0 + delay - c.s0 + c.history) * rs + 16 * P;
-        const int n = std::min(16, end - p0);
-        __m128i m[16];
-#pragma GCC unroll 16
-        for (int u = 0; u < 16; ++u)
-            m[u] = roundedSixteen<V>(row + size_t(u < n ? u : n - 1) * rs);
-        transposeSixteen(m);
+        const int n = std::min(8, end - p0);
+        __m128i m[8];
+        if (n == 8) {
+#pragma GCC unroll 8
+            for (int u = 0; u < 8; ++u)
+                m[u] = roundedSixteen<V>(row + size_t(u) * rs);
+        } else {
+            for (int u = 0; u < 8; ++u)
+                m[u] = roundedSixteen<V>(row + size_t(u < n ? u : n - 1) * rs);
+        }
+        transposeEight(m);
         uint8_t* o = bytes + (p0 & 63);
-#pragma GCC unroll 16
-        for (int k = 0; k < 16; ++k)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 64 * k), m[k]);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 64 * (2 * k)), m[k]);
+            _mm_storeh_pd(reinterpret_cast<double*>(o + 64 * (2 * k + 1)), _mm_castsi128_pd(m[k]));
+        }
     }
 }
 

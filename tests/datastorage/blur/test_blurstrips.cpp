@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <thread>
@@ -869,7 +870,7 @@ Image<uint8_t> runsPicture(int w, int h, std::mt19937& rng)
 } // namespace
 
 // The one-thread 8-bit blur rounds the second pass's last box pass into
-// 8-bit samples as it leaves the running sums, sixteen positions at a time,
+// 8-bit samples as it leaves the running sums, eight positions at a time,
 // straight into whole target tiles, rather than storing floats and rounding
 // them in a pass of their own; its first pass widens the samples with
 // 256-bit integer operations where the processor has them. It must give the
@@ -926,4 +927,52 @@ TEST(BlurStrips, StreamedBytesEqualWorkChannel)
                     expectSame(fromChannel<uint8_t>(got), wantImage, "work channel");
                 }
         }
+}
+
+// The streamed 8-bit pass rounds by adding the float just below 0.5 to the
+// clamped value and truncating, one addition instead of a fraction and a
+// comparison; it must give narrowBlurRow's bytes for every float. Every
+// float within 300 steps of its bits from each half and whole number from
+// -1 to 257, the smallest of both signs, the infinities and NaNs, and a
+// stride through all 2^32 patterns, on both vector levels.
+TEST(BlurStrips, StreamedRoundingEqualsNarrowRow)
+{
+    std::vector<float> in;
+    const auto addBits = [&in](uint32_t bits) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        in.push_back(f);
+    };
+    for (int k = -2; k <= 514; ++k) {
+        const float c = float(k) * 0.5f;
+        uint32_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        for (int d = -300; d <= 300; ++d)
+            addBits(bits + uint32_t(d));
+    }
+    for (uint32_t d = 0; d < 4096; ++d) {
+        addBits(d);
+        addBits(0x80000000u | d);
+    }
+    for (uint32_t bits : {0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00000u, 0x7f800001u, 0x7f7fffffu, 0xff7fffffu})
+        addBits(bits);
+    for (uint64_t bits = 0; bits < (uint64_t(1) << 32); bits += 65521)
+        addBits(uint32_t(bits));
+    while (in.size() % 16 != 0)
+        in.push_back(0.5f);
+    const int n = int(in.size());
+    std::vector<uint8_t> want(in.size()), got(in.size());
+    narrowBlurRow(in.data(), want.data(), n);
+    for (int level : {Testing::BoxRowsSse, Testing::BoxRowsAvx}) {
+        if (level > boxBlurRowsLevel())
+            continue;
+        const RowsLimit limit(level);
+        std::fill(got.begin(), got.end(), uint8_t(0));
+        ASSERT_EQ(narrowStreamedRow(in.data(), got.data(), n), n);
+        for (size_t i = 0; i < in.size(); ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, &in[i], sizeof bits);
+            ASSERT_EQ(int(got[i]), int(want[i])) << "level " << level << " float bits " << std::hex << bits;
+        }
+    }
 }

@@ -248,6 +248,17 @@ __attribute__((always_inline)) inline void fromQuads(const __m128 (&q)[4], typen
     }
 }
 
+// Sixteen 8-bit samples widened to float in lanes of eight, each eight
+// straight to 32-bit lanes (256-bit integer operations: AVX2). A template
+// of its own, so that only the lanes that have them compile it.
+template <class R, class T>
+__attribute__((always_inline)) inline void widenSixteenWide(const T* s, typename R::F (&v)[16 / R::W])
+{
+    static_assert(R::W == 8 && sizeof(T) == 1, "eight 8-bit samples per lane group");
+    for (int n = 0; n < 2; ++n)
+        v[n] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 8 * n))));
+}
+
 // Sixteen source samples widened to float, V::W at a time.
 template <class T>
 __attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::F (&v)[16 / V::W])
@@ -257,10 +268,7 @@ __attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::
         for (int n = 0; n < N; ++n)
             v[n] = V::load(s + n * V::W);
     } else if constexpr (sizeof(T) == 1 && V::kWideIntegers) {
-        // Eight samples straight to eight 32-bit lanes.
-        for (int n = 0; n < N; ++n)
-            v[n] = _mm256_cvtepi32_ps(
-                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n * V::W))));
+        widenSixteenWide<V>(s, v);
     } else {
         // Built in registers: a store of halves and a wider load back would
         // wait for the stores to leave (no forwarding across them).

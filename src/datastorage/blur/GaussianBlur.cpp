@@ -406,6 +406,22 @@ void readStripTiles(const DataChannel& source, const DataChannel* alphaIn, BlurB
     }
 }
 
+// Calls row(y, samples) for each row y of rect (which lies within one tile
+// of the target), samples pointing at the row's first sample in the tile.
+// Every sample of rect is written, so a shared tile is copied only outside
+// it; the end-of-write check is the one setData runs.
+template <class Out, class F>
+void overwriteTileRows(DataChannel& target, const IRect& rect, F&& row)
+{
+    DataChannel::TileReadWrite cursor(&target, -1, 1);
+    const int tileLeft = rect.left & ~TileMask, tileTop = rect.top & ~TileMask;
+    cursor.switchToOverwrite((tileTop >> TileShift) * target.tilesX() + (tileLeft >> TileShift),
+                             rect.translated(-tileLeft, -tileTop));
+    Out* tile = cursor.dataAs<Out>() + size_t(rect.top - tileTop) * TileSize + size_t(rect.left - tileLeft);
+    for (int y = 0; y < rect.height(); ++y)
+        row(y, tile + size_t(y) * TileSize);
+}
+
 // Writes rect of the target from the transposed result (data, row stride
 // H), divided by alphaOut where it is given.
 template <class Out, class T>
@@ -414,17 +430,8 @@ void writeTileRows(DataChannel& target, const DataChannel* alphaOut, const IRect
 {
     const int w = rect.width(), h = rect.height();
     if (!alphaOut) {
-        // Straight into the tile (rect lies within one): every sample of rect
-        // is written, so a shared tile is copied only outside it. The
-        // end-of-write check is the one setData runs.
-        DataChannel::TileReadWrite cursor(&target, -1, 1);
-        const int tileLeft = rect.left & ~TileMask, tileTop = rect.top & ~TileMask;
-        cursor.switchToOverwrite((tileTop >> TileShift) * target.tilesX() + (tileLeft >> TileShift),
-                                 rect.translated(-tileLeft, -tileTop));
-        Out* tile = cursor.dataAs<Out>() + size_t(rect.top - tileTop) * TileSize + size_t(rect.left - tileLeft);
-        for (int y = 0; y < h; ++y) {
+        overwriteTileRows<Out>(target, rect, [&](int y, Out* o) {
             const float* d = data + size_t(y) * size_t(H);
-            Out* o = tile + size_t(y) * TileSize;
             if constexpr (std::is_same_v<Out, float>) {
                 if (clampToRange)
                     for (int x = 0; x < w; ++x)
@@ -434,7 +441,7 @@ void writeTileRows(DataChannel& target, const DataChannel* alphaOut, const IRect
             } else {
                 narrowRow(d, o, w);
             }
-        }
+        });
         return;
     }
     {
@@ -468,9 +475,12 @@ void writeTileRows(DataChannel& target, const DataChannel* alphaOut, const IRect
 // 64 positions transposed within the tile's own block of 64 x 64 floats, so
 // the row stride is 64) into the target tiles it maps to: those of the strip
 // tiles [k0, k1). With alphaOut the other line buffer is scratch space.
+// ready, when given (no alphaOut, no settled tile), holds the results
+// already as target samples in the same layout, and they are copied.
 template <class Out, class T>
 void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>& buf, const Strip& s,
-                const IRect& window, const IPoint& offset, int result, bool clampToRange, int k0, int k1)
+                const IRect& window, const IPoint& offset, int result, bool clampToRange, int k0, int k1,
+                const Out* ready = nullptr)
 {
     const int H = kStripWidth;
     float* data = buf.line[result];
@@ -518,6 +528,16 @@ void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>
                 target.setTileValue(slot, &value);
             else
                 fillRect(target, part, &value);
+        } else if (ready) {
+            const Out* d = ready + base;
+            const size_t bytes = size_t(part.width()) * sizeof(Out);
+            overwriteTileRows<Out>(target, part, [&](int y, Out* o) {
+                // Whole tile rows inline (a call each would cost more).
+                if (part.width() == TileSize)
+                    std::memcpy(o, d + size_t(y) * size_t(H), TileSize * sizeof(Out));
+                else
+                    std::memcpy(o, d + size_t(y) * size_t(H), bytes);
+            });
         } else {
             writeTileRows<Out>(target, alphaOut, part, data + base, alphaBuf + base, H, buf, clampToRange);
         }
@@ -1296,12 +1316,20 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     const int xDelay = xPasses * xLag; // steps from a position's source row to its result
     const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
     const bool streamX = rowsKernel && xPasses <= kStreamPasses && xAxis.radius <= kStreamColumnsRadius;
-    const size_t rowsHistoryFloats = streamHistoryFloats(xAxis.radius);
-    std::vector<float> rowsHistory(streamX ? size_t(kStripWidth / 16) * rowsHistoryFloats : 0);
-    std::vector<float> rowsScratch(streamX ? size_t(16) * size_t(xPasses + 1) *
-                                                 size_t(2 * kStripWidth + xDelay + 2 * xAxis.radius + 2)
-                                           : 0);
-    auto streamRows = [&](int q, const float* strip, int cols) {
+    // Each of the strip's four groups has a scratch of its own that keeps
+    // its rows from one tile to the next (see StreamColumns::sums), room for
+    // the rows of a few tiles: the rows its taps still reach move to the
+    // front only when the next tile's would not fit.
+    constexpr int kRowsTiles = 3;
+    const int xHistory = 2 * xAxis.radius + 2;
+    const int rowsPerGroup = xHistory + xDelay + kRowsTiles * kStripWidth;
+    const size_t rowFloats = size_t(16) * size_t(xPasses + 1);
+    const size_t rowsGroupFloats = rowFloats * size_t(rowsPerGroup);
+    std::vector<float> rowsSums(streamX ? size_t(kStripWidth / 16) * 16 * kStreamPasses : 0);
+    std::vector<float> rowsScratch(streamX ? size_t(kStripWidth / 16) * rowsGroupFloats : 0);
+    int rowsOrigin[kStripWidth / 16] = {};
+    // Tile t of strip q (see above); the tiles of a strip go in order.
+    auto streamRows = [&](int q, const float* strip, int cols, int t) {
         Strip s;
         s.column = q;
         s.x0 = q * kStripWidth;
@@ -1315,28 +1343,61 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
         std::fill_n(buffers.settled.begin(), columns, uint8_t(0));
         const int xLast = width - 1;
         float* result = buffers.line[1];
-        for (int t = 0; t < columns; ++t) {
-            // The steps that bring positions 64 t .. 64 t + 63 out of the last pass.
-            const int s0 = t == 0 ? 0 : t * kStripWidth + xDelay;
-            const int s1 = std::min((t + 1) * kStripWidth + xDelay, xLast + xDelay + 1);
-            const int e = s0 >> TileShift;
-            const int n = std::min(e + 1, columns - 1);
-            for (int k = 0; k < cols; k += 16) {
-                StreamColumns<float> g;
-                g.source = strip + size_t(e) * kTileFloats + k;
-                g.next = strip + size_t(n) * kTileFloats + k;
-                g.split = (e + 1) * kStripWidth;
-                g.ahead = g.source;
-                g.aheadNext = g.next;
-                g.oy = 0;
-                g.last = xLast;
-                g.history = rowsHistory.data() + size_t(k / 16) * rowsHistoryFloats;
-                g.scratch = rowsScratch.data();
-                g.strip = result + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
-                rowsKernel(g, xAxis, s0, s1);
+        // 8-bit results leave the last pass as samples (see
+        // StreamColumns::bytes): each call's positions are a tile's.
+        T* const ready = std::is_same_v<T, uint8_t> ? buffers.conversion[1] : nullptr;
+        // The steps that bring positions 64 t .. 64 t + 63 out of the last pass.
+        const int s0 = t == 0 ? 0 : t * kStripWidth + xDelay;
+        const int s1 = std::min((t + 1) * kStripWidth + xDelay, xLast + xDelay + 1);
+        const int e = s0 >> TileShift;
+        const int n = std::min(e + 1, columns - 1);
+        // A whole target tile inside the output takes the 8-bit samples
+        // straight from the last pass. Its lines are asked for in the cache
+        // first: they are seldom there, and the stores would wait for them.
+        DataChannel::TileReadWrite whole(&dst, -1, 1);
+        uint8_t* into = nullptr;
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const int tx = t + (ox >> TileShift), ty = q + (oy >> TileShift);
+            if (tx < dst.tilesX() && ty < dst.tilesY()) {
+                const int slot = ty * dst.tilesX() + tx;
+                const IRect tileRect = dst.validTileRect(slot);
+                if (tileRect.width() == TileSize && tileRect.height() == TileSize && out.contains(tileRect)) {
+                    whole.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
+                    into = whole.dataAs<uint8_t>();
+                    for (int y = 0; y < TileSize; ++y)
+                        _mm_prefetch(reinterpret_cast<const char*>(into + size_t(y) * TileSize), _MM_HINT_T0);
+                }
             }
-            writeStrip<T>(dst, nullptr, buffers, s, out, IPoint(-oy, -ox), 1, clampToRange, t, t + 1);
         }
+        for (int k = 0; k < cols; k += 16) {
+            StreamColumns<float> g;
+            g.source = strip + size_t(e) * kTileFloats + k;
+            g.next = strip + size_t(n) * kTileFloats + k;
+            g.split = (e + 1) * kStripWidth;
+            g.ahead = g.source;
+            g.aheadNext = g.next;
+            g.oy = 0;
+            g.last = xLast;
+            float* own = rowsScratch.data() + size_t(k / 16) * rowsGroupFloats;
+            int& origin = rowsOrigin[k / 16];
+            if (t == 0) {
+                origin = -xHistory;
+            } else if (s1 - origin > rowsPerGroup) {
+                std::memmove(own, own + size_t(s0 - xHistory - origin) * rowFloats,
+                             size_t(xHistory) * rowFloats * sizeof(float));
+                origin = s0 - xHistory;
+            }
+            g.sums = rowsSums.data() + size_t(k / 16) * 16 * kStreamPasses;
+            g.origin = origin;
+            g.scratch = own;
+            g.strip = result + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
+            if constexpr (std::is_same_v<T, uint8_t>)
+                g.bytes = into ? into + size_t(k) * TileSize
+                               : ready + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
+            rowsKernel(g, xAxis, s0, s1);
+        }
+        if (!into)
+            writeStrip<T>(dst, nullptr, buffers, s, out, IPoint(-oy, -ox), 1, clampToRange, t, t + 1, ready);
     };
 
     // A band ends with the step at which the last pass finishes a tile row.
@@ -1350,6 +1411,14 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
         }
         float* strip = direct.strip(q);
         const int cols = std::min(kStripWidth, length - q * kStripWidth);
+        const IRect region(std::max(out.top - oy, q * kStripWidth), 0,
+                           std::min(out.bottom - oy, q * kStripWidth + kStripWidth), width);
+        // The second pass streams tile t - 1 of the strip as soon as the
+        // first pass has left block t (the last it reads), while the blocks
+        // are still in the cache. A uniform block turns the whole strip over
+        // to the strip pass, which writes every tile of it again.
+        const bool rows = !region.isEmpty() && !rowsScratch.empty();
+        bool anyUniform = false;
         for (int t = 0; t < columns; ++t) {
             const int m = std::min(kStripWidth, width - t * kStripWidth);
             for (int k = 0; k < m; k += 16) {
@@ -1386,18 +1455,16 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
             const size_t at = size_t(q) * size_t(direct.blocks) + size_t(t);
             direct.uniform[at] = one ? 1 : 0;
             direct.values[at] = one ? block[0] : 0.0f;
+            anyUniform = anyUniform || one;
+            if (rows && !anyUniform && t > 0)
+                streamRows(q, strip, cols, t - 1);
         }
-        const IRect region(std::max(out.top - oy, q * kStripWidth), 0,
-                           std::min(out.bottom - oy, q * kStripWidth + kStripWidth), width);
         if (!region.isEmpty()) {
-            bool anyUniform = false;
-            for (int t = 0; t < columns; ++t)
-                anyUniform = anyUniform || direct.uniform[size_t(q) * size_t(direct.blocks) + size_t(t)];
-            if (rowsHistory.empty() || anyUniform)
+            if (!rows || anyUniform)
                 stripPass<float, T, T>(src, dst, nullptr, nullptr, params.x, buffers, region, workWindow, out,
                                        IPoint(-oy, -ox), nullptr, clampToRange, true, &direct, Direct::Read);
             else
-                streamRows(q, strip, cols);
+                streamRows(q, strip, cols, columns - 1);
         }
         begin = end;
     }

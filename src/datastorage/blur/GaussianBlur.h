@@ -251,8 +251,21 @@ struct StreamColumns {
     // The call's rows, shared by all groups: at least s1 - s0 + 2r + 2 rows
     // of 16 (passes + 1) floats.
     float* scratch = nullptr;
+    // Instead of history (not used then): the group's running sums (16
+    // floats per pass), its scratch being its own and keeping its rows
+    // from call to call: step s's row is scratch row s - origin, and rows
+    // s0 - 2r - 2 - origin up to s1 - 1 - origin lie in it, those before
+    // s0 - origin as the group's previous call left them.
+    float* sums = nullptr;
+    int origin = 0;
     // The last pass's position i, column k lands at strip[64 k + i % 64].
     float* strip = nullptr;
+    // Instead of strip (which is then not written): the same position as an
+    // 8-bit sample, rounded as narrowBlurRow rounds, at bytes[64 k + i % 64].
+    // The last pass's positions of each call then start at a multiple of 8
+    // and end at one less than a multiple of 8 or at the last position:
+    // they go out eight at a time.
+    uint8_t* bytes = nullptr;
 };
 // The floats of one group's history for radius r.
 inline size_t streamHistoryFloats(int r)
@@ -297,6 +310,12 @@ void narrowBlurRow(const float* src, uint8_t* dst, int n);
 // The AVX2 part alone: the first n rounded down to a multiple of 32, which
 // it returns. Only where the processor has AVX2.
 int narrowBlurRowAVX2(const float* src, uint8_t* dst, int n);
+// The rounding the streamed one-thread blur applies as its last box pass
+// leaves 8-bit samples (StreamColumns::bytes), in the form the row kernels'
+// level takes: the first n rounded down to a multiple of 16, which it
+// returns (0 at the scalar level, where nothing streams). The same bytes as
+// narrowBlurRow for every float.
+int narrowStreamedRow(const float* src, uint8_t* dst, int n);
 
 // Copies rows 64 * strip up to min(64 * strip + 64, count) - 1 of src
 // (columns 0 .. columns - 1) transposed: dst[i + j * dstStride] =

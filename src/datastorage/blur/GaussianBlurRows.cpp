@@ -137,6 +137,7 @@ void scalarInitAcross(const float* const* rows, float* acc, int n, const GaussBo
 
 // 128-bit operations: four columns.
 struct Sse : SimdLanes::F32x4 {
+    static constexpr bool kWideIntegers = false; // 256-bit integer operations (AVX2)
     // v0 .. v3: four positions of four columns; each column's four positions
     // go to out + column * stride.
     static void storeTransposed(F v0, F v1, F v2, F v3, float* out, size_t stride)
@@ -169,6 +170,7 @@ namespace avx {
 
 // 256-bit operations: eight columns.
 struct Avx : SimdLanes::F32x8 {
+    static constexpr bool kWideIntegers = false;
     // A 4 x 4 transposition within each 128-bit half: the low half holds
     // columns 0 .. 3, the high half columns 4 .. 7.
     static void storeTransposed(F v0, F v1, F v2, F v3, float* out, size_t stride)
@@ -197,6 +199,33 @@ using V4 = Sse; // inlined here, so in this target's encoding
 #pragma GCC pop_options
 
 #pragma GCC push_options
+#pragma GCC target("avx2")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
+
+// The AVX form with 256-bit integer operations where they help: the
+// streamed first pass of 8-bit samples widens eight of them in two
+// operations rather than eight. The same float operations, so the same
+// results.
+namespace avx2 {
+
+struct Avx2 : avx::Avx {
+    static constexpr bool kWideIntegers = true;
+};
+
+using V = Avx2;
+using V4 = Sse;
+#include "datastorage/blur/GaussianBlurVectorRows.h"
+
+} // namespace avx2
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
+#pragma GCC pop_options
+
+#pragma GCC push_options
 #pragma GCC target("avx512f")
 #ifdef __clang__
 #pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
@@ -212,6 +241,7 @@ namespace avx512 {
 struct Avx512 {
     using F = __m512;
     static constexpr int W = 16;
+    static constexpr bool kWideIntegers = false;
     static F load(const float* p) { return _mm512_loadu_ps(p); }
     static void store(float* p, F v) { _mm512_storeu_ps(p, v); }
     static F add(F x, F y) { return _mm512_add_ps(x, y); }
@@ -265,6 +295,30 @@ __attribute__((target("avx2"))) int narrowBlurRowAVX2(const float* src, uint8_t*
     for (; x + 32 <= n; x += 32)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), SimdLanes::roundedBytes32(src + x));
     return x;
+}
+
+namespace {
+
+__attribute__((target("avx"))) void narrowStreamedAVX(const float* src, uint8_t* dst, int n)
+{
+    for (int x = 0; x < n; x += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), avx::roundedSixteen<avx::Avx>(src + x));
+}
+
+} // namespace
+
+int narrowStreamedRow(const float* src, uint8_t* dst, int n)
+{
+    const int level = boxBlurRowsLevel();
+    const int m = std::max(n, 0) & ~15;
+    if (level >= Testing::BoxRowsAvx)
+        narrowStreamedAVX(src, dst, m);
+    else if (level == Testing::BoxRowsSse)
+        for (int x = 0; x < m; x += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), sse::roundedSixteen<Sse>(src + x));
+    else
+        return 0;
+    return m;
 }
 
 namespace {
@@ -336,11 +390,20 @@ __attribute__((target("avx"))) void streamColumnsAVX(const StreamColumns<T>& g, 
     avx::streamColumns<T>(g, axis, s0, s1);
 }
 
+__attribute__((target("avx2"))) void streamColumnsAVX2(const StreamColumns<uint8_t>& g,
+                                                       const GaussBoxParams::AxisParams& axis, int s0, int s1)
+{
+    avx2::streamColumns<uint8_t>(g, axis, s0, s1);
+}
+
 template <class T>
 StreamColumnsKernel<T> streamColumnsKernel()
 {
     // As boxAcross: the 512-bit form would gain nothing here.
     const int level = boxBlurRowsLevel();
+    if constexpr (std::is_same_v<T, uint8_t>)
+        if (level >= Testing::BoxRowsAvx && canUseWideRows())
+            return &streamColumnsAVX2;
     if (level >= Testing::BoxRowsAvx)
         return &streamColumnsAVX<T>;
     if (level == Testing::BoxRowsSse)

@@ -248,6 +248,17 @@ __attribute__((always_inline)) inline void fromQuads(const __m128 (&q)[4], typen
     }
 }
 
+// Sixteen 8-bit samples widened to float in lanes of eight, each eight
+// straight to 32-bit lanes (256-bit integer operations: AVX2). A template
+// of its own, so that only the lanes that have them compile it.
+template <class R, class T>
+__attribute__((always_inline)) inline void widenSixteenWide(const T* s, typename R::F (&v)[16 / R::W])
+{
+    static_assert(R::W == 8 && sizeof(T) == 1, "eight 8-bit samples per lane group");
+    for (int n = 0; n < 2; ++n)
+        v[n] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 8 * n))));
+}
+
 // Sixteen source samples widened to float, V::W at a time.
 template <class T>
 __attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::F (&v)[16 / V::W])
@@ -256,6 +267,8 @@ __attribute__((always_inline)) inline void widenSixteen(const T* s, typename V::
     if constexpr (std::is_same_v<T, float>) {
         for (int n = 0; n < N; ++n)
             v[n] = V::load(s + n * V::W);
+    } else if constexpr (sizeof(T) == 1 && V::kWideIntegers) {
+        widenSixteenWide<V>(s, v);
     } else {
         // Built in registers: a store of halves and a wider load back would
         // wait for the stores to leave (no forwarding across them).
@@ -346,7 +359,7 @@ __attribute__((always_inline)) inline void streamPass(const StreamStep<P>& c, ty
         acc[n] = stepRows<V>(c.a, c.b, p1 + k, p2 + k, p3 + k, p4 + k, acc[n]);
         V::store(o + k, acc[n]);
     }
-    if (J == P - 1 && ((i & 3) == 3 || i == c.last)) {
+    if (J == P - 1 && c.strip && ((i & 3) == 3 || i == c.last)) {
         // The last group of four repeats its last position.
         const int q = i & 3;
         const float* g = o - rs * size_t(q);
@@ -406,18 +419,17 @@ __attribute__((always_inline)) inline void streamStep(const StreamColumns<T>& g,
         streamPass<P, 3, Fast>(c, acc3, step, base);
 }
 
-// The fast steps of streamColumns with the newest two input positions of
-// every pass in registers: pass J's taps at i + r and i + r - 1 are the
-// latest two results of pass J - 1 (for pass 0 the latest two source
-// rows), so only the taps behind are loaded. The passes go from the last
-// to the first, each reading its input pass's results before they move on.
-// The operations are those of stepRows, in its order.
+// The fast steps of streamColumns with the newest input position of every
+// pass in registers: pass J's tap at i + r is the latest result of pass
+// J - 1 (for pass 0 the latest source row), so the other taps are loaded.
+// The passes go from the last to the first, each reading its input pass's
+// result before it moves on. The operations are those of stepRows, in its
+// order. (Keeping the tap at i + r - 1 in registers too would leave too
+// few of them for the sums: they would go to the stack every step.)
 template <int P, int J>
 __attribute__((always_inline)) inline void fastPasses(const StreamStep<P>& c, typename V::F (&acc)[P][16 / V::W],
-                                                      typename V::F (&prev)[P][16 / V::W],
-                                                      const typename V::F (&src)[16 / V::W],
-                                                      const typename V::F (&srcPrev)[16 / V::W], const float* base,
-                                                      int step)
+                                                      const typename V::F (&src)[16 / V::W], const float* base,
+                                                      const float* far, int step)
 {
     constexpr int N = 16 / V::W;
     constexpr size_t rs = StreamStep<P>::rowStride;
@@ -425,25 +437,19 @@ __attribute__((always_inline)) inline void fastPasses(const StreamStep<P>& c, ty
 #pragma GCC unroll 4
     for (int n = 0; n < N; ++n) {
         const int k = n * V::W;
-        typename V::F p3, p1;
-        if constexpr (J == 0) {
+        typename V::F p3;
+        if constexpr (J == 0)
             p3 = src[n];
-            p1 = srcPrev[n];
-        } else {
+        else
             p3 = acc[J - 1][n];
-            p1 = prev[J - 1][n];
-        }
-        const auto old = acc[J][n];
-        const auto inner = V::mul(V::sub(p1, V::load(base + rs + 16 * J + k)), c.a);
-        const auto outer = V::add(V::mul(V::sub(p3, V::load(base + 16 * J + k)), c.b), old);
+        const auto inner = V::mul(V::sub(V::load(far + 16 * J + k), V::load(base + rs + 16 * J + k)), c.a);
+        const auto outer = V::add(V::mul(V::sub(p3, V::load(base + 16 * J + k)), c.b), acc[J][n]);
         acc[J][n] = V::add(inner, outer);
-        if constexpr (J < P - 1)
-            prev[J][n] = old;
         V::store(o + k, acc[J][n]);
     }
     if constexpr (J == P - 1) {
         const int i = step - P * c.lag;
-        if ((i & 3) == 3) {
+        if (c.strip && (i & 3) == 3) {
             const float* g = o - 3 * rs;
 #pragma GCC unroll 4
             for (int n = 0; n < N; ++n) {
@@ -454,7 +460,7 @@ __attribute__((always_inline)) inline void fastPasses(const StreamStep<P>& c, ty
         }
     }
     if constexpr (J > 0)
-        fastPasses<P, J - 1>(c, acc, prev, src, srcPrev, base, step);
+        fastPasses<P, J - 1>(c, acc, src, base, far, step);
 }
 
 // Steps [from, to) of streamColumns, all fast (see streamStep).
@@ -466,35 +472,121 @@ __attribute__((always_inline)) inline void fastSteps(const StreamColumns<T>& g, 
     constexpr size_t rs = StreamStep<P>::rowStride;
     if (from >= to)
         return;
-    // The latest two results of every pass but the last, and the latest two
-    // source rows: the rows just before `from`.
-    typename V::F prev[P][N], src[N], srcPrev[N];
+    // The latest source row: the one just before `from`.
+    typename V::F src[N];
     {
-        const float* base = c.scratch + size_t(from - c.s0) * rs;
-        const float* newest = base + size_t(c.history - 1) * rs;
-        for (int n = 0; n < N; ++n) {
+        const float* newest = c.scratch + size_t(from - c.s0 + c.history - 1) * rs;
+        for (int n = 0; n < N; ++n)
             src[n] = V::load(newest + n * V::W);
-            srcPrev[n] = V::load(newest - rs + n * V::W);
-        }
-#pragma GCC unroll 4
-        for (int j = 0; j < P; ++j)
-            for (int n = 0; n < N; ++n)
-                prev[j][n] = V::load(newest - rs + 16 * (j + 1) + n * V::W);
     }
+    const size_t farRows = size_t(2 * c.r) * rs;
+    // In locals: the stores of the steps could alias the group's fields as
+    // far as the compiler knows, which would load them again every step.
+    const T* const source = g.source;
+    const T* const next = g.next;
+    const T* const ahead = g.ahead;
+    const T* const aheadNext = g.aheadNext;
+    const int oy = g.oy, split = g.split;
     for (int step = from; step < to; ++step) {
         const float* base = c.scratch + size_t(step - c.s0) * rs;
-        fastPasses<P, P - 1>(c, acc, prev, src, srcPrev, base, step);
-        const int y = g.oy + step;
-        const bool next = step >= g.split;
-        _mm_prefetch(reinterpret_cast<const char*>((next ? g.aheadNext : g.ahead) + size_t(y & 63) * 64),
-                     _MM_HINT_T0);
+        fastPasses<P, P - 1>(c, acc, src, base, base + farRows, step);
+        const size_t row = size_t((oy + step) & 63) * 64;
+        const bool below = step >= split;
+        _mm_prefetch(reinterpret_cast<const char*>((below ? aheadNext : ahead) + row), _MM_HINT_T0);
         typename V::F v[N];
-        widenSixteen<T>((next ? g.next : g.source) + size_t(y & 63) * 64, v);
-        float* row = const_cast<float*>(base) + size_t(c.history) * rs;
+        widenSixteen<T>((below ? next : source) + row, v);
+        float* in = const_cast<float*>(base) + size_t(c.history) * rs;
         for (int n = 0; n < N; ++n) {
-            srcPrev[n] = src[n];
             src[n] = v[n];
-            V::store(row + n * V::W, v[n]);
+            V::store(in + n * V::W, v[n]);
+        }
+    }
+}
+
+// Sixteen floats as 8-bit samples, exactly as narrowBlurRow rounds them
+// (clamped to 0 .. 255, NaN to 0 as max returns its second operand, then
+// the nearest integer, halves away from zero): the clamped value plus the
+// float just below 0.5, truncated. The sum rounds up to the next integer
+// exactly when the fraction is at least 0.5, for every float (checked over
+// all of them), so no fraction needs computing.
+template <class R>
+__attribute__((always_inline)) inline __m128i roundedSixteen(const float* p)
+{
+    __m128i w[2];
+    if constexpr (R::W == 4) {
+        const __m128 top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.49999997f);
+        __m128i q[4];
+#pragma GCC unroll 4
+        for (int n = 0; n < 4; ++n) {
+            const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p + 4 * n), _mm_setzero_ps()), top);
+            q[n] = _mm_cvttps_epi32(_mm_add_ps(v, half));
+        }
+        w[0] = _mm_packs_epi32(q[0], q[1]);
+        w[1] = _mm_packs_epi32(q[2], q[3]);
+    } else {
+        static_assert(R::W == 8, "sixteen floats in groups of four or eight");
+        const __m256 top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.49999997f);
+#pragma GCC unroll 2
+        for (int n = 0; n < 2; ++n) {
+            const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p + 8 * n), _mm256_setzero_ps()), top);
+            const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+            w[n] = _mm_packs_epi32(_mm256_castsi256_si128(q), _mm256_extractf128_si256(q, 1));
+        }
+    }
+    return _mm_packus_epi16(w[0], w[1]);
+}
+
+// Eight rows of sixteen bytes turned on their side: afterwards register c
+// holds byte 2c of every row in its low eight bytes and byte 2c + 1 in its
+// high eight. Interleaving rows k and k + 4 into registers 2k and 2k + 1
+// rotates the seven bits of (register, byte) by one; three rounds move the
+// row index into the low bits of the byte index.
+__attribute__((always_inline)) inline void transposeEight(__m128i (&m)[8])
+{
+#pragma GCC unroll 3
+    for (int round = 0; round < 3; ++round) {
+        __m128i t[8];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            t[2 * k] = _mm_unpacklo_epi8(m[k], m[k + 4]);
+            t[2 * k + 1] = _mm_unpackhi_epi8(m[k], m[k + 4]);
+        }
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            m[k] = t[k];
+    }
+}
+
+// The last pass's positions of steps [s0, s1) as 8-bit samples (see
+// StreamColumns::bytes), from its rows of the ring: eight positions rounded
+// row by row, then turned on their side (eight rows leave enough registers
+// for the turn).
+template <int P>
+inline void streamBytes(const StreamStep<P>& c, uint8_t* bytes, int s0, int s1)
+{
+    constexpr size_t rs = StreamStep<P>::rowStride;
+    const int delay = P * c.lag;
+    const int first = std::max(s0 - delay, 0), end = std::min(s1 - delay, c.last + 1);
+    for (int p0 = first; p0 < end; p0 += 8) {
+        // Position i left the last pass at step i + delay; a short last
+        // group repeats its last position.
+        const float* row = c.scratch + size_t(p0 + delay - c.s0 + c.history) * rs + 16 * P;
+        const int n = std::min(8, end - p0);
+        __m128i m[8];
+        if (n == 8) {
+#pragma GCC unroll 8
+            for (int u = 0; u < 8; ++u)
+                m[u] = roundedSixteen<V>(row + size_t(u) * rs);
+        } else {
+            for (int u = 0; u < 8; ++u)
+                m[u] = roundedSixteen<V>(row + size_t(u < n ? u : n - 1) * rs);
+        }
+        transposeEight(m);
+        uint8_t* o = bytes + (p0 & 63);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 64 * (2 * k)), m[k]);
+            _mm_storeh_pd(reinterpret_cast<double*>(o + 64 * (2 * k + 1)), _mm_castsi128_pd(m[k]));
         }
     }
 }
@@ -511,7 +603,9 @@ inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::Axis
     c.a = V::set1(axis.innerDelta);
     c.b = V::set1(axis.outerWeight);
     c.scratch = g.scratch;
-    c.s0 = s0;
+    // With a scratch of its own the group's rows stay in it from call to
+    // call: step s's row is scratch row s - origin.
+    c.s0 = g.sums ? g.origin + history : s0;
     c.r = r;
     c.lag = lag;
     c.last = g.last;
@@ -519,14 +613,15 @@ inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::Axis
     c.first = float(r) * axis.innerWeight + axis.outerWeight;
     c.innerWeight = axis.innerWeight;
     c.outerWeight = axis.outerWeight;
-    c.strip = g.strip;
+    c.strip = g.bytes ? nullptr : g.strip;
     // The rows of the earlier steps that the taps still reach.
     const size_t kept = size_t(history) * c.rowStride;
-    std::memcpy(c.scratch, g.history, kept * sizeof(float));
+    if (!g.sums)
+        std::memcpy(c.scratch, g.history, kept * sizeof(float));
 
     // Separate arrays, never addressed as a whole: they stay in registers.
     typename V::F acc0[N], acc1[N], acc2[N], acc3[N];
-    float* const sums = g.history + size_t(kStreamPasses + 1) * size_t(history) * 16;
+    float* const sums = g.sums ? g.sums : g.history + size_t(kStreamPasses + 1) * size_t(history) * 16;
     loadSums(acc0, sums, 0 < P);
     loadSums(acc1, sums + 16, 1 < P);
     loadSums(acc2, sums + 32, 2 < P);
@@ -563,12 +658,15 @@ inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::Axis
     }
     for (; step < s1; ++step)
         streamStep<T, P, false>(g, c, acc0, acc1, acc2, acc3, step);
+    if (g.bytes)
+        streamBytes<P>(c, g.bytes, s0, s1);
 
     keepSums(acc0, sums, 0 < P);
     keepSums(acc1, sums + 16, 1 < P);
     keepSums(acc2, sums + 32, 2 < P);
     keepSums(acc3, sums + 48, 3 < P);
-    std::memcpy(g.history, c.scratch + size_t(s1 - s0) * c.rowStride, kept * sizeof(float));
+    if (!g.sums)
+        std::memcpy(g.history, c.scratch + size_t(s1 - s0) * c.rowStride, kept * sizeof(float));
 }
 
 // Steps [s0, s1) of the streamed first pass over one group of sixteen

@@ -7,6 +7,7 @@
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/blur/GaussianBlur.h"
 #include "datastorage/base/jobs/JobsPoolImpl.h"
 #include "datastorage/base/jobs/Progress.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <thread>
@@ -846,4 +848,131 @@ TEST(BlurStrips, StreamedPassEqualsWorkChannel)
     streamedEqualsWorkChannel<uint8_t>(701);
     streamedEqualsWorkChannel<uint16_t>(702);
     streamedEqualsWorkChannel<float>(703);
+}
+
+namespace {
+
+// Wide runs of 0 and of 255 between runs of noise, slanted so that rows and
+// columns cross them at different places: blurred values land on both ends
+// of the range, and a little beyond them.
+Image<uint8_t> runsPicture(int w, int h, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> noise(0, 255);
+    Image<uint8_t> im(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int band = (x / 23 + y / 17) % 3;
+            im.at(x, y) = band == 0 ? uint8_t(0) : band == 1 ? uint8_t(255) : uint8_t(noise(rng));
+        }
+    return im;
+}
+
+} // namespace
+
+// The one-thread 8-bit blur rounds the second pass's last box pass into
+// 8-bit samples as it leaves the running sums, eight positions at a time,
+// straight into whole target tiles, rather than storing floats and rounding
+// them in a pass of their own; its first pass widens the samples with
+// 256-bit integer operations where the processor has them. It must give the
+// bytes of the passes through a float work channel at every radius up to 6
+// along x (the last the columns take), on both vector levels and with and
+// without the wide widening: widths and heights from 1 to past two tiles,
+// ragged last tiles and groups of sixteen, rectangles at odd offsets, in
+// place or not.
+TEST(BlurStrips, StreamedBytesEqualWorkChannel)
+{
+    struct WideRows {
+        explicit WideRows(bool on) { Testing::allowWideRows(on); }
+        ~WideRows() { Testing::allowWideRows(true); }
+    };
+    const StreamCase cases[] = {
+        {1, 67, 0.8f, 2.0f, IRect()},
+        {15, 3, 2.0f, 0.8f, IRect()},
+        {17, 131, 3.0f, 2.0f, IRect(1, 3, 16, 130)},
+        {63, 65, 4.0f, 5.0f, IRect()},
+        {65, 63, 5.0f, 2.0f, IRect(5, 1, 64, 62)},
+        {129, 77, 6.0f, 6.0f, IRect()},
+        {200, 97, 2.0f, 4.0f, IRect(7, 9, 193, 96)},
+        {333, 129, 5.0f, 5.0f, IRect(63, 1, 270, 128)},
+        {97, 200, 6.4f, 1.0f, IRect(3, 61, 96, 190)},
+        {79, 1, 1.2f, 3.0f, IRect(1, 0, 78, 1)},
+    };
+    std::mt19937 rng(704);
+    const int levels[] = {Testing::BoxRowsSse, Testing::BoxRowsAvx};
+    int round = 0;
+    for (const StreamCase& sc : cases)
+        for (int kind : {0, 1}) {
+            ++round;
+            Image<uint8_t> img = kind == 0 ? edgePicture<uint8_t>(sc.w, sc.h, 0, rng) : runsPicture(sc.w, sc.h, rng);
+            breakUniformTiles(img);
+            const IRect rect = sc.rect.isEmpty() ? IRect(0, 0, sc.w, sc.h) : sc.rect;
+            const float s[2] = {sc.sx, sc.sy};
+            const bool inPlace = round % 2 == 0;
+            const DataChannel src = toChannel(img);
+            DataChannel want = toChannel(img);
+            blurThroughWorkChannel<uint8_t>(src, want, s, rect, true);
+            const Image<uint8_t> wantImage = fromChannel<uint8_t>(want);
+            for (int level : levels)
+                for (bool wide : {false, true}) {
+                    if (level > boxBlurRowsLevel())
+                        continue;
+                    const RowsLimit limit(level);
+                    const WideRows wideRows(wide);
+                    const PoolWidth width(1);
+                    DataChannel got = toChannel(img);
+                    gaussianBlur<uint8_t>(inPlace ? got : src, got, s, rect, IRect(0, 0, sc.w, sc.h), nullptr,
+                                          true);
+                    SCOPED_TRACE(testing::Message() << sc.w << "x" << sc.h << " sigma " << s[0] << "," << s[1]
+                                                    << " kind " << kind << " level " << level << " wide " << wide);
+                    expectSame(fromChannel<uint8_t>(got), wantImage, "work channel");
+                }
+        }
+}
+
+// The streamed 8-bit pass rounds by adding the float just below 0.5 to the
+// clamped value and truncating, one addition instead of a fraction and a
+// comparison; it must give narrowBlurRow's bytes for every float. Every
+// float within 300 steps of its bits from each half and whole number from
+// -1 to 257, the smallest of both signs, the infinities and NaNs, and a
+// stride through all 2^32 patterns, on both vector levels.
+TEST(BlurStrips, StreamedRoundingEqualsNarrowRow)
+{
+    std::vector<float> in;
+    const auto addBits = [&in](uint32_t bits) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        in.push_back(f);
+    };
+    for (int k = -2; k <= 514; ++k) {
+        const float c = float(k) * 0.5f;
+        uint32_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        for (int d = -300; d <= 300; ++d)
+            addBits(bits + uint32_t(d));
+    }
+    for (uint32_t d = 0; d < 4096; ++d) {
+        addBits(d);
+        addBits(0x80000000u | d);
+    }
+    for (uint32_t bits : {0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00000u, 0x7f800001u, 0x7f7fffffu, 0xff7fffffu})
+        addBits(bits);
+    for (uint64_t bits = 0; bits < (uint64_t(1) << 32); bits += 65521)
+        addBits(uint32_t(bits));
+    while (in.size() % 16 != 0)
+        in.push_back(0.5f);
+    const int n = int(in.size());
+    std::vector<uint8_t> want(in.size()), got(in.size());
+    narrowBlurRow(in.data(), want.data(), n);
+    for (int level : {Testing::BoxRowsSse, Testing::BoxRowsAvx}) {
+        if (level > boxBlurRowsLevel())
+            continue;
+        const RowsLimit limit(level);
+        std::fill(got.begin(), got.end(), uint8_t(0));
+        ASSERT_EQ(narrowStreamedRow(in.data(), got.data(), n), n);
+        for (size_t i = 0; i < in.size(); ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, &in[i], sizeof bits);
+            ASSERT_EQ(int(got[i]), int(want[i])) << "level " << level << " float bits " << std::hex << bits;
+        }
+    }
 }

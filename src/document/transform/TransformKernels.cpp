@@ -579,6 +579,7 @@ private:
                     _mm_prefetch(p, _MM_HINT_T0);
             }
         };
+        row_.resize(std::size_t(w));
         T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
         T* const* out = outs_.data();
         double xs[TileSize], ys[TileSize];
@@ -644,6 +645,27 @@ private:
             for (int c = 0; c < n; ++c) {
                 T* dst = out[c] + o;
                 const std::size_t k0 = std::size_t(c) * std::size_t(tcols);
+                if constexpr (sizeof(T) == 4) {
+                    // Floats fill a line with the fewest samples: the row's
+                    // lines are read whole first (more of them in flight
+                    // than the single samples keep), then the columns'
+                    // samples taken from the copy.
+                    T* row = row_.data();
+                    for (int t = 0; t < tcols; ++t) {
+                        const int tx = tx0 + t;
+                        const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
+                        const T* from = lines_[k0 + std::size_t(t)];
+                        if (!from)
+                            std::fill(row + (x0 - R.left), row + (x1 - R.left), values_[k0 + std::size_t(t)]);
+                        else
+                            std::memcpy(row + (x0 - R.left), from + line + (x0 & TileMask),
+                                        std::size_t(x1 - x0) * sizeof(T));
+                    }
+                    for (int ox = 0; ox < count; ++ox)
+                        if (allColumns || cols[ox] >= 0)
+                            dst[ox] = row[cols[ox]];
+                    continue;
+                }
                 for (int q = 0; q < runCount; ++q) {
                     const Run& run = runs[q];
                     const T* from = lines_[k0 + std::size_t(run.t)];
@@ -708,7 +730,7 @@ private:
     std::vector<T*> outs_;
     std::vector<DataChannel::TileReadOnly> cursors_;
     std::vector<const T*> lines_;
-    std::vector<T> values_;
+    std::vector<T> values_, row_;
 };
 
 // What the bilinear and bicubic variants share: the scale analysis, the

@@ -353,4 +353,85 @@ TEST(TransformPositions, ReducedRowsAndBilinearTapsAreTheScalarOnes)
     }
 }
 
+// The AVX2 forms against the SSE2 ones they widen, bit for bit (a NaN as
+// any NaN, whose payload depends on the operand order a compiler picks):
+// the bicubic taps of four pixels two a vector, and the perspective rows'
+// positions and nearest indices in one pass, over the edge values above.
+bool haveAvx2() { return __builtin_cpu_supports("avx2"); }
+
+template <class T, int N>
+void wideBicubicMatches()
+{
+    std::mt19937 rng(13);
+    const int w = 31, h = 11;
+    std::vector<T> px(std::size_t(w) * h * N + 4);
+    for (T& s : px)
+        s = sampleOf<T>(rng);
+    const std::size_t rowStep = std::size_t(w) * N;
+    for (int round = 0; round < 3000; ++round) {
+        const T* base[4];
+        float wx[4][4], wy[4][4];
+        for (int p = 0; p < 4; ++p) {
+            base[p] = px.data() + (std::size_t(rng() % (h - 3)) * w + rng() % (w - 3)) * N;
+            for (int i = 0; i < 4; ++i) {
+                wx[p][i] = rng() % 9 == 0 ? -0.0f : float(int(rng() % 20001) - 5000) / 10000.0f;
+                wy[p][i] = rng() % 7 == 0 ? 0.0f : float(int(rng() % 20001) - 5000) / 10000.0f;
+            }
+        }
+        __m128 want[4], got[4];
+        TransformRows::bicubicTapsOf<T, N, 4>(base, rowStep, wx, wy, want);
+        TransformRows::bicubicTaps4Wide<T, N>(base, rowStep, wx, wy, got);
+        for (int p = 0; p < 4; ++p) {
+            float a[4], b[4];
+            _mm_storeu_ps(a, want[p]);
+            _mm_storeu_ps(b, got[p]);
+            for (int c = 0; c < N; ++c)
+                ASSERT_TRUE(sameBits(a[c], b[c]) || (std::isnan(a[c]) && std::isnan(b[c])))
+                    << round << " pixel " << p << " channel " << c << ": " << a[c] << " " << b[c];
+        }
+    }
+}
+
+TEST(TransformRows, WideBicubicMatchesSse2)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2";
+    wideBicubicMatches<std::uint8_t, 3>();
+    wideBicubicMatches<std::uint8_t, 4>();
+    wideBicubicMatches<std::uint16_t, 3>();
+    wideBicubicMatches<std::uint16_t, 4>();
+    wideBicubicMatches<float, 3>();
+    wideBicubicMatches<float, 4>();
+}
+
+TEST(TransformPositions, WideMappedNearestRowsAreTheTwoLaneOnes)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2";
+    std::mt19937 rng(47);
+    using TransformPositions::kRow;
+    for (int round = 0; round < 4000; ++round) {
+        const auto entry = [&] { return rng() % 5 == 0 ? edgeDouble(rng) : double(int(rng() % 2001) - 1000) / 997.0; };
+        const QTransform m(entry(), entry(), rng() % 3 ? entry() * 1e-3 : 0.0, entry(), entry(),
+                           rng() % 3 ? entry() * 1e-3 : 0.0, entry() * 100.0, entry() * 100.0,
+                           rng() % 4 ? 1.0 : entry());
+        const TransformPositions::Matrix pm = {m.m11(), m.m12(), m.m13(), m.m21(), m.m22(), m.m23(), m.m31(), m.m32(),
+                                               m.m33(), rng() % 5 != 0};
+        const int x0 = int(rng() % 500) - 250, y = int(rng() % 500) - 250;
+        const int count = 1 + int(rng() % kRow);
+        const int left = int(rng() % 200) - 100, top = int(rng() % 200) - 100;
+        const int right = left + 1 + int(rng() % 300), bottom = top + 1 + int(rng() % 300);
+        const int w = right - left;
+        double xs[kRow], ys[kRow];
+        TransformPositions::mappedRow(pm, x0, y, count, xs, ys);
+        std::int32_t want[kRow], got[kRow];
+        const bool wantAll = TransformPositions::nearestIndices(xs, ys, count, left, top, right, bottom, w, want);
+        const bool gotAll =
+            TransformPositions::mappedNearestRowWide(pm, x0, y, count, left, top, right, bottom, w, got);
+        ASSERT_EQ(gotAll, wantAll) << round;
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(got[i], want[i]) << round << " pixel " << i;
+    }
+}
+
 } // namespace

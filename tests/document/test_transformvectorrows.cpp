@@ -10,6 +10,8 @@
 
 #include "document/transform/TransformKernels.h"
 
+#include "datastorage/base/SimdLevel.h"
+
 #include "datastorage/plane/PixelPlane.h"
 
 #include <gtest/gtest.h>
@@ -192,5 +194,61 @@ TEST(TransformVectorRows, NoAlphaMatchScalarFloat) { vectorRowsMatchScalar<float
 TEST(TransformVectorRows, UniformTilesMatchScalar8) { vectorRowsMatchScalar<std::uint8_t>(false, kRGBA, true); }
 TEST(TransformVectorRows, UniformTilesMatchScalar16) { vectorRowsMatchScalar<std::uint16_t>(false, kRGBA, true); }
 TEST(TransformVectorRows, UniformTilesMatchScalarFloat) { vectorRowsMatchScalar<float>(false, kRGBA, true); }
+
+// Pure scales and perspective over a source of many tiles, some of them
+// uniform, against the scalar walk: the nearest kernel's rows read straight
+// from the source tiles (a shrink's rows spread over several tile rows and
+// columns, the columns cut by the read rectangle's edges) and the
+// perspective positions in wide lanes, with the wide rows on and off.
+template <class T>
+void manyTilesMatchScalar(const Ids& ids)
+{
+    std::mt19937 rng(77);
+    const ISize srcSize(611, 409);
+    const PixelPlane src = sourcePlane<T>(rng, srcSize, false, ids, true);
+    const ISize dstSize(233, 197);
+    const IRect rects[] = {IRect(0, 0, 233, 197), IRect(3, 5, 230, 190), IRect(67, 1, 131, 196)};
+    const double cx = srcSize.width / 2.0, cy = srcSize.height / 2.0;
+    const auto about = [&](const QTransform& f, double x, double y) {
+        return (QTransform::fromTranslate(-cx, -cy) * f * QTransform::fromTranslate(x, y)).inverted();
+    };
+    const Case table[] = {
+        {"scale 0.3", about(QTransform::fromScale(0.3, 0.3), 116, 98)},
+        {"scale 0.3 off centre", about(QTransform::fromScale(0.3, 0.3), 140.5, 61.25)},
+        {"scale 0.13 x 0.37", about(QTransform::fromScale(0.13, 0.37), 116, 98)},
+        {"scale 0.07", about(QTransform::fromScale(0.07, 0.07), 100, 90)},
+        {"mirror 0.3", about(QTransform::fromScale(-0.3, 0.3), 116, 98)},
+        {"flip 0.45", about(QTransform::fromScale(0.45, -0.45), 116, 98)},
+        {"scale 1.7", about(QTransform::fromScale(1.7, 1.7), 116, 98)},
+        {"scale 0.5 at halves", QTransform::fromScale(2.0, 2.0) * QTransform::fromTranslate(0.5, -1.5)},
+        {"perspective", about(QTransform(1, 0, 0.0005, 0, 1, 0.0002, 0, 0, 1), 116, 98)},
+        {"perspective shrink", about(QTransform(0.4, 0.05, 0.0008, -0.03, 0.5, -0.0006, 0, 0, 1), 116, 98)},
+        {"horizon", QTransform(1, 0, 0.01, 0, 1, 0.004, -40, -30, 1)},
+    };
+    for (const Case& c : table)
+        for (const IRect& rect : rects) {
+            SCOPED_TRACE(std::string(c.name) + " / rect at " + std::to_string(rect.left));
+            std::vector<std::vector<unsigned char>> results[3];
+            for (int run = 0; run < 3; ++run) {
+                // The scalar walk, the SSE2 rows, the rows in their widest form.
+                Testing::setVectorRows(run > 0);
+                DataStorage::Testing::allowWideRows(run == 2);
+                PixelPlane dst(maskOf(ids), DataStorage::channelTypeOf<T>(), dstSize);
+                ASSERT_TRUE(TransformNearest<T>(src, dst, rect, c.m, nullptr, nullptr));
+                results[run] = bytesOf<T>(dst, ids);
+            }
+            Testing::setVectorRows(true);
+            DataStorage::Testing::allowWideRows(true);
+            for (int run = 1; run < 3; ++run)
+                for (size_t ch = 0; ch < ids.size(); ++ch)
+                    EXPECT_TRUE(results[0][ch] == results[run][ch])
+                        << "channel " << int(ids[ch]) << (run == 1 ? " (SSE2)" : " (wide)");
+        }
+}
+
+TEST(TransformVectorRows, NearestManyTilesMatchScalar8) { manyTilesMatchScalar<std::uint8_t>(kRGBA); }
+TEST(TransformVectorRows, NearestManyTilesMatchScalar16) { manyTilesMatchScalar<std::uint16_t>(kRGBA); }
+TEST(TransformVectorRows, NearestManyTilesMatchScalarFloat) { manyTilesMatchScalar<float>(kRGBA); }
+TEST(TransformVectorRows, NearestManyTilesNoAlphaMatchScalar16) { manyTilesMatchScalar<std::uint16_t>(kRGB); }
 
 } // namespace

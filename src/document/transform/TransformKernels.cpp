@@ -11,6 +11,7 @@
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/base/jobs/Progress.h"
 #include "datastorage/base/pixel/PixelFormat.h"
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/base/Transform2D.h"
@@ -408,8 +409,19 @@ public:
             // and each channel copied along the row.
             const int count = job.tr.width();
             const TransformPositions::Matrix pm = positionMatrix(f.m);
-            double xs[4][TransformPositions::kRow], ys[4][TransformPositions::kRow];
             std::int32_t ks[TileSize];
+            if (!stepped && DataStorage::canUseWideRows()) {
+                // Each pixel mapped on its own: a row's positions and indices
+                // in one pass, in wide lanes.
+                for (int oy = 0; oy < job.tr.height(); ++oy) {
+                    const bool all = TransformPositions::mappedNearestRowWide(
+                        pm, job.tr.left, job.tr.top + oy, count, R.left, R.top, R.right, R.bottom, w, ks);
+                    copyRow(in, out, outA, n, oy << TileShift, ks, count, all);
+                }
+                f.closeTile();
+                return;
+            }
+            double xs[4][TransformPositions::kRow], ys[4][TransformPositions::kRow];
             for (int oy0 = 0; oy0 < job.tr.height(); oy0 += 4) {
                 tilePositions(job.tr, st, stepped, pm, oy0, xs, ys);
                 for (int oy = oy0; oy < std::min(oy0 + 4, job.tr.height()); ++oy) {
@@ -492,13 +504,21 @@ public:
     }
 
 private:
-    // The separable path of a tile whose pixels copy their samples, reading
-    // only the source rows its rows sample (a shrink samples few of the read
-    // rectangle's rows): row r of the buffers holds the r-th distinct one.
+    // Pure scales, a tile whose pixels copy their samples: every row steps
+    // the same column positions from the same start, and the positions of a
+    // row share one y up to the sign of a zero, which rounds to the same
+    // sample. The columns' samples are found once per tile (again when a row
+    // starts elsewhere), each row's once, and each row's samples are taken
+    // straight from the source tiles: a shrink reads few of the read
+    // rectangle's rows, and copying them whole into buffers first would pass
+    // every sample through the cache twice.
     void sampledRows(Frame<T>& f, const TileJob& job, const Stepper& st, int n)
     {
         const IRect& R = job.read;
         const int w = R.width();
+        const int count = job.tr.width();
+        // The sampled source row of each tile row (-1: none) and the distinct
+        // ones in order, asked for ahead of their copies.
         int rowOf[TileSize], rows[TileSize];
         int distinct = 0;
         Stepper walk = st;
@@ -513,113 +533,169 @@ private:
                 rows[distinct++] = j;
             rowOf[oy] = distinct - 1;
         }
+        // Two cursors per channel and tile column: on the tile row of the
+        // row being copied, and on that of the row asked for ahead.
         const int tx0 = R.left >> TileShift, tx1 = (R.right - 1) >> TileShift;
-        for (int c = 0; c < n; ++c) {
-            const DataChannel& ch = *f.srcCh[c];
-            bufs_[c].resize(std::size_t(std::max(distinct, 1)) * std::size_t(w));
-            // One cursor per tile column, moved on only when the rows pass
-            // into the next tile row.
-            cursors_.assign(std::size_t(tx1 - tx0 + 1), DataChannel::TileReadOnly(&ch, -1));
-            // The rows a shrink samples lie too far apart for the hardware to
-            // fetch ahead, and one row's copy alone waits on memory: each
-            // row is asked for kAhead rows before it is copied.
-            constexpr int kAhead = 4;
-            const auto prefetchRow = [&](int r) {
-                const int j = rows[r];
-                for (int tx = tx0; tx <= tx1; ++tx) {
-                    const DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
-                    if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform)
-                        continue;
-                    const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
-                    const char* from = reinterpret_cast<const char*>(cursor.template dataAs<T>() +
-                                                                     ((j & TileMask) << TileShift) + (x0 & TileMask));
-                    for (std::size_t b = 0; b < std::size_t(x1 - x0) * sizeof(T); b += 64)
-                        _mm_prefetch(from + b, _MM_HINT_T0);
-                }
-            };
-            int bandEnd = 0; // the first row past the current tile row
-            for (int r = 0; r < distinct; ++r) {
-                const int j = rows[r];
-                if (r == bandEnd) {
-                    // Into the next tile row: the cursors move on, and its
-                    // first rows are asked for together.
-                    const int band = j >> TileShift;
-                    for (int tx = tx0; tx <= tx1; ++tx)
-                        cursors_[std::size_t(tx - tx0)].switchTo(band * ch.tilesX() + tx);
-                    bandEnd = r + 1;
-                    while (bandEnd < distinct && (rows[bandEnd] >> TileShift) == band)
-                        ++bandEnd;
-                    for (int ahead = r; ahead < std::min(r + kAhead, bandEnd); ++ahead)
-                        prefetchRow(ahead);
-                }
-                if (r + kAhead < bandEnd)
-                    prefetchRow(r + kAhead);
-                T* line = bufs_[c].data() + std::size_t(r) * std::size_t(w);
-                for (int tx = tx0; tx <= tx1; ++tx) {
-                    const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
-                    const DataChannel::TileReadOnly& cursor = cursors_[std::size_t(tx - tx0)];
-                    T* to = line + (x0 - R.left);
-                    if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform) {
-                        T v;
-                        cursor.value(&v);
-                        std::fill_n(to, x1 - x0, v);
-                    } else {
-                        std::memcpy(to, cursor.template dataAs<T>() + ((j & TileMask) << TileShift) + (x0 & TileMask),
-                                    std::size_t(x1 - x0) * sizeof(T));
-                    }
-                }
+        const int tcols = tx1 - tx0 + 1;
+        const std::size_t cells = std::size_t(n) * std::size_t(tcols);
+        cursors_.clear();
+        cursors_.reserve(2 * cells);
+        for (int set = 0; set < 2; ++set)
+            for (int c = 0; c < n; ++c)
+                for (int t = 0; t < tcols; ++t)
+                    cursors_.emplace_back(f.srcCh[c], -1);
+        // The current tile row's samples per channel and tile column: the
+        // tile's data, or null and its uniform value.
+        lines_.resize(cells);
+        values_.resize(cells);
+        const auto moveTo = [&](int set, int band) {
+            for (int c = 0; c < n; ++c)
+                for (int t = 0; t < tcols; ++t)
+                    cursors_[std::size_t(set) * cells + std::size_t(c) * tcols + t].switchTo(
+                        band * f.srcCh[c]->tilesX() + tx0 + t);
+        };
+        // The rows a shrink samples lie too far apart for the hardware to
+        // fetch ahead, and one row's copy alone waits on memory: each row
+        // is asked for kAhead rows before it is copied.
+        constexpr int kAhead = 4;
+        int aheadBand = -1, asked = -1;
+        const auto ask = [&](int r) {
+            const int j = rows[r];
+            if ((j >> TileShift) != aheadBand) {
+                aheadBand = j >> TileShift;
+                moveTo(1, aheadBand);
             }
-        }
+            for (std::size_t k = 0; k < cells; ++k) {
+                const DataChannel::TileReadOnly& cursor = cursors_[cells + k];
+                if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform)
+                    continue;
+                const int tx = tx0 + int(k % std::size_t(tcols));
+                const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
+                const char* from = reinterpret_cast<const char*>(cursor.template dataAs<T>() +
+                                                                 ((j & TileMask) << TileShift) + (x0 & TileMask));
+                const char* end = from + std::size_t(x1 - x0) * sizeof(T);
+                for (const char* p = reinterpret_cast<const char*>(std::uintptr_t(from) & ~std::uintptr_t(63)); p < end;
+                     p += 64)
+                    _mm_prefetch(p, _MM_HINT_T0);
+            }
+        };
+        row_.resize(std::size_t(w));
         T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
-        ins_.resize(n);
-        for (int c = 0; c < n; ++c)
-            ins_[c] = bufs_[c].data();
-        Stepper cols = st;
-        separableRows(job, cols, job.tr.width(), w, ins_.data(), outs_.data(), outA, n, rowOf);
-        f.closeTile();
-    }
-
-    // Pure scales: every row steps the same column positions from the same
-    // start, and the positions of a row share one y up to the sign of a
-    // zero, which rounds to the same sample. The columns' samples are found
-    // once per tile (again when a row starts elsewhere), each row's once.
-    static void separableRows(const TileJob& job, Stepper& st, int count, int w, const T* const* in, T* const* out,
-                              T* outA, int n, const int* rowOf)
-    {
-        const IRect& R = job.read;
+        T* const* out = outs_.data();
         double xs[TileSize], ys[TileSize];
         double columnsFrom = 0.0;
         bool haveColumns = false, allColumns = true;
         std::int32_t cols[TileSize];
+        // Each column's sample as its tile column and its offset in the
+        // tile's rows; runs of neighbouring copied columns in one tile
+        // column.
+        std::uint8_t offsets[TileSize];
+        struct Run {
+            int t, begin, end;
+        } runs[TileSize];
+        int runCount = 0;
+        int band = -1;
+        Stepper rowsWalk = st;
         for (int oy = 0; oy < job.tr.height(); ++oy) {
-            const double rx = st.row.x, ry = st.row.y;
-            st.nextRow();
+            const double rx = rowsWalk.row.x, ry = rowsWalk.row.y;
+            rowsWalk.nextRow();
             if (!haveColumns || std::memcmp(&rx, &columnsFrom, sizeof rx) != 0) {
-                TransformPositions::steppedRow(rx, ry, st.dx.x, st.dx.y, count, xs, ys);
+                TransformPositions::steppedRow(rx, ry, rowsWalk.dx.x, rowsWalk.dx.y, count, xs, ys);
                 // Row 0 of the read rectangle: the column offsets, -1 outside.
                 std::fill_n(ys, count, double(R.top));
                 allColumns = TransformPositions::nearestIndices(xs, ys, count, R.left, R.top, R.right, R.top + 1, w,
                                                                 cols);
                 haveColumns = true;
                 columnsFrom = rx;
+                runCount = 0;
+                for (int ox = 0; ox < count; ++ox) {
+                    if (cols[ox] < 0)
+                        continue;
+                    const int x = R.left + cols[ox];
+                    const int t = (x >> TileShift) - tx0;
+                    offsets[ox] = std::uint8_t(x & TileMask);
+                    if (runCount > 0 && runs[runCount - 1].t == t && runs[runCount - 1].end == ox)
+                        runs[runCount - 1].end = ox + 1;
+                    else
+                        runs[runCount++] = {t, ox, ox + 1};
+                }
             }
-            // The buffers' row of the row's sample row (-1: none).
-            if (rowOf[oy] < 0)
+            // The row's sampled row among the distinct ones (-1: none).
+            const int r = rowOf[oy];
+            if (r < 0)
                 continue;
-            copyRow(in, out, outA, n, oy << TileShift, cols, count, allColumns,
-                    std::size_t(rowOf[oy]) * std::size_t(w));
+            for (; asked < std::min(r + kAhead, distinct - 1);)
+                ask(++asked);
+            const int j = rows[r];
+            if ((j >> TileShift) != band) {
+                band = j >> TileShift;
+                moveTo(0, band);
+                for (std::size_t k = 0; k < cells; ++k) {
+                    const DataChannel::TileReadOnly& cursor = cursors_[k];
+                    if (cursor.tile()->rawState() == DataStorage::DataChannel::TileState_Uniform) {
+                        lines_[k] = nullptr;
+                        cursor.value(&values_[k]);
+                    } else {
+                        lines_[k] = cursor.template dataAs<T>();
+                    }
+                }
+            }
+            const int o = oy << TileShift;
+            const int line = (j & TileMask) << TileShift;
+            for (int c = 0; c < n; ++c) {
+                T* dst = out[c] + o;
+                const std::size_t k0 = std::size_t(c) * std::size_t(tcols);
+                if constexpr (sizeof(T) == 4) {
+                    // Floats fill a line with the fewest samples: the row's
+                    // lines are read whole first (more of them in flight
+                    // than the single samples keep), then the columns'
+                    // samples taken from the copy.
+                    T* row = row_.data();
+                    for (int t = 0; t < tcols; ++t) {
+                        const int tx = tx0 + t;
+                        const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
+                        const T* from = lines_[k0 + std::size_t(t)];
+                        if (!from)
+                            std::fill(row + (x0 - R.left), row + (x1 - R.left), values_[k0 + std::size_t(t)]);
+                        else
+                            std::memcpy(row + (x0 - R.left), from + line + (x0 & TileMask),
+                                        std::size_t(x1 - x0) * sizeof(T));
+                    }
+                    for (int ox = 0; ox < count; ++ox)
+                        if (allColumns || cols[ox] >= 0)
+                            dst[ox] = row[cols[ox]];
+                    continue;
+                }
+                for (int q = 0; q < runCount; ++q) {
+                    const Run& run = runs[q];
+                    const T* from = lines_[k0 + std::size_t(run.t)];
+                    if (!from) {
+                        std::fill(dst + run.begin, dst + run.end, values_[k0 + std::size_t(run.t)]);
+                        continue;
+                    }
+                    from += line;
+                    for (int ox = run.begin; ox < run.end; ++ox)
+                        dst[ox] = from[offsets[ox]];
+                }
+            }
+            if (outA) {
+                T* dst = outA + o;
+                for (int ox = 0; ox < count; ++ox)
+                    if (allColumns || cols[ox] >= 0)
+                        dst[ox] = opaqueOf<T>();
+            }
         }
+        f.closeTile();
     }
 
-    // Copies each channel's samples in[c][base + ks[ox]] along a row to
+    // Copies each channel's samples in[c][ks[ox]] along a row to
     // out[c] + o, where ks[ox] is not negative (every one when all); with
     // outA, the opaque alpha where a sample was copied.
     template <class K>
-    static void copyRow(const T* const* in, T* const* out, T* outA, int n, int o, const K* ks, int count, bool all,
-                        std::size_t base = 0)
+    static void copyRow(const T* const* in, T* const* out, T* outA, int n, int o, const K* ks, int count, bool all)
     {
         for (int c = 0; c < n; ++c) {
-            const T* src = in[c] + base;
+            const T* src = in[c];
             T* dst = out[c] + o;
             if (all) {
                 for (int ox = 0; ox < count; ++ox)
@@ -653,6 +729,8 @@ private:
     std::vector<const T*> ins_;
     std::vector<T*> outs_;
     std::vector<DataChannel::TileReadOnly> cursors_;
+    std::vector<const T*> lines_;
+    std::vector<T> values_, row_;
 };
 
 // What the bilinear and bicubic variants share: the scale analysis, the
@@ -1326,7 +1404,9 @@ private:
         const std::size_t rowStep = std::size_t(stride) * nc;
         if constexpr (N == 3 || N == 4) {
             // Three or four channels side by side in the lanes, four pixels
-            // at a time with their sums interleaved.
+            // at a time with their sums interleaved (two pixels a vector in
+            // the wide rows).
+            const bool wide = gVectorRows && DataStorage::canUseWideRows();
             this->walkFastRows(f, job, [&](int o, int count, const float* us, const float* vs) {
                 constexpr int P = 4;
                 for (int i0 = 0; i0 < count; i0 += P) {
@@ -1341,7 +1421,10 @@ private:
                         base[p] = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * N;
                     }
                     __m128 sums[P];
-                    TransformRows::bicubicTapsOf<T, N, P>(base, rowStep, wx, wy, sums);
+                    if (wide)
+                        TransformRows::bicubicTaps4Wide<T, N>(base, rowStep, wx, wy, sums);
+                    else
+                        TransformRows::bicubicTapsOf<T, N, P>(base, rowStep, wx, wy, sums);
                     for (int p = 0; p < m; ++p) {
                         alignas(16) std::int32_t lanes[4];
                         _mm_store_si128(reinterpret_cast<__m128i*>(lanes), TransformRows::storeClamped4<T>(sums[p]));
@@ -1461,9 +1544,13 @@ private:
             base[ox] = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * N;
             return true;
         };
+        const bool wide = DataStorage::canUseWideRows();
         const auto run = [&](int o, int ox) {
             __m128 sums[4];
-            TransformRows::bicubicTapsOf<T, N, 4>(base + ox, rowStep, wx + ox, wy + ox, sums);
+            if (wide)
+                TransformRows::bicubicTaps4Wide<T, N>(base + ox, rowStep, wx + ox, wy + ox, sums);
+            else
+                TransformRows::bicubicTapsOf<T, N, 4>(base + ox, rowStep, wx + ox, wy + ox, sums);
             for (int p = 0; p < 4; ++p) {
                 __m128 v = _mm_div_ps(sums[p], one);
                 if (over)

@@ -151,6 +151,12 @@ inline bool nearestIndices(const double* xs, const double* ys, int count, int le
     return inside;
 }
 
+// mappedRow (less 0.5) and nearestIndices of one row in one pass, eight
+// pixels a step in AVX2 lanes (the same operations lane for lane), the rest
+// as those give them; for processors with AVX2 only.
+bool mappedNearestRowWide(const Matrix& m, int x0, int y, int count, int left, int top, int right, int bottom, int w,
+                          std::int32_t* ks);
+
 // Positions relative to the read rectangle in reduced pixels, as floats:
 // float((x - left) / f), the division left out when f is 1 (where it
 // changes nothing).

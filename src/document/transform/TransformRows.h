@@ -237,4 +237,10 @@ template <class T, int N, int P>
             }
 }
 
+// bicubicTapsOf of four pixels, two pixels a vector in AVX2 lanes; for
+// processors with AVX2 only. N = 3 or 4.
+template <class T, int N>
+void bicubicTaps4Wide(const T* const* base, std::size_t rowStep, const float (*wx)[4], const float (*wy)[4],
+                      __m128* acc);
+
 } // namespace Ilvex::Document::TransformRows

@@ -33,6 +33,12 @@ bool MegatileProcessing<T, Side>::needsProcessing(const IRect&, const IRect&)
 }
 
 template <typename T, int Side>
+bool MegatileProcessing<T, Side>::processDirectly(const IRect&, const IRect&, ProgressData*)
+{
+    return false;
+}
+
+template <typename T, int Side>
 int MegatileProcessing<T, Side>::tileCount(int side)
 {
     return std::max(1, int((int64_t(side) + Side / 2) / Side));
@@ -80,6 +86,11 @@ void MegatileProcessing<T, Side>::Run(const RectRegion& region, ProgressData* pr
                 progress->setStepWeight(double(inner.width()) * double(inner.height()) / workArea);
             if (!needsProcessing(read, inner)) {
                 copyRect(*output, input, inner, inner.topLeft());
+                continue;
+            }
+            if (processDirectly(read, inner, progress)) {
+                if (isCancelled(progress))
+                    return;
                 continue;
             }
             const unsigned stride = unsigned(read.width()) * unsigned(sizeof(T));

@@ -114,7 +114,8 @@ public:
     bool needsProcessing(const IRect& readRect, const IRect& writeRect) override;
     bool process(const ISize& size, T* buffer, DataStorage::ProgressData* progress) override;
     // Float megatiles without progress, whose passes run in bands.
-    bool processDirectly(const IRect& readRect, const IRect& writeRect, DataStorage::ProgressData* progress) override;
+    bool processDirectly(const IRect& readRect, const IRect& writeRect, size_t runBytes,
+                         DataStorage::ProgressData* progress) override;
 
     Buffers buffers;
     int radius;
@@ -134,10 +135,10 @@ private:
     static bool runsDirect(const Step* steps, int count, DataStorage::ProgressData* progress);
     // The passes over the padded image (border `border`) of a W x H
     // megatile, in bands of rows: read from and written to buffer, or
-    // without one read from the input at readRect and written, the part
-    // writeRect only, to the output.
+    // without one read from the input at readRect, their results in
+    // writeRect going to the output (a run writing runBytes in all).
     void bandPasses(const Step* steps, int count, int border, int W, int H, T* buffer, const IRect* readRect,
-                    const IRect* writeRect);
+                    const IRect* writeRect, size_t runBytes);
 };
 
 } // namespace Ilvex

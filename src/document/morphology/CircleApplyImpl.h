@@ -513,7 +513,7 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
         return false;
     const int W = size.width, H = size.height;
     if (runsDirect(steps, count, progress)) {
-        bandPasses(steps, count, int(border), W, H, buffer, nullptr, nullptr);
+        bandPasses(steps, count, int(border), W, H, buffer, nullptr, nullptr, 0);
         return true;
     }
     // The line walker over a padded image (the bands need none).
@@ -541,7 +541,7 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
 
 template <typename T, const T& (*op)(const T&, const T&), int Side>
 bool vHGW_Circle_apply<T, op, Side>::processDirectly(const IRect& readRect, const IRect& writeRect,
-                                                     DataStorage::ProgressData* progress)
+                                                     size_t runBytes, DataStorage::ProgressData* progress)
 {
     // Float passes read their bands from the input and write the results
     // to the output themselves: the megatile then never passes through the
@@ -562,14 +562,15 @@ bool vHGW_Circle_apply<T, op, Side>::processDirectly(const IRect& readRect, cons
             passes += steps[i].length > 0;
         if (passes < 2)
             return false;
-        bandPasses(steps, count, int(border), readRect.width(), readRect.height(), nullptr, &readRect, &writeRect);
+        bandPasses(steps, count, int(border), readRect.width(), readRect.height(), nullptr, &readRect, &writeRect,
+                   runBytes);
         return true;
     }
 }
 
 template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::bandPasses(const Step* steps, int count, int border, int W, int H, T* buffer,
-                                                const IRect* readRect, const IRect* writeRect)
+                                                const IRect* readRect, const IRect* writeRect, size_t runBytes)
 {
     constexpr bool isFloat = std::is_same_v<T, float>;
     const int P = border;
@@ -757,11 +758,13 @@ void vHGW_Circle_apply<T, op, Side>::bandPasses(const Step* steps, int count, in
                     }
                 }
                 MorphologyDetail::floatLinePass<max>(line);
+                // Stored as the run's whole result would be (it is
+                // hardly read back before it has left the cache).
                 if (!buffer && i == lastPass)
-                    DataStorage::setData(*this->output,
-                                         IRect(writeRect->left, readRect->top + y0 - P, writeRect->right,
-                                               readRect->top + y1 - P),
-                                         bandOutput, unsigned(outWidth) * unsigned(sizeof(T)));
+                    DataStorage::setDataBand(*this->output,
+                                             IRect(writeRect->left, readRect->top + y0 - P, writeRect->right,
+                                                   readRect->top + y1 - P),
+                                             bandOutput, unsigned(outWidth) * unsigned(sizeof(T)), runBytes);
             } else {
                 MorphologyDetail::segmentPass<T, max>(pw, hi - lo, from, segments[i].vx, segments[i].vy,
                                                       segments[i].length, to, first, last);

@@ -33,7 +33,7 @@ bool MegatileProcessing<T, Side>::needsProcessing(const IRect&, const IRect&)
 }
 
 template <typename T, int Side>
-bool MegatileProcessing<T, Side>::processDirectly(const IRect&, const IRect&, ProgressData*)
+bool MegatileProcessing<T, Side>::processDirectly(const IRect&, const IRect&, size_t, ProgressData*)
 {
     return false;
 }
@@ -72,6 +72,8 @@ void MegatileProcessing<T, Side>::Run(const RectRegion& region, ProgressData* pr
     // Every megatile reads its samples before use: left uninitialised.
     const std::unique_ptr<T[]> buffer(new T[checkedScratchCount(readH, readW)]);
     const double workArea = double(workW) * double(workH);
+    // What the run writes at most: the bounding rectangle.
+    const size_t runBytes = size_t(workW) * size_t(workH) * sizeof(T);
 
     for (int64_t y = work.top; y < work.bottom; y += mh) {
         for (int64_t x = work.left; x < work.right; x += mw) {
@@ -88,7 +90,7 @@ void MegatileProcessing<T, Side>::Run(const RectRegion& region, ProgressData* pr
                 copyRect(*output, input, inner, inner.topLeft());
                 continue;
             }
-            if (processDirectly(read, inner, progress)) {
+            if (processDirectly(read, inner, runBytes, progress)) {
                 if (isCancelled(progress))
                     return;
                 continue;

@@ -19,6 +19,8 @@
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/channel/DataChannel.h"
 
+#include <cstddef>
+
 namespace Ilvex {
 
 class RectRegion;
@@ -48,9 +50,11 @@ public:
     // in place; false stops the run (cancel, or nothing that can be done).
     virtual bool process(const ISize& size, T* buffer, ProgressData* progress) = 0;
     // Filters a megatile straight from input into output instead, the
-    // samples of readRect giving those of writeRect; false when the
-    // operation does not (it is then read into the buffer for process()).
-    virtual bool processDirectly(const IRect& readRect, const IRect& writeRect, ProgressData* progress);
+    // samples of readRect giving those of writeRect, in a run that writes
+    // runBytes in all; false when the operation does not (it is then read
+    // into the buffer for process()).
+    virtual bool processDirectly(const IRect& readRect, const IRect& writeRect, size_t runBytes,
+                                 ProgressData* progress);
 
     // Runs the operation over the region (input coordinates). Returns
     // normally on cancel; throws std::length_error when the megatile buffer

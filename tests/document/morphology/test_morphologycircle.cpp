@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -379,8 +380,9 @@ TEST(MorphologyCircle, FloatLinePassBandsMatchTheLineWalker)
 
 // Float channels of two megatiles a side, whose bands are read from the
 // channel and written to it without the megatile buffer: the same bytes as
-// the line walker, into regions of one and several rectangles, and with the
-// source as its own destination.
+// the line walker, into regions of one and several rectangles, with the
+// source as its own destination, and with the bands stored as by the
+// ordinary and by the streaming stores.
 TEST(MorphologyCircle, FloatBandsThroughTheChannelMatchTheLineWalker)
 {
     const int w = 1600, h = 1560;
@@ -399,19 +401,27 @@ TEST(MorphologyCircle, FloatBandsThroughTheChannelMatchTheLineWalker)
                     const auto channel = [&] {
                         return inPlace ? makeChannel(w, h, samples) : DataChannel(ISize(w, h), ChannelType_Float);
                     };
-                    DataChannel direct = channel(), walked = channel();
+                    DataChannel walked = channel();
                     ProgressData progress;
-                    if (max) {
-                        DilateCircle(radius, inPlace ? direct : src, direct, region, nullptr);
+                    if (max)
                         DilateCircle(radius, inPlace ? walked : src, walked, region, &progress);
-                    } else {
-                        ErodeCircle(radius, inPlace ? direct : src, direct, region, nullptr);
+                    else
                         ErodeCircle(radius, inPlace ? walked : src, walked, region, &progress);
+                    const std::vector<float> want = samplesOf<float>(walked);
+                    for (size_t streamFrom : {size_t(0), SIZE_MAX}) {
+                        DataChannel direct = channel();
+                        const size_t previous = setTransferStreamingFromForTests(streamFrom);
+                        if (max)
+                            DilateCircle(radius, inPlace ? direct : src, direct, region, nullptr);
+                        else
+                            ErodeCircle(radius, inPlace ? direct : src, direct, region, nullptr);
+                        setTransferStreamingFromForTests(previous);
+                        const std::vector<float> got = samplesOf<float>(direct);
+                        ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0)
+                            << "radius " << radius << (max ? " max" : " min") << (inPlace ? " in place" : "")
+                            << " region of " << region.bounds().width() << "x" << region.bounds().height()
+                            << (streamFrom == 0 ? " streamed" : "");
                     }
-                    const std::vector<float> got = samplesOf<float>(direct), want = samplesOf<float>(walked);
-                    ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0)
-                        << "radius " << radius << (max ? " max" : " min") << (inPlace ? " in place" : "")
-                        << " region of " << region.bounds().width() << "x" << region.bounds().height();
                 }
             }
         }

@@ -113,9 +113,32 @@ public:
     // A read rectangle of one value filters to itself: copied.
     bool needsProcessing(const IRect& readRect, const IRect& writeRect) override;
     bool process(const ISize& size, T* buffer, DataStorage::ProgressData* progress) override;
+    // Float megatiles without progress, whose passes run in bands.
+    bool processDirectly(const IRect& readRect, const IRect& writeRect, size_t runBytes,
+                         DataStorage::ProgressData* progress) override;
 
     Buffers buffers;
     int radius;
+
+private:
+    using Pass = void (Buffers::*)(int, int, const T*, int, T*, DataStorage::ProgressData*);
+    struct Step {
+        Pass pass;
+        int length;
+    };
+    // The passes of a decomposition of kind 0, 1 or 2 in their order, and
+    // the border of the padded image they filter; their count (0 for the
+    // other kinds).
+    static int passSteps(const DataStorage::CircleDecomposition& dec, Step* steps, int64_t& border);
+    // Whether the passes run in bands (bandPasses) rather than through the
+    // line walker.
+    static bool runsDirect(const Step* steps, int count, DataStorage::ProgressData* progress);
+    // The passes over the padded image (border `border`) of a W x H
+    // megatile, in bands of rows: read from and written to buffer, or
+    // without one read from the input at readRect, their results in
+    // writeRect going to the output (a run writing runBytes in all).
+    void bandPasses(const Step* steps, int count, int border, int W, int H, T* buffer, const IRect* readRect,
+                    const IRect* writeRect, size_t runBytes);
 };
 
 } // namespace Ilvex

@@ -5,6 +5,7 @@
 
 #include "document/morphology/CircleApply.h"
 
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/base/jobs/Progress.h"
 #include "document/morphology/LaneOps.h"
@@ -454,142 +455,216 @@ bool vHGW_Circle_apply<T, op, Side>::needsProcessing(const IRect& readRect, cons
 }
 
 template <typename T, const T& (*op)(const T&, const T&), int Side>
-bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataStorage::ProgressData* progress)
+int vHGW_Circle_apply<T, op, Side>::passSteps(const DataStorage::CircleDecomposition& dec, Step* steps,
+                                              int64_t& border)
 {
-    const DataStorage::CircleDecomposition dec = DataStorage::circleDecomposition(radius);
     const int a = dec.a, b = dec.b, c = dec.c;
-    using Pass = void (Buffers::*)(int, int, const T*, int, T*, DataStorage::ProgressData*);
-    struct Step {
-        Pass pass;
-        int length;
-    };
-    int64_t border = 0;
-    int count = 0;
-    Step steps[8] = {};
     switch (dec.kind) {
     case 0:
         border = int64_t(a) + b;
-        count = 4;
         steps[0] = {&Buffers::pass_1_0, a}, steps[1] = {&Buffers::pass_0_1, a};
         steps[2] = {&Buffers::pass_1_1, b}, steps[3] = {&Buffers::pass_m1_1, b};
-        break;
+        return 4;
     case 1:
         border = int64_t(a) + 2 * int64_t(c);
-        count = 6;
         steps[0] = {&Buffers::pass_2_1, c}, steps[1] = {&Buffers::pass_1_2, c};
         steps[2] = {&Buffers::pass_m2_1, c}, steps[3] = {&Buffers::pass_m1_2, c};
         steps[4] = {&Buffers::pass_0_1, a}, steps[5] = {&Buffers::pass_1_0, a};
-        break;
+        return 6;
     case 2:
         border = int64_t(a) + b + 2 * int64_t(c);
-        count = 8;
         steps[0] = {&Buffers::pass_2_1, c}, steps[1] = {&Buffers::pass_1_1, b};
         steps[2] = {&Buffers::pass_1_2, c}, steps[3] = {&Buffers::pass_m2_1, c};
         steps[4] = {&Buffers::pass_m1_1, b}, steps[5] = {&Buffers::pass_m1_2, c};
         steps[6] = {&Buffers::pass_0_1, a}, steps[7] = {&Buffers::pass_1_0, a};
-        break;
-    case 4:
-        buffers.processGeneral(size.width, size.height, buffer, a, b, c, dec.d, buffer, progress);
-        return !DataStorage::isCancelled(progress);
+        return 8;
     default:
-        return false;
+        return 0;
     }
+}
 
-    const int W = size.width, H = size.height;
-    const int P = int(border);
-    const int pw = W + 2 * P;
-    const int ph = H + 2 * P;
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+bool vHGW_Circle_apply<T, op, Side>::runsDirect(const Step* steps, int count, DataStorage::ProgressData* progress)
+{
     // Without progress the passes' order of lines is unobservable, and for
     // integer samples so is the order of comparisons: each pass runs as the
     // direct segment extremum from one image into the other. Float passes
     // run as the direct form of the running-extremum core's folds
     // (floatLinePass), which costs about 2L comparisons per sample: for
     // short segments only.
-    constexpr bool isFloat = std::is_same_v<T, float>;
     int longest = 0;
     for (int i = 0; i < count; ++i)
         longest = std::max(longest, steps[i].length);
-    if (!progress && (!isFloat || longest <= MorphologyDetail::DirectFloatLength)) {
-        constexpr bool max = op == &DataStorage::fmax<T>;
-        // (vx, vy) the segment, (sx, sy) the walking step of the pass's
-        // line family: the same points, walked in the family's order.
-        struct Segment {
-            int vx, vy, sx, sy, length;
-        };
-        Segment segments[8] = {};
-        for (int i = 0; i < count; ++i) {
-            const Pass pass = steps[i].pass;
-            const int length = steps[i].length;
-            if (pass == &Buffers::pass_1_0)
-                segments[i] = {1, 0, 1, 0, length};
-            else if (pass == &Buffers::pass_0_1)
-                segments[i] = {0, 1, 0, 1, length};
-            else if (pass == &Buffers::pass_1_1)
-                segments[i] = {1, 1, 1, 1, length};
-            else if (pass == &Buffers::pass_m1_1)
-                segments[i] = {-1, 1, -1, 1, length};
-            else if (pass == &Buffers::pass_2_1)
-                segments[i] = {2, 1, 2, 1, length};
-            else if (pass == &Buffers::pass_m2_1)
-                segments[i] = {-2, 1, 2, -1, length};
-            else if (pass == &Buffers::pass_1_2)
-                segments[i] = {1, 2, 1, 2, length};
-            else
-                segments[i] = {-1, 2, 1, -2, length};
+    return !progress && count > 0 && (!std::is_same_v<T, float> || longest <= MorphologyDetail::DirectFloatLength);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataStorage::ProgressData* progress)
+{
+    const DataStorage::CircleDecomposition dec = DataStorage::circleDecomposition(radius);
+    if (dec.kind == 4) {
+        buffers.processGeneral(size.width, size.height, buffer, dec.a, dec.b, dec.c, dec.d, buffer, progress);
+        return !DataStorage::isCancelled(progress);
+    }
+    int64_t border = 0;
+    Step steps[8] = {};
+    const int count = passSteps(dec, steps, border);
+    if (count == 0)
+        return false;
+    const int W = size.width, H = size.height;
+    if (runsDirect(steps, count, progress)) {
+        bandPasses(steps, count, int(border), W, H, buffer, nullptr, nullptr, 0);
+        return true;
+    }
+    // The line walker over a padded image (the bands need none).
+    const int P = int(border);
+    const int pw = W + 2 * P;
+    const int ph = H + 2 * P;
+    MorphologyDetail::sizePadded(buffers.padded, W, H, border);
+    const DataStorage::ProgressStage stage(progress);
+    T* const p = buffers.padded.data();
+    MorphologyDetail::fillPadded(buffer, W, H, P, p);
+    bool cancelled = false;
+    for (int i = 0; i < count && !cancelled; ++i) {
+        if (progress) {
+            cancelled = DataStorage::isCancelled(progress);
+            if (cancelled)
+                break;
+            progress->setStepWeight(1.0 / count);
         }
-        // Float passes along a sloped family look up the pivot of each
-        // column's lines.
-        std::size_t tableAt[8] = {};
-        if constexpr (isFloat) {
-            std::size_t entries = 0;
-            for (int i = 0; i < count; ++i) {
-                tableAt[i] = entries;
-                if (segments[i].length > 0 && segments[i].sx != 0)
-                    entries += std::size_t(MorphologyDetail::floatLinePhaseCount(segments[i].sx, segments[i].length));
-            }
-            buffers.phases.resize(entries);
-            for (int i = 0; i < count; ++i)
-                if (segments[i].length > 0 && segments[i].sx != 0)
-                    MorphologyDetail::floatLinePhases(pw, segments[i].sx, segments[i].length,
-                                                      buffers.phases.data() + tableAt[i]);
-        }
-        // The padded image is filtered in bands of rows small enough to
-        // stay in cache, each read with the rows the passes reach
-        // (clipped only at the image's own top and bottom): pass i
-        // computes the band's rows widened by what the passes after it
-        // reach, so the band's own rows come out as over the whole image.
-        int reach = 0;
+        (buffers.*steps[i].pass)(pw, ph, p, steps[i].length, p, progress);
+    }
+    if (!cancelled && !DataStorage::isCancelled(progress))
+        MorphologyDetail::copyInner(p, W, H, P, buffer);
+    return !DataStorage::isCancelled(progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+bool vHGW_Circle_apply<T, op, Side>::processDirectly(const IRect& readRect, const IRect& writeRect,
+                                                     size_t runBytes, DataStorage::ProgressData* progress)
+{
+    // Float passes read their bands from the input and write the results
+    // to the output themselves: the megatile then never passes through the
+    // dense buffer, which is larger than a core's cache, once filled and
+    // twice read. Their last pass writes results directly (there are two
+    // passes at least); integer bands keep the buffer.
+    if constexpr (!std::is_same_v<T, float>) {
+        return false;
+    } else {
+        const DataStorage::CircleDecomposition dec = DataStorage::circleDecomposition(radius);
+        int64_t border = 0;
+        Step steps[8] = {};
+        const int count = passSteps(dec, steps, border);
+        if (!runsDirect(steps, count, progress))
+            return false;
+        int passes = 0;
         for (int i = 0; i < count; ++i)
-            reach += segments[i].length * std::abs(segments[i].vy);
-        // A band's results are written back only after the next band
-        // has read its rows (which reach into the band before it); with
-        // Band >= reach the band after that no longer does. The three
-        // integer band images together stay within a core's second-level
-        // cache; float bands are taken larger, their passes costing more
-        // per sample than the rows recomputed at a band's ends save in
-        // cache.
-        const int64_t budget = isFloat ? 400 << 10 : 96 << 10;
-        const int64_t most = isFloat ? 128 : 64;
-        const int fit = int(std::min<int64_t>(most, budget / (int64_t(pw) * int64_t(sizeof(T)))));
-        const int Band = std::max({16, reach, fit - 2 * reach});
-        const std::size_t bandSize = std::size_t(Band + 2 * reach) * std::size_t(pw);
-        // Three band images: the edge-replicated rows a band reads (made
-        // here rather than in padded, so that they are still in cache
-        // when the first pass reads them) and two the passes alternate
-        // between.
-        buffers.spare.resize(DataStorage::checkedScratchCount(3 * int64_t(bandSize)));
-        const T* pending = nullptr;
-        int pendingFirst = 0, pendingEnd = 0, pendingLo = 0;
-        const auto flush = [&] {
-            for (int y = pendingFirst; y < pendingEnd; ++y) {
-                const T* row = pending + std::size_t(y - pendingLo) * std::size_t(pw) + std::size_t(P);
-                std::copy(row, row + W, buffer + std::size_t(y - P) * std::size_t(W));
-            }
-            pending = nullptr;
-        };
-        T* const bandInput = buffers.spare.data() + 2 * bandSize;
-        // The edge-replicated rows lo .. hi - 1 of the padded image.
-        const auto readBand = [&](int lo, int hi) {
+            passes += steps[i].length > 0;
+        if (passes < 2)
+            return false;
+        bandPasses(steps, count, int(border), readRect.width(), readRect.height(), nullptr, &readRect, &writeRect,
+                   runBytes);
+        return true;
+    }
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::bandPasses(const Step* steps, int count, int border, int W, int H, T* buffer,
+                                                const IRect* readRect, const IRect* writeRect, size_t runBytes)
+{
+    constexpr bool isFloat = std::is_same_v<T, float>;
+    const int P = border;
+    const int pw = W + 2 * P;
+    const int ph = H + 2 * P;
+    constexpr bool max = op == &DataStorage::fmax<T>;
+    // (vx, vy) the segment, (sx, sy) the walking step of the pass's line
+    // family: the same points, walked in the family's order.
+    struct Segment {
+        int vx, vy, sx, sy, length;
+    };
+    Segment segments[8] = {};
+    for (int i = 0; i < count; ++i) {
+        const Pass pass = steps[i].pass;
+        const int length = steps[i].length;
+        if (pass == &Buffers::pass_1_0)
+            segments[i] = {1, 0, 1, 0, length};
+        else if (pass == &Buffers::pass_0_1)
+            segments[i] = {0, 1, 0, 1, length};
+        else if (pass == &Buffers::pass_1_1)
+            segments[i] = {1, 1, 1, 1, length};
+        else if (pass == &Buffers::pass_m1_1)
+            segments[i] = {-1, 1, -1, 1, length};
+        else if (pass == &Buffers::pass_2_1)
+            segments[i] = {2, 1, 2, 1, length};
+        else if (pass == &Buffers::pass_m2_1)
+            segments[i] = {-2, 1, 2, -1, length};
+        else if (pass == &Buffers::pass_1_2)
+            segments[i] = {1, 2, 1, 2, length};
+        else
+            segments[i] = {-1, 2, 1, -2, length};
+    }
+    // Float passes along a sloped family look up the pivot of each
+    // column's lines.
+    std::size_t tableAt[8] = {};
+    if constexpr (isFloat) {
+        std::size_t entries = 0;
+        for (int i = 0; i < count; ++i) {
+            tableAt[i] = entries;
+            if (segments[i].length > 0 && segments[i].sx != 0)
+                entries += std::size_t(MorphologyDetail::floatLinePhaseCount(segments[i].sx, segments[i].length));
+        }
+        buffers.phases.resize(entries);
+        for (int i = 0; i < count; ++i)
+            if (segments[i].length > 0 && segments[i].sx != 0)
+                MorphologyDetail::floatLinePhases(pw, segments[i].sx, segments[i].length,
+                                                  buffers.phases.data() + tableAt[i]);
+    }
+    // The padded image is filtered in bands of rows small enough to
+    // stay in cache, each read with the rows the passes reach
+    // (clipped only at the image's own top and bottom): pass i
+    // computes the band's rows widened by what the passes after it
+    // reach, so the band's own rows come out as over the whole image.
+    int reach = 0;
+    for (int i = 0; i < count; ++i)
+        reach += segments[i].length * std::abs(segments[i].vy);
+    // A band's results are written back only after the next band
+    // has read its rows (which reach into the band before it); with
+    // Band >= reach the band after that no longer does. The three
+    // integer band images together stay within a core's second-level
+    // cache; float bands are taken larger, their passes costing more
+    // per sample than the rows recomputed at a band's ends save in
+    // cache.
+    const int64_t budget = isFloat ? 400 << 10 : 96 << 10;
+    const int64_t most = isFloat ? 128 : 64;
+    const int fit = int(std::min<int64_t>(most, budget / (int64_t(pw) * int64_t(sizeof(T)))));
+    const int Band = std::max({16, reach, fit - 2 * reach});
+    const std::size_t bandSize = std::size_t(Band + 2 * reach) * std::size_t(pw);
+    // Three band images: the edge-replicated rows a band reads (made
+    // here rather than in padded, so that they are still in cache
+    // when the first pass reads them) and two the passes alternate
+    // between; without a buffer, the band's results for the output after
+    // them.
+    const int outWidth = buffer ? 0 : writeRect->width();
+    buffers.spare.resize(
+        DataStorage::checkedScratchCount(3 * int64_t(bandSize) + int64_t(Band) * int64_t(outWidth)));
+    T* const bandOutput = buffers.spare.data() + 3 * bandSize;
+    // The band rows filtered, of the padded image: the buffer's, or
+    // those of the rectangle written.
+    const int yBegin = P + (buffer ? 0 : writeRect->top - readRect->top);
+    const int yEnd = P + (buffer ? H : writeRect->bottom - readRect->top);
+    const T* pending = nullptr;
+    int pendingFirst = 0, pendingEnd = 0, pendingLo = 0;
+    const auto flush = [&] {
+        for (int y = pendingFirst; y < pendingEnd; ++y) {
+            const T* row = pending + std::size_t(y - pendingLo) * std::size_t(pw) + std::size_t(P);
+            std::copy(row, row + W, buffer + std::size_t(y - P) * std::size_t(W));
+        }
+        pending = nullptr;
+    };
+    T* const bandInput = buffers.spare.data() + 2 * bandSize;
+    // The edge-replicated rows lo .. hi - 1 of the padded image.
+    const auto readBand = [&](int lo, int hi) {
+        if (buffer) {
             for (int i = lo; i < hi; ++i) {
                 const T* row = buffer + std::size_t(std::clamp(i - P, 0, H - 1)) * std::size_t(W);
                 T* into = bandInput + std::size_t(i - lo) * std::size_t(pw);
@@ -597,104 +672,118 @@ bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataS
                 std::copy(row, row + W, into + P);
                 std::fill(into + P + W, into + pw, row[W - 1]);
             }
-        };
-        // The float passes write their last one's results straight into
-        // the buffer: the next band's rows are read before it runs (its
-        // band input is free once the first pass has run, so there must be
-        // two passes at least).
-        int lastPass = -1, passes = 0;
-        for (int i = 0; i < count; ++i)
-            if (segments[i].length > 0)
-                lastPass = i, ++passes;
-        const bool directLast = isFloat && passes >= 2;
-        bool bandRead = false;
-        for (int y0 = P; y0 < P + H; y0 += Band) {
-            const int y1 = std::min(y0 + Band, P + H);
-            const int lo = std::max(0, y0 - reach);
-            const int hi = std::min(ph, y1 + reach);
-            if (!bandRead)
-                readBand(lo, hi);
-            bandRead = false;
-            if (pending)
-                flush();
-            const T* from = bandInput;
-            T* to = buffers.spare.data();
-            T* other = to + bandSize;
-            int remaining = reach;
-            for (int i = 0; i < count; ++i) {
-                if (segments[i].length == 0)
-                    continue;
-                remaining -= segments[i].length * std::abs(segments[i].vy);
-                const int first = std::max(lo, y0 - remaining) - lo;
-                const int last = std::min(hi, y1 + remaining) - lo;
-                if constexpr (isFloat) {
-                    MorphologyDetail::FloatLinePass line;
-                    line.width = pw;
-                    line.height = hi - lo;
-                    line.src = from;
-                    line.dst = to + std::size_t(first) * std::size_t(pw);
-                    line.dstStride = pw;
-                    line.columnLast = pw;
-                    line.sx = segments[i].sx;
-                    line.sy = segments[i].sy;
-                    line.L = segments[i].length;
-                    line.first = first;
-                    line.last = last;
-                    line.rowOffset = lo;
-                    line.imageHeight = ph;
-                    line.phases = buffers.phases.data() + tableAt[i];
-                    if (directLast && i == lastPass) {
-                        // Its rows are the band's own (nothing remains).
-                        if (y1 < P + H) {
-                            readBand(std::max(0, y1 - reach), std::min(ph, std::min(y1 + Band, P + H) + reach));
-                            bandRead = true;
-                        }
+            return;
+        }
+        // The read rectangle's rows a .. b - 1 stand for them, row a at
+        // at and the rows above and below it replicated.
+        const int a = std::clamp(lo - P, 0, H - 1);
+        const int b = std::clamp(hi - 1 - P, 0, H - 1) + 1;
+        const int at = std::max(lo, a + P);
+        const auto rowOf = [&](int i) { return bandInput + std::size_t(i - lo) * std::size_t(pw); };
+        DataStorage::getData(this->input,
+                             IRect(readRect->left, readRect->top + a, readRect->right, readRect->top + b),
+                             rowOf(at) + P, unsigned(pw) * unsigned(sizeof(T)));
+        for (int i = at; i < at + (b - a); ++i) {
+            T* into = rowOf(i);
+            std::fill(into, into + P, into[P]);
+            std::fill(into + P + W, into + pw, into[P + W - 1]);
+        }
+        for (int i = lo; i < at; ++i)
+            std::copy(rowOf(at), rowOf(at) + pw, rowOf(i));
+        for (int i = at + (b - a); i < hi; ++i)
+            std::copy(rowOf(at + (b - a) - 1), rowOf(at + (b - a) - 1) + pw, rowOf(i));
+    };
+    // The float passes write their last one's results straight into
+    // the buffer: the next band's rows are read before it runs (its
+    // band input is free once the first pass has run, so there must be
+    // two passes at least). Without a buffer they go to the band's
+    // output and on to the output channel.
+    int lastPass = -1, passes = 0;
+    for (int i = 0; i < count; ++i)
+        if (segments[i].length > 0)
+            lastPass = i, ++passes;
+    const bool directLast = isFloat && passes >= 2;
+    bool bandRead = false;
+    for (int y0 = yBegin; y0 < yEnd; y0 += Band) {
+        const int y1 = std::min(y0 + Band, yEnd);
+        const int lo = std::max(0, y0 - reach);
+        const int hi = std::min(ph, y1 + reach);
+        if (!bandRead)
+            readBand(lo, hi);
+        bandRead = false;
+        if (pending)
+            flush();
+        const T* from = bandInput;
+        T* to = buffers.spare.data();
+        T* other = to + bandSize;
+        int remaining = reach;
+        for (int i = 0; i < count; ++i) {
+            if (segments[i].length == 0)
+                continue;
+            remaining -= segments[i].length * std::abs(segments[i].vy);
+            const int first = std::max(lo, y0 - remaining) - lo;
+            const int last = std::min(hi, y1 + remaining) - lo;
+            if constexpr (isFloat) {
+                MorphologyDetail::FloatLinePass line;
+                line.width = pw;
+                line.height = hi - lo;
+                line.src = from;
+                line.dst = to + std::size_t(first) * std::size_t(pw);
+                line.dstStride = pw;
+                line.columnLast = pw;
+                line.sx = segments[i].sx;
+                line.sy = segments[i].sy;
+                line.L = segments[i].length;
+                line.first = first;
+                line.last = last;
+                line.rowOffset = lo;
+                line.imageHeight = ph;
+                line.phases = buffers.phases.data() + tableAt[i];
+                if (directLast && i == lastPass) {
+                    // Its rows are the band's own (nothing remains).
+                    if (y1 < yEnd) {
+                        readBand(std::max(0, y1 - reach), std::min(ph, std::min(y1 + Band, yEnd) + reach));
+                        bandRead = true;
+                    }
+                    if (buffer) {
                         line.dst = buffer + std::size_t(y0 - P) * std::size_t(W);
                         line.dstStride = W;
                         line.columnFirst = P;
                         line.columnLast = P + W;
+                    } else {
+                        line.dst = bandOutput;
+                        line.dstStride = outWidth;
+                        line.columnFirst = P + writeRect->left - readRect->left;
+                        line.columnLast = line.columnFirst + outWidth;
                     }
-                    MorphologyDetail::floatLinePass<max>(line);
-                } else {
-                    MorphologyDetail::segmentPass<T, max>(pw, hi - lo, from, segments[i].vx, segments[i].vy,
-                                                          segments[i].length, to, first, last);
                 }
-                from = to;
-                std::swap(to, other);
+                MorphologyDetail::floatLinePass<max>(line);
+                // Stored as the run's whole result would be (it is
+                // hardly read back before it has left the cache).
+                if (!buffer && i == lastPass)
+                    DataStorage::setDataBand(*this->output,
+                                             IRect(writeRect->left, readRect->top + y0 - P, writeRect->right,
+                                                   readRect->top + y1 - P),
+                                             bandOutput, unsigned(outWidth) * unsigned(sizeof(T)), runBytes);
+            } else {
+                MorphologyDetail::segmentPass<T, max>(pw, hi - lo, from, segments[i].vx, segments[i].vy,
+                                                      segments[i].length, to, first, last);
             }
-            if (directLast)
-                continue;
-            pending = from;
-            pendingFirst = y0;
-            // (Every table radius has a row segment, so from is a pass's
-            // result; the band input would be rebuilt under it.)
-            pendingEnd = y1;
-            pendingLo = lo;
+            from = to;
+            std::swap(to, other);
         }
-        if (pending)
-            flush();
-        return true;
+        if (directLast)
+            continue;
+        pending = from;
+        pendingFirst = y0;
+        // (Every table radius has a row segment, so from is a pass's
+        // result; the band input would be rebuilt under it.)
+        pendingEnd = y1;
+        pendingLo = lo;
     }
-    {
-        // (The bands above need no padded image.)
-        MorphologyDetail::sizePadded(buffers.padded, W, H, border);
-        const DataStorage::ProgressStage stage(progress);
-        T* const p = buffers.padded.data();
-        MorphologyDetail::fillPadded(buffer, W, H, P, p);
-        bool cancelled = false;
-        for (int i = 0; i < count && !cancelled; ++i) {
-            if (progress) {
-                cancelled = DataStorage::isCancelled(progress);
-                if (cancelled)
-                    break;
-                progress->setStepWeight(1.0 / count);
-            }
-            (buffers.*steps[i].pass)(pw, ph, p, steps[i].length, p, progress);
-        }
-        if (!cancelled && !DataStorage::isCancelled(progress))
-            MorphologyDetail::copyInner(p, W, H, P, buffer);
-    }
-    return !DataStorage::isCancelled(progress);
+
+    if (pending)
+        flush();
 }
 
 } // namespace Ilvex

@@ -33,6 +33,12 @@ bool MegatileProcessing<T, Side>::needsProcessing(const IRect&, const IRect&)
 }
 
 template <typename T, int Side>
+bool MegatileProcessing<T, Side>::processDirectly(const IRect&, const IRect&, size_t, ProgressData*)
+{
+    return false;
+}
+
+template <typename T, int Side>
 int MegatileProcessing<T, Side>::tileCount(int side)
 {
     return std::max(1, int((int64_t(side) + Side / 2) / Side));
@@ -66,6 +72,8 @@ void MegatileProcessing<T, Side>::Run(const RectRegion& region, ProgressData* pr
     // Every megatile reads its samples before use: left uninitialised.
     const std::unique_ptr<T[]> buffer(new T[checkedScratchCount(readH, readW)]);
     const double workArea = double(workW) * double(workH);
+    // What the run writes at most: the bounding rectangle.
+    const size_t runBytes = size_t(workW) * size_t(workH) * sizeof(T);
 
     for (int64_t y = work.top; y < work.bottom; y += mh) {
         for (int64_t x = work.left; x < work.right; x += mw) {
@@ -80,6 +88,11 @@ void MegatileProcessing<T, Side>::Run(const RectRegion& region, ProgressData* pr
                 progress->setStepWeight(double(inner.width()) * double(inner.height()) / workArea);
             if (!needsProcessing(read, inner)) {
                 copyRect(*output, input, inner, inner.topLeft());
+                continue;
+            }
+            if (processDirectly(read, inner, runBytes, progress)) {
+                if (isCancelled(progress))
+                    return;
                 continue;
             }
             const unsigned stride = unsigned(read.width()) * unsigned(sizeof(T));

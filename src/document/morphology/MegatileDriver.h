@@ -8,7 +8,9 @@
 // megatiles of about Side samples a side, reads each one with a border of
 // `margin` samples from `input` into one dense buffer, lets process() work on
 // the buffer in place and writes the megatile's inner part to `output`.
-// Megatiles for which needsProcessing() says no are copied instead.
+// Megatiles for which needsProcessing() says no are copied instead, and
+// those that processDirectly() takes are filtered by it from `input` to
+// `output` without the buffer.
 //
 // Not to be confused with the mask computation's megatile passes
 // (Ilvex::MegatileProcessing in the filter library), which have another
@@ -16,6 +18,8 @@
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/channel/DataChannel.h"
+
+#include <cstddef>
 
 namespace Ilvex {
 
@@ -45,6 +49,12 @@ public:
     // Processes a dense row-major buffer of size.width x size.height samples
     // in place; false stops the run (cancel, or nothing that can be done).
     virtual bool process(const ISize& size, T* buffer, ProgressData* progress) = 0;
+    // Filters a megatile straight from input into output instead, the
+    // samples of readRect giving those of writeRect, in a run that writes
+    // runBytes in all; false when the operation does not (it is then read
+    // into the buffer for process()).
+    virtual bool processDirectly(const IRect& readRect, const IRect& writeRect, size_t runBytes,
+                                 ProgressData* progress);
 
     // Runs the operation over the region (input coordinates). Returns
     // normally on cancel; throws std::length_error when the megatile buffer

@@ -87,18 +87,26 @@ void segmentPassAt(int width, int height, const T* src, int vx, int vy, int L, T
 // (floatLinePhases): the masks come from there. A vector with lanes of
 // both kinds computes its masks.
 
-// Column x of a run goes to out[x - shift]. The half-length and pivot are
-// compiled in (FixedL > 0) or taken at run time (segments longer than the
-// compiled ones).
-template <bool Max, int FixedL, int FixedP>
-void floatUniformRun(const float* centre, float* out, int shift, std::ptrdiff_t stepOffset, int a, int b,
-                     int runtimeL, int runtimeP)
+// Column x of a run goes to out[x - shift]. Entry i of a window lies
+// (i - L) steps from its centre, or, in a row near the image's top or bottom
+// (Clamped), offsets[i] samples away: the line's end sample stands in for
+// the entries beyond it. The half-length and pivot are compiled in
+// (FixedL > 0) or taken at run time (segments longer than the compiled
+// ones).
+template <bool Max, int FixedL, int FixedP, bool Clamped>
+void floatUniformRun(const float* centre, float* out, int shift, std::ptrdiff_t stepOffset,
+                     const std::ptrdiff_t* offsets, int a, int b, int runtimeL, int runtimeP)
 {
     using F = typename V::F;
     constexpr int N = int(V::Bytes / sizeof(float));
     const int L = FixedL > 0 ? FixedL : runtimeL;
     const int P = FixedL > 0 ? FixedP : runtimeP;
-    const auto at = [&](int x, int i) { return V::loadf(centre + x + (i - L) * stepOffset); };
+    const auto at = [&](int x, int i) {
+        if constexpr (Clamped)
+            return V::loadf(centre + x + offsets[i]);
+        else
+            return V::loadf(centre + x + (i - L) * stepOffset);
+    };
     const auto one = [&](int x) __attribute__((always_inline)) {
         F back = at(x, P);
         F fwd = back;
@@ -116,13 +124,19 @@ void floatUniformRun(const float* centre, float* out, int shift, std::ptrdiff_t 
         one(b - N);
 }
 
-using FloatUniformRun = void (*)(const float*, float*, int, std::ptrdiff_t, int, int, int, int);
+using FloatUniformRun = void (*)(const float*, float*, int, std::ptrdiff_t, const std::ptrdiff_t*, int, int, int,
+                                 int);
 
-template <bool Max, int L, std::size_t... P>
+template <bool Max, int L, bool Clamped, std::size_t... P>
 constexpr std::array<FloatUniformRun, sizeof...(P)> floatUniformRuns(std::index_sequence<P...>)
 {
-    return {&floatUniformRun<Max, L, int(P)>...};
+    return {&floatUniformRun<Max, L, int(P), Clamped>...};
 }
+
+// The longest half-length whose rows near the top and bottom run in vectors
+// (those of the direct form); rows of longer segments there run sample by
+// sample.
+inline constexpr int FloatClampedLength = 8;
 
 template <bool Max, int Fixed>
 void floatLinePassOf(const FloatLinePass& g)
@@ -161,21 +175,26 @@ void floatLinePassOf(const FloatLinePass& g)
             fwd = op(fwd, entry(i));
         return op(back, fwd);
     };
-    static constexpr auto compiled = floatUniformRuns<Max, Fixed>(std::make_index_sequence<(Fixed > 0 ? 2 * Fixed + 1 : 0)>());
+    constexpr auto runs = std::make_index_sequence<(Fixed > 0 ? 2 * Fixed + 1 : 0)>();
+    static constexpr auto compiled = floatUniformRuns<Max, Fixed, false>(runs);
+    static constexpr auto compiledClamped = floatUniformRuns<Max, Fixed, true>(runs);
     const int period = std::abs(sx) * w;
     const int entrySize = floatLineEntrySize(L);
     const int rx = L * std::abs(sx);
     const int c0 = g.columnFirst, c1 = g.columnLast;
+    // The vector columns [x0, x1) of the written ones [c0, c1): there no
+    // window reaches past the line's ends along x, so that each lane's
+    // window is clamped, if at all, only by the rows the line has, alike
+    // in every lane of a row.
+    const int x0 = std::max(c0, rx);
+    const int x1 = std::min(c1, width - rx);
     for (int y = g.first; y < g.last; ++y) {
         float* const out = g.dst + std::ptrdiff_t(y - g.first) * g.dstStride;
         const int Y = y + g.rowOffset;
         const int jy = stepsBack(Y, sy, g.imageHeight);
         const int fy = stepsAhead(Y, sy, g.imageHeight);
         const bool rowInside = jy >= L && fy >= L;
-        // The vector columns [x0, x1) of the written ones [c0, c1).
-        const int x0 = std::max(c0, rowInside ? rx : width);
-        const int x1 = std::min(c1, rowInside ? width - rx : width);
-        if (x1 - x0 < N) {
+        if (x1 - x0 < N || (!rowInside && L > FloatClampedLength)) {
             for (int x = c0; x < c1; ++x)
                 out[x - c0] = exact(x, y, jy, fy);
             continue;
@@ -185,6 +204,13 @@ void floatLinePassOf(const FloatLinePass& g)
         for (int x = x1; x < c1; ++x)
             out[x - c0] = exact(x, y, jy, fy);
         const float* centre = g.src + std::ptrdiff_t(y) * stride;
+        // The offsets of a window's entries in a row that is not inside:
+        // those beyond the line's first or last row stand on it.
+        std::ptrdiff_t clampedOffsets[2 * FloatClampedLength + 1];
+        if (!rowInside)
+            for (int i = 0; i <= L2; ++i)
+                clampedOffsets[i] = std::ptrdiff_t(std::clamp(i - L, -jy, fy)) * stepOffset;
+        const std::ptrdiff_t* const offsets = clampedOffsets;
         // The columns [u0, u1) where jx >= jy.
         int u0 = 0, u1 = 0;
         if (sy != 0) {
@@ -193,77 +219,93 @@ void floatLinePassOf(const FloatLinePass& g)
             u1 = sx < 0 ? int(std::max<int64_t>(width - edge, 0)) : width;
         }
         const int rowPhase = sy != 0 ? jy % w : 0;
-        // A vector whose folds skip the entries before (after) each lane's
-        // pivot: backMask(i) for entries 2L down to 1 and fwdMask(i) for
-        // entries 0 up to 2L - 1 set the lanes that have not reached entry
-        // i yet.
-        const auto maskedVector = [=](int x, auto backMask, auto fwdMask) __attribute__((always_inline)) {
-            const float* at = centre + x - L * stepOffset;
-            F back = V::nanWhere(V::loadf(at + L2 * stepOffset), backMask(L2));
-            for (int i = L2 - 1; i >= 1; --i)
-                back = V::template opf<Max>(back, V::nanWhere(V::loadf(at + i * stepOffset), backMask(i)));
-            back = V::template opf<Max>(back, V::loadf(at));
-            F fwd = V::nanWhere(V::loadf(at), fwdMask(0));
-            for (int i = 1; i <= L2 - 1; ++i)
-                fwd = V::template opf<Max>(fwd, V::nanWhere(V::loadf(at + i * stepOffset), fwdMask(i)));
-            fwd = V::template opf<Max>(fwd, V::loadf(at + L2 * stepOffset));
-            V::storef(out + (x - c0), V::template opf<Max>(back, fwd));
-        };
         const int32_t* const table = g.phases;
-        // Lanes of the column's phase: the masks of the table entry q.
-        const auto columnVector = [=](int x, int q) __attribute__((always_inline)) {
-            const int32_t* masks = table + std::ptrdiff_t(q) * entrySize + 8;
-            maskedVector(
-                x, [=](int i) { return V::loadi(masks + 8 * (L2 - i)); },
-                [=](int i) { return V::loadi(masks + 8 * (L2 + i)); });
-        };
-        // Lanes of both kinds: entry i is before a lane's pivot where
-        // phase < 2L - i, after it where phase > 2L - i.
-        const auto boundaryVector = [=](int x, int q) {
-            const I lane = V::addi(V::seti(x), V::lanes());
-            const I rowLine = sx > 0 ? V::greater(lane, V::seti(u0 - 1)) : V::greater(V::seti(u1), lane);
-            const I phase = V::select(rowLine, V::seti(rowPhase), V::loadi(table + std::ptrdiff_t(q) * entrySize));
-            maskedVector(
-                x, [=](int i) { return V::greater(phase, V::seti(L2 - i)); },
-                [=](int i) { return V::greater(V::seti(L2 - i), phase); });
-        };
-        const auto sideVector = [=](int x, int q) __attribute__((always_inline)) {
-            if (x + N <= u0 || x >= u1)
-                columnVector(x, q);
+        const auto vectorRow = [&](auto clamped) __attribute__((always_inline)) {
+            constexpr bool Clamped = decltype(clamped)::value;
+            // Entry i of the window of column x.
+            const auto entry = [=](int x, int i) __attribute__((always_inline)) {
+                if constexpr (Clamped)
+                    return V::loadf(centre + x + offsets[i]);
+                else
+                    return V::loadf(centre + x + (i - L) * stepOffset);
+            };
+            // A vector whose folds skip the entries before (after) each
+            // lane's pivot: backMask(i) for entries 2L down to 1 and
+            // fwdMask(i) for entries 0 up to 2L - 1 set the lanes that have
+            // not reached entry i yet.
+            const auto maskedVector = [=](int x, auto backMask, auto fwdMask) __attribute__((always_inline)) {
+                F back = V::nanWhere(entry(x, L2), backMask(L2));
+                for (int i = L2 - 1; i >= 1; --i)
+                    back = V::template opf<Max>(back, V::nanWhere(entry(x, i), backMask(i)));
+                back = V::template opf<Max>(back, entry(x, 0));
+                F fwd = V::nanWhere(entry(x, 0), fwdMask(0));
+                for (int i = 1; i <= L2 - 1; ++i)
+                    fwd = V::template opf<Max>(fwd, V::nanWhere(entry(x, i), fwdMask(i)));
+                fwd = V::template opf<Max>(fwd, entry(x, L2));
+                V::storef(out + (x - c0), V::template opf<Max>(back, fwd));
+            };
+            // Lanes of the column's phase: the masks of the table entry q.
+            const auto columnVector = [=](int x, int q) __attribute__((always_inline)) {
+                const int32_t* masks = table + std::ptrdiff_t(q) * entrySize + 8;
+                maskedVector(
+                    x, [=](int i) { return V::loadi(masks + 8 * (L2 - i)); },
+                    [=](int i) { return V::loadi(masks + 8 * (L2 + i)); });
+            };
+            // Lanes of both kinds: entry i is before a lane's pivot where
+            // phase < 2L - i, after it where phase > 2L - i.
+            const auto boundaryVector = [=](int x, int q) {
+                const I lane = V::addi(V::seti(x), V::lanes());
+                const I rowLine = sx > 0 ? V::greater(lane, V::seti(u0 - 1)) : V::greater(V::seti(u1), lane);
+                const I phase =
+                    V::select(rowLine, V::seti(rowPhase), V::loadi(table + std::ptrdiff_t(q) * entrySize));
+                maskedVector(
+                    x, [=](int i) { return V::greater(phase, V::seti(L2 - i)); },
+                    [=](int i) { return V::greater(V::seti(L2 - i), phase); });
+            };
+            const auto sideVector = [=](int x, int q) __attribute__((always_inline)) {
+                if (x + N <= u0 || x >= u1)
+                    columnVector(x, q);
+                else
+                    boundaryVector(x, q);
+            };
+            // Vectors from a to b outside the uniform run ([x0, x1) holds
+            // one).
+            const auto sideRun = [=](int a, int b) __attribute__((always_inline)) {
+                const int step = N % period;
+                int x = a;
+                int q = x % period;
+                for (; x + N <= b; x += N) {
+                    sideVector(x, q);
+                    q += step;
+                    if (q >= period)
+                        q -= period;
+                }
+                if (x < b) {
+                    x = std::max(x0, b - N);
+                    sideVector(x, x % period);
+                }
+            };
+            const int ua = std::clamp(u0, x0, x1);
+            const int ub = std::clamp(u1, ua, x1);
+            if (ub - ua < N) {
+                sideRun(x0, x1);
+                return;
+            }
+            if (ua > x0)
+                sideRun(x0, ua);
+            const int pivot = L2 - rowPhase;
+            if constexpr (Fixed > 0)
+                (Clamped ? compiledClamped : compiled)[std::size_t(pivot)](centre, out, c0, stepOffset, offsets, ua,
+                                                                           ub, L, pivot);
             else
-                boundaryVector(x, q);
+                floatUniformRun<Max, 0, 0, Clamped>(centre, out, c0, stepOffset, offsets, ua, ub, L, pivot);
+            if (ub < x1)
+                sideRun(ub, x1);
         };
-        // Vectors from a to b outside the uniform run ([x0, x1) holds one).
-        const auto sideRun = [=](int a, int b) __attribute__((always_inline)) {
-            const int step = N % period;
-            int x = a;
-            int q = x % period;
-            for (; x + N <= b; x += N) {
-                sideVector(x, q);
-                q += step;
-                if (q >= period)
-                    q -= period;
-            }
-            if (x < b) {
-                x = std::max(x0, b - N);
-                sideVector(x, x % period);
-            }
-        };
-        const int ua = std::clamp(u0, x0, x1);
-        const int ub = std::clamp(u1, ua, x1);
-        if (ub - ua < N) {
-            sideRun(x0, x1);
-            continue;
-        }
-        if (ua > x0)
-            sideRun(x0, ua);
-        const int pivot = L2 - rowPhase;
-        if constexpr (Fixed > 0)
-            compiled[std::size_t(pivot)](centre, out, c0, stepOffset, ua, ub, L, pivot);
+        if (rowInside)
+            vectorRow(std::false_type());
         else
-            floatUniformRun<Max, 0, 0>(centre, out, c0, stepOffset, ua, ub, L, pivot);
-        if (ub < x1)
-            sideRun(ub, x1);
+            vectorRow(std::true_type());
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -178,6 +179,17 @@ TEST(MorphologyCircle, IntegerProcessMatchesReference16)
     MorphologyDetail::forceSse2SegmentPasses(false);
 }
 
+// Runs the line walker's pass number p (pass_1_0, pass_0_1, pass_1_1,
+// pass_m1_1, pass_2_1, pass_m2_1, pass_1_2, pass_m1_2) in place.
+template <typename B>
+void runWalkedPass(B& b, int p, int w, int h, float* data, int L)
+{
+    using Pass = void (B::*)(int, int, const float*, int, float*, ProgressData*);
+    const Pass passes[] = {&B::pass_1_0, &B::pass_0_1, &B::pass_1_1, &B::pass_m1_1,
+                           &B::pass_2_1, &B::pass_m2_1, &B::pass_1_2, &B::pass_m1_2};
+    (b.*passes[p])(w, h, data, L, data, nullptr);
+}
+
 // Float samples biased to what the comparisons treat apart: NaN of both
 // signs with payloads (quiet and signalling), infinities, both zeros,
 // subnormals, the extreme finite values and a few small integers that tie.
@@ -265,6 +277,152 @@ TEST(MorphologyCircle, FloatChannelsMatchTheLineWalker)
                 const std::vector<float> got = samplesOf<float>(direct), want = samplesOf<float>(walked);
                 ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0)
                     << "radius " << radius << " rect " << rect.left << "," << rect.top << (max ? " max" : " min");
+            }
+        }
+    }
+}
+
+// The float line pass over bands of an image against the line walker's pass
+// over the whole image, for every direct family and half-length: the band's
+// rows (those near the image's top and bottom among them, whose windows are
+// clamped to the lines' end rows), any run of columns, and nothing written
+// outside them. Images are wider than a vector by odd amounts, so that the
+// rows are not all sample by sample.
+TEST(MorphologyCircle, FloatLinePassBandsMatchTheLineWalker)
+{
+    struct Family {
+        int pass; // index of the line walker's pass
+        int sx, sy;
+    };
+    const Family families[] = {{0, 1, 0}, {1, 0, 1}, {2, 1, 1},  {3, -1, 1},
+                               {4, 2, 1}, {5, 2, -1}, {6, 1, 2}, {7, 1, -2}};
+    struct Band {
+        int lo, hi;       // band rows of the image (hi 0: to the image's end)
+        int first, last;  // rows computed, of the band (last 0: to its end)
+        int left, right;  // columns written (right 0: to the image's end)
+    };
+    const Band bands[] = {
+        {0, 0, 0, 0, 0, 0},  {0, 9, 0, 0, 0, 0},   {0, 12, 1, 7, 3, 0}, {2, 0, 0, 0, 0, 0},
+        {3, 19, 2, 13, 1, 0}, {5, 0, 4, 0, 5, 0}, {1, 0, 0, 0, 7, 0},
+    };
+    const int sizes[][2] = {{19, 23}, {33, 17}, {45, 30}, {70, 21}};
+    std::mt19937 rng(3141);
+    for (bool sse2 : {false, true}) {
+        MorphologyDetail::forceSse2SegmentPasses(sse2);
+        for (const auto& size : sizes) {
+            const int w = size[0], h = size[1];
+            const std::vector<float> in = edgeFloats(size_t(w) * h, rng);
+            for (const Family& f : families) {
+                for (int L : {1, 2, 3, 4, 5, 8}) {
+                    std::vector<int32_t> phases;
+                    if (f.sx != 0) {
+                        phases.resize(size_t(MorphologyDetail::floatLinePhaseCount(f.sx, L)));
+                        MorphologyDetail::floatLinePhases(w, f.sx, L, phases.data());
+                    }
+                    for (int max = 0; max < 2; ++max) {
+                        std::vector<float> want = in;
+                        if (max) {
+                            MaxApply<float>::Buffers b;
+                            runWalkedPass(b, f.pass, w, h, want.data(), L);
+                        } else {
+                            MinApply<float>::Buffers b;
+                            runWalkedPass(b, f.pass, w, h, want.data(), L);
+                        }
+                        for (const Band& band : bands) {
+                            const int hi = band.hi ? std::min(band.hi, h) : h;
+                            const int rows = hi - band.lo;
+                            const int last = band.last ? std::min(band.last, rows) : rows;
+                            const int right = band.right ? band.right : w;
+                            const int cols = right - band.left;
+                            // One spare row and column around what is written.
+                            const int stride = cols + 2;
+                            std::vector<float> got(size_t(last - band.first + 2) * size_t(stride), 1234.5f);
+                            MorphologyDetail::FloatLinePass line;
+                            line.width = w;
+                            line.height = rows;
+                            line.src = in.data() + size_t(band.lo) * size_t(w);
+                            line.dst = got.data() + stride + 1;
+                            line.dstStride = stride;
+                            line.columnFirst = band.left;
+                            line.columnLast = right;
+                            line.sx = f.sx;
+                            line.sy = f.sy;
+                            line.L = L;
+                            line.first = band.first;
+                            line.last = last;
+                            line.rowOffset = band.lo;
+                            line.imageHeight = h;
+                            line.phases = phases.data();
+                            if (max)
+                                MorphologyDetail::floatLinePass<true>(line);
+                            else
+                                MorphologyDetail::floatLinePass<false>(line);
+                            for (int y = 0; y < last - band.first + 2; ++y)
+                                for (int x = 0; x < stride; ++x) {
+                                    const float g = got[size_t(y) * stride + x];
+                                    const int iy = band.lo + band.first + y - 1, ix = band.left + x - 1;
+                                    const bool inside = y >= 1 && y <= last - band.first && x >= 1 && x <= cols;
+                                    const float expect = inside ? want[size_t(iy) * w + ix] : 1234.5f;
+                                    ASSERT_TRUE(sameBits(g, expect))
+                                        << "family " << f.sx << "," << f.sy << " L " << L << " size " << w << "x" << h
+                                        << " band " << band.lo << "-" << hi << " rows " << band.first << "-" << last
+                                        << " columns " << band.left << "-" << right << " at (" << ix << ", " << iy
+                                        << ")" << (max ? " max" : " min") << (sse2 ? " sse2" : "");
+                                }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    MorphologyDetail::forceSse2SegmentPasses(false);
+}
+
+// Float channels of two megatiles a side, whose bands are read from the
+// channel and written to it without the megatile buffer: the same bytes as
+// the line walker, into regions of one and several rectangles, with the
+// source as its own destination, and with the bands stored as by the
+// ordinary and by the streaming stores.
+TEST(MorphologyCircle, FloatBandsThroughTheChannelMatchTheLineWalker)
+{
+    const int w = 1600, h = 1560;
+    std::mt19937 rng(2718);
+    const std::vector<float> samples = edgeFloats(size_t(w) * h, rng);
+    const DataChannel src = makeChannel(w, h, samples);
+    RectRegion several;
+    several.add(IRect(37, 5, 1591, 61));
+    several.add(IRect(3, 1400, 900, 1559));
+    several.add(IRect(1019, 700, 1031, 1300));
+    const RectRegion regions[] = {regionOf(IRect(0, 0, w, h)), several};
+    for (int radius : {2, 3, 11}) {
+        for (const RectRegion& region : regions) {
+            for (int max = 0; max < 2; ++max) {
+                for (bool inPlace : {false, true}) {
+                    const auto channel = [&] {
+                        return inPlace ? makeChannel(w, h, samples) : DataChannel(ISize(w, h), ChannelType_Float);
+                    };
+                    DataChannel walked = channel();
+                    ProgressData progress;
+                    if (max)
+                        DilateCircle(radius, inPlace ? walked : src, walked, region, &progress);
+                    else
+                        ErodeCircle(radius, inPlace ? walked : src, walked, region, &progress);
+                    const std::vector<float> want = samplesOf<float>(walked);
+                    for (size_t streamFrom : {size_t(0), SIZE_MAX}) {
+                        DataChannel direct = channel();
+                        const size_t previous = setTransferStreamingFromForTests(streamFrom);
+                        if (max)
+                            DilateCircle(radius, inPlace ? direct : src, direct, region, nullptr);
+                        else
+                            ErodeCircle(radius, inPlace ? direct : src, direct, region, nullptr);
+                        setTransferStreamingFromForTests(previous);
+                        const std::vector<float> got = samplesOf<float>(direct);
+                        ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0)
+                            << "radius " << radius << (max ? " max" : " min") << (inPlace ? " in place" : "")
+                            << " region of " << region.bounds().width() << "x" << region.bounds().height()
+                            << (streamFrom == 0 ? " streamed" : "");
+                    }
+                }
             }
         }
     }

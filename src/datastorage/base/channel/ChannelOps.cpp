@@ -319,9 +319,8 @@ inline void copyRow(uint8_t* dst, const uint8_t* src, size_t bytes)
 // gathered into whole lines first, and did not pay.)
 std::atomic<size_t> streamFromBytes{size_t(32) << 20};
 
-bool streams(const TransferJob& job)
+bool streams(size_t bytes)
 {
-    const size_t bytes = size_t(job.rect.width()) * size_t(job.rect.height()) * size_t(job.es);
     return bytes >= streamFromBytes.load(std::memory_order_relaxed);
 }
 
@@ -388,14 +387,13 @@ size_t setTransferStreamingFromForTests(size_t bytes)
     return streamFromBytes.exchange(bytes);
 }
 
-void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned int stride)
+namespace {
+
+// setData with streaming stores or without.
+void writeData(DataChannel& channel, const IRect& rect, const void* data, unsigned int stride, bool stream)
 {
-    if (rect.isEmpty())
-        return;
-    requireInside(channel, rect, "setData()");
     const TransferJob job(channel, rect, stride);
     const auto* src = static_cast<const uint8_t*>(data);
-    const bool stream = streams(job);
     MT::parallelFor(
         0, job.count(),
         [&](unsigned int first, unsigned int last) {
@@ -427,6 +425,25 @@ void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned
             }
         },
         1, 3);
+}
+
+} // namespace
+
+void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned int stride)
+{
+    if (rect.isEmpty())
+        return;
+    requireInside(channel, rect, "setData()");
+    writeData(channel, rect, data, stride,
+              streams(size_t(rect.width()) * size_t(rect.height()) * size_t(channel.elementSize())));
+}
+
+void setDataBand(DataChannel& channel, const IRect& rect, const void* data, unsigned int stride, size_t wholeBytes)
+{
+    if (rect.isEmpty())
+        return;
+    requireInside(channel, rect, "setDataBand()");
+    writeData(channel, rect, data, stride, streams(wholeBytes));
 }
 
 void getData(const DataChannel& channel, const IRect& rect, void* data, unsigned int stride)

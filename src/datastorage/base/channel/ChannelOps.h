@@ -27,6 +27,11 @@ void copyRect(DataChannel& dst, const DataChannel& src, const IRect& srcRect, co
 // std::out_of_range before anything is written; an empty rect does nothing.
 void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned int stride);
 
+// setData of one band of rows of a larger write, wholeBytes in all (a filter
+// handing its result over band by band): its stores are those a single
+// transfer of the whole would use.
+void setDataBand(DataChannel& channel, const IRect& rect, const void* data, unsigned int stride, size_t wholeBytes);
+
 // Reads the rect into the caller's buffer with the layout of setData; the
 // same rule for rects outside the channel.
 void getData(const DataChannel& channel, const IRect& rect, void* data, unsigned int stride);

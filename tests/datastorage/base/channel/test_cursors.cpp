@@ -676,6 +676,26 @@ struct StreamingFrom {
     size_t previous;
 };
 
+// A band of a larger write stores as the whole would, streaming or not:
+// the same bytes as setData either way.
+TEST(Transfer, BandsOfALargerWriteMatchSetData)
+{
+    const ISize size(300, 200);
+    const IRect band(3, 61, 290, 140);
+    for (int type : {-1, -3, 3}) {
+        for (size_t whole : {size_t(0), size_t(1) << 20, SIZE_MAX}) {
+            const StreamingFrom streaming(size_t(1) << 20);
+            DataChannel ours(size, ChannelType(type)), ref(size, ChannelType(type));
+            const int es = ours.elementSize();
+            const size_t stride = size_t(band.width()) * size_t(es) + 3;
+            const std::vector<uint8_t> buf = transferBuffer(band, es, stride, 7u);
+            setDataBand(ours, band, buf.data(), unsigned(stride), whole);
+            setData(ref, band, buf.data(), unsigned(stride));
+            ASSERT_TRUE(sameContent(ours, Model(ref))) << "type " << type << " whole " << whole;
+        }
+    }
+}
+
 TEST(Transfer, GroupedCopiesMatchOneTileAtATime)
 {
     // 1100 x 150: 18 tile columns (more than one group of neighbours per

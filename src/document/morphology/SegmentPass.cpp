@@ -1,5 +1,7 @@
 #include "document/morphology/SegmentPass.h"
 
+#include "datastorage/base/SimdTarget.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -56,13 +58,7 @@ struct V {
 
 } // namespace sse2
 
-// GCC takes the target for the whole region; clang ignores that pragma and
-// needs the attribute on every function of it.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 namespace avx2 {
 
@@ -102,10 +98,7 @@ struct V {
 
 } // namespace avx2
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 
 namespace {
 std::atomic<bool> sse2Forced{false};

@@ -1,6 +1,7 @@
 #include "filter/mask/GaussianMixture.h"
 #include "filter/mask/VectorExp.h"
 
+#include "datastorage/base/SimdTarget.h"
 #include "datastorage/base/jobs/JobsPool.h"
 
 #include <algorithm>
@@ -723,10 +724,9 @@ double posteriorRows(const Rows& data, std::size_t first, std::size_t last, cons
     return total;
 }
 
-#define ILVEX_WIDE __attribute__((target("avx2")))
 
 // The model value k of a subclass in all four lanes.
-ILVEX_WIDE inline __m256d lane4(const double* values, int k)
+ILVEX_TARGET_AVX2 inline __m256d lane4(const double* values, int k)
 {
     return _mm256_loadu_pd(values + 4 * k);
 }
@@ -736,8 +736,8 @@ ILVEX_WIDE inline __m256d lane4(const double* values, int k)
 // fused multiply-add): their values bit for bit. lanes holds each of the
 // model's values four times; the largest of each row goes into largest
 // (from first). Returns the first sample left (fewer than four remain).
-ILVEX_WIDE std::size_t logRows3Avx2(const Rows& data, std::size_t first, std::size_t last,
-                                    const double* lanes, int K, double* largest)
+ILVEX_TARGET_AVX2 std::size_t logRows3Avx2(const Rows& data, std::size_t first, std::size_t last,
+                                           const double* lanes, int K, double* largest)
 {
     const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(-0.5);
     std::size_t n = first;

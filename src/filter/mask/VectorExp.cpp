@@ -1,5 +1,7 @@
 #include "filter/mask/VectorExp.h"
 
+#include "datastorage/base/SimdTarget.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -19,7 +21,6 @@
 // The AVX2 functions carry the target attribute; the file is compiled for
 // the baseline and they run only after the processor check. No FMA: every
 // product and sum rounds separately, the same in both widths.
-#define ILVEX_WIDE __attribute__((target("avx2")))
 
 namespace Ilvex::VectorExp {
 
@@ -77,7 +78,7 @@ inline void exp2Lanes(double* v)
     fixOutliers(in, v, 2);
 }
 
-ILVEX_WIDE inline void exp4Lanes(double* v)
+ILVEX_TARGET_AVX2 inline void exp4Lanes(double* v)
 {
     const __m256d d = _mm256_loadu_pd(v);
     const __m256d t = _mm256_add_pd(_mm256_mul_pd(d, _mm256_set1_pd(kLog2e)), _mm256_set1_pd(kMagic));
@@ -117,7 +118,7 @@ void expBaseline(double* v, std::size_t n)
     }
 }
 
-ILVEX_WIDE void expAvx2(double* v, std::size_t n)
+ILVEX_TARGET_AVX2 void expAvx2(double* v, std::size_t n)
 {
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)

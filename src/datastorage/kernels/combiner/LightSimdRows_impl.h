@@ -12,6 +12,7 @@
 // products and sums of the loops' frame in another operand order, which
 // rounds the same.
 
+#include "datastorage/base/SimdTarget.h"
 #include "datastorage/kernels/combiner/SeparableSimdRows_impl.h"
 #include "datastorage/kernels/combiner/WideSeparableRows_impl.h"
 
@@ -104,11 +105,7 @@ struct HardMixLane {
 
 // The same four families on the eight-lane walker (WideSeparableRows_impl.h),
 // each with its four-lane functor's bits.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 namespace Ilvex::DataStorage::SeparableRows::avx2 {
 
@@ -173,10 +170,7 @@ struct HardMixLane8 {
 
 } // namespace Ilvex::DataStorage::SeparableRows::avx2
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 
 namespace Ilvex::DataStorage {
 

@@ -4,6 +4,7 @@
 // in the linear dodge rows units (PlusSimdRows_*.cpp) and in benchmarks or
 // tests that instantiate a body of their own.
 
+#include "datastorage/base/SimdTarget.h"
 #include "datastorage/kernels/combiner/SeparableSimdRows_impl.h"
 
 #include <cstddef>
@@ -98,11 +99,7 @@ struct OpaqueSumWalker {
 // which decides again per 16: the same bits either way. The uniform alpha
 // tiles of an opaque layer over an opaque backdrop sit in the cache, so the
 // step is bound by the colour planes' memory.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 namespace Ilvex::DataStorage::SeparableRows::avx2 {
 
@@ -145,10 +142,7 @@ void opaqueSumRows(const W& walker, const ISize& size, T* o, const T* x1, const 
 
 } // namespace Ilvex::DataStorage::SeparableRows::avx2
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 
 namespace Ilvex::DataStorage {
 

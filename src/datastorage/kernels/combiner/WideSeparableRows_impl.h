@@ -20,15 +20,12 @@
 // returning the premultiplied numerator of eight lanes, with the bits of the
 // family's four-lane functor.
 
+#include "datastorage/base/SimdTarget.h"
 #include "datastorage/kernels/combiner/SeparableSimdRows_impl.h"
 
 #include <immintrin.h>
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 namespace Ilvex::DataStorage::SeparableRows::avx2 {
 
@@ -233,7 +230,4 @@ void wideRows(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf
 
 } // namespace Ilvex::DataStorage::SeparableRows::avx2
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END

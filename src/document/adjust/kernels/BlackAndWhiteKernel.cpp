@@ -1,5 +1,6 @@
 #include "document/adjust/kernels/BlackAndWhiteKernel.h"
 
+#include "datastorage/base/SimdTarget.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
 #include "document/adjust/kernels/AdjustRegionWalk.h"
 #include "document/adjust/kernels/WideAdjustRows.h"
@@ -148,39 +149,38 @@ int grayRows(const float* table, const T* inR, const T* inG, const T* inB, T* ou
 // The same rows eight pixels at a time with AVX2 instructions (no FMA:
 // every product and sum stays separately rounded), the hue table looked up
 // by a lane permute. Used only when the processor has AVX2.
-#define ILVEX_WIDE __attribute__((target("avx2")))
 
-ILVEX_WIDE inline __m256 loadEight(const std::uint8_t* p)
+ILVEX_TARGET_AVX2 inline __m256 loadEight(const std::uint8_t* p)
 {
     return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
 }
-ILVEX_WIDE inline __m256 loadEight(const std::uint16_t* p)
+ILVEX_TARGET_AVX2 inline __m256 loadEight(const std::uint16_t* p)
 {
     return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 }
-ILVEX_WIDE inline __m256 loadEight(const float* p)
+ILVEX_TARGET_AVX2 inline __m256 loadEight(const float* p)
 {
     return _mm256_loadu_ps(p);
 }
-ILVEX_WIDE inline void storeEight(std::uint8_t* p, __m256i v)
+ILVEX_TARGET_AVX2 inline void storeEight(std::uint8_t* p, __m256i v)
 {
     const __m128i w = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
 }
-ILVEX_WIDE inline void storeEight(std::uint16_t* p, __m256i v)
+ILVEX_TARGET_AVX2 inline void storeEight(std::uint16_t* p, __m256i v)
 {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                      _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
 }
 
-ILVEX_WIDE inline __m256 select(__m256 mask, __m256 a, __m256 b)
+ILVEX_TARGET_AVX2 inline __m256 select(__m256 mask, __m256 a, __m256 b)
 {
     return _mm256_blendv_ps(b, a, mask);
 }
 
 template <class T>
-ILVEX_WIDE int grayRowsWide(const float* table, const T* inR, const T* inG, const T* inB, T* outR, T* outG, T* outB,
-                            int first, int last)
+ILVEX_TARGET_AVX2 int grayRowsWide(const float* table, const T* inR, const T* inG, const T* inB, T* outR, T* outG,
+                                    T* outB, int first, int last)
 {
     const __m256 zero = _mm256_setzero_ps(), three = _mm256_set1_ps(3.0f), six = _mm256_set1_ps(6.0f);
     const __m256 t0s = _mm256_setr_ps(table[0], table[1], table[2], table[3], table[4], table[5], table[6], 0.0f);

@@ -6,6 +6,7 @@
 
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/base/SimdFloatLanes.h"
+#include "datastorage/base/SimdTarget.h"
 #include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
@@ -445,13 +446,7 @@ struct V : SimdLanes::F32x4 {
 
 } // namespace sse2
 
-// GCC takes the target for the whole region; clang ignores that pragma and
-// needs the attribute on every function of it.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 namespace avx2 {
 
@@ -468,10 +463,7 @@ struct V : SimdLanes::F32x8 {
 
 } // namespace avx2
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 
 void SetPathForTesting(Path path)
 {

@@ -1,8 +1,8 @@
 // The TIFF JPEG codec: tables, strip headers, MCU rows, the inverse DCT and
 // the colour output. Entropy decoding is in JpegHuffman.cpp.
 
-#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/codecs/tiff/JpegDct.h"
+#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/codecs/tiff/TiffJpegEncoder.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
@@ -10,6 +10,7 @@
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include "datastorage/base/SimdLevel.h"
+#include "datastorage/base/SimdTarget.h"
 
 #include <QBuffer>
 
@@ -174,13 +175,7 @@ void InverseDct(const Terms& b, const std::uint16_t quant[64], float out[64])
 } // namespace
 
 #if defined(__SSE2__)
-// GCC takes the target for the whole region; clang ignores that pragma and
-// needs the attribute on every function of it.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 namespace {
 
@@ -213,10 +208,7 @@ void InverseDctWide(const Terms& b, const std::uint16_t quant[64], float out[64]
 
 } // namespace
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 #endif
 
 TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff)
@@ -743,11 +735,7 @@ void TiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
 
 // WriteMcuYcc8 eight pixels at a time: the same conversion and clamp in
 // every lane; the 24 bytes of eight pixels gathered with byte shuffles.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 void TiffJpegCodec::WriteMcuYcc8Wide(std::uint32_t mcu)
 {
@@ -796,10 +784,7 @@ void TiffJpegCodec::WriteMcuYcc8Wide(std::uint32_t mcu)
     }
 }
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 #endif
 
 void TiffJpegCodec::WriteMcu(std::uint32_t mcu)

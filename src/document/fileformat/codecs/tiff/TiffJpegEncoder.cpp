@@ -7,8 +7,8 @@
 // and tiles are abbreviated streams; their tables travel once in the
 // JPEGTables stream.
 
-#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/codecs/tiff/JpegDct.h"
+#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/codecs/tiff/TiffJpegEncoder.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
@@ -20,6 +20,7 @@
 #include <QBuffer>
 
 #include "datastorage/base/SimdLevel.h"
+#include "datastorage/base/SimdTarget.h"
 
 #include <immintrin.h>
 
@@ -129,13 +130,7 @@ void ForwardDct(const float f[64], float out[64])
     }
 }
 
-// GCC takes the target for the whole region; clang ignores that pragma and
-// needs the attribute on every function of it.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 namespace {
 
@@ -273,10 +268,7 @@ void ForwardDctWide(const float f[64], float out[64])
         _mm256_storeu_ps(out + 8 * v, rows[v]);
 }
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 
 namespace {
 

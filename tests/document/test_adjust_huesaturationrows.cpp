@@ -18,7 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -207,6 +211,68 @@ TEST(HueSaturationRows, DarkeningTablesEqualThePixelFunction)
         setupOf(0.0f, 0.0f, 0.0f, {{0, {0.0f, 0.0f, -1e-7f}}, {5, {0.0f, 0.0f, -0.9999999f}}, {3, {0.0f, 0.0f, -1.0f}}}),
     };
     checkRgbAndCmyk(setups, 100, 523, 517, {IRect(3, 1, 520, 516)});
+}
+
+// The rows divide by their constants without a division where the
+// processor allows: x / c bit for bit for every float of one binade (the
+// rest of the normal range scales exactly), a stride through all 2^32
+// patterns, the integer samples, zeros, infinities, NaN and the smallest x
+// the rows take (2^-100; 255: 2^-110; 65535: 2^-94).
+TEST(HueSaturationRows, ConstantQuotientsEqualTheDivision)
+{
+    float divisors[8];
+    const int count = Testing::HueSaturationRowDivisors(divisors);
+    std::vector<float> x;
+    for (std::uint32_t bits = 0x3f800000u; bits < 0x40000000u; ++bits)
+        x.push_back(std::bit_cast<float>(bits));
+    for (std::uint64_t bits = 0; bits < (std::uint64_t(1) << 32); bits += 9973)
+        x.push_back(std::bit_cast<float>(std::uint32_t(bits)));
+    for (int v = 0; v <= 65535; ++v)
+        x.push_back(float(v));
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float v : {0.0f, -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                    -std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::signaling_NaN(),
+                    std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 0x1p-100f, -0x1p-100f,
+                    0x1p-94f, 0x1p-110f, 0x1.fffffep-100f, 1.0f, 255.0f, 65535.0f, 360.0f, 510.0f})
+        x.push_back(v);
+    while (x.size() % 8)
+        x.push_back(1.0f);
+    std::vector<float> q(x.size());
+    ASSERT_GT(count, 0);
+    for (int k = 0; k < count; ++k) {
+        const float c = divisors[k];
+        const float smallest = c == 65535.0f ? 0x1p-94f : (c == 255.0f ? 0x1p-110f : 0x1p-100f);
+        Testing::HueSaturationRowQuotients(k, x.data(), q.data(), int(x.size()));
+        int bad = 0, checked = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (x[i] != 0.0f && std::fabs(x[i]) < smallest)
+                continue;
+            ++checked;
+            const float want = x[i] / c;
+            if (!SameSample(q[i], want) && ++bad <= 5)
+                ADD_FAILURE() << "divisor " << c << ": " << x[i] << " gives " << q[i] << " want " << want;
+        }
+        EXPECT_EQ(bad, 0) << "divisor " << c;
+        EXPECT_GT(checked, 8800000) << "divisor " << c;
+    }
+}
+
+// Hues moved by next to nothing (to H just above 0, whose quotients in the
+// rows divide), the master saturation next to -1 and the darkening next to
+// -1 (the smallest values the rows' quotients take), through all the rows.
+TEST(HueSaturationRows, TinyHuesAndSaturationsEqualThePixelFunction)
+{
+    const HueSaturationRangeSetup setups[] = {
+        setupOf(1e-30f, 0.0f, 0.0f, {}),
+        setupOf(1e-40f, 0.0f, 0.0f, {}),
+        setupOf(2e-39f, 0.4f, 0.0f, {}),
+        setupOf(1e-45f, 0.0f, 0.1f, {{4, {1e-44f, 0.0f, 0.0f}}}),
+        setupOf(1e-40f, -0.9999999f, 0.0f, {{2, {0.0f, 0.0f, -0.3f}}}),
+        setupOf(0.0f, -0.9999999f, -0.5f, {{0, {1e-41f, -0.5f, -0.9999999f}}, {3, {-1e-39f, 0.0f, 0.0f}}}),
+        setupOf(-1e-38f, 0.3f, 0.2f, {{0, {3e-39f, 0.0f, 0.0f}}, {5, {-2e-45f, -0.2f, 0.0f}}}),
+        setupOf(6.2831850f, -0.2f, 0.0f, {{1, {1e-7f, -0.1f, -0.99f}}}),
+    };
+    checkRgbAndCmyk(setups, 500, 131, 70, {IRect(3, 1, 130, 9), IRect(64, 20, 128, 69), IRect(0, 60, 7, 70)}, true);
 }
 
 // Process as it was before the processors wrote the destination: the colour

@@ -8,6 +8,7 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -347,6 +348,32 @@ void rangeRGB(const HueSaturationRangeSetup& p, const ActiveRanges& act, float r
 constexpr int RowBlock = 256;
 
 #if defined(__SSE2__)
+// A divisor c known in advance, with hi = 1 / c rounded toward zero and lo
+// = 1 / c - hi rounded: the fused lanes divide by it as x hi + x lo with one
+// rounding (a product and a fused product-sum in place of a division, which
+// keeps the divider busy for several times as long). For the divisors below
+// that is x / c bit for bit for zeros, infinities, NaN and every x of
+// magnitude 2^-100 and more (255: 2^-110; 65535, which divides only the
+// 16-bit samples: 2^-94), checked over all 2^32 floats once. The tests check
+// one binade whole, which with the exact scaling by powers of two stands
+// for the normal range, and a stride of the rest. Some smaller x, whose x lo
+// is no longer a normal float, round otherwise; the rows keep them away. hi
+// below 1 / c makes lo positive: x hi + x lo of -0 is then -0, of an
+// infinity no NaN.
+struct ConstantDivisor {
+    float c, hi, lo;
+    constexpr explicit ConstantDivisor(float v) : c(v), hi(float(1.0 / double(v))), lo(0.0f)
+    {
+        const double inverse = 1.0 / double(v);
+        if (double(hi) > inverse)
+            hi = std::bit_cast<float>(std::bit_cast<std::uint32_t>(hi) - 1u);
+        lo = float(inverse - double(hi));
+    }
+};
+constexpr ConstantDivisor By2_55(2.55f), By51(51.0f), By60(60.0f), By100(100.0f), By255(255.0f),
+    By65535(65535.0f);
+constexpr const ConstantDivisor* RowDivisors[] = {&By2_55, &By51, &By60, &By100, &By255, &By65535};
+
 // The power of the range darkening for every pair of the 8-bit levels'
 // maximum mx and spread d (the saturation is d / mx), one table per
 // darkening amount a: the value the lane would compute, made by the same
@@ -403,10 +430,14 @@ namespace v4 {
 
 } // namespace v4
 
-// Eight lanes with AVX2 instructions (no FMA), for processors that have them.
+// Eight lanes with AVX2 and FMA instructions, for processors that have
+// them: the float lanes unfused like the pixel body but for the quotients by
+// constants (quotient), the powers' double approximations fused.
 namespace v8 {
 
+#define LANE_OPS_FUSED
 #include "document/adjust/kernels/LaneOps8.inc"
+#undef LANE_OPS_FUSED
 #include "document/adjust/kernels/PowerLanes.inc"
 #include "document/adjust/kernels/HueSaturationRangeRows.inc"
 
@@ -417,13 +448,15 @@ template <class T>
 WIDE void fractionsRow(const T* p, float* v, int count)
 {
     constexpr float full = std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f;
+    constexpr ConstantDivisor by(full);
     for (int j = 0; j < count; j += 8) {
         __m256i x;
         if constexpr (std::is_same_v<T, unsigned char>)
             x = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + j)));
         else
             x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
-        store(v + j, div(cvt(x), set(full)));
+        // 1 .. full are far above the smallest x quotient takes.
+        store(v + j, quotient(cvt(x), full, by.hi, by.lo));
     }
 }
 
@@ -444,6 +477,14 @@ WIDE void samplesRow(const float* v, T* p, int count)
         else
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + j), _mm_packus_epi32(lo, hi));
     }
+}
+
+// x / c by quotient, eight at a time (count a multiple of eight), for the
+// tests.
+WIDE void quotientsRow(const ConstantDivisor& c, const float* x, float* q, int count)
+{
+    for (int j = 0; j < count; j += 8)
+        store(q + j, quotient(load(x + j), c.c, c.hi, c.lo));
 }
 
 #undef WIDE
@@ -869,7 +910,7 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
         vector = vector && !(setup.shifts[act.index[j]].saturation > 0.0f);
     if (vector) {
         const bool cmyk = space == HueSaturationModelSpace::CMYK;
-        const bool wide = AdjustKernels::WideRowsAllowed();
+        const bool wide = AdjustKernels::WideFusedRowsAllowed();
         // The darkening powers of a large rectangle from tables (about 33000
         // powers to make per darkening range).
         const DarkenPowers powers = std::int64_t(rect.width()) * rect.height() >= 512 * 512
@@ -921,6 +962,34 @@ bool HueSaturationColorizeProcessing<T>::ProcessRect(const IRect& rect, Progress
     return runProcessor<T>(work_, out_, space_, true, rect, progress, done_, [&](const float* in, float* o) {
         HueSaturationColorizePixel(space, setup, in, o);
     });
+}
+
+int Testing::HueSaturationRowDivisors(float* divisors)
+{
+#if defined(__SSE2__)
+    int count = 0;
+    for (const ConstantDivisor* c : RowDivisors)
+        divisors[count++] = c->c;
+    return count;
+#else
+    (void)divisors;
+    return 0;
+#endif
+}
+
+void Testing::HueSaturationRowQuotients(int k, const float* x, float* q, int n)
+{
+#if defined(__SSE2__)
+    const ConstantDivisor& c = *RowDivisors[k];
+    if (AdjustKernels::WideFusedRowsAllowed()) {
+        v8::quotientsRow(c, x, q, n);
+        return;
+    }
+    for (int j = 0; j < n; ++j)
+        q[j] = x[j] / c.c;
+#else
+    (void)k, (void)x, (void)q, (void)n;
+#endif
 }
 
 template class HueSaturationProcessing<unsigned char>;

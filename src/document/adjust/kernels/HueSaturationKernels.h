@@ -125,5 +125,14 @@ void HueSaturationRangePixel(HueSaturationModelSpace space, const HueSaturationR
 void HueSaturationColorizePixel(HueSaturationModelSpace space, const HueSaturationColorizeSetup& setup,
                                 const float* in, float* out);
 
+namespace Testing {
+// The constant divisors of the range rows (their count; up to eight written
+// at divisors) and x / c by the k-th of them as the eight-lane rows take it
+// where the processor allows them (without a division), else divided; n a
+// multiple of 8.
+int HueSaturationRowDivisors(float* divisors);
+void HueSaturationRowQuotients(int k, const float* x, float* q, int n);
+} // namespace Testing
+
 } // namespace Document
 } // namespace Ilvex

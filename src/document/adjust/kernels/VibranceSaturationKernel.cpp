@@ -74,14 +74,6 @@ namespace {
 namespace v4 {
 #include "document/adjust/kernels/LaneOps4.inc"
 #include "document/adjust/kernels/PowerLanes.inc"
-// The indices first + j of the set bits j of lanes appended to list at
-// count; returns the new count.
-inline int appendLanes(int* list, int count, int first, int lanes)
-{
-    for (; lanes; lanes &= lanes - 1)
-        list[count++] = first + __builtin_ctz(unsigned(lanes));
-    return count;
-}
 #include "document/adjust/kernels/VibranceSaturationRows.inc"
 #undef WIDE
 #undef WIDE_INLINE
@@ -95,28 +87,6 @@ namespace v8 {
 #include "document/adjust/kernels/LaneOps8.inc"
 #undef LANE_OPS_FUSED
 #include "document/adjust/kernels/PowerLanes.inc"
-// As in v4 without a branch: all eight slots from count are written (the
-// list has room), the set bits' indices first.
-struct LaneLists {
-    std::uint32_t packed[256]; // the set bits' indices, four bits each, lowest first
-    std::uint8_t count[256];
-    constexpr LaneLists() : packed(), count()
-    {
-        for (int m = 0; m < 256; ++m)
-            for (int j = 0; j < 8; ++j)
-                if (m >> j & 1)
-                    packed[m] |= std::uint32_t(j) << (4 * count[m]++);
-    }
-};
-constexpr LaneLists laneLists;
-WIDE_INLINE int appendLanes(int* list, int count, int first, int lanes)
-{
-    const __m256i nibbles = _mm256_srlv_epi32(_mm256_set1_epi32(int(laneLists.packed[lanes])),
-                                              _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
-    const __m256i at = _mm256_add_epi32(_mm256_and_si256(nibbles, _mm256_set1_epi32(15)), _mm256_set1_epi32(first));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + count), at);
-    return count + laneLists.count[lanes];
-}
 #include "document/adjust/kernels/VibranceSaturationRows.inc"
 #undef WIDE
 #undef WIDE_INLINE

@@ -2,11 +2,12 @@
 // walk against the scalar pixel body, sample for sample, for raising,
 // keeping and lowering both values, over seeded float inputs biased to 0,
 // 1, grays and ties, with NaN and infinities, on rectangles of odd widths
-// and offsets across tile edges and over whole tiles; the kind's Process
+// and offsets across tile edges and over whole tiles, and hues at the
+// sectors' bounds; the kind's Process
 // the same way with subnormals and huge samples too, apart and in place,
 // under channel masks; and the rows' powers against powf, over
-// sampled and edge pairs (every float of 0..1 for the fixed exponents in
-// the slow test).
+// sampled and edge pairs (every float of 0..1 for the fixed exponents and
+// the benchmarked lowering's in the slow test).
 
 #include "ColourAdjustTestSupport.h"
 #include "support/SanitizerBuild.h"
@@ -116,22 +117,29 @@ void checkRows(double vibrance, double saturation, unsigned seed)
     checkRegion(vibrance, saturation, EdgeChannels<float>(w * h, seed), w, region);
 }
 
-TEST(VibranceSaturationRows, EqualThePixelBody)
+// check(vibrance, saturation, seed) for each setting, the seeds counted up
+// from first, with the eight-pixel rows where the processor has them and
+// with the four-pixel rows alone.
+template <class Check>
+void atBothWidths(const std::vector<std::pair<double, double>>& settings, unsigned first, Check check)
 {
-    const std::pair<double, double> cases[] = {{45, -20}, {0, 0},     {-60, 35},   {100, 100}, {-100, -100},
-                                               {30, -99.99995}, {0, -100}, {-100, 0}, {100, -50}, {0, 60}};
-    // The eight-pixel rows where the processor has them, and the four-pixel
-    // rows alone.
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide);
         Testing::AllowWideAdjustmentRows(wide);
-        unsigned seed = 1;
-        for (const auto& [v, s] : cases) {
+        unsigned seed = first;
+        for (const auto& [v, s] : settings) {
             SCOPED_TRACE(std::to_string(v) + " / " + std::to_string(s));
-            checkRows(v, s, seed++);
+            check(v, s, seed++);
         }
     }
     Testing::AllowWideAdjustmentRows(true);
+}
+
+TEST(VibranceSaturationRows, EqualThePixelBody)
+{
+    atBothWidths({{45, -20}, {0, 0}, {-60, 35}, {100, 100}, {-100, -100}, {30, -99.99995}, {0, -100}, {-100, 0},
+                  {100, -50}, {0, 60}},
+                 1, checkRows);
 }
 
 // Whole tiles (the rows take runs of thousands of samples a few hundred at
@@ -169,6 +177,63 @@ TEST(VibranceSaturationRows, LongRunsEqualThePixelBody)
         }
     }
     Testing::AllowWideAdjustmentRows(true);
+}
+
+// The rows' shortcuts on H (never below 0, so that a hue sector is known by
+// its upper bound alone and the sector index needs no guard) and on a group
+// without NaN (the largest sample is one of the three) at their edges: hues
+// on and beside the sector bounds of the hue weight and of the way back to
+// RGB, hues that round up to 6, huge, negative and subnormal samples,
+// against the pixel body sample for sample at both lane widths.
+Channels<float> hueEdgeSamples(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Channels<float> c(3, std::vector<float>(size_t(n)));
+    // H = 6 h at the hue weight's bounds h and at the sectors' integers.
+    const float bounds[] = {0.0f, 0.99f, 1.0f, 1.8f, 2.0f, 3.0f, 4.0f, 4.02f, 5.0f, 5.1f, 6.0f};
+    for (size_t i = 0; i < size_t(n); ++i) {
+        float r, g, b;
+        const int pick = int(rng() % 8);
+        if (pick < 5) {
+            // A hue a few steps of 2^-22 beside a bound, back to RGB at a
+            // random value and saturation.
+            const float H = std::fmod(bounds[rng() % 11] + float(int(rng() % 33) - 16) * 0x1p-22f + 6.0f, 6.0f);
+            const float v = std::uniform_real_distribution<float>(0.05f, 1.0f)(rng);
+            const float s = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+            const int k = std::min(int(H), 5);
+            const float f = H - float(k), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+            const float rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+            r = rgb[k][0], g = rgb[k][1], b = rgb[k][2];
+        } else if (pick == 5) {
+            // Red largest and green a step below blue: H = 6 - tiny.
+            r = 1.0f;
+            b = std::uniform_real_distribution<float>(0.0f, 0.9f)(rng);
+            g = std::nextafter(b, 0.0f);
+        } else if (pick == 6) {
+            // Huge samples with small ones of either sign.
+            const float big[] = {3e38f, 2e38f, 1e38f, 0.0f, 1.0f, -1.0f};
+            r = big[rng() % 6], g = big[rng() % 6], b = big[rng() % 6];
+        } else {
+            // Negative, subnormal and mixed.
+            const float odd[] = {-0.5f, -1.0f, -1e-40f, 1e-40f, -0.0f, 0.25f, 1.5f, -2.0f};
+            r = odd[rng() % 8], g = odd[rng() % 8], b = odd[rng() % 8];
+        }
+        const float ch[3] = {r, g, b};
+        const int rot = pick >= 6 ? int(rng() % 3) : 0; // the wide ranges in every role
+        for (int k = 0; k < 3; ++k)
+            c[size_t(k)][i] = ch[(k + rot) % 3];
+    }
+    return c;
+}
+
+TEST(VibranceSaturationRows, HueEdgesEqualThePixelBody)
+{
+    const int w = 131, h = 40;
+    RectRegion region;
+    region.add(IRect(1, 0, 130, 40));
+    atBothWidths({{45, -20}, {-60, 35}, {100, -100}, {-30, -70}, {0, 60}}, 70, [&](double v, double s, unsigned seed) {
+        checkRegion(v, s, hueEdgeSamples(w * h, seed), w, region);
+    });
 }
 
 // A sample for the kind's cases: the edge samples (0, 1, -0, NaN, the
@@ -337,7 +402,8 @@ TEST(VibranceSaturationRows, PowersEqualPowf)
 }
 
 // Slow: every float of 0..1 against each fixed exponent (the half-integer
-// ones by the square root), one exponent per test.
+// ones by the square root, those of 0..1 as lowering takes them), one
+// exponent per test.
 class VibranceSaturationRowsSlow : public ::testing::TestWithParam<float> {};
 
 TEST_P(VibranceSaturationRowsSlow, PowersEqualPowfOverEveryUnitFloat)
@@ -360,6 +426,14 @@ TEST_P(VibranceSaturationRowsSlow, PowersEqualPowfOverEveryUnitFloat)
     EXPECT_EQ(bad, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedExponents, VibranceSaturationRowsSlow, ::testing::Values(2.5f, 1.5f, 0.5f, 1.2f));
+// The fixed exponents, and lowering's two of the benchmarked setting
+// (saturation -20), which take the rows' powers of exponents in 0..1.
+float loweringExponent(double saturation, float share)
+{
+    return 1.0f - share * tVibranceSaturationKernel::MakeConstants(0, saturation).absS;
+}
+INSTANTIATE_TEST_SUITE_P(FixedExponents, VibranceSaturationRowsSlow,
+                         ::testing::Values(2.5f, 1.5f, 0.5f, 1.2f, loweringExponent(-20, 1.0f),
+                                           loweringExponent(-20, 0.9f)));
 
 } // namespace

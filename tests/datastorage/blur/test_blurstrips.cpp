@@ -877,6 +877,7 @@ Image<uint8_t> runsPicture(int w, int h, std::mt19937& rng)
 // bytes of the passes through a float work channel at every radius up to 6
 // along x (the last the columns take), on both vector levels and with and
 // without the wide widening: widths and heights from 1 to past two tiles,
+// lines of several tiles at every radius from 1 to 6 on either axis,
 // ragged last tiles and groups of sixteen, rectangles at odd offsets, in
 // place or not.
 TEST(BlurStrips, StreamedBytesEqualWorkChannel)
@@ -896,6 +897,14 @@ TEST(BlurStrips, StreamedBytesEqualWorkChannel)
         {333, 129, 5.0f, 5.0f, IRect(63, 1, 270, 128)},
         {97, 200, 6.4f, 1.0f, IRect(3, 61, 96, 190)},
         {79, 1, 1.2f, 3.0f, IRect(1, 0, 78, 1)},
+        // Radii 1 to 6 along each axis over lines of several tiles (the
+        // groups' rows carried from tile to tile many times), odd sizes.
+        {259, 197, 1.0f, 6.0f, IRect()},
+        {197, 259, 6.0f, 1.0f, IRect(3, 5, 190, 258)},
+        {321, 131, 2.0f, 3.0f, IRect(65, 2, 320, 129)},
+        {131, 321, 3.0f, 2.0f, IRect()},
+        {256, 193, 4.0f, 5.0f, IRect(1, 63, 255, 192)},
+        {193, 256, 5.0f, 4.0f, IRect()},
     };
     std::mt19937 rng(704);
     const int levels[] = {Testing::BoxRowsSse, Testing::BoxRowsAvx};

@@ -389,6 +389,15 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const BrushBlurRows::WeightedSumCopy weightedSum = BrushBlurRows::weightedSumCopy();
     const BrushBlurRows::WeightedSumPairCopy weightedSumPair = BrushBlurRows::weightedSumPairCopy();
     const BrushBlurRows::WeightedMeanTwin weightedMean = BrushBlurRows::weightedMeanTwin();
+    // The columns each tap of the horizontal sums reads, for buffer b: kept
+    // from one row to the next while the kernel's length and the first
+    // column stay (as they do down a block's rows of one kernel).
+    struct Taps {
+        int r = -1, start = 0;
+        const float* even[BlurKernels::MaxLength + 1];
+        const float* odd[BlurKernels::MaxLength + 1];
+    };
+    Taps taps[2];
     // The sum of each kernel's weights, the first time it is needed.
     std::array<float, BlurKernels::Count> fullWeights;
     std::array<bool, BlurKernels::Count> fullKnown{};
@@ -466,14 +475,18 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             // A vector at float k of cols is within a line where k % 16
             // is at most 8, of twin where it is 8 or more (or 0); the
             // vectors of a step alternate between k and k + 8.
-            const float* even[BlurKernels::MaxLength + 1];
-            const float* odd[BlurKernels::MaxLength + 1];
-            for (int j = 0; j < 2 * r + 1; ++j) {
-                const int at = inner0 - r + j - left;
-                even[j] = ((at & 15) <= 8 ? cols : twin) + at;
-                odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
+            Taps& t = taps[b];
+            const int start = inner0 - r - left;
+            if (t.r != r || t.start != start) {
+                t.r = r;
+                t.start = start;
+                for (int j = 0; j < 2 * r + 1; ++j) {
+                    const int at = start + j;
+                    t.even[j] = ((at & 15) <= 8 ? cols : twin) + at;
+                    t.odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
+                }
             }
-            weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
+            weightedMean(sum + (inner0 - x0), t.even, t.odd, k.data(), 2 * r + 1, inner1 - inner0,
                          innerWeight != 0.0f ? innerWeight : 1.0f);
             // The weights used are summed in the same loop, in usedWeight's
             // order.

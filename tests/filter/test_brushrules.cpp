@@ -1185,6 +1185,19 @@ TEST(BlurRule, WideMasksEqualTheirOwnClippedSumsAcrossColumnBlocks)
     blurMatchesSampleSums<float>(ChannelType_Float, 43, size, cases, 21);
 }
 
+// Rectangles over three blocks of columns (512 each), cut at odd columns on
+// both sides of the block sides, rows blurred in pairs and alone.
+TEST(BlurRule, RectanglesOverThreeColumnBlocksEqualTheirOwnClippedSums)
+{
+    const ISize size(1100, 100);
+    const std::vector<BlurCase> cases = {{3.0, IRect(0, 0, size.width, size.height), true, 0},
+                                         {1.5, IRect(509, 3, 1029, 97), true, 0},
+                                         {20.0, IRect(3, 1, 1097, 99), false, 0}};
+    blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, 61, size, cases, 9);
+    blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, 62, size, cases, 9);
+    blurMatchesSampleSums<float>(ChannelType_Float, 63, size, cases, 9);
+}
+
 // Applied tiles of one level (at most 256 the coverage is not compared with
 // them: an equal level gives kernel 0 anyway) under coverage that changed in
 // places and kept that level in others.

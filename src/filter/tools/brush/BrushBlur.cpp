@@ -41,10 +41,13 @@ namespace {
 
 // The columns blurred together: a whole number of tiles, aligned to them.
 // The rows a column sum reads (up to the longest kernel, BlurKernels::MaxLength,
-// of BlockWidth floats and the reach on each side) then fit the first-level
-// cache; the columns within the reach of a block's sides are summed for both
-// blocks.
-constexpr int BlockWidth = 4 * TileSize;
+// of BlockWidth floats and the reach on each side, some 40 KB) stay in the
+// second-level cache, close enough for the sums, which wait on their
+// additions more than on their loads; the columns within the reach of a
+// block's sides are summed for both blocks, and each row of a block sets up
+// its runs once: the wider the block, the less of both (eight tiles did
+// better than four, sixteen no better than eight).
+constexpr int BlockWidth = 8 * TileSize;
 
 // Kernel indices of n coverage levels v (old: the applied levels, or null):
 // usable[v / 257] where v differs from old, else 0. With identity (usable[k]
@@ -329,7 +332,7 @@ auto storing()
 // columns at a time, and within it one row of tiles after the other: the
 // start mask's rows are widened for the block and the widest kernel's reach
 // around it as the output rows reach them, so the rows a column sum reads
-// stay in the first-level cache from one output row to the next, and each
+// stay in the cache from one output row to the next, and each
 // output row goes into the block's tiles as soon as it is done. Each output
 // row is cut into runs of one kernel (a run ends at the
 // block's side too); a run is blurred as a separable pass: the vertical sums
@@ -351,8 +354,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const auto alignUp = [](int x) { return (x + Lanes - 1) & ~(Lanes - 1); };
     // The source rows of a block, widened as the rows blurred reach them, in
     // a ring: a pair of rows reads at most 2 x reach + 2 of them, the rows
-    // widened last (no more, to keep the ring small in the first-level
-    // cache). They are written and read while still there; every sample read
+    // widened last (no more, to keep the ring small in the cache). They are written and read while still there; every sample read
     // was written first.
     const int ringRows = 2 * reach + 2;
     const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(ringRows);
@@ -366,7 +368,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     // The blurred samples of the row or two rows at hand (row y at y & 1):
     // each row goes into the mask's tiles as soon as it is done, while it is
     // in the first-level cache; a row of tiles' worth of results would push
-    // the source rows out of it.
+    // the source rows out of the cache.
     const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(2) * BlockWidth);
     // The writers of a block's tiles in the row of tiles at hand, with the
     // columns of each that the output rectangle covers.

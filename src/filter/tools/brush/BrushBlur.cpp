@@ -357,6 +357,8 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     // widened last (no more, to keep the ring small in the cache). They are written and read while still there; every sample read
     // was written first.
     const int ringRows = 2 * reach + 2;
+    // How far ahead of the rows widened their tiles' rows are fetched.
+    constexpr int PrefetchRows = 8;
     const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(ringRows);
     std::vector<DataChannel::TileReadOnly> cursors(std::size_t((BlockWidth + 2 * reach + 2 * Lanes) / TileSize + 2),
                                                    DataChannel::TileReadOnly(&startMask, -1));
@@ -451,8 +453,18 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                         tile.switchTo(ty * startMask.tilesX() + tx);
                     const int l = std::max(srcRect.left, tx << TileShift);
                     const int r = std::min(srcRect.right, (tx + 1) << TileShift);
-                    widen(dst + (l - srcRect.left), tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask),
-                          r - l);
+                    const T* from = tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask);
+                    widen(dst + (l - srcRect.left), from, r - l);
+#if defined(__SSE2__)
+                    // The tile's row some rows on, asked for now: each tile
+                    // is a stream of its own, one line per row for 8-bit
+                    // samples, too many streams side by side for the
+                    // processor to foresee them all.
+                    if ((y & TileMask) + PrefetchRows < TileSize && tile.dataAs<T>())
+                        for (std::size_t b = 0; b < sizeof(T) * std::size_t(r - l); b += 64)
+                            _mm_prefetch(reinterpret_cast<const char*>(from + PrefetchRows * TileSize) + b,
+                                         _MM_HINT_T0);
+#endif
                 }
                 cursorRow = ty;
             }

@@ -41,7 +41,7 @@ namespace {
 
 // The columns blurred together: a whole number of tiles, aligned to them.
 // The rows a column sum reads (up to the longest kernel, BlurKernels::MaxLength,
-// of BlockWidth floats and the reach on each side, some 40 KB) stay in the
+// of BlockWidth floats and the reach on each side, 40 to 70 KB) stay in the
 // second-level cache, close enough for the sums, which wait on their
 // additions more than on their loads; the columns within the reach of a
 // block's sides are summed for both blocks, and each row of a block sets up

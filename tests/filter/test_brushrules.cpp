@@ -1186,32 +1186,34 @@ TEST(BlurRule, WideMasksEqualTheirOwnClippedSumsAcrossColumnBlocks)
 }
 
 // Rectangles over three blocks of columns (512 each), cut at odd columns on
-// both sides of the block sides, rows blurred in pairs and alone.
-TEST(BlurRule, RectanglesOverThreeColumnBlocksEqualTheirOwnClippedSums)
+// both sides of the block sides, rows blurred in pairs and alone; and applied
+// tiles of one level (at most 256 the coverage is not compared with them: an
+// equal level gives kernel 0 anyway) under coverage that changed in places
+// and kept that level in others.
+TEST(BlurRule, BlockSidesAndAppliedTilesOfOneLevelEqualTheirOwnClippedSums)
 {
-    const ISize size(1100, 100);
-    const std::vector<BlurCase> cases = {{3.0, IRect(0, 0, size.width, size.height), true, 0},
-                                         {1.5, IRect(509, 3, 1029, 97), true, 0},
-                                         {20.0, IRect(3, 1, 1097, 99), false, 0}};
-    blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, 61, size, cases, 9);
-    blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, 62, size, cases, 9);
-    blurMatchesSampleSums<float>(ChannelType_Float, 63, size, cases, 9);
-}
-
-// Applied tiles of one level (at most 256 the coverage is not compared with
-// them: an equal level gives kernel 0 anyway) under coverage that changed in
-// places and kept that level in others.
-TEST(BlurRule, AppliedTilesOfOneLevelEqualTheirOwnClippedSums)
-{
-    const ISize size(203, 141);
-    const std::vector<BlurCase> cases = {{3.0, IRect(0, 0, size.width, size.height), true, 0, 0},
-                                         {1.5, IRect(3, 5, 141, 139), true, 0, 200},
-                                         {3.0, IRect(61, 0, 203, 141), true, 0, 256},
-                                         {3.0, IRect(0, 1, 190, 141), true, 0, 257},
-                                         {20.0, IRect(1, 1, 200, 139), true, 0, 65535}};
-    blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, 51, size, cases);
-    blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, 52, size, cases);
-    blurMatchesSampleSums<float>(ChannelType_Float, 53, size, cases);
+    const struct {
+        ISize size;
+        std::vector<BlurCase> cases;
+        int equalTopRows;
+    } groups[] = {{ISize(1100, 100),
+                   {{3.0, IRect(0, 0, 1100, 100), true, 0},
+                    {1.5, IRect(509, 3, 1029, 97), true, 0},
+                    {20.0, IRect(3, 1, 1097, 99), false, 0}},
+                   9},
+                  {ISize(203, 141),
+                   {{3.0, IRect(0, 0, 203, 141), true, 0, 0},
+                    {1.5, IRect(3, 5, 141, 139), true, 0, 200},
+                    {3.0, IRect(61, 0, 203, 141), true, 0, 256},
+                    {3.0, IRect(0, 1, 190, 141), true, 0, 257},
+                    {20.0, IRect(1, 1, 200, 139), true, 0, 65535}},
+                   0}};
+    std::uint32_t seed = 61;
+    for (const auto& g : groups) {
+        blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, seed++, g.size, g.cases, g.equalTopRows);
+        blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, seed++, g.size, g.cases, g.equalTopRows);
+        blurMatchesSampleSums<float>(ChannelType_Float, seed++, g.size, g.cases, g.equalTopRows);
+    }
 }
 
 TEST(BlurRule, TheCoverageLevelPicksTheKernel)

@@ -354,8 +354,9 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const auto alignUp = [](int x) { return (x + Lanes - 1) & ~(Lanes - 1); };
     // The source rows of a block, widened as the rows blurred reach them, in
     // a ring: a pair of rows reads at most 2 x reach + 2 of them, the rows
-    // widened last (no more, to keep the ring small in the cache). They are written and read while still there; every sample read
-    // was written first.
+    // widened last (no more, to keep the ring small in the cache). They are
+    // written and read while still there; every sample read was written
+    // first.
     const int ringRows = 2 * reach + 2;
     // How far ahead of the rows widened their tiles' rows are fetched.
     constexpr int PrefetchRows = 8;

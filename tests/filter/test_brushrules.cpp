@@ -1020,6 +1020,9 @@ struct BlurCase {
     IRect rect;
     bool comparable;
     int dropKernel; // a kernel taken out of the table, or 0
+    // Where not negative, the applied coverage's first and last rows of
+    // tiles hold this one level, which the coverage keeps at some samples.
+    int appliedLevel = -1;
 };
 
 template <class T>
@@ -1074,6 +1077,11 @@ void blurMatchesSampleSums(ChannelType type, std::uint32_t seed, const ISize& si
         for (std::uint16_t& v : old)
             v = rng() % 2 ? level() : 0;
         setData(applied, IRect(0, 0, size.width, size.height), old.data(), unsigned(2 * size.width));
+        if (c.appliedLevel >= 0) {
+            const std::uint16_t one = std::uint16_t(c.appliedLevel);
+            fillRect(applied, IRect(0, 0, size.width, 64), &one);
+            fillRect(applied, IRect(0, 128, size.width, size.height), &one);
+        }
         DataChannel coverage = applied;
         for (int y = 0; y < size.height; ++y) {
             if (y >= 64 && y < 128)
@@ -1175,6 +1183,37 @@ TEST(BlurRule, WideMasksEqualTheirOwnClippedSumsAcrossColumnBlocks)
     blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, 41, size, cases, 21);
     blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, 42, size, cases, 21);
     blurMatchesSampleSums<float>(ChannelType_Float, 43, size, cases, 21);
+}
+
+// Rectangles over three blocks of columns (512 each), cut at odd columns on
+// both sides of the block sides, rows blurred in pairs and alone; and applied
+// tiles of one level (at most 256 the coverage is not compared with them: an
+// equal level gives kernel 0 anyway) under coverage that changed in places
+// and kept that level in others.
+TEST(BlurRule, BlockSidesAndAppliedTilesOfOneLevelEqualTheirOwnClippedSums)
+{
+    const struct {
+        ISize size;
+        std::vector<BlurCase> cases;
+        int equalTopRows;
+    } groups[] = {{ISize(1100, 100),
+                   {{3.0, IRect(0, 0, 1100, 100), true, 0},
+                    {1.5, IRect(509, 3, 1029, 97), true, 0},
+                    {20.0, IRect(3, 1, 1097, 99), false, 0}},
+                   9},
+                  {ISize(203, 141),
+                   {{3.0, IRect(0, 0, 203, 141), true, 0, 0},
+                    {1.5, IRect(3, 5, 141, 139), true, 0, 200},
+                    {3.0, IRect(61, 0, 203, 141), true, 0, 256},
+                    {3.0, IRect(0, 1, 190, 141), true, 0, 257},
+                    {20.0, IRect(1, 1, 200, 139), true, 0, 65535}},
+                   0}};
+    std::uint32_t seed = 61;
+    for (const auto& g : groups) {
+        blurMatchesSampleSums<std::uint8_t>(ChannelType_UInt8, seed++, g.size, g.cases, g.equalTopRows);
+        blurMatchesSampleSums<std::uint16_t>(ChannelType_UInt16, seed++, g.size, g.cases, g.equalTopRows);
+        blurMatchesSampleSums<float>(ChannelType_Float, seed++, g.size, g.cases, g.equalTopRows);
+    }
 }
 
 TEST(BlurRule, TheCoverageLevelPicksTheKernel)

@@ -41,31 +41,13 @@ namespace {
 
 // The columns blurred together: a whole number of tiles, aligned to them.
 // The rows a column sum reads (up to the longest kernel, BlurKernels::MaxLength,
-// of BlockWidth floats and the reach on each side) then fit the first-level
-// cache; the columns within the reach of a block's sides are summed for both
-// blocks.
-constexpr int BlockWidth = 4 * TileSize;
-
-// One kernel index per sample of the output rectangle, block of tile columns
-// after block (the blocks aligned to BlockWidth), within a block row after
-// row, BlockWidth indices each: the blur reads a block's rows one after the
-// other, a stream rather than a jump of the whole width per row.
-struct KernelIndex {
-    std::unique_ptr<std::uint8_t[]> data;
-    int left = 0; // the first block's first column (aligned)
-    int top = 0;
-    int height = 0;
-
-    // The index of sample (x, y); those of its row up to the block's side
-    // follow it.
-    std::uint8_t* at(int x, int y) const
-    {
-        const int bx = x - left;
-        return data.get() +
-               (std::size_t(bx / BlockWidth) * std::size_t(height) + std::size_t(y - top)) * std::size_t(BlockWidth) +
-               std::size_t(bx % BlockWidth);
-    }
-};
+// of BlockWidth floats and the reach on each side, 40 to 70 KB) stay in the
+// second-level cache, close enough for the sums, which wait on their
+// additions more than on their loads; the columns within the reach of a
+// block's sides are summed for both blocks, and each row of a block sets up
+// its runs once: the wider the block, the less of both (eight tiles did
+// better than four, sixteen no better than eight).
+constexpr int BlockWidth = 8 * TileSize;
 
 // Kernel indices of n coverage levels v (old: the applied levels, or null):
 // usable[v / 257] where v differs from old, else 0. With identity (usable[k]
@@ -123,105 +105,6 @@ std::uint8_t kernelIndices(std::uint8_t* k, const std::uint16_t* v, const std::u
     return seen;
 }
 
-// The kernel index of every output sample, 0 where the work value stays:
-// where the coverage did not change since the last blur or is 256 or less.
-// Tiles the two coverages share did not change. rowChanged[y] tells whether
-// row y of out has an index other than 0.
-bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const DataChannel& applied,
-                    const IRect& out, KernelIndex& index, std::vector<std::uint8_t>& rowChanged)
-{
-    // Every sample is written below, tile by tile: no clearing first.
-    index.left = out.left & ~(BlockWidth - 1);
-    index.top = out.top;
-    index.height = out.height();
-    const int blocks = (out.right - 1 - index.left) / BlockWidth + 1;
-    index.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(blocks) * std::size_t(out.height()) *
-                                                                std::size_t(BlockWidth));
-    rowChanged.assign(std::size_t(out.height()), 0);
-    const bool comparable = applied.size() == coverage.size() && applied.type() == ChannelType_UInt16;
-    bool any = false;
-    // usable[k]: k when kernel k blurs, else 0.
-    std::array<std::uint8_t, BlurKernels::Count> usable{};
-    bool usableKnown = false, identity = false;
-    const bool simd = getSimdLevel() >= 1, avx2 = simd && BrushBlurRows::hasAvx2();
-    auto fillArea = [&](const IRect& area, std::uint8_t kernel) {
-        for (int y = area.top; y < area.bottom; ++y)
-            std::fill_n(index.at(area.left, y), area.width(),
-                        kernel);
-        if (kernel)
-            std::fill(rowChanged.begin() + (area.top - out.top), rowChanged.begin() + (area.bottom - out.top),
-                      std::uint8_t(1));
-    };
-    for (int ty = out.top >> TileShift; ty <= (out.bottom - 1) >> TileShift; ++ty) {
-        for (int tx = out.left >> TileShift; tx <= (out.right - 1) >> TileShift; ++tx) {
-            const int slot = ty * coverage.tilesX() + tx;
-            const IRect area = coverage.validTileRect(slot).intersected(out);
-            if (comparable && coverage.tileAt(slot) == applied.tileAt(slot)) {
-                fillArea(area, 0);
-                continue;
-            }
-            if (coverage.isTileUniform(slot)) {
-                std::uint16_t v;
-                coverage.tileValue(slot, &v);
-                if (v <= 256) {
-                    fillArea(area, 0);
-                    continue;
-                }
-            }
-            if (comparable && coverage.isTileUniform(slot) && applied.isTileUniform(slot)) {
-                // Two different values (equal ones would share one tile).
-                std::uint16_t v;
-                coverage.tileValue(slot, &v);
-                const int kernel = v / 257;
-                const bool blurs = !table.kernels[std::size_t(kernel)].empty();
-                fillArea(area, blurs ? std::uint8_t(kernel) : std::uint8_t(0));
-                any |= blurs;
-                continue;
-            }
-            DataChannel::TileReadOnly c(&coverage, slot);
-            DataChannel::TileReadOnly a(comparable ? &applied : &coverage, comparable ? slot : -1);
-            const std::uint16_t* cov = c.dataAs<std::uint16_t>();
-            const std::uint16_t* old = comparable ? a.dataAs<std::uint16_t>() : nullptr;
-            if (!usableKnown) {
-                // Kernel 0 and the empty ones leave the sample alone.
-                identity = true;
-                for (int i = 0; i < BlurKernels::Count; ++i) {
-                    usable[std::size_t(i)] = table.kernels[std::size_t(i)].empty() ? 0 : std::uint8_t(i);
-                    identity &= i == 0 || usable[std::size_t(i)] == i;
-                }
-                usable[0] = 0;
-                usableKnown = true;
-            }
-            if (identity && avx2 && area.width() % 32 == 0) {
-                // The tile's rows in one call.
-                std::uint8_t seen[TileSize];
-                const int y0 = area.top;
-                const int row = (y0 & TileMask) * TileSize + (area.left & TileMask);
-                BrushBlurRows::kernelIndicesAvx2Rows(
-                    index.at(area.left, y0), BlockWidth, cov + row,
-                    old ? old + row : nullptr, TileSize, area.height(), area.width(), seen);
-                for (int y = y0; y < area.bottom; ++y)
-                    if (seen[y - y0]) {
-                        rowChanged[std::size_t(y - out.top)] = 1;
-                        any = true;
-                    }
-                continue;
-            }
-            for (int y = area.top; y < area.bottom; ++y) {
-                const int row = (y & TileMask) * TileSize;
-                std::uint8_t* k = index.at(area.left, y);
-                const std::uint16_t* v = cov + row + (area.left & TileMask);
-                const std::uint16_t* o = old ? old + row + (area.left & TileMask) : nullptr;
-                if (kernelIndices(k, v, o, area.width(), usable, identity, simd, avx2)) {
-                    rowChanged[std::size_t(y - out.top)] = 1;
-                    any = true;
-                }
-            }
-        }
-    }
-    return any;
-}
-
 // The end of the run of value k in row that continues at from.
 int runEnd(const std::uint8_t* row, int from, int to, std::uint8_t k)
 {
@@ -257,6 +140,154 @@ bool noneZero(const std::uint8_t* p, int n)
     return true;
 }
 
+// What the kernel indices of one tile in a block's row of tiles hold:
+// touched, one that is not 0; whole, a whole tile of them, none 0.
+struct TileMarks {
+    bool touched = false;
+    bool whole = false;
+};
+
+// The kernel index of every output sample, 0 where the work value stays:
+// where the coverage did not change since the last blur or is 256 or less.
+// Tiles the two coverages share did not change. Worked out for one block's
+// row of tiles at a time, just before it is blurred: its indices are read
+// while still in the cache, and no index of the whole rectangle is kept.
+class StripIndices {
+public:
+    StripIndices(const BlurKernels& table, const DataChannel& coverage, const DataChannel& applied)
+        : table_(table), coverage_(coverage), applied_(applied),
+          comparable_(applied.size() == coverage.size() && applied.type() == ChannelType_UInt16),
+          simd_(getSimdLevel() >= 1), avx2_(simd_ && BrushBlurRows::hasAvx2())
+    {
+        // Kernel 0 and the empty ones leave the sample alone.
+        identity_ = true;
+        for (int i = 0; i < BlurKernels::Count; ++i) {
+            usable_[std::size_t(i)] = table.kernels[std::size_t(i)].empty() ? 0 : std::uint8_t(i);
+            identity_ &= i == 0 || usable_[std::size_t(i)] == i;
+        }
+        usable_[0] = 0;
+    }
+
+    // The indices of rows [top, bottom) of one row of tiles, columns [x0,
+    // x1) of one block: sample (x, y)'s at rows + (y - top) x BlockWidth +
+    // (x - x0). rowAny[y - top] tells whether row y has one that is not 0,
+    // marks[t] what tile t of the block (from x0's on) holds. Returns
+    // whether any index is not 0; where none is, rows is left as it was.
+    bool fill(int x0, int x1, int top, int bottom, std::uint8_t* rows, std::uint8_t* rowAny, TileMarks* marks) const
+    {
+        std::fill_n(rowAny, bottom - top, std::uint8_t(0));
+        const int ty = top >> TileShift, tx0 = x0 >> TileShift, tx1 = (x1 - 1) >> TileShift;
+        const IRect strip(x0, top, x1, bottom);
+        const auto at = [&](int x, int y) {
+            return rows + std::size_t(y - top) * std::size_t(BlockWidth) + std::size_t(x - x0);
+        };
+        const auto fillArea = [&](const IRect& area, std::uint8_t kernel) {
+            for (int y = area.top; y < area.bottom; ++y)
+                std::memset(at(area.left, y), kernel, std::size_t(area.width()));
+        };
+        bool any = false;
+        // Tiles of index 0 only are filled once another has one that is not.
+        bool zeros[BlockWidth / TileSize] = {};
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const int slot = ty * coverage_.tilesX() + tx;
+            const IRect area = coverage_.validTileRect(slot).intersected(strip);
+            TileMarks& mark = marks[tx - tx0];
+            mark = TileMarks{};
+            const int kernel = uniformKernel(slot);
+            if (kernel >= 0) {
+                if (kernel == 0) {
+                    zeros[tx - tx0] = true;
+                    continue;
+                }
+                fillArea(area, std::uint8_t(kernel));
+                std::fill(rowAny + (area.top - top), rowAny + (area.bottom - top), std::uint8_t(1));
+                mark = TileMarks{true, area.width() == TileSize && area.height() == TileSize};
+                any = true;
+                continue;
+            }
+            DataChannel::TileReadOnly c(&coverage_, slot);
+            // An applied tile of one level up to 256 needs no comparing: a
+            // level equal to it gives kernel 0 anyway.
+            bool compare = comparable_;
+            if (compare && applied_.isTileUniform(slot)) {
+                std::uint16_t u;
+                applied_.tileValue(slot, &u);
+                compare = u > 256;
+            }
+            DataChannel::TileReadOnly a(compare ? &applied_ : &coverage_, compare ? slot : -1);
+            const std::uint16_t* cov = c.dataAs<std::uint16_t>();
+            const std::uint16_t* old = compare ? a.dataAs<std::uint16_t>() : nullptr;
+            bool touched = false;
+            if (identity_ && avx2_ && area.width() % 32 == 0) {
+                // The tile's rows in one call.
+                std::uint8_t seen[TileSize];
+                const int row = (area.top & TileMask) * TileSize + (area.left & TileMask);
+                BrushBlurRows::kernelIndicesAvx2Rows(at(area.left, area.top), BlockWidth, cov + row,
+                                                     old ? old + row : nullptr, TileSize, area.height(),
+                                                     area.width(), seen);
+                for (int y = area.top; y < area.bottom; ++y) {
+                    rowAny[y - top] |= seen[y - area.top];
+                    touched |= seen[y - area.top] != 0;
+                }
+            } else {
+                for (int y = area.top; y < area.bottom; ++y) {
+                    const int row = (y & TileMask) * TileSize + (area.left & TileMask);
+                    if (kernelIndices(at(area.left, y), cov + row, old ? old + row : nullptr, area.width(), usable_,
+                                      identity_, simd_, avx2_)) {
+                        rowAny[y - top] = 1;
+                        touched = true;
+                    }
+                }
+            }
+            if (!touched) {
+                zeros[tx - tx0] = true;
+                continue;
+            }
+            // A whole tile of blurred samples: its old values need not be
+            // copied first.
+            bool whole = area.width() == TileSize && area.height() == TileSize;
+            for (int y = area.top; y < area.bottom && whole; ++y)
+                whole = noneZero(at(area.left, y), TileSize);
+            mark = TileMarks{true, whole};
+            any = true;
+        }
+        if (any)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                if (zeros[tx - tx0])
+                    fillArea(coverage_.validTileRect(ty * coverage_.tilesX() + tx).intersected(strip), 0);
+        return any;
+    }
+
+private:
+    // The kernel of every sample of a tile where it is one for all of
+    // them (0 where none changes), else -1.
+    int uniformKernel(int slot) const
+    {
+        if (comparable_ && coverage_.tileAt(slot) == applied_.tileAt(slot))
+            return 0;
+        if (!coverage_.isTileUniform(slot))
+            return -1;
+        std::uint16_t v;
+        coverage_.tileValue(slot, &v);
+        if (v <= 256)
+            return 0;
+        if (comparable_ && applied_.isTileUniform(slot)) {
+            // Two different values (equal ones would share one tile).
+            const int kernel = v / 257;
+            return table_.kernels[std::size_t(kernel)].empty() ? 0 : kernel;
+        }
+        return -1;
+    }
+
+    const BlurKernels& table_;
+    const DataChannel& coverage_;
+    const DataChannel& applied_;
+    bool comparable_;
+    bool simd_, avx2_;
+    bool identity_ = true;
+    // usable_[k]: k when kernel k blurs, else 0.
+    std::array<std::uint8_t, BlurKernels::Count> usable_{};
+};
 // The sum of kernel k's weights that fall inside [lo, hi) around p.
 float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
 {
@@ -301,7 +332,7 @@ auto storing()
 // columns at a time, and within it one row of tiles after the other: the
 // start mask's rows are widened for the block and the widest kernel's reach
 // around it as the output rows reach them, so the rows a column sum reads
-// stay in the first-level cache from one output row to the next, and each
+// stay in the cache from one output row to the next, and each
 // output row goes into the block's tiles as soon as it is done. Each output
 // row is cut into runs of one kernel (a run ends at the
 // block's side too); a run is blurred as a separable pass: the vertical sums
@@ -310,7 +341,7 @@ auto storing()
 // its position and kernel, never on its neighbours' runs or the blocks.
 template <class T>
 void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel& workMask, const IRect& in,
-            const IRect& out, const KernelIndex& index, const std::vector<std::uint8_t>& rowChanged)
+            const IRect& out, const StripIndices& indices)
 {
     // Half of the longest kernel: no sum reads further from its row.
     int reach = 0;
@@ -323,10 +354,12 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const auto alignUp = [](int x) { return (x + Lanes - 1) & ~(Lanes - 1); };
     // The source rows of a block, widened as the rows blurred reach them, in
     // a ring: a pair of rows reads at most 2 x reach + 2 of them, the rows
-    // widened last (no more, to keep the ring small in the first-level
-    // cache). They are written and read while still there; every sample read
-    // was written first.
+    // widened last (no more, to keep the ring small in the cache). They are
+    // written and read while still there; every sample read was written
+    // first.
     const int ringRows = 2 * reach + 2;
+    // How far ahead of the rows widened their tiles' rows are fetched.
+    constexpr int PrefetchRows = 8;
     const std::size_t srcMax = std::size_t(alignUp(BlockWidth + 2 * reach) + Lanes) * std::size_t(ringRows);
     std::vector<DataChannel::TileReadOnly> cursors(std::size_t((BlockWidth + 2 * reach + 2 * Lanes) / TileSize + 2),
                                                    DataChannel::TileReadOnly(&startMask, -1));
@@ -338,7 +371,7 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     // The blurred samples of the row or two rows at hand (row y at y & 1):
     // each row goes into the mask's tiles as soon as it is done, while it is
     // in the first-level cache; a row of tiles' worth of results would push
-    // the source rows out of it.
+    // the source rows out of the cache.
     const auto result = std::make_unique_for_overwrite<float[]>(std::size_t(2) * BlockWidth);
     // The writers of a block's tiles in the row of tiles at hand, with the
     // columns of each that the output rectangle covers.
@@ -361,6 +394,15 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
     const BrushBlurRows::WeightedSumCopy weightedSum = BrushBlurRows::weightedSumCopy();
     const BrushBlurRows::WeightedSumPairCopy weightedSumPair = BrushBlurRows::weightedSumPairCopy();
     const BrushBlurRows::WeightedMeanTwin weightedMean = BrushBlurRows::weightedMeanTwin();
+    // The columns each tap of the horizontal sums reads, for buffer b: kept
+    // from one row to the next while the kernel's length and the first
+    // column stay (as they do down a block's rows of one kernel).
+    struct Taps {
+        int r = -1, start = 0;
+        const float* even[BlurKernels::MaxLength + 1];
+        const float* odd[BlurKernels::MaxLength + 1];
+    };
+    Taps taps[2];
     // The sum of each kernel's weights, the first time it is needed.
     std::array<float, BlurKernels::Count> fullWeights;
     std::array<bool, BlurKernels::Count> fullKnown{};
@@ -373,14 +415,11 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
         }
         return fullWeights[std::size_t(kernel)];
     };
-    const auto changed = [&](int y) { return rowChanged[std::size_t(y - out.top)] != 0; };
-    // Whether row y has a sample to blur in [x0, x1).
-    const auto rowBlurs = [&](int y, int x0, int x1) {
-        if (!changed(y))
-            return false;
-        const std::uint8_t* k = index.at(x0, y);
-        return std::any_of(k, k + (x1 - x0), [](std::uint8_t v) { return v != 0; });
-    };
+    // The kernel indices of the block's row of tiles at hand, which rows
+    // have one that is not 0 and what its tiles hold.
+    const auto indexData = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(TileSize) * BlockWidth);
+    std::uint8_t rowAny[TileSize];
+    TileMarks marks[BlockWidth / TileSize];
 
     // One block of tile columns at a time, down all the rows of tiles: each
     // source row is widened once per block (not once more for every row of
@@ -415,8 +454,18 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                         tile.switchTo(ty * startMask.tilesX() + tx);
                     const int l = std::max(srcRect.left, tx << TileShift);
                     const int r = std::min(srcRect.right, (tx + 1) << TileShift);
-                    widen(dst + (l - srcRect.left), tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask),
-                          r - l);
+                    const T* from = tile.dataAs<T>() + (y & TileMask) * TileSize + (l & TileMask);
+                    widen(dst + (l - srcRect.left), from, r - l);
+#if defined(__SSE2__)
+                    // The tile's row some rows on, asked for now: each tile
+                    // is a stream of its own, one line per row for 8-bit
+                    // samples, too many streams side by side for the
+                    // processor to foresee them all.
+                    if ((y & TileMask) + PrefetchRows < TileSize && tile.dataAs<T>())
+                        for (std::size_t b = 0; b < sizeof(T) * std::size_t(r - l); b += 64)
+                            _mm_prefetch(reinterpret_cast<const char*>(from + PrefetchRows * TileSize) + b,
+                                         _MM_HINT_T0);
+#endif
                 }
                 cursorRow = ty;
             }
@@ -441,14 +490,18 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             // A vector at float k of cols is within a line where k % 16
             // is at most 8, of twin where it is 8 or more (or 0); the
             // vectors of a step alternate between k and k + 8.
-            const float* even[BlurKernels::MaxLength + 1];
-            const float* odd[BlurKernels::MaxLength + 1];
-            for (int j = 0; j < 2 * r + 1; ++j) {
-                const int at = inner0 - r + j - left;
-                even[j] = ((at & 15) <= 8 ? cols : twin) + at;
-                odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
+            Taps& t = taps[b];
+            const int start = inner0 - r - left;
+            if (t.r != r || t.start != start) {
+                t.r = r;
+                t.start = start;
+                for (int j = 0; j < 2 * r + 1; ++j) {
+                    const int at = start + j;
+                    t.even[j] = ((at & 15) <= 8 ? cols : twin) + at;
+                    t.odd[j] = (((at + 8) & 15) <= 8 ? cols : twin) + at;
+                }
             }
-            weightedMean(sum + (inner0 - x0), even, odd, k.data(), 2 * r + 1, inner1 - inner0,
+            weightedMean(sum + (inner0 - x0), t.even, t.odd, k.data(), 2 * r + 1, inner1 - inner0,
                          innerWeight != 0.0f ? innerWeight : 1.0f);
             // The weights used are summed in the same loop, in usedWeight's
             // order.
@@ -467,8 +520,13 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             for (int x = inner1; x < x1; ++x)
                 clipped(x);
         };
-        // Row y's indices from the block's first column on.
-        const auto indexRow = [&](int y) -> const std::uint8_t* { return index.at(bx0, y); };
+        // Row y's indices from the block's first column on (within the row
+        // of tiles at hand).
+        int indexTop = out.top;
+        const auto indexRow = [&](int y) -> const std::uint8_t* {
+            return indexData.get() + std::size_t(y - indexTop) * BlockWidth;
+        };
+        const auto changed = [&](int y) { return rowAny[y - indexTop] != 0; };
         // rows[0 .. count - 1]: the ring's rows y0 onwards from column x,
         // counted back from the next row to widen (a division per row would
         // cost more than the rest of setting them up).
@@ -490,10 +548,8 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
 
         for (; stripTop < out.bottom;) {
             const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
-            bool anySample = false;
-            for (int y = stripTop; y < stripBottom && !anySample; ++y)
-                anySample = rowBlurs(y, bx0, bx1);
-            if (!anySample) {
+            indexTop = stripTop;
+            if (!indices.fill(bx0, bx1, stripTop, stripBottom, indexData.get(), rowAny, marks)) {
                 stripTop = stripBottom;
                 continue;
             }
@@ -505,20 +561,15 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
             std::size_t open = 0;
             const int ty = stripTop >> TileShift;
             for (int tx = bx0 >> TileShift; tx <= (bx1 - 1) >> TileShift; ++tx) {
+                const TileMarks& mark = marks[tx - (bx0 >> TileShift)];
+                if (!mark.touched)
+                    continue;
                 const int slot = ty * workMask.tilesX() + tx;
                 const IRect area = workMask.validTileRect(slot).intersected(out);
-                bool touched = false;
-                for (int y = area.top; y < area.bottom && !touched; ++y)
-                    touched = rowBlurs(y, area.left, area.right);
-                if (!touched)
-                    continue;
                 // A whole tile of blurred samples: its old values are not
                 // copied first.
-                bool whole = area.width() == TileSize && area.height() == TileSize;
-                for (int y = area.top; y < area.bottom && whole; ++y)
-                    whole = changed(y) && noneZero(indexRow(y) + (area.left - bx0), TileSize);
                 TileOut& o = outs[open++];
-                if (whole)
+                if (mark.whole)
                     o.write.switchToOverwrite(slot, IRect(0, 0, TileSize, TileSize));
                 else
                     o.write.switchTo(slot);
@@ -599,17 +650,12 @@ void applyBlurRule(const BlurKernels& table, double blurRadius, const DataChanne
     if (!out.isEmpty() && coverage.type() == ChannelType_UInt16 && startMask.type() == workMask.type()) {
         const int half = blurHalfWidth(blurRadius);
         const IRect in = IRect(out.left - half, out.top - half, out.right + half, out.bottom + half).intersected(maskRect);
-        KernelIndex index;
-        std::vector<std::uint8_t> rowChanged;
-        if (collectChanged(table, coverage, appliedCoverage, out, index, rowChanged)) {
-            switch (workMask.type()) {
-            case ChannelType_UInt8: blurOf<std::uint8_t>(table, startMask, workMask, in, out, index, rowChanged); break;
-            case ChannelType_UInt16:
-                blurOf<std::uint16_t>(table, startMask, workMask, in, out, index, rowChanged);
-                break;
-            case ChannelType_Float: blurOf<float>(table, startMask, workMask, in, out, index, rowChanged); break;
-            default: break;
-            }
+        const StripIndices indices(table, coverage, appliedCoverage);
+        switch (workMask.type()) {
+        case ChannelType_UInt8: blurOf<std::uint8_t>(table, startMask, workMask, in, out, indices); break;
+        case ChannelType_UInt16: blurOf<std::uint16_t>(table, startMask, workMask, in, out, indices); break;
+        case ChannelType_Float: blurOf<float>(table, startMask, workMask, in, out, indices); break;
+        default: break;
         }
     }
     if (appliedCoverage.size() == coverage.size() && appliedCoverage.type() == coverage.type())

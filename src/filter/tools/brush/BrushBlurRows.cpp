@@ -152,7 +152,14 @@ void weightedMeanAvx2(float* out, const float* const* rows, const float* w, int 
 void weightedMeanTwinAvx2(float* out, const float* const* rows, const float* const* twin, const float* w, int m, int n,
                           float divisor)
 {
-    avx2::weightedSumBody<true>(out, nullptr, rows, twin, w, m, n, divisor);
+    // About half of the kernels weigh exactly 1 (the horizontal sums'
+    // divisor where no row is clipped): dividing by 1 leaves every sum as it
+    // is, a NaN's bits too (no sum is a signalling one: each comes out of an
+    // addition), so the division, one per vector, is left out.
+    if (divisor == 1.0f)
+        avx2::weightedSumBody<false>(out, nullptr, rows, twin, w, m, n, 1.0f);
+    else
+        avx2::weightedSumBody<true>(out, nullptr, rows, twin, w, m, n, divisor);
 }
 
 // storeBlurredRows<std::uint8_t> on 32 samples at a time (the same rounding

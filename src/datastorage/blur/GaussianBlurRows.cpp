@@ -7,6 +7,7 @@
 
 #include "datastorage/base/SimdFloatLanes.h"
 #include "datastorage/base/SimdLevel.h"
+#include "datastorage/base/SimdTarget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -158,13 +159,7 @@ using V4 = Sse;
 #include "datastorage/blur/GaussianBlurVectorRows.h"
 } // namespace sse
 
-// GCC takes the target for the whole region; clang ignores that pragma and
-// needs the attribute on every function of the region.
-#pragma GCC push_options
-#pragma GCC target("avx")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx")
 
 namespace avx {
 
@@ -193,16 +188,9 @@ using V4 = Sse; // inlined here, so in this target's encoding
 
 } // namespace avx
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 // The AVX form with 256-bit integer operations where they help: the
 // streamed first pass of 8-bit samples widens eight of them in two
@@ -220,16 +208,9 @@ using V4 = Sse;
 
 } // namespace avx2
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx512f")
 // GCC 12's AVX-512 headers trip these on their own undefined-register helpers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -272,11 +253,8 @@ using V4 = Sse;
 
 } // namespace avx512
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
 #pragma GCC diagnostic pop
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 
 __attribute__((target("avx2"))) int widenBlurRowAVX2(const uint8_t* src, float* dst, int n)
 {

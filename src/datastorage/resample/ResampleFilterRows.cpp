@@ -1,5 +1,7 @@
 #include "datastorage/resample/ResampleFilterRows.h"
 
+#include "datastorage/base/SimdTarget.h"
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -12,7 +14,6 @@
 // the file itself is compiled for the baseline, and nothing here runs unless
 // the processor check passed. No FMA: products and sums stay separately
 // rounded, as in the scalar rule.
-#define ILVEX_WIDE __attribute__((target("avx2")))
 
 namespace Ilvex::DataStorage::ResampleRows {
 
@@ -43,7 +44,7 @@ constexpr int kGroups = ColumnFetch::kGroups;
 // one 32-bit gather for both (little-endian: the first sample in the low
 // bits).
 template <class T>
-ILVEX_WIDE inline void gatherPairs8(const T* p, __m256i idx, __m256& first, __m256& second)
+ILVEX_TARGET_AVX2 inline void gatherPairs8(const T* p, __m256i idx, __m256& first, __m256& second)
 {
     if constexpr (std::is_same_v<T, float>) {
         first = _mm256_i32gather_ps(p, idx, 4);
@@ -60,7 +61,7 @@ ILVEX_WIDE inline void gatherPairs8(const T* p, __m256i idx, __m256& first, __m2
 // Samples p[0 ... 7] as floats (the block is padded: reading past the last
 // sample is safe).
 template <class T>
-ILVEX_WIDE inline __m256 window8(const T* p)
+ILVEX_TARGET_AVX2 inline __m256 window8(const T* p)
 {
     if constexpr (std::is_same_v<T, float>) {
         return _mm256_loadu_ps(p);
@@ -72,7 +73,7 @@ ILVEX_WIDE inline __m256 window8(const T* p)
 }
 
 // The sixteen bytes at low and at high in the two halves of a vector.
-ILVEX_WIDE inline __m256i byteWindow(const void* low, const void* high)
+ILVEX_TARGET_AVX2 inline __m256i byteWindow(const void* low, const void* high)
 {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(low))),
                                    _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
@@ -80,21 +81,21 @@ ILVEX_WIDE inline __m256i byteWindow(const void* low, const void* high)
 
 // The samples that shuffle control ctl picks out of a byte window, as
 // floats.
-ILVEX_WIDE inline __m256 pickBytes(__m256i window, const uint8_t* ctl)
+ILVEX_TARGET_AVX2 inline __m256 pickBytes(__m256i window, const uint8_t* ctl)
 {
     return _mm256_cvtepi32_ps(
         _mm256_shuffle_epi8(window, _mm256_load_si256(reinterpret_cast<const __m256i*>(ctl))));
 }
 
 // Lanes rel (0 ... 15) of the sixteen samples w0, w1.
-ILVEX_WIDE inline __m256 pick2(__m256 w0, __m256 w1, const int* rel)
+ILVEX_TARGET_AVX2 inline __m256 pick2(__m256 w0, __m256 w1, const int* rel)
 {
     const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rel));
     const __m256 a = _mm256_permutevar8x32_ps(w0, r), b = _mm256_permutevar8x32_ps(w1, r);
     return _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_cmpgt_epi32(r, _mm256_set1_epi32(7))));
 }
 
-ILVEX_WIDE inline __m256 pick1(__m256 w0, const int* rel)
+ILVEX_TARGET_AVX2 inline __m256 pick1(__m256 w0, const int* rel)
 {
     return _mm256_permutevar8x32_ps(w0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rel)));
 }
@@ -103,7 +104,7 @@ ILVEX_WIDE inline __m256 pick1(__m256 w0, const int* rel)
 // gathered as 32-bit words (the block is padded, so reading past the last
 // sample is safe) and masked to the sample.
 template <class T>
-ILVEX_WIDE inline __m256 gather8(const T* p, const int* idx)
+ILVEX_TARGET_AVX2 inline __m256 gather8(const T* p, const int* idx)
 {
     const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx));
     if constexpr (std::is_same_v<T, float>) {
@@ -132,7 +133,7 @@ ILVEX_WIDE inline __m256 gather8(const T* p, const int* idx)
 inline constexpr bool kStreamed = true;
 
 template <bool Streamed = false>
-ILVEX_WIDE inline void put256(void* o, __m256i v)
+ILVEX_TARGET_AVX2 inline void put256(void* o, __m256i v)
 {
     if constexpr (Streamed)
         _mm256_stream_si256(static_cast<__m256i*>(o), v);
@@ -141,7 +142,7 @@ ILVEX_WIDE inline void put256(void* o, __m256i v)
 }
 
 template <class T, bool Streamed = false>
-ILVEX_WIDE inline void store32Whole(T* o, __m256 s0, __m256 s1, __m256 s2, __m256 s3)
+ILVEX_TARGET_AVX2 inline void store32Whole(T* o, __m256 s0, __m256 s1, __m256 s2, __m256 s3)
 {
     if constexpr (std::is_same_v<T, float>) {
         const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
@@ -171,7 +172,7 @@ ILVEX_WIDE inline void store32Whole(T* o, __m256 s0, __m256 s1, __m256 s2, __m25
 // The same for the sums s[0 ... 3], written to o[0 ... count - 1] where use
 // allows (use null: every lane).
 template <class T>
-ILVEX_WIDE inline void store32(T* o, const __m256* s, const bool* use, int count)
+ILVEX_TARGET_AVX2 inline void store32(T* o, const __m256* s, const bool* use, int count)
 {
     if (!use && count >= 32) {
         store32Whole(o, s[0], s[1], s[2], s[3]);
@@ -187,7 +188,7 @@ ILVEX_WIDE inline void store32(T* o, const __m256* s, const bool* use, int count
 
 // store32 of all lanes around the caches (streamed), or store32.
 template <class T>
-ILVEX_WIDE inline void store32Row(T* o, const __m256* s, bool streamed, const bool* use, int count)
+ILVEX_TARGET_AVX2 inline void store32Row(T* o, const __m256* s, bool streamed, const bool* use, int count)
 {
     if (streamed)
         store32Whole<T, kStreamed>(o, s[0], s[1], s[2], s[3]);
@@ -211,7 +212,7 @@ inline bool streamRow(bool streamed, int tileLine, int r)
     return streamed && unsigned(tileLine + r - 1) < unsigned(kColumns - 2);
 }
 
-ILVEX_WIDE inline __m256i loadIdx(const int* p)
+ILVEX_TARGET_AVX2 inline __m256i loadIdx(const int* p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -227,8 +228,9 @@ using LinearRowFn = void (*)(T* o, const float (*g0)[kColumns], const float (*g1
 // streamed: a whole row (every column used) at a 32-byte aligned o, written
 // around the caches.
 template <class T>
-ILVEX_WIDE void linearRowAvx2(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
-                              const float* gx, float fy, const bool* use, int columns, bool streamed)
+ILVEX_TARGET_AVX2 void linearRowAvx2(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns],
+                                     const float* fx, const float* gx, float fy, const bool* use, int columns,
+                                     bool streamed)
 {
     const __m256 vfy = _mm256_set1_ps(fy), vgy = _mm256_set1_ps(1.0f - fy);
     for (int i = 0; i < columns; i += 32) {
@@ -319,7 +321,7 @@ ILVEX_WIDEST void fetchBytes512(const uint8_t* src, const ColumnFetch& fetch, fl
 #pragma GCC diagnostic pop
 #endif
 
-ILVEX_WIDE inline __m256i ctl(const uint8_t* c)
+ILVEX_TARGET_AVX2 inline __m256i ctl(const uint8_t* c)
 {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
 }
@@ -330,8 +332,8 @@ ILVEX_WIDE inline __m256i ctl(const uint8_t* c)
 // with a half across a seam two (the bytes before the seam and those after
 // it).
 template <class T>
-ILVEX_WIDE inline void pickLines(const T* const* line, const ColumnFetch& fetch, int q, __m256& first,
-                                 __m256& second)
+ILVEX_TARGET_AVX2 inline void pickLines(const T* const* line, const ColumnFetch& fetch, int q, __m256& first,
+                                        __m256& second)
 {
     const int l = 8 * q;
     const __m256i w = byteWindow(line[fetch.lineTile[q][0]] + fetch.lineOffset[q][0],
@@ -350,7 +352,7 @@ ILVEX_WIDE inline void pickLines(const T* const* line, const ColumnFetch& fetch,
 // The exact rule's horizontal step for eight columns of an 8-bit block row
 // read out of its tile lines: S0 W0 + S1 W1 per column (integer weights
 // wx, W0 low, W1 high), at most 255 x 2^7.
-ILVEX_WIDE inline __m256i pairLines(const uint8_t* const* line, const ColumnFetch& fetch, int q, __m256i wx)
+ILVEX_TARGET_AVX2 inline __m256i pairLines(const uint8_t* const* line, const ColumnFetch& fetch, int q, __m256i wx)
 {
     const int l = 8 * q;
     const __m256i w = byteWindow(line[fetch.lineTile[q][0]] + fetch.lineOffset[q][0],
@@ -369,7 +371,7 @@ ILVEX_WIDE inline __m256i pairLines(const uint8_t* const* line, const ColumnFetc
 // first) through the output rule, with nothing stored in between; where the
 // mapping reduces, no block row serves two destination rows.
 template <class T, class Weighting>
-ILVEX_WIDE void lineRows(const LinearRowsArgs& a, bool streamed, Weighting& w)
+ILVEX_TARGET_AVX2 void lineRows(const LinearRowsArgs& a, bool streamed, Weighting& w)
 {
     T* out = static_cast<T*>(a.out);
     const int columns = a.columns, outStride = a.outStride;
@@ -408,14 +410,14 @@ struct FloatWeighting {
         std::memcpy(gx, a.gx, sizeof gx);
     }
 
-    ILVEX_WIDE void row(float fy)
+    ILVEX_TARGET_AVX2 void row(float fy)
     {
         vfy = _mm256_set1_ps(fy);
         vgy = _mm256_set1_ps(1.0f - fy);
     }
 
     // Groups q ... q + 3.
-    ILVEX_WIDE void sums(const T* const* l0, const T* const* l1, int q, __m256* sum) const
+    ILVEX_TARGET_AVX2 void sums(const T* const* l0, const T* const* l1, int q, __m256* sum) const
     {
 #pragma GCC unroll 4
         for (int h = 0; h < 4; ++h) {
@@ -456,13 +458,13 @@ struct ExactWeighting {
         }
     }
 
-    ILVEX_WIDE void row(float fy)
+    ILVEX_TARGET_AVX2 void row(float fy)
     {
         const int y = int(fy * float(1 << bits));
         wy = _mm256_set1_epi32(((1 << bits) - y) | (y << 16));
     }
 
-    ILVEX_WIDE void sums(const uint8_t* const* l0, const uint8_t* const* l1, int q, __m256* sum) const
+    ILVEX_TARGET_AVX2 void sums(const uint8_t* const* l0, const uint8_t* const* l1, int q, __m256* sum) const
     {
         const __m256i half = _mm256_set1_epi32(1 << (2 * bits - 1));
         const __m128i shift = _mm_cvtsi32_si128(2 * bits);
@@ -478,7 +480,7 @@ struct ExactWeighting {
 };
 
 template <class T>
-ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool widest)
+ILVEX_TARGET_AVX2 void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool widest)
 {
     T* out = static_cast<T*>(a.out);
     const ColumnFetch& fetch = *a.fetch;
@@ -562,7 +564,7 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool
 // they are formed once per block row (kept for the last four rows), and each
 // destination row adds its rows' products times its row weights.
 template <class T>
-ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
+ILVEX_TARGET_AVX2 void cubicRows(const CubicRowsArgs& a)
 {
     const T* blk = static_cast<const T*>(a.block);
     T* out = static_cast<T*>(a.out);

@@ -2,6 +2,7 @@
 
 #include "datastorage/base/SimdFloatLanes.h"
 #include "datastorage/base/SimdLevel.h"
+#include "datastorage/base/SimdTarget.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -92,13 +93,7 @@ void weightedMeanSse2(float* out, const float* const* rows, const float* w, int 
     sse2::weightedSumBody<true>(out, nullptr, rows, rows, w, m, n, divisor);
 }
 
-// GCC takes the target for the whole region; clang ignores that pragma and
-// needs the attribute on every function of the region.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 namespace avx2 {
 
@@ -265,10 +260,7 @@ void widenAvx2(float* dst, const std::uint16_t* src, int n)
     widenAvx2Rows(dst, src, n);
 }
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END
 
 namespace {
 

@@ -200,13 +200,40 @@ TEST(TransformVectorRows, UniformTilesMatchScalarFloat) { vectorRowsMatchScalar<
 // from the source tiles (a shrink's rows spread over several tile rows and
 // columns, the columns cut by the read rectangle's edges) and the
 // perspective positions in wide lanes, with the wide rows on and off.
+//
+// The target as the kernel finds it: fresh (the pre-fill's shared tiles,
+// which the sampled rows take over only where they write), or holding
+// samples of its own in tiles shared with another plane (copied outside
+// the written area only), with a fill of edge values; float sources then
+// also hold NaNs with payloads of both signs.
+enum class Target { Fresh, Shared, Filled };
+
 template <class T>
-void manyTilesMatchScalar(const Ids& ids)
+void manyTilesMatchScalar(const Ids& ids, Target target = Target::Fresh)
 {
     std::mt19937 rng(77);
     const ISize srcSize(611, 409);
-    const PixelPlane src = sourcePlane<T>(rng, srcSize, false, ids, true);
+    PixelPlane src = sourcePlane<T>(rng, srcSize, false, ids, true);
     const ISize dstSize(233, 197);
+    PixelPlane prior(maskOf(ids), DataStorage::channelTypeOf<T>(), dstSize);
+    std::vector<T> fill;
+    if (target != Target::Fresh) {
+        prior = sourcePlane<T>(rng, dstSize, false, ids);
+        for (ChannelId id : ids)
+            if (id != ChannelId_Alpha)
+                fill.push_back(edgeSample<T>(rng));
+        if constexpr (std::is_same_v<T, float>) {
+            const std::uint32_t payloads[] = {0x7fc01234u, 0xffc00001u, 0x7fa5a5a5u, 0xfff0000fu};
+            for (ChannelId id : ids) {
+                if (id == ChannelId_Alpha)
+                    continue;
+                Image<T> im = DataStorageTest::fromChannel<T>(*src.channel(id));
+                for (std::size_t i = rng() % 5; i < im.px.size(); i += 1 + rng() % 9)
+                    std::memcpy(&im.px[i], &payloads[rng() % std::size(payloads)], sizeof(float));
+                DataStorageTest::writeChannel(*src.channelForWrite(id), im);
+            }
+        }
+    }
     const IRect rects[] = {IRect(0, 0, 233, 197), IRect(3, 5, 230, 190), IRect(67, 1, 131, 196)};
     const double cx = srcSize.width / 2.0, cy = srcSize.height / 2.0;
     const auto about = [&](const QTransform& f, double x, double y) {
@@ -234,7 +261,10 @@ void manyTilesMatchScalar(const Ids& ids)
                 Testing::setVectorRows(run > 0);
                 DataStorage::Testing::allowWideRows(run == 2);
                 PixelPlane dst(maskOf(ids), DataStorage::channelTypeOf<T>(), dstSize);
-                ASSERT_TRUE(TransformNearest<T>(src, dst, rect, c.m, nullptr, nullptr));
+                if (target != Target::Fresh)
+                    dst = prior;
+                ASSERT_TRUE(TransformNearest<T>(src, dst, rect, c.m, nullptr,
+                                                target == Target::Filled ? fill.data() : nullptr));
                 results[run] = bytesOf<T>(dst, ids);
             }
             Testing::setVectorRows(true);
@@ -250,5 +280,18 @@ TEST(TransformVectorRows, NearestManyTilesMatchScalar8) { manyTilesMatchScalar<s
 TEST(TransformVectorRows, NearestManyTilesMatchScalar16) { manyTilesMatchScalar<std::uint16_t>(kRGBA); }
 TEST(TransformVectorRows, NearestManyTilesMatchScalarFloat) { manyTilesMatchScalar<float>(kRGBA); }
 TEST(TransformVectorRows, NearestManyTilesNoAlphaMatchScalar16) { manyTilesMatchScalar<std::uint16_t>(kRGB); }
+// Over a target that holds samples already, and over the fill colour.
+TEST(TransformVectorRows, NearestManyTilesOverSharedTarget)
+{
+    manyTilesMatchScalar<std::uint8_t>(kRGBA, Target::Shared);
+    manyTilesMatchScalar<std::uint16_t>(kRGBA, Target::Shared);
+    manyTilesMatchScalar<float>(kRGBA, Target::Shared);
+}
+TEST(TransformVectorRows, NearestManyTilesOverFill)
+{
+    manyTilesMatchScalar<std::uint16_t>(kRGB, Target::Filled);
+    manyTilesMatchScalar<float>(kRGB, Target::Filled);
+    manyTilesMatchScalar<float>(kCMYKA, Target::Filled);
+}
 
 } // namespace

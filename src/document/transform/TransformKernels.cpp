@@ -132,13 +132,22 @@ struct Frame {
     int n() const { return int(srcCh.size()); }
 
     // Positions the write cursors on the tile; the first written sample of
-    // channel c is then outPtr(c).
-    void openTile(const TileJob& job, bool withAlpha)
+    // channel c is then outPtr(c). With a non-empty written area (tile
+    // coordinates) that the caller sets in full, a tile shared with the
+    // pre-fill is copied only outside it: copying the pre-fill there would
+    // pass those lines through the cache once more before the samples land.
+    void openTile(const TileJob& job, bool withAlpha, const IRect& written = IRect())
     {
+        const auto open = [&](DataChannel::TileReadWrite& o) {
+            if (written.isEmpty())
+                o.switchTo(job.tileNum);
+            else
+                o.switchToOverwrite(job.tileNum, written);
+        };
         for (auto& o : out)
-            o->switchTo(job.tileNum);
+            open(*o);
         if (withAlpha && outAlpha)
-            outAlpha->switchTo(job.tileNum);
+            open(*outAlpha);
     }
     void closeTile()
     {
@@ -149,9 +158,9 @@ struct Frame {
     }
     // openTile, then outs[c] at channel c's first written sample; returns
     // the alpha's, or null without alpha writing.
-    T* openOutputs(const TileJob& job, bool writeAlpha, std::vector<T*>& outs)
+    T* openOutputs(const TileJob& job, bool writeAlpha, std::vector<T*>& outs, const IRect& written = IRect())
     {
-        openTile(job, writeAlpha);
+        openTile(job, writeAlpha, written);
         outs.resize(out.size());
         for (size_t c = 0; c < out.size(); ++c)
             outs[c] = outPtr(int(c), job.tr);
@@ -580,12 +589,16 @@ private:
             }
         };
         row_.resize(std::size_t(w));
-        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
-        T* const* out = outs_.data();
-        double xs[TileSize], ys[TileSize];
-        double columnsFrom = 0.0;
-        bool haveColumns = false, allColumns = true;
+        // Every row steps the same columns from a start that differs at
+        // most by the sign of a zero (dy.x is 0), which rounds to the same
+        // samples: the columns are found once, from the first row.
+        double xs[TileSize] = {}, ys[TileSize] = {};
         std::int32_t cols[TileSize];
+        TransformPositions::steppedRow(st.row.x, st.row.y, st.dx.x, st.dx.y, count, xs, ys);
+        // Row 0 of the read rectangle: the column offsets, -1 outside.
+        std::fill_n(ys, count, double(R.top));
+        const bool allColumns =
+            TransformPositions::nearestIndices(xs, ys, count, R.left, R.top, R.right, R.top + 1, w, cols);
         // Each column's sample as its tile column and its offset in the
         // tile's rows; runs of neighbouring copied columns in one tile
         // column.
@@ -594,32 +607,40 @@ private:
             int t, begin, end;
         } runs[TileSize];
         int runCount = 0;
-        int band = -1;
-        Stepper rowsWalk = st;
-        for (int oy = 0; oy < job.tr.height(); ++oy) {
-            const double rx = rowsWalk.row.x, ry = rowsWalk.row.y;
-            rowsWalk.nextRow();
-            if (!haveColumns || std::memcmp(&rx, &columnsFrom, sizeof rx) != 0) {
-                TransformPositions::steppedRow(rx, ry, rowsWalk.dx.x, rowsWalk.dx.y, count, xs, ys);
-                // Row 0 of the read rectangle: the column offsets, -1 outside.
-                std::fill_n(ys, count, double(R.top));
-                allColumns = TransformPositions::nearestIndices(xs, ys, count, R.left, R.top, R.right, R.top + 1, w,
-                                                                cols);
-                haveColumns = true;
-                columnsFrom = rx;
-                runCount = 0;
-                for (int ox = 0; ox < count; ++ox) {
-                    if (cols[ox] < 0)
-                        continue;
-                    const int x = R.left + cols[ox];
-                    const int t = (x >> TileShift) - tx0;
-                    offsets[ox] = std::uint8_t(x & TileMask);
-                    if (runCount > 0 && runs[runCount - 1].t == t && runs[runCount - 1].end == ox)
-                        runs[runCount - 1].end = ox + 1;
-                    else
-                        runs[runCount++] = {t, ox, ox + 1};
-                }
+        int copied = 0;
+        for (int ox = 0; ox < count; ++ox) {
+            if (cols[ox] < 0)
+                continue;
+            ++copied;
+            const int x = R.left + cols[ox];
+            const int t = (x >> TileShift) - tx0;
+            offsets[ox] = std::uint8_t(x & TileMask);
+            if (runCount > 0 && runs[runCount - 1].t == t && runs[runCount - 1].end == ox)
+                runs[runCount - 1].end = ox + 1;
+            else
+                runs[runCount++] = {t, ox, ox + 1};
+        }
+        // The pixels written: the copied columns of the sampled rows, a
+        // rectangle when both are unbroken ranges (as monotonic positions
+        // give them). 8-bit targets keep the pre-fill's copy: their single
+        // byte stores would wait on each line that copy fetches in a stream.
+        int firstRow = -1, lastRow = -1, sampled = 0;
+        for (int oy = 0; oy < job.tr.height(); ++oy)
+            if (rowOf[oy] >= 0) {
+                firstRow = firstRow < 0 ? oy : firstRow;
+                lastRow = oy;
+                ++sampled;
             }
+        IRect written;
+        if (sizeof(T) > 1 && runCount > 0 && sampled > 0 && copied == runs[runCount - 1].end - runs[0].begin &&
+            sampled == lastRow - firstRow + 1) {
+            const int x0 = job.tr.left & TileMask, y0 = job.tr.top & TileMask;
+            written = IRect(x0 + runs[0].begin, y0 + firstRow, x0 + runs[runCount - 1].end, y0 + lastRow + 1);
+        }
+        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_, written);
+        T* const* out = outs_.data();
+        int band = -1;
+        for (int oy = 0; oy < job.tr.height(); ++oy) {
             // The row's sampled row among the distinct ones (-1: none).
             const int r = rowOf[oy];
             if (r < 0)

@@ -256,7 +256,7 @@ using V4 = Sse;
 #pragma GCC diagnostic pop
 ILVEX_TARGET_REGION_END
 
-__attribute__((target("avx2"))) int widenBlurRowAVX2(const uint8_t* src, float* dst, int n)
+ILVEX_TARGET_AVX2 int widenBlurRowAVX2(const uint8_t* src, float* dst, int n)
 {
     int x = 0;
     for (; x + 16 <= n; x += 16) {
@@ -267,7 +267,7 @@ __attribute__((target("avx2"))) int widenBlurRowAVX2(const uint8_t* src, float* 
     return x;
 }
 
-__attribute__((target("avx2"))) int narrowBlurRowAVX2(const float* src, uint8_t* dst, int n)
+ILVEX_TARGET_AVX2 int narrowBlurRowAVX2(const float* src, uint8_t* dst, int n)
 {
     int x = 0;
     for (; x + 32 <= n; x += 32)
@@ -368,8 +368,8 @@ __attribute__((target("avx"))) void streamColumnsAVX(const StreamColumns<T>& g, 
     avx::streamColumns<T>(g, axis, s0, s1);
 }
 
-__attribute__((target("avx2"))) void streamColumnsAVX2(const StreamColumns<uint8_t>& g,
-                                                       const GaussBoxParams::AxisParams& axis, int s0, int s1)
+ILVEX_TARGET_AVX2 void streamColumnsAVX2(const StreamColumns<uint8_t>& g, const GaussBoxParams::AxisParams& axis,
+                                         int s0, int s1)
 {
     avx2::streamColumns<uint8_t>(g, axis, s0, s1);
 }

@@ -2,18 +2,13 @@
 // callers ask DataStorage::canUseWideRows): each lane does what a lane of
 // the SSE2 form does, so the results are the same.
 
+#include "datastorage/base/SimdTarget.h"
 #include "document/transform/TransformPositions.h"
 #include "document/transform/TransformRows.h"
 
 #include <immintrin.h>
 
-// GCC takes the target for the whole region; clang ignores that pragma and
-// needs the attribute on every function of it.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#endif
+ILVEX_TARGET_REGION_BEGIN("avx2")
 
 namespace Ilvex::Document::TransformPositions {
 
@@ -134,7 +129,4 @@ ILVEX_BICUBIC_TAPS_WIDE(float)
 
 } // namespace Ilvex::Document::TransformRows
 
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
-#pragma GCC pop_options
+ILVEX_TARGET_REGION_END

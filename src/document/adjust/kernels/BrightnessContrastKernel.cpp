@@ -1,6 +1,7 @@
 #include "document/adjust/kernels/BrightnessContrastKernel.h"
 #include "document/adjust/kernels/WideAdjustRows.h"
 
+#include "datastorage/base/SimdTarget.h"
 #include "document/adjust/kernels/TileWalk.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ int fixedPointRows(const T* s, T* d, int n, std::int32_t k, std::int32_t b)
 // processors that have them; starts at sample first and returns the first
 // sample not done. The unpacks and packs work within 128-bit lanes, so
 // the order comes back as it was.
-__attribute__((target("avx2"))) inline __m256i quotientWide(__m256i t, __m256i magic, __m256i top)
+ILVEX_TARGET_AVX2 inline __m256i quotientWide(__m256i t, __m256i magic, __m256i top)
 {
     t = _mm256_and_si256(t, _mm256_cmpgt_epi32(t, _mm256_setzero_si256()));
     const __m256i q = _mm256_srli_epi32(t, 4);
@@ -92,7 +93,7 @@ __attribute__((target("avx2"))) inline __m256i quotientWide(__m256i t, __m256i m
 }
 
 template <class T>
-__attribute__((target("avx2"))) int fixedPointRowsWide(const T* s, T* d, int n, std::int32_t k, std::int32_t b)
+ILVEX_TARGET_AVX2 int fixedPointRowsWide(const T* s, T* d, int n, std::int32_t k, std::int32_t b)
 {
     const __m256i kk = _mm256_set1_epi16(std::int16_t(k)), bb = _mm256_set1_epi32(b);
     const __m256i magic = _mm256_set1_epi32(137438954), top = _mm256_set1_epi32(SampleTraits<T>::Max);
@@ -163,8 +164,8 @@ int byteRows(const std::uint8_t* s, std::uint8_t* d, int n, const ByteFactors& f
     return end;
 }
 
-__attribute__((target("avx2"))) inline __m256i byteQuotientsWide(__m256i x, __m256i kq, __m256i kr1, __m256i kr0,
-                                                                   __m256i bq, __m256i br)
+ILVEX_TARGET_AVX2 inline __m256i byteQuotientsWide(__m256i x, __m256i kq, __m256i kr1, __m256i kr0, __m256i bq,
+                                                   __m256i br)
 {
     const __m256i low = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, kr0), br), 4);
     const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(x, kr1), low);
@@ -172,7 +173,7 @@ __attribute__((target("avx2"))) inline __m256i byteQuotientsWide(__m256i x, __m2
     return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, kq), bq), part);
 }
 
-__attribute__((target("avx2"))) int byteRowsWide(const std::uint8_t* s, std::uint8_t* d, int n, const ByteFactors& f)
+ILVEX_TARGET_AVX2 int byteRowsWide(const std::uint8_t* s, std::uint8_t* d, int n, const ByteFactors& f)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i kq = _mm256_set1_epi16(f.kq), kr1 = _mm256_set1_epi16(f.kr1), kr0 = _mm256_set1_epi16(f.kr0);

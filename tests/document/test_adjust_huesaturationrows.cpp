@@ -277,11 +277,11 @@ TEST(HueSaturationRows, TinyHuesAndSaturationsEqualThePixelFunction)
     checkRgbAndCmyk(setups, 500, 131, 70, {IRect(3, 1, 130, 9), IRect(64, 20, 128, 69), IRect(0, 60, 7, 70)}, true);
 }
 
-// Every triple of 8-bit levels (float RGB one turn of a level apart from
-// its neighbours, in scrambled order, so that a group of lanes mixes hues)
-// and after them the float edges (zeros, 1 and its neighbours, huge,
-// negative, subnormal, NaN, infinities), through both lane widths in one
-// odd-sized rectangle per sixteenth of the triples: the levels are all the
+// Every triple of 8-bit levels (float RGB at the middle of each level, in
+// scrambled order, so that a group of lanes mixes hues) and after them the
+// float edges (zeros, 1 and its neighbours, huge, negative, subnormal, NaN,
+// infinities), through both lane widths in one odd-sized rectangle per
+// sixteenth of the triples: the levels are all the
 // range rows see of a pixel once the master lightness is applied, so with
 // it at 0 this covers every input the rows' tests on levels, sectors, ties
 // and hue wraps can meet. The setups: the benchmark's (one darkening range
@@ -308,13 +308,13 @@ TEST(HueSaturationRows, EveryLevelTripleEqualsThePixelFunction)
     int bad = 0, which = 0;
     for (const HueSaturationRangeSetup& setup : setups) {
         SCOPED_TRACE(which++);
-        for (int part = 0; part < 16 && bad == 0; ++part) {
-            std::mt19937 rng(unsigned(part) + 7u);
+        for (int block = 0; block < 16 && bad == 0; ++block) {
+            std::mt19937 rng(unsigned(block) + 7u);
             Channels<float> in(3, std::vector<float>(size_t(w) * h));
             for (int i = 0; i < w * h; ++i) {
                 if (i < triples) {
-                    // An odd multiplier visits every triple of the part once.
-                    const int t = int((std::uint32_t(i) * 2654435761u) % std::uint32_t(triples)) + part * triples;
+                    // An odd multiplier visits every triple of the block once.
+                    const int t = int((std::uint32_t(i) * 2654435761u) % std::uint32_t(triples)) + block * triples;
                     in[0][size_t(i)] = (float((t >> 16) & 255) + 0.5f) / 255.0f;
                     in[1][size_t(i)] = (float((t >> 8) & 255) + 0.5f) / 255.0f;
                     in[2][size_t(i)] = (float(t & 255) + 0.5f) / 255.0f;
@@ -342,7 +342,7 @@ TEST(HueSaturationRows, EveryLevelTripleEqualsThePixelFunction)
                 for (size_t i = 0; i < size_t(w) * h; ++i)
                     for (int k = 0; k < 3; ++k)
                         if (!SameSample(got[size_t(k)][i], want[size_t(k)][i]) && ++bad <= 5)
-                            ADD_FAILURE() << "part " << part << (wide ? " wide" : " narrow") << " pixel " << i
+                            ADD_FAILURE() << "block " << block << (wide ? " wide" : " narrow") << " pixel " << i
                                           << " channel " << k << ": " << got[size_t(k)][i] << " want "
                                           << want[size_t(k)][i] << " (in " << in[0][i] << ", " << in[1][i]
                                           << ", " << in[2][i] << ")";

@@ -21,7 +21,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -273,6 +275,82 @@ TEST(HueSaturationRows, TinyHuesAndSaturationsEqualThePixelFunction)
         setupOf(6.2831850f, -0.2f, 0.0f, {{1, {1e-7f, -0.1f, -0.99f}}}),
     };
     checkRgbAndCmyk(setups, 500, 131, 70, {IRect(3, 1, 130, 9), IRect(64, 20, 128, 69), IRect(0, 60, 7, 70)}, true);
+}
+
+// Every triple of 8-bit levels (float RGB at the middle of each level, in
+// scrambled order, so that a group of lanes mixes hues) and after them the
+// float edges (zeros, 1 and its neighbours, huge, negative, subnormal, NaN,
+// infinities), through both lane widths in one odd-sized rectangle per
+// sixteenth of the triples: the levels are all the
+// range rows see of a pixel once the master lightness is applied, so with
+// it at 0 this covers every input the rows' tests on levels, sectors, ties
+// and hue wraps can meet. The setups: the benchmark's (one darkening range
+// within the turn, master hue up), a range across the red point with the
+// lightnesses' sizes summing past 1 and the master hue down, hue shifts
+// with the master at 0, and a range wider than a turn beside one whose
+// bounds are not finite.
+TEST(HueSaturationRows, EveryLevelTripleEqualsThePixelFunction)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const HueSaturationRangeSetup setups[] = {
+        setupOf(0.4f, 0.2f, 0.0f, {{2, {0.0f, 0.0f, -0.3f}}}),
+        setupOf(-0.7f, -0.3f, 0.0f, {{0, {0.0f, 0.0f, -0.6f}}, {3, {0.0f, 0.0f, 0.5f}}}),
+        setupOf(0.0f, -0.2f, 0.0f, {{1, {0.3f, -0.1f, -0.4f}}, {5, {-0.2f, 0.0f, 0.3f}}}),
+        withBounds(setupOf(0.3f, 0.0f, 0.0f, {{1, {0.0f, 0.0f, 0.4f}}, {4, {0.0f, 0.0f, -0.2f}}}),
+                   {{1, {nan, 0.0f, 1.0f, 2.0f}}, {4, {-3.1f, -1.0f, 1.0f, 4.0f}}}),
+    };
+    const float edges[] = {0.0f, -0.0f, 1.0f, std::nextafter(1.0f, 0.0f), std::nextafter(1.0f, 2.0f), 0.5f,
+                           1e30f, 3e38f, -1e30f, -0.25f, 1e-40f, -1e-40f, 1e-45f,
+                           std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1.0f / 255.0f, 254.5f / 255.0f};
+    constexpr int w = 1031, h = 1019, triples = 1 << 20;
+    static_assert(w * h > triples);
+    const std::vector<ChannelId> rgb = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    int bad = 0, which = 0;
+    for (const HueSaturationRangeSetup& setup : setups) {
+        SCOPED_TRACE(which++);
+        for (int block = 0; block < 16 && bad == 0; ++block) {
+            std::mt19937 rng(unsigned(block) + 7u);
+            Channels<float> in(3, std::vector<float>(size_t(w) * h));
+            for (int i = 0; i < w * h; ++i) {
+                if (i < triples) {
+                    // An odd multiplier visits every triple of the block once.
+                    const int t = int((std::uint32_t(i) * 2654435761u) % std::uint32_t(triples)) + block * triples;
+                    in[0][size_t(i)] = (float((t >> 16) & 255) + 0.5f) / 255.0f;
+                    in[1][size_t(i)] = (float((t >> 8) & 255) + 0.5f) / 255.0f;
+                    in[2][size_t(i)] = (float(t & 255) + 0.5f) / 255.0f;
+                } else {
+                    for (int k = 0; k < 3; ++k)
+                        in[size_t(k)][size_t(i)] = rng() % 4 ? edges[rng() % std::size(edges)]
+                                                             : float(rng() % 256) / 255.0f;
+                }
+            }
+            Channels<float> want(3, std::vector<float>(size_t(w) * h));
+            for (size_t i = 0; i < size_t(w) * h; ++i) {
+                const float vin[3] = {in[0][i], in[1][i], in[2][i]};
+                float vout[3];
+                HueSaturationRangePixel(HueSaturationModelSpace::RGB, setup, vin, vout);
+                for (int k = 0; k < 3; ++k)
+                    want[size_t(k)][i] = fromWork<float>(vout[k]);
+            }
+            const PixelPlane work = MakePlane(rgb, in, w);
+            for (bool wide : {true, false}) {
+                Testing::AllowWideAdjustmentRows(wide);
+                PixelPlane out = work;
+                HueSaturationProcessing<float> p(work, out, setup);
+                ASSERT_TRUE(p.ProcessRect(IRect(0, 0, w, h), nullptr));
+                const Channels<float> got = ReadChannels<float>(out, rgb);
+                for (size_t i = 0; i < size_t(w) * h; ++i)
+                    for (int k = 0; k < 3; ++k)
+                        if (!SameSample(got[size_t(k)][i], want[size_t(k)][i]) && ++bad <= 5)
+                            ADD_FAILURE() << "block " << block << (wide ? " wide" : " narrow") << " pixel " << i
+                                          << " channel " << k << ": " << got[size_t(k)][i] << " want "
+                                          << want[size_t(k)][i] << " (in " << in[0][i] << ", " << in[1][i]
+                                          << ", " << in[2][i] << ")";
+            }
+        }
+    }
+    Testing::AllowWideAdjustmentRows(true);
+    EXPECT_EQ(bad, 0);
 }
 
 // Process as it was before the processors wrote the destination: the colour

@@ -404,6 +404,15 @@ TEST(TransformRows, WideBicubicMatchesSse2)
     wideBicubicMatches<float, 4>();
 }
 
+// A matrix of edge entries (perspective in two of three, divided or not).
+TransformPositions::Matrix edgeMatrix(std::mt19937& rng)
+{
+    const auto entry = [&] { return rng() % 5 == 0 ? edgeDouble(rng) : double(int(rng() % 2001) - 1000) / 997.0; };
+    const QTransform m(entry(), entry(), rng() % 3 ? entry() * 1e-3 : 0.0, entry(), entry(),
+                       rng() % 3 ? entry() * 1e-3 : 0.0, entry() * 100.0, entry() * 100.0, rng() % 4 ? 1.0 : entry());
+    return {m.m11(), m.m12(), m.m13(), m.m21(), m.m22(), m.m23(), m.m31(), m.m32(), m.m33(), rng() % 5 != 0};
+}
+
 TEST(TransformPositions, WideMappedNearestRowsAreTheTwoLaneOnes)
 {
     if (!haveAvx2())
@@ -411,12 +420,7 @@ TEST(TransformPositions, WideMappedNearestRowsAreTheTwoLaneOnes)
     std::mt19937 rng(47);
     using TransformPositions::kRow;
     for (int round = 0; round < 4000; ++round) {
-        const auto entry = [&] { return rng() % 5 == 0 ? edgeDouble(rng) : double(int(rng() % 2001) - 1000) / 997.0; };
-        const QTransform m(entry(), entry(), rng() % 3 ? entry() * 1e-3 : 0.0, entry(), entry(),
-                           rng() % 3 ? entry() * 1e-3 : 0.0, entry() * 100.0, entry() * 100.0,
-                           rng() % 4 ? 1.0 : entry());
-        const TransformPositions::Matrix pm = {m.m11(), m.m12(), m.m13(), m.m21(), m.m22(), m.m23(), m.m31(), m.m32(),
-                                               m.m33(), rng() % 5 != 0};
+        const TransformPositions::Matrix pm = edgeMatrix(rng);
         const int x0 = int(rng() % 500) - 250, y = int(rng() % 500) - 250;
         const int count = 1 + int(rng() % kRow);
         const int left = int(rng() % 200) - 100, top = int(rng() % 200) - 100;
@@ -431,6 +435,118 @@ TEST(TransformPositions, WideMappedNearestRowsAreTheTwoLaneOnes)
         ASSERT_EQ(gotAll, wantAll) << round;
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(got[i], want[i]) << round << " pixel " << i;
+    }
+}
+
+// The 8-bit bilinear row in AVX2 lanes (taps from rows paired with the
+// next, eight pixels a step) against the SSE2 row's four-pixel steps, byte
+// for byte: edge samples, taps up to the block's last sample (and those
+// whose right neighbour is the next row's first), fractions 0, -0 and just
+// below 1, every row length and odd offsets into the output.
+TEST(TransformRows, WideBilinear8MatchesSse2)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2";
+    std::mt19937 rng(53);
+    using TransformPositions::kRow;
+    for (int round = 0; round < 3000; ++round) {
+        const int w2 = 2 + int(rng() % 90), h2 = 2 + int(rng() % 40), n = 1 + int(rng() % 4);
+        std::vector<std::vector<std::uint8_t>> src(n);
+        std::vector<std::vector<std::uint16_t>> pairs(n);
+        std::vector<const std::uint16_t*> pairPtrs(n);
+        for (int c = 0; c < n; ++c) {
+            src[c].resize(std::size_t(w2) * h2);
+            for (std::uint8_t& s : src[c])
+                s = sampleOf<std::uint8_t>(rng);
+            pairs[c].resize(std::size_t(w2) * (h2 - 1));
+            TransformRows::pairedRows8Wide(src[c].data(), pairs[c].size(), std::size_t(w2), pairs[c].data());
+            pairPtrs[c] = pairs[c].data();
+        }
+        const int count = 1 + int(rng() % kRow);
+        float us[kRow + 3], vs[kRow + 3];
+        const float fr[] = {0.0f, -0.0f, 0.5f, 0.99999994f, 1e-7f};
+        for (int i = 0; i < count + 3; ++i) {
+            int x0 = int(rng() % (w2 - 1)), y0 = int(rng() % (h2 - 1));
+            if (rng() % 9 == 0) {
+                // The last top-left tap, or one whose right neighbour wraps.
+                x0 = rng() % 2 || h2 < 3 ? w2 - 2 : w2 - 1;
+                y0 = x0 == w2 - 2 ? h2 - 2 : h2 - 3;
+            }
+            us[i] = float(x0) + (rng() % 3 ? float(rng() % 65536) / 65536.0f : fr[rng() % 5]);
+            vs[i] = float(y0) + (rng() % 3 ? float(rng() % 65536) / 65536.0f : fr[rng() % 5]);
+            // Sums that round up onto the next sample stay on their own.
+            while (int(us[i]) > x0)
+                us[i] = std::nextafter(us[i], 0.0f);
+            while (int(vs[i]) > y0)
+                vs[i] = std::nextafter(vs[i], 0.0f);
+        }
+        const int o = int(rng() % 5);
+        std::vector<std::vector<std::uint8_t>> want(n, std::vector<std::uint8_t>(kRow + 8, 0x5A)), got = want;
+        std::vector<std::uint8_t*> outs(n);
+        for (int c = 0; c < n; ++c)
+            outs[c] = got[c].data();
+        const int done = TransformRows::bilinearRow8Wide(us, vs, count, w2, pairPtrs.data(), n, outs.data(), o);
+        ASSERT_EQ(done, count & ~7) << round;
+        for (int i = 0; i < done; i += 4) {
+            std::size_t k[4];
+            float a[4], b[4];
+            TransformPositions::bilinearTaps4(us + i, vs + i, w2, k, a, b);
+            __m128 w00, w10, w01, w11;
+            TransformRows::bilinearWeights4(a, b, w00, w10, w01, w11);
+            for (int c = 0; c < n; ++c)
+                TransformRows::bilinear4<std::uint8_t>(src[c].data(), k, std::size_t(w2), w00, w10, w01, w11,
+                                                       want[c].data() + o + i);
+        }
+        for (int c = 0; c < n; ++c)
+            ASSERT_TRUE(want[c] == got[c]) << round << " channel " << c;
+    }
+}
+
+// The positions straight to floats in AVX2 lanes against steppedRows4 or
+// mappedRow then reducedRow, bit for bit, over the edge values above and
+// with and without the divisions of a reduction.
+TEST(TransformPositions, WideReducedRowsAreTheTwoLaneOnes)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2";
+    std::mt19937 rng(59);
+    using TransformPositions::kRow;
+    for (int round = 0; round < 4000; ++round) {
+        const int count = 1 + int(rng() % kRow);
+        const double left = double(int(rng() % 300) - 20), top = double(int(rng() % 300) - 20);
+        const double fx = rng() % 2 ? 1.0 : double(2 + rng() % 3), fy = rng() % 2 ? 1.0 : double(2 + rng() % 3);
+        double rx[4], ry[4];
+        for (int r = 0; r < 4; ++r) {
+            rx[r] = rng() % 4 ? left + double(rng() % 100000) / 997.0 : edgeDouble(rng);
+            ry[r] = rng() % 4 ? top + double(rng() % 100000) / 991.0 : edgeDouble(rng);
+        }
+        const double dx = rng() % 3 ? double(int(rng() % 2001) - 1000) / 999.0 : edgeDouble(rng);
+        const double dy = rng() % 3 ? double(int(rng() % 2001) - 1000) / 1013.0 : edgeDouble(rng);
+        double xs[4][kRow], ys[4][kRow];
+        TransformPositions::steppedRows4(rx, ry, dx, dy, count, xs, ys);
+        float us[4][kRow], vs[4][kRow];
+        TransformPositions::steppedReducedRows4Wide(rx, ry, dx, dy, count, left, top, fx, fy, us, vs);
+        for (int r = 0; r < 4; ++r) {
+            float wu[kRow], wv[kRow];
+            TransformPositions::reducedRow(xs[r], count, left, fx, wu);
+            TransformPositions::reducedRow(ys[r], count, top, fy, wv);
+            for (int i = 0; i < count; ++i) {
+                ASSERT_TRUE(sameDouble(us[r][i], wu[i])) << round << " row " << r << " pixel " << i;
+                ASSERT_TRUE(sameDouble(vs[r][i], wv[i])) << round << " row " << r << " pixel " << i;
+            }
+        }
+        const TransformPositions::Matrix pm = edgeMatrix(rng);
+        const int x0 = int(rng() % 5000) - 2500, y = int(rng() % 5000) - 2500;
+        double mx[kRow], my[kRow];
+        TransformPositions::mappedRow(pm, x0, y, count, mx, my);
+        float wu[kRow], wv[kRow], gu[kRow], gv[kRow];
+        TransformPositions::reducedRow(mx, count, left, fx, wu);
+        TransformPositions::reducedRow(my, count, top, fy, wv);
+        TransformPositions::mappedReducedRowWide(pm, x0, y, count, left, top, fx, fy, gu, gv);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(sameDouble(gu[i], wu[i])) << round << " pixel " << i;
+            ASSERT_TRUE(sameDouble(gv[i], wv[i])) << round << " pixel " << i;
+        }
     }
 }
 

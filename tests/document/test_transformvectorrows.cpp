@@ -294,4 +294,85 @@ TEST(TransformVectorRows, NearestManyTilesOverFill)
     manyTilesMatchScalar<float>(kCMYKA, Target::Filled);
 }
 
+template <class T>
+bool sameSamples(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i += sizeof(T)) {
+        T x, y;
+        std::memcpy(&x, &a[i], sizeof(T));
+        std::memcpy(&y, &b[i], sizeof(T));
+        if (std::memcmp(&x, &y, sizeof(T)) != 0 && !(std::isnan(double(x)) && std::isnan(double(y))))
+            return false;
+    }
+    return true;
+}
+
+// The bilinear and bicubic kernels over a source of many tiles, some of
+// them uniform, against the scalar walk, with the wide rows on and off:
+// rotations, shears, scales with and without reduction along either axis,
+// mirrors and perspective, so that the fast paths' tiles cross source
+// tiles, reach the source's edges and end on rows of every length.
+template <class T>
+void scaledManyTilesMatchScalar(const Ids& ids)
+{
+    std::mt19937 rng(83);
+    const ISize srcSize(611, 409);
+    const PixelPlane src = sourcePlane<T>(rng, srcSize, false, ids, true);
+    const ISize dstSize(233, 197);
+    const IRect rects[] = {IRect(0, 0, 233, 197), IRect(3, 5, 230, 190), IRect(67, 1, 131, 196)};
+    const double cx = srcSize.width / 2.0, cy = srcSize.height / 2.0;
+    const auto about = [&](const QTransform& f, double x, double y) {
+        return (QTransform::fromTranslate(-cx, -cy) * f * QTransform::fromTranslate(x, y)).inverted();
+    };
+    const Case table[] = {
+        {"rotate 30", about(QTransform().rotate(30), 116, 98)},
+        {"rotate -17 scaled", about(QTransform().rotate(-17).scale(0.8, 0.8), 120.5, 90.25)},
+        {"rotate 30 to the edges", about(QTransform().rotate(30).scale(0.45, 0.45), 116, 98)},
+        {"skew", about(QTransform().shear(0.3, -0.1), 116, 98)},
+        {"scale 1.7", about(QTransform::fromScale(1.7, 1.7), 116, 98)},
+        {"scale 0.45 x 1.3", about(QTransform().rotate(3).scale(0.45, 1.3), 116, 98)},
+        {"scale 1.2 x 0.3", about(QTransform().rotate(-5).scale(1.2, 0.3), 116, 98)},
+        {"mirror 1.3", about(QTransform().rotate(12).scale(-1.3, 1.3), 116, 98)},
+        {"fraction shift", QTransform::fromTranslate(0.37, 0.61)},
+        {"perspective", about(QTransform(1, 0, 0.0005, 0, 1, 0.0002, 0, 0, 1), 116, 98)},
+        {"perspective shrink", about(QTransform(0.4, 0.05, 0.0008, -0.03, 0.5, -0.0006, 0, 0, 1), 116, 98)},
+        {"horizon", QTransform(1, 0, 0.01, 0, 1, 0.004, -40, -30, 1)},
+    };
+    const std::pair<const char*, Kernel<T>> kernels[] = {{"bilinear", &TransformBilinear<T>},
+                                                         {"bicubic", &TransformBicubic<T>}};
+    for (const Case& c : table)
+        for (const auto& [name, kernel] : kernels)
+            for (const IRect& rect : rects) {
+                SCOPED_TRACE(std::string(c.name) + " / " + name + " / rect at " + std::to_string(rect.left));
+                std::vector<std::vector<unsigned char>> results[3];
+                for (int run = 0; run < 3; ++run) {
+                    // The scalar walk, the SSE2 rows, the rows in their widest form.
+                    Testing::setVectorRows(run > 0);
+                    DataStorage::Testing::allowWideRows(run == 2);
+                    PixelPlane dst(maskOf(ids), DataStorage::channelTypeOf<T>(), dstSize);
+                    ASSERT_TRUE(kernel(src, dst, rect, c.m, nullptr, nullptr));
+                    results[run] = bytesOf<T>(dst, ids);
+                }
+                Testing::setVectorRows(true);
+                DataStorage::Testing::allowWideRows(true);
+                for (size_t ch = 0; ch < ids.size(); ++ch) {
+                    // The wide rows give the SSE2 rows' bytes, NaNs included;
+                    // against the scalar walk any NaN stands for NaN (see
+                    // vectorRowsMatchScalar).
+                    EXPECT_TRUE(results[1][ch] == results[2][ch]) << "channel " << int(ids[ch]);
+                    EXPECT_TRUE(sameSamples<T>(results[0][ch], results[1][ch])) << "channel " << int(ids[ch]);
+                }
+            }
+}
+
+TEST(TransformVectorRows, ScaledManyTilesMatchScalar8)
+{
+    scaledManyTilesMatchScalar<std::uint8_t>(kRGBA);
+    scaledManyTilesMatchScalar<std::uint8_t>(kCMYKA);
+}
+TEST(TransformVectorRows, ScaledManyTilesMatchScalar16) { scaledManyTilesMatchScalar<std::uint16_t>(kRGBA); }
+TEST(TransformVectorRows, ScaledManyTilesMatchScalarFloat) { scaledManyTilesMatchScalar<float>(kRGBA); }
+
 } // namespace

@@ -809,6 +809,32 @@ protected:
         const int count = job.tr.width();
         const double left = R.left, top = R.top;
         const double fx = s_.fx, fy = s_.fy;
+        if (gVectorRows && DataStorage::canUseWideRows()) {
+            // Four rows' positions at a time, as below, straight to floats.
+            using TransformPositions::kRow;
+            const TransformPositions::Matrix pm = positionMatrix(f.m);
+            float us4[4][kRow], vs4[4][kRow];
+            for (int oy0 = 0; oy0 < job.tr.height(); oy0 += 4) {
+                const int rows = std::min(4, job.tr.height() - oy0);
+                if (s_.fixed) {
+                    double rx[4], ry[4];
+                    for (int r = 0; r < 4; ++r) {
+                        rx[r] = st.row.x;
+                        ry[r] = st.row.y;
+                        st.nextRow();
+                    }
+                    TransformPositions::steppedReducedRows4Wide(rx, ry, st.dx.x, st.dx.y, count, left, top, fx, fy,
+                                                                us4, vs4);
+                } else {
+                    for (int r = 0; r < rows; ++r)
+                        TransformPositions::mappedReducedRowWide(pm, job.tr.left, job.tr.top + oy0 + r, count, left,
+                                                                 top, fx, fy, us4[r], vs4[r]);
+                }
+                for (int r = 0; r < rows; ++r)
+                    fn((oy0 + r) << TileShift, count, us4[r], vs4[r]);
+            }
+            return;
+        }
         if (gVectorRows) {
             // Four rows' positions at a time, in double lanes.
             const TransformPositions::Matrix pm = positionMatrix(f.m);
@@ -987,14 +1013,14 @@ public:
         }
         T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
         if (!job.blend && job.tr.width() >= 2 && job.tr.height() >= 2 && f.fastPathSafe(job))
-            fastPath(f, job, w2);
+            fastPath(f, job, w2, h2);
         else
             generalLoop(f, job, w2, h2, withAlpha, outA);
         f.closeTile();
     }
 
 private:
-    void fastPath(const Frame<T>& f, const TileJob& job, int w2)
+    void fastPath(const Frame<T>& f, const TileJob& job, int w2, int h2)
     {
         const int n = f.n();
         if (n == 0)
@@ -1011,10 +1037,26 @@ private:
         const bool vectorTaps = gVectorRows && std::int64_t(w2) * job.read.height() <= INT_MAX;
         if (vectorTaps && s_.fixed && separable(f, job, w2, in, out))
             return;
+        const std::uint16_t* const* pairs = nullptr;
+        if constexpr (sizeof(T) == 1) {
+            if (vectorTaps && DataStorage::canUseWideRows()) {
+                // Each channel's rows paired with the next, for one load per
+                // pixel and channel.
+                const std::size_t count = std::size_t(w2) * std::size_t(h2 - 1);
+                pairs_.resize(n);
+                pairPtrs_.resize(n);
+                for (int c = 0; c < n; ++c) {
+                    pairs_[c].resize(count);
+                    TransformRows::pairedRows8Wide(in[c], count, std::size_t(w2), pairs_[c].data());
+                    pairPtrs_[c] = pairs_[c].data();
+                }
+                pairs = pairPtrs_.data();
+            }
+        }
         // A row's positions first, as the scalar walk steps them; then
-        // each channel four pixels at a time, the rest one by one.
+        // each channel eight or four pixels at a time, the rest one by one.
         this->walkFastRows(f, job, [&](int o, int count, const float* us, const float* vs) {
-            fastRow(o, count, us, vs, w2, in, out, vectorTaps);
+            fastRow(o, count, us, vs, w2, in, out, vectorTaps, pairs);
         });
     }
 
@@ -1030,9 +1072,19 @@ private:
 
     // One row of the fast path from its positions in reduced pixels.
     void fastRow(int o, int count, const float* us, const float* vs, int w2, const T* const* in, T* const* out,
-                 bool vectorTaps) const
+                 bool vectorTaps, const std::uint16_t* const* pairs = nullptr) const
     {
         const int n = int(outs_.size());
+        if constexpr (sizeof(T) == 1) {
+            if (pairs) {
+                // Eight pixels a step; the rest as below.
+                const int done = TransformRows::bilinearRow8Wide(us, vs, count, w2, pairs, n, out, o);
+                us += done;
+                vs += done;
+                o += done;
+                count -= done;
+            }
+        }
         {
             std::size_t k[TileSize];
             float a[TileSize], b[TileSize];
@@ -1260,6 +1312,8 @@ private:
     std::vector<std::vector<T>> bufs_;
     std::vector<const T*> ins_;
     std::vector<float> gathered_;
+    std::vector<std::vector<std::uint16_t>> pairs_;
+    std::vector<const std::uint16_t*> pairPtrs_;
 };
 
 // ------------------------------------------------------------------ bicubic

@@ -157,6 +157,17 @@ inline bool nearestIndices(const double* xs, const double* ys, int count, int le
 bool mappedNearestRowWide(const Matrix& m, int x0, int y, int count, int left, int top, int right, int bottom, int w,
                           std::int32_t* ks);
 
+// steppedRows4, then reducedRow of each row (by left and fx, top and fy):
+// us[r][i], vs[r][i] for i < count, the rows' room up to count rounded up
+// to 4 written too. For processors with AVX2 only.
+void steppedReducedRows4Wide(const double* rx, const double* ry, double dx, double dy, int count, double left,
+                             double top, double fx, double fy, float (*us)[kRow], float (*vs)[kRow]);
+
+// mappedRow (less 0.5), then reducedRow of x and y, into us and vs in the
+// same way. For processors with AVX2 only.
+void mappedReducedRowWide(const Matrix& m, int x0, int y, int count, double left, double top, double fx, double fy,
+                          float* us, float* vs);
+
 // Positions relative to the read rectangle in reduced pixels, as floats:
 // float((x - left) / f), the division left out when f is 1 (where it
 // changes nothing).

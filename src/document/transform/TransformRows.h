@@ -239,6 +239,20 @@ template <class T, int N, int P>
 
 // bicubicTapsOf of four pixels, two pixels a vector in AVX2 lanes; for
 // processors with AVX2 only. N = 3 or 4.
+// The 8-bit bilinear fast path's samples paired with those a row below:
+// pairs[k] = s[k] | s[k + w2] << 8 for k < count (s holds count + w2
+// samples), so that one 32-bit load at pairs + k holds the four taps of a
+// pixel whose top-left tap is k. For processors with AVX2 only.
+void pairedRows8Wide(const std::uint8_t* s, std::size_t count, std::size_t w2, std::uint16_t* pairs);
+
+// bilinearTaps4, bilinearWeights4 and bilinear4 of one row's first pixels,
+// eight a step in AVX2 lanes, from the positions us, vs and the n
+// channels' pairedRows8Wide of blocks of stride w2: out[c][o + i] for i
+// below the returned count (count rounded down to 8). For processors with
+// AVX2 only.
+int bilinearRow8Wide(const float* us, const float* vs, int count, int w2, const std::uint16_t* const* pairs, int n,
+                     std::uint8_t* const* out, int o);
+
 template <class T, int N>
 void bicubicTaps4Wide(const T* const* base, std::size_t rowStep, const float (*wx)[4], const float (*wy)[4],
                       __m128* acc);

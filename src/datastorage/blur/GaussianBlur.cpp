@@ -712,6 +712,21 @@ struct FreeFloats {
 };
 using FloatBlock = std::unique_ptr<float, FreeFloats>;
 
+// n floats set to 0, starting on a cache line. The streamed passes' rows
+// of 16 floats (and each group's share, a whole number of such rows) then
+// never straddle two lines; from the heap's 16-byte alignment (a large
+// block comes straight from the system, 16 bytes past a page) every other
+// 256-bit access of the passes would, at twice the cost of one inside a line.
+FloatBlock zeroedFloats(size_t n)
+{
+    const size_t bytes = (std::max<size_t>(n, 1) * sizeof(float) + 63) & ~size_t(63);
+    FloatBlock b(static_cast<float*>(std::aligned_alloc(64, bytes)));
+    if (!b)
+        throw std::bad_alloc();
+    std::memset(b.get(), 0, bytes);
+    return b;
+}
+
 // The direct work of the last blur, kept for the next one: a block this
 // large comes straight from the system, and every call would otherwise
 // fault in and clear all of its pages anew (the work channel's tiles, being
@@ -1281,9 +1296,7 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     const size_t groups = (size_t(width) + 15) / 16;
     const int scratchRows = 2 * kStripWidth + passes * lag + 1 + 2 * r + 2;
     const size_t scratchFloats = size_t(16) * size_t(scratchRows) * size_t(passes + 1);
-    FloatBlock store(static_cast<float*>(std::calloc(groups * historyFloats + scratchFloats, sizeof(float))));
-    if (!store)
-        throw std::bad_alloc();
+    const FloatBlock store = zeroedFloats(groups * historyFloats + scratchFloats);
     float* const scratch = store.get() + groups * historyFloats;
 
     DirectWork direct(range.height(), range.width(), 1);
@@ -1325,8 +1338,8 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     const int rowsPerGroup = xHistory + xDelay + kRowsTiles * kStripWidth;
     const size_t rowFloats = size_t(16) * size_t(xPasses + 1);
     const size_t rowsGroupFloats = rowFloats * size_t(rowsPerGroup);
-    std::vector<float> rowsSums(streamX ? size_t(kStripWidth / 16) * 16 * kStreamPasses : 0);
-    std::vector<float> rowsScratch(streamX ? size_t(kStripWidth / 16) * rowsGroupFloats : 0);
+    const FloatBlock rowsSums = zeroedFloats(streamX ? size_t(kStripWidth / 16) * 16 * kStreamPasses : 0);
+    const FloatBlock rowsScratch = zeroedFloats(streamX ? size_t(kStripWidth / 16) * rowsGroupFloats : 0);
     int rowsOrigin[kStripWidth / 16] = {};
     // Tile t of strip q (see above); the tiles of a strip go in order.
     auto streamRows = [&](int q, const float* strip, int cols, int t) {
@@ -1378,7 +1391,7 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
             g.aheadNext = g.next;
             g.oy = 0;
             g.last = xLast;
-            float* own = rowsScratch.data() + size_t(k / 16) * rowsGroupFloats;
+            float* own = rowsScratch.get() + size_t(k / 16) * rowsGroupFloats;
             int& origin = rowsOrigin[k / 16];
             if (t == 0) {
                 origin = -xHistory;
@@ -1387,7 +1400,7 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
                              size_t(xHistory) * rowFloats * sizeof(float));
                 origin = s0 - xHistory;
             }
-            g.sums = rowsSums.data() + size_t(k / 16) * 16 * kStreamPasses;
+            g.sums = rowsSums.get() + size_t(k / 16) * 16 * kStreamPasses;
             g.origin = origin;
             g.scratch = own;
             g.strip = result + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
@@ -1417,7 +1430,7 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
         // first pass has left block t (the last it reads), while the blocks
         // are still in the cache. A uniform block turns the whole strip over
         // to the strip pass, which writes every tile of it again.
-        const bool rows = !region.isEmpty() && !rowsScratch.empty();
+        const bool rows = !region.isEmpty() && streamX;
         bool anyUniform = false;
         for (int t = 0; t < columns; ++t) {
             const int m = std::min(kStripWidth, width - t * kStripWidth);

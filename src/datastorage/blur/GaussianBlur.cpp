@@ -1329,18 +1329,16 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     const int xDelay = xPasses * xLag; // steps from a position's source row to its result
     const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
     const bool streamX = rowsKernel && xPasses <= kStreamPasses && xAxis.radius <= kStreamColumnsRadius;
-    // Each of the strip's four groups has a scratch of its own that keeps
-    // its rows from one tile to the next (see StreamColumns::sums), room for
-    // the rows of a few tiles: the rows its taps still reach move to the
-    // front only when the next tile's would not fit.
-    constexpr int kRowsTiles = 3;
-    const int xHistory = 2 * xAxis.radius + 2;
-    const int rowsPerGroup = xHistory + xDelay + kRowsTiles * kStripWidth;
-    const size_t rowFloats = size_t(16) * size_t(xPasses + 1);
-    const size_t rowsGroupFloats = rowFloats * size_t(rowsPerGroup);
-    const FloatBlock rowsSums = zeroedFloats(streamX ? size_t(kStripWidth / 16) * 16 * kStreamPasses : 0);
-    const FloatBlock rowsScratch = zeroedFloats(streamX ? size_t(kStripWidth / 16) * rowsGroupFloats : 0);
-    int rowsOrigin[kStripWidth / 16] = {};
+    // The strip's four groups keep the rows their taps still reach and their
+    // running sums between tiles, and run each tile in one scratch that
+    // they share, as the first pass's groups do: it stays in the first
+    // level of the cache from group to group, where rows of their own (a
+    // fresh row every step) would come from the next level.
+    const size_t xHistoryFloats = streamHistoryFloats(xAxis.radius);
+    const int rowsScratchRows = kStripWidth + xDelay + 2 * xAxis.radius + 2;
+    const FloatBlock rowsHistory = zeroedFloats(streamX ? size_t(kStripWidth / 16) * xHistoryFloats : 0);
+    const FloatBlock rowsScratch =
+        zeroedFloats(streamX ? size_t(16) * size_t(xPasses + 1) * size_t(rowsScratchRows) : 0);
     // Tile t of strip q (see above); the tiles of a strip go in order.
     auto streamRows = [&](int q, const float* strip, int cols, int t) {
         Strip s;
@@ -1391,18 +1389,8 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
             g.aheadNext = g.next;
             g.oy = 0;
             g.last = xLast;
-            float* own = rowsScratch.get() + size_t(k / 16) * rowsGroupFloats;
-            int& origin = rowsOrigin[k / 16];
-            if (t == 0) {
-                origin = -xHistory;
-            } else if (s1 - origin > rowsPerGroup) {
-                std::memmove(own, own + size_t(s0 - xHistory - origin) * rowFloats,
-                             size_t(xHistory) * rowFloats * sizeof(float));
-                origin = s0 - xHistory;
-            }
-            g.sums = rowsSums.get() + size_t(k / 16) * 16 * kStreamPasses;
-            g.origin = origin;
-            g.scratch = own;
+            g.history = rowsHistory.get() + size_t(k / 16) * xHistoryFloats;
+            g.scratch = rowsScratch.get();
             g.strip = result + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
             if constexpr (std::is_same_v<T, uint8_t>)
                 g.bytes = into ? into + size_t(k) * TileSize

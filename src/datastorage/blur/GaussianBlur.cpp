@@ -1149,9 +1149,9 @@ void streamBlurAcross(const DataChannel& src, DataChannel& dst, const GaussBoxPa
     const size_t rowFloats = (size_t(width) + 15) & ~size_t(15);
     // rings[0]: the source rows; rings[j]: pass j - 1's rows; then the
     // running sums of every pass and the last pass's four rows.
-    std::vector<float> store(rowFloats * (size_t(ring) * size_t(passes) + size_t(passes) + 4));
-    auto ringRow = [&](int j, int p) { return store.data() + (size_t(j) * size_t(ring) + size_t(p & (ring - 1))) * rowFloats; };
-    float* sums = store.data() + size_t(ring) * size_t(passes) * rowFloats;
+    const FloatBlock store = zeroedFloats(rowFloats * (size_t(ring) * size_t(passes) + size_t(passes) + 4));
+    auto ringRow = [&](int j, int p) { return store.get() + (size_t(j) * size_t(ring) + size_t(p & (ring - 1))) * rowFloats; };
+    float* sums = store.get() + size_t(ring) * size_t(passes) * rowFloats;
     float* four = sums + size_t(passes) * rowFloats;
 
     DirectWork direct(range.height(), range.width(), 1);

@@ -1289,13 +1289,23 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     const StreamArea area(axis, range, clip);
     const int r = axis.radius, passes = area.passes, ox = area.ox, oy = area.oy;
     const int length = area.length, width = area.width, last = area.length - 1, lag = area.lag;
+    const AxisParams& xAxis = params.x;
+    const int xPasses = std::max(xAxis.passes, 1);
+    const int xLag = xAxis.radius + 1;
+    const int xDelay = xPasses * xLag; // steps from a position's source row to its result
+    const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
+    const bool streamX = rowsKernel && xPasses <= kStreamPasses && xAxis.radius <= kStreamColumnsRadius;
     // Each group of sixteen columns keeps the rows its taps still reach and
     // its running sums between calls; the calls run in a scratch shared by
-    // all groups.
+    // all groups, and by the second pass's groups below (the passes take
+    // turns and no call leaves anything in it): one scratch that stays in
+    // the first level of the cache, where two would not both fit.
     const size_t historyFloats = streamHistoryFloats(r);
     const size_t groups = (size_t(width) + 15) / 16;
     const int scratchRows = 2 * kStripWidth + passes * lag + 1 + 2 * r + 2;
-    const size_t scratchFloats = size_t(16) * size_t(scratchRows) * size_t(passes + 1);
+    const int rowsScratchRows = streamX ? kStripWidth + xDelay + 2 * xAxis.radius + 2 : 0;
+    const size_t scratchFloats = std::max(size_t(16) * size_t(scratchRows) * size_t(passes + 1),
+                                          size_t(16) * size_t(rowsScratchRows) * size_t(xPasses + 1));
     const FloatBlock store = zeroedFloats(groups * historyFloats + scratchFloats);
     float* const scratch = store.get() + groups * historyFloats;
 
@@ -1323,22 +1333,13 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     // its box passes one behind the other, the last one into the result
     // blocks that writeStrip takes. Where the passes lag more than a tile
     // behind one another the strip pass runs instead.
-    const AxisParams& xAxis = params.x;
-    const int xPasses = std::max(xAxis.passes, 1);
-    const int xLag = xAxis.radius + 1;
-    const int xDelay = xPasses * xLag; // steps from a position's source row to its result
-    const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
-    const bool streamX = rowsKernel && xPasses <= kStreamPasses && xAxis.radius <= kStreamColumnsRadius;
     // The strip's four groups keep the rows their taps still reach and their
-    // running sums between tiles, and run each tile in one scratch that
-    // they share, as the first pass's groups do: it stays in the first
-    // level of the cache from group to group, where rows of their own (a
-    // fresh row every step) would come from the next level.
+    // running sums between tiles, and run each tile in the first pass's
+    // scratch, as its groups do: it stays in the first level of the cache
+    // from group to group, where rows of their own (a fresh row every step)
+    // would come from the next level.
     const size_t xHistoryFloats = streamHistoryFloats(xAxis.radius);
-    const int rowsScratchRows = kStripWidth + xDelay + 2 * xAxis.radius + 2;
     const FloatBlock rowsHistory = zeroedFloats(streamX ? size_t(kStripWidth / 16) * xHistoryFloats : 0);
-    const FloatBlock rowsScratch =
-        zeroedFloats(streamX ? size_t(16) * size_t(xPasses + 1) * size_t(rowsScratchRows) : 0);
     // Tile t of strip q (see above); the tiles of a strip go in order.
     auto streamRows = [&](int q, const float* strip, int cols, int t) {
         Strip s;
@@ -1390,7 +1391,7 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
             g.oy = 0;
             g.last = xLast;
             g.history = rowsHistory.get() + size_t(k / 16) * xHistoryFloats;
-            g.scratch = rowsScratch.get();
+            g.scratch = scratch;
             g.strip = result + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
             if constexpr (std::is_same_v<T, uint8_t>)
                 g.bytes = into ? into + size_t(k) * TileSize

@@ -712,6 +712,21 @@ struct FreeFloats {
 };
 using FloatBlock = std::unique_ptr<float, FreeFloats>;
 
+// n floats set to 0, starting on a cache line. The streamed passes' rows
+// of 16 floats (and each group's share, a whole number of such rows) then
+// never straddle two lines; from the heap's 16-byte alignment (a large
+// block comes straight from the system, 16 bytes past a page) every other
+// 256-bit access of the passes would, at twice the cost of one inside a line.
+FloatBlock zeroedFloats(size_t n)
+{
+    const size_t bytes = (std::max<size_t>(n, 1) * sizeof(float) + 63) & ~size_t(63);
+    FloatBlock b(static_cast<float*>(std::aligned_alloc(64, bytes)));
+    if (!b)
+        throw std::bad_alloc();
+    std::memset(b.get(), 0, bytes);
+    return b;
+}
+
 // The direct work of the last blur, kept for the next one: a block this
 // large comes straight from the system, and every call would otherwise
 // fault in and clear all of its pages anew (the work channel's tiles, being
@@ -1134,9 +1149,9 @@ void streamBlurAcross(const DataChannel& src, DataChannel& dst, const GaussBoxPa
     const size_t rowFloats = (size_t(width) + 15) & ~size_t(15);
     // rings[0]: the source rows; rings[j]: pass j - 1's rows; then the
     // running sums of every pass and the last pass's four rows.
-    std::vector<float> store(rowFloats * (size_t(ring) * size_t(passes) + size_t(passes) + 4));
-    auto ringRow = [&](int j, int p) { return store.data() + (size_t(j) * size_t(ring) + size_t(p & (ring - 1))) * rowFloats; };
-    float* sums = store.data() + size_t(ring) * size_t(passes) * rowFloats;
+    const FloatBlock store = zeroedFloats(rowFloats * (size_t(ring) * size_t(passes) + size_t(passes) + 4));
+    auto ringRow = [&](int j, int p) { return store.get() + (size_t(j) * size_t(ring) + size_t(p & (ring - 1))) * rowFloats; };
+    float* sums = store.get() + size_t(ring) * size_t(passes) * rowFloats;
     float* four = sums + size_t(passes) * rowFloats;
 
     DirectWork direct(range.height(), range.width(), 1);
@@ -1274,16 +1289,24 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     const StreamArea area(axis, range, clip);
     const int r = axis.radius, passes = area.passes, ox = area.ox, oy = area.oy;
     const int length = area.length, width = area.width, last = area.length - 1, lag = area.lag;
+    const AxisParams& xAxis = params.x;
+    const int xPasses = std::max(xAxis.passes, 1);
+    const int xLag = xAxis.radius + 1;
+    const int xDelay = xPasses * xLag; // steps from a position's source row to its result
+    const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
+    const bool streamX = rowsKernel && xPasses <= kStreamPasses && xAxis.radius <= kStreamColumnsRadius;
     // Each group of sixteen columns keeps the rows its taps still reach and
     // its running sums between calls; the calls run in a scratch shared by
-    // all groups.
+    // all groups, and by the second pass's groups below (the passes take
+    // turns and no call leaves anything in it): one scratch that stays in
+    // the first level of the cache, where two would not both fit.
     const size_t historyFloats = streamHistoryFloats(r);
     const size_t groups = (size_t(width) + 15) / 16;
     const int scratchRows = 2 * kStripWidth + passes * lag + 1 + 2 * r + 2;
-    const size_t scratchFloats = size_t(16) * size_t(scratchRows) * size_t(passes + 1);
-    FloatBlock store(static_cast<float*>(std::calloc(groups * historyFloats + scratchFloats, sizeof(float))));
-    if (!store)
-        throw std::bad_alloc();
+    const int rowsScratchRows = streamX ? kStripWidth + xDelay + 2 * xAxis.radius + 2 : 0;
+    const size_t scratchFloats = std::max(size_t(16) * size_t(scratchRows) * size_t(passes + 1),
+                                          size_t(16) * size_t(rowsScratchRows) * size_t(xPasses + 1));
+    const FloatBlock store = zeroedFloats(groups * historyFloats + scratchFloats);
     float* const scratch = store.get() + groups * historyFloats;
 
     DirectWork direct(range.height(), range.width(), 1);
@@ -1310,24 +1333,13 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
     // its box passes one behind the other, the last one into the result
     // blocks that writeStrip takes. Where the passes lag more than a tile
     // behind one another the strip pass runs instead.
-    const AxisParams& xAxis = params.x;
-    const int xPasses = std::max(xAxis.passes, 1);
-    const int xLag = xAxis.radius + 1;
-    const int xDelay = xPasses * xLag; // steps from a position's source row to its result
-    const StreamColumnsKernel<float> rowsKernel = streamColumnsKernel<float>();
-    const bool streamX = rowsKernel && xPasses <= kStreamPasses && xAxis.radius <= kStreamColumnsRadius;
-    // Each of the strip's four groups has a scratch of its own that keeps
-    // its rows from one tile to the next (see StreamColumns::sums), room for
-    // the rows of a few tiles: the rows its taps still reach move to the
-    // front only when the next tile's would not fit.
-    constexpr int kRowsTiles = 3;
-    const int xHistory = 2 * xAxis.radius + 2;
-    const int rowsPerGroup = xHistory + xDelay + kRowsTiles * kStripWidth;
-    const size_t rowFloats = size_t(16) * size_t(xPasses + 1);
-    const size_t rowsGroupFloats = rowFloats * size_t(rowsPerGroup);
-    std::vector<float> rowsSums(streamX ? size_t(kStripWidth / 16) * 16 * kStreamPasses : 0);
-    std::vector<float> rowsScratch(streamX ? size_t(kStripWidth / 16) * rowsGroupFloats : 0);
-    int rowsOrigin[kStripWidth / 16] = {};
+    // The strip's four groups keep the rows their taps still reach and their
+    // running sums between tiles, and run each tile in the first pass's
+    // scratch, as its groups do: it stays in the first level of the cache
+    // from group to group, where rows of their own (a fresh row every step)
+    // would come from the next level.
+    const size_t xHistoryFloats = streamHistoryFloats(xAxis.radius);
+    const FloatBlock rowsHistory = zeroedFloats(streamX ? size_t(kStripWidth / 16) * xHistoryFloats : 0);
     // Tile t of strip q (see above); the tiles of a strip go in order.
     auto streamRows = [&](int q, const float* strip, int cols, int t) {
         Strip s;
@@ -1378,18 +1390,8 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
             g.aheadNext = g.next;
             g.oy = 0;
             g.last = xLast;
-            float* own = rowsScratch.data() + size_t(k / 16) * rowsGroupFloats;
-            int& origin = rowsOrigin[k / 16];
-            if (t == 0) {
-                origin = -xHistory;
-            } else if (s1 - origin > rowsPerGroup) {
-                std::memmove(own, own + size_t(s0 - xHistory - origin) * rowFloats,
-                             size_t(xHistory) * rowFloats * sizeof(float));
-                origin = s0 - xHistory;
-            }
-            g.sums = rowsSums.data() + size_t(k / 16) * 16 * kStreamPasses;
-            g.origin = origin;
-            g.scratch = own;
+            g.history = rowsHistory.get() + size_t(k / 16) * xHistoryFloats;
+            g.scratch = scratch;
             g.strip = result + size_t(t) * kTileFloats + size_t(k) * kStripWidth;
             if constexpr (std::is_same_v<T, uint8_t>)
                 g.bytes = into ? into + size_t(k) * TileSize
@@ -1417,7 +1419,7 @@ void streamBlur(const DataChannel& src, DataChannel& dst, const GaussBoxParams& 
         // first pass has left block t (the last it reads), while the blocks
         // are still in the cache. A uniform block turns the whole strip over
         // to the strip pass, which writes every tile of it again.
-        const bool rows = !region.isEmpty() && !rowsScratch.empty();
+        const bool rows = !region.isEmpty() && streamX;
         bool anyUniform = false;
         for (int t = 0; t < columns; ++t) {
             const int m = std::min(kStripWidth, width - t * kStripWidth);

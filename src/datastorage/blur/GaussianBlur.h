@@ -251,13 +251,6 @@ struct StreamColumns {
     // The call's rows, shared by all groups: at least s1 - s0 + 2r + 2 rows
     // of 16 (passes + 1) floats.
     float* scratch = nullptr;
-    // Instead of history (not used then): the group's running sums (16
-    // floats per pass), its scratch being its own and keeping its rows
-    // from call to call: step s's row is scratch row s - origin, and rows
-    // s0 - 2r - 2 - origin up to s1 - 1 - origin lie in it, those before
-    // s0 - origin as the group's previous call left them.
-    float* sums = nullptr;
-    int origin = 0;
     // The last pass's position i, column k lands at strip[64 k + i % 64].
     float* strip = nullptr;
     // Instead of strip (which is then not written): the same position as an

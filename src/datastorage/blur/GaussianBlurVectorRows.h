@@ -603,9 +603,7 @@ inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::Axis
     c.a = V::set1(axis.innerDelta);
     c.b = V::set1(axis.outerWeight);
     c.scratch = g.scratch;
-    // With a scratch of its own the group's rows stay in it from call to
-    // call: step s's row is scratch row s - origin.
-    c.s0 = g.sums ? g.origin + history : s0;
+    c.s0 = s0;
     c.r = r;
     c.lag = lag;
     c.last = g.last;
@@ -616,12 +614,11 @@ inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::Axis
     c.strip = g.bytes ? nullptr : g.strip;
     // The rows of the earlier steps that the taps still reach.
     const size_t kept = size_t(history) * c.rowStride;
-    if (!g.sums)
-        std::memcpy(c.scratch, g.history, kept * sizeof(float));
+    std::memcpy(c.scratch, g.history, kept * sizeof(float));
 
     // Separate arrays, never addressed as a whole: they stay in registers.
     typename V::F acc0[N], acc1[N], acc2[N], acc3[N];
-    float* const sums = g.sums ? g.sums : g.history + size_t(kStreamPasses + 1) * size_t(history) * 16;
+    float* const sums = g.history + size_t(kStreamPasses + 1) * size_t(history) * 16;
     loadSums(acc0, sums, 0 < P);
     loadSums(acc1, sums + 16, 1 < P);
     loadSums(acc2, sums + 32, 2 < P);
@@ -665,8 +662,7 @@ inline void streamColumnsP(const StreamColumns<T>& g, const GaussBoxParams::Axis
     keepSums(acc1, sums + 16, 1 < P);
     keepSums(acc2, sums + 32, 2 < P);
     keepSums(acc3, sums + 48, 3 < P);
-    if (!g.sums)
-        std::memcpy(g.history, c.scratch + size_t(s1 - s0) * c.rowStride, kept * sizeof(float));
+    std::memcpy(g.history, c.scratch + size_t(s1 - s0) * c.rowStride, kept * sizeof(float));
 }
 
 // Steps [s0, s1) of the streamed first pass over one group of sixteen

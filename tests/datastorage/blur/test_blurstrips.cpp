@@ -780,6 +780,36 @@ struct StreamCase {
     IRect rect; // empty: the whole channel
 };
 
+// One streamed case against the passes through a float work channel, bit
+// for bit, on every vector level; round picks the output range and whether
+// the blur runs in place.
+template <class T>
+void expectStreamedCase(const StreamCase& sc, int kind, int round, std::mt19937& rng)
+{
+    Image<T> img = edgePicture<T>(sc.w, sc.h, kind, rng);
+    breakUniformTiles(img);
+    const IRect rect = sc.rect.isEmpty() ? IRect(0, 0, sc.w, sc.h) : sc.rect;
+    const float s[2] = {sc.sx, sc.sy};
+    const bool clampToRange = round % 2 == 0;
+    const bool inPlace = round % 3 == 0;
+    const DataChannel src = toChannel(img);
+    DataChannel want = toChannel(img);
+    blurThroughWorkChannel<T>(src, want, s, rect, clampToRange);
+    const Image<T> wantImage = fromChannel<T>(want);
+    const int levels[] = {Testing::BoxRowsSse, Testing::BoxRowsAvx};
+    for (int level : levels) {
+        if (level > boxBlurRowsLevel())
+            continue;
+        const RowsLimit limit(level);
+        const PoolWidth width(1);
+        DataChannel got = toChannel(img);
+        gaussianBlur<T>(inPlace ? got : src, got, s, rect, IRect(0, 0, sc.w, sc.h), nullptr, clampToRange);
+        SCOPED_TRACE(testing::Message() << sc.w << "x" << sc.h << " sigma " << s[0] << "," << s[1] << " kind "
+                                        << kind << " level " << level);
+        expectSame(fromChannel<T>(got), wantImage, "work channel");
+    }
+}
+
 template <class T>
 void streamedEqualsWorkChannel(uint32_t seed)
 {
@@ -809,33 +839,10 @@ void streamedEqualsWorkChannel(uint32_t seed)
         {99, 150, 6.4f, 6.6f, IRect()},
     };
     std::mt19937 rng(seed);
-    const int levels[] = {Testing::BoxRowsSse, Testing::BoxRowsAvx};
     int round = 0;
     for (const StreamCase& sc : cases)
-        for (int kind : {0, 2}) {
-            ++round;
-            Image<T> img = edgePicture<T>(sc.w, sc.h, kind, rng);
-            breakUniformTiles(img);
-            const IRect rect = sc.rect.isEmpty() ? IRect(0, 0, sc.w, sc.h) : sc.rect;
-            const float s[2] = {sc.sx, sc.sy};
-            const bool clampToRange = round % 2 == 0;
-            const bool inPlace = round % 3 == 0;
-            const DataChannel src = toChannel(img);
-            DataChannel want = toChannel(img);
-            blurThroughWorkChannel<T>(src, want, s, rect, clampToRange);
-            const Image<T> wantImage = fromChannel<T>(want);
-            for (int level : levels) {
-                if (level > boxBlurRowsLevel())
-                    continue;
-                const RowsLimit limit(level);
-                const PoolWidth width(1);
-                DataChannel got = toChannel(img);
-                gaussianBlur<T>(inPlace ? got : src, got, s, rect, IRect(0, 0, sc.w, sc.h), nullptr, clampToRange);
-                SCOPED_TRACE(testing::Message() << sc.w << "x" << sc.h << " sigma " << s[0] << "," << s[1]
-                                                << " kind " << kind << " level " << level);
-                expectSame(fromChannel<T>(got), wantImage, "work channel");
-            }
-        }
+        for (int kind : {0, 2})
+            expectStreamedCase<T>(sc, kind, ++round, rng);
 }
 
 } // namespace
@@ -848,6 +855,33 @@ TEST(BlurStrips, StreamedPassEqualsWorkChannel)
     streamedEqualsWorkChannel<uint8_t>(701);
     streamedEqualsWorkChannel<uint16_t>(702);
     streamedEqualsWorkChannel<float>(703);
+}
+
+// The streamed passes take turns in one scratch, each call bringing in its
+// group's rows and running sums and leaving nothing behind, and the second
+// pass's groups carry theirs from tile to tile as the first pass's carry
+// theirs from band to band. Areas of many tiles both ways (every group
+// resumed many times between calls of the other pass), the longest rows of
+// the second pass against the shortest of the first and the reverse,
+// ragged last tiles, and radii beyond the groups' limit along either axis
+// (the strip pass along x, the rings across whole rows along y): the same
+// samples as the passes through a float work channel, for every sample type.
+TEST(BlurStrips, StreamedPassesSharingScratchEqualWorkChannel)
+{
+    const StreamCase cases[] = {
+        {449, 263, 6.0f, 0.6f, IRect()},
+        {263, 449, 0.6f, 6.0f, IRect(1, 2, 262, 447)},
+        {385, 321, 2.0f, 2.0f, IRect(63, 65, 322, 320)},
+        {300, 200, 6.4f, 1.0f, IRect()},
+        {200, 300, 1.0f, 20.0f, IRect(3, 1, 199, 290)},
+    };
+    std::mt19937 rng(711);
+    int round = 0;
+    for (const StreamCase& sc : cases) {
+        expectStreamedCase<uint8_t>(sc, 0, ++round, rng);
+        expectStreamedCase<uint16_t>(sc, 2, ++round, rng);
+        expectStreamedCase<float>(sc, 2, ++round, rng);
+    }
 }
 
 namespace {

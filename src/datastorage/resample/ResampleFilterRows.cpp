@@ -447,8 +447,17 @@ ILVEX_TARGET_AVX2 void lineRows(const LinearRowsArgs& a, bool streamed, Weightin
         w.row(a.fy[r]);
         T* o = out + size_t(r) * size_t(outStride);
         const bool around = streamRow(streamed, a.tileLine, r);
+        typename Weighting::Lanes sum[4];
+        if (columns == kColumns && !use) {
+            // Whole rows (nearly all) with the groups known here: no index
+            // arithmetic per group.
+            w.sums(row0, row1, 0, sum);
+            store32Row(o, sum, around, nullptr, kColumns);
+            w.sums(row0, row1, 4, sum);
+            store32Row(o + 32, sum, around, nullptr, kColumns - 32);
+            continue;
+        }
         for (int i = 0; i < columns; i += 32) {
-            typename Weighting::Lanes sum[4];
             w.sums(row0, row1, i / 8, sum);
             store32Row(o + i, sum, around, use ? use + i : nullptr, columns - i);
         }
@@ -481,7 +490,8 @@ struct FloatWeighting {
     }
 
     // Groups q ... q + 3.
-    ILVEX_TARGET_AVX2 void sums(const LineRow& l0, const LineRow& l1, int q, __m256* sum) const
+    ILVEX_TARGET_AVX2 __attribute__((always_inline)) void sums(const LineRow& l0, const LineRow& l1, int q,
+                                                               __m256* sum) const
     {
 #pragma GCC unroll 4
         for (int h = 0; h < 4; ++h) {
@@ -528,7 +538,8 @@ struct ExactWeighting {
         wy = _mm256_set1_epi32(((1 << bits) - y) | (y << 16));
     }
 
-    ILVEX_TARGET_AVX2 void sums(const LineRow& l0, const LineRow& l1, int q, __m256i* sum) const
+    ILVEX_TARGET_AVX2 __attribute__((always_inline)) void sums(const LineRow& l0, const LineRow& l1, int q,
+                                                               __m256i* sum) const
     {
         const __m256i half = _mm256_set1_epi32(1 << (2 * bits - 1));
         const __m128i shift = _mm_cvtsi32_si128(2 * bits);
@@ -583,6 +594,19 @@ ILVEX_TARGET_AVX2 void linearRows(const LinearRowsArgs& a, LinearRowFn<T> comput
             const int s = br & 1;
             if (tag[s] != br && std::is_same_v<T, uint8_t> && widest && fetch.allBytes) {
                 fetchBytes512(static_cast<const uint8_t*>(a.source(a.sourceContext, br, r)), fetch, gath[s]);
+                tag[s] = br;
+            } else if (tag[s] != br && !std::is_same_v<T, float> && fetch.allBytes) {
+                // Every group a byte window (enlargements, mild
+                // reductions): the groups' reads without the choice per
+                // group, each group's tables at a fixed place.
+                const T* src = static_cast<const T*>(a.source(a.sourceContext, br, r));
+#pragma GCC unroll 8
+                for (int q = 0; q < kGroups; ++q) {
+                    const int l = 8 * q;
+                    const __m256i w = byteWindow(src + fetch.base[q], src + fetch.baseHigh[q]);
+                    _mm256_store_ps(&gath[s][0][l], pickBytes(w, fetch.shuffle[0] + 4 * l));
+                    _mm256_store_ps(&gath[s][1][l], pickBytes(w, fetch.shuffle[1] + 4 * l));
+                }
                 tag[s] = br;
             } else if (tag[s] != br) {
                 const T* src = static_cast<const T*>(a.source(a.sourceContext, br, r));

@@ -141,6 +141,23 @@ ILVEX_TARGET_AVX2 inline void put256(void* o, __m256i v)
         _mm256_storeu_si256(static_cast<__m256i*>(o), v);
 }
 
+// Thirty-two integer results (int32 lanes, 8q ... 8q + 7 in vq), saturated
+// to the sample range by the packs.
+template <class T, bool Streamed = false>
+ILVEX_TARGET_AVX2 inline void store32Ints(T* o, __m256i v0, __m256i v1, __m256i v2, __m256i v3)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        // The packs work within 128-bit halves: bytes come out in the
+        // order 0-3 8-11 16-19 24-27 4-7 12-15 20-23 28-31 (by groups of
+        // four), put right by one permute.
+        const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
+        put256<Streamed>(o, _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    } else {
+        put256<Streamed>(o, _mm256_permute4x64_epi64(_mm256_packus_epi32(v0, v1), 0xD8));
+        put256<Streamed>(o + 16, _mm256_permute4x64_epi64(_mm256_packus_epi32(v2, v3), 0xD8));
+    }
+}
+
 template <class T, bool Streamed = false>
 ILVEX_TARGET_AVX2 inline void store32Whole(T* o, __m256 s0, __m256 s1, __m256 s2, __m256 s3)
 {
@@ -152,27 +169,24 @@ ILVEX_TARGET_AVX2 inline void store32Whole(T* o, __m256 s0, __m256 s1, __m256 s2
         put256<Streamed>(o + 24, _mm256_castps_si256(_mm256_min_ps(one, _mm256_max_ps(zero, s3))));
     } else {
         const __m256 half = _mm256_set1_ps(0.5f);
-        const __m256i v0 = _mm256_cvttps_epi32(_mm256_add_ps(s0, half));
-        const __m256i v1 = _mm256_cvttps_epi32(_mm256_add_ps(s1, half));
-        const __m256i v2 = _mm256_cvttps_epi32(_mm256_add_ps(s2, half));
-        const __m256i v3 = _mm256_cvttps_epi32(_mm256_add_ps(s3, half));
-        if constexpr (std::is_same_v<T, uint8_t>) {
-            // The packs work within 128-bit halves: bytes come out in the
-            // order 0-3 8-11 16-19 24-27 4-7 12-15 20-23 28-31 (by groups of
-            // four), put right by one permute.
-            const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
-            put256<Streamed>(o, _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
-        } else {
-            put256<Streamed>(o, _mm256_permute4x64_epi64(_mm256_packus_epi32(v0, v1), 0xD8));
-            put256<Streamed>(o + 16, _mm256_permute4x64_epi64(_mm256_packus_epi32(v2, v3), 0xD8));
-        }
+        store32Ints<T, Streamed>(o, _mm256_cvttps_epi32(_mm256_add_ps(s0, half)),
+                                 _mm256_cvttps_epi32(_mm256_add_ps(s1, half)),
+                                 _mm256_cvttps_epi32(_mm256_add_ps(s2, half)),
+                                 _mm256_cvttps_epi32(_mm256_add_ps(s3, half)));
     }
 }
 
-// The same for the sums s[0 ... 3], written to o[0 ... count - 1] where use
-// allows (use null: every lane).
-template <class T>
-ILVEX_TARGET_AVX2 inline void store32(T* o, const __m256* s, const bool* use, int count)
+// Results already integers (int32 lanes) go to the packs as they are.
+template <class T, bool Streamed = false>
+ILVEX_TARGET_AVX2 inline void store32Whole(T* o, __m256i v0, __m256i v1, __m256i v2, __m256i v3)
+{
+    store32Ints<T, Streamed>(o, v0, v1, v2, v3);
+}
+
+// The same for the sums s[0 ... 3] (floats, or integer results), written to
+// o[0 ... count - 1] where use allows (use null: every lane).
+template <class T, class Lanes>
+ILVEX_TARGET_AVX2 inline void store32(T* o, const Lanes* s, const bool* use, int count)
 {
     if (!use && count >= 32) {
         store32Whole(o, s[0], s[1], s[2], s[3]);
@@ -187,8 +201,8 @@ ILVEX_TARGET_AVX2 inline void store32(T* o, const __m256* s, const bool* use, in
 }
 
 // store32 of all lanes around the caches (streamed), or store32.
-template <class T>
-ILVEX_TARGET_AVX2 inline void store32Row(T* o, const __m256* s, bool streamed, const bool* use, int count)
+template <class T, class Lanes>
+ILVEX_TARGET_AVX2 inline void store32Row(T* o, const Lanes* s, bool streamed, const bool* use, int count)
 {
     if (streamed)
         store32Whole<T, kStreamed>(o, s[0], s[1], s[2], s[3]);
@@ -326,22 +340,70 @@ ILVEX_TARGET_AVX2 inline __m256i ctl(const uint8_t* c)
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
 }
 
+// Where the sixteen-byte reads of every group lie in line 0 of the tiles of
+// one tile row: first, those of the two halves; next, the next tile's first
+// bytes (for a half across a seam). Every row of the tile row reads at its
+// line's distance from them, so the addresses are worked out once per tile
+// row, not per group and row.
+struct LineWindows {
+    const ColumnFetch& fetch;
+    int tileRow = -1; // the tile row they were worked out for
+    uintptr_t first[kGroups][2];
+    uintptr_t next[kGroups][2];
+
+    explicit LineWindows(const ColumnFetch& f) : fetch(f) {}
+
+    // The distance in bytes of source row `row` from the reads, worked out
+    // anew from tiles (those of the row) where the row lies in another tile
+    // row.
+    template <class T>
+    uintptr_t place(const void* const* tiles, int row)
+    {
+        if (row / kColumns != tileRow) {
+            tileRow = row / kColumns;
+            for (int q = 0; q < kGroups; ++q)
+                for (int h = 0; h < 2; ++h) {
+                    first[q][h] = reinterpret_cast<uintptr_t>(static_cast<const T*>(tiles[fetch.lineTile[q][h]]) +
+                                                              fetch.lineOffset[q][h]);
+                    next[q][h] = reinterpret_cast<uintptr_t>(tiles[fetch.seamTile[q][h]]);
+                }
+        }
+        return uintptr_t(row % kColumns) * kColumns * sizeof(T);
+    }
+
+    // The two halves' reads of group q, and those across its seams, at
+    // distance d.
+    ILVEX_TARGET_AVX2 __m256i window(int q, uintptr_t d) const
+    {
+        return byteWindow(reinterpret_cast<const void*>(first[q][0] + d),
+                          reinterpret_cast<const void*>(first[q][1] + d));
+    }
+    ILVEX_TARGET_AVX2 __m256i seamWindow(int q, uintptr_t d) const
+    {
+        return byteWindow(reinterpret_cast<const void*>(next[q][0] + d), reinterpret_cast<const void*>(next[q][1] + d));
+    }
+};
+
+// One block row for the weightings: its reads and their distance.
+struct LineRow {
+    const LineWindows& windows;
+    uintptr_t d;
+};
+
 // The first and second samples of eight columns of a block row read out of
 // its tile lines (integer samples, every group a byte window), as floats: a
 // group whose halves lie in one tile each takes one shuffle per tap, one
 // with a half across a seam two (the bytes before the seam and those after
 // it).
-template <class T>
-ILVEX_TARGET_AVX2 inline void pickLines(const T* const* line, const ColumnFetch& fetch, int q, __m256& first,
+ILVEX_TARGET_AVX2 inline void pickLines(const LineRow& row, const ColumnFetch& fetch, int q, __m256& first,
                                         __m256& second)
 {
     const int l = 8 * q;
-    const __m256i w = byteWindow(line[fetch.lineTile[q][0]] + fetch.lineOffset[q][0],
-                                 line[fetch.lineTile[q][1]] + fetch.lineOffset[q][1]);
+    const __m256i w = row.windows.window(q, row.d);
     __m256i a = _mm256_shuffle_epi8(w, ctl(fetch.lineShuffle[0] + 4 * l));
     __m256i b = _mm256_shuffle_epi8(w, ctl(fetch.lineShuffle[1] + 4 * l));
     if (fetch.seam[q]) {
-        const __m256i v = byteWindow(line[fetch.seamTile[q][0]], line[fetch.seamTile[q][1]]);
+        const __m256i v = row.windows.seamWindow(q, row.d);
         a = _mm256_or_si256(a, _mm256_shuffle_epi8(v, ctl(fetch.seamShuffle[0] + 4 * l)));
         b = _mm256_or_si256(b, _mm256_shuffle_epi8(v, ctl(fetch.seamShuffle[1] + 4 * l)));
     }
@@ -352,16 +414,12 @@ ILVEX_TARGET_AVX2 inline void pickLines(const T* const* line, const ColumnFetch&
 // The exact rule's horizontal step for eight columns of an 8-bit block row
 // read out of its tile lines: S0 W0 + S1 W1 per column (integer weights
 // wx, W0 low, W1 high), at most 255 x 2^7.
-ILVEX_TARGET_AVX2 inline __m256i pairLines(const uint8_t* const* line, const ColumnFetch& fetch, int q, __m256i wx)
+ILVEX_TARGET_AVX2 inline __m256i pairLines(const LineRow& row, const ColumnFetch& fetch, int q, __m256i wx)
 {
     const int l = 8 * q;
-    const __m256i w = byteWindow(line[fetch.lineTile[q][0]] + fetch.lineOffset[q][0],
-                                 line[fetch.lineTile[q][1]] + fetch.lineOffset[q][1]);
-    __m256i p = _mm256_shuffle_epi8(w, ctl(fetch.pairShuffle + 4 * l));
-    if (fetch.seam[q]) {
-        const __m256i v = byteWindow(line[fetch.seamTile[q][0]], line[fetch.seamTile[q][1]]);
-        p = _mm256_or_si256(p, _mm256_shuffle_epi8(v, ctl(fetch.pairSeamShuffle + 4 * l)));
-    }
+    __m256i p = _mm256_shuffle_epi8(row.windows.window(q, row.d), ctl(fetch.pairShuffle + 4 * l));
+    if (fetch.seam[q])
+        p = _mm256_or_si256(p, _mm256_shuffle_epi8(row.windows.seamWindow(q, row.d), ctl(fetch.pairSeamShuffle + 4 * l)));
     return _mm256_madd_epi16(p, wx);
 }
 
@@ -369,24 +427,38 @@ ILVEX_TARGET_AVX2 inline __m256i pairLines(const uint8_t* const* line, const Col
 // tile lines: per destination row the lines of its two block rows, then
 // thirty-two columns at a time the four sums of the weighting w (w.row(r)
 // first) through the output rule, with nothing stored in between; where the
-// mapping reduces, no block row serves two destination rows.
+// mapping reduces, no block row serves two destination rows. The first and
+// the second rows of the destination rows keep their reads apart (each
+// moves on within its tile row).
 template <class T, class Weighting>
 ILVEX_TARGET_AVX2 void lineRows(const LinearRowsArgs& a, bool streamed, Weighting& w)
 {
     T* out = static_cast<T*>(a.out);
     const int columns = a.columns, outStride = a.outStride;
     const bool* use = a.allUsed ? nullptr : a.use;
+    LineWindows windows0(*a.fetch), windows1(*a.fetch);
     for (int r = 0; r < a.rows; ++r) {
         if (a.row0[r] < 0)
             continue;
-        const T* const* l0 = reinterpret_cast<const T* const*>(a.lines(a.sourceContext, a.row0[r], r));
-        const T* const* l1 = reinterpret_cast<const T* const*>(a.lines(a.sourceContext, a.row1[r], r));
+        int sy0 = 0, sy1 = 0;
+        const void* const* t0 = a.lines(a.sourceContext, a.row0[r], r, &sy0);
+        const void* const* t1 = a.lines(a.sourceContext, a.row1[r], r, &sy1);
+        const LineRow row0{windows0, windows0.place<T>(t0, sy0)}, row1{windows1, windows1.place<T>(t1, sy1)};
         w.row(a.fy[r]);
         T* o = out + size_t(r) * size_t(outStride);
         const bool around = streamRow(streamed, a.tileLine, r);
+        typename Weighting::Lanes sum[4];
+        if (columns == kColumns && !use) {
+            // Whole rows (nearly all) with the groups known here: no index
+            // arithmetic per group.
+            w.sums(row0, row1, 0, sum);
+            store32Row(o, sum, around, nullptr, kColumns);
+            w.sums(row0, row1, 4, sum);
+            store32Row(o + 32, sum, around, nullptr, kColumns - 32);
+            continue;
+        }
         for (int i = 0; i < columns; i += 32) {
-            __m256 sum[4];
-            w.sums(l0, l1, i / 8, sum);
+            w.sums(row0, row1, i / 8, sum);
             store32Row(o + i, sum, around, use ? use + i : nullptr, columns - i);
         }
     }
@@ -398,6 +470,7 @@ ILVEX_TARGET_AVX2 void lineRows(const LinearRowsArgs& a, bool streamed, Weightin
 // samples read out of tile lines.
 template <class T>
 struct FloatWeighting {
+    using Lanes = __m256;
     const ColumnFetch& fetch;
     // Copies of the tables the stores could alias (8-bit samples).
     alignas(64) float fx[kColumns];
@@ -417,7 +490,8 @@ struct FloatWeighting {
     }
 
     // Groups q ... q + 3.
-    ILVEX_TARGET_AVX2 void sums(const T* const* l0, const T* const* l1, int q, __m256* sum) const
+    ILVEX_TARGET_AVX2 __attribute__((always_inline)) void sums(const LineRow& l0, const LineRow& l1, int q,
+                                                               __m256* sum) const
     {
 #pragma GCC unroll 4
         for (int h = 0; h < 4; ++h) {
@@ -441,10 +515,10 @@ struct FloatWeighting {
 // (8 + 2 bits of sample and weight bits at most), so its sum is
 // V / 2^(2 bits) with the integer V = (2^bits - Y) H0 + Y H1,
 // H = (2^bits - X) S0 + X S1, and sum + 0.5 truncated is
-// (V + 2^(2 bits - 1)) >> 2 bits. That integer goes out through the
-// ordinary output rule (as a float it is exact, and + 0.5 truncated gives it
-// back).
+// (V + 2^(2 bits - 1)) >> 2 bits. That integer is what the output rule
+// makes of the sum, so it goes to the packs as it is.
 struct ExactWeighting {
+    using Lanes = __m256i;
     const ColumnFetch& fetch;
     int bits;
     alignas(32) int32_t wx[kColumns]; // per column 2^bits - X (low half), X (high half)
@@ -464,7 +538,8 @@ struct ExactWeighting {
         wy = _mm256_set1_epi32(((1 << bits) - y) | (y << 16));
     }
 
-    ILVEX_TARGET_AVX2 void sums(const uint8_t* const* l0, const uint8_t* const* l1, int q, __m256* sum) const
+    ILVEX_TARGET_AVX2 __attribute__((always_inline)) void sums(const LineRow& l0, const LineRow& l1, int q,
+                                                               __m256i* sum) const
     {
         const __m256i half = _mm256_set1_epi32(1 << (2 * bits - 1));
         const __m128i shift = _mm_cvtsi32_si128(2 * bits);
@@ -474,7 +549,7 @@ struct ExactWeighting {
             const __m256i h0 = pairLines(l0, fetch, q + h, x), h1 = pairLines(l1, fetch, q + h, x);
             // H0 and H1 (below 2^15) as the halves of one lane.
             const __m256i v = _mm256_madd_epi16(_mm256_or_si256(h0, _mm256_slli_epi32(h1, 16)), wy);
-            sum[h] = _mm256_cvtepi32_ps(_mm256_srl_epi32(_mm256_add_epi32(v, half), shift));
+            sum[h] = _mm256_srl_epi32(_mm256_add_epi32(v, half), shift);
         }
     }
 };
@@ -519,6 +594,19 @@ ILVEX_TARGET_AVX2 void linearRows(const LinearRowsArgs& a, LinearRowFn<T> comput
             const int s = br & 1;
             if (tag[s] != br && std::is_same_v<T, uint8_t> && widest && fetch.allBytes) {
                 fetchBytes512(static_cast<const uint8_t*>(a.source(a.sourceContext, br, r)), fetch, gath[s]);
+                tag[s] = br;
+            } else if (tag[s] != br && !std::is_same_v<T, float> && fetch.allBytes) {
+                // Every group a byte window (enlargements, mild
+                // reductions): the groups' reads without the choice per
+                // group, each group's tables at a fixed place.
+                const T* src = static_cast<const T*>(a.source(a.sourceContext, br, r));
+#pragma GCC unroll 8
+                for (int q = 0; q < kGroups; ++q) {
+                    const int l = 8 * q;
+                    const __m256i w = byteWindow(src + fetch.base[q], src + fetch.baseHigh[q]);
+                    _mm256_store_ps(&gath[s][0][l], pickBytes(w, fetch.shuffle[0] + 4 * l));
+                    _mm256_store_ps(&gath[s][1][l], pickBytes(w, fetch.shuffle[1] + 4 * l));
+                }
                 tag[s] = br;
             } else if (tag[s] != br) {
                 const T* src = static_cast<const T*>(a.source(a.sourceContext, br, r));

@@ -104,11 +104,14 @@ void planLines(const int* const* taps, int tapCount, int sampleSize, int origin,
 // columns use (wide loads read a few samples past the ones they keep).
 using LinearRowSource = const void* (*)(void* context, int br, int r);
 
-// The same row as the line of each source tile the block columns reach
-// (from the tile of block column 0 on): pointers to the lines' first
-// samples, kColumns samples each (a uniform tile's line holds its value),
-// valid until the next call. Nothing is copied.
-using LinearLineSource = const void* const* (*)(void* context, int br, int r);
+// The same row as its line in each source tile the block columns reach
+// (from the tile of block column 0 on): pointers to the tiles' first
+// samples (kColumns x kColumns each; a uniform tile is a tile of its value),
+// and the row's source row in *row (its line in the tiles is row mod
+// kColumns). The pointers are the same for every row of one tile row (the
+// same row / kColumns), and those of the two rows of a destination row
+// (equal or adjacent) stay valid together. Nothing is copied.
+using LinearLineSource = const void* const* (*)(void* context, int br, int r, int* row);
 
 // One destination tile part of the bilinear kernel.
 struct LinearRowsArgs {

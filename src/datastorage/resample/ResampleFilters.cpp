@@ -489,6 +489,7 @@ struct TileWorker {
     std::vector<const T*> acrossData; // null: a uniform tile, of acrossValue
     std::vector<T> acrossValue;
     std::vector<const T*> acrossLines;
+    std::vector<T> uniformTiles; // whole tiles of the uniform tiles' values
     std::vector<T> line;
 
     TileWorker(DataChannel& dst, const DataChannel& src, int tileColumns, int tileRows)
@@ -616,7 +617,7 @@ public:
     RowStager(TileWorker<T, Kernel>& wk, const DataChannel& src, const Frame& f, const Kernel& kernel, const IRect& K,
               int top)
         : src_(src), f_(f), kernel_(kernel), K_(K), top_(top), tx0_(K.left >> TileShift),
-          tiles_(((K.right - 1) >> TileShift) - tx0_ + 1), cursors_(wk.across)
+          tiles_(((K.right - 1) >> TileShift) - tx0_ + 1), cursors_(wk.across), uniform_(wk.uniformTiles)
     {
         if (int(cursors_.size()) < tiles_) {
             cursors_.resize(size_t(tiles_), DataChannel::TileReadOnly(&src, -1));
@@ -628,10 +629,8 @@ public:
         value_ = wk.acrossValue.data();
         lines_ = wk.acrossLines.data();
         // Whole tile lines from the first tile column's start, on a line
-        // boundary, and the padding the kernel may read past them; rows read
-        // where they lie use the room for the lines of uniform tiles, two
-        // rows' worth.
-        const size_t length = 2 * size_t(tiles_) * kTile + 32 + kLineAlign;
+        // boundary, and the padding the kernel may read past them.
+        const size_t length = size_t(tiles_) * kTile + 32 + kLineAlign;
         if (wk.line.size() < length)
             wk.line.resize(length, T{});
         const auto address = reinterpret_cast<uintptr_t>(wk.line.data());
@@ -647,9 +646,9 @@ public:
         return static_cast<RowStager*>(context)->row(br, r);
     }
 
-    static const void* const* fetchLines(void* context, int br, int r)
+    static const void* const* fetchTiles(void* context, int br, int r, int* row)
     {
-        return reinterpret_cast<const void* const*>(static_cast<RowStager*>(context)->lines(br, r));
+        return reinterpret_cast<const void* const*>(static_cast<RowStager*>(context)->tiles(br, r, row));
     }
 
 private:
@@ -668,26 +667,40 @@ private:
         return row_;
     }
 
-    // The row's line in each tile, read where it lies: a copy would be read
-    // back right after its stores, before they reach the cache, by loads
-    // that straddle them. Uniform tiles give a line of their value.
-    // Two rows at a time (the two of a destination row, of either parity)
-    // stay valid.
-    const T* const* lines(int br, int r)
+    // The tiles of the row, read where they lie (a copy would be read back
+    // right after its stores, before they reach the cache, by loads that
+    // straddle them), and the row's line in them. Uniform tiles give a tile
+    // of their value. The tiles of two tile rows (of either parity: those of
+    // the two rows of a destination row) stay valid; those of one tile row
+    // are the same pointers for each of its rows.
+    const T* const* tiles(int br, int r, int* row)
     {
-        const size_t lineOffset = enter(br, r);
-        const size_t slot = size_t(br & 1) * size_t(tiles_);
-        const T** to = lines_ + slot;
-        for (int t = 0; t < tiles_; ++t) {
-            if (data_[t]) {
-                to[t] = data_[t] + lineOffset;
-            } else {
-                T* out = line_ + (slot + size_t(t)) * kTile;
-                std::fill_n(out, size_t(kTile), value_[t]);
-                to[t] = out;
+        enter(br, r);
+        const int ty = ty_;
+        const size_t slot = size_t(ty & 1);
+        const T** to = lines_ + slot * size_t(tiles_);
+        if (tilesTy_[slot] != ty) {
+            for (int t = 0; t < tiles_; ++t) {
+                if (data_[t]) {
+                    to[t] = data_[t];
+                } else {
+                    T* out = uniformTile(slot, t);
+                    std::fill_n(out, size_t(kTile) * kTile, value_[t]);
+                    to[t] = out;
+                }
             }
+            tilesTy_[slot] = ty;
         }
+        *row = K_.top + br;
         return to;
+    }
+
+    T* uniformTile(size_t slot, int t)
+    {
+        const size_t tile = size_t(kTile) * kTile;
+        if (uniform_.size() < 2 * size_t(tiles_) * tile)
+            uniform_.resize(2 * size_t(tiles_) * tile);
+        return uniform_.data() + (slot * size_t(tiles_) + size_t(t)) * tile;
     }
 
     // Asks for the rows ahead and puts the cursors on the tile row of block
@@ -788,6 +801,8 @@ private:
     const T** data_ = nullptr;
     T* value_ = nullptr;
     const T** lines_ = nullptr;
+    int tilesTy_[2] = {-1, -1}; // the tile rows whose tiles the two slots of lines_ hold
+    std::vector<T>& uniform_;
     int asked_;
     int64_t lastAsked_ = -1;
     int askTy_ = -1;
@@ -812,7 +827,7 @@ int64_t streamTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChanne
     RowStager<T, Kernel> stager(wk, src, f, kernel, K, A.top);
     wk.out.switchTo(ty * dst.tilesX() + tx);
     kernel.tileStreamed(wk.out.template dataAs<T>(), tx * kTile, ty * kTile, A, &RowStager<T, Kernel>::fetch,
-                        &stager, cols, rows, &RowStager<T, Kernel>::fetchLines);
+                        &stager, cols, rows, &RowStager<T, Kernel>::fetchTiles);
     wk.out.release();
     return samples;
 }

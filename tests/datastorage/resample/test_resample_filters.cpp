@@ -418,14 +418,17 @@ Image<T> edgeImage(ISize size, std::mt19937& rng)
     return im;
 }
 
-// A source of edge values for case c (also in src) in which every fourth
-// tile is a uniform tile of an edge value (no data of its own).
-template <class T>
-DataChannel edgeSource(const MapCase& c, std::mt19937& rng, Image<T>& src)
+// A source of edge values for case c (also in src) in which the tiles that
+// uniform(slot) picks are uniform tiles of an edge value (no data of their
+// own).
+template <class T, class Pick>
+DataChannel uniformTilesSource(const MapCase& c, std::mt19937& rng, Image<T>& src, const Pick& uniform)
 {
     src = edgeImage<T>(c.srcSize, rng);
     DataChannel srcCh = toChannel(src);
-    for (int slot = 0; slot < srcCh.tileCount(); slot += 4) {
+    for (int slot = 0; slot < srcCh.tileCount(); ++slot) {
+        if (!uniform(slot))
+            continue;
         const T v = edgeSample<T>(rng);
         srcCh.setTileValue(slot, &v);
         const IRect t = srcCh.validTileRect(slot);
@@ -434,6 +437,13 @@ DataChannel edgeSource(const MapCase& c, std::mt19937& rng, Image<T>& src)
                 src.at(x, y) = v;
     }
     return srcCh;
+}
+
+// The same with every fourth tile uniform.
+template <class T>
+DataChannel edgeSource(const MapCase& c, std::mt19937& rng, Image<T>& src)
+{
+    return uniformTilesSource<T>(c, rng, src, [](int slot) { return slot % 4 == 0; });
 }
 
 // The samples whose bits differ between a and b (other names b in the
@@ -610,6 +620,57 @@ TYPED_TEST(ResampleFiltersTyped, LineReadsWriteTheBytesOfCopiedRows)
                     }
                 }
     }
+}
+
+// Block rows read out of the source tiles take their reads once per tile
+// row and move them by the row's line, with uniform tiles standing in as
+// whole tiles of their value; the exact 8-bit rule stores its integers as
+// they are. Here uniform tiles fall on other tile columns in every tile row,
+// the two rows of a destination row lie in different tile rows, and the
+// reductions (exact ones among them) start at odd offsets, end in partial
+// tiles and reach outside both channels: the bytes must be those of copied
+// rows, and for integers those of the per-sample formula, with streamed and
+// ordinary stores.
+TYPED_TEST(ResampleFiltersTyped, LineReadsAcrossTileRowsWriteTheBytesOfCopiedRows)
+{
+    using T = TypeParam;
+    namespace Rows = ResampleRows::Testing;
+    const MapCase cases[] = {
+        {"reduce by 4 exactly over many tile rows", {520, 777}, {130, 194}, {0, 1, 520, 777}, {0, 0, 130, 194}},
+        {"reduce by 2 exactly, rows across tile seams", {263, 390}, {131, 195}, {1, 0, 263, 390}, {0, 0, 131, 195}},
+        {"reduce by 3.3, odd offsets", {611, 457}, {185, 138}, {5, 3, 611, 457}, {1, 1, 185, 139}},
+        {"reduce by 1.7, partial tiles", {300, 333}, {177, 195}, {0, 0, 300, 333}, {3, 2, 180, 197}},
+        {"reduce by 2.5 past both channels", {400, 330}, {170, 140}, {-7, -9, 410, 335}, {-5, -4, 172, 145}},
+        {"reduce by 8 exactly from column 63", {900, 520}, {105, 64}, {63, 0, 903, 520}, {0, 0, 105, 65}},
+    };
+    const RowSettingsReset reset;
+    Rows::setBlockRead(Rows::BlockRead::Rows);
+    std::mt19937 rng(2718);
+    for (const MapCase& c : cases)
+        for (int pattern : {0, 1})
+            for (bool streamed : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (pattern ? ", seeded uniform tiles" : ", every third tile uniform") +
+                             (streamed ? ", streamed" : ", ordinary stores"));
+                Image<T> src;
+                const DataChannel srcCh = uniformTilesSource<T>(c, rng, src, [&](int slot) {
+                    return pattern == 0 ? slot % 3 == 1 : rng() % 4 == 0;
+                });
+                const Image<T> before = edgeImage<T>(c.dstSize, rng);
+                Rows::setStreamedStores(streamed ? Rows::StreamedStores::Always : Rows::StreamedStores::Never);
+                Image<T> got[2];
+                for (bool lines : {false, true}) {
+                    Rows::setLineReads(lines);
+                    DataChannel dstCh = toChannel(before);
+                    ASSERT_TRUE(resampleBilinear(dstCh, srcCh, c.dstRect, c.srcRect, nullptr));
+                    got[lines] = fromChannel<T>(dstCh);
+                }
+                ASSERT_EQ(bitDifferences(got[1], got[0], "copied rows"), 0);
+                if constexpr (std::is_integral_v<T>) {
+                    Image<ModelSample<T>> model{before.w, before.h, std::vector<ModelSample<T>>(before.px.size())};
+                    referenceResample(Kind::Bilinear, model, src, c.dstRect, c.srcRect);
+                    ASSERT_EQ(countModelMismatches(got[1], before, model), 0);
+                }
+            }
 }
 
 // Integer samples: wherever every tap reads one value, the interpolation

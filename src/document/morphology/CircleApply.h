@@ -113,7 +113,7 @@ public:
     // A read rectangle of one value filters to itself: copied.
     bool needsProcessing(const IRect& readRect, const IRect& writeRect) override;
     bool process(const ISize& size, T* buffer, DataStorage::ProgressData* progress) override;
-    // Float megatiles without progress, whose passes run in bands.
+    // Megatiles without progress, whose passes run in bands.
     bool processDirectly(const IRect& readRect, const IRect& writeRect, size_t runBytes,
                          DataStorage::ProgressData* progress) override;
 

@@ -543,29 +543,28 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 bool vHGW_Circle_apply<T, op, Side>::processDirectly(const IRect& readRect, const IRect& writeRect,
                                                      size_t runBytes, DataStorage::ProgressData* progress)
 {
-    // Float passes read their bands from the input and write the results
-    // to the output themselves: the megatile then never passes through the
-    // dense buffer, which is larger than a core's cache, once filled and
-    // twice read. Their last pass writes results directly (there are two
-    // passes at least); integer bands keep the buffer.
-    if constexpr (!std::is_same_v<T, float>) {
+    // The band passes read their bands from the input and write the
+    // results to the output themselves: the megatile then never passes
+    // through the dense buffer, which is larger than a core's cache, once
+    // filled, copied into the bands and back and read again. The last float
+    // pass writes its results directly (there are two passes at least);
+    // integer results go from the last band image to the output.
+    const DataStorage::CircleDecomposition dec = DataStorage::circleDecomposition(radius);
+    int64_t border = 0;
+    Step steps[8] = {};
+    const int count = passSteps(dec, steps, border);
+    if (!runsDirect(steps, count, progress))
         return false;
-    } else {
-        const DataStorage::CircleDecomposition dec = DataStorage::circleDecomposition(radius);
-        int64_t border = 0;
-        Step steps[8] = {};
-        const int count = passSteps(dec, steps, border);
-        if (!runsDirect(steps, count, progress))
-            return false;
+    if constexpr (std::is_same_v<T, float>) {
         int passes = 0;
         for (int i = 0; i < count; ++i)
             passes += steps[i].length > 0;
         if (passes < 2)
             return false;
-        bandPasses(steps, count, int(border), readRect.width(), readRect.height(), nullptr, &readRect, &writeRect,
-                   runBytes);
-        return true;
     }
+    bandPasses(steps, count, int(border), readRect.width(), readRect.height(), nullptr, &readRect, &writeRect,
+               runBytes);
+    return true;
 }
 
 template <typename T, const T& (*op)(const T&, const T&), int Side>
@@ -642,9 +641,10 @@ void vHGW_Circle_apply<T, op, Side>::bandPasses(const Step* steps, int count, in
     // Three band images: the edge-replicated rows a band reads (made
     // here rather than in padded, so that they are still in cache
     // when the first pass reads them) and two the passes alternate
-    // between; without a buffer, the band's results for the output after
-    // them.
-    const int outWidth = buffer ? 0 : writeRect->width();
+    // between; without a buffer, the float band's results for the output
+    // after them (integer results go to the output from the last pass's
+    // band image).
+    const int outWidth = buffer || !isFloat ? 0 : writeRect->width();
     buffers.spare.resize(
         DataStorage::checkedScratchCount(3 * int64_t(bandSize) + int64_t(Band) * int64_t(outWidth)));
     T* const bandOutput = buffers.spare.data() + 3 * bandSize;
@@ -774,6 +774,17 @@ void vHGW_Circle_apply<T, op, Side>::bandPasses(const Step* steps, int count, in
         }
         if (directLast)
             continue;
+        if (!buffer) {
+            // The last band image's rows of the band, columns of the written
+            // rectangle (the band's input when no pass ran).
+            const std::size_t at = std::size_t(y0 - lo) * std::size_t(pw) + std::size_t(P) +
+                                   std::size_t(writeRect->left - readRect->left);
+            DataStorage::setDataBand(*this->output,
+                                     IRect(writeRect->left, readRect->top + y0 - P, writeRect->right,
+                                           readRect->top + y1 - P),
+                                     from + at, unsigned(pw) * unsigned(sizeof(T)), runBytes);
+            continue;
+        }
         pending = from;
         pendingFirst = y0;
         // (Every table radius has a row segment, so from is a pass's

@@ -428,6 +428,82 @@ TEST(MorphologyCircle, FloatBandsThroughTheChannelMatchTheLineWalker)
     }
 }
 
+// Integer megatiles without progress read their bands from the input and
+// hand the last pass's band image to the output; with a progress object they
+// walk lines through the running-extremum core over the megatile buffer.
+// Both give the same bytes on a channel of odd size with two megatiles a side
+// (bands crossing tile and megatile borders), for every table case (rows and
+// diagonals, slopes, both), into the whole channel, rectangles off the tile
+// bounds and in place, with the bands stored streamed or not, in both vector
+// widths. Samples are biased to 0 and full scale.
+template <typename T>
+void integerBandsThroughTheChannelMatchTheLineWalker()
+{
+    const int w = 1601, h = 1559;
+    std::mt19937 rng(sizeof(T) == 1 ? 3141 : 1618);
+    std::vector<T> samples = randomSamples<T>(size_t(w) * h, rng);
+    const T full = T(~T(0));
+    for (T& s : samples) {
+        const uint32_t r = rng() % 8;
+        s = r == 0 ? T(0) : r == 1 ? full : r == 2 ? T(full - 1) : r == 3 ? T(1) : s;
+    }
+    const DataChannel src = makeChannel(w, h, samples);
+    // Rectangles at odd offsets, the last a narrow column across the
+    // megatile corner (megatiles of 801 x 780).
+    RectRegion several;
+    for (const IRect& r : {IRect(1, 2, 1600, 63), IRect(0, 1399, 901, 1559), IRect(795, 771, 809, 1301)})
+        several.add(r);
+    const RectRegion regions[] = {regionOf(IRect(0, 0, w, h)), several};
+    struct Case {
+        int radius;
+        bool inPlace, sse2;
+    };
+    // Radius 3 rows, columns and diagonals; 8 slopes; 11 and 2 both.
+    const Case cases[] = {{3, false, false}, {3, true, true}, {8, false, true}, {11, true, false}, {2, false, false}};
+    for (const Case& c : cases) {
+        MorphologyDetail::forceSse2SegmentPasses(c.sse2);
+        for (const RectRegion& region : regions) {
+            for (int max = 0; max < 2; ++max) {
+                const auto channel = [&] {
+                    return c.inPlace ? makeChannel(w, h, samples) : DataChannel(ISize(w, h), channelTypeOf<T>());
+                };
+                const auto run = [&](DataChannel& into, ProgressData* progress) {
+                    if (max)
+                        DilateCircle(c.radius, c.inPlace ? into : src, into, region, progress);
+                    else
+                        ErodeCircle(c.radius, c.inPlace ? into : src, into, region, progress);
+                };
+                DataChannel walked = channel();
+                ProgressData progress;
+                run(walked, &progress);
+                const std::vector<T> want = samplesOf<T>(walked);
+                for (size_t streamFrom : {size_t(0), SIZE_MAX}) {
+                    DataChannel direct = channel();
+                    const size_t previous = setTransferStreamingFromForTests(streamFrom);
+                    run(direct, nullptr);
+                    setTransferStreamingFromForTests(previous);
+                    const std::vector<T> got = samplesOf<T>(direct);
+                    ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(T)), 0)
+                        << "radius " << c.radius << (max ? " max" : " min") << (c.inPlace ? " in place" : "")
+                        << (c.sse2 ? " sse2" : "") << " region of " << region.bounds().width() << "x"
+                        << region.bounds().height() << (streamFrom == 0 ? " streamed" : "");
+                }
+            }
+        }
+    }
+    MorphologyDetail::forceSse2SegmentPasses(false);
+}
+
+TEST(MorphologyCircle, IntegerBandsThroughTheChannelMatchTheLineWalker8)
+{
+    integerBandsThroughTheChannelMatchTheLineWalker<uint8_t>();
+}
+
+TEST(MorphologyCircle, IntegerBandsThroughTheChannelMatchTheLineWalker16)
+{
+    integerBandsThroughTheChannelMatchTheLineWalker<uint16_t>();
+}
+
 // A single bright sample in a dark channel dilates to the element: its
 // sample count and extent.
 TEST(MorphologyCircle, SingleSampleFigures)

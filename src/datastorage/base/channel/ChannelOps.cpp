@@ -291,6 +291,8 @@ struct TransferJob {
 constexpr unsigned kGroup = 16;
 // Buffer rows are asked for this many rows ahead of the copy.
 constexpr int kAhead = 4;
+// Tile rows read by getData are asked for this many rows ahead.
+constexpr int kTileAhead = 8;
 
 // A row of a part; whole tile rows of the common element sizes are copied
 // with inline moves instead of a library call each.
@@ -464,7 +466,13 @@ void getData(const DataChannel& channel, const IRect& rect, void* data, unsigned
                     cursors[i].switchTo(job.slot(n + i));
                     blocks[i] = cursors[i].data();
                 }
+                const size_t tileEnd = size_t(TileElements) * size_t(job.es);
+                const size_t aheadBytes = size_t(kTileAhead) * size_t(TileSize) * size_t(job.es);
                 forGroupRows(job, n, k, dst, [&](unsigned i, size_t bufOff, size_t tileOff, size_t bytes) {
+                    if (tileOff + aheadBytes + bytes <= tileEnd)
+                        for (size_t b = 0; b < bytes; b += 64)
+                            _mm_prefetch(reinterpret_cast<const char*>(blocks[i] + tileOff + aheadBytes + b),
+                                         _MM_HINT_T0);
                     copyRow(dst + bufOff, blocks[i] + tileOff, bytes);
                 });
                 n += k;

@@ -376,3 +376,76 @@ TEST(TransformVectorRows, ScaledManyTilesMatchScalar16) { scaledManyTilesMatchSc
 TEST(TransformVectorRows, ScaledManyTilesMatchScalarFloat) { scaledManyTilesMatchScalar<float>(kRGBA); }
 
 } // namespace
+
+namespace {
+
+// Shrinks whose consecutive sampled rows lie in one tile row or in the next
+// (or the one before, flipped), with every other tile row of the colour
+// channels uniform: the nearest kernel asks for the next sampled row's lines
+// while it copies a row, from the tiles of that row's band, which may be
+// uniform (nothing to ask for) or data. Float sources hold NaNs with
+// payloads of both signs, infinities and -0. Against the scalar walk, byte
+// for byte.
+template <class T>
+void shrinkAcrossBandsMatchScalar(const Ids& ids)
+{
+    std::mt19937 rng(4242);
+    const ISize srcSize(517, 1351);
+    PixelPlane src = sourcePlane<T>(rng, srcSize, false, ids);
+    for (ChannelId id : ids) {
+        if (id == ChannelId_Alpha)
+            continue;
+        DataStorage::DataChannel& ch = *src.channelForWrite(id);
+        if constexpr (std::is_same_v<T, float>) {
+            Image<T> im = DataStorageTest::fromChannel<T>(ch);
+            const std::uint32_t payloads[] = {0x7fc01234u, 0xffc00001u, 0x7fa5a5a5u, 0xfff0000fu, 0x80000000u};
+            for (std::size_t i = rng() % 7; i < im.px.size(); i += 1 + rng() % 11)
+                std::memcpy(&im.px[i], &payloads[rng() % std::size(payloads)], sizeof(float));
+            DataStorageTest::writeChannel(ch, im);
+        }
+        for (int ty = int(id) % 2; ty < ch.tilesY(); ty += 2)
+            for (int tx = 0; tx < ch.tilesX(); ++tx) {
+                const T v = edgeSample<T>(rng);
+                ch.setTileValue(ty * ch.tilesX() + tx, &v);
+            }
+    }
+    const ISize dstSize(171, 149);
+    const double cx = srcSize.width / 2.0, cy = srcSize.height / 2.0;
+    const auto about = [&](double sx, double sy, double x, double y) {
+        return (QTransform::fromTranslate(-cx, -cy) * QTransform::fromScale(sx, sy) * QTransform::fromTranslate(x, y))
+            .inverted();
+    };
+    const Case table[] = {
+        {"scale 0.3", about(0.3, 0.3, 85.5, 74)},
+        {"scale 0.3 x 0.11", about(0.3, 0.11, 80, 77.25)},
+        {"scale 0.5 x 0.017", about(0.5, 0.017, 90, 70)},
+        {"flip 0.2 x -0.09", about(0.2, -0.09, 86, 75.5)},
+        {"mirror -0.33 x 0.06", about(-0.33, 0.06, 84, 73)},
+    };
+    const IRect rects[] = {IRect(0, 0, 171, 149), IRect(5, 3, 166, 146), IRect(63, 65, 130, 131)};
+    for (const Case& c : table)
+        for (const IRect& rect : rects) {
+            SCOPED_TRACE(std::string(c.name) + " / rect at " + std::to_string(rect.left));
+            std::vector<std::vector<unsigned char>> results[2];
+            for (int vector = 0; vector < 2; ++vector) {
+                Testing::setVectorRows(vector == 1);
+                PixelPlane dst(maskOf(ids), DataStorage::channelTypeOf<T>(), dstSize);
+                ASSERT_TRUE(TransformNearest<T>(src, dst, rect, c.m, nullptr, nullptr));
+                results[vector] = bytesOf<T>(dst, ids);
+            }
+            Testing::setVectorRows(true);
+            for (size_t ch = 0; ch < ids.size(); ++ch)
+                EXPECT_TRUE(results[0][ch] == results[1][ch]) << "channel " << int(ids[ch]);
+        }
+}
+
+TEST(TransformVectorRows, NearestShrinkAcrossBandsMatchScalar)
+{
+    shrinkAcrossBandsMatchScalar<std::uint8_t>(kRGBA);
+    shrinkAcrossBandsMatchScalar<std::uint16_t>(kRGBA);
+    shrinkAcrossBandsMatchScalar<float>(kRGBA);
+    shrinkAcrossBandsMatchScalar<std::uint16_t>(kRGB);
+    shrinkAcrossBandsMatchScalar<float>(kCMYKA);
+}
+
+} // namespace

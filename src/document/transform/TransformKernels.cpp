@@ -565,7 +565,9 @@ private:
         };
         // The rows a shrink samples lie too far apart for the hardware to
         // fetch ahead, and one row's copy alone waits on memory: each row
-        // is asked for kAhead rows before it is copied.
+        // is asked for kAhead rows before it is copied. Floats ask for the
+        // next row instead, a tile column's lines just before that column's
+        // copy (see below).
         constexpr int kAhead = 4;
         int aheadBand = -1, asked = -1;
         const auto ask = [&](int r) {
@@ -645,8 +647,9 @@ private:
             const int r = rowOf[oy];
             if (r < 0)
                 continue;
-            for (; asked < std::min(r + kAhead, distinct - 1);)
-                ask(++asked);
+            if constexpr (sizeof(T) != 4)
+                for (; asked < std::min(r + kAhead, distinct - 1);)
+                    ask(++asked);
             const int j = rows[r];
             if ((j >> TileShift) != band) {
                 band = j >> TileShift;
@@ -663,6 +666,10 @@ private:
             }
             const int o = oy << TileShift;
             const int line = (j & TileMask) << TileShift;
+            // The next sampled row when it lies in this band (-1: none).
+            int next = -1;
+            if (r + 1 < distinct && (rows[r + 1] >> TileShift) == band)
+                next = (rows[r + 1] & TileMask) << TileShift;
             for (int c = 0; c < n; ++c) {
                 T* dst = out[c] + o;
                 const std::size_t k0 = std::size_t(c) * std::size_t(tcols);
@@ -670,12 +677,24 @@ private:
                     // Floats fill a line with the fewest samples: the row's
                     // lines are read whole first (more of them in flight
                     // than the single samples keep), then the columns'
-                    // samples taken from the copy.
+                    // samples taken from the copy. The next row's lines of
+                    // each tile column are asked for as that column's are
+                    // read: asked for a whole row at once, rows ahead, they
+                    // came no sooner than unasked (more at once than the
+                    // core keeps in flight), spread over the copies they
+                    // arrive in time.
                     T* row = row_.data();
                     for (int t = 0; t < tcols; ++t) {
                         const int tx = tx0 + t;
                         const int x0 = std::max(R.left, tx << TileShift), x1 = std::min(R.right, (tx + 1) << TileShift);
                         const T* from = lines_[k0 + std::size_t(t)];
+                        if (from && next >= 0) {
+                            const char* a = reinterpret_cast<const char*>(from + next + (x0 & TileMask));
+                            const char* e = a + std::size_t(x1 - x0) * sizeof(T);
+                            for (const char* p = reinterpret_cast<const char*>(std::uintptr_t(a) & ~std::uintptr_t(63));
+                                 p < e; p += 64)
+                                _mm_prefetch(p, _MM_HINT_T0);
+                        }
                         if (!from)
                             std::fill(row + (x0 - R.left), row + (x1 - R.left), values_[k0 + std::size_t(t)]);
                         else

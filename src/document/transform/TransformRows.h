@@ -237,8 +237,6 @@ template <class T, int N, int P>
             }
 }
 
-// bicubicTapsOf of four pixels, two pixels a vector in AVX2 lanes; for
-// processors with AVX2 only. N = 3 or 4.
 // The 8-bit bilinear fast path's samples paired with those a row below:
 // pairs[k] = s[k] | s[k + w2] << 8 for k < count (s holds count + w2
 // samples), so that one 32-bit load at pairs + k holds the four taps of a
@@ -253,6 +251,8 @@ void pairedRows8Wide(const std::uint8_t* s, std::size_t count, std::size_t w2, s
 int bilinearRow8Wide(const float* us, const float* vs, int count, int w2, const std::uint16_t* const* pairs, int n,
                      std::uint8_t* const* out, int o);
 
+// bicubicTapsOf of four pixels, two pixels a vector in AVX2 lanes; for
+// processors with AVX2 only. N = 3 or 4.
 template <class T, int N>
 void bicubicTaps4Wide(const T* const* base, std::size_t rowStep, const float (*wx)[4], const float (*wy)[4],
                       __m128* acc);

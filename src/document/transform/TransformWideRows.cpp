@@ -59,6 +59,16 @@ struct MappedRow4 {
     }
 };
 
+// reducedRow's float((p - origin) / f) of four lanes, the division left
+// out when f is 1.
+[[gnu::always_inline]] inline __m128 reduced4(__m256d p, __m256d origin, __m256d f, bool divide)
+{
+    __m256d d = _mm256_sub_pd(p, origin);
+    if (divide)
+        d = _mm256_div_pd(d, f);
+    return _mm256_cvtpd_ps(d);
+}
+
 } // namespace
 
 bool mappedNearestRowWide(const Matrix& m, int x0, int y, int count, int left, int top, int right, int bottom, int w,
@@ -98,21 +108,6 @@ bool mappedNearestRowWide(const Matrix& m, int x0, int y, int count, int left, i
     }
     return inside;
 }
-
-
-namespace {
-
-// reducedRow's float((p - origin) / f) of four lanes, the division left
-// out when f is 1.
-[[gnu::always_inline]] inline __m128 reduced4(__m256d p, __m256d origin, __m256d f, bool divide)
-{
-    __m256d d = _mm256_sub_pd(p, origin);
-    if (divide)
-        d = _mm256_div_pd(d, f);
-    return _mm256_cvtpd_ps(d);
-}
-
-} // namespace
 
 void steppedReducedRows4Wide(const double* rx, const double* ry, double dx, double dy, int count, double left,
                              double top, double fx, double fy, float (*us)[kRow], float (*vs)[kRow])
@@ -158,6 +153,7 @@ void mappedReducedRowWide(const Matrix& m, int x0, int y, int count, double left
         _mm_storeu_ps(vs + i, reduced4(Y, t, vfy, divideY));
     }
 }
+
 } // namespace Ilvex::Document::TransformPositions
 
 namespace Ilvex::Document::TransformRows {

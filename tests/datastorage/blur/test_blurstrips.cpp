@@ -665,8 +665,9 @@ void directWorkEqualsWorkChannel(uint32_t seed)
                     for (int y = t.top; y < t.bottom && !hasNaN; ++y)
                         for (int x = t.left; x < t.right && !hasNaN; ++x)
                             hasNaN = std::isnan(double(wantImage.at(x, y)));
-                    if (!hasNaN)
+                    if (!hasNaN) {
                         ASSERT_EQ(got.isTileUniform(slot), want.isTileUniform(slot)) << "tile " << slot;
+                    }
                 }
             }
         }

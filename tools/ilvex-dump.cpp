@@ -352,8 +352,11 @@ void KindHeader(BlockFileStruct& record, std::uint32_t code, int depth)
     }
 }
 
-// The sub-blocks of those kinds; false for keys they do not own.
-bool KindBlock(BlockFileStruct& record, std::uint32_t code, const BlockIndexEntry& e, std::uint64_t base, int depth)
+// The sub-blocks of those kinds; false for keys they do not own. sizedGuide:
+// the entry is a text-on-path record's guide path under key 41 (after the
+// text), not the vector mask under the same key.
+bool KindBlock(BlockFileStruct& record, std::uint32_t code, const BlockIndexEntry& e, std::uint64_t base, int depth,
+               bool sizedGuide)
 {
     const bool text = code == LayerKeys::Text || code == LayerKeys::TextOld2 || code == LayerKeys::TextOld;
     const bool onPath = code == LayerKeys::TextOnPath || code == LayerKeys::TextOnPathOld2 ||
@@ -493,7 +496,7 @@ bool KindBlock(BlockFileStruct& record, std::uint32_t code, const BlockIndexEntr
         std::printf("text \"%s\"\n", ReadUtf16String(block).toUtf8().constData());
         return true;
     }
-    if (onPath && (e.key == VectorKeys::GuidePath || e.key == VectorKeys::GuidePathSized)) {
+    if (onPath && (e.key == VectorKeys::GuidePath || sizedGuide)) {
         Indent(depth);
         std::printf("guide path: ");
         DocPathBlock(record, e, base, 0, e.key == VectorKeys::GuidePath ? PathRevisionTerminated : PathRevisionSized);
@@ -536,9 +539,12 @@ void LayerRecord(BlockFileStruct& record, std::uint32_t code, int depth, int lev
         Indent(depth + 1);
         std::printf("error: %s\n", qPrintable(error.Message()));
     }
-    for (const BlockIndexEntry& e : index) {
+    const bool onPath = code == LayerKeys::TextOnPath || code == LayerKeys::TextOnPathOld2 ||
+                        code == LayerKeys::TextOnPathOld;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        const BlockIndexEntry& e = index[i];
         try {
-            if (KindBlock(record, code, e, std::uint64_t(base), depth + 1)) {
+            if (KindBlock(record, code, e, std::uint64_t(base), depth + 1, onPath && IsSizedGuidePathEntry(index, i))) {
             } else if (e.key == EffectsListKey) {
                 BlockFileStruct list(record, BlockStart(std::uint64_t(base), e), e.length);
                 for (const Document::LayerEffect::ptr_t& effect : ReadEffectsList(list)) {

@@ -3,7 +3,8 @@
 # qpdf --check and renders (pdftoppm) to the same pixels; saved as .odi with
 # --odi it is a package of content.xml, Background.png and mimetype, loads
 # back to the same pixels, and --info names its picture member. Without the
-# flags neither suffix is saved.
+# flags neither suffix is saved. A TIFF with a unitless resolution makes a
+# page of 72 pixels per inch.
 # usage: test-imgconv-pdf-odi.sh IMGCONV
 tool=$1
 . "$(dirname "$0")/tool-test-lib.sh"
@@ -35,6 +36,29 @@ for y in range(a.height):
         if a.getpixel((x, y)) != b.getpixel((x * 10 + 5, y * 10 + 5)):
             sys.exit("pixel %d,%d" % (x, y))
 PY
+
+# A CMYK TIFF whose resolution has no unit (1 and 1, then 2 across and 1
+# down) gives only the pixels' shape: 72 pixels per inch across, the page
+# 300 x 200 points (300 x 400 for the second), as Ghostscript renders it at
+# 72 dpi.
+for res in "1 1 300 200" "2 1 300 400"; do
+    set -- $res
+    /usr/bin/python3 - "$dir/unitless.tif" "$1" "$2" <<'PY' || { fail "no unitless TIFF"; continue; }
+import sys
+from PIL import Image, TiffImagePlugin
+info = TiffImagePlugin.ImageFileDirectory_v2()
+info[282] = float(sys.argv[2])
+info[283] = float(sys.argv[3])
+info[296] = 1
+Image.new("CMYK", (300, 200), (10, 20, 30, 40)).save(sys.argv[1], tiffinfo=info)
+PY
+    expect 0 "$dir/unitless.tif" "$dir/unitless.pdf" --pdf
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r72 -sOutputFile="$dir/unitless.pgm" "$dir/unitless.pdf" \
+        || fail "gs renders no unitless page"
+    size=$(/usr/bin/python3 -c 'import sys; from PIL import Image; print("%d %d" % Image.open(sys.argv[1]).size)' \
+        "$dir/unitless.pgm")
+    [ "$size" = "$3 $4" ] || fail "unitless $1:$2 page $size, expected $3 $4"
+done
 
 expect 0 "$dir/in.png" "$dir/out.odi" --odi
 /usr/bin/python3 - "$dir/out.odi" <<'PY' || fail "package members"

@@ -5,8 +5,9 @@
 // text of the two earlier revisions, text on path, its two earlier
 // revisions, adjustment); the rest is the layer record, entered under that
 // key in a root group record and read into a fresh document. What reads is
-// written again and read back, and every loaded layer is rendered by its
-// reader: faults of the renderers fed by the records show here too.
+// written again and read back, with every vector mask and guide path in
+// the same role, and every loaded layer is rendered by its reader: faults
+// of the renderers fed by the records show here too.
 
 #include "../FuzzQuiet.h"
 #include "document/fileformat/framework/FileFormatError.h"
@@ -16,6 +17,7 @@
 #include "document/fileformat/native/NativeLayers.h"
 #include "document/layers/MetaData.h"
 #include "document/model/DocumentData.h"
+#include "document/shapes/ShapesLayer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -23,6 +25,9 @@
 #include <QGuiApplication>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 using namespace Ilvex;
 using namespace Ilvex::Document;
@@ -79,6 +84,20 @@ DocumentData::ptr_t ReadRoot(const QByteArray& bytes)
     return doc;
 }
 
+// Which paths each top-level layer holds: a vector mask, and for a
+// text-on-path layer a guide path. Rewriting must keep them in their roles.
+std::vector<int> PathRoles(const DocumentData& doc)
+{
+    std::vector<int> roles;
+    for (const Layer::ptr_t& layer : doc.root->children) {
+        int role = layer && layer->vectorMask ? 1 : 0;
+        if (const auto* onPath = qobject_cast<const TextOnPathLayer*>(layer.get()))
+            role |= onPath->data && onPath->data->path ? 2 : 0;
+        roles.push_back(role);
+    }
+    return roles;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -114,6 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const DocumentData::ptr_t back = ReadRoot(again);
     if (!back || back->root->children.size() != doc->root->children.size()) {
         std::fprintf(stderr, "the written record does not read back\n");
+        std::abort();
+    }
+    if (PathRoles(*back) != PathRoles(*doc)) {
+        std::fprintf(stderr, "a vector mask or guide path changed its role in the written record\n");
         std::abort();
     }
     return 0;

@@ -63,7 +63,7 @@ by their own lengths) before the sub-blocks must fill the record, and write
   html DEPTH BYTES              key 7 inflated with zlib to the announced size
   textpath DEPTH FILL STROKE FAMILY
   plaintext DEPTH TEXT          key 6, ending exactly with its zero unit
-  guide DEPTH PATHS NAME        key 39
+  guide DEPTH PATHS NAME        key 39, or key 41 after key 6 (sized payloads)
   adjust DEPTH CODE             the adjustment code (a code-15 header may
                                 carry the mark 16)
   params DEPTH LENGTH           key 34
@@ -80,7 +80,8 @@ document paths:
   selection FLAGS X Y LEFT TOP RIGHT BOTTOM NAME, then "channel 0 ..."
   path ... / element ...          the path list of each document path, then
   docpath KEY COUNT NAME
-  vmask DEPTH COUNT NAME          a layer's vector mask (keys 41, 43)
+  vmask DEPTH COUNT NAME          a layer's vector mask (keys 41, 43; in a
+                                  text-on-path record a key 41 before key 6)
 """
 
 import struct
@@ -252,9 +253,17 @@ def layer_record(record, depth, lines, refs=None):
             sub, _ = index_of(record[header + offset:header + offset + length])
             effects = len(sub)
     lines.append("layer %d %d %d %.6g %d %d %s" % (depth, layer_id, mode, opacity, selected, effects, name))
+    text_seen = False
     for key, offset, length in entries:
         block = record[header + offset:header + offset + length]
-        if key in (GROUP, RASTER):
+        if kind_key in TEXT_ON_PATH_KINDS and key == 6:
+            text_seen = True
+        if kind_key in TEXT_ON_PATH_KINDS and key == 41 and text_seen:
+            # After the text, key 41 is a guide path of sized payloads; before
+            # it, the vector mask every record may carry.
+            name, count = doc_path(block, 5, [])
+            lines.append("guide %d %d %s" % (depth, count, name))
+        elif key in (GROUP, RASTER):
             layer_record(block, depth + 1, lines, refs)
         elif key in LATE_KINDS:
             KIND_OF_RECORD[id(block)] = key
@@ -283,6 +292,7 @@ def layer_record(record, depth, lines, refs=None):
 # two earlier revisions).
 ADJUST, SHAPES, TEXT, TEXT_ON_PATH = 0x80000A, 0x80000B, 0x800018, 0x800016
 LATE_KINDS = (ADJUST, SHAPES, TEXT, 0x800011, 0x800009, TEXT_ON_PATH, 0x800015, 0x800014)
+TEXT_ON_PATH_KINDS = (TEXT_ON_PATH, 0x800015, 0x800014)
 KIND_OF_RECORD = {}
 
 

@@ -9,8 +9,9 @@ fixtures DIR              writes encoded streams NAME.enc with their decoded
                           tiffcp -c lzw, ASCII85, ASCIIHex and RunLength data
 pixels IMAGE OUT          prints mode, width and height of a picture and
                           writes its samples into OUT
-inspect PDF JSON IMAGE    facts of the file as JSON; the first image's
-                          decoded samples into IMAGE
+inspect PDF JSON IMAGE    facts of the file as JSON (the page size in
+                          points among them); the first image's decoded
+                          samples into IMAGE
 """
 import base64
 import binascii
@@ -143,9 +144,13 @@ def inspect(path, json_out, image_out):
     info = pdf.trailer.get("/Info")
     facts["info"] = {k[1:]: str(v) for k, v in info.items()} if info is not None else None
     page = pdf.pages[0]
-    facts["mediabox"] = [int(v) for v in page.MediaBox]
+    facts["mediabox"] = [float(v) for v in page.MediaBox]
     unit = page.obj.get("/UserUnit")
     facts["userunit"] = float(unit) if unit is not None else None
+    # The page's width and height in points: the box in units of UserUnit.
+    scale = float(unit) if unit is not None else 1.0
+    box = [float(v) for v in page.MediaBox]
+    facts["page_points"] = [(box[2] - box[0]) * scale, (box[3] - box[1]) * scale]
     facts["userunit_text"] = re.search(rb"/UserUnit ([^\n]*)\n", raw).group(1).decode() if unit is not None else None
     images = list(page.images.items())
     facts["image_names"] = [name for name, _ in images]

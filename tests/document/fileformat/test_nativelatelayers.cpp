@@ -53,6 +53,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTextBlock>
@@ -1018,6 +1019,89 @@ TEST(NativeTextOnPath, RoundTripAndItsBlocks)
     }
 }
 
+// A named path of one rectangle; a payload with a zero byte needs the
+// sized form.
+DocPath::ptr_t NamedPath(const QString& name, double x, const QByteArray& payload)
+{
+    DocPath::ptr_t path(new DocPath);
+    path->SetName(name);
+    DocPath::DataPtr& d = path->GetDataForWrite();
+    DocPath::DetachData(d);
+    d->paths = new DataStorage::VPaths;
+    DataStorage::VPath::shared_ptr_t p = Rect(x, 4, 20, 12);
+    p->setData(payload);
+    d->paths->append(p);
+    return path;
+}
+
+// A text-on-path layer with a guide path and a vector mask of these
+// payloads; a null payload leaves that path out.
+Layer::ptr_t TextOnPathWithMask(const QByteArray& guide, const QByteArray& mask)
+{
+    const Layer::ptr_t layer = MakeTextOnPath(8, 1, false);
+    auto& t = static_cast<TextOnPathLayer&>(*layer);
+    if (!guide.isNull())
+        t.data->path = NamedPath(QStringLiteral("guide"), 2, guide);
+    if (!mask.isNull())
+        t.SetVectorMask(NamedPath(QStringLiteral("mask"), 50, mask));
+    return layer;
+}
+
+// The guide path and the vector mask share key 41 when the guide needs
+// sized payloads: each must come back in its own role.
+TEST(NativeTextOnPath, SizedGuidePathAndVectorMaskKeepTheirRoles)
+{
+    const QByteArray zero("guide\0data", 10);
+    const QByteArray maskZero("mask\0data", 9);
+    struct Case {
+        const char* name;
+        QByteArray guide;  // payload; null: no guide path
+        QByteArray mask;   // payload; null: no vector mask
+        std::vector<std::uint32_t> keys;
+    };
+    const Case cases[] = {
+        {"mask and sized guide", zero, QByteArray("m"), {41, 6, 41}},
+        {"sized mask and sized guide", zero, maskZero, {43, 6, 41}},
+        {"sized guide alone", zero, QByteArray(), {6, 41}},
+        {"mask and guide", QByteArray("g"), QByteArray("m"), {41, 6, 39}},
+        {"mask alone", QByteArray(), QByteArray("m"), {41, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Layer::ptr_t layer = TextOnPathWithMask(c.guide, c.mask);
+        const QByteArray bytes = WriteDocument(*DocWith({layer}));
+        EXPECT_EQ(ChildKeys(bytes), c.keys);
+        const auto oracle = Oracle(bytes);
+        EXPECT_EQ(oracle.back(), "ok");
+        EXPECT_EQ(Has(oracle, "guide 1 1 guide"), !c.guide.isNull());
+        EXPECT_EQ(Has(oracle, "vmask 1 1 mask"), !c.mask.isNull());
+
+        DocumentData::ptr_t doc;
+        EXPECT_EQ(ErrorOf([&] { doc = Read(bytes); }), "");
+        if (!doc)
+            continue;
+        const auto& r = Only<TextOnPathLayer>(*doc);
+        EXPECT_EQ(bool(r.data->path), !c.guide.isNull());
+        if (r.data->path) {
+            EXPECT_EQ(r.data->path->GetName(), QStringLiteral("guide"));
+            const auto& paths = r.data->path->GetData().paths;
+            ASSERT_TRUE(paths);
+            ASSERT_EQ(paths->paths().size(), 1u);
+            EXPECT_EQ(paths->paths()[0]->data(), c.guide);
+            EXPECT_DOUBLE_EQ(paths->paths()[0]->elements().at(0).x, 2.0);
+        }
+        EXPECT_EQ(bool(r.vectorMask), !c.mask.isNull());
+        if (r.vectorMask) {
+            EXPECT_EQ(r.vectorMask->GetName(), QStringLiteral("mask"));
+            const auto& paths = r.vectorMask->GetData().paths;
+            ASSERT_TRUE(paths);
+            ASSERT_EQ(paths->paths().size(), 1u);
+            EXPECT_EQ(paths->paths()[0]->data(), c.mask);
+            EXPECT_DOUBLE_EQ(paths->paths()[0]->elements().at(0).x, 50.0);
+        }
+    }
+}
+
 QByteArray OldTextOnPath(std::uint32_t code, std::uint32_t id, std::uint32_t pathLayerId)
 {
     Bytes b;
@@ -1217,6 +1301,11 @@ TEST(NativeLateLayers, WritesFuzzSeedsOnRequest)
                      QByteArray(1, '\6') + OldTextOnPath(LayerKeys::TextOnPathOld, 5, 0)});
     seeds.push_back({"text-on-path-0x800015",
                      QByteArray(1, '\5') + OldTextOnPath(LayerKeys::TextOnPathOld2, 5, 0)});
+    // A vector mask and a guide path of sized payloads, both under key 41;
+    // named by its SHA-1.
+    const QByteArray shared =
+        QByteArray(1, '\4') + child(TextOnPathWithMask(QByteArray("guide\0data", 10), QByteArray("m")));
+    seeds.push_back({QString::fromLatin1(QCryptographicHash::hash(shared, QCryptographicHash::Sha1).toHex()), shared});
     int n = 0;
     for (const Adjustment::ptr_t& a : CustomisedAdjustments())
         seeds.push_back({QStringLiteral("adjust-%1").arg(n++), QByteArray(1, '\7') + child(AdjustWith(3, a))});

@@ -25,6 +25,8 @@
 #include <QJsonObject>
 #include <QJsonArray>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -231,6 +233,78 @@ TEST(PdfWriter, UserUnitFollowsTheResolution)
     meta->GetSectionForWrite("/STD")->SetValue("XResolution", 300.0);
     EXPECT_EQ(FileFormatPDF::SaveResolution(meta.get()), 72.0);
     EXPECT_NEAR(FileFormatPDF::SaveResolution(Info(118.11, 3).get()), 300.0, 0.01);
+}
+
+// The page size in points follows the resolution across and down; a
+// resolution without a unit of length gives the pixels' shape at 72 pixels
+// per inch across. Ghostscript renders the page at 72 dpi to that size, the
+// black image covering it to its corners.
+TEST(PdfWriter, PageSizeInPointsFollowsTheResolution)
+{
+    struct Case {
+        const char* name;
+        double x, y; // y 0: no YResolution
+        int unit;
+        double width, height; // points
+    };
+    const Case cases[] = {
+        {"unitless 1:1", 1, 1, 1, 300, 200},
+        {"unitless 2:1", 2, 1, 1, 300, 400},
+        {"unitless 1:2", 1, 2, 1, 300, 100},
+        {"unitless 300:300", 300, 300, 1, 300, 200},
+        {"300 dpi", 300, 300, 2, 72, 48},
+        {"118.11 per cm", 118.11, 118.11, 3, 72, 48},
+        {"150 x 300 dpi", 150, 300, 2, 144, 48},
+        {"144 dpi, no YResolution", 144, 0, 2, 150, 100},
+    };
+    const auto plane = MakePlane(0x2, DataStorage::ChannelType_UInt8, 300, 200,
+                                 std::vector<std::uint16_t>(300 * 200, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MetaData::ptr_t meta = Info(c.x, c.unit);
+        if (c.y > 0)
+            meta->GetSectionForWrite("/STD")->SetValue("YResolution", c.y);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.pdf");
+        ASSERT_TRUE(WriteFile(path, SavedBytes(plane, meta)));
+        ExpectQpdfClean(path);
+        const QJsonArray points = Inspect(path).facts["page_points"].toArray();
+        ASSERT_EQ(points.size(), 2);
+        EXPECT_NEAR(points[0].toDouble(), c.width, 0.01);
+        EXPECT_NEAR(points[1].toDouble(), c.height, 0.01);
+
+        const QString rendered = dir.filePath("page.pgm");
+        const ToolResult gs = RunTool("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r72",
+                                             "-sOutputFile=" + rendered, path});
+        ASSERT_EQ(gs.exitCode, 0) << gs.err.constData();
+        const QByteArray pgm = ReadFile(rendered);
+        // The header: magic, width, height and maximum, comment lines between.
+        QList<QByteArray> fields;
+        int at = 0;
+        while (fields.size() < 4 && at < pgm.size()) {
+            if (pgm[at] == '#') {
+                while (at < pgm.size() && pgm[at] != '\n')
+                    ++at;
+            } else if (std::isspace(static_cast<unsigned char>(pgm[at]))) {
+                ++at;
+            } else {
+                const int start = at;
+                while (at < pgm.size() && !std::isspace(static_cast<unsigned char>(pgm[at])))
+                    ++at;
+                fields.push_back(pgm.mid(start, at - start));
+            }
+        }
+        ASSERT_EQ(fields.size(), 4);
+        ASSERT_EQ(fields[0], QByteArray("P5"));
+        const int width = fields[1].toInt(), height = fields[2].toInt();
+        EXPECT_EQ(width, int(std::lround(c.width)));
+        EXPECT_EQ(height, int(std::lround(c.height)));
+        const QByteArray samples = pgm.mid(at + 1);
+        ASSERT_EQ(samples.size(), width * height);
+        for (const auto& [px, py] : {std::pair{0, 0}, std::pair{width - 1, 0}, std::pair{0, height - 1},
+                                     std::pair{width - 1, height - 1}})
+            EXPECT_EQ(samples[py * width + px], '\0') << px << "," << py;
+    }
 }
 
 TEST(PdfWriter, PdftoppmRendersEveryPixel)

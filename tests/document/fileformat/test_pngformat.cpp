@@ -600,6 +600,94 @@ TEST_F(PngFormat, LongProfileNamesAreCut)
         }
 }
 
+// The name and the profile of the iCCP chunk as libpng reads them.
+struct LibpngProfile {
+    std::string name;
+    Bytes profile;
+};
+
+LibpngProfile ReadIccpWithLibpng(const Bytes& file)
+{
+    struct Source {
+        const Bytes* bytes;
+        std::size_t at;
+    } source{&file, 0};
+    LibpngProfile result;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw std::runtime_error("libpng could not read the file");
+    }
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep data, png_size_t length) {
+        auto* s = static_cast<Source*>(png_get_io_ptr(p));
+        if (s->at + length > s->bytes->size())
+            png_error(p, "read past the end");
+        std::memcpy(data, s->bytes->data() + s->at, length);
+        s->at += length;
+    });
+    png_read_info(png, info);
+    png_charp name = nullptr;
+    int method = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(png, info, &name, &method, &profile, &length) == PNG_INFO_iCCP) {
+        result.name = name;
+        result.profile.assign(profile, profile + length);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return result;
+}
+
+TEST_F(PngFormat, ProfileNamesAreValidKeywords)
+{
+    CMM::cProfile base;
+    ASSERT_TRUE(base.LoadFromFile(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc")));
+    const QString hundred = QString(78, QLatin1Char('A')) + QLatin1Char(' ') + QString(21, QLatin1Char('B'));
+    struct Case {
+        QString description;
+        std::string keyword;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Artifex Software A98 ICC Profile "), "Artifex Software A98 ICC Profile"},
+        {QStringLiteral("   Leading spaces"), "Leading spaces"},
+        {QStringLiteral("Double  spaced   name"), "Double spaced name"},
+        {QString::fromUtf8("Profil \xE6\x97\xA5\xE6\x9C\xAC RGB \xC3\xA9t\xC3\xA9\t\xC2\xA0"),
+         "Profil RGB \xE9t\xE9"},
+        {QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"), "ICC profile"},
+        {QString(), "ICC profile"},
+        {hundred, std::string(78, 'A')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
+        CMM::cProfile::ptr_t profile(new CMM::cProfile(base));
+        profile->RemoveTag(CMM::SigOf("dmnd"));
+        profile->RemoveTag(CMM::SigOf("dmdd"));
+        ASSERT_TRUE(profile->SetTag(CMM::SigOf("desc"), c.description));
+        ASSERT_EQ(profile->GetDescription(), c.description);
+        DataStorage::PixelPlane plane = RandomPlane(3, 2, false, true, false, 9);
+        plane.setProfile(profile);
+        const Saved saved = SaveWithFormat(plane, {});
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        std::string output;
+        EXPECT_TRUE(PassesPngcheck(saved.file, output)) << output;
+        const LibpngProfile read = ReadIccpWithLibpng(saved.file);
+        EXPECT_EQ(read.name, c.keyword);
+        const QByteArray serialised = profile->ToByteArray();
+        const Bytes icc(serialised.begin(), serialised.end());
+        EXPECT_EQ(read.profile, icc);
+        EXPECT_EQ(IccpData(saved.file), icc);
+        const LibpngDecoded decoded = DecodeWithLibpng(saved.file);
+        EXPECT_EQ(decoded.width, 3u);
+        // Our reader takes the same profile back.
+        const Loaded back = LoadWithFormat(saved.file);
+        ASSERT_TRUE(back.ok);
+        ASSERT_TRUE(back.profile);
+        const QByteArray again = back.profile->ToByteArray();
+        EXPECT_EQ(Bytes(again.begin(), again.end()), icc);
+    }
+}
+
 Bytes ChrmData(const double (&values)[8])
 {
     Bytes data;

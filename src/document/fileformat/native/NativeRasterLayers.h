@@ -101,7 +101,8 @@ void ReadLayerMask(BlockFileStruct& record, Layer& layer, LayerReadContext& cont
 
 // The first key-41 block as a document path record of revision 4, else the
 // first key-43 block as one of revision 5, set as the layer's vector mask;
-// nothing without either.
+// nothing without either. A text-on-path record passes its index without
+// the guide path's key-41 entry.
 void ReadVectorMask(BlockFileStruct& record, Layer& layer, const std::vector<BlockIndexEntry>& index,
                     std::uint64_t base);
 

@@ -187,13 +187,13 @@ void ReadFillGradientBlocks(BlockFileStruct& record, const std::vector<BlockInde
 
 using RecordStart = LayerRecordStart;
 
-void ReadMasksAndEffects(BlockFileStruct& record, Layer& layer, LayerReadContext& context, const RecordStart& r,
-                         std::uint64_t base, bool effects)
+void ReadMasksAndEffects(BlockFileStruct& record, Layer& layer, LayerReadContext& context,
+                         const std::vector<BlockIndexEntry>& index, std::uint64_t base, bool effects)
 {
-    ReadLayerMask(record, layer, context, r.index, base, nullptr, 0.0);
-    ReadVectorMask(record, layer, r.index, base);
+    ReadLayerMask(record, layer, context, index, base, nullptr, 0.0);
+    ReadVectorMask(record, layer, index, base);
     if (effects)
-        ReadLayerEffects(layer, record, r.index, base);
+        ReadLayerEffects(layer, record, index, base);
 }
 
 DataStorage::PixelPlane EmptyPlane(const DocumentData& document)
@@ -273,7 +273,7 @@ void ReadShapesLayerRecord(BlockFileStruct& record, LayerReadContext& context, D
     Layer::ptr_t layer(shapes);
     ApplyLayerHeader(*shapes, r.header);
     shapes->data = holder;
-    ReadMasksAndEffects(record, *shapes, context, r, base, true);
+    ReadMasksAndEffects(record, *shapes, context, r.index, base, true);
     ReadFillGradientBlocks(record, r.index, base, d.fill);
 
     if (const BlockIndexEntry* e = FindBlock(r.index, VectorKeys::Geometry)) {
@@ -467,7 +467,7 @@ void ReadTextLayerRecord(BlockFileStruct& record, LayerReadContext& context, Doc
     ApplyLayerHeader(*text, r.header);
     SetUpTextLayer(*text, setup);
     TextLayer::sDataHolder& d = *text->data;
-    ReadMasksAndEffects(record, *text, context, r, base, true);
+    ReadMasksAndEffects(record, *text, context, r.index, base, true);
     d.Pixels = EmptyPlane(document);
     if (TextDrawingFits(d))
         d.RenderAll(nullptr);
@@ -508,6 +508,9 @@ std::int64_t WriteTextOnPathExtension(IlvexFileStruct& file, const TextOnPathLay
     return bytes;
 }
 
+// The kind's blocks follow the masks in the record (WriteLayerRecord), so
+// a guide path entered under key 41 comes after the text, a vector mask
+// under the same key before it: that order is what tells them apart.
 std::int64_t WriteTextOnPathBlocks(IlvexFileStruct& file, const TextOnPathLayer& layer, BlockList& list)
 {
     const TextOnPathLayer::sDataHolder empty;
@@ -587,18 +590,26 @@ void ReadTextOnPathLayerRecord(BlockFileStruct& record, LayerReadContext& contex
         d.text = ReadUtf16String(block).left(int(kMaxPathTextUnits));
     }
     ScratchBuffers scratch;
-    for (const std::uint32_t key : {VectorKeys::GuidePath, VectorKeys::GuidePathSized}) {
-        const BlockIndexEntry* e = FindBlock(r.index, key);
-        if (!e)
-            continue;
-        BlockFileStruct block(record, BlockStart(base, *e), e->length);
-        Scriptable::ptr<DocPath> path(new DocPath);
-        ReadDocPathRecordOfRevision(block, key == VectorKeys::GuidePath ? PathRevisionTerminated : PathRevisionSized,
-                                    *path, scratch);
-        d.path = path;
-        break;
+    const BlockIndexEntry* guide = FindBlock(r.index, VectorKeys::GuidePath);
+    int guideRevision = PathRevisionTerminated;
+    if (!guide) {
+        for (std::size_t i = 0; i < r.index.size() && !guide; ++i)
+            if (IsSizedGuidePathEntry(r.index, i))
+                guide = &r.index[i];
+        guideRevision = PathRevisionSized;
     }
-    ReadMasksAndEffects(record, *text, context, r, base, true);
+    if (guide) {
+        BlockFileStruct block(record, BlockStart(base, *guide), guide->length);
+        Scriptable::ptr<DocPath> path(new DocPath);
+        ReadDocPathRecordOfRevision(block, guideRevision, *path, scratch);
+        d.path = path;
+    }
+    // The vector mask is looked for among the other entries.
+    std::vector<BlockIndexEntry> masks;
+    for (std::size_t i = 0; i < r.index.size(); ++i)
+        if (!IsSizedGuidePathEntry(r.index, i))
+            masks.push_back(r.index[i]);
+    ReadMasksAndEffects(record, *text, context, masks, base, true);
     d.rendered = EmptyPlane(document);
     if (pathLayerId == 0)
         text->LayoutGlyphs(d, &document.size, scratch, nullptr);
@@ -611,6 +622,18 @@ void ReadTextOnPathLayerRecord(BlockFileStruct& record, LayerReadContext& contex
                               QStringLiteral("%1/%2;").arg(id).arg(pathLayerId);
         section->SetValue("PathLayerIds", value);
     }
+}
+
+// ---- shared with the readers of other revisions and the tools
+
+bool IsSizedGuidePathEntry(const std::vector<BlockIndexEntry>& index, std::size_t position)
+{
+    if (position >= index.size() || index[position].key != VectorKeys::GuidePathSized)
+        return false;
+    for (std::size_t i = 0; i < position; ++i)
+        if (index[i].key == VectorKeys::PlainText)
+            return true;
+    return false;
 }
 
 // ---- writer entry points

@@ -19,7 +19,11 @@
 // Text-on-path record: the common header, resolution, character style,
 // layout values, fill and stroke records and the used range of the guide;
 // sub-blocks 31 and 32 (a gradient fill), 6 (the text) and 39 (the guide as
-// a document path record; 41 when its paths need sized payloads).
+// a document path record; 41 when its paths need sized payloads). Key 41 is
+// also the vector mask of every layer record; the masks are entered ahead of
+// the kind's blocks, so a key-41 entry after the text entry is the guide
+// path and one before it the vector mask (IsSizedGuidePathEntry). Key 39
+// wins over a sized guide path.
 //
 // Everything read from a file is made safe before it reaches a renderer:
 // non-finite values take their defaults and ranges are limited to what the
@@ -30,7 +34,9 @@
 
 #include "document/fileformat/native/NativeContainer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Ilvex::DataStorage {
 class BaseProgressData;
@@ -71,6 +77,10 @@ inline constexpr std::int64_t kMaxTextHtmlBytes = std::int64_t(16) << 20;
 inline constexpr std::int64_t kMaxTextPixels = std::int64_t(1) << 26;
 // Longest plain text of a text-on-path layer (code units).
 inline constexpr std::int64_t kMaxPathTextUnits = std::int64_t(1) << 20;
+
+// Whether entry position of a text-on-path record's index is the guide path
+// of sized payloads: key 41 with a text entry (key 6) before it.
+bool IsSizedGuidePathEntry(const std::vector<BlockIndexEntry>& index, std::size_t position);
 
 // The header extension of the layer's kind after the common header (shape,
 // text and text-on-path layers); 0 bytes for other kinds.

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QIODevice>
 
+#include <cmath>
 #include <cstring>
 
 namespace Ilvex::Document::FileFormat {
@@ -121,18 +122,35 @@ SaveOptionsRef FileFormatPDF::CreateSaveOptionsWithPage(int colorModel, int samp
     return SaveOptionsRef(new FileSaveOptionsPDF(this, colorModel, sampleType, present, lost, group, true));
 }
 
+void FileFormatPDF::SaveResolutions(const MetaData* metaData, double& x, double& y)
+{
+    x = y = FileFormatPNG::ScreenResolution();
+    const MetaDataSection* section =
+        metaData && metaData->HasSection("/STD") ? metaData->GetSection("/STD").get() : nullptr;
+    if (!section || !section->HasValue("XResolution") || !section->HasValue("ResolutionUnit"))
+        return;
+    const double across = section->GetValue("XResolution").toDouble();
+    const double down = section->HasValue("YResolution") ? section->GetValue("YResolution").toDouble() : across;
+    const int unit = section->GetValue("ResolutionUnit").toInt();
+    if (unit == 2 || unit == 3) {
+        const double scale = unit == 3 ? 2.54 : 1.0;
+        x = across * scale;
+        y = down > 0.0 ? down * scale : x;
+        return;
+    }
+    // Without a unit of length the page would be as many inches as the
+    // resolution is small (a resolution of 1 makes a pixel one inch): the
+    // values tell the pixels' shape only.
+    x = y = 72.0;
+    if (across > 0.0 && down > 0.0 && std::isfinite(across) && std::isfinite(down))
+        y = 72.0 * down / across;
+}
+
 double FileFormatPDF::SaveResolution(const MetaData* metaData)
 {
-    double resolution = FileFormatPNG::ScreenResolution();
-    if (metaData && metaData->HasSection("/STD")) {
-        const MetaDataSection::ptr& section = metaData->GetSection("/STD");
-        if (section && section->HasValue("XResolution") && section->HasValue("ResolutionUnit")) {
-            resolution = section->GetValue("XResolution").toDouble();
-            if (section->GetValue("ResolutionUnit").toInt() == 3)
-                resolution *= 2.54;
-        }
-    }
-    return resolution;
+    double x = 0.0, y = 0.0;
+    SaveResolutions(metaData, x, y);
+    return x;
 }
 
 bool FileFormatPDF::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*)
@@ -140,11 +158,12 @@ bool FileFormatPDF::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*
     return Guarded("FileFormatPDF::Save", Report::Critical, [&] {
         if (!options || !options->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
-        const double resolution = SaveResolution(options->metaData.get());
+        double x = 0.0, y = 0.0;
+        SaveResolutions(options->metaData.get(), x, y);
         PDF::Writer writer(options->device);
         writer.SetInfo(options->metaData.get());
         writer.BeginPage(ISize{options->plane.width(), options->plane.height()});
-        writer.SetUserUnit(resolution);
+        writer.SetResolution(x, y);
         writer.AddImage(options->plane, IPoint{0, 0});
         writer.EndPage();
         writer.Finish();

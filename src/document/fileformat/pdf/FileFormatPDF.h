@@ -1,9 +1,10 @@
 #pragma once
 
 // Save-only PDF: the flattened image as a one-page PDF 1.7 file, one pixel
-// per page unit, with UserUnit giving the physical size from the image
-// resolution, the image Flate-compressed and an information dictionary
-// from "/STD". Registered only behind the manager's pdf flag.
+// per page unit across (down too for square pixels), with UserUnit giving
+// the physical size from the image resolution, the image Flate-compressed
+// and an information dictionary from "/STD". Registered only behind the
+// manager's pdf flag.
 
 #include "document/fileformat/framework/FileFormatBase.h"
 
@@ -39,8 +40,15 @@ public:
     // Fails with "Write error!" when the device refuses any byte.
     bool Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress) override;
 
-    // The resolution a save uses: "/STD" XResolution (per centimetre with
-    // ResolutionUnit 3) when both are there, else the screen resolution.
+    // The resolution a save uses across and down, pixels per inch: "/STD"
+    // XResolution and YResolution (YResolution as XResolution when absent;
+    // per centimetre with ResolutionUnit 3) when XResolution and
+    // ResolutionUnit are there, else the screen resolution both ways. A
+    // resolution without a unit of length (ResolutionUnit other than 2 and
+    // 3, such as TIFF's 1) gives only the pixels' aspect ratio: 72 across,
+    // and down 72 times YResolution / XResolution.
+    static void SaveResolutions(const MetaData* metaData, double& x, double& y);
+    // The across one.
     static double SaveResolution(const MetaData* metaData);
 };
 

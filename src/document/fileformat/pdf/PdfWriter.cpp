@@ -216,9 +216,21 @@ void Writer::BeginPage(const ISize& size)
 
 void Writer::SetUserUnit(double resolution)
 {
-    if (!(resolution > 0.01) || !page_)
+    SetResolution(resolution, resolution);
+}
+
+void Writer::SetResolution(double x, double y)
+{
+    if (!page_)
         return;
-    pending_.at(page_->pageNumber).Map()["UserUnit"] = Object(72.0 / resolution);
+    ObjectMap& page = pending_.at(page_->pageNumber).Map();
+    if (x > 0.01 && std::isfinite(x))
+        page["UserUnit"] = Object(72.0 / x);
+    // Page units measure 1/x inch; a pixel is 1/y inch high.
+    const bool stretched = x > 0.01 && y > 0.01 && std::isfinite(x) && std::isfinite(y) && x != y;
+    page_->yScale = stretched ? x / y : 1.0;
+    const Object height = stretched ? Object(double(page_->size.height) * page_->yScale) : Object(page_->size.height);
+    page["MediaBox"] = Object(ObjectList{Object(0), Object(0), Object(page_->size.width), height});
 }
 
 void Writer::AddImage(const DataStorage::PixelPlane& plane, const IPoint& position)
@@ -244,10 +256,16 @@ void Writer::AddImage(const DataStorage::PixelPlane& plane, const IPoint& positi
     const int bits = type == DataStorage::ChannelType_UInt8 ? 8 : type == DataStorage::ChannelType_UInt16 ? 16 : 0;
     ++imageCount_;
     const QByteArray resource = "Img" + QByteArray::number(imageCount_);
-    const QByteArray operators = "q\n   " + QByteArray::number(plane.width()) + " 0 0 "
-                                 + QByteArray::number(plane.height()) + " " + QByteArray::number(position.x) + " "
-                                 + QByteArray::number(page_->size.height - position.y - plane.height())
-                                 + " cm\n   /" + resource + " Do\nQ";
+    // Heights in page units: the pixel rows times the page's vertical scale
+    // (integers for square pixels).
+    const double yScale = page_->yScale;
+    auto down = [yScale](int rows) {
+        return yScale == 1.0 ? QByteArray::number(rows) : FormatReal(double(rows) * yScale);
+    };
+    const QByteArray operators = "q\n   " + QByteArray::number(plane.width()) + " 0 0 " + down(plane.height())
+                                 + " " + QByteArray::number(position.x) + " "
+                                 + down(page_->size.height - position.y - plane.height()) + " cm\n   /" + resource
+                                 + " Do\nQ";
     StreamData& contents = pending_.at(page_->contentsNumber).AsStream();
     QByteArray text = contents.payload.toByteArray();
     if (!text.isEmpty())

@@ -28,6 +28,8 @@ struct PageRecord {
     ISize size;
     int pageNumber = 0;
     int contentsNumber = 0;
+    // Page units per pixel down the page (1 for square pixels).
+    double yScale = 1.0;
 };
 
 class Writer {
@@ -46,6 +48,10 @@ public:
     void BeginPage(const ISize& size);
     // UserUnit 72 / resolution on the open page, for a resolution above 0.01.
     void SetUserUnit(double resolution);
+    // The same from the across resolution; a different finite resolution
+    // down (both above 0.01) stretches the page height, and the images
+    // added after, by x / y, so that a pixel measures 1/x by 1/y inch.
+    void SetResolution(double x, double y);
     // An image at a position in pixels from the page's top left corner.
     void AddImage(const DataStorage::PixelPlane& plane, const IPoint& position);
     void EndPage();

@@ -76,6 +76,30 @@ void PutDword(QByteArray& out, std::uint32_t value)
     out.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
 }
 
+// A chunk keyword is 1 to 79 printable Latin-1 characters (32 to 126 and
+// 161 to 255) without leading, trailing or consecutive spaces; checkers and
+// strict decoders refuse any other. Characters outside that set are
+// dropped, runs of spaces become one.
+QByteArray ChunkKeyword(const QString& text, const char* fallback)
+{
+    constexpr int kMaxKeyword = 79;
+    QByteArray keyword;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool printable = (u >= 32 && u <= 126) || (u >= 161 && u <= 255);
+        if (!printable)
+            continue;
+        if (u == ' ' && (keyword.isEmpty() || keyword.endsWith(' ')))
+            continue;
+        if (keyword.size() == kMaxKeyword)
+            break;
+        keyword.append(char(u));
+    }
+    while (keyword.endsWith(' '))
+        keyword.chop(1);
+    return keyword.isEmpty() ? QByteArray(fallback) : keyword;
+}
+
 } // namespace
 
 // Reads the fields of one chunk straight from the device, keeping its CRC.
@@ -620,10 +644,7 @@ void PngFileStruct::WriteProfile(const SharedPtr<CMM::cProfile>& profile)
 {
     if (!profile)
         return;
-    QByteArray name = profile->GetDescription().toLatin1();
-    if (name.isEmpty())
-        name = "P";
-    name.truncate(79);
+    const QByteArray name = ChunkKeyword(profile->GetDescription(), "ICC profile");
     QByteArray icc;
     {
         QBuffer buffer(&icc);

@@ -96,7 +96,10 @@ public:
     void WriteSoftware();
     // Pixels per metre.
     void WriteResolution(std::uint32_t x, std::uint32_t y);
-    // Nothing when the profile cannot be serialised or compressed.
+    // iCCP named by the profile's description made a valid keyword (spaces
+    // trimmed and collapsed, characters outside printable Latin-1 dropped,
+    // at most 79 characters; "ICC profile" when nothing is left). Nothing
+    // when the profile cannot be serialised or compressed.
     void WriteProfile(const SharedPtr<CMM::cProfile>& profile);
     void WriteRows8(const DataStorage::PixelPlane& plane, bool keepAlpha, int level,
                     DataStorage::BaseProgressData* progress);

@@ -517,10 +517,11 @@ bool TiffFileStruct::BlocksCanHoldImage()
     case 1: break;
     case 2: case 3: case 4: case 32771: expansion = 8; break;
     case 32773: expansion = 64; break; // two bytes, a run of 128
-    case 32809: expansion = 64; break; // one byte, 63 four-bit pixels
+    case 32809: expansion = 64; break; // one byte, up to 63 four-bit pixels
     case 8: case 32946: expansion = 1032; break; // deflate's limit
-    case 34676: case 34677: expansion = 1024; break;
-    case 5: case 7: expansion = 4096; break; // a 9-bit code, a string of up to 4096 bytes
+    case 34676: case 34677: expansion = 1024; break; // byte runs, floats in the directory
+    case 5: expansion = 4096; break; // a code of 9 bits or more, a string below 4096 bytes
+    case 7: expansion = 4096; break; // two bits or more a block of 64 samples, chroma subsampled
     // Old-style JPEG data may lie elsewhere than the offsets say.
     default: return true;
     }

@@ -223,6 +223,27 @@ TEST(TagDirectoryReading, ABadEntryKeepsWhatCameBefore)
     }
 }
 
+// An entry whose value lies beyond the file (or the walk's budget) goes
+// alone: the entries after it stay, in IFDs, EXIF and GPS directories, and
+// the image directory lists its id for the readers of its pixels.
+TEST(TagDirectoryReading, AnUnreadableValueIsSkippedAlone)
+{
+    TiffBytes t;
+    t.Directory(8,
+                {{256, TIFF_LONG, 1, 5}, {305, TIFF_ASCII, 40, 5000}, {317, TIFF_SHORT, 1, t.Short(2)},
+                 {34665, TIFF_LONG, 1, 100}, {34853, TIFF_LONG, 1, 200}},
+                0);
+    t.Directory(100, {{33434, TIFF_RATIONAL, 1, 6000}, {37386, TIFF_SHORT, 1, t.Short(35)}}, 0);
+    t.Directory(200, {{2, TIFF_RATIONAL, 3, 7000}, {40, TIFF_SHORT, 1, t.Short(1)}}, 0);
+    t.Put8(300, 0);
+    const ContainerNodePtr root = Read(t.Bytes());
+    const ContainerNodePtr ifd0 = GetContainerByPath(root, "/TMP/IFD0");
+    EXPECT_EQ(Names(ifd0), (std::vector<QByteArray>{"ImageWidth", "Predictor"}));
+    EXPECT_EQ(GetContainerNodeAttribute(ifd0, "UnreadableTags").toList(), QVariantList{305});
+    EXPECT_EQ(Names(GetChildContainer(root, "EXIF")), std::vector<QByteArray>{"FocalLength"});
+    EXPECT_EQ(Names(GetChildContainer(root, "GPS")), std::vector<QByteArray>{"Unknown (40)"});
+}
+
 TEST(TagDirectoryReading, ValuesInlineAtOffsetsAndRationals)
 {
     for (bool little : {true, false}) {

@@ -1,8 +1,11 @@
 #include "document/fileformat/metadata/TagsFileStruct.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/metadata/IptcBlock.h"
 #include "document/fileformat/metadata/TagDictionary.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +55,38 @@ void ReadXmpPacket(const ContainerNodePtr& root, const QByteArray& packet)
 namespace {
 
 [[noreturn]] void BadTag() { ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Bad TIFF tag!")); }
+
+// "Bad TIFF tag!" for an entry whose own 12 bytes are sound but whose value
+// lies outside the stream or beyond the walk's budget: the walks skip that
+// entry alone and keep the rest of its directory.
+class UnreadableValue : public FileFormatError {
+public:
+    UnreadableValue()
+        : FileFormatError(QCoreApplication::translate("FileFormat", "Bad TIFF tag!"))
+    {
+    }
+};
+
+[[noreturn]] void BadValue() { throw UnreadableValue(); }
+
+// The entry at the stream's position into the node; false when its value
+// cannot be read. The entry is then skipped with a warning, and the stream
+// stands at the next entry either way.
+bool ReadEntryValue(TagsFileStruct& tags, const DataNodePtr& node, DirectoryVisits& visits)
+{
+    const std::int64_t at = tags.Pos();
+    try {
+        tags.ReadDirectoryEntry(node, &visits);
+        return true;
+    } catch (const UnreadableValue&) {
+        qCWarning(FileFormatLog()).nospace() << "TIFF entry at " << at << ": the value of tag "
+                                             << GetDataNodeAttribute(node, "Id").toUInt()
+                                             << " cannot be read; tag ignored";
+        if (!tags.Seek(at + 12))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
+        return false;
+    }
+}
 
 // Restores the stream position on every way out of a reader; keeps the
 // nesting count of the walk.
@@ -223,13 +258,13 @@ void TagsFileStruct::ReadDirectoryEntry(const DataNodePtr& node, DirectoryVisits
         // Checked before anything is reserved: the data must lie inside the
         // stream and fit the walk's budget.
         if (std::int64_t(offset) + bytes > Size())
-            BadTag();
+            BadValue();
         if (visits && !visits->Spend(bytes))
-            BadTag();
+            BadValue();
         raw.resize(int(bytes));
         std::int64_t at = offset;
         if (ReadBytesAt(raw.data(), bytes, &at) != bytes)
-            BadTag();
+            BadValue();
     }
     switch (type) {
     case TIFF_BYTE:
@@ -279,7 +314,14 @@ bool TagsFileStruct::ReadDirectoryChain(const ContainerNodePtr& root, const Cont
                     if (++visits.entries > DirectoryVisits::MaxEntries)
                         BadTag();
                     auto node = std::make_shared<DataNode>();
-                    ReadDirectoryEntry(node, &visits);
+                    if (!ReadEntryValue(*this, node, visits)) {
+                        // Kept on the directory, so that the readers of its
+                        // image can tell a tag they need from one it lacks.
+                        QVariantList unreadable = GetContainerNodeAttribute(container, "UnreadableTags").toList();
+                        unreadable.append(GetDataNodeAttribute(node, "Id"));
+                        SetContainerNodeAttribute(container, "UnreadableTags", unreadable);
+                        continue;
+                    }
                     GetTagInfo(node);
                     const unsigned id = GetDataNodeAttribute(node, "Id").toUInt();
                     const auto value0 = GetDataNodeValue(node, 0).toUInt();
@@ -380,7 +422,8 @@ bool TagsFileStruct::ReadExifDirectory(const ContainerNodePtr& root, std::uint32
             if (++visits.entries > DirectoryVisits::MaxEntries)
                 BadTag();
             auto node = std::make_shared<DataNode>();
-            ReadDirectoryEntry(node, &visits);
+            if (!ReadEntryValue(*this, node, visits))
+                continue;
             GetTagInfo(node);
             const unsigned id = GetDataNodeAttribute(node, "Id").toUInt();
             if (id == 40965) {
@@ -423,7 +466,8 @@ bool TagsFileStruct::ReadPlainChain(std::uint32_t offset, DirectoryVisits& visit
                     if (++visits.entries > DirectoryVisits::MaxEntries)
                         BadTag();
                     auto node = std::make_shared<DataNode>();
-                    ReadDirectoryEntry(node, &visits);
+                    if (!ReadEntryValue(*this, node, visits))
+                        continue;
                     (this->*name)(node);
                     PutChildData(container, node);
                 }

@@ -59,7 +59,11 @@ public:
     void GetLayerTagInfo(const DataNodePtr& node);
 
     // Each reader seeks back to where it started before it returns; a
-    // failure drops the rest of the directory and of its chain.
+    // failure drops the rest of the directory and of its chain. An entry
+    // whose value alone cannot be read (outside the stream, beyond the
+    // budget) is skipped with a warning in the format log, and the rest of
+    // its directory is kept; the chain's directories list the ids of such
+    // entries in their container attribute "UnreadableTags".
     bool ReadDirectoryChain(const ContainerNodePtr& root, const ContainerNodePtr& parent, std::uint32_t offset,
                             const QByteArray& prefix, DirectoryVisits& visits);
     bool ReadExifDirectory(const ContainerNodePtr& root, std::uint32_t offset, DirectoryVisits& visits);

@@ -198,7 +198,7 @@ bool ReadTiffThumbnail(TiffFileStruct& tiff, const ContainerNodePtr& root, DataS
             continue;
         try {
             if (!jpeg) {
-                if (!tiff.DecodeDirectory(directory, orientation))
+                if (!tiff.DecodeDirectory(directory, orientation) || !tiff.BlocksCanHoldImage())
                     continue;
                 tiff.ReadScaled(plane, 1, progress);
                 ProfileRef profile;
@@ -319,7 +319,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
     return WithText(Guarded("FileFormatTiff::LoadPlane", Report::Critical, [&] {
         TiffFileStruct tiff(source);
         const ContainerNodePtr tree = MakeContainerNode();
-        if (!tiff.ReadDirectories(tree))
+        if (!tiff.ReadDirectories(tree) || !tiff.BlocksCanHoldImage())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         ReadTiffIccProfile(tree, profile);
         const bool missingProfile = ReplaceVirtualProfile(profile, tiff.ColorSpaceId());
@@ -432,7 +432,7 @@ bool FileFormatTiff::LoadMask(QIODevice* device, SharedPtr<DataStorage::DataChan
             if (std::int64_t(Number(Entry(directory, "ImageWidth"))) != mask->width()
                 || std::int64_t(Number(Entry(directory, "ImageLength"))) != mask->height())
                 continue;
-            if (!tiff.DecodeDirectory(directory, 1))
+            if (!tiff.DecodeDirectory(directory, 1) || !tiff.BlocksCanHoldImage())
                 continue;
             // A mask channel is 8-bit; deeper samples are not a mask we keep.
             if (tiff.bitsPerSample > 8)

@@ -53,12 +53,18 @@ void TiffFileStruct::SetupCodec()
         else
             codec = std::make_shared<Codecs::TiffCodec>(this);
         break;
-    case 5:
+    case 5: {
+        std::shared_ptr<Codecs::TiffLZWCodec> lzw;
         if (photometric == 6)
-            codec = std::make_shared<Codecs::TiffLZWYCbCrCodec>(this);
+            lzw = std::make_shared<Codecs::TiffLZWYCbCrCodec>(this);
         else
-            codec = std::make_shared<Codecs::TiffLZWCodec>(this);
+            lzw = std::make_shared<Codecs::TiffLZWCodec>(this);
+        // A strip or tile whose codes end before its rows cannot give them:
+        // a read error, as the other codecs report data that end early.
+        lzw->SetShortBlocksFail(true);
+        codec = lzw;
         break;
+    }
     case 8:
     case 32946:
         codec = std::make_shared<Codecs::TiffZipCodec>(this);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <algorithm>
 #include <limits>
 
 namespace Ilvex::Document::FileFormat {
@@ -100,6 +101,29 @@ bool IsAcceptedPhotometric(std::uint32_t p, std::uint32_t bits)
     }
 }
 
+// Whether the pixels of the decoded directory depend on the tag: one whose
+// value could not be read leaves the picture unknowable. Photometric is the
+// decoded one (a ColorMap matters to palette images, and decides the
+// photometric of a directory without one).
+bool NeedsTag(std::uint32_t id, const TiffFileStruct& t, bool hasPhotometric)
+{
+    switch (id) {
+    case 256: case 257: case 258: case 259: case 262: case 266: case 273: case 277: case 278: case 279:
+    case 284: case 317: case 322: case 323: case 324: case 325: case 338: case 339: case 32998:
+        return true;
+    case 292:
+        return t.compression == 3;
+    case 320:
+        return t.photometric == 3 || !hasPhotometric;
+    case 347: case 519: case 520: case 521:
+        return t.compression == 6 || t.compression == 7;
+    case 530:
+        return t.photometric == 6;
+    default:
+        return false;
+    }
+}
+
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
 {
     return b <= 0 ? 0 : (a + b - 1) / b;
@@ -186,6 +210,7 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
     nextBlock = 0;
     rowsPerStrip = 0;
     blockRow = 0;
+    blockByteCounts.clear();
     orientation = defaultOrientation;
     bitsPerSample = 1;
     tileDepth = 1;
@@ -227,13 +252,19 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
         if (v >= 1 && v <= 3)
             predictor = v;
     }
+    std::size_t bitsCount = 0;
     if (const DataNodePtr n = Tag(directory, "BitsPerSample")) {
         bitsPerSample = FirstNumber(n);
+        bitsCount = n->values.size();
         if (bitsPerSample < 1 || bitsPerSample > 64)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Invalid bit depth!"));
     }
     if (const DataNodePtr n = Tag(directory, "SamplesPerPixel"))
         samplesPerPixel = FirstNumber(n);
+    // One depth for all samples is common; a list must give every sample
+    // its own: a shorter one contradicts the sample count.
+    if (bitsCount > 1 && bitsCount < samplesPerPixel)
+        return false;
     if (const DataNodePtr n = Tag(directory, "PlanarConfiguration")) {
         const std::uint32_t v = FirstNumber(n);
         if (v == 1 || v == 2)
@@ -301,7 +332,8 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
         jpegDCTables.push_back(v);
     for (std::uint32_t v : Numbers(Tag(directory, "JPEGACTables")))
         jpegACTables.push_back(v);
-    if (const DataNodePtr n = Tag(directory, "PhotometricInterpretation")) {
+    const DataNodePtr photometricTag = Tag(directory, "PhotometricInterpretation");
+    if (const DataNodePtr n = photometricTag) {
         photometric = FirstNumber(n);
         if (!IsAcceptedPhotometric(photometric, bitsPerSample))
             return false;
@@ -333,12 +365,19 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
     if (const DataNodePtr n = Tag(directory, "YResolution"))
         yResolution = GetDataNodeValue(n, 0).toDouble();
 
+    for (const QVariant& id : GetContainerNodeAttribute(directory, "UnreadableTags").toList())
+        if (NeedsTag(id.toUInt(), *this, photometricTag != nullptr))
+            return false;
+
     // What the readers derive from the fields must stay small and inside
     // what the file describes.
     if (!IsImageSizeAllowed(imageWidth, imageLength))
         return false;
     // No rows per strip means one strip; more rows than the image have the
-    // same meaning.
+    // same meaning. RowsPerStrip 0 over more strips than one per sample
+    // plane says nothing of where their rows begin.
+    if (rowsPerStrip == 0 && !tiled && blockOffsets.size() > (planarConfig == 2 ? samplesPerPixel : 1u))
+        return false;
     if (rowsPerStrip == 0 || rowsPerStrip > imageLength)
         rowsPerStrip = imageLength;
     if (tiled) {
@@ -462,6 +501,66 @@ std::uint32_t TiffFileStruct::SlotCount() const
 std::uint32_t TiffFileStruct::PlanesRead() const
 {
     return planarConfig == 2 ? SlotCount() : 1;
+}
+
+bool TiffFileStruct::BlocksCanHoldImage()
+{
+    // A colour space no reader takes is refused by the readers, with their
+    // own message.
+    if (ColorSpaceId() == 0)
+        return true;
+    // The most decoded bytes one compressed byte can give (CCITT: rows,
+    // at least one bit each), generous for every scheme: a file passes
+    // unless its directory asks for far more than its data can be.
+    std::int64_t expansion = 1;
+    switch (compression) {
+    case 1: break;
+    case 2: case 3: case 4: case 32771: expansion = 8; break;
+    case 32773: expansion = 64; break; // two bytes, a run of 128
+    case 32809: expansion = 64; break; // one byte, up to 63 four-bit pixels
+    case 8: case 32946: expansion = 1032; break; // deflate's limit
+    case 34676: case 34677: expansion = 1024; break; // byte runs, floats in the directory
+    case 5: expansion = 4096; break; // a code of 9 bits or more, a string below 4096 bytes
+    case 7: expansion = 4096; break; // two bits or more a block of 64 samples, chroma subsampled
+    // Old-style JPEG data may lie elsewhere than the offsets say.
+    default: return true;
+    }
+    const bool fax = compression == 2 || compression == 3 || compression == 4 || compression == 32771;
+    // Uncompressed YCbCr: row groups of v rows, each a unit of h x v luma
+    // samples and the chroma per h columns, a last group cut short read
+    // whole. (Layouts no reader takes are refused by the readers.)
+    const bool ycbcr = compression == 1 && photometric == 6;
+    const auto rawBytes = [&](std::uint32_t width, std::int64_t rows) -> std::int64_t {
+        if (fax)
+            return rows;
+        if (ycbcr) {
+            const std::int64_t units = CeilDiv(width, ycbcrSubsamplingH);
+            const std::int64_t unitBytes = std::int64_t(ycbcrSubsamplingH) * ycbcrSubsamplingV + samplesPerPixel - 1;
+            return CeilDiv(rows, ycbcrSubsamplingV) * units * unitBytes;
+        }
+        return rows * (tiled ? CeilDiv(std::int64_t(tileWidth) * bitsPerSample * SamplesPerRow(), 8) : RawRowBytes());
+    };
+    const std::int64_t size = Size();
+    const std::int64_t perPlane = BlocksPerPlane();
+    const std::int64_t blocks = BlocksRead();
+    if (std::int64_t(blockOffsets.size()) < blocks)
+        return false;
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        const std::int64_t offset = blockOffsets[std::size_t(b)];
+        std::int64_t held = offset < size ? size - offset : 0;
+        if (compression != 1 && std::int64_t(blockByteCounts.size()) > b && blockByteCounts[std::size_t(b)] > 0)
+            held = std::min<std::int64_t>(held, blockByteCounts[std::size_t(b)]);
+        std::int64_t needed;
+        if (tiled) {
+            needed = rawBytes(tileWidth, std::int64_t(tileDepth) * tileLength);
+        } else {
+            const std::int64_t first = (b % perPlane) * rowsPerStrip;
+            needed = rawBytes(imageWidth, std::min<std::int64_t>(rowsPerStrip, imageLength - first));
+        }
+        if (held * expansion < needed)
+            return false;
+    }
+    return true;
 }
 
 bool TiffFileStruct::GetImageInfo(ImageInfo& info)

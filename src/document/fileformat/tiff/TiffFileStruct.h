@@ -72,9 +72,12 @@ public:
     // a directory was decoded.
     bool ReadDirectories(const ContainerNodePtr& root) override;
     // The tags of one directory into the fields; false when the directory is
-    // refused (fields then partly overwritten). Throws "Image width is
-    // zero!", "Image height is zero!", "Unsupported compression: %1" and
-    // "Invalid bit depth!".
+    // refused (fields then partly overwritten): among others when a tag its
+    // pixels depend on could not be read (the walk's "UnreadableTags"),
+    // when a BitsPerSample list is shorter than SamplesPerPixel, and when
+    // RowsPerStrip 0 comes with more strips than one per plane. Throws
+    // "Image width is zero!", "Image height is zero!", "Unsupported
+    // compression: %1" and "Invalid bit depth!".
     bool DecodeDirectory(const ContainerNodePtr& directory, std::uint32_t defaultOrientation);
     // Installs the codec of the decoded directory's Compression (and, for
     // uncompressed and LZW data, PhotometricInterpretation 6) on the
@@ -261,6 +264,16 @@ public:
     std::uint32_t PlanesRead() const;
     // Offsets-list entries a full-size read opens.
     std::int64_t BlocksRead() const { return BlocksPerPlane() * PlanesRead(); }
+    // Whether every strip or tile a full-size read of the decoded directory
+    // opens can hold the samples the directory claims for it: the bytes
+    // from its offset to the end of the stream (compressed: no more than
+    // its byte count, when it has one) are at least the exact size of its
+    // rows when uncompressed, and expand to at least that size by the most
+    // its compression can give otherwise. The loader asks before it makes
+    // any plane, so that sizes far beyond the file are refused rather than
+    // read as fill. True for layouts no reader takes (the readers refuse
+    // them) and for old-style JPEG.
+    bool BlocksCanHoldImage();
 
     // The grid of the preview read running (null: the default one); set by
     // ReadWithPreview for its members.
@@ -282,7 +295,9 @@ public:
     // Rows already decoded from the current strip.
     std::int32_t blockRow = 0;
     std::vector<std::uint32_t> blockOffsets;
-    // Filled by the writer; no reader consults it.
+    // StripByteCounts or TileByteCounts (empty without them); filled by the
+    // writer. The readers go by the offsets alone; BlocksCanHoldImage
+    // bounds compressed blocks by their counts.
     std::vector<std::uint32_t> blockByteCounts;
     std::uint32_t orientation = 1;
     std::uint32_t bitsPerSample = 1;

@@ -329,8 +329,11 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
         }
         hand();
     }
-    if (pos < n)
+    if (pos < n) {
         std::memset(out + pos, 0, n - pos);
+        if (shortBlocksFail_)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    }
     return count;
 }
 

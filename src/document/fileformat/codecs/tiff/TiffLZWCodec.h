@@ -12,7 +12,11 @@
 // delivered over several calls. The decoder reads the block ahead through a
 // buffer of its own; when it meets the end code it gives the unread bytes
 // back, so the stream then stands right behind the code, as it would byte
-// by byte. After the end code every request is filled with zeros.
+// by byte. After the end code every request is filled with zeros, unless
+// short blocks are set to fail: then a request that the end code leaves
+// unfilled throws "Read error!" once the bytes before it are handed out
+// (the rest still zeros), since a strip or tile that ends before its rows
+// cannot give them.
 // Writing: one WriteBytes per row, Finish writes the end code.
 
 #include "document/fileformat/codecs/TiffCodec.h"
@@ -31,15 +35,18 @@ public:
     void Reset() override;
     std::int64_t Finish() override;
     // count, always: an error throws "Read error!" (the end of the device,
-    // a code before any clear code) or "Damaged file!" (a code not yet in
-    // the table, a clear code followed by a code that names no single
-    // byte).
+    // a code before any clear code, a short block set to fail) or "Damaged
+    // file!" (a code not yet in the table, a clear code followed by a code
+    // that names no single byte).
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
     // count, the bytes taken.
     std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;
 
     // True when the strip being read is old-style LZW.
     bool LsbFirst() const { return lsbFirst_; }
+    // Whether a request the end code leaves unfilled throws (the readers of
+    // files) or is filled with zeros (the default).
+    void SetShortBlocksFail(bool fail) { shortBlocksFail_ = fail; }
 
 private:
     // No code names more entries than this; a strip without clear codes
@@ -88,6 +95,7 @@ private:
     int earlyChange_ = 1;
     bool lsbFirst_ = false;
     bool ended_ = false;
+    bool shortBlocksFail_ = false;
     std::vector<std::uint8_t> input_;
     std::size_t inputPos_ = 0;
     std::size_t inputEnd_ = 0;

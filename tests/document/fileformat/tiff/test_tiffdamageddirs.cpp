@@ -1,0 +1,488 @@
+// Directories that cannot describe their file, loaded through the format
+// object: a tag whose value lies beyond the file is skipped with a warning
+// and the rest of its directory kept (the picture then equals libtiff's
+// decode of the same bytes), unless the pixels depend on it; sizes the
+// strips cannot hold, a BitsPerSample list shorter than the samples,
+// RowsPerStrip 0 over several strips and LZW strips that end before their
+// rows fail with a clear error instead of loading as fill. Layouts real
+// writers leave (byte counts off, a short last strip, rows per strip beyond
+// the height) still load as libtiff reads them. Fixtures are libtiff's
+// files with hand-patched bytes (libtiff is test only).
+//
+// ILVEX_TIFF_SEEDS=<folder> writes every fixture as a fuzz seed, named by
+// its SHA-1: the file itself into <folder>/directory, and with the leading
+// operation byte 0 of the format target into <folder>/format.
+
+#include "TiffRareCodecFixture.h"
+
+#include "document/fileformat/tiff/FileFormatTiff.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "kernel/IlvexApplication.h"
+#include "kernel/Logger.h"
+
+#include "support/MessageCapture.h"
+#include "support/OfflineApplication.h"
+#include "support/QtAppEnvironment.h"
+#include "support/TestSandbox.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+using namespace TestSupport;
+using RareCodecTest::LibtiffFile;
+using RareCodecTest::LibtiffScratch;
+
+namespace {
+
+TestSandbox sandbox({.prefix = "ilvex-tiffdamageddirs-test", .untranslated = true});
+struct AppName {
+    static constexpr const char* value = "TiffDamagedDirsTest";
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new AppEnvironment<OfflineApplication<AppName>>("doc_tiffdamageddirs_test"));
+
+// ---- the fixtures: libtiff's files, little-endian, patched in IFD0 ----
+
+std::uint32_t Get(const QByteArray& file, int at, int width)
+{
+    std::uint32_t v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | std::uint8_t(file[at + i]);
+    return v;
+}
+
+void Put(QByteArray& file, int at, std::uint32_t v, int width)
+{
+    for (int i = 0; i < width; ++i)
+        file[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// The position of IFD0's entry of the tag.
+int EntryAt(const QByteArray& file, std::uint16_t tag)
+{
+    const int ifd = int(Get(file, 4, 4));
+    const int count = int(Get(file, ifd, 2));
+    for (int e = 0; e < count; ++e) {
+        const int at = ifd + 2 + 12 * e;
+        if (Get(file, at, 2) == tag)
+            return at;
+    }
+    throw std::runtime_error("tag not in IFD0");
+}
+
+// The inline value of a SHORT or LONG entry.
+void SetValue(QByteArray& file, std::uint16_t tag, std::uint32_t value)
+{
+    const int at = EntryAt(file, tag);
+    const bool isShort = Get(file, at + 2, 2) == TIFF_SHORT;
+    if (isShort && value > 0xFFFF)
+        throw std::runtime_error("value does not fit the SHORT entry");
+    Put(file, at + 8, value, 4);
+}
+
+// Every number of a SHORT or LONG entry replaced by what change makes of it.
+void ChangeEach(QByteArray& file, std::uint16_t tag, const std::function<std::uint32_t(std::uint32_t)>& change)
+{
+    const int at = EntryAt(file, tag);
+    const int width = Get(file, at + 2, 2) == TIFF_SHORT ? 2 : 4;
+    const int count = int(Get(file, at + 4, 4));
+    const int values = count * width <= 4 ? at + 8 : int(Get(file, at + 8, 4));
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t v = change(Get(file, values + width * i, width));
+        if (width == 2 && v > 0xFFFF)
+            throw std::runtime_error("value does not fit the SHORT entry");
+        Put(file, values + width * i, v, width);
+    }
+}
+
+// The entry's out-of-line value copied to the end of the file, then the
+// file cut by its last byte: the value now ends one byte past the end.
+void ValuePastTheEnd(QByteArray& file, std::uint16_t tag)
+{
+    const int at = EntryAt(file, tag);
+    const int width = Get(file, at + 2, 2) == TIFF_SHORT ? 2 : Get(file, at + 2, 2) == TIFF_LONG ? 4 : 1;
+    const int bytes = width * int(Get(file, at + 4, 4));
+    if (bytes <= 4)
+        throw std::runtime_error("the value is inline");
+    const QByteArray value = file.mid(int(Get(file, at + 8, 4)), bytes);
+    Put(file, at + 8, std::uint32_t(file.size()), 4);
+    file.append(value);
+    file.chop(1);
+}
+
+// A SHORT entry given count values (the first its own, the rest 0), so
+// that they go out of line, at the end of the file; then the file cut by
+// its last byte.
+void ShortsPastTheEnd(QByteArray& file, std::uint16_t tag, std::uint32_t count)
+{
+    const int at = EntryAt(file, tag);
+    const std::uint32_t first = Get(file, at + 8, 2);
+    Put(file, at + 4, count, 4);
+    Put(file, at + 8, std::uint32_t(file.size()), 4);
+    file.append(QByteArray(int(2 * count), '\0'));
+    Put(file, file.size() - int(2 * count), first, 2);
+    file.chop(1);
+}
+
+// Sample c of pixel (x, y): no two pixels of a fixture alike.
+std::uint8_t Pattern(std::uint32_t x, std::uint32_t y, std::uint32_t c)
+{
+    return std::uint8_t(c == 0 ? x * 5 + y : c == 1 ? y * 7 + x * 3 : c == 2 ? x * y + 11 : 255 - x - 2 * y);
+}
+
+struct Image {
+    std::uint32_t width = 40;
+    std::uint32_t height = 30;
+    std::uint16_t samples = 3; // 4: RGB and unassociated alpha
+    std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t predictor = 1;
+    std::uint32_t rowsPerStrip = 8;
+    bool software = false;
+};
+
+LibtiffFile Write(LibtiffScratch& scratch, const Image& image)
+{
+    return scratch.Write(
+        false,
+        [&](TIFF* tif) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.height);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, image.samples);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, image.rowsPerStrip);
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, image.compression);
+            if (image.predictor != 1)
+                TIFFSetField(tif, TIFFTAG_PREDICTOR, image.predictor);
+            if (image.samples == 4) {
+                const std::uint16_t kinds[] = {EXTRASAMPLE_UNASSALPHA};
+                TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, kinds);
+            }
+            if (image.software)
+                TIFFSetField(tif, TIFFTAG_SOFTWARE, "Fixture writer 1.0");
+        },
+        [&](TIFF* tif) {
+            const std::uint32_t rowBytes = image.width * image.samples;
+            for (std::uint32_t y0 = 0, strip = 0; y0 < image.height; y0 += image.rowsPerStrip, ++strip) {
+                const std::uint32_t rows = std::min(image.rowsPerStrip, image.height - y0);
+                std::vector<std::uint8_t> data(std::size_t(rows) * rowBytes);
+                for (std::uint32_t y = 0; y < rows; ++y)
+                    for (std::uint32_t x = 0; x < image.width; ++x)
+                        for (std::uint32_t c = 0; c < image.samples; ++c)
+                            data[std::size_t(y) * rowBytes + x * image.samples + c] = Pattern(x, y0 + y, c);
+                TIFFWriteEncodedStrip(tif, strip, data.data(), tmsize_t(data.size()));
+            }
+        });
+}
+
+// libtiff's decode of the file: every sample in row order, empty when it
+// refuses the file or one of its strips.
+std::vector<std::uint8_t> LibtiffSamples(const QByteArray& file)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("oracle.tif");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+        throw std::runtime_error("cannot write the oracle's file");
+    out.close();
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tif = TIFFOpen(path.toStdString().c_str(), "r");
+    if (!tif)
+        return {};
+    std::vector<std::uint8_t> samples;
+    const tmsize_t stripSize = TIFFStripSize(tif);
+    for (tstrip_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+        std::vector<std::uint8_t> strip(static_cast<std::size_t>(stripSize));
+        const tmsize_t got = TIFFReadEncodedStrip(tif, s, strip.data(), stripSize);
+        if (got < 0) {
+            samples.clear();
+            break;
+        }
+        samples.insert(samples.end(), strip.begin(), strip.begin() + got);
+    }
+    TIFFClose(tif);
+    return samples;
+}
+
+// The plane's samples in the file's order: red, green, blue, then alpha
+// when the file has it.
+std::vector<std::uint8_t> PlaneSamples(const DataStorage::PixelPlane& plane, int samples)
+{
+    const DataStorage::PixelFormat format =
+        samples == 4 ? DataStorage::PixelFormat({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha},
+                                                DataStorage::ChannelType_UInt8)
+                     : DataStorage::PixelFormat({ChannelId_Red, ChannelId_Green, ChannelId_Blue},
+                                                DataStorage::ChannelType_UInt8);
+    std::vector<std::uint8_t> out(std::size_t(plane.width()) * std::size_t(plane.height()) * std::size_t(samples), 0);
+    DataStorage::tGetData(plane, plane.rect(), out.data(), 0, format);
+    return out;
+}
+
+void WriteSeeds(const QByteArray& file)
+{
+    const QString seeds = qEnvironmentVariable("ILVEX_TIFF_SEEDS");
+    if (seeds.isEmpty())
+        return;
+    const auto put = [&](const QString& folder, const QByteArray& bytes) {
+        QDir().mkpath(QDir(seeds).filePath(folder));
+        QFile seed(QDir(seeds).filePath(
+            folder + "/" + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
+        if (seed.open(QIODevice::WriteOnly))
+            seed.write(bytes);
+    };
+    put(QStringLiteral("directory"), file);
+    put(QStringLiteral("format"), QByteArray(1, '\0') + file);
+}
+
+struct Loaded {
+    bool ok = false;
+    QString error;
+    DataStorage::PixelPlane plane;
+};
+
+// The full load, from memory or from a file (read through its mapping),
+// with or without the document thumbnail.
+Loaded Load(const QByteArray& bytes, bool fromFile, bool thumbnail)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("fixture.tif"));
+    QIODevice* device = &buffer;
+    if (fromFile) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write the fixture");
+        file.close();
+        device = &file;
+    }
+    device->open(QIODevice::ReadOnly);
+    FileFormatTiff format;
+    Loaded r;
+    ProfileRef profile;
+    MetaData::ptr_t metaData(new MetaData);
+    QImage preview;
+    r.ok = format.LoadPlane(device, r.plane, profile, metaData, thumbnail ? &preview : nullptr, nullptr);
+    r.error = format.ErrorText();
+    return r;
+}
+
+struct Case {
+    const char* name;
+    Image image;
+    std::function<void(QByteArray&)> patch;
+    // The load's error; nullptr: the load succeeds with libtiff's pixels.
+    const char* error;
+    // libtiff refuses the file too (its open or a strip read fails).
+    bool libtiffRefuses = false;
+    // A warning of the format log names the tag skipped.
+    int warnedTag = 0;
+};
+
+std::vector<Case> FaultCases()
+{
+    const Image rgbaLzw{.width = 40, .height = 30, .samples = 4, .compression = COMPRESSION_LZW, .predictor = 2,
+                        .rowsPerStrip = 8, .software = true};
+    const Image lzw{.compression = COMPRESSION_LZW};
+    const Image lzwOneStrip{.compression = COMPRESSION_LZW, .rowsPerStrip = 30};
+    const Image raw{};
+    const Image rawOneStrip{.rowsPerStrip = 30};
+    return {
+        {"Software past the end: Predictor and ExtraSamples after it stay", rgbaLzw,
+         [](QByteArray& f) { ValuePastTheEnd(f, TIFFTAG_SOFTWARE); }, nullptr, false, TIFFTAG_SOFTWARE},
+        {"Predictor past the end", rgbaLzw, [](QByteArray& f) { ShortsPastTheEnd(f, TIFFTAG_PREDICTOR, 3); },
+         "Damaged file!"},
+        {"StripByteCounts past the end", rgbaLzw,
+         [](QByteArray& f) { ValuePastTheEnd(f, TIFFTAG_STRIPBYTECOUNTS); }, "Damaged file!"},
+        {"SamplesPerPixel 65535 on RGB, uncompressed", raw,
+         [](QByteArray& f) { SetValue(f, TIFFTAG_SAMPLESPERPIXEL, 65535); }, "Damaged file!", true},
+        {"SamplesPerPixel 65535 on RGB, LZW", lzw,
+         [](QByteArray& f) { SetValue(f, TIFFTAG_SAMPLESPERPIXEL, 65535); }, "Damaged file!", true},
+        {"ImageWidth 65535, uncompressed strips", raw, [](QByteArray& f) { SetValue(f, TIFFTAG_IMAGEWIDTH, 65535); },
+         "Damaged file!", true},
+        {"ImageWidth 65535, one uncompressed strip", rawOneStrip,
+         [](QByteArray& f) { SetValue(f, TIFFTAG_IMAGEWIDTH, 65535); }, "Damaged file!", true},
+        {"ImageWidth 65535, one LZW strip", lzwOneStrip,
+         [](QByteArray& f) { SetValue(f, TIFFTAG_IMAGEWIDTH, 65535); }, "Read error!", true},
+        {"RowsPerStrip 0 over LZW strips", lzw, [](QByteArray& f) { SetValue(f, TIFFTAG_ROWSPERSTRIP, 0); },
+         "Damaged file!", true},
+        {"RowsPerStrip 0 over uncompressed strips", raw, [](QByteArray& f) { SetValue(f, TIFFTAG_ROWSPERSTRIP, 0); },
+         "Damaged file!", true},
+        {"an LZW strip whose codes end before its rows", lzwOneStrip,
+         [](QByteArray& f) {
+             SetValue(f, TIFFTAG_IMAGELENGTH, 36);
+             SetValue(f, TIFFTAG_ROWSPERSTRIP, 36);
+         },
+         "Read error!", true},
+        {"the last LZW strip ends before its rows", lzw,
+         [](QByteArray& f) { SetValue(f, TIFFTAG_IMAGELENGTH, 32); }, "Read error!", true},
+    };
+}
+
+TEST(TiffDamagedDirectories, LoadRightOrFailWithAClearError)
+{
+    // The format log's warnings, off by default, on for the capture.
+    Logger::parseRules("lib.ff=warning");
+    QLoggingCategory::setFilterRules(QString());
+    LibtiffScratch scratch;
+    for (const Case& c : FaultCases()) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = Write(scratch, c.image).bytes;
+        c.patch(file);
+        WriteSeeds(file);
+        const std::vector<std::uint8_t> oracle = LibtiffSamples(file);
+        if (c.libtiffRefuses) {
+            EXPECT_TRUE(oracle.empty()) << "libtiff reads the fixture";
+        }
+        for (const bool fromFile : {false, true})
+            for (const bool thumbnail : {false, true}) {
+                SCOPED_TRACE(fromFile ? "from a file" : "from memory");
+                SCOPED_TRACE(thumbnail ? "with the thumbnail" : "without the thumbnail");
+                const MessageCapture capture({.category = "lib.ff", .type = QtWarningMsg, .forwardOthers = true});
+                const Loaded got = Load(file, fromFile, thumbnail);
+                if (c.error) {
+                    EXPECT_FALSE(got.ok);
+                    EXPECT_EQ(got.error, QString::fromLatin1(c.error));
+                    continue;
+                }
+                ASSERT_TRUE(got.ok) << got.error.toStdString();
+                ASSERT_FALSE(oracle.empty());
+                ASSERT_EQ(got.plane.width(), int(c.image.width));
+                ASSERT_EQ(got.plane.height(), int(c.image.height));
+                EXPECT_TRUE(PlaneSamples(got.plane, c.image.samples) == oracle) << "pixels differ from libtiff's";
+                if (c.warnedTag) {
+                    EXPECT_TRUE(MessageCapture::contains(QStringLiteral(" tag %1 ").arg(c.warnedTag)))
+                        << MessageCapture::texts().join('\n').toStdString();
+                }
+            }
+    }
+}
+
+// What real writers leave and libtiff reads: the checks that refuse the
+// cases above let these through, with libtiff's pixels.
+TEST(TiffDamagedDirectories, SloppyButSoundLayoutsStillLoad)
+{
+    LibtiffScratch scratch;
+    const Image raw{};
+    const Image lzw{.compression = COMPRESSION_LZW};
+    const std::vector<Case> cases = {
+        {"uncompressed byte counts larger than the strips", raw,
+         [](QByteArray& f) { ChangeEach(f, TIFFTAG_STRIPBYTECOUNTS, [](std::uint32_t v) { return v + 100; }); },
+         nullptr},
+        {"LZW byte counts larger than the strips", lzw,
+         [](QByteArray& f) { ChangeEach(f, TIFFTAG_STRIPBYTECOUNTS, [](std::uint32_t v) { return v + 100; }); },
+         nullptr},
+        {"rows per strip beyond the height", Image{.rowsPerStrip = 30},
+         [](QByteArray& f) { SetValue(f, TIFFTAG_ROWSPERSTRIP, 1000); }, nullptr},
+        {"one BitsPerSample for three samples", raw,
+         [](QByteArray& f) {
+             const int at = EntryAt(f, TIFFTAG_BITSPERSAMPLE);
+             Put(f, at + 4, 1, 4);
+             Put(f, at + 8, 8, 4);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = Write(scratch, c.image).bytes;
+        c.patch(file);
+        const std::vector<std::uint8_t> oracle = LibtiffSamples(file);
+        ASSERT_FALSE(oracle.empty());
+        for (const bool fromFile : {false, true}) {
+            const Loaded got = Load(file, fromFile, true);
+            ASSERT_TRUE(got.ok) << got.error.toStdString();
+            EXPECT_TRUE(PlaneSamples(got.plane, c.image.samples) == oracle) << "pixels differ from libtiff's";
+        }
+    }
+}
+
+// Uncompressed subsampled YCbCr holds fewer bytes than its RGB rows: the
+// strips are measured in row groups (a last group cut short stored whole),
+// and the file loads as libtiff converts it, within the rounding. The first
+// strip is moved to the end of the file, so that nothing but its own bytes
+// lie behind its offset.
+TEST(TiffDamagedDirectories, SubsampledYCbCrStripsAreMeasuredInRowGroups)
+{
+    LibtiffScratch scratch;
+    const std::uint32_t width = 13, height = 9, rowsPerStrip = 4;
+    for (const auto& [h, v] : {std::pair<std::uint16_t, std::uint16_t>{2, 2}, {4, 2}, {2, 1}}) {
+        SCOPED_TRACE(testing::Message() << h << "x" << v);
+        const LibtiffFile file = scratch.Write(
+            false,
+            [&](TIFF* tif) {
+                TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+                TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+                TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+                TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+                TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+                TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, h, v);
+                TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+                TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+                TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+            },
+            [&](TIFF* tif) {
+                const std::uint32_t units = (width + h - 1) / h;
+                for (std::uint32_t y0 = 0, strip = 0; y0 < height; y0 += rowsPerStrip, ++strip) {
+                    const std::uint32_t groups = (std::min(rowsPerStrip, height - y0) + v - 1) / v;
+                    std::vector<std::uint8_t> data;
+                    for (std::uint32_t g = 0; g < groups; ++g)
+                        for (std::uint32_t u = 0; u < units; ++u) {
+                            for (std::uint32_t k = 0; k < std::uint32_t(h * v); ++k)
+                                data.push_back(std::uint8_t(40 + 9 * u + 17 * g + 5 * k + 3 * strip));
+                            data.push_back(std::uint8_t(118 + u % 7));
+                            data.push_back(std::uint8_t(133 - g % 5));
+                        }
+                    TIFFWriteEncodedStrip(tif, strip, data.data(), tmsize_t(data.size()));
+                }
+            });
+        QByteArray bytes = file.bytes;
+        bool moved = false;
+        const auto size = std::uint32_t(bytes.size());
+        ChangeEach(bytes, TIFFTAG_STRIPOFFSETS, [&](std::uint32_t v) { return std::exchange(moved, true) ? v : size; });
+        bytes.append(file.bytes.mid(int(file.offsets[0]), int(file.counts[0])));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("moved.tif");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        TIFFSetErrorHandler(nullptr);
+        TIFF* tif = TIFFOpen(path.toStdString().c_str(), "r");
+        ASSERT_NE(tif, nullptr);
+        std::vector<std::uint32_t> raster(std::size_t(width) * height);
+        ASSERT_EQ(TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0), 1);
+        TIFFClose(tif);
+        for (const bool fromFile : {false, true}) {
+            const Loaded got = Load(bytes, fromFile, true);
+            ASSERT_TRUE(got.ok) << got.error.toStdString();
+            const std::vector<std::uint8_t> rgb = PlaneSamples(got.plane, 3);
+            ASSERT_EQ(rgb.size(), raster.size() * 3);
+            int worst = 0;
+            for (std::size_t i = 0; i < raster.size(); ++i)
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(int(rgb[3 * i + c]) - int((raster[i] >> (8 * c)) & 0xFF)));
+            EXPECT_LE(worst, 2);
+        }
+    }
+}
+
+} // namespace

@@ -24,6 +24,7 @@
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +37,8 @@
 #include <QTextFragment>
 #include <QTextStream>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 using namespace Ilvex;
@@ -164,18 +167,30 @@ void PrintInfo(QTextStream& out, const QByteArray& bytes, PsdFileStruct& f, cons
         out << "guides: " << guides << '\n';
 }
 
-// The layered document of a PSD or PSB file with text and shape layers.
-DocumentData::ptr_t LoadDocument(const QString& path, QString& error)
+// The input opened for reading. A pipe or a device is refused before it is
+// opened: opening a pipe waits for its writer, and the reader refuses a
+// sequential device anyway.
+bool OpenInput(QFile& file, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("can not open %1").arg(path);
-        return {};
+    const QFileInfo info(file.fileName());
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        error = QCoreApplication::translate("FileFormat", "File is sequential!");
+        return false;
     }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("can not open %1").arg(file.fileName());
+        return false;
+    }
+    return true;
+}
+
+// The layered document of a PSD or PSB file with text and shape layers.
+DocumentData::ptr_t LoadDocument(QIODevice* device, QString& error)
+{
     FileFormatPSB format;
     format.SetOptionWord(0x2);
     DocumentList list;
-    if (!format.LoadData(&file, list, nullptr) || list.items.size() != 1 || !list.items[0].document) {
+    if (!format.LoadData(device, list, nullptr) || list.items.size() != 1 || !list.items[0].document) {
         error = format.ErrorText();
         return {};
     }
@@ -311,7 +326,10 @@ QJsonObject LayerJson(const Layer& layer, const QDir& dir, int& counter, QString
 int WriteLayers(const QString& in, const QString& out)
 {
     QString error;
-    const DocumentData::ptr_t document = LoadDocument(in, error);
+    QFile file(in);
+    if (!OpenInput(file, error))
+        return Fail(error);
+    const DocumentData::ptr_t document = LoadDocument(&file, error);
     if (!document)
         return Fail(error);
     QDir dir(out);
@@ -363,13 +381,13 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
 
     FileFormatManager manager(true, true, false, true, false);
     manager.SetQuiet(true);
+    // The one open of the input: every read below goes through it.
     QFile file(args.files[0]);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("can not open %1").arg(args.files[0]));
-    const QByteArray bytes = file.readAll();
+    QString error;
+    if (!OpenInput(file, error))
+        return Fail(error);
     FileFormatPSD format;
-    QFile check(args.files[0]);
-    if (!format.CheckFile(&check))
+    if (!format.CheckFile(&file))
         return Fail(format.ErrorText());
 
     DataStorage::PixelPlane plane;
@@ -382,7 +400,14 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         f.ReadColorModeData(26);
         f.ReadImageResources(f.imageResourcesStart, tree);
         PsdSkipLayerAndMaskInfo(f);
+        f.CheckImageData();
         if (args.flags.contains(QStringLiteral("--info"))) {
+            // The header and the sections up to the layer information: the
+            // resource blocks as they stand in the file.
+            const qint64 end = std::min<qint64>(qint64(std::min<std::uint64_t>(f.layerInfoStart, INT_MAX)), file.size());
+            if (!file.seek(0))
+                return Fail(QCoreApplication::translate("FileFormat", "Read error!"));
+            const QByteArray bytes = file.read(end);
             QTextStream out(stdout);
             PrintInfo(out, bytes, f, tree);
             out.flush();
@@ -406,8 +431,7 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
     plane.setProfile(profile);
     // The full image: the layered document flattened.
     if (!preview && reduce == 1) {
-        QString error;
-        const DocumentData::ptr_t document = LoadDocument(args.files[0], error);
+        const DocumentData::ptr_t document = LoadDocument(&file, error);
         if (!document)
             return Fail(error);
         if (!Composite(document, plane))

@@ -2,7 +2,8 @@
 # imgconv --psd on generated PSD files: --info lists the header, every
 # resource with its decoded value, the paths and the guides; the full,
 # reduced and preview reads write PNGs of the right size whose pixels are the
-# file's (checked with PIL); refused headers fail with the reader's message.
+# file's (checked with PIL); refused headers fail with the reader's message,
+# headers larger than their data at once, pipes and devices as sequential.
 # usage: test-imgconv-psd.sh IMGCONV GENERATOR
 tool=$1
 . "$(dirname "$0")/tool-test-lib.sh"
@@ -40,4 +41,42 @@ grep -q "Unsupported bit depth!" "$dir/err" || fail "no depth message"
 expect 1 --psd "$dir/bad_version3.psd" "$dir/x.png"
 expect 2 --psd --reduce 0 "$dir/rgb8_c0.psd" "$dir/x.png"
 expect 2 --psd --reduce 2 --preview "$dir/rgb8_c0.psd" "$dir/x.png"
+
+# A header of 30000 x 30000 over the data of a small file, flat and layered:
+# refused at once from the file size, with --info too.
+/usr/bin/python3 "$(dirname "$2")/make_psd_layer_fixtures.py" "$dir/layered" || fail "no layer fixtures"
+/usr/bin/python3 - "$dir" <<'PY' || fail "no patched fixtures"
+import struct, sys
+d = sys.argv[1]
+for src, out in (("rgb8_big_c1.psd", "huge_c1.psd"), ("rgb8_c0.psd", "huge_c0.psd"),
+                 ("layered/layers_rgb.psd", "huge_layers.psd")):
+    b = bytearray(open(d + "/" + src, "rb").read())
+    b[14:22] = struct.pack(">II", 30000, 30000)
+    open(d + "/" + out, "wb").write(b)
+PY
+# Runs the tool as expect does, killed after 10 s: exit 124 then.
+expect_soon() {
+    want="$1"; shift
+    timeout 10 "$tool" "$@" >"$dir/out" 2>"$dir/err"
+    got=$?
+    [ "$got" -eq "$want" ] || { fail "$* -> exit $got, expected $want"; cat "$dir/out" "$dir/err"; }
+}
+for f in huge_c1 huge_c0 huge_layers; do
+    expect_soon 1 --psd --info "$dir/$f.psd"
+    grep -q "Read error!" "$dir/err" || fail "$f --info: no read error"
+    expect_soon 1 --psd "$dir/$f.psd" "$dir/x.png"
+    grep -q "Read error!" "$dir/err" || fail "$f: no read error"
+done
+
+# A pipe and a character device: refused before anything is read; a pipe
+# without a writer is never opened (its open would wait for one).
+mkfifo "$dir/pipe.psd"
+expect_soon 1 --psd --info "$dir/pipe.psd"
+grep -q "File is sequential!" "$dir/err" || fail "pipe: not refused as sequential"
+expect_soon 1 --psd "$dir/pipe.psd" "$dir/x.png"
+grep -q "File is sequential!" "$dir/err" || fail "pipe: not refused as sequential"
+expect_soon 1 --psd /dev/zero "$dir/x.png"
+grep -q "File is sequential!" "$dir/err" || fail "/dev/zero: not refused as sequential"
+expect_soon 1 --psd /dev/zero --layers "$dir/x"
+grep -q "File is sequential!" "$dir/err" || fail "/dev/zero --layers: not refused as sequential"
 exit $status

@@ -35,9 +35,15 @@ namespace {
     std::abort();
 }
 
+// The deepest container a parse can make below the root: the class node,
+// then an item and its class node for each object level the parser allows,
+// then the engine data's dictionaries and arrays of an item of the
+// innermost one (each level of those adds one container).
+constexpr int kMaxTreeDepth = 1 + 2 * PsdMaxDescriptorNesting + PsdMaxEngineDataNesting;
+
 void ReadColours(const ContainerNodePtr& node, int depth)
 {
-    if (depth > 200)
+    if (depth > kMaxTreeDepth)
         Fail("tree deeper than the nesting limits allow");
     (void)ReadPsdColor(node);
     for (const ContainerNodePtr& c : node->containers)
@@ -48,7 +54,7 @@ void ReadColours(const ContainerNodePtr& node, int depth)
 // out ordered by position, at most two lists' worth, with finite positions.
 void ReadGradients(const ContainerNodePtr& node, int depth)
 {
-    if (depth > 200)
+    if (depth > kMaxTreeDepth)
         Fail("tree deeper than the nesting limits allow");
     GradientData gradient;
     ReadPsdGradient(gradient, node);

@@ -1,7 +1,8 @@
 // The PSD and PSB format objects: identity, capability and conversion
-// answers, the header check, image facts, the loss rule for the program's
-// own metadata, registration behind the manager's flag, the flattened
-// image, metadata and thumbnails, and files written by psd-tools.
+// answers, the header check, image facts, sequential devices refused
+// unread, headers whose image data the file cannot hold, the loss rule for
+// the program's own metadata, registration behind the manager's flag, the
+// flattened image, metadata and thumbnails, and files written by psd-tools.
 
 #include "PsdTestSupport.h"
 
@@ -16,11 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 
 using namespace Ilvex;
@@ -123,6 +127,117 @@ TEST(PsdFormat, CheckFileAndImageInfo)
     EXPECT_EQ(info.width, 30001);
     EXPECT_EQ(info.bitsPerSample, 1);
     EXPECT_EQ(info.colorModel, 1);
+}
+
+// A buffer that reports itself sequential, as a pipe does, and counts the
+// bytes read from it.
+class SequentialBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = QBuffer::readData(data, maxSize);
+        bytesRead += std::max<qint64>(n, 0);
+        return n;
+    }
+};
+
+TEST(PsdFormat, SequentialDeviceIsRefusedUnread)
+{
+    QByteArray bytes = Fixture("rgb8_c0.psd");
+    FileFormatPSD psd;
+    auto refused = [&](const char* slot, auto load) {
+        SequentialBuffer device(&bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(load(&device)) << slot;
+        EXPECT_EQ(psd.ErrorText().toStdString(), "File is sequential!") << slot;
+        EXPECT_EQ(device.bytesRead, 0) << slot;
+    };
+    refused("CheckFile", [&](QIODevice* d) { return psd.CheckFile(d); });
+    refused("LoadData", [&](QIODevice* d) {
+        DocumentList list;
+        return psd.LoadData(d, list, nullptr);
+    });
+    refused("LoadPlane", [&](QIODevice* d) {
+        DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        MetaData::ptr_t meta(new MetaData);
+        return psd.LoadPlane(d, plane, profile, meta, nullptr, nullptr);
+    });
+    refused("LoadThumbnail", [&](QIODevice* d) {
+        QImage image;
+        return psd.LoadThumbnail(d, image, 16, nullptr);
+    });
+    refused("GetImageInfo", [&](QIODevice* d) {
+        ImageInfo info;
+        return psd.GetImageInfo(d, info);
+    });
+}
+
+// A header that announces far more image data than the file holds: every
+// load fails at once with the merged reader's message, the layered one too
+// (whose document would take the header's size), never building a picture
+// of that size.
+TEST(PsdFormat, HeaderSizeBeyondTheDataFailsFast)
+{
+    struct Case {
+        const char* generator;
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t height;
+    } const cases[] = {
+        {PSD_FIXTURES, "rgb8_c0.psd", 30000, 30000},         // raw
+        {PSD_FIXTURES, "rgb8_big_c1.psd", 30000, 30000},     // PackBits
+        {PSD_FIXTURES, "rgb8_c2.psd", 30000, 30000},         // deflate
+        {PSD_FIXTURES, "rgb16_big_c3.psd", 30000, 30000},    // deflate with prediction
+        {PSD_FIXTURES, "rgb8_c1.psb", 200000, 10000},        // PSB, 4-byte row counts
+        {PSD_LAYER_FIXTURES, "layers_rgb.psd", 30000, 30000},
+        {PSD_LAYER_FIXTURES, "layers_zip.psd", 30000, 30000},
+        {PSD_LAYER_FIXTURES, "groups.psd", 30000, 30000},
+        {PSD_LAYER_FIXTURES, "lr16.psb", 200000, 10000},
+    };
+    auto be32 = [](QByteArray& b, int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (24 - 8 * i));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = PythonFixtures::Bytes(c.generator, c.name);
+        ASSERT_GT(bytes.size(), 26);
+        be32(bytes, 14, c.height);
+        be32(bytes, 18, c.width);
+        FileFormatPSB format;
+        format.SetOptionWord(0x2);
+        auto fails = [&](const char* slot, auto load) {
+            QByteArray copy = bytes;
+            QBuffer device(&copy);
+            ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_FALSE(load(&device)) << slot;
+            EXPECT_LT(timer.elapsed(), 1000) << slot;
+            EXPECT_EQ(format.ErrorText().toStdString(), "Read error!") << slot;
+        };
+        fails("LoadData", [&](QIODevice* d) {
+            DocumentList list;
+            return format.LoadData(d, list, nullptr);
+        });
+        fails("LoadPlane", [&](QIODevice* d) {
+            DataStorage::PixelPlane plane;
+            ProfileRef profile;
+            MetaData::ptr_t meta(new MetaData);
+            QImage thumbnail;
+            return format.LoadPlane(d, plane, profile, meta, &thumbnail, nullptr);
+        });
+        fails("LoadThumbnail", [&](QIODevice* d) {
+            QImage image;
+            return format.LoadThumbnail(d, image, 64, nullptr);
+        });
+    }
 }
 
 TEST(PsdFormat, OwnMetadataLosses)

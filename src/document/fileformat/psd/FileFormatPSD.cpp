@@ -124,6 +124,12 @@ bool FileFormatPSD::CheckFile(QIODevice* device)
         SetErrorText(QCoreApplication::translate("FileFormat", "Can not open file"));
         return false;
     }
+    // Every read seeks back and forth; a pipe or a character device could
+    // only be read whole into memory, however large it is.
+    if (device->isSequential()) {
+        SetErrorText(QCoreApplication::translate("FileFormat", "File is sequential!"));
+        return false;
+    }
     char head[12] = {};
     if (!device->seek(0) || device->peek(head, 12) != 12 ||
         (std::memcmp(head, kPsdHead, 12) != 0 && std::memcmp(head, kPsbHead, 12) != 0)) {
@@ -270,6 +276,10 @@ bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& out, DataStorage::
         const ContainerNodePtr tree = MakeContainerNode();
         ReadStart(file, tree);
         file.ReadLayerAndMaskInfo(file.layerInfoStart);
+        // The layers make the document, yet a header whose image data the
+        // file cannot hold describes another file: the document would take
+        // its size from it. The image data stay unread.
+        file.CheckImageData(false);
         ProfileRef profile;
         const bool missing = FileProfile(file, file.colorSpace, profile);
 

@@ -29,7 +29,8 @@ public:
     const char* GetExtension() override;
     const char* GetFilter() override;
     // "8BPS" with version 1 or 2 and six zero bytes; "Can not open file",
-    // "Bad File Format".
+    // "File is sequential!" for a sequential device (before anything is
+    // read from it), "Bad File Format".
     bool CheckFile(QIODevice* device) override;
     std::uint32_t GetCapabilities() override;
     std::uint32_t GetMaxSize() override;

@@ -218,9 +218,18 @@ public:
     std::uint32_t WriteGradientFill(const PsdLayerRecord& record);
 
     // ---- channel image data ----
+    // The image data section at imageDataStart against the header, before
+    // anything is allocated or decoded: its compression code and the bytes
+    // the rows of every header channel need at the least under that code
+    // (PsdLeastChannelBytes) must lie in the file. "Read error!" when they
+    // do not or imageDataStart is not set. Reads the two bytes of the code;
+    // with readCode false it reads nothing and the bytes must do for the
+    // code that needs the fewest.
+    void CheckImageData(bool readCode = true);
     // The merged image at imageDataStart into a new plane of the mode's
     // channels and the file's sample type, every reduction-th pixel of
-    // every reduction-th row. "Read error!" when imageDataStart is not set.
+    // every reduction-th row. CheckImageData first: "Read error!" when
+    // imageDataStart is not set or the file cannot hold the data.
     void ReadMergedImage(DataStorage::PixelPlane& plane, unsigned reduction);
     // The full plane and, in the same pass, a preview reduced by the factor
     // the limit gives (PsdPreviewFactor).
@@ -390,6 +399,14 @@ private:
     // "Damaged file!" when fewer than count bytes are left.
     void NeedDescriptorBytes(std::int64_t count);
 };
+
+// The fewest bytes after the compression code that can hold rows rows of
+// rowBytes bytes each: raw rows whole; for PackBits (1) the row counts and
+// two bytes for each 128 bytes of a row, as no run gives more; for deflate
+// (2, 3) the rows at the most deflate expands its data (1032 to 1); any
+// other code reads raw. A negative code (not read yet): the fewest of them
+// all.
+std::int64_t PsdLeastChannelBytes(int compression, std::int64_t rows, std::int64_t rowBytes, bool psb);
 
 // The reduction of a preview of at most about limit pixels a side: 32, 16,
 // 8, 4, 2 or 1.

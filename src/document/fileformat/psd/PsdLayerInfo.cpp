@@ -106,8 +106,6 @@ bool IsEmptyRect(const IRect& r)
 // allocated for a few bytes of data.
 constexpr std::int64_t kLayerSamplesFloor = std::int64_t(1) << 24;
 constexpr std::int64_t kLayerDocumentFactor = 16;
-// The most deflate expands its data.
-constexpr std::int64_t kDeflateRatio = 1032;
 
 bool IsWithinLayerBudget(const IRect& r, std::uint32_t width, std::uint32_t height)
 {
@@ -124,9 +122,8 @@ void CollapseRect(IRect& r)
 
 // Whether the channel block at blockStart carries data for rectangle r of
 // samples of es bytes; false for a block with nothing after its compression
-// code. A block too short for the rows of its compression (raw rows, the
-// PackBits row counts and two bytes per 128 bytes of row, deflate at its
-// largest ratio) cannot fill the rectangle: "Damaged file!".
+// code. A block too short for the rows of its compression
+// (PsdLeastChannelBytes) cannot fill the rectangle: "Damaged file!".
 bool BlockFillsRect(PsdFileStruct& s, std::int64_t blockStart, std::uint64_t length, const IRect& r, int es)
 {
     if (length <= 2)
@@ -134,13 +131,7 @@ bool BlockFillsRect(PsdFileStruct& s, std::int64_t blockStart, std::uint64_t len
     SeekTo(s, blockStart);
     const std::uint16_t compression = s.ReadWord();
     const std::int64_t w = std::int64_t(r.right) - r.left, h = std::int64_t(r.bottom) - r.top;
-    const std::int64_t rowBytes = w * es;
-    std::int64_t least = rowBytes * h;
-    if (compression == 1)
-        least = h * ((s.IsPsb() ? 4 : 2) + 2 * ((rowBytes + 127) / 128));
-    else if (compression == 2 || compression == 3)
-        least = (least + kDeflateRatio - 1) / kDeflateRatio;
-    if (least > std::int64_t(length) - 2)
+    if (PsdLeastChannelBytes(compression, h, w * es, s.IsPsb()) > std::int64_t(length) - 2)
         ThrowDamaged();
     return true;
 }
@@ -845,28 +836,33 @@ std::uint64_t PsdFileStruct::ReadLayerChannels(std::size_t firstRecord, std::int
         // Damaged channel data fail the section: a peer would show other
         // pixels than the ones we could read.
         for (PsdChannelEntry& entry : record.channels) {
-            SeekTo(*this, start + offset);
+            const std::int64_t blockStart = start + offset;
             offset += std::int64_t(entry.length);
             const std::int64_t blockEnd = start + offset;
+            // A block too short for its rectangle under any compression
+            // fails before the channel is made (ReadChannel checks it
+            // against its own code).
+            auto read = [&](DataStorage::DataChannel::shared_ptr_t& data, const IRect& rect, int id) {
+                const std::int64_t w = std::int64_t(rect.right) - rect.left, h = std::int64_t(rect.bottom) - rect.top;
+                if (entry.length > 2 &&
+                    PsdLeastChannelBytes(-1, h, w * es, IsPsb()) > std::int64_t(entry.length) - 2)
+                    ThrowDamaged();
+                SeekTo(*this, blockStart);
+                data = makeChannel(rect);
+                if (!ReadChannel(*data, id, blockEnd))
+                    ThrowDamaged();
+            };
             if (entry.channelId == ChannelId_Extra) {
                 const auto mask = findEntry(ChannelId_Mask);
                 if (!useReal || mask == record.channels.end())
                     continue;
-                const IRect rect = maskRectFor(entry);
-                mask->data = makeChannel(rect);
-                if (!ReadChannel(*mask->data, ChannelId_Mask, blockEnd))
-                    ThrowDamaged();
+                read(mask->data, maskRectFor(entry), ChannelId_Mask);
             } else if (entry.channelId == ChannelId_Mask) {
                 if (realMaskFlag)
                     continue;
-                const IRect rect = maskRectFor(entry);
-                entry.data = makeChannel(rect);
-                if (!ReadChannel(*entry.data, ChannelId_Mask, blockEnd))
-                    ThrowDamaged();
+                read(entry.data, maskRectFor(entry), ChannelId_Mask);
             } else {
-                entry.data = makeChannel(record.rect);
-                if (!ReadChannel(*entry.data, entry.channelId, blockEnd))
-                    ThrowDamaged();
+                read(entry.data, record.rect, entry.channelId);
             }
         }
         const auto extra = findEntry(ChannelId_Extra);

@@ -446,6 +446,7 @@ public:
     void Run()
     {
         PsdFileStruct& s = s_;
+        s.CheckImageData();
         if (s.imageDataStart == 0 || !s.Seek(std::int64_t(s.imageDataStart)))
             ThrowReadError();
         const std::uint16_t compression = s.ReadWord();
@@ -729,6 +730,40 @@ private:
 
 } // namespace
 
+std::int64_t PsdLeastChannelBytes(int compression, std::int64_t rows, std::int64_t rowBytes, bool psb)
+{
+    constexpr std::int64_t kDeflateRatio = 1032;
+    if (compression < 0)
+        return std::min({PsdLeastChannelBytes(0, rows, rowBytes, psb), PsdLeastChannelBytes(1, rows, rowBytes, psb),
+                         PsdLeastChannelBytes(2, rows, rowBytes, psb)});
+    if (compression == 1)
+        return rows * ((psb ? 4 : 2) + 2 * ((rowBytes + 127) / 128));
+    if (compression == 2 || compression == 3)
+        return (rows * rowBytes + kDeflateRatio - 1) / kDeflateRatio;
+    return rows * rowBytes;
+}
+
+void PsdFileStruct::CheckImageData(bool readCode)
+{
+    const std::int64_t size = Size();
+    if (imageDataStart == 0 || imageDataStart > std::uint64_t(std::max<std::int64_t>(size, 0)))
+        ThrowReadError();
+    const std::int64_t left = size - std::int64_t(imageDataStart) - 2;
+    if (left < 0)
+        ThrowReadError();
+    // Sides and channels are bounded by the header check: no overflow.
+    const std::int64_t rowBytes = depth == 1 ? (std::int64_t(width) + 7) / 8 : std::int64_t(width) * (depth / 8);
+    const std::int64_t rows = std::int64_t(height) * channelCount;
+    int compression = -1;
+    if (readCode) {
+        if (!Seek(std::int64_t(imageDataStart)))
+            ThrowReadError();
+        compression = ReadWord();
+    }
+    if (PsdLeastChannelBytes(compression, rows, rowBytes, IsPsb()) > left)
+        ThrowReadError();
+}
+
 void PsdFileStruct::ReadMergedImage(DataStorage::PixelPlane& plane, unsigned reduction)
 {
     MergedPass(*this, plane, reduction, nullptr, 1).Run();
@@ -775,6 +810,9 @@ bool PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id, std::
         compression = ReadWord();
         SetCompression(compression);
         const std::int64_t left = (end < 0 ? Size() : std::min(end, Size())) - Pos();
+        // Rows a block cannot hold under its code fail before any is read.
+        if (end >= 0 && PsdLeastChannelBytes(compression, h, std::int64_t(w) * es, IsPsb()) > left)
+            return false;
         if (compression == 1) {
             tableStart = Pos();
             const std::int64_t table = std::int64_t(std::uint64_t(h) * (IsPsb() ? 4 : 2));

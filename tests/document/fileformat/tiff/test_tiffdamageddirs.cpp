@@ -424,7 +424,9 @@ TEST(TiffDamagedDirectories, SubsampledYCbCrStripsAreMeasuredInRowGroups)
 {
     LibtiffScratch scratch;
     const std::uint32_t width = 13, height = 9, rowsPerStrip = 4;
-    for (const auto& [h, v] : {std::pair<std::uint16_t, std::uint16_t>{2, 2}, {4, 2}, {2, 1}}) {
+    for (const auto& sub : {std::pair<std::uint16_t, std::uint16_t>{2, 2}, {4, 2}, {2, 1}}) {
+        // Plain copies: lambdas cannot capture structured bindings on every compiler the project builds with.
+        const std::uint16_t h = sub.first, v = sub.second;
         SCOPED_TRACE(testing::Message() << h << "x" << v);
         const LibtiffFile file = scratch.Write(
             false,

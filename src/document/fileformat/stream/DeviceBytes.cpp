@@ -20,6 +20,7 @@ DeviceBytes::DeviceBytes(QIODevice* device)
         size_ = array.size();
         if (const auto* view = dynamic_cast<const PastEndBuffer*>(buffer))
             pastEnd_ = view->SeeksPastEnd();
+        watch_ = MappingGuard::Find(data_);
     } else if (auto* file = qobject_cast<QFile*>(device)) {
         const qint64 size = file->size();
         if (size <= 0)

@@ -13,10 +13,12 @@
 #include "document/fileformat/framework/OrderedBlocks.h"
 #include "document/fileformat/jpeg/FileFormatJpeg.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
+#include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/stream/DeviceBytes.h"
 #include "document/fileformat/tiff/FileFormatTiff.h"
 
 #include "cmm/profile/Profile.h"
+#include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/base/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/MetaData.h"
@@ -26,6 +28,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -335,6 +338,7 @@ struct LoadCase {
 const LoadCase kLoads[] = {
     {"TiffStrips", "strips.tif", [] { return TiffFile(1, 16, 0); }, &LoadWith<FileFormatTiff>, 1},
     {"TiffPackBitsStripsPooled", "packbits.tif", [] { return TiffFile(32773, 8, 0); }, &LoadWith<FileFormatTiff>, 4},
+    {"TiffLzwStripsPooled", "lzw.tif", [] { return TiffFile(5, 8, 0); }, &LoadWith<FileFormatTiff>, 4},
     {"TiffTiles", "tiles.tif", [] { return TiffFile(1, 0, 64); }, &LoadWith<FileFormatTiff>, 1, false},
     {"TiffDeflateTilesPooled", "deflate.tif", [] { return TiffFile(8, 0, 64); }, &LoadWith<FileFormatTiff>, 4},
     {"PsdMergedPooled", "merged.psd", &PsdFile, &LoadWith<FileFormatPSD>, 4},
@@ -387,6 +391,78 @@ INSTANTIATE_TEST_SUITE_P(Formats, MappedFileCutLoad, ::testing::Combine(::testin
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == 0.0 ? "CutToNothing" : "CutToHalf");
                          });
+
+// A thumbnail of the main image maps the file in the reader itself, on the
+// pool: it fails too (its reader calls every failure damage), and a whole
+// file gives it again.
+TEST(MappedFileCut, TiffThumbnailOnThePoolFails)
+{
+    const QByteArray bytes = TiffFile(5, 8, 0);
+    TempFile temp("thumbnail.tif");
+    temp.Write(bytes);
+    PooledTest::Threads threads(4);
+    {
+        CutAtStep cut(temp.LocalPath(), 1, 0);
+        QFile file(temp.Path());
+        FileFormatTiff format;
+        QImage image;
+        const std::uint64_t runs = OrderedBlockRunsForTests();
+        EXPECT_FALSE(format.LoadThumbnail(&file, image, 256, &cut));
+        EXPECT_TRUE(cut.Cut());
+        EXPECT_GT(OrderedBlockRunsForTests(), runs);
+        EXPECT_EQ(format.ErrorText().toStdString(), "Damaged file!");
+    }
+    temp.Write(bytes);
+    QFile file(temp.Path());
+    FileFormatTiff format;
+    QImage image;
+    ASSERT_TRUE(format.LoadThumbnail(&file, image, 256, nullptr)) << format.ErrorText().toStdString();
+    EXPECT_EQ(std::max(image.width(), image.height()), 256);
+}
+
+// A layer channel that ends short is no error of its own (the layer keeps
+// the rows read): a cut must still fail it.
+TEST(MappedFileCut, PsdLayerChannelOnThePoolFailsAsReadError)
+{
+    const int w = 2048, h = 1024;
+    std::mt19937 random(17);
+    std::vector<std::uint8_t> row(w);
+    std::vector<QByteArray> rows;
+    for (int y = 0; y < h; ++y) {
+        for (auto& v : row)
+            v = std::uint8_t(random());
+        rows.push_back(PackLiterals(row.data(), w));
+    }
+    QByteArray block;
+    PutBig(block, 1, 2);
+    for (const QByteArray& r : rows)
+        PutBig(block, std::uint32_t(r.size()), 2);
+    for (const QByteArray& r : rows)
+        block.append(r);
+    TempFile temp("channel.psd");
+    temp.Write(block);
+    for (const double left : kCuts) {
+        SCOPED_TRACE(left);
+        PooledTest::Threads threads(4);
+        QFile device(temp.Path());
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        PsdFileStruct file(&device, 1);
+        file.colorSpace = 3;
+        CutAtStep cut(temp.LocalPath(), 1, qint64(double(block.size()) * left));
+        file.SetProgress(&cut);
+        DataStorage::DataChannel channel(ISize{w, h}, DataStorage::ChannelType_UInt8);
+        const std::uint64_t runs = OrderedBlockRunsForTests();
+        try {
+            file.ReadChannel(channel, ChannelId_Cyan, -1);
+            ADD_FAILURE() << "no error";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message().toStdString(), "Read error!");
+        }
+        EXPECT_TRUE(cut.Cut());
+        EXPECT_GT(OrderedBlockRunsForTests(), runs);
+        temp.Write(block);
+    }
+}
 
 // ---- faults elsewhere -------------------------------------------------------
 

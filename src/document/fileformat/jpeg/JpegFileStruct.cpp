@@ -446,6 +446,7 @@ void TermDestination(j_compress_ptr cinfo)
 MyJpegSourceMgr::MyJpegSourceMgr() = default;
 MyJpegSourceMgr::~MyJpegSourceMgr() = default;
 bool MyJpegSourceMgr::TakeRest(const JOCTET**, std::size_t*) { return false; }
+bool MyJpegSourceMgr::RestChanged() const { return false; }
 
 FileJpegSourceMgr::FileJpegSourceMgr(QIODevice* device) : device_(device) {}
 FileJpegSourceMgr::~FileJpegSourceMgr() = default;
@@ -477,6 +478,8 @@ bool FileJpegSourceMgr::TakeRest(const JOCTET** data, std::size_t* size)
         return false;
     }
 }
+
+bool FileJpegSourceMgr::RestChanged() const { return bytes_ && bytes_->Changed(); }
 
 bool FileJpegSourceMgr::Seek(std::int64_t position) { return device_->seek(position); }
 std::int64_t FileJpegSourceMgr::Pos() { return device_->pos(); }
@@ -576,6 +579,8 @@ void JpegFileStruct::ThrowLibraryError()
 {
     if (!decompressor && !compressor)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Can not create JpegFileStruct!"));
+    // Whatever the library made of a file that changed under its mapping.
+    ThrowIfSourceChanged();
     switch (errors_->cause) {
     case Cause::Write:
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
@@ -587,6 +592,12 @@ void JpegFileStruct::ThrowLibraryError()
         break;
     }
     throw FileFormatError(static_cast<const char*>(errors_->message));
+}
+
+void JpegFileStruct::ThrowIfSourceChanged() const
+{
+    if (sourceManager_ && sourceManager_->RestChanged())
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
 // ---- stream primitives --------------------------------------------------------
@@ -633,6 +644,7 @@ int JpegFileStruct::ReadHeaderWith(unsigned savers, bool requireImage)
     int result = 0;
     if (!Protected(*errors_, [d, requireImage, &result] { result = jpeg_read_header(d, requireImage); }))
         ThrowLibraryError();
+    ThrowIfSourceChanged();
     return result;
 }
 
@@ -717,6 +729,8 @@ void JpegFileStruct::ReadImage(DataStorage::PixelPlane& plane, unsigned scaleDen
         if (cmyk)
             for (std::size_t i = 0; i < rowBytes * std::size_t(filled); ++i)
                 band[i] = JOCTET(255 - band[i]);
+        // A file that changed under the mapping ends the read at the band.
+        ThrowIfSourceChanged();
         DataStorage::tSetData(plane, IRect(0, int(bandStart), int(width), int(bandStart) + filled), band.data(),
                               unsigned(rowBytes), format);
         bandStart += std::uint32_t(filled);
@@ -746,6 +760,7 @@ void JpegFileStruct::ReadImage(DataStorage::PixelPlane& plane, unsigned scaleDen
         DataStorage::fillRectMax(*plane.channelForWrite(ChannelId_Alpha), plane.rect());
     if (!Protected(*errors_, [d] { jpeg_finish_decompress(d); }))
         ThrowLibraryError();
+    ThrowIfSourceChanged();
     ApplyExifOrientation(plane, orientation);
 }
 

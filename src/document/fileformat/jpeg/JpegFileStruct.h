@@ -161,6 +161,8 @@ public:
 private:
     void CreateDecompressor();
     [[noreturn]] void ThrowLibraryError();
+    // "Read error!" when the file changed under the mapping the source reads.
+    void ThrowIfSourceChanged() const;
 
     std::unique_ptr<JpegErrorState> errors_;
     std::unique_ptr<MyJpegSourceMgr> sourceManager_;

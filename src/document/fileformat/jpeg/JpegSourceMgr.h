@@ -41,6 +41,9 @@ public:
     // while a few kilobytes lie ahead in its input, so a whole block keeps
     // it there to the end of the data.
     virtual bool TakeRest(const JOCTET** data, std::size_t* size);
+    // Whether the block TakeRest gave is a mapping whose file changed under
+    // it (what the library read of it then is no longer the file).
+    virtual bool RestChanged() const;
 
     jpeg_source_mgr source{}; // first, so that the library's pointer is ours
     JOCTET buffer[BufferSize] = {};
@@ -62,6 +65,7 @@ public:
     bool GetChar(char* c) override;
     // The array of a buffer device or the mapping of a file device.
     bool TakeRest(const JOCTET** data, std::size_t* size) override;
+    bool RestChanged() const override;
 
 private:
     QIODevice* device_;

@@ -382,6 +382,8 @@ int ReadChannelPooled(PsdFileStruct& s, DataStorage::DataChannel& channel, std::
     std::vector<std::uint8_t> band(rowBytes * PooledPackBitsRows::kBlockRows + 4, 0);
     struct ShortChannel {};
     auto commit = [&](std::uint32_t block, PooledPackBitsRows::Slot& slot, const std::exception_ptr& error) {
+        // A file that changed under the mapping fails the read here.
+        bytes.ThrowIfChanged();
         if (error)
             std::rethrow_exception(error);
         const std::uint64_t first = pooled.FirstRow(block);
@@ -392,6 +394,7 @@ int ReadChannelPooled(PsdFileStruct& s, DataStorage::DataChannel& channel, std::
         const std::uint64_t rows = pooled.RowsIn(block);
         for (std::uint64_t j = 0; j < rows; ++j) {
             const std::int64_t got = pooled.Take(slot, j, at, row.data());
+            bytes.ThrowIfChanged();
             if (got < std::int64_t(w)) {
                 const std::size_t keep = std::size_t(std::max<std::int64_t>(got, 0)) * std::size_t(es);
                 std::memset(row.data() + keep, 0, row.size() - keep);
@@ -611,6 +614,8 @@ private:
         std::unique_ptr<RowBandWriter> preview;
         bool invert = false;
         auto commit = [&](std::uint32_t block, PooledPackBitsRows::Slot& slot, const std::exception_ptr& error) {
+            // A file that changed under the mapping fails the read here.
+            bytes.ThrowIfChanged();
             if (error)
                 std::rethrow_exception(error);
             const std::uint64_t first = pooled.FirstRow(block);
@@ -626,6 +631,7 @@ private:
                         preview = std::make_unique<RowBandWriter>(*preview_, DataStorage::PixelFormat(1u << id, type));
                 }
                 std::int64_t got = pooled.Take(slot, j, at, row_.data());
+                bytes.ThrowIfChanged();
                 if (got == kDamagedRow) {
                     damaged_ = true;
                     got = 0;

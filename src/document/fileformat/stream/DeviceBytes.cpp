@@ -1,5 +1,8 @@
 #include "document/fileformat/stream/DeviceBytes.h"
 
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/stream/MappingGuard.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -17,6 +20,7 @@ DeviceBytes::DeviceBytes(QIODevice* device)
         size_ = array.size();
         if (const auto* view = dynamic_cast<const PastEndBuffer*>(buffer))
             pastEnd_ = view->SeeksPastEnd();
+        watch_ = MappingGuard::Find(data_);
     } else if (auto* file = qobject_cast<QFile*>(device)) {
         const qint64 size = file->size();
         if (size <= 0)
@@ -24,6 +28,13 @@ DeviceBytes::DeviceBytes(QIODevice* device)
         mapping_ = file->map(0, size);
         if (!mapping_)
             return;
+        // A mapping that cannot be watched is not read: the file is.
+        watch_ = MappingGuard::Watch(mapping_, std::size_t(size));
+        if (watch_ < 0) {
+            file->unmap(mapping_);
+            mapping_ = nullptr;
+            return;
+        }
         mapped_ = file;
         data_ = mapping_;
         size_ = size;
@@ -38,8 +49,21 @@ DeviceBytes::DeviceBytes(QIODevice* device)
 
 DeviceBytes::~DeviceBytes()
 {
-    if (mapped_ && mapping_)
+    if (mapped_ && mapping_) {
+        MappingGuard::Unwatch(watch_);
         mapped_->unmap(mapping_);
+    }
+}
+
+bool DeviceBytes::Changed() const
+{
+    return MappingGuard::Changed(watch_);
+}
+
+void DeviceBytes::ThrowIfChanged() const
+{
+    if (Changed())
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
 DeviceView::DeviceView(const DeviceBytes& bytes)

@@ -316,7 +316,9 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
                 device->seek(source->pos());
         }
     } keep{device, source};
-    return WithText(Guarded("FileFormatTiff::LoadPlane", Report::Critical, [&] {
+    // A file changed under its mapping fails as a read error, whatever the
+    // decoders made of the zeros they then read.
+    return WithText(Guarded("FileFormatTiff::LoadPlane", Report::Critical, bytes.Checked([&] {
         TiffFileStruct tiff(source);
         const ContainerNodePtr tree = MakeContainerNode();
         if (!tiff.ReadDirectories(tree) || !tiff.BlocksCanHoldImage())
@@ -346,7 +348,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
         }
         ExpandPlaneTiles(plane);
         return true;
-    }), "Damaged file!");
+    })), "Damaged file!");
 }
 
 bool FileFormatTiff::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData)

@@ -933,6 +933,8 @@ private:
             }
         };
         auto commit = [&](std::uint32_t block, StripSlot& slot, const std::exception_ptr& error) {
+            // A file that changed under the mapping fails the read here.
+            bytes.ThrowIfChanged();
             file_.nextBlock = slot.nextBlock;
             file_.blockRow = slot.blockRow;
             int pass;
@@ -1002,6 +1004,7 @@ private:
                             }
                         }
                         place(rows);
+                        memory->ThrowIfChanged();
                         continue;
                     }
                 }
@@ -1189,6 +1192,8 @@ private:
             }
         };
         auto commit = [&](std::uint32_t block, TileSlot& slot, const std::exception_ptr& error) {
+            // A file that changed under the mapping fails the read here.
+            bytes.ThrowIfChanged();
             file_.nextBlock = slot.nextBlock;
             for (std::uint32_t i = 0; i < slot.decoded; ++i) {
                 const std::uint32_t tile = block * group + i;

@@ -331,6 +331,8 @@ private:
             }
         };
         auto commit = [&](std::uint32_t block, StripSlot& slot, const std::exception_ptr& error) {
+            // A file that changed under the mapping fails the read here.
+            bytes.ThrowIfChanged();
             file_.nextBlock = slot.nextBlock;
             file_.blockRow = slot.blockRow;
             const std::uint32_t y0 = block * blockRows;
@@ -406,6 +408,7 @@ private:
                             }
                         }
                         write(rows);
+                        memory->ThrowIfChanged();
                         continue;
                     }
                 if (ReadsBack(pass))
@@ -527,6 +530,8 @@ private:
             }
         };
         auto commit = [&](std::uint32_t block, TileSlot& slot, const std::exception_ptr& error) {
+            // A file that changed under the mapping fails the read here.
+            bytes.ThrowIfChanged();
             file_.nextBlock = slot.nextBlock;
             for (std::uint32_t i = 0; i < slot.decoded; ++i) {
                 const std::uint64_t tile = std::uint64_t(block) * group + i;

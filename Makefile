@@ -5,7 +5,7 @@ TSAN_DIR  ?= build-tsan-clang
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build test run bench bench-report tsan clean
+.PHONY: all deps configure build test run readme-picture bench bench-report tsan clean
 
 all: build
 
@@ -40,6 +40,11 @@ run: build
 		exit 1; \
 	fi
 	./$(BUILD_DIR)/bin/zbq_host $(if $(RUN_AUTO),--auto $(RUN_AUTO)) --mode $(RUN_MODE) $(RUN_IMAGE) $(RUN_OUT)
+
+# The picture of the filter window in README.md (docs/images/filter-window.png),
+# taken from this build under xvfb-run (no display needed).
+readme-picture: build
+	./scripts/refresh-readme-picture.sh $(BUILD_DIR) docs/images/filter-window.png
 
 bench: build
 	./$(BUILD_DIR)/bench/ilvex-bench

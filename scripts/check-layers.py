@@ -21,7 +21,10 @@ table in README.md ("Architecture"), then checks that
     CMakeLists.txt in the same way, in a program/ folder where that is a
     library's folder);
   - the first line of a library folder's README.md names the folder, the
-    library and its layer in the table: "# src/low: library `low` (layer 1)".
+    library and its layer in the table: "# src/low: library `low` (layer 1)";
+  - a target written as a link in the table ("[`low`](src/low/README.md)")
+    links a file that exists, a library its folder's README.md; with --pages
+    every library's row links its page so.
 
 Every fault is printed as "file:line: message"; the exit status is 1 when
 there was any, 0 otherwise.
@@ -33,6 +36,8 @@ import re
 import sys
 
 INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
+# A target cell that links the target's page: [`name`](path).
+PAGE_LINK = re.compile(r"^\[`?([^`\]]+)`?\]\(([^)\s]+)\)$")
 
 # The image core: what reads, composites and writes images without a screen
 # (decoders, tools, fuzz targets) links these and what they link.
@@ -69,7 +74,9 @@ def read_layers(path):
 
 
 def read_table(path):
-    """The rows of the Architecture table: [(line, layer, target, folder, links)]."""
+    """The rows of the Architecture table: [(line, layer, target, folder, links, page)].
+
+    page is the path the target cell links (None for a plain target)."""
     rows = []
     in_section = False
     with open(path, encoding="utf-8") as f:
@@ -82,9 +89,14 @@ def read_table(path):
             cells = [c.strip() for c in line.strip().strip("|").split("|")]
             if len(cells) < 4 or not cells[0].isdigit():
                 continue  # the header and its rule
-            target = cells[1].strip("`")
+            page = None
+            m = PAGE_LINK.match(cells[1])
+            if m:
+                target, page = m.group(1), m.group(2)
+            else:
+                target = cells[1].strip("`")
             links = [] if cells[-1] in ("", "-", "—") else [l.strip().strip("`") for l in cells[-1].split(",")]
-            rows.append((number, int(cells[0]), target, cells[2].strip("`"), links))
+            rows.append((number, int(cells[0]), target, cells[2].strip("`"), links, page))
     return rows
 
 
@@ -151,7 +163,7 @@ def check_folders(root, targets, layers_file):
     return faults
 
 
-def check(root, layers_file, table_file):
+def check(root, layers_file, table_file, pages=False):
     faults = []
     targets = read_layers(layers_file)
     owner = {}
@@ -185,7 +197,7 @@ def check(root, layers_file, table_file):
     if table_file:
         rows = read_table(os.path.join(root, table_file))
         table_name = table_file
-        for number, layer, target, folder, links in rows:
+        for number, layer, target, folder, links, page in rows:
             if target in rank:
                 faults.append(f"{table_name}:{number}: {target} stands twice in the table")
                 continue
@@ -199,6 +211,19 @@ def check(root, layers_file, table_file):
                 home = os.path.commonpath([os.path.dirname(f) for f in t["files"]])
             if home is not None and os.path.normpath(folder) != home:
                 faults.append(f"{table_name}:{number}: {target} lies in {home}, but the table says {folder}")
+            # The page a row links, relative to the table's file.
+            linked = None
+            if page is not None:
+                linked = os.path.normpath(os.path.join(os.path.dirname(table_file), page))
+                if not os.path.isfile(os.path.join(root, linked)):
+                    faults.append(f"{table_name}:{number}: {target} links its page {page}, which does not exist")
+            if t["folder"]:
+                wanted = os.path.join(t["folder"], "README.md")
+                if linked is not None and linked != wanted:
+                    faults.append(f"{table_name}:{number}: {target} links {page}, not its folder's {wanted}")
+                elif linked is None and pages:
+                    faults.append(f"{table_name}:{number}: {target} links no page: "
+                                  f"write it as [`{target}`]({wanted})")
             built = t["links"]
             if sorted(links) != sorted(built):
                 faults.append(f"{table_name}:{number}: {target} may link {', '.join(links) or 'nothing'} "
@@ -271,8 +296,9 @@ def main():
     parser.add_argument("--layers", required=True, help="layers.txt as CMake wrote it")
     parser.add_argument("--table", default="README.md", help="the file with the Architecture table, "
                         "relative to the root; empty for none")
+    parser.add_argument("--pages", action="store_true", help="every library's row links its folder's README.md")
     args = parser.parse_args()
-    faults = check(args.root, args.layers, args.table)
+    faults = check(args.root, args.layers, args.table, args.pages)
     for fault in faults:
         print(fault)
     if faults:

@@ -33,11 +33,12 @@ SOUND_LINKS = {"low": [], "mid": ["low"], "side": ["low"], "top": ["mid", "low",
 SOUND_TABLE = [(1, "low", []), (2, "mid", ["low"]), (2, "side", ["low"]), (3, "top", ["mid", "low", "side"])]
 
 
-def write_tree(root, files, links, table, folders=None, extra=None, programs=None):
+def write_tree(root, files, links, table, folders=None, extra=None, programs=None, pages=None):
     """The tree, its layers.txt and README.md. A library's files are those under
     src/<target>/ but in a program/ folder, and the ones extra names for it; its
     folder is src/<target> unless folders names another. A program (programs
-    names the folder of its CMakeLists.txt) has the files extra names."""
+    names the folder of its CMakeLists.txt) has the files extra names. A target
+    that pages names is written as a link to that page."""
     for path, text in files.items():
         full = os.path.join(root, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -60,15 +61,19 @@ def write_tree(root, files, links, table, folders=None, extra=None, programs=Non
         f.write("# Fixture\n\n## Architecture\n\n| layer | target | folder | holds | may link |\n|---|---|---|---|---|\n")
         for layer, target, target_links, *folder in table:
             cell = ", ".join(f"`{l}`" for l in target_links) or "—"
-            f.write(f"| {layer} | `{target}` | `{folder[0] if folder else f'src/{target}'}` | things | {cell} |\n")
+            name = f"[`{target}`]({pages[target]})" if target in (pages or {}) else f"`{target}`"
+            f.write(f"| {layer} | {name} | `{folder[0] if folder else f'src/{target}'}` | things | {cell} |\n")
         f.write("\n## Layout\n\n| 1 | not | a | layer | row |\n")
 
 
-def run_check(files=None, links=None, table=None, folders=None, extra=None, programs=None):
+def run_check(files=None, links=None, table=None, folders=None, extra=None, programs=None, pages=None,
+              require_pages=False):
     with tempfile.TemporaryDirectory() as root:
-        write_tree(root, files or SOUND_FILES, links or SOUND_LINKS, table or SOUND_TABLE, folders, extra, programs)
+        write_tree(root, files or SOUND_FILES, links or SOUND_LINKS, table or SOUND_TABLE, folders, extra, programs,
+                   pages)
         done = subprocess.run([sys.executable, CHECK, "--root", root, "--layers", os.path.join(root, "layers.txt"),
-                               "--table", "README.md"], capture_output=True, text=True)
+                               "--table", "README.md"] + (["--pages"] if require_pages else []),
+                              capture_output=True, text=True)
         return done.returncode, done.stdout
 
 
@@ -190,6 +195,33 @@ class LayerCheck(unittest.TestCase):
                 else:
                     self.assertEqual(code, 1, out)
                     self.assertIn(words, out)
+
+    def test_each_library_links_its_page(self):
+        # Every library of the sound stack with its README.md, each row a link
+        # to it: passes with --pages; each fault of a link, and a plain row
+        # under --pages, is printed.
+        files = {**SOUND_FILES, **{f"src/{name}/README.md": f"# src/{name}: library `{name}` (layer {layer})\n"
+                                   for layer, name, _ in SOUND_TABLE}}
+        pages = {name: f"src/{name}/README.md" for _, name, _ in SOUND_TABLE}
+        code, out = run_check(files=files, pages=pages, require_pages=True)
+        self.assertEqual(code, 0, out)
+        # A plain table passes without --pages.
+        code, out = run_check(files=files)
+        self.assertEqual(code, 0, out)
+        cases = [
+            ("a row without its link", dict(pages={**pages, "mid": None}),
+             "mid links no page: write it as [`mid`](src/mid/README.md)"),
+            ("a link to a missing page", dict(pages={**pages, "side": "src/side/SIDE.md"}),
+             "side links its page src/side/SIDE.md, which does not exist"),
+            ("a link to another library's page", dict(pages={**pages, "top": "src/low/README.md"}),
+             "top links src/low/README.md, not its folder's src/top/README.md"),
+        ]
+        for what, change, words in cases:
+            with self.subTest(what):
+                chosen = {k: v for k, v in change["pages"].items() if v is not None}
+                code, out = run_check(files=files, pages=chosen, require_pages=True)
+                self.assertEqual(code, 1, out)
+                self.assertIn(words, out)
 
 
 if __name__ == "__main__":

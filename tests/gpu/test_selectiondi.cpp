@@ -1,8 +1,9 @@
 // The draw item of a selection outline: its accessors, what a Prepare
-// reports (the outline's boxes every frame while it is in view, the boxes of
-// dropped geometry once), when it stays idle and lets the animation clock
-// stop, the masks it reads, the bounds the viewport unites, and the frames
-// a viewport paints with it on the recording GL table.
+// reports (the outline's boxes as dirty when it is new, moved or traced
+// again, and as its phase area in every later frame while it is in view;
+// the boxes of dropped geometry once), when it stays idle and lets the
+// animation clock stop, the masks it reads, the bounds the viewport unites,
+// and the frames a viewport paints with it on the recording GL table.
 
 #include "FakeGL.h"
 #include "FakeViewportSupport.h"
@@ -66,6 +67,7 @@ std::vector<IRect> Rects(const RectRegion& r)
 struct PrepareResult {
     bool takesPart = false;
     std::vector<IRect> dirty;
+    std::vector<IRect> phase;
     int requests = 0;
 };
 
@@ -75,6 +77,9 @@ PrepareResult Prepare(SelectionDI& item, FastViewport& vp, const IRect& view = k
     RectRegion dirty;
     r.takesPart = item.Prepare(&vp, dirty, view, true, &r.requests);
     r.dirty = Rects(dirty);
+    const RectRegion* phase = item.GetPhaseArea();
+    if (phase)
+        r.phase = Rects(*phase);
     return r;
 }
 
@@ -133,7 +138,7 @@ TEST(SelectionItem, Accessors)
     EXPECT_EQ(empty.GetChannelMask(), 0);
 }
 
-TEST(SelectionItem, PrepareReportsTheOutlineEveryFrameAndDroppedGeometryOnce)
+TEST(SelectionItem, PrepareReportsTheOutlineOnceThenItsPhaseAndDroppedGeometryOnce)
 {
     FastViewport vp;
     SetUpView(vp);
@@ -146,19 +151,24 @@ TEST(SelectionItem, PrepareReportsTheOutlineEveryFrameAndDroppedGeometryOnce)
     PrepareResult r = Prepare(item, vp);
     EXPECT_TRUE(r.takesPart);
     EXPECT_EQ(r.dirty, std::vector<IRect>{first});
+    EXPECT_TRUE(r.phase.empty());
     EXPECT_EQ(r.requests, 1);
     EXPECT_FALSE(item.IsIdle());
     EXPECT_TRUE(item.IntersectsRegion(Everything()));
     const auto b = item.GetOutlineBounds();
     EXPECT_EQ(b, (Detail::RectT<double>(10, 10, 20, 20)));
 
-    // Every frame repaints the outline, so that its stripes move; a change
-    // of the mask without a notification is not seen.
+    // Every later frame only moves the stripes: the outline's boxes are its
+    // phase area and nothing beneath it is dirty. A change of the mask
+    // without a notification is not seen.
     DS::fillRectMax(*src->channelForWrite(ChannelId_Alpha), IRect(40, 40, 50, 50));
-    r = Prepare(item, vp);
-    EXPECT_TRUE(r.takesPart);
-    EXPECT_EQ(r.dirty, std::vector<IRect>{first});
-    EXPECT_EQ(r.requests, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        r = Prepare(item, vp);
+        EXPECT_TRUE(r.takesPart);
+        EXPECT_TRUE(r.dirty.empty());
+        EXPECT_EQ(r.phase, std::vector<IRect>{first});
+        EXPECT_EQ(r.requests, 1);
+    }
 
     // After the notification the mask is traced again; the area of the old
     // geometry goes out with the new.
@@ -168,12 +178,26 @@ TEST(SelectionItem, PrepareReportsTheOutlineEveryFrameAndDroppedGeometryOnce)
     r = Prepare(item, vp);
     EXPECT_TRUE(r.takesPart);
     EXPECT_EQ(r.dirty, (std::vector<IRect>{first, second}));
+    EXPECT_TRUE(r.phase.empty());
     EXPECT_EQ(item.GetOutlineBounds(), (Detail::RectT<double>(10, 10, 50, 50)));
 
     // Only what meets the view is reported.
     const IRect half(0, 0, 128, first.bottom - 5);
     r = Prepare(item, vp, half);
-    EXPECT_EQ(r.dirty, std::vector<IRect>{first.intersected(half)});
+    EXPECT_TRUE(r.dirty.empty());
+    EXPECT_EQ(r.phase, std::vector<IRect>{first.intersected(half)});
+
+    // A new zoom or scroll builds the lines again: their boxes are dirty.
+    vp.ApplyZoom(DPoint{32.0, 32.0}, DPoint{3.0, 3.0}, false);
+    r = Prepare(item, vp);
+    EXPECT_TRUE(r.phase.empty());
+    RectRegion rebuilt;
+    EXPECT_TRUE(item.GetOutline().AddGeometryAreas(rebuilt, kView));
+    EXPECT_EQ(r.dirty, Rects(rebuilt));
+    EXPECT_NE(r.dirty, (std::vector<IRect>{first, second}));
+    vp.ApplyZoom(DPoint{32.0, 32.0}, DPoint{2.0, 2.0}, false);
+    r = Prepare(item, vp);
+    EXPECT_EQ(r.dirty, (std::vector<IRect>{first, second}));
 
     // The mask emptied: the old boxes once, then nothing, and the animation
     // is not asked for.
@@ -224,7 +248,9 @@ TEST(SelectionItem, IdleItemsTakeNoPartAndAskForNoAnimation)
             const bool shown = c.visible && !c.emptyMask && !c.noLevels && c.pivot.x < 100;
             EXPECT_EQ(r.takesPart, shown);
             EXPECT_EQ(r.requests, shown ? 1 : 0);
-            EXPECT_EQ(r.dirty.empty(), !shown);
+            // Dirty when first drawn, then only its stripes move.
+            EXPECT_EQ(r.dirty.empty(), !shown || frame == 1);
+            EXPECT_EQ(r.phase.empty(), !shown || frame == 0);
             EXPECT_EQ(item.IsIdle(), !shown);
             EXPECT_EQ(item.IntersectsRegion(Everything()), shown);
             EXPECT_EQ(item.GetOutline().IsDirty(), !c.traced);

@@ -158,6 +158,8 @@ private:
     // The entry "On Background" can be chosen.
     void enableBackgroundView(bool enabled);
     void loadPenIntoPopups(int toolId);
+    // The marks and the selection's outline, which "Show Selection" shows
+    // or hides together.
     void setMarksVisible(bool visible);
     void setPenSize(int value);
     void setPenHardness(int value);

@@ -469,6 +469,9 @@ void RefineEdgeUI::zoomScaleToOne()
 
 void RefineEdgeUI::setMarksVisible(bool visible)
 {
+    // A hidden outline asks for no animation frames: the window rests.
+    if (hasDocument())
+        dataUtils->workspace()->SetSelectionOutlineShown(visible);
     if (!isConnected() || !imageWindow || !toolUtils)
         return;
     GPU::FastViewport* viewport = imageWindow->GetActiveViewport();

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -275,6 +276,43 @@ TEST(SelectionItem, IdleItemsTakeNoPartAndAskForNoAnimation)
     EXPECT_TRUE(r.dirty.empty());
 }
 
+// The stripes step every second tick; outlines of many vertices step less
+// often, at most every fourth tick.
+TEST(SelectionItem, AnimationStepGrowsWithTheVerticesInView)
+{
+    struct Case {
+        const char* what;
+        int spacing; // a dot of dot x dot pixels every spacing pixels; 0: one block
+        int dot;
+        int step;
+    };
+    const Case cases[] = {
+        {"one block", 0, 0, 2},
+        {"1849 dots of 2 x 2", 6, 2, 2},  // under 16384 vertices
+        {"2704 dots of 2 x 2", 5, 2, 3},  // over 16384
+        {"16384 dots of 1 x 1", 2, 1, 4}, // far over 32768
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto src = std::make_unique<DS::DataPyramid>(DS::ChannelType_UInt8, ISize{256, 256});
+        DS::DataChannel& alpha = *src->channelForWrite(ChannelId_Alpha);
+        if (c.spacing == 0)
+            DS::fillRectMax(alpha, IRect(40, 40, 90, 90));
+        for (int y = 0; c.spacing > 0 && y + c.dot <= 256; y += c.spacing)
+            for (int x = 0; x + c.dot <= 256; x += c.spacing)
+                DS::fillRectMax(alpha, IRect(x, y, x + c.dot, y + c.dot));
+        FastViewport vp;
+        vp.SetGeometry(IRect(0, 0, 256, 256));
+        vp.SetBaseSize(ISize{256, 256});
+        vp.ApplyZoom(DPoint{128.0, 128.0}, DPoint{1.0, 1.0}, false);
+        SelectionDI item(&vp, src.get(), DPoint{});
+        ASSERT_TRUE(Prepare(item, vp, IRect(0, 0, 256, 256)).takesPart);
+        std::printf("[selectiondi] %s: %d vertices, step %d\n", c.what, item.GetOutline().GetVertexCount(),
+                    item.GetAnimationStep());
+        EXPECT_EQ(item.GetAnimationStep(), c.step);
+    }
+}
+
 TEST(SelectionItem, SixteenBitAndFloatMasksAreThresholdedAsEightBit)
 {
     for (const auto& c : Ilvex::GPU::Test::kThresholdCases) {
@@ -378,6 +416,9 @@ TEST_F(SelectionFrames, AnOutlineInViewKeepsTheFramesComingAndAnEmptyOneLetsThem
     }
     EXPECT_GT(vp_->GetRequestCounter(), 0);
     EXPECT_NE(vp_->GetRepaintTimerId(), 0);
+    // A frame every second tick.
+    EXPECT_EQ(vp_->GetAnimationStep(), 2);
+    EXPECT_EQ(vp_->GetPendingDelay(), 64);
 
     // The viewport's bounds of its selections: the outline's, in image
     // coordinates.

@@ -10,7 +10,8 @@
 //   selection of a few thousand blobs and holes, as a refined selection of
 //   fine detail leaves it.
 // Counters per frame: the vertices sent, the draw calls and the pixels of
-// the dirty region (what is repainted beneath the outline).
+// the dirty region (what is repainted beneath the outline); and the frames
+// per second the animation asks for (one per animation step).
 
 #include "BenchGPU.h"
 
@@ -172,7 +173,7 @@ struct AntsView {
     // timer's event, then both passes; the pixels of the dirty region.
     double Frame()
     {
-        g_now += 32;
+        g_now += 32 * viewport->GetAnimationStep();
         if (viewport->GetRepaintTimerId() != 0) {
             QTimerEvent e(viewport->GetRepaintTimerId());
             QCoreApplication::sendEvent(viewport.get(), &e);
@@ -207,6 +208,7 @@ void RunFrames(benchmark::State& state, AntsView& view)
     state.counters["vertices"] = benchmark::Counter(g_counts.vertices / n);
     state.counters["draw_calls"] = benchmark::Counter(g_counts.drawCalls / n);
     state.counters["dirty_px"] = benchmark::Counter(pixels / n);
+    state.counters["frames_per_s"] = benchmark::Counter(1000.0 / (32.0 * view.viewport->GetAnimationStep()));
 }
 
 void BM_MarchingAntsFrame_800x600(benchmark::State& state)

@@ -329,7 +329,8 @@ void RefineEdgeUI::OnConnect(DataUtils* data, bool fromForeground, DataView::Ima
         toolUtils->attach(window);
     }
     // "Show Selection" keeps its state from the last opening.
-    if (document && !strokeCheck->isChecked())
+    outlineWanted = strokeCheck->isChecked();
+    if (document && !outlineWanted)
         setMarksVisible(false);
     ui->cbViewMode->setCurrentIndex(viewMode);
     OnViewModeChanged(viewMode);

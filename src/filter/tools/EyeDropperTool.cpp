@@ -1,5 +1,6 @@
 #include "filter/tools/EyeDropperTool.h"
 
+#include "filter/Logging.h"
 #include "filter/mask/DataUtils.h"
 
 #include "document/model/DocumentData.h"
@@ -600,7 +601,7 @@ EyeDropperTool::EyeDropperTool(QObject* parent)
 
 EyeDropperTool::~EyeDropperTool()
 {
-    qWarning("~EyeDropperTool() exec\n");
+    qCDebug(lcFilter, "~EyeDropperTool() exec\n");
     if (loupeViewport && loupeViewport->IsConnected(&loupe))
         loupeViewport->DisconnectDecoration(&loupe);
     loupeViewport = nullptr;

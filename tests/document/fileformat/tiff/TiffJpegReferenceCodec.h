@@ -724,7 +724,7 @@ inline std::uint8_t RefTiffJpegCodec::TakeToMarker(std::uint32_t& skipped)
             b = byteMap[NextRawByte()];
         if (b != 0)
             return b;
-        ++skipped;
+        skipped += 2;
     }
 }
 
@@ -758,7 +758,7 @@ inline int RefTiffJpegCodec::PeekMarker(std::uint32_t& skipped)
         }
         if (b != 0)
             return b;
-        ++skipped;
+        skipped += 2;
     }
 }
 

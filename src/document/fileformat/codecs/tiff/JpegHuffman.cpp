@@ -257,7 +257,7 @@ std::uint8_t TiffJpegCodec::TakeToMarker(std::uint32_t& skipped)
         while (b == 0xFF);
         if (b != 0)
             return b;
-        ++skipped;
+        skipped += 2;
     }
 }
 
@@ -306,7 +306,7 @@ int TiffJpegCodec::PeekMarker(std::uint32_t& skipped)
         while (b == 0xFF);
         if (b != 0)
             return b;
-        ++skipped;
+        skipped += 2;
     }
 }
 

@@ -173,9 +173,10 @@ private:
     // After the frame's last MCU: at most kEndSlack data bytes before the
     // next marker (looked for without taking the bytes).
     void CheckEnd();
-    // Raw bytes from the position up to and with the next marker, the data
-    // bytes among them added to `skipped`; the marker. "Read error!" at the
-    // device's end.
+    // Raw bytes from the position up to and with the next marker; the marker.
+    // The bytes before it are added to `skipped` as libjpeg counts those it
+    // skips (0xFF 0x00 two, fill bytes none). "Read error!" at the device's
+    // end.
     std::uint8_t TakeToMarker(std::uint32_t& skipped);
     // The same without taking the bytes (the device's position stays), over
     // at most kEndLook bytes: -1 when the device ends first, -2 when they do.

@@ -158,6 +158,8 @@ private:
     void SelectTables();
 
     std::uint8_t FetchByte();
+    // FetchByte after a 0xFF: stuffing, fill bytes, markers.
+    __attribute__((noinline)) std::uint8_t FetchAfterFF();
     std::uint8_t NextRawByte();
     void RefillChunk();
     // The damage checks. Positions count the bits of the data bytes (a
@@ -165,7 +167,7 @@ private:
     // the last restart began.
     std::int64_t RawPosition() const { return rawBefore_ + std::int64_t(chunkPos_); }
     std::int64_t ConsumedBits() const { return 8 * (RawPosition() - rawLost_) - bitCount_; }
-    void NoteBadCode();
+    __attribute__((cold, noinline)) void NoteBadCode();
     // A code that led nowhere, or bits taken past the marker met.
     void CheckSigns();
     // At a restart interval's end: padding, then the expected RSTn.

@@ -114,7 +114,8 @@ void SetTiffJpegGenericRowsForTests(bool generic);
     std::uint32_t FrameRowBytes() const { return frameRowBytes_; }
     // The last Reset refused the strip.
     bool StripRefused() const { return failed_; }
-    // Data bytes after the frame's last MCU that pass without a complaint.
+    // Data bytes after the frame's last MCU that pass without a complaint
+    // (libjpeg's bit reader may hold as many after its last block).
     static constexpr std::uint32_t kEndSlack = 7;
 
     // Entropy decoding, public for the tests. The next symbol of the table,
@@ -264,8 +265,9 @@ private:
     // (set to 0).
     std::size_t plainEnd_ = 0;
 
-    // The bytes of the chunks before this one; the raw bytes since the
-    // positions' base that gave no data byte (less the base).
+    // The bytes of the chunks before this one; the raw bytes that gave no
+    // data byte (stuffing, fill bytes, markers), reset at every restart so
+    // that the positions start from 0 there.
     std::int64_t rawBefore_ = 0;
     std::int64_t rawLost_ = 0;
     // The markers the bit reader met since the base: the first two (those

@@ -11,14 +11,20 @@
 //   accepting does;
 // - the window going while a panel is hosted lets the panel go without
 //   accepting, and keeps the split mode, the boxes and the top bar as they
-//   were before the panel opened.
+//   were before the panel opened;
+// - a key plate of the chroma-key panel, clicked and then a click on the
+//   view where the first key has already taken the green screen out, takes
+//   the colour the image has there.
 
 #include "filter/chroma/ChromaKeyUI.h"
+#include "filter/chroma/ChromaKeyUIForm.h"
 #include "filter/refine/RefineEdgeUI.h"
 #include "filter/refine/RefineEdgeUIMarks.h"
+#include "filter/tools/EyeDropperTool.h"
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/PluginUIForm.h"
 
+#include "ChromaTestSupport.h"
 #include "HotkeyLookup.h"
 #include "RefineDialogSupport.h"
 #include "WindowHarness.h"
@@ -27,10 +33,12 @@
 #include "dataview/tools/PenTool.h"
 #include "dataview/window/ImageWindow.h"
 #include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/pyramid/DataPyramid.h"
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/widget/GPUWidget.h"
+#include "gui/ColorButton.h"
 #include "gui/RollupBar.h"
 #include "gui/RollupBox.h"
 #include "kernel/ActionSet.h"
@@ -51,8 +59,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Ilvex;
 
@@ -131,9 +142,9 @@ protected:
         window.reset();
         environment->app->settings().remove(kRoot);
     }
-    void open()
+    void open(const DataStorage::PixelPlane& picture = RefineDialogTest::picture())
     {
-        window = std::make_unique<WindowHarness::Window>(RefineDialogTest::picture());
+        window = std::make_unique<WindowHarness::Window>(picture);
         w().resize(1300, 940);
         w().move(0, 0);
         window->showReady();
@@ -381,6 +392,76 @@ TEST_F(XvfbHosting, UndoAndRedoShowTheHistoryAfterChromaKeyEitherWay)
         EXPECT_TRUE(form().btnUndo->isEnabled());
         EXPECT_FALSE(form().btnRedo->isEnabled());
     }
+}
+
+// A green screen: the key colour everywhere but a red disc in the middle and
+// a stripe along the left edge in a slightly different green, which that
+// key takes out as well.
+constexpr QRgb kGreenKey = qRgb(20, 180, 60), kLeftEdge = qRgb(21, 179, 61);
+
+DataStorage::PixelPlane greenScreen()
+{
+    const int w = RefineDialogTest::kW, h = RefineDialogTest::kH;
+    DataStorage::PixelPlane plane(0x201Cu, DataStorage::ChannelType_UInt8, ISize(w, h));
+    std::vector<std::uint8_t> r, g, b, a(std::size_t(w * h), 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool disc = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) < 20;
+            const QRgb c = disc ? qRgb(200, 40, 50) : x < 12 ? kLeftEdge : kGreenKey;
+            r.push_back(std::uint8_t(qRed(c)));
+            g.push_back(std::uint8_t(qGreen(c)));
+            b.push_back(std::uint8_t(qBlue(c)));
+        }
+    plane.setChannel(ChannelId_Red, ChromaTest::channelFrom(r, w, h));
+    plane.setChannel(ChannelId_Green, ChromaTest::channelFrom(g, w, h));
+    plane.setChannel(ChannelId_Blue, ChromaTest::channelFrom(b, w, h));
+    plane.setChannel(ChannelId_Alpha, ChromaTest::channelFrom(a, w, h));
+    return plane;
+}
+
+// The first key takes the green screen out; the third plate, clicked and
+// then a click on the view at the left edge (transparent in the keyed view),
+// takes the image's colour there, as it was before keying. The keyed view
+// used to give a transparent colour there, which the plate refused: it
+// stayed empty however often the person tried.
+TEST_F(XvfbHosting, AKeyPlatePicksTheImageBeforeKeyingWhereTheKeyTookItOut)
+{
+    window.reset();
+    environment->app->settings().setValue(kRoot + QStringLiteral("/ChromaKey/ChromaKey0"), unsigned(kGreenKey));
+    open(greenScreen());
+    ASSERT_TRUE(chromaOpen());
+    ChromaKeyUI* dialog = w().chromaKeyDialog();
+    ASSERT_EQ(dialog->form().vChromaKey_1->color(), QColor(kGreenKey));
+    colorButton* third = dialog->form().vChromaKey_3;
+    ASSERT_EQ(third->color().alpha(), 0) << "the third plate is not empty at start";
+
+    // The left edge is out of the keyed view: the fault's ground.
+    const IPoint edge(3, RefineDialogTest::kH / 2);
+    DataStorage::DataPyramid& keyed = ws().GetCompositePyramid(2);
+    ASSERT_GT(keyed.levelCount(), 0);
+    std::uint8_t shown[4] = {1, 1, 1, 1};
+    keyed.getData(IRect(edge.x, edge.y, edge.x + 1, edge.y + 1), shown, 4,
+                  DataStorage::PixelFormat({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha},
+                                           DataStorage::ChannelType_UInt8));
+    ASSERT_EQ(shown[3], 0) << "the key did not take the left edge out";
+
+    ASSERT_TRUE(click(third));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().activePicker() == third; }, 5000)) << "the plate did not pick";
+    DataView::ImageWindow& view = *form().mainView;
+    const DPoint at = view.ImageToViewport(DPoint(edge.x + 0.5, edge.y + 0.5));
+    const QPoint global = view.GetGPUWidget()->mapToGlobal(QPoint(int(at.x), int(at.y)));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                         QString::number(global.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return third->color().alpha() != 0; }, 5000))
+        << "the third plate stayed empty";
+    EXPECT_EQ(third->color(), QColor(kLeftEdge));
+    EXPECT_EQ(w().activePicker(), nullptr) << "picking went on after the plate took its colour";
+    EXPECT_EQ(dialog->form().vChromaKey_1->color(), QColor(kGreenKey));
+    EXPECT_EQ(dialog->form().vChromaKey_2->color().alpha(), 0);
+    // Picking for the window's own lists reads the keyed view again.
+    EXPECT_FALSE(w().eyeDropperTool()->PicksOriginal());
+    ASSERT_TRUE(closePanel(dialog, false));
 }
 
 TEST_F(XvfbHosting, TheWindowGoingWhileHostingKeepsWhatThePersonHad)

@@ -725,6 +725,7 @@ void PluginUI::stopPicking()
         ui->mainView->SetTool(toolBeforePicking_);
     toolBeforePicking_ = nullptr;
     eyeDropperTool_->toolType = EyeDropMode_None;
+    eyeDropperTool_->SetPicksOriginal(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QThread>
@@ -123,6 +124,22 @@ ChromaKeyUI::ChromaKeyUI(QWidget* parent)
 
     thread->moveToThread(thread.get());
     connect(thread.get(), &QThread::finished, this, &ChromaKeyUI::runFinished, Qt::BlockingQueuedConnection);
+
+    // Escape cancels wherever the focus is in the window that hosts the
+    // panel; while a key colour is being picked it ends the picking first
+    // (the key's button, pressed again, stops it).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!isAttached())
+            return;
+        for (colorButton* b : keyButtons)
+            if (b->blinking()) {
+                b->click();
+                return;
+            }
+        on_btnBox_rejected();
+    });
 
     Retranslate();
     if (QCoreApplication* app = QCoreApplication::instance())

@@ -63,13 +63,16 @@ public:
     static QUrl helpUrl();
 
 public slots:
+    // The menu texts in the interface language; run at construction and on
+    // every change of the language.
+    void retranslate();
     void showHelp();
     void visitSite();
     void openProductWebPage(bool checked = false);
     void showAbout();
 
 private:
-    TActionWrapper* make(const QString& text);
+    TActionWrapper* make();
 
     QPointer<QObject> owner_;
     TActionWrapper* open_ = nullptr;

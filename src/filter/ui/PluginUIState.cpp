@@ -749,8 +749,11 @@ void PluginUI::writeTestGeometry()
     if (path.isEmpty())
         return;
     // A panel that has just been put up still has its layout pending: the
-    // rectangles are taken once it has been laid out.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // rectangles are taken once it has been laid out. A row that folds for
+    // the width it gets asks for further passes, each posted by the one
+    // before.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QJsonObject widgets;
     const auto rect = [](const QWidget* w) {
         const QPoint at = w->mapToGlobal(QPoint(0, 0));

@@ -46,36 +46,56 @@ TActionSet::TActionSet(QObject* owner)
     : QObject(owner),
       owner_(owner)
 {
-    open_ = make(menuText("&Open..."));
+    open_ = make();
     open_->setShortcut(QKeySequence::Open);
 
-    save_ = make(menuText("&Save..."));
+    save_ = make();
     save_->setShortcut(QKeySequence::Save);
 
     // Apply answers the same sequence as save: the filter has no file to
     // save, so Ctrl+S hands the result back to the host.
-    apply_ = make(menuText("Apply"));
+    apply_ = make();
     apply_->setShortcut(QKeySequence::Save);
 
-    help_ = make(brandedProductName() + QLatin1Char(' ') + menuText("&help..."));
+    help_ = make();
     help_->setShortcut(QKeySequence::HelpContents);
     connect(help_, &QAction::triggered, this, &TActionSet::showHelp);
 
-    webSite_ = make(menuText("ILVEX web-site"));
+    webSite_ = make();
     connect(webSite_, &QAction::triggered, this, &TActionSet::visitSite);
 
-    about_ = make(menuText("About ILVEX") + QLatin1Char(' ') + Ilvex::GetProductName() + QStringLiteral("..."));
+    about_ = make();
     about_->setMenuRole(QAction::AboutRole);
     connect(about_, &QAction::triggered, this, &TActionSet::showAbout);
 
-    preferences_ = make(menuText("Preferences..."));
-    cancel_ = make(menuText("Cancel"));
+    preferences_ = make();
+    cancel_ = make();
 
-    run_ = make(menuText("&Run"));
+    run_ = make();
     run_->setShortcut(QKeySequence(int(Qt::CTRL) | int(Qt::Key_R)));
 
-    productPage_ = make(menuText("%1 home page...").arg(brandedProductName()));
+    productPage_ = make();
     connect(productPage_, &QAction::triggered, this, &TActionSet::openProductWebPage);
+
+    retranslate();
+    // The texts follow the interface language; the owner's slots, connected
+    // after this one, see the new texts already.
+    if (IlvexApplication* app = IlvexApplication::instance())
+        connect(app, &IlvexApplication::languageChanged, this, &TActionSet::retranslate);
+}
+
+void TActionSet::retranslate()
+{
+    open_->setText(menuText("&Open..."));
+    save_->setText(menuText("&Save..."));
+    apply_->setText(menuText("Apply"));
+    help_->setText(brandedProductName() + QLatin1Char(' ') + menuText("&help..."));
+    webSite_->setText(menuText("ILVEX web-site"));
+    about_->setText(menuText("About ILVEX") + QLatin1Char(' ') + Ilvex::GetProductName() + QStringLiteral("..."));
+    preferences_->setText(menuText("Preferences..."));
+    cancel_->setText(menuText("Cancel"));
+    run_->setText(menuText("&Run"));
+    productPage_->setText(menuText("%1 home page...").arg(brandedProductName()));
 }
 
 TActionSet::~TActionSet()
@@ -83,9 +103,9 @@ TActionSet::~TActionSet()
     owner_.clear();
 }
 
-TActionWrapper* TActionSet::make(const QString& text)
+TActionWrapper* TActionSet::make()
 {
-    auto* action = new TActionWrapper(text, this);
+    auto* action = new TActionWrapper(QString(), this);
     action->setIconVisibleInMenu(false);
     return action;
 }

@@ -68,6 +68,9 @@ public:
     static QUrl tutorialUrl();
 
 public slots:
+    // The menu texts in the interface language; run at construction and on
+    // every change of the language.
+    void retranslate();
     // Opens the installed help, else the web tutorial, through the desktop's
     // default programs; when neither can be opened a message says so. Each
     // step is logged (category "lib.kernel": what was looked for and opened
@@ -78,7 +81,7 @@ public slots:
     void showAbout();
 
 private:
-    TActionWrapper* make(const QString& text);
+    TActionWrapper* make();
     // Runs a modal box over the owner while the owner, which filters
     // application-wide events otherwise, leaves them to the box.
     template <class ShowBox>

@@ -228,6 +228,32 @@ TEST(StandardActions, TextsShortcutsAndOwnership)
     EXPECT_EQ(orphan.runAction()->text(), QStringLiteral("&Run"));
 }
 
+// The menu texts follow a change of the interface language made after the
+// set was built, and come back with English.
+TEST(StandardActions, TextsFollowTheLanguage)
+{
+    app().switchLanguage("en");
+    TActionSet set(nullptr);
+    const QString about = set.aboutAction()->text();
+    const QString page = set.productPageAction()->text();
+    app().switchLanguage("de");
+    ASSERT_EQ(app().language(), QStringLiteral("de"));
+    const TActionSet fresh(nullptr);
+    EXPECT_NE(fresh.aboutAction()->text(), about) << "no German catalogue";
+    const std::pair<QAction*, const QAction*> pairs[] = {
+        {set.openAction(), fresh.openAction()},       {set.saveAction(), fresh.saveAction()},
+        {set.applyAction(), fresh.applyAction()},     {set.helpAction(), fresh.helpAction()},
+        {set.webSiteAction(), fresh.webSiteAction()}, {set.aboutAction(), fresh.aboutAction()},
+        {set.preferencesAction(), fresh.preferencesAction()}, {set.cancelAction(), fresh.cancelAction()},
+        {set.runAction(), fresh.runAction()},         {set.productPageAction(), fresh.productPageAction()},
+    };
+    for (const auto& [switched, built] : pairs)
+        EXPECT_EQ(switched->text(), built->text());
+    app().switchLanguage("en");
+    EXPECT_EQ(set.aboutAction()->text(), about);
+    EXPECT_EQ(set.productPageAction()->text(), page);
+}
+
 TEST(StandardActions, WebAddresses)
 {
     app().switchLanguage("en");

@@ -12,6 +12,7 @@
 #include "filter/chroma/ChromaKeyThread.h"
 #include "filter/chroma/ChromaKeyUIForm.h"
 #include "filter/mask/DataUtils.h"
+#include "filter/ui/TextRoom.h"
 #include "gpu/FastViewport.h"
 #include "gui/ColorButton.h"
 #include "gui/IlvexDualParam.h"
@@ -20,6 +21,7 @@
 #include "kernel/Settings.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -141,6 +143,10 @@ ChromaKeyUI::ChromaKeyUI(QWidget* parent)
         on_btnBox_rejected();
     });
 
+    // The captions go above their boxes where a translation leaves the row
+    // too short for both.
+    new TextRoom::CaptionedBox(ui->horizontalLayout_4, ui->lUseLumen, ui->cbUseLumen);
+    new TextRoom::CaptionedBox(ui->horizontalLayout_3, ui->lViewMode, ui->cbViewMode);
     Retranslate();
     if (QCoreApplication* app = QCoreApplication::instance())
         if (auto* ilvex = qobject_cast<IlvexApplication*>(app))
@@ -172,6 +178,8 @@ void ChromaKeyUI::Retranslate()
     ui->lViewMode->setText(QCoreApplication::translate("Refine", "View Mode:"));
     for (int i = 0; i < kViewModes; ++i)
         ui->cbViewMode->setItemText(i, QCoreApplication::translate("DocumentFilters", kViewModeTexts[i]));
+    for (TextRoom::CaptionedBox* row : findChildren<TextRoom::CaptionedBox*>())
+        row->update();
 }
 
 bool ChromaKeyUI::hasDocument() const

@@ -245,7 +245,9 @@ public:
             // longest text.
             const int gap = shortcutGap(menu, a);
             if (gap != INT_MAX)
-                note(menu, shownText(a->text()) + QStringLiteral(" | ") + a->shortcut().toString(QKeySequence::NativeText),
+                note(menu,
+                     shownText(a->text()) + QStringLiteral(" | ") +
+                         a->shortcut().toString(QKeySequence::NativeText),
                      2 * fm.averageCharWidth(), gap, "blank before the shortcut");
         }
     }
@@ -396,7 +398,8 @@ private:
         const auto whole = [&](QStyle::ContentsType type) {
             QSize label = style->itemTextRect(fm, QRect(), Qt::TextShowMnemonic, false, button->text()).size();
             if (!opt.icon.isNull())
-                label = QSize(label.width() + opt.iconSize.width() + 4, std::max(label.height(), opt.iconSize.height()));
+                label = QSize(label.width() + opt.iconSize.width() + 4,
+                              std::max(label.height(), opt.iconSize.height()));
             return style->sizeFromContents(type, &opt, label, button).width();
         };
         if (qobject_cast<QCheckBox*>(button)) {

@@ -720,8 +720,10 @@ void HotkeysUI::fitToList()
     // Centred on the main window, inside the screen.
     QRect frame(QPoint(0, 0), size() + decoration);
     frame.moveCenter(mainFrame.center());
-    frame.moveLeft(std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - frame.width() + 1)));
-    frame.moveTop(std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() - frame.height() + 1)));
+    const int lastLeft = std::max(available.left(), available.right() - frame.width() + 1);
+    const int lastTop = std::max(available.top(), available.bottom() - frame.height() + 1);
+    frame.moveLeft(std::clamp(frame.left(), available.left(), lastLeft));
+    frame.moveTop(std::clamp(frame.top(), available.top(), lastTop));
     move(frame.topLeft());
 }
 

@@ -23,6 +23,8 @@
 // toolkit's own press bookkeeping (which the tear-out hands over) is real.
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "ToolApplication.h"
+
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
@@ -175,6 +177,8 @@ FloatingDock* makeFloating(QWidget& window, DockPanelGroup* group, const QRect& 
 
 int main(int argc, char** argv)
 {
+    if (!ToolApplication::displayAvailable(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     bool script = false;
     QString shotDir;

@@ -6,6 +6,8 @@
 //
 // Needs an X server with GLX (for example under xvfb-run -a).
 
+#include "ToolApplication.h"
+
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/texture/Texture.h"
@@ -410,6 +412,8 @@ bool DrawProbeSheet(const QString& path)
 
 int main(int argc, char** argv)
 {
+    if (!ToolApplication::displayAvailable(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() > 1 || (args.size() == 1 && args[0].startsWith(QLatin1Char('-')))) {

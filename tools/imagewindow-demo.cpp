@@ -30,6 +30,7 @@
 #include "gpu/widget/GPUWidget.h"
 #include "gui/PopupDialog.h"
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 
 #include <QApplication>
@@ -382,6 +383,8 @@ bool writeNavigator(DataView::Navigator& nav, const QString& path)
 
 int main(int argc, char** argv)
 {
+    if (!ToolApplication::displayAvailable(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     const ToolArgs args =
         parseToolArgs(app.arguments().mid(1),

@@ -49,6 +49,7 @@
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -121,6 +122,15 @@ void PrintSection(QTextStream& out, const MetaDataSection& section)
     for (const MetaDataSection::ptr& child : section.subsections())
         if (child)
             PrintSection(out, *child);
+}
+
+// Why an operation of the format failed: its error text, or "Read error!"
+// when it set none. Clear the text before the operation, so that an older
+// failure's text does not pass for this one's.
+QString LoadFailure(const FileFormatBase* format)
+{
+    return format->ErrorText().isEmpty() ? QCoreApplication::translate("FileFormat", "Read error!")
+                                         : format->ErrorText();
 }
 
 // The format that recognises the file's content.
@@ -224,23 +234,29 @@ int main(int argc, char** argv)
     if (thumbnailSide > 0) {
         QImage thumbnail;
         QFile file(in);
-        if (!source || !source->LoadThumbnail(&file, thumbnail, thumbnailSide, nullptr))
-            return fail(source ? source->ErrorText() : QStringLiteral("no format reads %1").arg(in));
+        if (!source)
+            return fail(QStringLiteral("no format reads %1").arg(in));
+        source->SetErrorText(QString());
+        if (!source->LoadThumbnail(&file, thumbnail, thumbnailSide, nullptr))
+            return fail(LoadFailure(source));
         plane = PlaneOfImage(thumbnail);
         profile = ProfileRef();
     } else if (reduce != 1) {
         QFile file(in);
+        if (source)
+            source->SetErrorText(QString());
         const std::optional<bool> loaded = LoadReducedPlane(source, &file, plane, profile, unsigned(reduce));
         if (!loaded)
             return fail(QStringLiteral("the format of %1 has no reduced decode").arg(in));
         if (!*loaded)
-            return fail(source->ErrorText());
+            return fail(LoadFailure(source));
     } else if (source && source->GetFormatId() == FormatId_Native) {
         // A project flattens to its composite.
         QFile file(in);
         MetaData::ptr_t none;
+        source->SetErrorText(QString());
         if (!source->LoadPlane(&file, plane, profile, none, nullptr, nullptr))
-            return fail(source->ErrorText());
+            return fail(LoadFailure(source));
     } else {
         RasterLayers layers;
         if (document.root)

@@ -9,6 +9,7 @@
 // closed. Needs a display with OpenGL (the sample view); tests run it on a
 // private Xvfb.
 
+#include "ToolApplication.h"
 #include "ToolImages.h"
 
 #include "document/lut/LutFiles.h"
@@ -62,6 +63,8 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 
 int main(int argc, char** argv)
 {
+    if (!ToolApplication::displayAvailable(argc, argv))
+        return 1;
     IlvexApplication app(argc, argv, QStringLiteral("lut-editor-demo"));
     Style::applyStyleAndScale(Style::createStyle(Style::defaultStyleName()), 1.0);
     RegisterLutEditor();

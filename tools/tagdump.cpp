@@ -1,6 +1,7 @@
 // Prints the metadata tree read from a TIFF file or a raw EXIF block and the
-// file's image directory list; with --orient, writes the image of FILE (any
-// format Qt reads) turned by a TIFF/EXIF orientation into a PNG:
+// file's image directory list; with --orient, writes the image of FILE (read
+// by the program's own formats: TIFF, PNG, JPEG, BMP, TGA, WebP) turned by a
+// TIFF/EXIF orientation into a PNG:
 //   tagdump FILE [--exif] [--orient N OUT.png]
 // --exif reads FILE as a raw EXIF block (a leading "Exif\0\0" is skipped);
 // without it a file that does not start with a TIFF header is read as one
@@ -8,12 +9,18 @@
 
 #include "ToolArgs.h"
 
+#include "cmm/profile/Profile.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneImage.h"
+#include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/metadata/ExifBlob.h"
 #include "document/fileformat/metadata/ExifOrientation.h"
 #include "document/fileformat/metadata/ImageDirectoryList.h"
 #include "document/fileformat/metadata/TagsFileStruct.h"
+#include "document/layers/Layer.h"
+#include "document/model/DocumentData.h"
+#include "document/model/DocumentList.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -74,6 +81,45 @@ void Print(QTextStream& out, const ContainerNodePtr& c, int depth)
     }
     for (const ContainerNodePtr& child : c->containers)
         Print(out, child, depth + 1);
+}
+
+// The pixels of the raster layers of a document.
+class RasterLayers : public Document::LayerVisitor {
+public:
+    void VisitRasterLayer(Document::Layer* layer) override
+    {
+        if (const DataStorage::PixelPlane* pixels = layer->GetPixels())
+            planes.push_back(pixels);
+    }
+    std::vector<const DataStorage::PixelPlane*> planes;
+};
+
+// The picture of a flat image file, loaded as the program loads it (the
+// format found by content, TIFF among them); null with the reason in error.
+QImage LoadPicture(const QString& path, QString& error)
+{
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    Document::DocumentList documents;
+    if (!manager.Load(path, documents, nullptr)) {
+        error = manager.ErrorText();
+        return {};
+    }
+    const Document::DocumentList::Item* item = documents.currentItem();
+    RasterLayers layers;
+    if (item && item->document && item->document->root)
+        item->document->root->Accept(layers);
+    if (layers.planes.size() != 1) {
+        error = QStringLiteral("%1 raster layers").arg(layers.planes.size());
+        return {};
+    }
+    QImage image;
+    // Grey and palette planes keep their values (a grey ramp, a palette);
+    // colour planes come in sRGB.
+    DataStorage::planeToImage(image, ProfileRef(), *layers.planes[0], false);
+    if (image.isNull())
+        error = QStringLiteral("an empty image");
+    return image;
 }
 
 // The image as red, green and blue 8-bit channels, turned, and back.
@@ -143,9 +189,10 @@ int main(int argc, char** argv)
         const int n = args.value("--orient").toInt(&ok);
         if (!ok || n < 0 || n > 65535)
             return fail(QStringLiteral("bad --orient value"));
-        const QImage image(args.files.front());
+        QString error;
+        const QImage image = LoadPicture(args.files.front(), error);
         if (image.isNull())
-            return fail(QStringLiteral("cannot read the image of %1").arg(args.files.front()));
+            return fail(QStringLiteral("cannot read the image of %1: %2").arg(args.files.front(), error));
         QSaveFile target(args.files.at(1));
         if (!target.open(QIODevice::WriteOnly) || !Turn(image, n).save(&target, "PNG") || !target.commit())
             return fail(QStringLiteral("cannot write %1").arg(args.files.at(1)));

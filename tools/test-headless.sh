@@ -3,12 +3,16 @@
 # a shell script: each row of the table below starts one tool with DISPLAY,
 # WAYLAND_DISPLAY and QT_QPA_PLATFORM unset, on small inputs made here, and
 # wants exit code 0 and its output (a file, a folder with files, or text on
-# standard output for "-"). A platform the user names is still the one
-# taken: a GUI and a widget tool given one that does not exist fail without
-# writing, and run on one that does.
+# standard output for "-"), and none of the debugging traces of the library
+# on standard error (they belong in the log at debug level). A platform the
+# user names is still the one taken: a GUI and a widget tool given one that
+# does not exist fail without writing, and run on one that does. The demos
+# that need a display end without one with exit code 1 and one line that
+# says so (no abort), and still run on a platform the user names.
 # usage: test-headless.sh PYTHON3 LUT.cube DNG-DIR|- NAME=PATH...
-#   NAME=PATH: each tool of the table and its program; DNG-DIR holds the
-#   synthetic camera files of the RAW tests ("-" skips the raw-info rows).
+#   NAME=PATH: each tool of the table and each display demo, and its
+#   program; DNG-DIR holds the synthetic camera files of the RAW tests ("-"
+#   skips the raw-info rows).
 set -u
 python="$1"
 lut="$2"
@@ -95,6 +99,26 @@ ROWS
 
 headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 
+# Traces of the tools, the selection code and the GL probe that are no
+# message for a user: on an offscreen platform the missing X display and
+# accelerator are no error either.
+cat > traces.txt <<'TRACES'
+SmartTool::penStroke() : lambda =
+SmartTool::penCircle() : lambda =
+SmartTool::setLambda(
+SmartTool::DrawPair()
+SmartTool::SignalFromWorkThread()
+cByColorPotting(
+~SmartTool() exec
+~BrushTool() exec
+~EyeDropperTool() exec
+~DataUtils()
+pWS->InvalidateSelection() exec
+XLib isn't available
+No graphic 3d accelerator
+calcThread::run(): dc_dst = dc_src
+TRACES
+
 n=0
 echo "$table" | {
     while read -r name out args; do
@@ -107,6 +131,10 @@ echo "$table" | {
         eval "set -- $args"
         headless "$tool" "$@" >"out$n.txt" 2>"err$n.txt"
         code=$?
+        if grep -F -f traces.txt "err$n.txt" >"traces$n.txt"; then
+            fail "$name $args printed debugging traces:"
+            cat "traces$n.txt"
+        fi
         if [ "$code" -ne 0 ]; then
             fail "$name $args -> exit $code"
             cat "err$n.txt"
@@ -139,6 +167,31 @@ for name in imgconv save-options-page; do
         { fail "$name on the minimal platform"; cat err.txt; }
     [ -s platform.png ] || fail "$name wrote nothing on the minimal platform"
 done
+
+# The demos that show windows: without a display, exit code 1 and one line
+# naming what is missing instead of Qt's abort; the check comes before
+# anything else, so the arguments do not matter. A platform without a
+# display server that the user names is taken.
+for name in viewer-demo imagewindow-demo gpu-probe docking-demo lut-editor-demo adjust-panels-demo; do
+    tool=$(program "$name") || { fail "$name: no program given"; continue; }
+    headless "$tool" rgb.png >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 1 ] || fail "$name without a display -> exit $code, expected 1"
+    line="$name: needs a display (DISPLAY is not set); run it under xvfb-run"
+    if [ "$(wc -l <err.txt)" -ne 1 ] || [ "$(cat err.txt)" != "$line" ]; then
+        fail "$name without a display: standard error is not the one line '$line'"
+        cat err.txt
+    fi
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$tool" rgb.png >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 1 ] && grep -qxF "$line" err.txt ||
+        { fail "$name on xcb without DISPLAY -> exit $code"; cat err.txt; }
+done
+if tool=$(program adjust-panels-demo); then
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$tool" rgb.png --panel bw --shot panel.png \
+        >out.txt 2>err.txt || { fail "adjust-panels-demo on the offscreen platform -> exit $?"; cat err.txt; }
+    [ -s panel.png ] || fail "adjust-panels-demo wrote no shot on the offscreen platform"
+fi
 
 [ "$status" -eq 0 ] && echo "all command-line tools ran without a display"
 exit $status

@@ -5,8 +5,8 @@
 # metadata, --thumbnail and --reduce give the smaller images with the pixels
 # they sample (JPEG's the ones djpeg gives at that scale; BMP and TGA every
 # f-th pixel), Radiance files load only with --hdr; bad files fail with the
-# reader's message, bad lines with 2; --svg --dump prints the SVG reader's
-# trees.
+# reader's message (a RAW file LibRaw cannot unpack with LibRaw's reason),
+# bad lines with 2; --svg --dump prints the SVG reader's trees.
 # usage: test-imgconv.sh IMGCONV
 tool=$1
 . "$(dirname "$0")/tool-test-lib.sh"
@@ -35,6 +35,22 @@ small = Image.new("RGB", (9, 9))
 small.putdata([((x * 28) % 256, (y * 28) % 256, (x * y * 3) % 256) for y in range(9) for x in range(9)])
 small.save(d + "/small.bmp")
 small.save(d + "/small.tga")
+# A 32 x 32 CFA DNG of 16-bit samples whose one strip starts far past the end
+# of the file: LibRaw identifies it, its unpack then meets the end.
+entries = [(254, 4, [0]), (256, 4, [32]), (257, 4, [32]), (258, 3, [16]), (259, 3, [1]), (262, 3, [32803]),
+           (271, 2, b"Ilvex\0"), (272, 2, b"Synthetic\0"), (273, 4, [0x7FFF0000]), (277, 3, [1]),
+           (278, 4, [32]), (279, 4, [32 * 32 * 2]), (284, 3, [1]), (33421, 3, [2, 2]), (33422, 1, [0, 1, 1, 2]),
+           (50706, 1, [1, 4, 0, 0]), (50707, 1, [1, 1, 0, 0]), (50708, 2, b"Ilvex Synthetic\0"), (50717, 4, [65535])]
+extra_at = 8 + 2 + 12 * len(entries) + 4
+ifd, extra = struct.pack("<H", len(entries)), b""
+for tag, kind, values in entries:
+    data = bytes(values) if kind in (1, 2) else b"".join(struct.pack("<" + {3: "H", 4: "I"}[kind], v) for v in values)
+    if len(data) <= 4:
+        ifd += struct.pack("<HHI", tag, kind, len(values)) + data.ljust(4, b"\0")
+    else:
+        ifd += struct.pack("<HHII", tag, kind, len(values), extra_at + len(extra))
+        extra += data + b"\0" * (len(data) % 2)
+open(d + "/past.dng", "wb").write(b"II*\0" + struct.pack("<I", 8) + ifd + struct.pack("<I", 0) + extra)
 # A flat Radiance file (rows below 8 pixels are stored flat): 3 x 2 pixels.
 open(d + "/sky.hdr", "wb").write(b"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 3\n"
                                   + bytes([128, 64, 32, 129, 10, 200, 90, 128] * 3)[:24])
@@ -141,4 +157,12 @@ grep -q '^/TMP/LensInfo/makernotes/' "$dir/out" || fail "RAW --info lacks the le
 expect 0 "$dir/photo.dng" "$dir/rawthumb.png" --thumbnail 64
 [ "$(png_size "$dir/rawthumb.png")" = "64 42" ] || fail "RAW thumbnail is $(png_size "$dir/rawthumb.png")"
 expect 1 "$dir/rgba.png" "$dir/x.nef"
+# A RAW file that fails in LibRaw: the error line says why, not just "imgconv:".
+for option in "" "--thumbnail 32"; do
+    # shellcheck disable=SC2086
+    expect 1 "$dir/past.dng" "$dir/past.png" $option
+    line=$(tail -n 1 "$dir/err")
+    [ "$line" = "imgconv: Read error! (unpack: Input/output error)" ] ||
+        fail "a DNG whose strip lies past the end ${option:+($option) }ends with '$line'"
+done
 exit $status

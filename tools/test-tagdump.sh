@@ -1,7 +1,9 @@
 #!/bin/sh
 # tagdump prints the tree and the image list of a TIFF file and of a raw
 # EXIF block, and turns a picture by an orientation: 6 exchanges width and
-# height, 1 keeps them; bad command lines are refused without a file.
+# height, 1 keeps them; a TIFF picture (plain, LZW, grey) turned by each of
+# the eight orientations holds the pixels PIL's transposes give; bad command
+# lines are refused without a file.
 # usage: test-tagdump.sh TAGDUMP
 tool=$1
 d=$(mktemp -d) || exit 1
@@ -28,6 +30,44 @@ done
 [ "$(dimension "$d/o6.png" 16)x$(dimension "$d/o6.png" 20)" = 2x3 ] || { echo "orientation 6 kept the size"; exit 1; }
 [ "$(dimension "$d/o1.png" 16)x$(dimension "$d/o1.png" 20)" = 3x2 ] || { echo "orientation 1 changed the size"; exit 1; }
 cmp -s "$d/o1.png" "$d/o9.png" || { echo "orientation 9 is no copy"; exit 1; }
-"$tool" "$d/a.tif" --orient 6 "$d/bad.png" 2>/dev/null && { echo "a TIFF picture was read"; exit 1; }
+/usr/bin/python3 - "$d" <<'PY' || { echo "no TIFF pictures"; exit 1; }
+import sys
+from PIL import Image
+d = sys.argv[1]
+rgb = Image.new("RGB", (5, 3))
+rgb.putdata([(x * 50, y * 100, 7 + x * 11 + y * 23) for y in range(3) for x in range(5)])
+rgb.save(d + "/plain.tif")
+rgb.save(d + "/lzw.tif", compression="tiff_lzw")
+grey = Image.new("L", (4, 3))
+grey.putdata([x * 60 + y * 5 for y in range(3) for x in range(4)])
+grey.save(d + "/grey.tif")
+PY
+for picture in plain lzw grey; do
+    for o in 1 2 3 4 5 6 7 8; do
+        "$tool" "$d/$picture.tif" --orient $o "$d/$picture$o.png" > /dev/null 2> "$d/err" ||
+            { echo "$picture.tif orientation $o failed: $(cat "$d/err")"; exit 1; }
+    done
+done
+/usr/bin/python3 - "$d" <<'PY' || exit 1
+import sys
+from PIL import Image
+d = sys.argv[1]
+T = Image.Transpose
+# EXIF orientation -> the transpose that shows the stored picture upright.
+turns = {1: None, 2: T.FLIP_LEFT_RIGHT, 3: T.ROTATE_180, 4: T.FLIP_TOP_BOTTOM, 5: T.TRANSPOSE,
+         6: T.ROTATE_270, 7: T.TRANSVERSE, 8: T.ROTATE_90}
+bad = 0
+for picture in ("plain", "lzw", "grey"):
+    source = Image.open("%s/%s.tif" % (d, picture)).convert("RGB")
+    for o, turn in turns.items():
+        want = source if turn is None else source.transpose(turn)
+        got = Image.open("%s/%s%d.png" % (d, picture, o)).convert("RGB")
+        if got.size != want.size or list(got.getdata()) != list(want.getdata()):
+            print("%s.tif orientation %d: %s %s, expected %s %s"
+                  % (picture, o, got.size, list(got.getdata())[:4], want.size, list(want.getdata())[:4]))
+            bad = 1
+sys.exit(bad)
+PY
+"$tool" "$d/a.tif" --orient 6 "$d/bad.png" 2>/dev/null && { echo "a TIFF without image data was read"; exit 1; }
 test -e "$d/bad.png" && { echo "a refused line wrote a file"; exit 1; }
 exit 0

@@ -20,6 +20,7 @@
 #include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 
 #include <QApplication>
@@ -292,6 +293,8 @@ QImage frameImage(const FrameLog& log)
 
 int main(int argc, char** argv)
 {
+    if (!ToolApplication::displayAvailable(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     const ToolArgs args =
         parseToolArgs(app.arguments().mid(1), {"--steps", "--size", "--mask", "--text"}, {"--shapes", "--ants"});

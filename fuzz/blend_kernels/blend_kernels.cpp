@@ -1,5 +1,6 @@
-// Fuzz target: the scalar blend kernels (Linear Light, Vivid Light and the
-// HSL processor, whose B comes in a float plane) on one block.
+// Fuzz target: the blend kernels of Linear Light, Vivid Light and the HSL
+// processor (whose B comes in a float plane) on one block, through the
+// scalar loops or the vector rows as the block's width chooses.
 //
 // Input: byte 0 the family (modulo 3), byte 1 the sample types of out, x1
 // (= a1), x2 and a2, two bits each (FuzzSupport::SampleTypeOfCode), byte 2
@@ -15,7 +16,15 @@
 // block leaves it (ASan). UBSan checks the conversions. Checked:
 // - where both alphas are zero, or the backdrop alpha is zero at opacity 0,
 //   the output is the backdrop converted to the output type (under invert_
-//   the complement converted and complemented back);
+//   the complement converted and complemented back). Blocks whose width is a
+//   multiple of 16 run the vector rows, the others the scalar loops, and the
+//   two may differ there in what the conversion leaves free: a float keeps
+//   its value but not necessarily the sign of a zero (the loops give +0, the
+//   rows pass a -0 through), and an integer from a float backdrop is the
+//   backdrop times full scale rounded either halves up (the loops) or to
+//   nearest even (the rows), which differ where that product lies at or
+//   within a rounding of a half. Integer backdrops convert the same way on
+//   both paths;
 // - the inverted kernel is max - (the plain kernel on the complemented
 //   colours), bit for bit (a float 1 - r, NaN as NaN);
 // - an output sharing the backdrop's storage gives what a separate output
@@ -99,7 +108,7 @@ bool isZero(const Plane& p, std::size_t k)
     return p.raw(k) == 0.0; // a float -0.0 too, not NaN
 }
 
-// The backdrop sample in the output type, as the frame converts it.
+// The backdrop sample in the output type, as the scalar loops convert it.
 template <typename Out>
 Out convertFrom(const Plane& x1, std::size_t k)
 {
@@ -108,6 +117,31 @@ Out convertFrom(const Plane& x1, std::size_t k)
     if (x1.type == ChannelType_UInt16)
         return convertSampleScalar<Out>(uint16_t(x1.raw(k)));
     return convertSampleScalar<Out>(float(x1.raw(k)));
+}
+
+// The same as the vector rows convert it: a float backdrop into an integer
+// output rounded to nearest even; every other pair as the loops do.
+template <typename Out>
+Out convertFromNearest(const Plane& x1, std::size_t k)
+{
+    if constexpr (std::is_same_v<Out, uint8_t>) {
+        if (x1.type == ChannelType_Float)
+            return floatToU8Nearest(float(x1.raw(k)));
+    } else if constexpr (std::is_same_v<Out, uint16_t>) {
+        if (x1.type == ChannelType_Float)
+            return floatToU16Nearest(float(x1.raw(k)));
+    }
+    return convertFrom<Out>(x1, k);
+}
+
+// Equal values: a float -0 equals +0, NaN equals NaN.
+template <typename Out>
+bool sameValue(Out a, Out b)
+{
+    if constexpr (std::is_same_v<Out, float>)
+        return a == b || (std::isnan(a) && std::isnan(b));
+    else
+        return a == b;
 }
 
 template <typename Out>
@@ -187,17 +221,19 @@ void check(const Run& r, const Plane& x1, const Plane& a1, const Plane& x2, cons
         // one does not.
         if (!inBlock(k) || !isZero(a1, k) || !(isZero(a2, k) || (opacity == 0.0f && std::isfinite(a2.raw(k)))))
             continue;
-        Out want;
+        // The backdrop converted halves up and to nearest even.
+        Out up, even;
         if (r.invert) {
             Plane c = x1;
             c.complementAt(k);
-            want = complementOut(convertFrom<Out>(c, k));
+            up = complementOut(convertFrom<Out>(c, k));
+            even = complementOut(convertFromNearest<Out>(c, k));
         } else {
-            want = convertFrom<Out>(x1, k);
+            up = convertFrom<Out>(x1, k);
+            even = convertFromNearest<Out>(x1, k);
         }
-        if constexpr (std::is_same_v<Out, float>)
-            want = want + 0.0f;
-        if (!sameSample(at<Out>(out, k), want))
+        const Out got = at<Out>(out, k);
+        if (!sameValue(got, up) && !sameValue(got, even))
             Fail("a zero union alpha does not pass the backdrop", k);
     }
 

@@ -38,7 +38,13 @@
 // Text whose placed outline would exceed about 2^22 pixels (a dithered
 // gradient draws a random number per pixel), or whose glyphs' strokes
 // together would cover 2^24, is laid out but not rendered (the render itself
-// takes up to 2^20 per side, only slowly).
+// takes up to 2^20 per side, only slowly). A text layer is likewise built
+// whatever its size but drawn (loaded, transformed, rendered again) only
+// while its placed drawing stays within 2^22 pixels, the bound within which
+// the fuzz builds' PSD reader draws a loaded text layer (the native reader
+// draws up to 2^26): the automatic box of a long line escapes the bound of
+// the box sides below, and warped glyphs spread over a drawing of tens of
+// millions of pixels take the rasteriser seconds per 2048-pixel tile.
 //
 // Checks beyond memory safety: the changed area lies inside the old and new
 // raster, the raster holds the document's channels, the layer position is
@@ -54,6 +60,7 @@
 #include "document/shapes/TextOnPathCache.h"
 
 #include "datastorage/base/RectRegion.h"
+#include "datastorage/base/Transform2D.h"
 #include "datastorage/paths/VPath.h"
 #include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/BufferMgr.h"
@@ -147,6 +154,30 @@ double Bounded(double v, double limit)
     return std::isfinite(v) ? std::fmod(v, limit) : v;
 }
 
+// The largest placed drawing of a text layer that the target renders.
+constexpr double kMaxTextDrawing = double(1 << 22);
+
+// The area of the text box (warped bounds, limited sides) under a placement.
+double DrawingArea(const QTransform& placement, const DPoint& size)
+{
+    const DRect r = GPU::TransformRect(placement, DRect(0.0, 0.0, size.x, size.y));
+    return r.width() * r.height();
+}
+
+bool Drawable(double area)
+{
+    return std::isfinite(area) && area <= kMaxTextDrawing;
+}
+
+// Whether the holder's drawing, as placed now, is of a size the target
+// renders.
+bool DrawingFits(const TextLayer::sDataHolder& d)
+{
+    LayerTransform t;
+    d.GetLayerTransform(t, DPoint{0.0, 0.0});
+    return Drawable(DrawingArea(t.matrix, d.GetSize()));
+}
+
 QString Units(Reader& in)
 {
     const int units = std::min<int>(in.get<uint16_t>(), 10000);
@@ -192,10 +223,16 @@ void TextLayerCase(Reader& in)
     doc.channelSet = 0x1cu | (1u << ChannelId_Alpha);
     doc.channelType = FuzzSupport::SampleTypeOfCode(code);
     doc.size = ISize(256, 256);
-    Layer::ptr_t owner(MakeTextLayer(setup, doc.channelSet & 0x3fffe, doc.channelType, doc.profile));
-    auto* layer = static_cast<TextLayer*>(owner.get());
-    if (!layer || !layer->data)
+    // The loading protocol (MakeTextLayer's steps), drawing only what fits.
+    auto* layer = new TextLayer;
+    Layer::ptr_t owner(layer);
+    SetUpTextLayer(*layer, setup);
+    if (!layer->data)
         Fail("no text layer");
+    layer->data->Pixels = PixelPlane(doc.channelSet & 0x3fffe, doc.channelType, ISize{0, 0}, doc.profile);
+    if (DrawingFits(*layer->data))
+        layer->data->RenderAll(nullptr);
+    layer->InvalidateBounds();
     const PixelPlane& plane = layer->data->Pixels;
     if (plane.width() > 0 && plane.height() > 0 && plane.channelMask() != (doc.channelSet & 0x3fffe))
         Fail("the text layer's plane lacks the document's channels");
@@ -211,7 +248,12 @@ void TextLayerCase(Reader& in)
     xf.scaleX = Bounded(sx, 4.0);
     xf.scaleY = Bounded(sy, 4.0);
     xf.SetGeometry(xf.position, xf.size[0], xf.size[1]);
-    if (xf.IsInvertible())
+    // The transform renders the text as it places it: by xf itself
+    // (DirectXForm) or by the old placement followed by xf.
+    const QTransform placed = code & 32 ? xf.matrix
+                                        : source.GetTransform(scratch).matrix *
+                                              QTransform::fromTranslate(-xf.position.x, -xf.position.y) * xf.matrix;
+    if (xf.IsInvertible() && Drawable(DrawingArea(placed, layer->data->GetSize())))
         layer->ApplyTransform(source, xf, doc.size, scratch, 0, nullptr);
 
     DocumentData other;
@@ -220,6 +262,8 @@ void TextLayerCase(Reader& in)
     other.size = doc.size;
     layer->Validate(other, false);
     layer->data.detach();
+    if (!DrawingFits(*layer->data))
+        return;
     RectRegion changed;
     const IRect before = layer->data->Pixels.rect();
     layer->data->RenderAll(&changed);

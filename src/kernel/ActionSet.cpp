@@ -3,14 +3,17 @@
 #include "kernel/DialogProvider.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
+#include "kernel/Logger.h"
 #include "kernel/ProductInfo.h"
 #include "kernel/ProductPage.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QStringList>
 #include <QToolButton>
 #include <QUrl>
 
@@ -43,36 +46,56 @@ TActionSet::TActionSet(QObject* owner)
     : QObject(owner),
       owner_(owner)
 {
-    open_ = make(menuText("&Open..."));
+    open_ = make();
     open_->setShortcut(QKeySequence::Open);
 
-    save_ = make(menuText("&Save..."));
+    save_ = make();
     save_->setShortcut(QKeySequence::Save);
 
     // Apply answers the same sequence as save: the filter has no file to
     // save, so Ctrl+S hands the result back to the host.
-    apply_ = make(menuText("Apply"));
+    apply_ = make();
     apply_->setShortcut(QKeySequence::Save);
 
-    help_ = make(brandedProductName() + QLatin1Char(' ') + menuText("&help..."));
+    help_ = make();
     help_->setShortcut(QKeySequence::HelpContents);
     connect(help_, &QAction::triggered, this, &TActionSet::showHelp);
 
-    webSite_ = make(menuText("ILVEX web-site"));
+    webSite_ = make();
     connect(webSite_, &QAction::triggered, this, &TActionSet::visitSite);
 
-    about_ = make(menuText("About ILVEX") + QLatin1Char(' ') + Ilvex::GetProductName() + QStringLiteral("..."));
+    about_ = make();
     about_->setMenuRole(QAction::AboutRole);
     connect(about_, &QAction::triggered, this, &TActionSet::showAbout);
 
-    preferences_ = make(menuText("Preferences..."));
-    cancel_ = make(menuText("Cancel"));
+    preferences_ = make();
+    cancel_ = make();
 
-    run_ = make(menuText("&Run"));
+    run_ = make();
     run_->setShortcut(QKeySequence(int(Qt::CTRL) | int(Qt::Key_R)));
 
-    productPage_ = make(menuText("%1 home page...").arg(brandedProductName()));
+    productPage_ = make();
     connect(productPage_, &QAction::triggered, this, &TActionSet::openProductWebPage);
+
+    retranslate();
+    // The texts follow the interface language; the owner's slots, connected
+    // after this one, see the new texts already.
+    if (IlvexApplication* app = IlvexApplication::instance())
+        connect(app, &IlvexApplication::languageChanged, this, &TActionSet::retranslate);
+}
+
+void TActionSet::retranslate()
+{
+    open_->setText(menuText("&Open..."));
+    save_->setText(menuText("&Save..."));
+    apply_->setText(menuText("Apply"));
+    help_->setText(brandedProductName() + QLatin1Char(' ') + menuText("&help..."));
+    webSite_->setText(menuText("ILVEX web-site"));
+    about_->setText(menuText("About ILVEX") + QLatin1Char(' ') + Ilvex::GetProductName() + QStringLiteral("..."));
+    preferences_->setText(menuText("Preferences..."));
+    cancel_->setText(menuText("Cancel"));
+    run_->setText(menuText("&Run"));
+    productPage_->setText(menuText("%1 home page...").arg(brandedProductName()));
 }
 
 TActionSet::~TActionSet()
@@ -80,29 +103,98 @@ TActionSet::~TActionSet()
     owner_.clear();
 }
 
-TActionWrapper* TActionSet::make(const QString& text)
+TActionWrapper* TActionSet::make()
 {
-    auto* action = new TActionWrapper(text, this);
+    auto* action = new TActionWrapper(QString(), this);
     action->setIconVisibleInMenu(false);
     return action;
 }
 
-QUrl TActionSet::helpUrl()
+template <class ShowBox>
+void TActionSet::withBoxOverOwner(ShowBox&& show)
+{
+    // The owner filters application-wide events; while the modal box is up
+    // those events belong to the box.
+    QObject* owner = owner_.data();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (owner && app)
+        app->removeEventFilter(owner);
+    show(qobject_cast<QWidget*>(owner));
+    owner = owner_.data(); // the owner may have gone while the box was up
+    if (owner && app)
+        app->installEventFilter(owner);
+}
+
+QString TActionSet::installedHelpFile()
 {
     const QString language = Ilvex::WebLanguage();
-    QString path = Ilvex::Locations::find(Ilvex::Locations::Help, QStringLiteral("index_%1.html").arg(language));
-    if (path.isEmpty())
-        path = Ilvex::Locations::find(Ilvex::Locations::Help, QStringLiteral("index.html"));
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        return QUrl::fromLocalFile(path);
+    for (const QString& name : {QStringLiteral("index_%1.html").arg(language), QStringLiteral("index.html")}) {
+        const QString path = Ilvex::Locations::find(Ilvex::Locations::Help, name);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+QUrl TActionSet::tutorialUrl()
+{
     return QUrl(Ilvex::MakerSiteAddress()
                 + QStringLiteral("/%1/%2-tutorial/howwork/index.php")
-                      .arg(language, Ilvex::ProductSlug(Ilvex::GetProductName())));
+                      .arg(Ilvex::WebLanguage(), Ilvex::ProductSlug(Ilvex::GetProductName())));
+}
+
+QUrl TActionSet::helpUrl()
+{
+    const QString file = installedHelpFile();
+    return file.isEmpty() ? tutorialUrl() : QUrl::fromLocalFile(file);
 }
 
 void TActionSet::showHelp()
 {
-    QDesktopServices::openUrl(helpUrl());
+    using Ilvex::lcLibKernel;
+    const QString language = Ilvex::WebLanguage();
+    QStringList folders;
+    for (const QString& folder : Ilvex::Locations::dirs(Ilvex::Locations::Help))
+        folders << QDir::toNativeSeparators(folder);
+    qCInfo(lcLibKernel).noquote() << QStringLiteral("Help: looking for index_%1.html, then index.html, in %2")
+                                         .arg(language, folders.join(QStringLiteral(", ")));
+
+    // The desktop's default programs open the pages; a desktop without a
+    // browser or file launcher refuses quietly, so every refusal is logged
+    // and the user is told when nothing opened.
+    const auto open = [](const QUrl& url) {
+        qCInfo(lcLibKernel).noquote() << "Help: opening" << url.toString();
+        if (QDesktopServices::openUrl(url))
+            return true;
+        qCWarning(lcLibKernel).noquote() << "Help: the desktop could not open" << url.toString();
+        return false;
+    };
+
+    const QString file = installedHelpFile();
+    if (file.isEmpty())
+        qCInfo(lcLibKernel) << "Help: no help file is installed";
+    else if (open(QUrl::fromLocalFile(file)))
+        return;
+    const QUrl tutorial = tutorialUrl();
+    if (open(tutorial))
+        return;
+
+    const QString first =
+        file.isEmpty()
+            ? QCoreApplication::translate("MacMenu", "No help is installed. The help files are looked for in %1.")
+                  .arg(folders.join(QStringLiteral(", ")))
+            : QCoreApplication::translate("MacMenu", "The help %1 is installed, but no program could open it.")
+                  .arg(QDir::toNativeSeparators(file));
+    const QString text =
+        first + QStringLiteral("\n\n")
+        + QCoreApplication::translate("MacMenu", "The online tutorial %1 could not be opened in a web browser.")
+              .arg(tutorial.toString());
+    qCWarning(lcLibKernel).noquote() << "Help: nothing could be opened; telling the user:"
+                                     << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString title = QCoreApplication::translate("MacMenu", "Help");
+    withBoxOverOwner([&](QWidget* parent) {
+        Ilvex::showMessage(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    });
 }
 
 void TActionSet::visitSite()
@@ -117,16 +209,7 @@ void TActionSet::openProductWebPage(bool)
 
 void TActionSet::showAbout()
 {
-    // The owner filters application-wide events; while the modal box is up
-    // those events belong to the box.
-    QObject* owner = owner_.data();
-    QCoreApplication* app = QCoreApplication::instance();
-    if (owner && app)
-        app->removeEventFilter(owner);
-    showAboutBox(qobject_cast<QWidget*>(owner));
-    owner = owner_.data(); // the owner may have gone while the box was up
-    if (owner && app)
-        app->installEventFilter(owner);
+    withBoxOverOwner([](QWidget* parent) { showAboutBox(parent); });
 }
 
 void bindActionToButton(QAction* action, QToolButton* button)

@@ -57,19 +57,35 @@ public:
     TActionWrapper* runAction() const { return run_; }
     TActionWrapper* productPageAction() const { return productPage_; }
 
-    // The address the help command opens: the local help page of the
+    // The address the help command opens first: the local help page of the
     // interface language ("index_<lang>.html", else "index.html") as a file
     // URL when installed, else the web tutorial of the product.
     static QUrl helpUrl();
+    // The installed help page of the interface language, else "index.html",
+    // found in the help folders; empty when neither is installed.
+    static QString installedHelpFile();
+    // The product's web tutorial in the interface language.
+    static QUrl tutorialUrl();
 
 public slots:
+    // The menu texts in the interface language; run at construction and on
+    // every change of the language.
+    void retranslate();
+    // Opens the installed help, else the web tutorial, through the desktop's
+    // default programs; when neither can be opened a message says so. Each
+    // step is logged (category "lib.kernel": what was looked for and opened
+    // at info level, what failed as a warning).
     void showHelp();
     void visitSite();
     void openProductWebPage(bool checked = false);
     void showAbout();
 
 private:
-    TActionWrapper* make(const QString& text);
+    TActionWrapper* make();
+    // Runs a modal box over the owner while the owner, which filters
+    // application-wide events otherwise, leaves them to the box.
+    template <class ShowBox>
+    void withBoxOverOwner(ShowBox&& show);
 
     QPointer<QObject> owner_;
     TActionWrapper* open_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QFileOpenEvent>
 #include <QFutureInterface>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QMutex>
@@ -256,7 +257,28 @@ void IlvexApplication::switchLanguage(const QString& requested)
 
     settings_.setValue(QLatin1String(kLangKey), code);
     currentLanguage_ = code;
+
+    // Numbers and dates follow the interface language: widgets made from now
+    // on take the new default locale, those already there are told at once
+    // (QApplication hands the new default to every widget without a locale
+    // of its own, and spin boxes write their values anew).
+    QLocale::setDefault(interfaceLocale(code));
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(this, &localeChange);
     emit languageChanged(code);
+}
+
+QLocale IlvexApplication::interfaceLocale(const QString& code)
+{
+    const QLocale language(qtTranslationCodes(code).constFirst());
+    // The system's own locale keeps its country (and the user's choices)
+    // when it speaks the interface language; the C locale writes numbers as
+    // English does.
+    const QLocale system = QLocale::system();
+    if (system.language() == language.language() ||
+        (language.language() == QLocale::English && system.language() == QLocale::C))
+        return system;
+    return language;
 }
 
 void IlvexApplication::setStyleScale(double scale)

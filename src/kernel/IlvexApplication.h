@@ -21,6 +21,7 @@
 #include <functional>
 
 class QComboBox;
+class QLocale;
 class QNetworkReply;
 class QSslError;
 
@@ -78,6 +79,10 @@ public:
     // program's for some languages ("jp" -> "ja", "cn" -> "zh_CN", "pt" ->
     // "pt" or "pt_PT"): the names to try, in order.
     static QStringList qtTranslationCodes(const QString& code);
+    // The locale of the numbers and dates shown in the interface language
+    // `code`: the system locale when it is of that language (the C locale
+    // counts as English), else the language's main locale.
+    static QLocale interfaceLocale(const QString& code);
 
 signals:
     void languageChanged(const QString& code);

@@ -783,6 +783,8 @@ TEST(HistoryThumbnails, Size)
         {{7, 2}, 5, {5, 1}},            {{64, 64}, 64, {64, 64}},     {{10, 64}, 64, {10, 64}},
         {{0, 0}, 64, {0, 0}},           {{-4, 0}, 64, {-4, 0}},       {{1, 3}, 100, {33, 100}},
         {{2, 3}, 9, {6, 9}},            {{1, 2}, 3, {2, 3}},          {{20000, 10000}, 48, {48, 24}},
+        // A long strip keeps one row or column.
+        {{16000, 100}, 64, {64, 1}},    {{100, 16000}, 64, {1, 64}},  {{1, 300}, 64, {1, 64}},
     };
     for (const Case& c : cases) {
         const ISize got = HistoryThumbnailSize(c.in, c.side);
@@ -837,13 +839,21 @@ TEST(HistoryThumbnails, Pixmap)
     EXPECT_EQ(q.pixel(3, 2), 0xffc0c0c0u);
     EXPECT_EQ(q.pixel(4, 0), 0u);
 
-    // One-pixel sides leave the square empty.
-    QImage line(8, 1, QImage::Format_ARGB32);
-    line.fill(Qt::red);
-    const QImage r = HistoryThumbnailPixmap(line, 8).toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(r.pixel(x, y), 0u);
+    // A strip one pixel high shows, framed by the rows above and below it
+    // (an outline on its own pixels would cover it); likewise one pixel wide.
+    for (const bool wide : {true, false}) {
+        QImage line(wide ? 8 : 1, wide ? 1 : 8, QImage::Format_ARGB32);
+        line.fill(Qt::red);
+        const QImage r = HistoryThumbnailPixmap(line, 8).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int across = wide ? y : x;
+                const QRgb want = across == 3                      ? QColor(Qt::red).rgba()
+                                  : across == 2 || across == 4 ? QColor(Qt::darkGray).rgba()
+                                                               : 0u;
+                ASSERT_EQ(r.pixel(x, y), want) << x << ',' << y << (wide ? " wide" : " tall");
+            }
+    }
 }
 
 // ---------------------------------------------------------------- random run

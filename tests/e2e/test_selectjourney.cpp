@@ -3,7 +3,8 @@
 // laid over another):
 // - the view shows what happens without the pointer over it: the prepared
 //   image (no trace of the preparation's progress bar), and each zoom
-//   command's new picture at once;
+//   command's new picture at once, the keys' and every entry of the
+//   navigator's zoom list;
 // - Quick Selection (Q): drags inside the subject (across it, along just
 //   inside its outline, into the star's points with a smaller brush),
 //   Ctrl+I inverts the selection, Delete clears the background, Ctrl+S
@@ -147,10 +148,136 @@ void closeWithApply(pid_t host, const char* outName)
     EXPECT_NE(printed.find("result: 0"), std::string::npos) << printed;
 }
 
+// ---- the navigator's zoom list
+
+// The list journey's picture: square rings around the image centre, the ring
+// of a pixel being floor(log2(max(|dx|, |dy|))) for its centre's distances
+// dx, dy from the image centre; even rings red, odd ones blue. Every zoom
+// from 25 % to 6400 % shows rings from a few to hundreds of screen pixels
+// wide, at distances from the centre that only that zoom gives.
+constexpr QRgb kEvenRing = qRgb(230, 60, 40), kOddRing = qRgb(40, 90, 220);
+
+int ringOf(int x, int y, int w, int h)
+{
+    const double r = std::max(std::abs(x + 0.5 - w / 2.0), std::abs(y + 0.5 - h / 2.0));
+    return int(std::floor(std::log2(r))) & 1;
+}
+
+QImage ringPicture(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y, ringOf(x, y, w, h) ? kOddRing : kEvenRing);
+    return picture;
+}
+
+bool near(QRgb p, QRgb colour, int tolerance)
+{
+    return std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+           std::abs(qBlue(p) - qBlue(colour)) <= tolerance;
+}
+
+// What a screen pixel shows of the rings: 0 an even ring, 1 an odd one, 2
+// neither (the view's background, or a blend of both).
+int shownRing(QRgb p)
+{
+    return near(p, kEvenRing, 30) ? 0 : near(p, kOddRing, 30) ? 1 : 2;
+}
+
+// How the view shows a w x h picture of rings at `zoom`, the image centre at
+// the screen point `centre`: the screen pixels along the row and the column
+// through the centre whose ring differs from the one that zoom puts there.
+// Pixels within 3 of a change of ring (or of the image edge) are left out:
+// filtering blends them.
+struct RingCheck {
+    int compared = 0;
+    int wrong = 0;
+};
+
+RingCheck checkRings(const QImage& screen, const QRect& view, QPointF centre, double zoom, int w, int h)
+{
+    const auto expected = [&](int sx, int sy) {
+        const double ix = w / 2.0 + (sx + 0.5 - centre.x()) / zoom;
+        const double iy = h / 2.0 + (sy + 0.5 - centre.y()) / zoom;
+        if (ix < 0 || iy < 0 || ix >= w || iy >= h)
+            return 2;
+        return ringOf(int(std::floor(ix)), int(std::floor(iy)), w, h);
+    };
+    RingCheck c;
+    const auto look = [&](int sx, int sy) {
+        const int ring = expected(sx, sy);
+        for (int dy = -3; dy <= 3; dy += 3)
+            for (int dx = -3; dx <= 3; dx += 3)
+                if (expected(sx + dx, sy + dy) != ring)
+                    return;
+        ++c.compared;
+        c.wrong += shownRing(screen.pixel(sx, sy)) != ring;
+    };
+    const QRect inner = view.adjusted(2, 2, -2, -2);
+    const int cx = int(std::floor(centre.x())), cy = int(std::floor(centre.y()));
+    for (int x = inner.left(); x <= inner.right(); ++x)
+        look(x, cy);
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        look(cx, y);
+    return c;
+}
+
+// Opens the navigator's zoom list (`box`, the zoom field) by its arrow and
+// finds its entries on the screen: the rows of white text in the part below
+// the field that the open list changed. Their middle rows, top to bottom.
+std::vector<int> openZoomList(const QRect& box, const std::string& name)
+{
+    const QImage before = shot(name + "-closed");
+    const QPoint arrow(box.right() - 8, box.center().y());
+    EXPECT_EQ(xdotool({"mousemove", "--sync", QString::number(arrow.x()), QString::number(arrow.y()), "sleep", "0.1",
+                       "click", "1"}),
+              0);
+    const int left = box.left() + 2, right = box.right() - 2;
+    int top = -1, bottom = -1;
+    QImage open;
+    for (int waited = 0; waited <= 3000 && top < 0; waited += 200) {
+        sleepMs(200);
+        open = shot(name + "-open");
+        for (int y = box.bottom() - 1; y < open.height(); ++y)
+            for (int x = left; x <= right; ++x)
+                if (open.pixel(x, y) != before.pixel(x, y)) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+    }
+    std::vector<int> rows;
+    int first = -1, last = -1;
+    for (int y = std::max(top, 0); y <= bottom + 1; ++y) {
+        bool text = false;
+        for (int x = left; x <= right && y <= bottom && !text; ++x) {
+            const QRgb p = open.pixel(x, y);
+            text = std::min({qRed(p), qGreen(p), qBlue(p)}) > 200;
+        }
+        if (text && first >= 0 && y - last > 3) {
+            rows.push_back((first + last) / 2);
+            first = -1;
+        }
+        if (text) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    if (first >= 0)
+        rows.push_back((first + last) / 2);
+    return rows;
+}
+
 // A plain picture larger than the view: the window fits it at start. With
 // the pointer parked outside, the screen shows the image and nothing of the
 // progress bar, twice alike; the zoom keys and the fit command show their
-// new picture within half a second.
+// new picture within half a second. Then on rings smaller than the view,
+// every entry of the navigator's zoom list in turn, picked with the pointer
+// (which stays outside the view): half a second later the view shows the
+// rings where that zoom puts them, not a picture left from the zoom before
+// (after 800 % a blurred 800 % crop stayed there after "Fit image", whose
+// zoom lies between 100 % and 200 %, until the pointer came over the view).
 TEST(SelectJourney, TheViewShowsEveryChangeWithoutThePointer)
 {
     QDir().mkpath(qpath("/files"));
@@ -227,6 +354,64 @@ TEST(SelectJourney, TheViewShowsEveryChangeWithoutThePointer)
     xdotool({"key", "q"});
     sleepMs(300);
     closeWithApply(host, "/files/host-plain.out");
+
+    // The zoom list on rings the window shows at 100 % at start.
+    constexpr int kRingW = 480, kRingH = 320;
+    const std::string rings = path("/files/rings.png"), ringsOut = path("/files/rings-out.png");
+    ASSERT_TRUE(ringPicture(kRingW, kRingH).save(QString::fromStdString(rings)));
+    xdotool({"mousemove", "--sync", "1599", "1299"});
+    const int ringsPrepared = count("runFinishEvent(): algorithmOk = 1");
+    const pid_t ringsHost = startHost(rings, ringsOut, "/files/host-rings.out");
+    ASSERT_GE(ringsHost, 0);
+    const Geometry r = preparedWindow(ringsPrepared);
+    ASSERT_GT(r.serial, 0);
+    parkPointer(r);
+    const QRect ringView = r.rect("ImageWindowGPU");
+    const QRect box = r.rect("ZoomEdit");
+    ASSERT_FALSE(ringView.isEmpty());
+    ASSERT_FALSE(box.isEmpty()) << "no zoom field on the navigator";
+    ASSERT_FALSE(ringView.intersects(QRect(box.left(), box.top(), box.width(), 1000)))
+        << "the zoom list would open over the view";
+    const QPointF centre(r.map.dx + r.map.sx * kRingW / 2, r.map.dy + r.map.sy * kRingH / 2);
+    ASSERT_NEAR(r.map.sx, 1.0, 1e-9) << "the window does not start at 100 %";
+    const double fit = std::min(double(ringView.width()) / kRingW, double(ringView.height()) / kRingH);
+    ASSERT_GT(fit, 1.0);
+    ASSERT_LT(fit, 2.0);
+    focusWindow();
+
+    // The list's entries top to bottom, the fit first; then 800 % and the
+    // fit again.
+    const std::vector<std::pair<const char*, double>> entries = {
+        {"Fit image", fit}, {"25%", 0.25},   {"50%", 0.5},    {"100%", 1},    {"150%", 1.5},   {"200%", 2},
+        {"300%", 3},        {"400%", 4},     {"500%", 5},     {"800%", 8},    {"1000%", 10},   {"1200%", 12},
+        {"1600%", 16},      {"3200%", 32},   {"6400%", 64},
+    };
+    std::vector<std::pair<int, double>> picks;
+    for (int i = 0; i < int(entries.size()); ++i)
+        picks.emplace_back(i, entries[std::size_t(i)].second);
+    picks.emplace_back(9, 8.0);
+    picks.emplace_back(0, fit);
+    int step = 0;
+    for (const auto& [index, zoom] : picks) {
+        const std::string name = "list-" + std::to_string(step++);
+        const std::vector<int> rows = openZoomList(box, name);
+        ASSERT_EQ(rows.size(), entries.size()) << "the zoom list's entries were not found on the screen";
+        const QPoint entry(box.left() + 20, rows[std::size_t(index)]);
+        ASSERT_FALSE(ringView.contains(entry));
+        ASSERT_EQ(xdotool({"mousemove", "--sync", QString::number(entry.x()), QString::number(entry.y()), "sleep",
+                           "0.1", "click", "1"}),
+                  0);
+        sleepMs(500);
+        const QImage picked = shot(name + "-" + entries[std::size_t(index)].first);
+        const RingCheck c = checkRings(picked, ringView, centre, zoom, kRingW, kRingH);
+        std::printf("[selectjourney] list entry %s: %d of %d view pixels wrong\n", entries[std::size_t(index)].first,
+                    c.wrong, c.compared);
+        EXPECT_GT(c.compared, 200) << entries[std::size_t(index)].first;
+        EXPECT_LE(c.wrong, c.compared / 100)
+            << "after \"" << entries[std::size_t(index)].first << "\" the view does not show that zoom ("
+            << name << ")";
+    }
+    closeWithApply(ringsHost, "/files/host-rings.out");
 }
 
 // ---- Quick Selection and Refine Edge on the composites

@@ -29,6 +29,7 @@
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
+#include "gpu/widget/GPUWidget.h"
 #include "gui/ColorButton.h"
 #include "gui/IlvexParam.h"
 #include "gui/RollupBar.h"
@@ -524,8 +525,9 @@ TEST_F(HostedDialogs, RefineEdgeFitsTheScreenWithOkAndCancelInView)
     }
 }
 
-// Keys while the refine-edge panel is hosted: Escape cancels and Return
-// applies wherever the focus is; the window's own redo key (Ctrl+Y) redoes
+// Keys while the refine-edge panel is hosted: Escape cancels wherever the
+// focus is, Return applies unless a number field has the focus (there it
+// confirms the value only); the window's own redo key (Ctrl+Y) redoes
 // the marks as the standard keys do; Ctrl+S (the apply hot key) does
 // nothing, as Apply is off while the panel is open. After Cancel as after OK
 // the window's Undo and Redo show the document's history again.
@@ -590,11 +592,23 @@ TEST_F(HostedDialogs, RefineEdgeKeysCancelApplyAndRedo)
         EXPECT_TRUE(dialog->isConnected());
         EXPECT_NE(window->status, 0) << "nothing was applied to the host";
 
-        // The key from a parameter's field.
+        // The key from a parameter's field: Escape cancels from there as
+        // well; Return and Enter confirm the field's value only, and the
+        // same key again, on the view the focus went back to, applies.
         auto* field = dialog->form().vSmooth->findChild<QAbstractSpinBox*>();
         ASSERT_NE(field, nullptr);
         field->setFocus();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : field, c.key);
+        if (c.applies) {
+            // (The window's own focus widget: without a window manager the
+            // window is not always the active one here.)
+            GPU::GPUWidget* view = form().mainView->GetGPUWidget();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w().focusWidget() == view; }, 5000))
+                << "the focus stayed in the field";
+            EXPECT_TRUE(dialog->isConnected()) << "the key in a field applied the panel";
+            EXPECT_EQ(historySteps(), before);
+            QTest::keyClick(view, c.key);
+        }
         ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isConnected(); }, 30000));
         EXPECT_EQ(historySteps(), before + (c.applies ? 1 : 0));
         EXPECT_TRUE(form().btnUndo->isEnabled()) << "Undo shows the document's history again";

@@ -15,14 +15,28 @@
 //   accepting does;
 // - the window going while a panel is hosted lets the panel go without
 //   accepting, and keeps the split mode, the boxes and the top bar as they
-//   were before the panel opened.
+//   were before the panel opened;
+// - a key plate of the chroma-key panel, clicked and then a click on the
+//   view where the first key has already taken the green screen out, takes
+//   the colour the image has there;
+// - the window's own keys work whatever has the focus: after a panel's OK
+//   Ctrl+Z undoes the panel's work, a zoom picked from the navigator's list
+//   leaves "-" and "+" to the window, and Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z
+//   typed in a number or zoom field act on the window, not on the field;
+// - Return in a refine-edge number field confirms the value only, Return
+//   elsewhere or OK applies the panel;
+// - Escape cancels the chroma-key panel.
 
 #include "filter/chroma/ChromaKeyUI.h"
+#include "filter/chroma/ChromaKeyUIForm.h"
 #include "filter/refine/RefineEdgeUI.h"
+#include "filter/refine/RefineEdgeUIForm.h"
 #include "filter/refine/RefineEdgeUIMarks.h"
+#include "filter/tools/EyeDropperTool.h"
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/PluginUIForm.h"
 
+#include "ChromaTestSupport.h"
 #include "HotkeyLookup.h"
 #include "RefineDialogSupport.h"
 #include "WindowHarness.h"
@@ -30,7 +44,9 @@
 
 #include "dataview/tools/PenTool.h"
 #include "dataview/window/ImageWindow.h"
+#include "dataview/window/Navigator.h"
 #include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/pyramid/DataPyramid.h"
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"
 #include "document/objects/Selection.h"
@@ -38,6 +54,9 @@
 #include "gpu/FastViewport.h"
 #include "gpu/items/DrawItem.h"
 #include "gpu/widget/GPUWidget.h"
+#include "gui/ColorButton.h"
+#include "gui/IlvexParam.h"
+#include "gui/PopupSlider.h"
 #include "gui/RollupBar.h"
 #include "gui/RollupBox.h"
 #include "kernel/ActionSet.h"
@@ -49,18 +68,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Ilvex;
 
@@ -139,9 +168,9 @@ protected:
         window.reset();
         environment->app->settings().remove(kRoot);
     }
-    void open()
+    void open(const DataStorage::PixelPlane& picture = RefineDialogTest::picture())
     {
-        window = std::make_unique<WindowHarness::Window>(RefineDialogTest::picture());
+        window = std::make_unique<WindowHarness::Window>(picture);
         w().resize(1300, 940);
         w().move(0, 0);
         window->showReady();
@@ -214,8 +243,39 @@ protected:
         return frame.data.empty() ? XvfbSupport::Rgb{-1, -1, -1} : frame.Pixel(vx, vy);
     }
 
+    // One plus stroke of the refine-edge panel dragged across the disc's
+    // rim in the view; true once the panel's marks have a new step.
+    bool strokeAcrossTheRim(RefineEdgeUIMarks* marks)
+    {
+        const int before = marks->currentStepId();
+        DataView::ImageWindow& view = *form().mainView;
+        GPU::GPUWidget* gpu = view.GetGPUWidget();
+        const auto screen = [&](double x, double y) {
+            const DPoint v = view.ImageToViewport(DPoint(x, y));
+            return gpu->mapToGlobal(QPoint(int(v.x), int(v.y)));
+        };
+        const QPoint a = screen(RefineDialogTest::kW / 2.0 + 14, RefineDialogTest::kH / 2.0);
+        const QPoint b = screen(RefineDialogTest::kW / 2.0 + 34, RefineDialogTest::kH / 2.0);
+        QStringList drag{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(a.x()),
+                         QString::number(a.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int i = 1; i <= 8; ++i)
+            drag << QStringLiteral("mousemove") << QString::number(a.x() + (b.x() - a.x()) * i / 8)
+                 << QString::number(a.y()) << QStringLiteral("sleep") << QStringLiteral("0.03");
+        drag << QStringLiteral("mouseup") << QStringLiteral("1");
+        return xdotool(drag) && QTest::qWaitFor([&] { return marks->currentStepId() != before; }, 10000);
+    }
+    // The keyboard focus is on the image (its GL widget stands for it).
+    bool focusOnTheView() const { return QApplication::focusWidget() == form().mainView->GetGPUWidget(); }
+    std::size_t historySteps() const { return ws().GetHistory().ActiveNode()->entries.size(); }
+    QString currentStep() const { return ws().GetHistory().CurrentEntry().name; }
+
     std::unique_ptr<WindowHarness::Window> window;
 };
+
+// The centre of the picture's disc: the cutout's mask keeps it (255) until
+// the chroma key of the disc's red cuts it out.
+constexpr int kDiscX = RefineDialogTest::kW / 2, kDiscY = RefineDialogTest::kH / 2;
+const QColor kDiscRed(210, 40, 50);
 
 TEST_F(XvfbHosting, ChromaKeyLeavesUndoToNobodyButHelpAndZoomWork)
 {
@@ -481,6 +541,76 @@ TEST_F(XvfbHosting, UndoAndRedoShowTheHistoryAfterChromaKeyEitherWay)
     }
 }
 
+// A green screen: the key colour everywhere but a red disc in the middle and
+// a stripe along the left edge in a slightly different green, which that
+// key takes out as well.
+constexpr QRgb kGreenKey = qRgb(20, 180, 60), kLeftEdge = qRgb(21, 179, 61);
+
+DataStorage::PixelPlane greenScreen()
+{
+    const int w = RefineDialogTest::kW, h = RefineDialogTest::kH;
+    DataStorage::PixelPlane plane(0x201Cu, DataStorage::ChannelType_UInt8, ISize(w, h));
+    std::vector<std::uint8_t> r, g, b, a(std::size_t(w * h), 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool disc = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) < 20;
+            const QRgb c = disc ? qRgb(200, 40, 50) : x < 12 ? kLeftEdge : kGreenKey;
+            r.push_back(std::uint8_t(qRed(c)));
+            g.push_back(std::uint8_t(qGreen(c)));
+            b.push_back(std::uint8_t(qBlue(c)));
+        }
+    plane.setChannel(ChannelId_Red, ChromaTest::channelFrom(r, w, h));
+    plane.setChannel(ChannelId_Green, ChromaTest::channelFrom(g, w, h));
+    plane.setChannel(ChannelId_Blue, ChromaTest::channelFrom(b, w, h));
+    plane.setChannel(ChannelId_Alpha, ChromaTest::channelFrom(a, w, h));
+    return plane;
+}
+
+// The first key takes the green screen out; the third plate, clicked and
+// then a click on the view at the left edge (transparent in the keyed view),
+// takes the image's colour there, as it was before keying. The keyed view
+// used to give a transparent colour there, which the plate refused: it
+// stayed empty however often the person tried.
+TEST_F(XvfbHosting, AKeyPlatePicksTheImageBeforeKeyingWhereTheKeyTookItOut)
+{
+    window.reset();
+    environment->app->settings().setValue(kRoot + QStringLiteral("/ChromaKey/ChromaKey0"), unsigned(kGreenKey));
+    open(greenScreen());
+    ASSERT_TRUE(chromaOpen());
+    ChromaKeyUI* dialog = w().chromaKeyDialog();
+    ASSERT_EQ(dialog->form().vChromaKey_1->color(), QColor(kGreenKey));
+    colorButton* third = dialog->form().vChromaKey_3;
+    ASSERT_EQ(third->color().alpha(), 0) << "the third plate is not empty at start";
+
+    // The left edge is out of the keyed view: the fault's ground.
+    const IPoint edge(3, RefineDialogTest::kH / 2);
+    DataStorage::DataPyramid& keyed = ws().GetCompositePyramid(2);
+    ASSERT_GT(keyed.levelCount(), 0);
+    std::uint8_t shown[4] = {1, 1, 1, 1};
+    keyed.getData(IRect(edge.x, edge.y, edge.x + 1, edge.y + 1), shown, 4,
+                  DataStorage::PixelFormat({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha},
+                                           DataStorage::ChannelType_UInt8));
+    ASSERT_EQ(shown[3], 0) << "the key did not take the left edge out";
+
+    ASSERT_TRUE(click(third));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().activePicker() == third; }, 5000)) << "the plate did not pick";
+    DataView::ImageWindow& view = *form().mainView;
+    const DPoint at = view.ImageToViewport(DPoint(edge.x + 0.5, edge.y + 0.5));
+    const QPoint global = view.GetGPUWidget()->mapToGlobal(QPoint(int(at.x), int(at.y)));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                         QString::number(global.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return third->color().alpha() != 0; }, 5000))
+        << "the third plate stayed empty";
+    EXPECT_EQ(third->color(), QColor(kLeftEdge));
+    EXPECT_EQ(w().activePicker(), nullptr) << "picking went on after the plate took its colour";
+    EXPECT_EQ(dialog->form().vChromaKey_1->color(), QColor(kGreenKey));
+    EXPECT_EQ(dialog->form().vChromaKey_2->color().alpha(), 0);
+    // Picking for the window's own lists reads the keyed view again.
+    EXPECT_FALSE(w().eyeDropperTool()->PicksOriginal());
+    ASSERT_TRUE(closePanel(dialog, false));
+}
+
 TEST_F(XvfbHosting, TheWindowGoingWhileHostingKeepsWhatThePersonHad)
 {
     for (bool refine : {true, false}) {
@@ -511,6 +641,237 @@ TEST_F(XvfbHosting, TheWindowGoingWhileHostingKeepsWhatThePersonHad)
         EXPECT_FALSE(Get(QStringLiteral("Topbar/isExpanded")).toBool());
         EXPECT_TRUE(Get(QStringLiteral("boxHistExpanded")).toBool());
         EXPECT_FALSE(Get(QStringLiteral("boxToolExpanded")).toBool());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XvfbHosting, TheWindowsKeysWorkAfterTheChromaKeyPanelsOk)
+{
+    ASSERT_EQ(maskAt(kDiscX, kDiscY), 255);
+    ASSERT_TRUE(chromaOpen());
+    ChromaKeyUI* dialog = w().chromaKeyDialog();
+    dialog->form().vChromaKey_1->setQColor(kDiscRed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isIdle() && maskAt(kDiscX, kDiscY) == 0; }, 30000))
+        << "the key did not cut the disc out";
+    const std::size_t steps = historySteps();
+    ASSERT_TRUE(closePanel(dialog, true));
+    ASSERT_EQ(historySteps(), steps + 1);
+    ASSERT_EQ(maskAt(kDiscX, kDiscY), 0);
+    EXPECT_TRUE(focusOnTheView()) << "the focus went to "
+                                  << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                  : "nothing");
+
+    // Each key is typed as a person types it, on whatever has the focus.
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maskAt(kDiscX, kDiscY) == 255; }, 10000))
+        << "Ctrl+Z after the panel's OK did not undo the cut";
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+y")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maskAt(kDiscX, kDiscY) == 0; }, 10000))
+        << "Ctrl+Y after the panel's OK did not redo the cut";
+
+    // In a number field the same keys are still the window's: its text
+    // stays as typed.
+    QSpinBox* field = nullptr;
+    for (QSpinBox* box : form().boxToolParams->findChildren<QSpinBox*>())
+        if (box->isVisible() && box->isEnabled() && !field)
+            field = box;
+    ASSERT_NE(field, nullptr) << "no number field in the tool's parameters";
+    ASSERT_TRUE(click(field));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
+    ASSERT_TRUE(type(w(), {QStringLiteral("End"), QStringLiteral("BackSpace")}));
+    const QString typed = field->text();
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maskAt(kDiscX, kDiscY) == 255; }, 10000))
+        << "Ctrl+Z in a number field did not undo";
+    EXPECT_EQ(field->text(), typed) << "Ctrl+Z undid the field's text";
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+y")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maskAt(kDiscX, kDiscY) == 0; }, 10000))
+        << "Ctrl+Y in a number field did not redo";
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z"), QStringLiteral("ctrl+shift+z")}));
+    QTest::qWait(300);
+    EXPECT_EQ(field->text(), typed) << "Ctrl+Z or Ctrl+Shift+Z changed the field's text";
+}
+
+TEST_F(XvfbHosting, AZoomPickedFromTheNavigatorsListLeavesMinusAndPlusToTheWindow)
+{
+    QComboBox* zoomBox = form().mainNavigator->GetZoomBox();
+    ASSERT_TRUE(zoomBox->isVisible());
+    // The list opens from the box's arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(zoomBox);
+    option.editable = true;
+    option.frame = zoomBox->hasFrame();
+    const QRect arrow = zoomBox->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, zoomBox);
+    ASSERT_FALSE(arrow.isEmpty());
+    const QPoint at = zoomBox->mapToGlobal(arrow.center());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    QAbstractItemView* list = zoomBox->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000)) << "the zoom list did not open";
+    const int row = zoomBox->findText(QStringLiteral("1000%"));
+    ASSERT_GE(row, 0);
+    const QModelIndex index = zoomBox->model()->index(row, zoomBox->modelColumn());
+    list->scrollTo(index);
+    QCoreApplication::processEvents();
+    const QPoint item = list->viewport()->mapToGlobal(list->visualRect(index).center());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(item.x()),
+                         QString::number(item.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    DataView::ImageWindow& view = *form().mainView;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(view.GetZoom() - 10.0) < 1e-6; }, 10000))
+        << "1000% was not picked: " << view.GetZoom();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(focusOnTheView());
+
+    double zoom = view.GetZoom();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(type(w(), {QStringLiteral("minus")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.GetZoom() < zoom; }, 10000)) << "- did not zoom out";
+        zoom = view.GetZoom();
+    }
+    EXPECT_FALSE(zoomBox->currentText().contains(QLatin1Char('-'))) << zoomBox->currentText().toStdString();
+
+    // With the zoom field itself focused the zoom keys and the history keys
+    // are the window's too; what it shows is the zoom.
+    ASSERT_TRUE(click(zoomBox->lineEdit()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoomBox->hasFocus() || zoomBox->lineEdit()->hasFocus(); }, 5000));
+    ASSERT_TRUE(type(w(), {QStringLiteral("plus")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.GetZoom() > zoom; }, 10000)) << "+ in the zoom field did not zoom in";
+    EXPECT_FALSE(zoomBox->currentText().contains(QLatin1Char('+'))) << zoomBox->currentText().toStdString();
+    ASSERT_EQ(maskAt(2, 2), 0);
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maskAt(2, 2) == 255; }, 10000)) << "Ctrl+Z in the zoom field did not undo";
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+y")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maskAt(2, 2) == 0; }, 10000)) << "Ctrl+Y in the zoom field did not redo";
+
+    // A zoom typed and confirmed with Return: the view has it, and the
+    // focus.
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+a"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("0"),
+                           QStringLiteral("Return")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(view.GetZoom() - 2.5) < 1e-6; }, 10000)) << view.GetZoom();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusOnTheView(); }, 5000));
+}
+
+TEST_F(XvfbHosting, ReturnInARefineEdgeNumberFieldConfirmsTheValueOnly)
+{
+    struct Case {
+        const char* name;
+        // The field that takes the typed value.
+        std::function<QSpinBox*(RefineEdgeUI&)> field;
+        // The value typed.
+        int value;
+        // How the panel is applied afterwards: Return on the view, or OK.
+        bool byReturn;
+    };
+    const Case cases[] = {
+        {"top bar size", [](RefineEdgeUI& d) { return d.toolSizePopup()->spinBox()->spinBox(); }, 300, true},
+        {"radius", [](RefineEdgeUI& d) { return d.form().pwrEdgeRadius->spinBox(); }, 120, false},
+        // A field that takes negative numbers keeps the plain minus key.
+        {"shift edge", [](RefineEdgeUI& d) { return d.form().vShift->spinBox(); }, -20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(refineOpen());
+        RefineEdgeUI* dialog = w().refineEdgeDialog();
+        ASSERT_TRUE(strokeAcrossTheRim(dialog->marks()));
+        const std::size_t steps = historySteps();
+        QSpinBox* field = c.field(*dialog);
+        ASSERT_TRUE(field && field->isVisible());
+        const int value = c.value;
+        ASSERT_NE(field->value(), value);
+        ASSERT_TRUE(click(field));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
+        QStringList keys{QStringLiteral("ctrl+a")};
+        for (const QChar digit : QString::number(value))
+            keys << (digit == QLatin1Char('-') ? QStringLiteral("minus") : QString(digit));
+        ASSERT_TRUE(type(w(), keys));
+        ASSERT_TRUE(type(w(), {QStringLiteral("Return")}));
+        QTest::qWait(300);
+        EXPECT_EQ(field->value(), value) << "Return did not confirm the value";
+        EXPECT_TRUE(w().isDialogMode()) << "Return in the field closed the panel";
+        EXPECT_TRUE(dialog->isConnected());
+        EXPECT_EQ(historySteps(), steps) << "Return in the field applied the panel";
+        EXPECT_TRUE(focusOnTheView());
+        if (!w().isDialogMode())
+            continue;
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isIdle() && !dialog->calculation().isRunning(); }, 30000));
+        if (c.byReturn) {
+            ASSERT_TRUE(type(w(), {QStringLiteral("Return")}));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w().isDialogMode(); }, 30000)) << "Return did not apply";
+        } else {
+            ASSERT_TRUE(closePanel(dialog, true));
+        }
+        EXPECT_EQ(historySteps(), steps + 1);
+        EXPECT_TRUE(currentStep().contains(QStringLiteral("Refine"))) << currentStep().toStdString();
+        EXPECT_TRUE(focusOnTheView());
+    }
+}
+
+TEST_F(XvfbHosting, RefineEdgesHistoryKeysReachTheMarksFromANumberField)
+{
+    ASSERT_TRUE(refineOpen());
+    RefineEdgeUI* dialog = w().refineEdgeDialog();
+    RefineEdgeUIMarks* marks = dialog->marks();
+    const int first = marks->currentStepId();
+    ASSERT_TRUE(strokeAcrossTheRim(marks));
+    const int second = marks->currentStepId();
+    QSpinBox* field = dialog->form().pwrEdgeRadius->spinBox();
+    ASSERT_TRUE(click(field));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
+    ASSERT_TRUE(type(w(), {QStringLiteral("End"), QStringLiteral("BackSpace")}));
+    const QString typed = field->text();
+    struct Step {
+        const char* key;
+        int expected;
+    };
+    for (const Step& s : {Step{"ctrl+z", first}, Step{"ctrl+shift+z", second}, Step{"ctrl+z", first},
+                          Step{"ctrl+y", second}}) {
+        SCOPED_TRACE(s.key);
+        ASSERT_TRUE(type(w(), {QString::fromLatin1(s.key)}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() == s.expected; }, 10000));
+        EXPECT_EQ(field->text(), typed) << "the key changed the field's text";
+    }
+}
+
+TEST_F(XvfbHosting, EscapeCancelsTheChromaKeyPanel)
+{
+    // Escape with the focus in one of the panel's number fields, while a key
+    // colour is being picked (the first Escape ends the picking), and with
+    // the focus where the panel left it.
+    enum class Where { Field, Picking, Anywhere };
+    for (Where where : {Where::Field, Where::Picking, Where::Anywhere}) {
+        SCOPED_TRACE(where == Where::Field ? "in a number field" : where == Where::Picking ? "picking" : "anywhere");
+        ASSERT_TRUE(chromaOpen());
+        ChromaKeyUI* dialog = w().chromaKeyDialog();
+        // After the first round the key comes back from the settings.
+        dialog->form().vChromaKey_1->setQColor(kDiscRed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isIdle() && maskAt(kDiscX, kDiscY) == 0; }, 30000));
+        const std::size_t steps = historySteps();
+        if (where == Where::Field) {
+            QSpinBox* field = dialog->form().vDecontame->spinBox();
+            ASSERT_TRUE(click(field));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
+        }
+        if (where == Where::Picking) {
+            colorButton* key = dialog->form().vChromaKey_2;
+            ASSERT_TRUE(click(key));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return key->blinking(); }, 5000)) << "picking did not start";
+            ASSERT_TRUE(type(w(), {QStringLiteral("Escape")}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !key->blinking(); }, 5000)) << "Escape did not end the picking";
+            EXPECT_TRUE(w().isDialogMode()) << "the Escape that ended the picking closed the panel";
+            EXPECT_EQ(w().activePicker(), nullptr);
+        }
+        ASSERT_TRUE(type(w(), {QStringLiteral("Escape")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w().isDialogMode(); }, 30000)) << "Escape did not close the panel";
+        EXPECT_FALSE(dialog->isAttached());
+        EXPECT_EQ(maskAt(kDiscX, kDiscY), 255) << "the cut was kept";
+        EXPECT_EQ(historySteps(), steps);
+        EXPECT_FALSE(form().btnChroma->isChecked());
+        EXPECT_TRUE(focusOnTheView());
     }
 }
 

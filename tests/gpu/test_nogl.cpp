@@ -1,6 +1,7 @@
 // Without any OpenGL the GPU widget shows its screen's capability message:
 // the real GL table and the real probe on the offscreen platform, with GLX
-// switched off and no display to fall back to.
+// switched off and no display to fall back to; what the probe met is logged
+// at debug level, as no error.
 
 #include "LogCapture.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,9 @@ TEST(NoGL, WidgetPaintsTheMessageOnHighlight)
     qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
     qputenv("DISPLAY", "");
     QApplication app(Ilvex::GPU::Test::appArgc, Ilvex::GPU::Test::appArgv);
+    // Without a window system the missing display and accelerator are no
+    // errors: they are told at debug level, which is off until asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("lib.dv.debug=true"));
     Ilvex::GPU::Test::LibDvLog log(-1, false);
 
     GPUWidget widget;
@@ -55,6 +60,9 @@ TEST(NoGL, WidgetPaintsTheMessageOnHighlight)
     ASSERT_GE(Ilvex::GPU::Test::LibDvLog::texts().size(), 2);
     EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts().first(), "ERROR: XLib isn't available or has not been initialized\n");
     EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts().last(), message);
+    for (const Ilvex::GPU::Test::sLogLine& line : Ilvex::GPU::Test::LibDvLog::lines())
+        EXPECT_EQ(line.type, QtDebugMsg) << line.text.toStdString();
+    QLoggingCategory::setFilterRules(QString());
     EXPECT_FALSE(widget.testAttribute(Qt::WA_PaintOnScreen));
 
     const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -403,6 +403,59 @@ TEST_F(TextureGridTest, FilterChangeUploadsNothing)
     EXPECT_EQ(g.Nodes()[0].flags, 1);
 }
 
+// A zoom that changes the filters and the cells at once (800 % to a fit
+// between 100 % and 200 %, where magnification turns linear; 800 % to 25 %,
+// another level with linear minification): the grid takes the new cells in
+// that same update, each uploaded with the new filters and placed under the
+// new transform. Keeping the old cells there left the 800 % quads on the
+// screen with nothing pending, so no paint came to replace them.
+TEST_F(TextureGridTest, ZoomThatChangesTheFiltersAlsoTakesTheNewCells)
+{
+    struct Case {
+        const char* what;
+        IRect cells;
+        int level;
+        double zoom; // of the shown level
+        int minMode, magMode;
+        IRect firstBounds; // of the cell at the range's top left
+    };
+    const Case cases[] = {
+        {"fit at 112.7 %", IRect(0, 0, 5, 4), 0, 1.127, 0, 1, IRect(0, 0, 144, 144)},
+        {"25 %, level 2", IRect(0, 0, 2, 1), 2, 1.0, 1, 0, IRect(0, 0, 128, 100)},
+    };
+    for (const Case& c : cases) {
+        auto image = MakeImage(600, 400);
+        cTextureGrid g;
+        Attach(g, *image);
+        // 800 %: the image centre (300, 200) in the middle of a 680 x 640 view.
+        const QTransform at800(8, 0, 0, 8, 340 - 8 * 300, 320 - 8 * 200);
+        EXPECT_EQ(g.Update(IRect(2, 1, 3, 2), 0, 8, 8, at800, 0, 0, false), 0) << c.what;
+        ASSERT_EQ(g.Nodes().size(), 1u) << c.what;
+        gl.clear();
+
+        EXPECT_EQ(g.Update(c.cells, c.level, c.zoom, c.zoom, QTransform::fromScale(c.zoom, c.zoom), c.minMode,
+                           c.magMode, false),
+                  0)
+            << c.what;
+        EXPECT_EQ(g.GetLevel(), c.level) << c.what;
+        EXPECT_EQ(g.GetCellRect(), c.cells) << c.what;
+        ASSERT_EQ(int(g.Nodes().size()), c.cells.width() * c.cells.height()) << c.what;
+        EXPECT_EQ(g.GetPending(), 0) << c.what;
+        EXPECT_EQ(uploaded(g), int(g.Nodes().size())) << c.what;
+        for (const auto& n : g.Nodes()) {
+            EXPECT_EQ(n.texture->MinMode(), c.minMode) << c.what;
+            EXPECT_EQ(n.texture->MagMode(), c.magMode) << c.what;
+        }
+        EXPECT_EQ(g.Nodes()[0].bounds, c.firstBounds) << c.what;
+        // The one 800 % cell kept its content; every other cell was read.
+        EXPECT_EQ(int(gl.uploads.size()), int(g.Nodes().size()) - (c.level == 0 ? 1 : 0)) << c.what;
+        if (c.level == 0) {
+            ASSERT_FALSE(gl.uploads.empty());
+            EXPECT_EQ(TexelOf(gl.uploads[0], 3, 5), SourceAt(3, 5)) << c.what;
+        }
+    }
+}
+
 TEST_F(TextureGridTest, UnchangedViewDoesNothingAndAMovedViewRecomputesGeometry)
 {
     cTextureGrid g;

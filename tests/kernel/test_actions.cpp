@@ -7,14 +7,20 @@
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
 #include "kernel/ProductPage.h"
+#include "support/MessageCapture.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
+#include <QLabel>
 #include <QSettings>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +29,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -35,7 +42,7 @@ namespace {
 // folder, set up before main() runs.
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-actions-test",
-    .logRules = "qt*=warning",
+    .logRules = "qt*=warning;lib.kernel=info",
     .untranslated = true,
 });
 
@@ -57,20 +64,25 @@ IlvexApplication& app()
 }
 
 // Takes the addresses the desktop services are asked to open.
+// Takes the addresses of the given schemes only; the others go to the
+// desktop.
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
-    UrlCatcher()
+    explicit UrlCatcher(QStringList schemes = {"file", "http", "https"})
+        : schemes_(std::move(schemes))
     {
-        for (const char* scheme : {"file", "http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        for (const QString& scheme : schemes_)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
     }
     ~UrlCatcher() override
     {
-        for (const char* scheme : {"file", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        for (const QString& scheme : schemes_)
+            QDesktopServices::unsetUrlHandler(scheme);
     }
     QList<QUrl> urls;
+private:
+    QStringList schemes_;
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
@@ -93,6 +105,58 @@ public:
 public slots:
     void hit() { ++hits; }
 };
+
+// A desktop on which nothing opens addresses: while it lives no browser or
+// file launcher can be found on the program path, so whatever the catcher
+// leaves to the desktop is refused and nothing is started.
+class BareDesktop {
+public:
+    BareDesktop()
+        : path_(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(empty_.path()));
+    }
+    ~BareDesktop() { qputenv("PATH", path_); }
+    BareDesktop(const BareDesktop&) = delete;
+    BareDesktop& operator=(const BareDesktop&) = delete;
+
+private:
+    QTemporaryDir empty_;
+    QByteArray path_;
+};
+
+struct SeenBox {
+    int shown = 0;
+    QString title;
+    QString text;
+};
+
+// Runs the action and answers every modal message box it brings up with OK,
+// keeping the last one's title and text.
+template <class Action>
+SeenBox answeringBoxes(Action&& action)
+{
+    SeenBox seen;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<IlvexMessageBox*>(modal)) {
+            ++seen.shown;
+            seen.title = box->windowTitle();
+            seen.text = box->textLabel()->text();
+            box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        } else if (auto* plain = qobject_cast<QMessageBox*>(modal)) {
+            ++seen.shown;
+            seen.title = plain->windowTitle();
+            seen.text = plain->text();
+            plain->button(QMessageBox::Ok)->click();
+        }
+    });
+    timer.start();
+    action();
+    return seen;
+}
 
 QString helpFolder()
 {
@@ -164,6 +228,32 @@ TEST(StandardActions, TextsShortcutsAndOwnership)
     EXPECT_EQ(orphan.runAction()->text(), QStringLiteral("&Run"));
 }
 
+// The menu texts follow a change of the interface language made after the
+// set was built, and come back with English.
+TEST(StandardActions, TextsFollowTheLanguage)
+{
+    app().switchLanguage("en");
+    TActionSet set(nullptr);
+    const QString about = set.aboutAction()->text();
+    const QString page = set.productPageAction()->text();
+    app().switchLanguage("de");
+    ASSERT_EQ(app().language(), QStringLiteral("de"));
+    const TActionSet fresh(nullptr);
+    EXPECT_NE(fresh.aboutAction()->text(), about) << "no German catalogue";
+    const std::pair<QAction*, const QAction*> pairs[] = {
+        {set.openAction(), fresh.openAction()},       {set.saveAction(), fresh.saveAction()},
+        {set.applyAction(), fresh.applyAction()},     {set.helpAction(), fresh.helpAction()},
+        {set.webSiteAction(), fresh.webSiteAction()}, {set.aboutAction(), fresh.aboutAction()},
+        {set.preferencesAction(), fresh.preferencesAction()}, {set.cancelAction(), fresh.cancelAction()},
+        {set.runAction(), fresh.runAction()},         {set.productPageAction(), fresh.productPageAction()},
+    };
+    for (const auto& [switched, built] : pairs)
+        EXPECT_EQ(switched->text(), built->text());
+    app().switchLanguage("en");
+    EXPECT_EQ(set.aboutAction()->text(), about);
+    EXPECT_EQ(set.productPageAction()->text(), page);
+}
+
 TEST(StandardActions, WebAddresses)
 {
     app().switchLanguage("en");
@@ -203,6 +293,84 @@ TEST(StandardActions, HelpPrefersTheLanguageFileThenIndexThenTheTutorial)
     EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(folder + "/index.html"));
     EXPECT_EQ(catcher.urls[2], QUrl::fromLocalFile(folder + "/index_de.html"));
     QDir(folder).removeRecursively();
+    app().switchLanguage("en");
+}
+
+TEST(StandardActions, HelpTellsWhenNothingOpens)
+{
+    app().switchLanguage("en");
+    const QString folder = helpFolder();
+    const QString tutorial = QStringLiteral("https://ilvex.example/en/velistrom-tutorial/howwork/index.php");
+    struct Case {
+        const char* name;
+        bool installed;       // index.html in the help folder
+        QStringList caught;   // the schemes that open; the desktop refuses the others
+        QList<QUrl> opened;
+        QString message;      // empty: no box
+        QStringList warnings; // lib.kernel warnings, in order, each as it begins
+    };
+    const QUrl page = QUrl::fromLocalFile(folder + "/index.html");
+    const QString refusedPage = "Help: the desktop could not open " + page.toString();
+    const QString refusedTutorial = "Help: the desktop could not open " + tutorial;
+    const QString notOpened = "The online tutorial " + tutorial + " could not be opened in a web browser.";
+    const Case cases[] = {
+        {"installed page opens", true, {"file"}, {page}, {}, {}},
+        {"no page, the tutorial opens", false, {"https"}, {tutorial}, {}, {}},
+        {"the page is refused, the tutorial opens", true, {"https"}, {tutorial}, {}, {refusedPage}},
+        {"no page, no browser", false, {},  {},
+         "No help is installed. The help files are looked for in " + folder + ".\n\n" + notOpened,
+         {refusedTutorial, "Help: nothing could be opened; telling the user:"}},
+        {"the page and the tutorial are refused", true, {}, {},
+         "The help " + folder + "/index.html is installed, but no program could open it.\n\n" + notOpened,
+         {refusedPage, refusedTutorial, "Help: nothing could be opened; telling the user:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        if (c.installed)
+            writeFile(folder + "/index.html");
+        BareDesktop desktop;
+        UrlCatcher catcher(c.caught);
+        QWidget owner;
+        TActionSet set(&owner);
+        TestSupport::MessageCapture log({.category = "lib.kernel", .forwardOthers = true});
+        const SeenBox box = answeringBoxes([&] { set.helpAction()->trigger(); });
+
+        EXPECT_EQ(catcher.urls, c.opened);
+        EXPECT_EQ(box.shown, c.message.isEmpty() ? 0 : 1);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(box.title, QStringLiteral("Help"));
+            EXPECT_EQ(box.text, c.message);
+        }
+        QStringList infos, warnings;
+        for (const TestSupport::LoggedMessage& m : TestSupport::MessageCapture::lines())
+            (m.type == QtWarningMsg ? warnings : infos) << m.text;
+        // What was looked for, and every address tried, is in the log.
+        ASSERT_FALSE(infos.isEmpty());
+        EXPECT_EQ(infos.front(), "Help: looking for index_en.html, then index.html, in " + folder);
+        EXPECT_EQ(infos.contains("Help: no help file is installed"), !c.installed);
+        EXPECT_EQ(infos.contains("Help: opening " + page.toString()), c.installed);
+        EXPECT_EQ(infos.contains("Help: opening " + tutorial), !c.opened.contains(page));
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << warnings.join(" | ").toStdString();
+        for (int i = 0; i < warnings.size(); ++i)
+            EXPECT_TRUE(warnings[i].startsWith(c.warnings[i])) << warnings[i].toStdString();
+    }
+    QDir(folder).removeRecursively();
+}
+
+TEST(StandardActions, HelpMessageIsTranslated)
+{
+    app().switchLanguage("de");
+    ASSERT_EQ(app().language(), QStringLiteral("de"));
+    QDir(helpFolder()).removeRecursively();
+    BareDesktop desktop;
+    UrlCatcher catcher(QStringList{});
+    TActionSet set(nullptr);
+    const SeenBox box = answeringBoxes([&] { set.helpAction()->trigger(); });
+    ASSERT_EQ(box.shown, 1);
+    EXPECT_EQ(box.title, QStringLiteral("Hilfe"));
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Es ist keine Hilfe installiert."))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("https://ilvex.example/de/velistrom-tutorial/howwork/index.php")));
     app().switchLanguage("en");
 }
 

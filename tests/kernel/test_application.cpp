@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLocale>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -239,6 +241,35 @@ TEST_F(ApplicationTest, TranslationsLoadForEveryOfferedLanguage)
             EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
         }
     }
+}
+
+// Numbers follow the interface language: the default locale writes the
+// language's decimal sign, and a spin box made before the switch writes its
+// value anew with it. The C locale of the tests counts as English.
+TEST_F(ApplicationTest, NumbersFollowTheLanguage)
+{
+    userSettings().setValue("LangNo", "en");
+    IlvexApplication& app = makeApp();
+    QDoubleSpinBox spin;
+    spin.setDecimals(1);
+    spin.setValue(1.5);
+    EXPECT_EQ(spin.text(), "1.5");
+    const struct {
+        const char* code;
+        const char* shown;
+        QLocale::Language language;
+    } cases[] = {
+        {"de", "1,5", QLocale::German},   {"ru", "1,5", QLocale::Russian}, {"fr", "1,5", QLocale::French},
+        {"jp", "1.5", QLocale::Japanese}, {"cn", "1.5", QLocale::Chinese}, {"en", "1.5", QLocale::C},
+    };
+    for (const auto& c : cases) {
+        app.switchLanguage(c.code);
+        EXPECT_EQ(QLocale().language(), c.language) << c.code;
+        EXPECT_EQ(spin.text(), QString::fromLatin1(c.shown)) << c.code;
+        EXPECT_EQ(QDoubleSpinBox().locale().language(), c.language) << c.code;
+    }
+    EXPECT_EQ(IlvexApplication::interfaceLocale("jp").language(), QLocale::Japanese);
+    EXPECT_EQ(IlvexApplication::interfaceLocale("cn").country(), QLocale::China);
 }
 
 TEST_F(ApplicationTest, SettingsGroupsLieUnderTheRoot)

@@ -508,7 +508,7 @@ TEST_P(Modern, MenuItemSizes)
 
         int w = contents.width();
         if (item.text.contains(QLatin1Char('\t')))
-            w = static_cast<int>(w + 12 * s());
+            w = static_cast<int>(w + 12 * s()) + 2 * fm.averageCharWidth();
         if (c.type == QStyleOptionMenuItem::DefaultItem) {
             QFont bold = font;
             bold.setWeight(75);

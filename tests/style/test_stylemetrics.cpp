@@ -798,7 +798,7 @@ TEST_P(MetricsTest, MenuItemSizes)
 
         int width = contents.width();
         if (option.text.contains(QLatin1Char('\t')))
-            width = static_cast<int>(std::trunc(width + 12 * sc));
+            width = static_cast<int>(std::trunc(width + 12 * sc)) + 2 * fm.averageCharWidth();
         if (row.type == QStyleOptionMenuItem::DefaultItem) {
             QFont bold = option.font;
             bold.setWeight(75);

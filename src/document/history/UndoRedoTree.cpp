@@ -789,10 +789,14 @@ ISize HistoryThumbnailSize(const ISize& size, int maxSide)
     const std::int64_t larger = std::max(size.width, size.height);
     if (larger == maxSide || larger <= 0)
         return size;
-    // Rounded half away from zero, in integers.
+    // Rounded half away from zero, in integers. A positive side never
+    // becomes 0: the thumbnail of a 16000 x 100 image is a strip one pixel
+    // high, not nothing.
     auto scale = [&](int side) {
         const std::int64_t num = std::int64_t(side) * maxSide;
         const std::int64_t q = (2 * std::llabs(num) + larger) / (2 * larger);
+        if (num > 0 && q == 0)
+            return 1;
         return int(num < 0 ? -q : q);
     };
     return ISize(scale(size.width), scale(size.height));
@@ -803,7 +807,7 @@ QPixmap HistoryThumbnailPixmap(const QImage& image, int side)
     QImage canvas(side, side, QImage::Format_ARGB32);
     canvas.fill(Qt::transparent);
     const int w = image.width(), h = image.height();
-    if (w > 1 && h > 1) {
+    if (w > 0 && h > 0) {
         const int x0 = (side - w) / 2, y0 = (side - h) / 2;
         QImage checker(4, 4, QImage::Format_ARGB32);
         for (int y = 0; y < 4; ++y)
@@ -817,7 +821,13 @@ QPixmap HistoryThumbnailPixmap(const QImage& image, int side)
         if (x0 > 1 || y0 > 1) {
             painter.setPen(QPen(QColor(Qt::darkGray), 0));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(x0, y0, w - 1, h - 1);
+            // An outline on the border pixels of a strip one or two pixels
+            // across would cover all of it: such a strip is framed by the
+            // pixels around it instead.
+            if (w < 3 || h < 3)
+                painter.drawRect(x0 - 1, y0 - 1, w + 1, h + 1);
+            else
+                painter.drawRect(x0, y0, w - 1, h - 1);
         }
     }
     return QPixmap::fromImage(canvas);

@@ -161,10 +161,12 @@ private:
 };
 
 // The size of a history thumbnail whose larger side is maxSide (rounded half
-// away from zero); unchanged when the larger side already is maxSide or is
+// away from zero, a positive side to at least 1, so that a long strip keeps
+// a row or column); unchanged when the larger side already is maxSide or is
 // not positive.
 ISize HistoryThumbnailSize(const ISize& size, int maxSide);
-// A side x side transparent pixmap with the image centred on a checkerboard.
+// A side x side transparent pixmap with the image centred on a checkerboard;
+// an image of one or two pixels across is framed outside its pixels.
 QPixmap HistoryThumbnailPixmap(const QImage& image, int side);
 
 // The same two helpers on Qt's types, as the panels call them.

@@ -3,6 +3,7 @@
 #include "datastorage/base/jobs/Progress.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -121,6 +122,13 @@ void EvalProgressBar::retranslateUi()
         cancel = QCoreApplication::translate("EvalProgressBar", "Stop", "progress bar button");
     form_->buttonCancel->setText(cancel);
     form_->buttonCommit->setText(QCoreApplication::translate("EvalProgressBar", "Stop", "progress bar button"));
+}
+
+void EvalProgressBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QWidget::changeEvent(event);
 }
 
 void EvalProgressBar::buttonClick()

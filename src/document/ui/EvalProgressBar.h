@@ -48,6 +48,8 @@ public slots:
     void buttonClick();
 
 protected:
+    // A change of the interface language gives the buttons their texts anew.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void timerEvent(QTimerEvent* event) override;

@@ -12,6 +12,7 @@
 #include "filter/chroma/ChromaKeyThread.h"
 #include "filter/chroma/ChromaKeyUIForm.h"
 #include "filter/mask/DataUtils.h"
+#include "filter/ui/TextRoom.h"
 #include "gpu/FastViewport.h"
 #include "gui/ColorButton.h"
 #include "gui/IlvexDualParam.h"
@@ -20,11 +21,13 @@
 #include "kernel/Settings.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QThread>
@@ -124,6 +127,26 @@ ChromaKeyUI::ChromaKeyUI(QWidget* parent)
     thread->moveToThread(thread.get());
     connect(thread.get(), &QThread::finished, this, &ChromaKeyUI::runFinished, Qt::BlockingQueuedConnection);
 
+    // Escape cancels wherever the focus is in the window that hosts the
+    // panel; while a key colour is being picked it ends the picking first
+    // (the key's button, pressed again, stops it).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!isAttached())
+            return;
+        for (colorButton* b : keyButtons)
+            if (b->blinking()) {
+                b->click();
+                return;
+            }
+        on_btnBox_rejected();
+    });
+
+    // The captions go above their boxes where a translation leaves the row
+    // too short for both.
+    new TextRoom::CaptionedBox(ui->horizontalLayout_4, ui->lUseLumen, ui->cbUseLumen);
+    new TextRoom::CaptionedBox(ui->horizontalLayout_3, ui->lViewMode, ui->cbViewMode);
     Retranslate();
     if (QCoreApplication* app = QCoreApplication::instance())
         if (auto* ilvex = qobject_cast<IlvexApplication*>(app))
@@ -155,6 +178,8 @@ void ChromaKeyUI::Retranslate()
     ui->lViewMode->setText(QCoreApplication::translate("Refine", "View Mode:"));
     for (int i = 0; i < kViewModes; ++i)
         ui->cbViewMode->setItemText(i, QCoreApplication::translate("DocumentFilters", kViewModeTexts[i]));
+    for (TextRoom::CaptionedBox* row : findChildren<TextRoom::CaptionedBox*>())
+        row->update();
 }
 
 bool ChromaKeyUI::hasDocument() const

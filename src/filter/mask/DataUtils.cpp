@@ -1,5 +1,6 @@
 #include "filter/mask/DataUtils.h"
 
+#include "filter/Logging.h"
 #include "filter/mask/Denoise.h"
 
 #include "cmm/profile/Profile.h"
@@ -30,7 +31,7 @@ DataUtils::DataUtils(Document::WorkSpace* workspace) : workspace_(workspace)
 
 DataUtils::~DataUtils()
 {
-    qWarning("~DataUtils()");
+    qCDebug(lcFilter, "~DataUtils()");
 }
 
 bool DataUtils::Denoise(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)

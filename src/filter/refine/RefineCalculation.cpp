@@ -6,6 +6,7 @@
 #include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/resample/Resample.h"
+#include "filter/Logging.h"
 #include "filter/refine/RefineBand.h"
 #include "filter/refine/RefineKernels.h"
 #include "filter/refine/RefineProgress.h"
@@ -164,7 +165,7 @@ calcThread::CycleEnd calcThread::cycle()
             dstImage = PixelPlane(srcImage.pixelFormat(kColorMask), srcImage.size(), srcImage.profile());
         dstImage.copyFrom(srcImage, dstImage.channelMask(kAllIds), wholeOf(srcImage.size()), IPoint(0, 0));
     }
-    qWarning("calcThread::run(): dc_dst = dc_src\n");
+    qCDebug(lcFilter, "calcThread::run(): dc_dst = dc_src\n");
 
     bool edge = false, smoothing = false, feathering = false;
     const bool anyFilter = working.smooth != 0 || working.feather != 0 || working.contrast != 0 || working.shift != 0;

@@ -1,5 +1,6 @@
 #include "filter/tools/BrushTool.h"
 
+#include "filter/Logging.h"
 #include "filter/mask/DataUtils.h"
 
 #include "document/layers/Layer.h"
@@ -43,7 +44,7 @@ BrushTool::BrushTool(QObject* parent) : ThreadTool(false, parent)
 
 BrushTool::~BrushTool()
 {
-    qWarning("~BrushTool() exec\n");
+    qCDebug(lcFilter, "~BrushTool() exec\n");
     // The work thread paints into members of this class.
     StopWork();
     releaseWorkingImages();

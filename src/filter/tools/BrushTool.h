@@ -32,6 +32,7 @@ class IlvexDualParam;
 class IlvexParam;
 class IlvexParamDouble;
 class QAbstractButton;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
@@ -118,6 +119,8 @@ signals:
     void weightsToggled(bool on);
 
 protected:
+    // The colour lists' frame changes its width with the panel's scroll bar.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void DrawOne(const sStrokeNode& node) override;
     void DrawPair(const sStrokeNode& previous, const sStrokeNode& current) override;
     void Apply(int toolType) override;
@@ -135,6 +138,9 @@ private:
         QFrame* magicFrame = nullptr;
         QCheckBox* useLab = nullptr;
         QCheckBox* useWeights = nullptr;
+        // The panel's pair of check boxes beside the colour lists' icons:
+        // side by side where their texts fit, else one above the other.
+        QBoxLayout* checks = nullptr;
         QToolButton* clean = nullptr;
         QToolButton* calculate = nullptr;
         QToolButton* repair = nullptr;
@@ -151,6 +157,10 @@ private:
     void showValues(Rows& rows);
     void showVisibility(Rows& rows);
     void retranslateRows(Rows& rows);
+    // Puts the panel's check boxes side by side when the row of the colour
+    // lists' icons has the room their texts need, else one above the other,
+    // and lets the panel's height follow.
+    void arrangeChecks();
     template <class F>
     void forRows(F f)
     {

@@ -9,12 +9,14 @@
 #include "gui/IlvexParam.h"
 #include "style/widgets/WidgetUtils.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -384,8 +386,12 @@ void BrushTool::buildRows(Rows& r, QWidget* owner, bool panel)
     QHBoxLayout* iconLayout =
         panel && optionsWidget_ ? optionsWidget_->findChild<QHBoxLayout*>(QStringLiteral("iconLayout")) : nullptr;
     if (iconLayout) {
-        iconLayout->insertWidget(0, r.useLab);
-        iconLayout->insertWidget(1, r.useWeights);
+        r.checks = new QBoxLayout(QBoxLayout::LeftToRight);
+        r.checks->setSpacing(iconLayout->spacing());
+        r.checks->addWidget(r.useLab);
+        r.checks->addWidget(r.useWeights);
+        iconLayout->insertLayout(0, r.checks);
+        optionsWidget_->installEventFilter(this);
     } else {
         auto* row = new QHBoxLayout();
         row->setSpacing(4);
@@ -547,6 +553,39 @@ void BrushTool::Retranslate()
 {
     ThreadTool::Retranslate();
     forRows([this](Rows& r) { retranslateRows(r); });
+    arrangeChecks();
+}
+
+void BrushTool::arrangeChecks()
+{
+    QBoxLayout* checks = panelRows_.checks;
+    QLayout* grid = optionsWidget_ ? optionsWidget_->layout() : nullptr;
+    QHBoxLayout* row = optionsWidget_ ? optionsWidget_->findChild<QHBoxLayout*>(QStringLiteral("iconLayout")) : nullptr;
+    if (!checks || !grid || !row || optionsWidget_->width() <= 0)
+        return;
+    // The row's width with the boxes side by side, from the widgets' own
+    // size hints (their texts in their fonts, beside the indicators).
+    const int sideBySide = panelRows_.useLab->sizeHint().width() + checks->spacing() +
+                           panelRows_.useWeights->sizeHint().width();
+    const int needed = row->sizeHint().width() - checks->sizeHint().width() + sideBySide;
+    const QMargins margins = grid->contentsMargins();
+    const int room = optionsWidget_->width() - margins.left() - margins.right();
+    const QBoxLayout::Direction direction = needed <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (checks->direction() == direction)
+        return;
+    checks->setDirection(direction);
+    // The window fixed the panel at its height when it showed it.
+    QWidget* panel = panelRows_.owner;
+    if (panel && panel->minimumHeight() == panel->maximumHeight())
+        panel->setFixedHeight(panel->sizeHint().height());
+}
+
+bool BrushTool::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == optionsWidget_ && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
+        arrangeChecks();
+    return ThreadTool::eventFilter(watched, event);
 }
 
 QWidget* BrushTool::CreateParamsUI()

@@ -1,5 +1,6 @@
 #include "filter/tools/EyeDropperTool.h"
 
+#include "filter/Logging.h"
 #include "filter/mask/DataUtils.h"
 
 #include "document/model/DocumentData.h"
@@ -600,7 +601,7 @@ EyeDropperTool::EyeDropperTool(QObject* parent)
 
 EyeDropperTool::~EyeDropperTool()
 {
-    qWarning("~EyeDropperTool() exec\n");
+    qCDebug(lcFilter, "~EyeDropperTool() exec\n");
     if (loupeViewport && loupeViewport->IsConnected(&loupe))
         loupeViewport->DisconnectDecoration(&loupe);
     loupeViewport = nullptr;
@@ -854,8 +855,9 @@ void EyeDropperTool::UpdateLoupe(const IPoint& q)
         return;
     }
     loupeCleared = false;
-    const DS::DataPyramid& source =
-        loupeViewport == GetMasterViewport() ? ws->GetCompositePyramid(2) : dataUtils->imagePyramid;
+    const DS::DataPyramid& source = loupeViewport == GetMasterViewport() && !picksOriginal
+                                        ? ws->GetCompositePyramid(2)
+                                        : dataUtils->imagePyramid;
     if (source.levelCount() == 0)
         return;
     const DS::DataPyramidLevel& first = source.level(0);
@@ -1043,6 +1045,16 @@ void EyeDropperTool::PickRingColor(const IPoint& p)
 }
 
 // ---- attachment and input
+
+void EyeDropperTool::SetPicksOriginal(bool original)
+{
+    if (original == picksOriginal)
+        return;
+    picksOriginal = original;
+    // The loupe shows the other image from the next pointer move on, even
+    // over the same pixel.
+    lastImagePoint = IPoint(INT_MIN, INT_MIN);
+}
 
 void EyeDropperTool::Attach(DataView::ImageWindow* window)
 {

@@ -81,6 +81,15 @@ public:
     void SetDataUtils(DataUtils* data) { dataUtils = data; }
     DataUtils* GetDataUtils() const { return dataUtils; }
 
+    // Where the loupe and the picks read the image. Normally the master
+    // viewport gives the masked composite it shows (a fully transparent
+    // pixel there picks nothing) and the other viewport the image as the
+    // window received it. With `original` set both give the image as
+    // received: what a colour is picked for may make the composite
+    // transparent exactly where the person points (a key colour).
+    void SetPicksOriginal(bool original);
+    bool PicksOriginal() const { return picksOriginal; }
+
     void Attach(DataView::ImageWindow* window) override;
     void Detach() override;
     int GetCursorMode() const override { return 3; }
@@ -156,6 +165,7 @@ private:
     bool pressed = false;
     bool ringMode = false;
     bool loupeCleared = false;
+    bool picksOriginal = false;
     DataStorage::ColorExchange sampleColor{ColorSpace_RGB};
     DataStorage::ColorExchange ringColor{ColorSpace_RGB};
     DataStorage::ColorExchange pickedColor;

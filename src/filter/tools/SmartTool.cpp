@@ -1,5 +1,6 @@
 #include "filter/tools/SmartTool.h"
 
+#include "filter/Logging.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Whitening.h"
 #include "filter/tools/quick/BinaryMap.h"
@@ -61,7 +62,7 @@ SmartTool::SmartTool(QObject* parent) : ThreadTool(false, parent) {}
 
 SmartTool::~SmartTool()
 {
-    qWarning("~SmartTool() exec\n");
+    qCDebug(lcFilter, "~SmartTool() exec\n");
     // The work thread paints into members of this class.
     StopWork();
 }
@@ -75,7 +76,7 @@ void SmartTool::setMode(int mode)
     if (m == Mode())
         return;
     mode_.store(m, std::memory_order_relaxed);
-    qWarning("SmartTool::setMode( %d )\n", m);
+    qCDebug(lcFilter, "SmartTool::setMode( %d )\n", m);
     showMode(popupRows_);
     showMode(panelRows_);
 }
@@ -85,14 +86,14 @@ void SmartTool::setLambda(int lambda)
     const int v = std::clamp(lambda, 0, 100);
     if (v == Lambda())
         return;
-    qWarning("SmartTool::setLambda( %d )\n", v);
+    qCDebug(lcFilter, "SmartTool::setLambda( %d )\n", v);
     lambda_.store(v, std::memory_order_relaxed);
     for (Rows* r : {&popupRows_, &panelRows_})
         if (r->tolerance) {
             const QSignalBlocker block(r->tolerance);
             r->tolerance->setIntValue(v);
         }
-    qWarning("SmartTool::setLambda() : lambda = %d\n", v);
+    qCDebug(lcFilter, "SmartTool::setLambda() : lambda = %d\n", v);
 }
 
 void SmartTool::modeChanged()
@@ -122,7 +123,7 @@ void SmartTool::getToolParameters(ToolParameters& params)
     ThreadTool::getToolParameters(params);
     params.insert(QStringLiteral("mode"), Mode());
     params.insert(QStringLiteral("lambda"), Lambda());
-    qWarning("SmartTool::getToolParameters() : lambda = %d\n", Lambda());
+    qCDebug(lcFilter, "SmartTool::getToolParameters() : lambda = %d\n", Lambda());
 }
 
 void SmartTool::setToolParameters(const ToolParameters& params)
@@ -143,7 +144,7 @@ void SmartTool::setToolParameters(const ToolParameters& params)
         if (ok)
             setLambda(v);
     }
-    qWarning("SmartTool::setToolParameters() : lambda = %d\n", Lambda());
+    qCDebug(lcFilter, "SmartTool::setToolParameters() : lambda = %d\n", Lambda());
 }
 
 // ---- panel and popup
@@ -286,7 +287,7 @@ void SmartTool::OnLockedCall(void* arg)
 
 void SmartTool::DrawOne(const sStrokeNode& node)
 {
-    qWarning("SmartTool::DrawOne() : ni.toolType = %d\n", node.toolType);
+    qCDebug(lcFilter, "SmartTool::DrawOne() : ni.toolType = %d\n", node.toolType);
     if (workSelection_.width() <= 0)
         return;
     QuickSelectionPaint paint{&workSelection_, &binaryMap_, &image_, &pendingRegion_, floodUsable_ ? Lambda() : 0};
@@ -295,7 +296,7 @@ void SmartTool::DrawOne(const sStrokeNode& node)
 
 void SmartTool::DrawPair(const sStrokeNode& previous, const sStrokeNode& current)
 {
-    qWarning("SmartTool::DrawPair() : ni2.toolType = %d\n", current.toolType);
+    qCDebug(lcFilter, "SmartTool::DrawPair() : ni2.toolType = %d\n", current.toolType);
     if (workSelection_.width() <= 0)
         return;
     QuickSelectionPaint paint{&workSelection_, &binaryMap_, &image_, &pendingRegion_, floodUsable_ ? Lambda() : 0};
@@ -306,7 +307,7 @@ void SmartTool::DrawPair(const sStrokeNode& previous, const sStrokeNode& current
 void SmartTool::Apply(int toolType)
 {
     const int lambda = floodUsable_ ? Lambda() : 0;
-    qWarning("SmartTool::Apply( %d ) : lambda = %d\n", toolType, lambda);
+    qCDebug(lcFilter, "SmartTool::Apply( %d ) : lambda = %d\n", toolType, lambda);
     if (pendingRegion_.isEmpty() || lambda <= 0 || binaryMap_.width() <= 0)
         return;
     IRect update;
@@ -409,7 +410,7 @@ void SmartTool::updateStroke()
             channel->copyRegion(workSelection_, changed, IPoint(-selectionOffset_.x, -selectionOffset_.y));
             for (const IRect& r : changed)
                 ws->InvalidateSelection(id, r, true);
-            qWarning("pWS->InvalidateSelection() exec\n");
+            qCDebug(lcFilter, "pWS->InvalidateSelection() exec\n");
         }
     }
     pendingRegion_.clear();
@@ -420,7 +421,7 @@ void SmartTool::SignalFromWorkThread(int code, const void* nodePtr)
     Document::WorkSpace* ws = dataUtils_ ? dataUtils_->workspace() : nullptr;
     if (!ws || !ws->GetDocument())
         return;
-    qWarning("SmartTool::SignalFromWorkThread() : lambda = %d\n", Lambda());
+    qCDebug(lcFilter, "SmartTool::SignalFromWorkThread() : lambda = %d\n", Lambda());
     const auto* node = static_cast<const sStrokeNode*>(nodePtr);
     const int mode = node ? node->toolType : Mode();
     switch (code) {

@@ -24,7 +24,6 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -338,16 +337,8 @@ HotkeysUI::HotkeysUI(QWidget* parent) : QDialog(parent, Qt::Dialog)
     ui.setupUi(this);
     QMetaObject::connectSlotsByName(this);
 
-    if (parent) {
-        const QRect frame = parent->frameGeometry();
-        QScreen* screen = QGuiApplication::screenAt(frame.center());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        const QRect available = screen ? screen->availableGeometry() : frame;
-        const int x = frame.left() + std::min(20, available.right() - frame.right());
-        const int y = frame.top() + std::min(30, available.bottom() - frame.bottom());
-        move(std::max(0, x), std::max(0, y));
-    }
+    // The size the user gave the dialog last time; its place and height are
+    // set anew when it shows (fitToList).
     const QByteArray geometry = hotkeysSettings().value(QStringLiteral("Ui-geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
@@ -398,6 +389,10 @@ HotkeysUI::HotkeysUI(QWidget* parent) : QDialog(parent, Qt::Dialog)
         t->verticalHeader()->hide();
         t->setHorizontalHeaderLabels({QString(), QString(), QStringLiteral("1"), QStringLiteral("2"),
                                       QStringLiteral("3"), QStringLiteral("4")});
+        // One line a command: the rows share one height (fitRows), and a
+        // text never wraps into a row of its own height.
+        t->setWordWrap(false);
+        t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         QHeaderView* header = t->horizontalHeader();
         header->setSectionResizeMode(0, QHeaderView::Fixed);
         t->setColumnWidth(0, icon);
@@ -414,6 +409,7 @@ HotkeysUI::HotkeysUI(QWidget* parent) : QDialog(parent, Qt::Dialog)
     for (const HotkeyItem& item : hotkeyItems)
         if (QTableWidget* t = table(item.group))
             addRow(t, item);
+    fitRows();
 }
 
 HotkeysUI::~HotkeysUI()
@@ -644,11 +640,91 @@ void HotkeysUI::my_expandClicked(bool expanded)
     auto* t = box ? qobject_cast<QTableWidget*>(box->content()) : nullptr;
     if (!t)
         return;
-    t->resizeRowsToContents();
-    int height = t->horizontalHeader()->contentsRect().height() + 2;
+    // The header as the view lays it out (it may not have been shown yet),
+    // then every row; a row's cell is one pixel short of it for the grid.
+    QHeaderView* header = t->horizontalHeader();
+    int height = std::max(header->minimumHeight(), header->sizeHint().height()) + 2;
     for (int r = 0; r < t->rowCount(); ++r)
         height += t->visualItemRect(t->item(r, 1)).height() + 1;
     t->setFixedHeight(height);
+}
+
+void HotkeysUI::fitRows()
+{
+    int height = 0;
+    for (const auto& [g, t] : tables) {
+        t->ensurePolished();
+        // The view's own measure of a row: its cells' texts and icons.
+        const QAbstractItemView* view = t;
+        for (int r = 0; r < t->rowCount(); ++r)
+            height = std::max(height, view->sizeHintForRow(r));
+    }
+    if (height <= 0)
+        return;
+    for (const auto& [g, t] : tables) {
+        t->verticalHeader()->setMinimumSectionSize(std::min(height, t->verticalHeader()->minimumSectionSize()));
+        t->verticalHeader()->setDefaultSectionSize(height);
+        for (int r = 0; r < t->rowCount(); ++r)
+            t->setRowHeight(r, height);
+    }
+}
+
+QWidget* HotkeysUI::mainWindow() const
+{
+    QWidget* main = parentWidget();
+    while (main && main->parentWidget())
+        main = main->parentWidget();
+    return main ? main->window() : nullptr;
+}
+
+void HotkeysUI::fitToList()
+{
+    if (QLayout* l = layout())
+        l->activate();
+    // The command column takes the longest command, beside the fixed icon
+    // and key columns, with the margins a view's cell keeps and an average
+    // character clear of the next column.
+    int deficit = 0;
+    for (const auto& [g, t] : tables) {
+        const QFontMetrics fm(t->font());
+        const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) +
+                           fm.averageCharWidth();
+        int text = 0;
+        for (int r = 0; r < t->rowCount(); ++r)
+            text = std::max(text, fm.horizontalAdvance(t->item(r, 1)->text()) + margin);
+        // The grid takes a pixel of the cell.
+        int fixed = t->showGrid() ? 1 : 0;
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (c != 1)
+                fixed += t->columnWidth(c);
+        const QWidget* holder = boxOfGroup(g) ? boxOfGroup(g)->contentHolder() : nullptr;
+        if (holder && holder->width() > 0)
+            deficit = std::max(deficit, fixed + text - holder->contentsRect().width());
+    }
+    // The boxes open now, without scrolling, as far as the screen allows.
+    const int list = ui.scrollAreaWidgetContents->layout()->minimumSize().height();
+    int height = this->height() + list - ui.scrollArea->viewport()->height();
+    QWidget* main = mainWindow();
+    const QRect mainFrame = main ? main->frameGeometry() : frameGeometry();
+    // The window manager's frame of this dialog is not known before it
+    // shows: the main window's is taken for it.
+    const QSize decoration = main ? main->frameGeometry().size() - main->size() : QSize(0, 0);
+    QScreen* screen = QGuiApplication::screenAt(mainFrame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : mainFrame;
+    height = std::clamp(height, minimumHeight(), std::max(minimumHeight(), available.height() - decoration.height()));
+    const int width = std::min(this->width() + std::max(0, deficit), available.width() - decoration.width());
+    resize(std::max(width, minimumWidth()), height);
+
+    // Centred on the main window, inside the screen.
+    QRect frame(QPoint(0, 0), size() + decoration);
+    frame.moveCenter(mainFrame.center());
+    const int lastLeft = std::max(available.left(), available.right() - frame.width() + 1);
+    const int lastTop = std::max(available.top(), available.bottom() - frame.height() + 1);
+    frame.moveLeft(std::clamp(frame.left(), available.left(), lastLeft));
+    frame.moveTop(std::clamp(frame.top(), available.top(), lastTop));
+    move(frame.topLeft());
 }
 
 void HotkeysUI::showEvent(QShowEvent* event)
@@ -657,13 +733,16 @@ void HotkeysUI::showEvent(QShowEvent* event)
     if (!firstShow)
         return;
     firstShow = false;
+    // Before the window appears: the boxes open as they were left, and the
+    // dialog takes the size of that list and its place over the main window.
     const SettingsGroupRW settings = hotkeysSettings();
     for (const BoxFlag& f : kBoxFlags) {
-        if (!settings.value(QLatin1String(f.key), f.byDefault).toBool())
-            continue;
         GUI::RollupBox* box = ui.*f.box;
-        QTimer::singleShot(0, box, [box] { box->expanderButton()->click(); });
+        if (settings.value(QLatin1String(f.key), f.byDefault).toBool() && !box->isExpanded())
+            box->expanderButton()->click();
     }
+    fitRows();
+    fitToList();
 }
 
 } // namespace Ilvex

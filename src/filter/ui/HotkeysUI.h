@@ -11,7 +11,10 @@
 // "OK" gives the items their new keys (live at once) and saves them,
 // "Default" puts the default keys back into the tables, "Cancel" leaves the
 // items as they were. The box states and the dialog's geometry are kept in
-// the settings group "Hotkeys" whatever the answer. GUI thread only.
+// the settings group "Hotkeys" whatever the answer. The rows share one
+// height; the dialog opens with the boxes as they were left, as wide as its
+// longest command and as tall as its open boxes need (within the screen),
+// centred on the main window. GUI thread only.
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -137,6 +140,13 @@ protected:
 
 private:
     GUI::RollupBox* boxOfGroup(int group) const;
+    // Gives every row of every table the height of the tallest one.
+    void fitRows();
+    // The dialog as wide as its longest command needs, as tall as its open
+    // boxes (within the screen), centred on the main window.
+    void fitToList();
+    // The outermost window above this dialog (the preferences open it).
+    QWidget* mainWindow() const;
     void addRow(QTableWidget* table, const struct HotkeyItem& item);
     // Empties every key cell of the table holding the key, except one cell.
     void clearKey(QTableWidget* table, const QKeySequence& key, int exceptRow = -1, int exceptColumn = -1);

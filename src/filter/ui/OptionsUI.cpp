@@ -2,6 +2,7 @@
 
 #include "filter/ui/HotkeysUI.h"
 #include "filter/ui/PluginUIPrivate.h"
+#include "filter/ui/TextRoom.h"
 
 #include "gui/IlvexParam.h"
 #include "kernel/IlvexApplication.h"
@@ -57,7 +58,6 @@ QHBoxLayout* row(QVBoxLayout* into, QLabel* label, QComboBox* combo)
     auto* layout = new QHBoxLayout();
     layout->setSpacing(2);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    combo->setMinimumWidth(130);
     layout->addWidget(label);
     layout->addWidget(combo);
     into->addLayout(layout);
@@ -208,6 +208,9 @@ OptionsUI::OptionsUI(QWidget* parent) : GUI::FileOptionsDialog(parent, kOptions)
     for (const HintsPlace& p : kHintsPlaces)
         ui.hintsCombo->addItem(tr2("OptionsUIClass", p.text), QString::fromLatin1(p.data));
     ui.hintsCombo->setCurrentIndex(ui.hintsCombo->findData(hints));
+    // Each box as wide as its longest item needs, in the language shown.
+    for (QComboBox* combo : {ui.langCombo, ui.scaleCombo, ui.styleCombo, ui.hintsCombo})
+        TextRoom::fitComboToItems(combo);
 
     ui.widgetRecent->hide();
     ui.chkLockTopPanel->setChecked(settings.value(kLockPanel, true).toBool());

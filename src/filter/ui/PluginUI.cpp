@@ -19,6 +19,7 @@
 #include "filter/ui/Hotkeys.h"
 #include "filter/ui/PluginUIForm.h"
 #include "filter/ui/PluginUIPrivate.h"
+#include "filter/ui/WindowKeys.h"
 
 #include "dataview/tools/MoveTool.h"
 #include "dataview/tools/ZoomTool.h"
@@ -296,6 +297,7 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     // project was loaded.
     UpdateWindowTitle();
     qApp->installEventFilter(this);
+    windowKeys_ = new WindowKeys(this, ui->mainView);
     qWarning("UI.+\n");
 }
 
@@ -316,6 +318,8 @@ PluginUI::~PluginUI()
     closing = true;
     if (qApp)
         qApp->removeEventFilter(this);
+    delete windowKeys_;
+    windowKeys_ = nullptr;
     // A running load or save stops; its finish slot does nothing now.
     for (QThread* thread : {static_cast<QThread*>(loadThread), static_cast<QThread*>(saveThread)}) {
         if (!thread || !thread->isRunning())

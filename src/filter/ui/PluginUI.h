@@ -46,6 +46,7 @@ namespace Ilvex {
 
 class ChromaKeyUI;
 class RefineEdgeUI;
+class WindowKeys;
 
 class BrushTool;
 class CalcThread;
@@ -602,6 +603,10 @@ private:
     bool dialogToolParamsExpanded_ = true;
     bool dialogLearning_ = false;
     bool hideColorBackground_ = true;
+
+    // The window's keys past its number and zoom fields, and the focus
+    // back to the view (a child of the window, gone before the widgets).
+    WindowKeys* windowKeys_ = nullptr;
 };
 
 } // namespace Ilvex

@@ -371,6 +371,9 @@ void PluginUI::pickerClicked(QAbstractButton* button)
     } else {
         eyeDropperTool_->toolType = button == ui->btnEyeKeep ? EyeDropMode_Keep : EyeDropMode_Drop;
     }
+    // A key colour is picked from the image before keying: the keyed view is
+    // transparent where the key already matches, and would give nothing.
+    eyeDropperTool_->SetPicksOriginal(swatch && chromaDialog && chromaDialog->isAncestorOf(swatch));
     DataView::ImageWindow* view = ui->mainView;
     if (view->GetTool() != eyeDropperTool_.get()) {
         toolBeforePicking_ = view->GetTool();

@@ -12,6 +12,7 @@
 #include "filter/ui/Hotkeys.h"
 #include "filter/ui/PluginUIForm.h"
 #include "filter/ui/PluginUIPrivate.h"
+#include "filter/ui/WindowKeys.h"
 
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/Navigator.h"
@@ -250,6 +251,10 @@ void PluginUI::finishHostedDialog(QToolButton* button, bool refreshUndoRedo)
         checkUndoRedo();
     if (button->isCheckable())
         button->setChecked(false);
+    // The panel took its focus with it; the window's keys start from the
+    // view again, not from whatever field the focus fell to.
+    if (windowKeys_)
+        windowKeys_->focusView();
     writeTestGeometry();
 }
 

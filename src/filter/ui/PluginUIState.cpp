@@ -227,6 +227,17 @@ void PluginUI::showEvent(QShowEvent* event)
     qWarning("UI.SE.+\n");
 }
 
+namespace {
+
+// The tabs over the split view; the view keeps the texts it was given.
+void setViewTitles(DataView::ImageWindow* view)
+{
+    view->SetViewportTitle(1, tr2("PluginUI", "Original"));
+    view->SetViewportTitle(0, tr2("PluginUI", "Masking"));
+}
+
+} // namespace
+
 void PluginUI::zoomInit()
 {
     // Queued at a show or a load: the window may be closing since, its
@@ -238,8 +249,7 @@ void PluginUI::zoomInit()
         zoomInitDone_ = true;
         view->SetSplitMode(1, view->GetSplitDirection());
         view->SetSplitTabbedIndex(0);
-        view->SetViewportTitle(1, tr2("PluginUI", "Original"));
-        view->SetViewportTitle(0, tr2("PluginUI", "Masking"));
+        setViewTitles(view);
         if (GPU::FastViewport* slave = view->GetSlaveViewport())
             if (!slave->IsConnected(&data_->imagePyramid))
                 slave->ConnectSource(&data_->imagePyramid, DPoint(0, 0), 0, 1, nullptr, 1.0f);
@@ -325,6 +335,9 @@ void PluginUI::setLang(const QString& language)
     ui->PLtextInfo->setHtml(start);
     ui->PLtextInfo2->setHtml(start);
 
+    // Before the first show the view has no tabs yet; zoomInit names them.
+    if (zoomInitDone_)
+        setViewTitles(ui->mainView);
     ui->btnOptDefault->setText(tr2("Tools", "Set Defaults"));
     ui->btnOptDefault->setStatusTip(tr2("Tools", "SET_DEFAULTS_HINT"));
     ui->boxNavigator->setText(tr2("Ilvex::DataView::Navigator", "Navigator"));
@@ -725,6 +738,7 @@ void PluginUI::stopPicking()
         ui->mainView->SetTool(toolBeforePicking_);
     toolBeforePicking_ = nullptr;
     eyeDropperTool_->toolType = EyeDropMode_None;
+    eyeDropperTool_->SetPicksOriginal(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -736,8 +750,11 @@ void PluginUI::writeTestGeometry()
     if (path.isEmpty())
         return;
     // A panel that has just been put up still has its layout pending: the
-    // rectangles are taken once it has been laid out.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // rectangles are taken once it has been laid out. A row that folds for
+    // the width it gets asks for further passes, each posted by the one
+    // before.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QJsonObject widgets;
     const auto rect = [](const QWidget* w) {
         const QPoint at = w->mapToGlobal(QPoint(0, 0));

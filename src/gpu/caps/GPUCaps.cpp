@@ -132,6 +132,12 @@ void logCritical(const QString& text)
         qCCritical(lcLibDV).noquote().nospace() << text;
 }
 
+void logDebug(const QString& text)
+{
+    if (lcLibDV().isDebugEnabled())
+        qCDebug(lcLibDV).noquote().nospace() << text;
+}
+
 QString trWidget(const char* text)
 {
     return QCoreApplication::translate("Ilvex::GPU::GPUWidget", text);
@@ -290,7 +296,12 @@ bool GPUCaps::Probe(unsigned mask)
     return true;
 }
 
-void GPUCaps::Report(const QString& text, bool skipGlError)
+bool WithoutXDisplay()
+{
+    return DataStorage::NativeDisplay() == nullptr;
+}
+
+void GPUCaps::Report(const QString& text, bool skipGlError, bool expected)
 {
     QString code;
     if (!skipGlError) {
@@ -305,7 +316,10 @@ void GPUCaps::Report(const QString& text, bool skipGlError)
     } else {
         full = QStringLiteral("ERROR: %1%2\n").arg(text, code);
     }
-    logCritical(full);
+    if (expected)
+        logDebug(full);
+    else
+        logCritical(full);
 }
 
 bool CheckCaps(GPUCaps& caps)
@@ -315,6 +329,7 @@ bool CheckCaps(GPUCaps& caps)
     const bool ok = caps.Probe(GPUCaps::WidgetMask);
     QString logText;
     QString userText;
+    bool expected = false;
     if (ok) {
         const QString desc = caps.version.isEmpty()
             ? QString()
@@ -349,9 +364,13 @@ bool CheckCaps(GPUCaps& caps)
         const char* none = "No graphic 3d accelerator has been found.\n";
         logText = QString::fromLatin1(none);
         userText = trWidget(none);
+        expected = WithoutXDisplay();
     }
     caps.SetMessage(userText, -1);
-    logCritical(logText);
+    if (expected)
+        logDebug(logText);
+    else
+        logCritical(logText);
     return false;
 }
 

@@ -58,8 +58,10 @@ public:
     // `mask` are looked for. False when no context or no extension string.
     bool Probe(unsigned mask);
     // Logs an error of the GL code, with the pending GL error unless
-    // `skipGlError`; a probed record also keeps it as its message.
-    void Report(const QString& text, bool skipGlError);
+    // `skipGlError`; a probed record also keeps it as its message. An
+    // `expected` failure (one WithoutXDisplay explains) is logged at debug
+    // level only.
+    void Report(const QString& text, bool skipGlError, bool expected = false);
 
     void SetMessage(const QString& text, int newStatus)
     {
@@ -82,10 +84,18 @@ public:
     QString message;
 };
 
+// True when the process has no X display at all, as on the offscreen and
+// minimal platforms: the GL code finds neither a display nor an accelerator
+// there, which is what such a platform is and no error, so the code says so
+// at debug level only. (A screen without a display on an X platform is an
+// error.)
+bool WithoutXDisplay();
+
 // Probes the record once and judges whether the drawing code can run on the
 // adapter: textures of 128 x 128, two texture units, the 32-bit BGRA format,
 // ARB_multitexture and a texture_env_combine. On failure the record gets the
-// user's message (translated in the GPU widget's context) and status -1.
+// user's message (translated in the GPU widget's context) and status -1; the
+// failure is logged as critical, or as debug when WithoutXDisplay().
 // Later calls answer from the status without probing.
 bool CheckCaps(GPUCaps& caps);
 

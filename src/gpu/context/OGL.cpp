@@ -55,9 +55,9 @@ unsigned long OGL::WindowId() const
     return window ? static_cast<unsigned long>(window->winId()) : 0;
 }
 
-void OGL::Report(const QString& text, bool skipGlError)
+void OGL::Report(const QString& text, bool skipGlError, bool expected)
 {
-    caps_->Report(text, skipGlError);
+    caps_->Report(text, skipGlError, expected);
 }
 
 void OGL::AdjustDepthStencil()
@@ -106,7 +106,7 @@ bool OGL::Create()
     QScreen* screen = ScreenOf(screenNumber);
     display_ = DataStorage::NativeScreenDisplay(screen);
     if (!display_) {
-        Report(QStringLiteral("XLib isn't available or has not been initialized"), true);
+        Report(QStringLiteral("XLib isn't available or has not been initialized"), true, WithoutXDisplay());
         return false;
     }
     const int x11Screen = DataStorage::ScreenNumberOf(screen);

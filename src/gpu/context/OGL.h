@@ -80,7 +80,7 @@ public:
     unsigned long WindowId() const;
 
 private:
-    void Report(const QString& text, bool skipGlError);
+    void Report(const QString& text, bool skipGlError, bool expected = false);
 
     sPixelFormat format_;
     GPUWidget* widget_;

@@ -75,7 +75,7 @@ QGLTempContext::QGLTempContext(int screenNumber) : QWindow(ScreenOf(screenNumber
     GPUCaps* caps = GPUCaps::ForScreen(screenNumber);
     display_ = DataStorage::NativeScreenDisplay(screen());
     if (!display_) {
-        caps->Report(QStringLiteral("XLib isn't available or has not been initialized"), true);
+        caps->Report(QStringLiteral("XLib isn't available or has not been initialized"), true, WithoutXDisplay());
         return;
     }
     GLFunctions& gl = GL();

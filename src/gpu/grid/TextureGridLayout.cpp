@@ -197,8 +197,13 @@ void cTextureGrid::Layout(const IRect& cellRect, const IRect& levelRect, int lev
             zoomX_ = zoomX;
             zoomY_ = zoomY;
             ComputeNodeGeometry();
+            return;
         }
-        return;
+        // A zoom that changes the filters usually changes the cells too (into
+        // or out of the linear range, across 100 %): the cells follow in the
+        // same pass. Stopping here would leave the old cells' quads on the
+        // screen, and with nothing pending no paint would come to fix them.
+        // The textures carried over below already have the new filters.
     }
 
     zoomX_ = zoomX;

@@ -812,6 +812,10 @@ void HistoryComponent::Retranslate()
     UpdateEndGroupButton();
     if (workspace_)
         bnFlipState_->setToolTip(workspace_->GetHistory().GetActionText());
+    // The document's date is written in the locale of the language.
+    const QString info = DocumentInfo();
+    lInfo_->setText(info);
+    lInfo_->setVisible(!info.isEmpty());
 }
 
 void HistoryComponent::ChangeStyle()

@@ -2074,6 +2074,22 @@ Change the format to &apos;%3&apos;</source>
         <source>Version</source>
         <translation>版本</translation>
     </message>
+    <message>
+        <source>No help is installed. The help files are looked for in %1.</source>
+        <translation>未安装帮助。帮助文件的查找位置为 %1。</translation>
+    </message>
+    <message>
+        <source>The help %1 is installed, but no program could open it.</source>
+        <translation>帮助 %1 已安装，但没有程序能够打开它。</translation>
+    </message>
+    <message>
+        <source>The online tutorial %1 could not be opened in a web browser.</source>
+        <translation>无法在网页浏览器中打开在线教程 %1。</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
 </context>
 <context>
     <name>Measure</name>

@@ -2074,6 +2074,22 @@ Change the format to &apos;%3&apos;</source>
         <source>Version</source>
         <translation>Version</translation>
     </message>
+    <message>
+        <source>No help is installed. The help files are looked for in %1.</source>
+        <translation>Es ist keine Hilfe installiert. Die Hilfedateien werden in %1 gesucht.</translation>
+    </message>
+    <message>
+        <source>The help %1 is installed, but no program could open it.</source>
+        <translation>Die Hilfe %1 ist installiert, aber kein Programm konnte sie öffnen.</translation>
+    </message>
+    <message>
+        <source>The online tutorial %1 could not be opened in a web browser.</source>
+        <translation>Das Online-Tutorial %1 konnte in keinem Webbrowser geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
 </context>
 <context>
     <name>Measure</name>

@@ -2074,6 +2074,22 @@ Change the format to &apos;%3&apos;</translation>
         <source>Version</source>
         <translation>Version</translation>
     </message>
+    <message>
+        <source>No help is installed. The help files are looked for in %1.</source>
+        <translation>No help is installed. The help files are looked for in %1.</translation>
+    </message>
+    <message>
+        <source>The help %1 is installed, but no program could open it.</source>
+        <translation>The help %1 is installed, but no program could open it.</translation>
+    </message>
+    <message>
+        <source>The online tutorial %1 could not be opened in a web browser.</source>
+        <translation>The online tutorial %1 could not be opened in a web browser.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
 </context>
 <context>
     <name>Measure</name>

@@ -2074,6 +2074,22 @@ Cambie el formato a &apos;%3&apos;</translation>
         <source>Version</source>
         <translation>Versión</translation>
     </message>
+    <message>
+        <source>No help is installed. The help files are looked for in %1.</source>
+        <translation>No hay ninguna ayuda instalada. Los archivos de ayuda se buscan en %1.</translation>
+    </message>
+    <message>
+        <source>The help %1 is installed, but no program could open it.</source>
+        <translation>La ayuda %1 está instalada, pero ningún programa ha podido abrirla.</translation>
+    </message>
+    <message>
+        <source>The online tutorial %1 could not be opened in a web browser.</source>
+        <translation>No se ha podido abrir el tutorial en línea %1 en un navegador web.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
 </context>
 <context>
     <name>Measure</name>

@@ -2074,6 +2074,22 @@ Changez le format en &apos;%3&apos;</translation>
         <source>Version</source>
         <translation>Version</translation>
     </message>
+    <message>
+        <source>No help is installed. The help files are looked for in %1.</source>
+        <translation>Aucune aide n&apos;est installée. Les fichiers d&apos;aide sont recherchés dans %1.</translation>
+    </message>
+    <message>
+        <source>The help %1 is installed, but no program could open it.</source>
+        <translation>L&apos;aide %1 est installée, mais aucun programme n&apos;a pu l&apos;ouvrir.</translation>
+    </message>
+    <message>
+        <source>The online tutorial %1 could not be opened in a web browser.</source>
+        <translation>Le tutoriel en ligne %1 n&apos;a pas pu être ouvert dans un navigateur web.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
 </context>
 <context>
     <name>Measure</name>

@@ -2074,6 +2074,22 @@ Cambiare il formato in &apos;%3&apos;</translation>
         <source>Version</source>
         <translation>Versione</translation>
     </message>
+    <message>
+        <source>No help is installed. The help files are looked for in %1.</source>
+        <translation>Nessuna guida è installata. I file della guida vengono cercati in %1.</translation>
+    </message>
+    <message>
+        <source>The help %1 is installed, but no program could open it.</source>
+        <translation>La guida %1 è installata, ma nessun programma è riuscito ad aprirla.</translation>
+    </message>
+    <message>
+        <source>The online tutorial %1 could not be opened in a web browser.</source>
+        <translation>Non è stato possibile aprire il tutorial online %1 in un browser web.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Guida</translation>
+    </message>
 </context>
 <context>
     <name>Measure</name>

@@ -2074,6 +2074,22 @@ Change the format to &apos;%3&apos;</source>
         <source>Version</source>
         <translation>バージョン</translation>
     </message>
+    <message>
+        <source>No help is installed. The help files are looked for in %1.</source>
+        <translation>ヘルプがインストールされていません。ヘルプファイルは %1 で検索されます。</translation>
+    </message>
+    <message>
+        <source>The help %1 is installed, but no program could open it.</source>
+        <translation>ヘルプ %1 はインストールされていますが、開くことができるプログラムがありません。</translation>
+    </message>
+    <message>
+        <source>The online tutorial %1 could not be opened in a web browser.</source>
+        <translation>オンラインチュートリアル %1 を Web ブラウザーで開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
 </context>
 <context>
     <name>Measure</name>

@@ -2074,6 +2074,22 @@ Mude o formato para &apos;%3&apos;</translation>
         <source>Version</source>
         <translation>Versão</translation>
     </message>
+    <message>
+        <source>No help is installed. The help files are looked for in %1.</source>
+        <translation>Nenhuma ajuda está instalada. Os arquivos de ajuda são procurados em %1.</translation>
+    </message>
+    <message>
+        <source>The help %1 is installed, but no program could open it.</source>
+        <translation>A ajuda %1 está instalada, mas nenhum programa conseguiu abri-la.</translation>
+    </message>
+    <message>
+        <source>The online tutorial %1 could not be opened in a web browser.</source>
+        <translation>Não foi possível abrir o tutorial online %1 em um navegador da web.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
 </context>
 <context>
     <name>Measure</name>

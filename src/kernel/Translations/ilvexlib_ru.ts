@@ -2074,6 +2074,22 @@ Change the format to &apos;%3&apos;</source>
         <source>Version</source>
         <translation>Версия</translation>
     </message>
+    <message>
+        <source>No help is installed. The help files are looked for in %1.</source>
+        <translation>Справка не установлена. Файлы справки ищутся в %1.</translation>
+    </message>
+    <message>
+        <source>The help %1 is installed, but no program could open it.</source>
+        <translation>Справка %1 установлена, но ни одна программа не смогла её открыть.</translation>
+    </message>
+    <message>
+        <source>The online tutorial %1 could not be opened in a web browser.</source>
+        <translation>Не удалось открыть онлайн-руководство %1 в веб-браузере.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
 </context>
 <context>
     <name>Measure</name>

@@ -321,8 +321,10 @@ QSize IlvexStyle::menuItemSize(const QStyleOptionMenuItem* item, const QSize& co
     }
 
     int width = contentsSize.width();
+    // The shortcut column keeps two average characters of the item's font
+    // clear of the longest text, whatever the language makes of it.
     if (item->text.contains(QLatin1Char('\t')))
-        width = truncToInt(width + scale_ * 12.0);
+        width = truncToInt(width + scale_ * 12.0) + 2 * metrics.averageCharWidth();
     if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) {
         QFont bold = item->font;
         bold.setWeight(75);

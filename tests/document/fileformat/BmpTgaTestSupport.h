@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -293,6 +294,30 @@ struct Tools {
         return out;
     }
 };
+
+#ifdef PILLOW_RGBA_ORACLE
+// Pillow's RGBA pixels of each file, by name; no entry for a file Pillow
+// refuses.
+inline std::map<QString, Bytes> PillowRgba(const std::map<QString, QByteArray>& files)
+{
+    Tools t;
+    for (const auto& [name, bytes] : files)
+        t.Write(name, bytes);
+    QProcess oracle;
+    oracle.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PILLOW_RGBA_ORACLE), t.dir.path()});
+    EXPECT_TRUE(oracle.waitForFinished(300000));
+    EXPECT_EQ(oracle.exitCode(), 0) << oracle.readAllStandardError().constData();
+    std::map<QString, Bytes> pixels;
+    for (const QByteArray& line : oracle.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 4) {
+            const QByteArray rgba = QByteArray::fromHex(fields[3]);
+            pixels[QString::fromUtf8(fields[0])] = Bytes(rgba.begin(), rgba.end());
+        }
+    }
+    return pixels;
+}
+#endif
 
 // The colour samples of RGBA pixels, alpha dropped (for readers that give none).
 inline Bytes ColorOnly(const Bytes& rgba)

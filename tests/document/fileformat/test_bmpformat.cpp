@@ -16,11 +16,14 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "document/model/DocumentList.h"
 #include "kernel/IlvexApplication.h"
+#include "kernel/Logger.h"
 
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
+#include "support/MessageCapture.h"
 #include "support/TestSandbox.h"
 
+#include <QLoggingCategory>
 #include <QSettings>
 
 #include <climits>
@@ -388,6 +391,261 @@ TEST(BmpHandMade, BrokenHeadersFailWithTheirMessage)
     const Loaded loaded = Load(format, file);
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.Pixels(), Pixels({0x404040FF, 0x404040FF, 0x404040FF, 0x404040FF}));
+}
+
+// ---- damaged run-length rows ----
+
+namespace {
+
+// Palette entry i: red i * 53, green i * 91, blue i * 37 (modulo 256).
+QByteArray IndexPalette(int colours)
+{
+    QByteArray out;
+    for (int i = 0; i < colours; ++i)
+        out += Entries({std::uint32_t((i * 53 % 256) << 16 | (i * 91 % 256) << 8 | (i * 37 % 256))});
+    return out;
+}
+
+// A run-length bitmap of palette indices (rows from the top), 8 or 4 bits,
+// with an end of line after every row and the end of the bitmap after the
+// last: runs where indices repeat, absolute runs of 3 to 255 otherwise (of
+// an even count for 4 bits, as Pillow reads no odd ones), single runs for
+// the rest.
+Bmp RunLengthBitmap(const std::vector<std::vector<int>>& rows, int bits, int colours)
+{
+    Bmp b;
+    b.width = int(rows.front().size());
+    b.height = int(rows.size());
+    b.bits = std::uint16_t(bits);
+    b.compression = bits == 8 ? 1 : 2;
+    b.colorsUsed = std::uint32_t(colours);
+    b.palette = IndexPalette(colours);
+    const auto value = [bits](int index) { return char(bits == 8 ? index : index * 17); };
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const std::vector<int>& r = *row;
+        const int n = int(r.size());
+        for (int i = 0; i < n;) {
+            int run = 1;
+            while (i + run < n && run < 255 && r[std::size_t(i + run)] == r[std::size_t(i)])
+                ++run;
+            if (run > 1) {
+                b.pixels.append(char(run)).append(value(r[std::size_t(i)]));
+                i += run;
+                continue;
+            }
+            int j = i + 1;
+            while (j < n && j - i < 255 && !(j + 1 < n && r[std::size_t(j + 1)] == r[std::size_t(j)]))
+                ++j;
+            int length = j - i;
+            if (bits == 4)
+                length &= ~1;
+            if (length < 3) {
+                b.pixels.append(char(1)).append(value(r[std::size_t(i)]));
+                ++i;
+                continue;
+            }
+            QByteArray data;
+            for (int k = 0; k < length; ++k) {
+                const int index = r[std::size_t(i + k)];
+                if (bits == 8)
+                    data.append(char(index));
+                else if (k % 2 == 0)
+                    data.append(char(index << 4));
+                else
+                    data[data.size() - 1] = char(data[data.size() - 1] | index);
+            }
+            if (data.size() % 2)
+                data.append('\0');
+            b.pixels.append('\0').append(char(length)).append(data);
+            i += length;
+        }
+        b.pixels.append('\0').append(row + 1 == rows.rend() ? '\1' : '\0');
+    }
+    return b;
+}
+
+// The RGBA pixels of palette indices (rows from the top) in IndexPalette.
+Bytes IndexRgba(const std::vector<std::vector<int>>& rows)
+{
+    Bytes out;
+    for (const std::vector<int>& row : rows)
+        for (int i : row)
+            out.insert(out.end(), {std::uint8_t(i * 53), std::uint8_t(i * 91), std::uint8_t(i * 37), 255});
+    return out;
+}
+
+// The rows of two RGBA images of that width that differ.
+int RowsThatDiffer(const Bytes& a, const Bytes& b, int width)
+{
+    const std::size_t row = std::size_t(width) * 4;
+    int count = 0;
+    for (std::size_t at = 0; at + row <= std::min(a.size(), b.size()); at += row)
+        count += !std::equal(a.begin() + std::ptrdiff_t(at), a.begin() + std::ptrdiff_t(at + row),
+                             b.begin() + std::ptrdiff_t(at));
+    return count;
+}
+
+// The warnings of the format code, let through (the program's rules keep
+// only criticals) and collected while it lives.
+class FormatWarnings {
+public:
+    FormatWarnings() { Show("lib.ff=warning"); }
+    ~FormatWarnings() { Show("lib.ff=critical"); }
+    FormatWarnings(const FormatWarnings&) = delete;
+    FormatWarnings& operator=(const FormatWarnings&) = delete;
+    bool Contain(const char* text) const { return MessageCapture::contains(QString::fromLatin1(text)); }
+    std::string Texts() const { return MessageCapture::texts().join('|').toStdString(); }
+
+private:
+    static void Show(const char* rule)
+    {
+        Logger::parseRules(rule);
+        // The categories take the rules anew.
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    MessageCapture capture_{{.category = "lib.ff", .type = QtWarningMsg, .forwardOthers = true}};
+};
+
+} // namespace
+
+TEST(BmpDamaged, RunLengthRowsTakenUpAgainAtTheirEndOfLine)
+{
+    // Four rows of ten pixels from the top; the file codes them from the
+    // bottom up: runs of 4, 3 and 3 (8 bytes), ten runs of one (22 bytes),
+    // two absolute runs (18 bytes in RLE8, 12 in RLE4), a run of 10 and the
+    // end of the bitmap.
+    const std::vector<std::vector<int>> rows = {
+        {9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+        {4, 5, 6, 7, 8, 1, 2, 3, 4, 5},
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {1, 1, 1, 1, 2, 2, 2, 3, 3, 3},
+    };
+    const auto coded = [](int bits) {
+        const bool eight = bits == 8;
+        QByteArray data = eight ? Raw({4, 1, 3, 2, 3, 3, 0, 0}) : Raw({4, 0x11, 3, 0x22, 3, 0x33, 0, 0});
+        for (int i = 1; i <= 10; ++i)
+            data += Raw({1, std::uint8_t(eight ? i : i << 4)});
+        data += Raw({0, 0});
+        data += eight ? Raw({0, 5, 4, 5, 6, 7, 8, 0, 0, 5, 1, 2, 3, 4, 5, 0})
+                      : Raw({0, 4, 0x45, 0x67, 0, 6, 0x81, 0x23, 0x45, 0});
+        data += Raw({0, 0, 10, std::uint8_t(eight ? 9 : 0x99), 0, 1});
+        return data;
+    };
+    struct Case {
+        const char* name;
+        // Changes the coded rows; null for a valid file.
+        std::function<void(QByteArray&, int bits)> damage;
+        std::vector<std::vector<int>> expected8, expected4;
+        // Whether Pillow reads the damaged rows so: it lets an absolute run
+        // run on into the next row, and a row full before a lost end of line
+        // takes up the codes of the next.
+        bool likePillow = true;
+    };
+    const std::vector<int> ones(10, 1);
+    const Case cases[] = {
+        {"valid", {}, rows, rows},
+        {"a run past the row's end, the row's codes after it", [](QByteArray& d, int) { d[0] = char(20); },
+         {rows[0], rows[1], rows[2], ones}, {rows[0], rows[1], rows[2], ones}},
+        // The first run of one of the second row becomes an absolute run
+        // over the codes behind it.
+        {"an absolute run past the row's end, the row's codes after it",
+         [](QByteArray& d, int bits) {
+             d[8] = '\0';
+             d[9] = char(bits == 8 ? 13 : 17);
+         },
+         {rows[0], rows[1], {1, 2, 1, 3, 1, 4, 1, 5, 1, 6}, rows[3]},
+         {rows[0], rows[1], {0, 1, 2, 0, 0, 1, 3, 0, 0, 1}, rows[3]}, false},
+        {"the end of line of a full row turned into a run", [](QByteArray& d, int) { d[6] = char(0x80); }, rows, rows,
+         false},
+    };
+    std::map<QString, QByteArray> files;
+    std::map<QString, Bytes> decoded;
+    for (const Case& c : cases) {
+        for (int bits : {8, 4}) {
+            SCOPED_TRACE(std::string(c.name) + (bits == 8 ? " (RLE8)" : " (RLE4)"));
+            Bmp b;
+            b.width = 10;
+            b.height = 4;
+            b.bits = std::uint16_t(bits);
+            b.compression = bits == 8 ? 1 : 2;
+            b.colorsUsed = 16;
+            b.palette = IndexPalette(16);
+            b.pixels = coded(bits);
+            if (c.damage)
+                c.damage(b.pixels, bits);
+            const QByteArray file = b.File();
+            const FormatWarnings warnings;
+            FileFormatBMP format;
+            const Loaded loaded = Load(format, file);
+            ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+            EXPECT_EQ(loaded.Pixels(), IndexRgba(bits == 8 ? c.expected8 : c.expected4));
+            // The load says the file was damaged, and only then.
+            EXPECT_EQ(warnings.Contain("damaged"), bool(c.damage)) << warnings.Texts();
+            // The pass with the preview and the decimated decode take the rows up alike.
+            EXPECT_EQ(Load(format, file, true).Pixels(), loaded.Pixels());
+            QByteArray copy = file;
+            QBuffer device(&copy);
+            Plane reduced;
+            ProfileRef profile;
+            ASSERT_TRUE(format.LoadReduced(&device, reduced, profile, 1, nullptr));
+            EXPECT_EQ(Rgba(reduced), loaded.Pixels());
+            if (c.likePillow) {
+                const QString name = QStringLiteral("%1.bmp").arg(files.size());
+                files[name] = file;
+                decoded[name] = loaded.Pixels();
+            }
+        }
+    }
+    if (QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+        const std::map<QString, Bytes> pillow = PillowRgba(files);
+        EXPECT_EQ(pillow.size(), files.size());
+        for (const auto& [name, rgba] : pillow) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(decoded.at(name), rgba);
+        }
+    }
+}
+
+TEST(BmpDamaged, FlippedBitsSpoilOnlyTheirRows)
+{
+    // A 90 x 200 picture of runs, with a row of noise (absolute runs) in
+    // every five, and eight bits of its coded rows flipped.
+    const int width = 90, height = 200;
+    for (int bits : {8, 4}) {
+        SCOPED_TRACE(bits == 8 ? "RLE8" : "RLE4");
+        const int colours = bits == 8 ? 40 : 16;
+        std::mt19937 random(2);
+        std::vector<std::vector<int>> rows(height, std::vector<int>(width));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                rows[std::size_t(y)][std::size_t(x)] = y % 5 ? (x / 9 + y / 7) % colours : int(random() % colours);
+        Bmp b = RunLengthBitmap(rows, bits, colours);
+        const QByteArray valid = b.File();
+        for (int k = 0; k < 8; ++k) {
+            const int at = int(random() % std::uint32_t(b.pixels.size()));
+            b.pixels[at] = char(b.pixels[at] ^ (1 << (random() % 8)));
+        }
+        const QByteArray damaged = b.File();
+        const Bytes source = IndexRgba(rows);
+        FileFormatBMP format;
+        EXPECT_EQ(Load(format, valid).Pixels(), source);
+        const FormatWarnings warnings;
+        const Loaded loaded = Load(format, damaged);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_TRUE(warnings.Contain("damaged")) << warnings.Texts();
+        const int wrong = RowsThatDiffer(loaded.Pixels(), source, width);
+        EXPECT_LE(wrong, 8);
+        // No more rows spoiled than Pillow spoils, where it reads the files.
+        if (QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+            const std::map<QString, Bytes> pillow = PillowRgba({{"valid.bmp", valid}, {"damaged.bmp", damaged}});
+            ASSERT_TRUE(pillow.count("valid.bmp"));
+            EXPECT_EQ(pillow.at("valid.bmp"), source);
+            if (pillow.count("damaged.bmp")) {
+                EXPECT_LE(wrong, RowsThatDiffer(pillow.at("damaged.bmp"), source, width));
+            }
+        }
+    }
 }
 
 TEST(BmpProfile, SRGBIsTheWorkingProfileAndEmbeddedProfilesAreParsedWhenPlausible)

@@ -318,18 +318,13 @@ TEST(Progress, OneStepPerRowAndACancelStopsLoadsAndSaves)
     }
 }
 
-// Where the last stored row begins, for files without run-length coding.
-std::int64_t LastRowAt(const QByteArray& file, bool bmp)
+// Where the last stored row of a bitmap without run-length coding begins.
+std::int64_t LastRowAt(const QByteArray& file)
 {
-    if (bmp) {
-        const int bits = Le16(file, 28);
-        const std::int64_t rowBytes = ((std::int64_t(Le32(file, 18)) * bits + 7) / 8 + 3) / 4 * 4;
-        const std::int32_t height = std::int32_t(Le32(file, 22));
-        return Le32(file, 10) + (std::abs(height) - 1) * rowBytes;
-    }
-    const int mapBytes = std::uint8_t(file[1]) == 1 ? Le16(file, 5) * ((std::uint8_t(file[7]) + 7) / 8) : 0;
-    return 18 + std::uint8_t(file[0]) + mapBytes
-        + std::int64_t(Le16(file, 14) - 1) * Le16(file, 12) * ((std::uint8_t(file[16]) + 7) / 8);
+    const int bits = Le16(file, 28);
+    const std::int64_t rowBytes = ((std::int64_t(Le32(file, 18)) * bits + 7) / 8 + 3) / 4 * 4;
+    const std::int32_t height = std::int32_t(Le32(file, 22));
+    return Le32(file, 10) + (std::abs(height) - 1) * rowBytes;
 }
 
 TEST(CutFiles, EveryLengthFailsCleanlyOrLoadsOnlyWithTheLastRowShort)
@@ -339,7 +334,7 @@ TEST(CutFiles, EveryLengthFailsCleanlyOrLoadsOnlyWithTheLastRowShort)
         for (const Variant& v : bmp ? BmpVariants() : TgaVariants()) {
             SCOPED_TRACE(v.name);
             const QByteArray file = v.build(13, 7);
-            const bool coded = bmp ? Le32(file, 30) == 1 : std::uint8_t(file[2]) > 7;
+            const bool coded = bmp && Le32(file, 30) == 1;
             // The 16-bit fields are read value by value: a short last row fails too.
             const bool whole = bmp && Le16(file, 28) == 16;
             // The footer of a TGA is not needed; cuts go into the pixels.
@@ -358,10 +353,12 @@ TEST(CutFiles, EveryLengthFailsCleanlyOrLoadsOnlyWithTheLastRowShort)
                     ASSERT_TRUE(messages.count(plain.error)) << length << " " << plain.error.toStdString();
                     ASSERT_EQ(withThumbnail.error, plain.error) << length;
                 }
-                if (whole) {
+                // A TGA without its footer may have been cut anywhere, an
+                // image ID running into its pixels as well: it fails.
+                if (whole || !bmp) {
                     ASSERT_FALSE(plain.ok) << length;
                 } else if (!coded) {
-                    ASSERT_EQ(plain.ok, length >= LastRowAt(file, bmp)) << length;
+                    ASSERT_EQ(plain.ok, length >= LastRowAt(file)) << length;
                 }
                 // The other readers of the file only have to survive it.
                 QByteArray copy = cut;

@@ -324,6 +324,31 @@ TEST(FormatManagerLoad, RetryComparesTheTranslatedText)
     QCoreApplication::removeTranslator(&translator);
 }
 
+TEST(FormatManagerLoad, AFailureWithoutTextSaysReadErrorAndStopsTheSearch)
+{
+    // A format that fails without a word of its own, its object still
+    // holding "Bad File Format" from an earlier file: the stale text neither
+    // passes for this failure nor sends the search on to the next format.
+    struct Silent : TinyFormat {
+        using TinyFormat::TinyFormat;
+        bool LoadData(QIODevice*, DocumentList&, DataStorage::BaseProgressData*) override { return false; }
+    };
+    FileFormatManager manager(false, false, false, false, false);
+    manager.SetQuiet(true);
+    auto silent = std::make_unique<Silent>(JpegLike());
+    silent->SetErrorText(QCoreApplication::translate("FileFormat", "Bad File Format"));
+    manager.AddFormat(std::move(silent));
+    auto png = std::make_unique<TinyFormat>(PngLike());
+    TinyFormat* pngRaw = png.get();
+    manager.AddFormat(std::move(png));
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "image.jpg", TinyFile(QByteArray("\x89PNG", 4), 2, 2, 3, 5));
+    DocumentList documents;
+    EXPECT_FALSE(manager.Load(path, documents, nullptr));
+    EXPECT_EQ(manager.ErrorText(), "Read error!");
+    EXPECT_EQ(pngRaw->loads, 0);
+}
+
 TEST(FormatManagerDates, FileDatesUnlessTheMetadataNamesOthers)
 {
     const QDateTime created(QDate(2020, 1, 2), QTime(3, 4, 5));
@@ -456,6 +481,35 @@ TEST(FormatManagerSave, FailingWriterKeepsTheOldFileAndLeavesNoTemporary)
         EXPECT_EQ(r.manager.ErrorText(), unknown ? "Unknown exception" : "Write failed");
         EXPECT_EQ(ReadFile(target), "old content");
         EXPECT_EQ(Entries(dir), QStringList{"out.png"});
+    }
+}
+
+TEST(FormatManagerSave, AWriterFailingWithoutTextSaysWriteError)
+{
+    struct Silent : TinyFormat {
+        using TinyFormat::TinyFormat;
+        bool Save(SaveOptionsRef&, DataStorage::BaseProgressData*) override { return false; }
+    };
+    for (bool ownDevice : {false, true}) {
+        SCOPED_TRACE(ownDevice ? "the caller's device" : "a file");
+        FileFormatManager manager(false, false, false, false, false);
+        manager.SetQuiet(true);
+        auto silent = std::make_unique<Silent>(PngLike());
+        Silent* format = silent.get();
+        manager.AddFormat(std::move(silent));
+        // An earlier failure's text must not pass for this one's.
+        format->SetErrorText(QStringLiteral("an older failure"));
+        QTemporaryDir dir;
+        SaveOptionsRef options = Request(format, dir.filePath("out.png"), 5);
+        QByteArray buffer;
+        QBuffer device(&buffer);
+        if (ownDevice) {
+            ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+            options->device = &device;
+        }
+        EXPECT_FALSE(manager.Save(options, nullptr));
+        EXPECT_EQ(manager.ErrorText(), "Write error!");
+        EXPECT_TRUE(Entries(dir).isEmpty());
     }
 }
 

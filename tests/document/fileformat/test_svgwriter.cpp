@@ -720,6 +720,32 @@ TEST(SvgWriterDocument, EmptyDocumentAndAdjustmentLayers)
                                kRootAttributes.mid(14) + ">\n</svg>\n");
 }
 
+// The bytes of a save with the embedded pictures' tIME chunks blanked: two
+// saves of one document differ there when a second passes between them.
+static QByteArray WithoutSaveTimes(QByteArray bytes)
+{
+    for (int at = bytes.indexOf("base64,"); at >= 0; at = bytes.indexOf("base64,", at)) {
+        at += 7;
+        const int end = bytes.indexOf('"', at);
+        if (end < 0)
+            break;
+        QByteArray png = QByteArray::fromBase64(bytes.mid(at, end - at));
+        for (int chunk = 8; chunk + 12 <= png.size();) {
+            const quint32 length = (quint32(quint8(png[chunk])) << 24) | (quint32(quint8(png[chunk + 1])) << 16)
+                                   | (quint32(quint8(png[chunk + 2])) << 8) | quint32(quint8(png[chunk + 3]));
+            if (length > quint32(png.size() - chunk - 12))
+                break;
+            if (png.mid(chunk + 4, 4) == "tIME")
+                png.replace(chunk + 8, int(length) + 4, QByteArray(int(length) + 4, '\0'));
+            chunk += 12 + int(length);
+        }
+        const QByteArray encoded = png.toBase64();
+        bytes.replace(at, end - at, encoded);
+        at += encoded.size();
+    }
+    return bytes;
+}
+
 TEST(SvgWriterDocument, FullDeviceGivesWriteError)
 {
     const DocumentData::ptr_t document = TestDocument();
@@ -735,7 +761,7 @@ TEST(SvgWriterDocument, FullDeviceGivesWriteError)
     }
     FullDevice roomy(size);
     EXPECT_TRUE(Save(document, &roomy).ok);
-    EXPECT_EQ(roomy.data, whole.bytes);
+    EXPECT_EQ(WithoutSaveTimes(roomy.data), WithoutSaveTimes(whole.bytes));
 }
 
 TEST(SvgWriterDocument, EmbeddingLeavesPngSettingsUnchanged)
@@ -882,8 +908,9 @@ TEST(SvgWriterDocument, GradientFillsLoadBack)
         const FillData& back = summary.shapes[0]->fill;
         EXPECT_EQ(back.Mode, 2) << c.type << " " << c.angle;
         EXPECT_EQ(back.Params.Type, c.type);
-        if (c.type == 0)
+        if (c.type == 0) {
             EXPECT_NEAR(std::remainder(back.Params.Angle - c.angle, 360.0), 0.0, 0.01) << c.angle;
+        }
         ASSERT_EQ(back.Gradient.points.size(), 2u);
         EXPECT_EQ(back.Gradient.points[0].color.ToQColor(nullptr).rgb(), QColor(255, 0, 0).rgb());
         EXPECT_EQ(back.Gradient.points[1].color.ToQColor(nullptr).rgb(), QColor(0, 0, 255).rgb());

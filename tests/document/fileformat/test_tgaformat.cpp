@@ -2,8 +2,9 @@
 // ImageMagick, netpbm (pamtotga) and stb_image_write make decode to their
 // pixels and to what stb_image decodes from them; every image type with the
 // two orientation bits, packets that cross rows, the pixel layouts and
-// colour-map corner cases; damaged packets, refused only where Pillow or
-// ImageMagick refuses too; which headers the format takes for TGA; our saves
+// colour-map corner cases; damaged packets and image data that does not fit
+// the file, against Pillow's pixels, and refused where Pillow and ImageMagick
+// refuse; which headers the format takes for TGA; our saves
 // with their header bytes and packets, read back in ImageMagick, tgatoppm
 // and stb_image.
 
@@ -17,6 +18,8 @@
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
+
+#include <set>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -161,15 +164,48 @@ TEST(TgaToolFiles, StbWrittenFilesWithAndWithoutRunLength)
 
 namespace {
 
-// A 24-bit file of 16 x 8 pixels whose rows have runs and raw packets.
-QByteArray PacketPicture()
+// A 24-bit file of width x height pixels whose rows have runs and raw
+// packets, raw pixels when not rle, without footer.
+QByteArray PacketPicture(int width = 16, int height = 8, bool rle = true, int idLength = 0)
 {
     std::vector<QByteArray> pixels;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             pixels.push_back((x / 3 + y) % 2 ? QByteArray("\x32\x32\x32", 3)
                                              : Raw({std::uint8_t(x * 9), std::uint8_t(y * 20), std::uint8_t(x * y)}));
-    return TgaHeader(10, 16, 8, 24, 0) + TgaRows(pixels, 16, 8, 0, true);
+    return TgaHeader(rle ? 10 : 2, width, height, 24, 0, 0, 0, 0, 0, idLength) + QByteArray(idLength, 'I')
+        + TgaRows(pixels, width, height, 0, rle);
+}
+
+// The picture's header with another ID length: the ID then runs into the pixels.
+QByteArray WithIdLength(QByteArray file, int idLength)
+{
+    file[0] = char(idLength);
+    return file;
+}
+
+// A 495-byte extension area and the footer that leads to it at offset.
+QByteArray ExtensionAndFooter(std::uint32_t offset)
+{
+    QByteArray area(495, '\0');
+    Put16(area, 0, 495);
+    QByteArray footer = TgaFooter;
+    Put32(footer, 0, offset);
+    return area + footer;
+}
+
+// A developer field of four bytes at offset, its directory behind it, and
+// the footer that leads to the directory.
+QByteArray DeveloperAreaAndFooter(std::uint32_t offset)
+{
+    QByteArray directory(12, '\0');
+    Put16(directory, 0, 1);
+    Put16(directory, 2, 0x8000);
+    Put32(directory, 4, offset);
+    Put32(directory, 8, 4);
+    QByteArray footer = TgaFooter;
+    Put32(footer, 4, offset + 4);
+    return QByteArray("abcd") + directory + footer;
 }
 
 // The verdicts of Pillow and ImageMagick on the files, by file name.
@@ -203,6 +239,10 @@ TEST(TgaDamaged, PacketsThatDoNotEndWithTheImage)
         for (int x = 0; x < 4; ++x)
             rows += Raw({std::uint8_t(x * 10), std::uint8_t(y * 20), 30});
     }
+    // Rows of 100 raw pixels: an ID of 255 bytes takes less than a row of them.
+    QByteArray wide = TgaHeader(2, 100, 3, 24, 0);
+    for (int i = 0; i < 900; ++i)
+        wide += char(i * 7);
     struct Case {
         const char* name;
         QByteArray file;
@@ -210,23 +250,68 @@ TEST(TgaDamaged, PacketsThatDoNotEndWithTheImage)
     };
     const Case cases[] = {
         {"packets that end with the image", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x80, 6}) + TgaFooter, ""},
-        {"a run past the last pixel", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}) + TgaFooter,
+        // The last packet may run on past the image where the data ends:
+        // some writers fill it out so.
+        {"a run past the last pixel, ending at the footer", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}) + TgaFooter,
+         ""},
+        {"a run past the last pixel, ending the file", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}), ""},
+        {"a run past the last pixel, more data behind", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6, 7})
+             + TgaFooter,
          "Damaged file!"},
-        {"a run past the last pixel, no footer", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}), "Damaged file!"},
+        {"a run past the last pixel, more data behind, no footer", TgaHeader(11, 2, 2, 8, 0)
+             + Raw({0x82, 5, 0x81, 6, 7}),
+         "Damaged file!"},
         {"raw pixels past the last one, held by the file", TgaHeader(11, 2, 1, 8, 0) + Raw({0x03, 1, 2, 3, 4}), ""},
+        {"raw pixels past the last one, more data behind", TgaHeader(11, 2, 1, 8, 0) + Raw({0x03, 1, 2, 3, 4, 9}),
+         "Damaged file!"},
         {"raw pixels past the last one, cut by the end of the file", TgaHeader(11, 2, 1, 8, 0) + Raw({0x03, 1, 2, 3}),
          "Damaged file!"},
-        {"16-bit words, a run past the last pixel", TgaHeader(10, 1, 1, 16, 0) + Raw({0x81, 0xFF, 0x7F}) + TgaFooter,
+        {"16-bit words, a run past the last pixel, more data behind", TgaHeader(10, 1, 1, 16, 0)
+             + Raw({0x81, 0xFF, 0x7F, 0, 0}) + TgaFooter,
+         "Damaged file!"},
+        {"a run one pixel too long, a packet left over", TgaHeader(11, 2, 2, 8, 0) + Raw({0x83, 5, 0x80, 6}) + TgaFooter,
          "Damaged file!"},
         {"cut rows running into the footer", TgaHeader(10, 4, 3, 24, 0) + rows.left(20) + TgaFooter, "Damaged file!"},
+        {"packets ending early, the footer read as packets", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5}) + TgaFooter,
+         "Damaged file!"},
+        {"packets ending at the extension area", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x80, 6})
+             + ExtensionAndFooter(22),
+         ""},
+        {"packets running into the extension area", TgaHeader(11, 2, 2, 8, 0) + Raw({0x03, 1, 2, 3})
+             + ExtensionAndFooter(22),
+         "Damaged file!"},
+        {"packets ending at a developer field, its directory behind it", TgaHeader(11, 2, 2, 8, 0)
+             + Raw({0x82, 5, 0x80, 6}) + DeveloperAreaAndFooter(22),
+         ""},
+        {"packets running into a developer field", TgaHeader(11, 2, 2, 8, 0) + Raw({0x03, 1, 2, 3})
+             + DeveloperAreaAndFooter(22),
+         "Damaged file!"},
         {"cut before the last row", TgaHeader(11, 2, 3, 8, 0) + Raw({0x83, 1}), "Read error!"},
         {"the picture", PacketPicture() + TgaFooter, ""},
+        {"the picture with an image ID of 255 bytes", PacketPicture(32, 16, true, 255) + TgaFooter, ""},
+        {"an ID length of 255 running into the packets", WithIdLength(PacketPicture(32, 16), 255) + TgaFooter,
+         "Damaged file!"},
+        {"an ID length of 255 running into the packets, no footer", WithIdLength(PacketPicture(32, 16), 255),
+         "Damaged file!"},
+        {"raw pixels with an image ID of 255 bytes", PacketPicture(32, 16, false, 255) + TgaFooter, ""},
+        {"an ID length of 255 running into raw pixels", WithIdLength(wide, 255) + TgaFooter, "Damaged file!"},
+        {"an ID length of 255 running into raw pixels, no footer", WithIdLength(wide, 255), "Read error!"},
+        {"raw pixels cut in the last row", TgaHeader(3, 2, 2, 8, 0x20) + Raw({1, 2, 3}), "Read error!"},
+        {"raw pixels cut in the last row, the footer behind", TgaHeader(3, 2, 2, 8, 0x20) + Raw({1, 2, 3}) + TgaFooter,
+         "Damaged file!"},
     };
+    std::map<QString, QByteArray> taken;
+    std::map<QString, Bytes> pixels;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Loaded loaded = LoadTga(c.file);
         EXPECT_EQ(loaded.ok, *c.error == 0);
         EXPECT_EQ(loaded.error.toStdString(), c.error);
+        if (loaded.ok) {
+            const QString name = QString::number(taken.size()) + QStringLiteral(".tga");
+            taken[name] = c.file;
+            pixels[name] = loaded.Pixels();
+        }
         // The thumbnail and the reduced decode read the same packets.
         FileFormatTGA format;
         QByteArray copy = c.file;
@@ -238,9 +323,19 @@ TEST(TgaDamaged, PacketsThatDoNotEndWithTheImage)
         ProfileRef profile;
         EXPECT_EQ(format.LoadReduced(&device, reduced, profile, 2, nullptr), *c.error == 0);
     }
+    // What loads is what Pillow reads, where Pillow reads it (it refuses
+    // runs that cross rows).
+    if (QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+        const std::map<QString, Bytes> pillow = PillowRgba(taken);
+        EXPECT_GE(pillow.size(), 4u);
+        for (const auto& [name, rgba] : pillow) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(pixels.at(name), rgba);
+        }
+    }
     // Through the manager the file's own message stands: no other format is tried.
     Tools t;
-    t.Write("damaged.tga", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}) + TgaFooter);
+    t.Write("damaged.tga", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6, 7}) + TgaFooter);
     FileFormatManager manager(false, false, false, true, false);
     manager.SetQuiet(true);
     DocumentList documents;
@@ -256,6 +351,9 @@ TEST(TgaDamaged, RefusedOnlyWhereAPeerRefuses)
     // with or without the footer.
     const QByteArray picture = PacketPicture();
     std::map<QString, QByteArray> files;
+    // Cut files that end with the footer: their packets end before the
+    // image does, which the two take by reading the footer as pixels.
+    std::set<QString> cutBeforeFooter;
     std::mt19937 random(7);
     for (int i = 0; i < 120; ++i) {
         QByteArray file = picture;
@@ -264,9 +362,13 @@ TEST(TgaDamaged, RefusedOnlyWhereAPeerRefuses)
             file.truncate(at);
         else
             file[at] = char(random() % 256);
-        if (random() % 5 < 3)
+        const QString name = QStringLiteral("case%1.tga").arg(i, 3, 10, QLatin1Char('0'));
+        if (random() % 5 < 3) {
             file += TgaFooter;
-        files[QStringLiteral("case%1.tga").arg(i, 3, 10, QLatin1Char('0'))] = file;
+            if (i % 3 == 2)
+                cutBeforeFooter.insert(name);
+        }
+        files[name] = file;
     }
     Tools t;
     const std::map<QString, std::pair<bool, bool>> verdicts = PeerVerdicts(t, files);
@@ -276,9 +378,11 @@ TEST(TgaDamaged, RefusedOnlyWhereAPeerRefuses)
         SCOPED_TRACE(name.toStdString());
         const auto [pillow, imageMagick] = verdicts.at(name);
         const Loaded loaded = LoadTga(file);
-        // What both take we take; what both refuse we refuse; a file the
-        // two disagree on may go either way.
-        if (pillow && imageMagick) {
+        // What both take we take, but a file cut short; what both refuse
+        // we refuse; a file the two disagree on may go either way.
+        if (cutBeforeFooter.count(name)) {
+            EXPECT_EQ(loaded.error, "Damaged file!");
+        } else if (pillow && imageMagick) {
             EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
         }
         if (!pillow && !imageMagick) {
@@ -419,8 +523,6 @@ TEST(TgaHandMade, PixelLayoutsColourMapsAndFooters)
          Pixels({0x424242FF}), true},
         {"a run carried into the next row", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x80, 6}),
          Pixels({0x050505FF, 0x060606FF, 0x050505FF, 0x050505FF}), true},
-        {"last row cut short keeps the row before", TgaHeader(3, 2, 2, 8, 0x20) + Raw({1, 2, 3}),
-         Pixels({0x010101FF, 0x020202FF, 0x030303FF, 0x020202FF}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -450,6 +451,67 @@ TEST_F(HistoryPanel, ThumbnailPlaceholderUntilReady)
     EXPECT_EQ(QColor(shown.pixel(32, 30)).red(), 255);
     EXPECT_EQ(QColor(shown.pixel(32, 30)).green(), 0);
     EXPECT_EQ(qAlpha(shown.pixel(32, 4)), 0) << "outside the image the square is clear";
+}
+
+// A long strip of an image, 16000 x 100 or 100 x 16000: the thumbnail is
+// the strip scaled to the square's width (or height), one pixel across,
+// framed above and below (or left and right), first as the empty frame,
+// then with the rendered colours: red at the start, blue at the end. It was
+// a blank square. The pictures are saved in the temporary folder.
+TEST_F(HistoryPanel, ThumbnailOfALongStripIsTheStripScaled)
+{
+    for (const bool wide : {true, false}) {
+        const int w = wide ? 16000 : 100, h = wide ? 100 : 16000;
+        SCOPED_TRACE(wide ? "16000 x 100" : "100 x 16000");
+        Open(NewDocument(w, h, kRGBA, DataStorage::ChannelType_UInt8));
+        // The strip's pixel number i along it, and the frame's on either side.
+        const auto along = [wide](int i, int across) { return wide ? QPoint(i, 31 + across) : QPoint(31 + across, i); };
+        const auto checkFrame = [&](const QImage& shown) {
+            for (int i = 0; i < 64; ++i) {
+                EXPECT_EQ(shown.pixel(along(i, -1)), QColor(Qt::darkGray).rgba()) << i;
+                EXPECT_EQ(shown.pixel(along(i, 1)), QColor(Qt::darkGray).rgba()) << i;
+                EXPECT_EQ(qAlpha(shown.pixel(along(i, -5))), 0) << i;
+                EXPECT_EQ(qAlpha(shown.pixel(along(i, 20))), 0) << i;
+            }
+        };
+        QImage shown = ShownThumbnail(*panel);
+        ASSERT_EQ(shown.size(), QSize(64, 64));
+        checkFrame(shown);
+        for (int i = 0; i < 64; ++i) {
+            const QRgb c = shown.pixel(along(i, 0));
+            EXPECT_TRUE(c == 0xffc0c0c0u || c == 0xffffffffu) << i << std::hex << " " << c;
+        }
+
+        // The rendered thumbnail: red to blue along the strip.
+        QImage ramp(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(ramp.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int t = int(std::lround(255.0 * (wide ? x : y) / ((wide ? w : h) - 1)));
+                row[x] = qRgb(255 - t, 0, t);
+            }
+        }
+        ws->GetDocument()->root->SetThumbnail(ramp, false, QStringLiteral("strip"));
+        emit ws->ThumbnailReady(0, 0);
+        ASSERT_EQ(Access::ThumbnailKey(*panel), "strip");
+        shown = ShownThumbnail(*panel);
+        shown.save(QDir::temp().filePath(wide ? QStringLiteral("historypanel-strip-wide.png")
+                                              : QStringLiteral("historypanel-strip-tall.png")));
+        ASSERT_EQ(shown.size(), QSize(64, 64));
+        checkFrame(shown);
+        int previousRed = 256;
+        for (int i = 0; i < 64; ++i) {
+            const QColor c(shown.pixel(along(i, 0)));
+            // Pixel i covers 1/64 of the strip: its mean is near (i + 0.5) / 64 of the ramp.
+            const int t = int(std::lround(255.0 * (i + 0.5) / 64));
+            EXPECT_LE(std::abs(c.blue() - t), 6) << i;
+            EXPECT_LE(std::abs(c.red() - (255 - t)), 6) << i;
+            EXPECT_EQ(c.green(), 0) << i;
+            EXPECT_EQ(c.alpha(), 255) << i;
+            EXPECT_LE(c.red(), previousRed) << i;
+            previousRed = c.red();
+        }
+    }
 }
 
 // The thumbnail is converted into the profile of the panel's screen: with a

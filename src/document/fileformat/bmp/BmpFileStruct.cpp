@@ -2,6 +2,7 @@
 
 #include "document/fileformat/codecs/BmpCodecs.h"
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/PreviewReduction.h"
 #include "document/fileformat/framework/Progress.h"
@@ -314,9 +315,13 @@ void BmpFileStruct::SetCompression(std::uint32_t compressionCode, std::uint16_t 
 {
     std::shared_ptr<Codecs::BaseCodec> codec;
     if (compressionCode == 1) {
-        codec = std::make_shared<Codecs::RLE8>(this);
+        auto rle = std::make_shared<Codecs::RLE8>(this);
+        rle->SetRowPixels(Width());
+        codec = rle;
     } else if (compressionCode == 2) {
-        codec = std::make_shared<Codecs::RLE4>(this);
+        auto rle = std::make_shared<Codecs::RLE4>(this);
+        rle->SetRowPixels(Width());
+        codec = rle;
     } else if (compressionCode == 3) {
         // Three masks follow a 40-byte header; headers of 56 bytes and more
         // hold the alpha mask too.
@@ -343,6 +348,15 @@ void CheckBitCount(std::uint16_t bits)
 {
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
+}
+
+// Run-length rows that had to be resynchronised load, but not silently.
+void WarnWhenResynchronised(const Codecs::BaseCodec* codec)
+{
+    const auto* rle8 = dynamic_cast<const Codecs::RLE8*>(codec);
+    const auto* rle4 = dynamic_cast<const Codecs::RLE4*>(codec);
+    if ((rle8 && rle8->Damaged()) || (rle4 && rle4->Damaged()))
+        qCWarning(FileFormatLog()) << "BMP run-length data damaged: rows taken up again at their end-of-line codes";
 }
 
 // Row y of the plane from the stored row counted in file order.
@@ -386,6 +400,7 @@ void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage:
     }
     planeBands.Flush();
     previewBands.Flush();
+    WarnWhenResynchronised(GetCodec().get());
     if (!decoder.WithAlpha()) {
         FillAlpha(plane);
         FillAlpha(preview);
@@ -426,6 +441,7 @@ void BmpFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t fac
         StepProgress(progress);
     }
     bands.Flush();
+    WarnWhenResynchronised(GetCodec().get());
     if (!decoder.WithAlpha())
         FillAlpha(plane);
     else

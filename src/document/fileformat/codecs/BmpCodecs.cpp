@@ -5,8 +5,49 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace Ilvex::Document::FileFormat::Codecs {
+
+namespace {
+
+// The data bytes of an absolute run of v pixels: whole 16-bit words.
+std::int64_t AbsoluteBytes8(std::int64_t v)
+{
+    return (v + 1) & ~1;
+}
+
+std::int64_t AbsoluteBytes4(std::int64_t v)
+{
+    return ((v + 3) & ~3) / 2;
+}
+
+// Drops the codes up to the next end of line; true when the end of the
+// bitmap comes first.
+bool SkipToEndOfLine(BaseReadWrite* stream, std::int64_t (*absoluteBytes)(std::int64_t))
+{
+    for (;;) {
+        const std::uint8_t run = stream->ReadByte();
+        const std::uint8_t value = stream->ReadByte();
+        if (run != 0)
+            continue;
+        if (value == 0)
+            return false;
+        if (value == 1)
+            return true;
+        const std::int64_t bytes = value == 2 ? 2 : absoluteBytes(value);
+        for (std::int64_t i = 0; i < bytes; ++i)
+            stream->ReadByte();
+    }
+}
+
+// The pixels that fill a row of n: its width.
+std::int64_t FullRow(std::int64_t rowPixels, std::int64_t n)
+{
+    return rowPixels > 0 ? std::min(rowPixels, n) : n;
+}
+
+} // namespace
 
 RLE8::RLE8(BaseReadWrite* stream)
     : BaseCodec(stream)
@@ -25,18 +66,33 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
         std::memset(row, 0, std::size_t(pos));
         pendingZeros_ -= pos;
     }
+    if (!endOfBitmap_ && std::exchange(skipToEndOfLine_, false))
+        endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes8);
     if (endOfBitmap_) {
         std::memset(row, 0, std::size_t(n));
         return n;
     }
+    const std::int64_t full = FullRow(rowPixels_, n);
     while (pos < n) {
         const std::uint8_t run = stream_->ReadByte();
         const std::uint8_t value = stream_->ReadByte();
         const std::int64_t remaining = n - pos;
+        const bool absolute = run == 0 && value > 2;
+        if ((run != 0 || absolute) && pos == full) {
+            // Pixels where the end of line of a full row belongs: they are
+            // that end of line, damaged.
+            for (std::int64_t i = 0, bytes = absolute ? AbsoluteBytes8(value) : 0; i < bytes; ++i)
+                stream_->ReadByte();
+            damaged_ = true;
+            std::memset(row + pos, 0, std::size_t(remaining));
+            return n;
+        }
         if (run != 0) {
             const std::int64_t k = std::min<std::int64_t>(run, remaining);
             std::memset(row + pos, value, std::size_t(k));
             pos += k;
+            if (run > remaining)
+                damaged_ = skipToEndOfLine_ = true;
         } else if (value == 0) {
             // An end of line right at the start of a row belongs to the row
             // before, which was filled completely.
@@ -61,9 +117,11 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
             for (std::int64_t i = 0; i < k; ++i)
                 row[pos + i] = stream_->ReadByte();
             pos += k;
-            const std::int64_t rest = ((value + 1) & ~1) - k;
+            const std::int64_t rest = AbsoluteBytes8(value) - k;
             for (std::int64_t i = 0; i < rest; ++i)
                 stream_->ReadByte();
+            if (value > remaining)
+                damaged_ = skipToEndOfLine_ = true;
         }
     }
     return pos;
@@ -142,18 +200,31 @@ std::int64_t RLE4::ReadBytes(void* buffer, std::int32_t count)
         zeros(k);
         pendingZeros_ -= k;
     }
+    if (!endOfBitmap_ && std::exchange(skipToEndOfLine_, false))
+        endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes4);
     if (endOfBitmap_) {
         std::memset(row, 0, std::size_t(count));
         return count;
     }
+    const std::int64_t full = FullRow(rowPixels_, n);
     while (pos < n) {
         const std::uint8_t run = stream_->ReadByte();
         const std::uint8_t value = stream_->ReadByte();
         const std::int64_t remaining = n - pos;
+        const bool absolute = run == 0 && value > 2;
+        if ((run != 0 || absolute) && pos == full) {
+            for (std::int64_t i = 0, bytes = absolute ? AbsoluteBytes4(value) : 0; i < bytes; ++i)
+                stream_->ReadByte();
+            damaged_ = true;
+            zeros(remaining);
+            return count;
+        }
         if (run != 0) {
             const std::int64_t k = std::min<std::int64_t>(run, remaining);
             for (std::int64_t i = 0; i < k; ++i)
                 put((i & 1) ? value & 0x0F : value >> 4);
+            if (run > remaining)
+                damaged_ = skipToEndOfLine_ = true;
         } else if (value == 0) {
             if (pos > 0) {
                 zeros(remaining);
@@ -182,9 +253,11 @@ std::int64_t RLE4::ReadBytes(void* buffer, std::int32_t count)
                 }
             }
             // The run fills whole 16-bit words of the data.
-            const std::int64_t rest = (((value + 3) & ~3) - k) / 2;
+            const std::int64_t rest = AbsoluteBytes4(value) - (k + 1) / 2;
             for (std::int64_t i = 0; i < rest; ++i)
                 stream_->ReadByte();
+            if (value > remaining)
+                damaged_ = skipToEndOfLine_ = true;
         }
     }
     return pos / 2;

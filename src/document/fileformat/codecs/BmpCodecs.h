@@ -4,6 +4,13 @@
 // keep what an escape owes to later rows (zeros of a delta, the end of the
 // bitmap) from call to call; RLE8 also encodes rows. BitFields32 and
 // BitFields16 expand packed pixels into blue, green, red, alpha bytes.
+//
+// Damaged run-length rows are taken up again at the end-of-line codes: a
+// run or an absolute run that would pass the row's end is cut at it, the
+// codes after it up to the next end of line are dropped, and the next row
+// starts after that end of line. A run or an absolute run that comes when
+// the row is full to its width stands where its end of line belongs: it is
+// that end of line, damaged, and the next row starts right after it.
 
 #include "document/fileformat/stream/BaseCodec.h"
 
@@ -16,10 +23,18 @@ public:
     explicit RLE8(BaseReadWrite* stream);
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
     std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;
+    // The pixels that fill a row (the image width, at most the row asked
+    // for); the whole row asked for when not set.
+    void SetRowPixels(std::int64_t pixels) { rowPixels_ = pixels; }
+    // Whether rows had to be taken up again so.
+    bool Damaged() const { return damaged_; }
 
 private:
     std::int64_t pendingZeros_ = 0;
+    std::int64_t rowPixels_ = 0;
     bool endOfBitmap_ = false;
+    bool skipToEndOfLine_ = false;
+    bool damaged_ = false;
 };
 
 // Rows of 4-bit pixels, two to a byte, the first in the high half.
@@ -27,10 +42,15 @@ class RLE4 : public BaseCodec {
 public:
     explicit RLE4(BaseReadWrite* stream);
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
+    void SetRowPixels(std::int64_t pixels) { rowPixels_ = pixels; }
+    bool Damaged() const { return damaged_; }
 
 private:
     std::int64_t pendingZeros_ = 0;
+    std::int64_t rowPixels_ = 0;
     bool endOfBitmap_ = false;
+    bool skipToEndOfLine_ = false;
+    bool damaged_ = false;
 };
 
 // Masks red, green, blue, alpha; every channel widened to 8 bits by

@@ -14,11 +14,24 @@ TgaRleCodec::TgaRleCodec(BaseReadWrite* stream, std::int32_t bitsPerPixel)
 {
 }
 
+void TgaRleCodec::SetDataEnd(std::int64_t end, bool bounded)
+{
+    dataEnd_ = end;
+    bounded_ = bounded;
+}
+
+void TgaRleCodec::Take(std::int64_t bytes) const
+{
+    if (bounded_ && stream_->Pos() + bytes > dataEnd_)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
 bool TgaRleCodec::EndsWithImage() const
 {
-    if (pendingPixels_ == 0)
-        return true;
-    return !pendingRun_ && stream_->Size() - stream_->Pos() >= std::int64_t(pendingPixels_) * pixelSize_;
+    // A run has read its value already; raw pixels may still lie ahead.
+    const std::int64_t rest = pendingRun_ ? 0 : std::int64_t(pendingPixels_) * pixelSize_;
+    const std::int64_t end = dataEnd_ >= 0 ? dataEnd_ : stream_->Size();
+    return stream_->Pos() + rest == end;
 }
 
 std::int64_t TgaRleCodec::ReadBytes(void* buffer, std::int32_t count)
@@ -32,19 +45,25 @@ std::int64_t TgaRleCodec::ReadBytes(void* buffer, std::int32_t count)
     std::int64_t done = 0;
     while (done < pixels) {
         if (pendingPixels_ == 0) {
+            Take(1);
             const std::uint8_t header = stream_->ReadByte();
             pendingPixels_ = (header & 0x7F) + 1;
             pendingRun_ = (header & 0x80) != 0;
-            if (pendingRun_ && stream_->ReadBytes(runValue_, p) != p)
-                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+            if (pendingRun_) {
+                Take(p);
+                if (stream_->ReadBytes(runValue_, p) != p)
+                    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+            }
         }
         const std::int64_t k = std::min<std::int64_t>(pendingPixels_, pixels - done);
         std::uint8_t* at = out + done * p;
         if (pendingRun_) {
             for (std::int64_t i = 0; i < k; ++i)
                 std::memcpy(at + i * p, runValue_, std::size_t(p));
-        } else if (stream_->ReadBytes(at, k * p) != k * p) {
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        } else {
+            Take(k * p);
+            if (stream_->ReadBytes(at, k * p) != k * p)
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
         }
         pendingPixels_ -= std::int32_t(k);
         done += k;
@@ -59,13 +78,18 @@ std::int64_t TgaRleCodec::ReadWords(std::uint16_t* buffer, std::int32_t count)
     std::int64_t done = 0;
     while (done < count) {
         if (pendingPixels_ == 0) {
+            Take(1);
             const std::uint8_t header = stream_->ReadByte();
             pendingPixels_ = (header & 0x7F) + 1;
             pendingRun_ = (header & 0x80) != 0;
-            if (pendingRun_)
+            if (pendingRun_) {
+                Take(2);
                 runWord_ = stream_->ReadWord();
+            }
         }
         const std::int64_t k = std::min<std::int64_t>(pendingPixels_, count - done);
+        if (!pendingRun_)
+            Take(2 * k);
         for (std::int64_t i = 0; i < k; ++i)
             buffer[done + i] = pendingRun_ ? runWord_ : stream_->ReadWord();
         pendingPixels_ -= std::int32_t(k);

@@ -22,17 +22,28 @@ public:
     std::int64_t WriteWords(const std::uint16_t* buffer, std::int32_t count) override;
 
     std::int32_t PixelSize() const { return pixelSize_; }
-    // After the last row of an image: whether its packets end with it, as a
-    // writer ends them. A run that goes on past the last pixel, or raw pixels
-    // past it that the file does not hold, mean damaged packets; raw pixels
-    // the file does hold pass (other readers let them pass too).
+    // Where the image data ends (the stream's end when never set). With
+    // `bounded`, the file holds more behind it (a footer) and a packet that
+    // would read past it fails as a damaged file; otherwise the stream's end
+    // fails it as a read error.
+    void SetDataEnd(std::int64_t end, bool bounded);
+    // After the last row of an image: whether its packets end where the
+    // image data ends, as a writer ends them. The last packet may run on past
+    // the last pixel (some writers fill it out so) as long as it ends there.
+    // Packets that end elsewhere, before the data's end or past it, have lost
+    // step with the pixels.
     bool EndsWithImage() const;
 
 private:
     template <class Pixels>
     std::int64_t Encode(const Pixels& pixels, std::int64_t count);
 
+    // The bytes the packets are about to read, checked against the data end.
+    void Take(std::int64_t bytes) const;
+
     std::int32_t pixelSize_;
+    std::int64_t dataEnd_ = -1;
+    bool bounded_ = false;
     // What is left of the packet the last call stopped in.
     std::int32_t pendingPixels_ = 0;
     bool pendingRun_ = false;

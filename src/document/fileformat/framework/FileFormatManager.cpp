@@ -49,6 +49,14 @@ bool CanDo(FileFormatBase* format, int mode, unsigned largestSide)
     return false;
 }
 
+// The text of a format's failed load or save: its own, or the fallback when
+// it gave none, so that a failure always says something.
+QString FailureText(const FileFormatBase* format, const char* fallback)
+{
+    const QString& text = format->ErrorText();
+    return text.isEmpty() ? QCoreApplication::translate("FileFormat", fallback) : text;
+}
+
 } // namespace
 
 QStringList FilterExtensions(const QString& filter)
@@ -274,6 +282,10 @@ bool FileFormatManager::Load(const QString& path, DocumentList& documents, DataS
     }
     const QString badFormat = QCoreApplication::translate("FileFormat", "Bad File Format");
     for (FileFormatBase* format : order) {
+        // A text left from an earlier call must not pass for this one's:
+        // a stale "Bad File Format" would send the search on past a real
+        // failure, and an empty text would say nothing.
+        format->SetErrorText(QString());
         if (format->LoadData(&file, documents, progress)) {
             const DocumentList::Item* item = documents.currentItem();
             const DocumentData* document = item ? item->document.get() : nullptr;
@@ -292,7 +304,7 @@ bool FileFormatManager::Load(const QString& path, DocumentList& documents, DataS
             }
             errorText_ = badFormat;
         } else {
-            errorText_ = format->ErrorText();
+            errorText_ = FailureText(format, QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
             if (!errorText_.contains(badFormat))
                 return false;
         }
@@ -374,8 +386,9 @@ bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressD
     if (options->device) {
         // The caller's own device: written as it is, nothing to replace.
         format->ConvertForSave(options);
+        format->SetErrorText(QString());
         if (!format->Save(options, progress)) {
-            errorText_ = format->ErrorText();
+            errorText_ = FailureText(format, QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
             ShowError();
             return false;
         }
@@ -406,10 +419,11 @@ bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressD
 
     options->device = &temporary;
     format->ConvertForSave(options);
+    format->SetErrorText(QString());
     bool written = format->Save(options, progress);
     options->device = nullptr;
     if (!written) {
-        errorText_ = format->ErrorText();
+        errorText_ = FailureText(format, QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
     } else if (!temporary.flush() || ::fsync(temporary.handle()) != 0) {
         errorText_ = temporary.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno))
                                                        : temporary.errorString();

@@ -37,13 +37,35 @@ struct MemImageRelease {
     void operator()(libraw_processed_image_t* image) const { LibRaw::dcraw_clear_mem(image); }
 };
 
+QString Translated(const char* text)
+{
+    return QCoreApplication::translate("FileFormat", text);
+}
+
+// The error text of a failed LibRaw call: the readers' words for a file that
+// ends early or holds bad data, followed by the call and LibRaw's reason, so
+// that the user learns why, not only the log.
+QString LibRawErrorText(int result, const char* call)
+{
+    const QString reason =
+        QStringLiteral("%1: %2").arg(QLatin1String(call), QString::fromLocal8Bit(libraw_strerror(result)));
+    const char* kind = nullptr;
+    if (result == LIBRAW_IO_ERROR)
+        kind = QT_TRANSLATE_NOOP("FileFormat", "Read error!");
+    else if (result == LIBRAW_DATA_ERROR)
+        kind = QT_TRANSLATE_NOOP("FileFormat", "Damaged file!");
+    return kind ? QStringLiteral("%1 (%2)").arg(Translated(kind), reason) : reason;
+}
+
 // Logs "<operation>: rawProcessor-><call>: <LibRaw's text>" for a failed
-// call and answers whether it succeeded.
-bool Succeeded(int result, const char* operation, const char* call)
+// call, makes the error text name the cause, and answers whether the call
+// succeeded.
+bool Succeeded(FileFormatBase& format, int result, const char* operation, const char* call)
 {
     if (result == LIBRAW_SUCCESS)
         return true;
     qCCritical(FileFormatLog(), "%s: rawProcessor->%s: %s", operation, call, libraw_strerror(result));
+    format.SetErrorText(LibRawErrorText(result, call));
     return false;
 }
 
@@ -155,14 +177,15 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         const QByteArray data = ReadWholeDevice(device);
         if (data.isEmpty()) {
             qCCritical(FileFormatLog(), "LoadPlane: Bad buffer size");
+            SetErrorText(Translated(QT_TRANSLATE_NOOP("FileFormat", "Read error!")));
             return false;
         }
         CheckCanceled(progress);
         const LibRawPtr raw = MakeLibRaw();
-        if (!Succeeded(LibRawCompat::OpenBuffer(*raw, data), "LoadPlane", "open_buffer"))
+        if (!Succeeded(*this, LibRawCompat::OpenBuffer(*raw, data), "LoadPlane", "open_buffer"))
             return false;
         CheckCanceled(progress);
-        if (!inStep("unpack", [&] { return Succeeded(raw->unpack(), "LoadPlane", "unpack"); }))
+        if (!inStep("unpack", [&] { return Succeeded(*this, raw->unpack(), "LoadPlane", "unpack"); }))
             return false;
         CheckCanceled(progress);
         const ContainerNodePtr tree = MakeContainerNode();
@@ -172,7 +195,9 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         FillCameraSensor(sensor, *raw);
         CheckCanceled(progress);
         if (!inStep("ReadImage", [&] { return ReadImage(sensor, plane, *raw); })) {
+            // The readers refuse the sensor layouts they do not know.
             qCCritical(FileFormatLog(), "LoadPlane: error reading image ");
+            SetErrorText(Translated(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!")));
             return false;
         }
         CheckCanceled(progress);
@@ -180,6 +205,7 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         CheckCanceled(progress);
         if (!BuildLinearTable(sensor)) {
             qCCritical(FileFormatLog(), "LoadPlane: error reading image");
+            SetErrorText(Translated(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!")));
             return false;
         }
         CheckCanceled(progress);
@@ -196,6 +222,7 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         }
         if (inStep("RawDeMosaic", [&] { return RawDeMosaic(sensor, plane, stages); }) == -1) {
             qCCritical(FileFormatLog(), "LoadPlane: error in image demosaic");
+            SetErrorText(Translated(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!")));
             return false;
         }
         CheckCanceled(progress);
@@ -286,11 +313,12 @@ bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData
         const QByteArray data = ReadWholeDevice(device);
         if (data.isEmpty()) {
             qCCritical(FileFormatLog(), "LoadMetaInfo: Bad buffer size");
+            SetErrorText(Translated(QT_TRANSLATE_NOOP("FileFormat", "Read error!")));
             return false;
         }
         const LibRawPtr raw = MakeLibRaw();
-        if (!Succeeded(LibRawCompat::OpenBuffer(*raw, data), "LoadMetaInfo", "open_buffer")
-            || !Succeeded(raw->unpack(), "LoadMetaInfo", "unpack"))
+        if (!Succeeded(*this, LibRawCompat::OpenBuffer(*raw, data), "LoadMetaInfo", "open_buffer")
+            || !Succeeded(*this, raw->unpack(), "LoadMetaInfo", "unpack"))
             return false;
         const ContainerNodePtr tree = MakeContainerNode();
         FillRawMetadataTree(tree, *raw);
@@ -317,18 +345,20 @@ bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo& info)
         const QByteArray data = ReadWholeDevice(device);
         if (data.isEmpty()) {
             qCCritical(FileFormatLog(), "GetImageInfo: Bad buffer size");
+            SetErrorText(Translated(QT_TRANSLATE_NOOP("FileFormat", "Read error!")));
             return false;
         }
         const LibRawPtr raw = MakeLibRaw();
-        if (!Succeeded(LibRawCompat::OpenBuffer(*raw, data), "GetImageInfo", "open_buffer")
-            || !Succeeded(raw->unpack(), "GetImageInfo", "unpack")
-            || !Succeeded(raw->dcraw_process(), "GetImageInfo", "dcraw_process"))
+        if (!Succeeded(*this, LibRawCompat::OpenBuffer(*raw, data), "GetImageInfo", "open_buffer")
+            || !Succeeded(*this, raw->unpack(), "GetImageInfo", "unpack")
+            || !Succeeded(*this, raw->dcraw_process(), "GetImageInfo", "dcraw_process"))
             return false;
         int errorCode = 0;
         const std::unique_ptr<libraw_processed_image_t, MemImageRelease> image(raw->dcraw_make_mem_image(&errorCode));
         if (!image) {
             qCCritical(FileFormatLog(), "GetImageInfo: rawProcessor->dcraw_make_mem_image: %s",
                        libraw_strerror(errorCode));
+            SetErrorText(LibRawErrorText(errorCode, "dcraw_make_mem_image"));
             return false;
         }
         if (image->type != LIBRAW_IMAGE_BITMAP) {
@@ -353,11 +383,12 @@ std::vector<ISize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
         const QByteArray data = ReadWholeDevice(device);
         if (data.isEmpty()) {
             qCCritical(FileFormatLog(), "GetThumbnailSizes: Bad buffer size");
+            SetErrorText(Translated(QT_TRANSLATE_NOOP("FileFormat", "Read error!")));
             return sizes;
         }
         const LibRawPtr raw = MakeLibRaw();
-        if (!Succeeded(LibRawCompat::OpenBuffer(*raw, data), "GetThumbnailSizes", "open_buffer")
-            || !Succeeded(raw->unpack(), "GetThumbnailSizes", "unpack"))
+        if (!Succeeded(*this, LibRawCompat::OpenBuffer(*raw, data), "GetThumbnailSizes", "open_buffer")
+            || !Succeeded(*this, raw->unpack(), "GetThumbnailSizes", "unpack"))
             return sizes;
         for (const LibRawCompat::ThumbnailSize& size : LibRawCompat::ThumbnailSizes(*raw))
             sizes.emplace_back(size.width, size.height);
@@ -380,17 +411,18 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage& image, int side,
         const QByteArray data = ReadWholeDevice(device);
         if (data.isEmpty()) {
             qCCritical(FileFormatLog(), "LoadThumbnail: Bad buffer size");
+            SetErrorText(Translated(QT_TRANSLATE_NOOP("FileFormat", "Read error!")));
             return false;
         }
         StepProgress(progress);
         const LibRawPtr raw = MakeLibRaw();
-        if (!Succeeded(LibRawCompat::OpenBuffer(*raw, data), "LoadThumbnail", "open_buffer"))
+        if (!Succeeded(*this, LibRawCompat::OpenBuffer(*raw, data), "LoadThumbnail", "open_buffer"))
             return false;
         StepProgress(progress);
-        if (!Succeeded(raw->unpack(), "LoadThumbnail", "unpack"))
+        if (!Succeeded(*this, raw->unpack(), "LoadThumbnail", "unpack"))
             return false;
         StepProgress(progress);
-        if (!Succeeded(raw->dcraw_process(), "LoadThumbnail", "dcraw_process"))
+        if (!Succeeded(*this, raw->dcraw_process(), "LoadThumbnail", "dcraw_process"))
             return false;
         StepProgress(progress);
         image = ReadEmbeddedThumbnail(*raw, side, 0);

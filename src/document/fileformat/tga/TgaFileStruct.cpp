@@ -198,6 +198,40 @@ void TgaFileStruct::ReadFooter()
     }
 }
 
+std::int64_t TgaFileStruct::DataEnd()
+{
+    ReadFooter();
+    const std::int64_t size = Size();
+    if (!hasFooter)
+        return size;
+    const std::int64_t footer = size - FooterSize;
+    std::int64_t end = footer;
+    // The first of the areas the footer leads to that lies behind the data.
+    const auto bound = [&](std::int64_t offset) {
+        if (offset > std::int64_t(dataOffset) && offset < footer)
+            end = std::min(end, offset);
+    };
+    bound(extensionOffset);
+    bound(developerOffset);
+    std::int64_t at = extensionOffset;
+    if (at > std::int64_t(dataOffset) && at + ExtensionSize <= footer && ReadWordAt(&at) == ExtensionSize) {
+        // The colour correction table, the postage stamp, the scan line table.
+        at = std::int64_t(extensionOffset) + 482;
+        for (int i = 0; i < 3; ++i)
+            bound(ReadDwordAt(&at));
+    }
+    at = developerOffset;
+    if (at > std::int64_t(dataOffset) && at + 2 <= footer) {
+        // The developer fields: entries of a tag, an offset and a size.
+        const int fields = ReadWordAt(&at);
+        for (int i = 0; i < fields && at + 10 <= footer; ++i, at += 10) {
+            std::int64_t offset = at + 2;
+            bound(ReadDwordAt(&offset));
+        }
+    }
+    return end;
+}
+
 void TgaFileStruct::DecodeWithPreview(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview,
                                       std::uint32_t previewLimit, DataStorage::BaseProgressData* progress)
 {
@@ -214,17 +248,25 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
                            DataStorage::BaseProgressData* progress)
 {
     CheckImageSize(width, height);
+    // A file that ends with its footer is whole: image data that would reach
+    // into the footer (or the areas before it) means the header's ID or
+    // colour map lengths, or the packets, do not fit the pixels.
+    const std::int64_t dataEnd = DataEnd();
     Seek(dataOffset);
     const PixelKind kind = KindOf(*this);
     const bool words = ReadsWords(kind);
     // Colour-mapped and grey pixels are single bytes; a header whose depth
     // says otherwise still reads its pixels whole and uses their first byte.
     const std::size_t pixelBytes = std::max<std::size_t>((pixelDepth + 7) / 8, 1);
+    const std::size_t storedBytes = words ? 2 : pixelBytes;
     std::shared_ptr<Codecs::TgaRleCodec> packets;
     if (isCompressed) {
         packets = std::make_shared<Codecs::TgaRleCodec>(this, pixelDepth);
+        packets->SetDataEnd(dataEnd, hasFooter);
         SetCodec(packets);
     } else {
+        if (hasFooter && std::int64_t(dataOffset) + std::int64_t(width) * height * std::int64_t(storedBytes) > dataEnd)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         SetCodec(std::make_shared<Codecs::BaseCodec>(this));
     }
 
@@ -245,7 +287,6 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
 
     const PixelFormat format = RowFormat(kind);
     const std::size_t outBytes = std::size_t(format.bytesPerPixel());
-    const std::size_t storedBytes = words ? 2 : pixelBytes;
     std::vector<std::uint8_t> stored(std::size_t(width) * storedBytes, 0);
     const bool converts = kind == PixelKind::ColorMapped || kind == PixelKind::Packed;
     std::vector<std::uint8_t> converted(converts ? std::size_t(width) * outBytes : 0, 0);
@@ -260,7 +301,9 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
             ? DecodeWords(reinterpret_cast<std::uint16_t*>(stored.data()), std::int32_t(width))
             : DecodeBytes(stored.data(), std::int32_t(stored.size()));
         const std::int64_t wanted = words ? std::int64_t(width) : std::int64_t(stored.size());
-        if (got < wanted && k + 1 < height)
+        // The last row too: pixels missing there may as well have been lost
+        // anywhere before (an image ID that runs into the pixels).
+        if (got < wanted)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
         if (isRightToLeft && width > 1)
             for (std::size_t a = 0, b = width - 1; a < b; ++a, --b) {

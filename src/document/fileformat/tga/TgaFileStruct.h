@@ -25,6 +25,7 @@ class TgaFileStruct : public BaseReadWrite {
 public:
     static constexpr int HeaderSize = 18;
     static constexpr int FooterSize = 26;
+    static constexpr int ExtensionSize = 495;
 
     explicit TgaFileStruct(QIODevice* device);
     ~TgaFileStruct() override;
@@ -41,6 +42,11 @@ public:
     void ReadColorMap();
     // The footer's offsets when its signature ends the file.
     void ReadFooter();
+    // Where the image data ends, from the footer (read here): at the end of
+    // the file without one; with one, at the first of the areas it leads to
+    // (the extension area with its tables, the developer directory with its
+    // fields) that lies behind the data, else at the footer.
+    std::int64_t DataEnd();
 
     // The full image into plane and, from the same pass, the image
     // decimated by the reduction factor of previewLimit into preview.

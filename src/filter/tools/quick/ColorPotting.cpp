@@ -1,5 +1,7 @@
 #include "filter/tools/quick/ColorPotting.h"
 
+#include "filter/Logging.h"
+
 #include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 
@@ -42,7 +44,7 @@ cByColorPotting<T>::cByColorPotting(DataChannel& labels, const PixelPlane& image
     cursors.reserve(channels.size());
     for (const DataChannel* c : channels)
         cursors.emplace_back(*c);
-    qWarning("cByColorPotting( %dx%d, %d )\n", image.size().width, image.size().height, threshold);
+    qCDebug(lcFilter, "cByColorPotting( %dx%d, %d )\n", image.size().width, image.size().height, threshold);
 }
 
 template <typename T>

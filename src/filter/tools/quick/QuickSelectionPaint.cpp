@@ -1,5 +1,6 @@
 #include "filter/tools/quick/QuickSelectionPaint.h"
 
+#include "filter/Logging.h"
 #include "filter/tools/quick/ColorPotting.h"
 
 #include "datastorage/base/RectRegion.h"
@@ -396,7 +397,7 @@ void QuickSelectionPaint::penCircle(int mode, float x, float y, float r)
     const IRect box(std::max(0, x0), std::max(0, y0), std::min(w, x0 + d + 1), std::min(h, y0 + d + 1));
     if (box.isEmpty())
         return;
-    qWarning("SmartTool::penCircle() : lambda = %d\n", lambda);
+    qCDebug(lcFilter, "SmartTool::penCircle() : lambda = %d\n", lambda);
 
     Shape s;
     s.ax = px - 0.5;
@@ -454,7 +455,7 @@ void QuickSelectionPaint::penStroke(int mode, float ax, float ay, float bx, floa
     const IRect box = IRect(left, top, right, bottom).intersected(IRect(0, 0, cw, ch));
     if (box.isEmpty())
         return;
-    qWarning("SmartTool::penStroke() : lambda = %d\n", lambda);
+    qCDebug(lcFilter, "SmartTool::penStroke() : lambda = %d\n", lambda);
 
     Shape s;
     s.capsule = true;

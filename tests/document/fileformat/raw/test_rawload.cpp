@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 using namespace RawTest;
@@ -430,6 +431,84 @@ TEST(RawLoad, FailuresLogAndKeepTheErrorText)
     EXPECT_FALSE(format.LoadMetaInfo(&device, metaData));
 }
 
+// A 32 x 32 CFA DNG of 16-bit samples whose one strip starts far past the
+// end of the file: LibRaw identifies it, and its unpack then meets the end.
+QByteArray DngWithStripPastTheEnd()
+{
+    struct Entry {
+        std::uint16_t tag, type;
+        std::vector<std::uint32_t> values; // BYTE, SHORT or LONG values; ASCII as bytes
+    };
+    const auto text = [](const char* s) {
+        std::vector<std::uint32_t> bytes(s, s + std::strlen(s) + 1);
+        return bytes;
+    };
+    const std::vector<Entry> entries = {
+        {254, 4, {0}},          {256, 4, {32}},         {257, 4, {32}},       {258, 3, {16}},
+        {259, 3, {1}},          {262, 3, {32803}},      {271, 2, text("Ilvex")}, {272, 2, text("Synthetic")},
+        {273, 4, {0x7FFF0000}}, {277, 3, {1}},          {278, 4, {32}},       {279, 4, {32 * 32 * 2}},
+        {284, 3, {1}},          {33421, 3, {2, 2}},     {33422, 1, {0, 1, 1, 2}}, {50706, 1, {1, 4, 0, 0}},
+        {50707, 1, {1, 1, 0, 0}}, {50708, 2, text("Ilvex Synthetic")}, {50717, 4, {65535}},
+    };
+    const auto size = [](std::uint16_t type) { return type == 3 ? 2u : type == 4 ? 4u : 1u; };
+    QByteArray ifd, extra;
+    const auto put = [](QByteArray& out, std::uint32_t value, unsigned bytes) {
+        for (unsigned i = 0; i < bytes; ++i)
+            out.append(char(value >> (8 * i) & 0xFF));
+    };
+    const std::uint32_t extraAt = 8 + 2 + 12 * std::uint32_t(entries.size()) + 4;
+    put(ifd, std::uint32_t(entries.size()), 2);
+    for (const Entry& e : entries) {
+        QByteArray data;
+        for (std::uint32_t v : e.values)
+            put(data, v, size(e.type));
+        put(ifd, e.tag, 2);
+        put(ifd, e.type, 2);
+        put(ifd, std::uint32_t(e.values.size()), 4);
+        if (data.size() <= 4) {
+            ifd.append(data.leftJustified(4, '\0'));
+        } else {
+            put(ifd, extraAt + std::uint32_t(extra.size()), 4);
+            extra.append(data);
+            if (extra.size() % 2)
+                extra.append('\0');
+        }
+    }
+    put(ifd, 0, 4);
+    return QByteArray("II*\0\x08\0\0\0", 8) + ifd + extra;
+}
+
+TEST(RawLoad, AStripPastTheEndNamesTheCause)
+{
+    const QByteArray bytes = DngWithStripPastTheEnd();
+    const Loaded loaded = Load(bytes);
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.error, QStringLiteral("Read error! (unpack: Input/output error)"));
+
+    // The other operations that unpack say the same.
+    FileFormatLibRaw format;
+    QByteArray copy = bytes;
+    QBuffer device(&copy);
+    QImage thumbnail;
+    EXPECT_FALSE(format.LoadThumbnail(&device, thumbnail, 64, nullptr));
+    EXPECT_EQ(format.ErrorText(), loaded.error);
+    format.SetErrorText(QString());
+    MetaData::ptr_t metaData(new MetaData());
+    EXPECT_FALSE(format.LoadMetaInfo(&device, metaData));
+    EXPECT_EQ(format.ErrorText(), loaded.error);
+
+    // Through the registry the search ends at the RAW format with its text.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("past.dng");
+    WriteFile(path, bytes);
+    FileFormatManager manager(false, false, true, true, false);
+    manager.SetQuiet(true);
+    DocumentList documents;
+    EXPECT_FALSE(manager.Load(path, documents, nullptr));
+    EXPECT_EQ(manager.ErrorText(), loaded.error);
+}
+
+// ---- metadata ----
 // ---- metadata ----
 
 QJsonObject ExifToolRead(const QString& path)

@@ -5,7 +5,9 @@
 // bytes fetched one at a time, every symbol through the 8-bit lookahead and
 // the code tree, the inverse DCT over the whole block, SSE2 rows. Kept as
 // the reference the codec is compared with, strip for strip: the same rows,
-// the same errors and the device left at the same place (test only).
+// the same errors and the device left at the same place (test only). The
+// damage checks of the entropy-coded data are the codec's rules, counted here
+// on the data bytes as they are fetched.
 
 #include "document/fileformat/codecs/TiffCodec.h"
 #include "document/fileformat/codecs/tiff/JpegDct.h"
@@ -21,8 +23,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -83,6 +87,14 @@ private:
     std::uint8_t FetchByte();
     std::uint8_t NextRawByte();
     void RefillChunk();
+    std::int64_t Consumed() const { return 8 * fed_ - bitCount_; }
+    void NoteBadCode();
+    void CheckSigns();
+    void Restart();
+    void CheckEnd();
+    std::uint8_t TakeToMarker(std::uint32_t& skipped);
+    int PeekMarker(std::uint32_t& skipped);
+    [[noreturn]] void ThrowDamage(const char* message);
     void DecodeMcuRow();
     void DecodeMcu(std::uint32_t mcu);
     void WriteMcu(std::uint32_t mcu);
@@ -132,6 +144,17 @@ private:
     std::vector<std::uint8_t> chunk_;
     std::size_t chunkPos_ = 0;
     std::size_t chunkEnd_ = 0;
+    // Data bytes fetched since the scan or the last restart; the markers met
+    // in that time (position in data bits, code); the position after the
+    // first code that led nowhere.
+    std::int64_t fed_ = 0;
+    std::vector<std::pair<std::int64_t, std::uint8_t>> met_;
+    std::int64_t badCodeAt_ = -1;
+    int nextRestart_ = 0;
+    std::uint32_t mcuRow_ = 0;
+    std::uint32_t frameMcuRows_ = 0;
+    bool headerSeen_ = false;
+    bool damaged_ = false;
 };
 
 namespace Detail {
@@ -460,6 +483,7 @@ inline void RefTiffJpegCodec::ParseHeader()
         s.Skip(-2);
         return;
     }
+    headerSeen_ = true;
     for (;;) {
         const std::uint16_t marker = ReadBigWord(s);
         if (marker < 0xFF00)
@@ -577,6 +601,13 @@ inline void RefTiffJpegCodec::PrepareBuffers()
     bitCount_ = 0;
     nextRow_ = 0;
     lastBufferedRow_ = -1;
+    fed_ = 0;
+    met_.clear();
+    badCodeAt_ = -1;
+    nextRestart_ = 0;
+    mcuRow_ = 0;
+    frameMcuRows_ = (rows_ + 8 * vmax_ - 1) / (8 * vmax_);
+    damaged_ = false;
 }
 
 inline void RefTiffJpegCodec::ParseCarried()
@@ -586,6 +617,7 @@ inline void RefTiffJpegCodec::ParseCarried()
     jfifSeen_ = adobeSeen_ = rgbIds_ = cmykIds_ = false;
     scanComponents_ = -1;
     failed_ = false;
+    headerSeen_ = false;
     chunkPos_ = chunkEnd_ = 0;
     try {
         ParseHeader();
@@ -620,6 +652,8 @@ inline std::int64_t RefTiffJpegCodec::ReadBytes(void* buffer, std::int32_t count
                 DecodeMcuRow();
             } catch (...) {
                 failed_ = true;
+                if (damaged_)
+                    throw;
                 return delivered;
             }
             lastBufferedRow_ += bandRows;
@@ -637,14 +671,154 @@ inline void RefTiffJpegCodec::DecodeMcuRow()
 {
     const std::uint32_t d = 8 * hmax_;
     const std::uint32_t mcus = std::max<std::uint32_t>((width_ + d - 1) / d, 1);
+    const bool checked = mcuRow_ < frameMcuRows_;
+    const bool last = checked && mcuRow_ + 1 == frameMcuRows_;
+    mcuRow_ += checked ? 1 : 0;
     for (std::uint32_t m = 0; m < mcus; ++m) {
         DecodeMcu(m);
         if (restartInterval_ != 0 && ++restartCount_ >= restartInterval_) {
             std::fill(dcPredictors_.begin(), dcPredictors_.end(), std::int16_t(0));
             restartCount_ = 0;
-            bitCount_ = bitCount_ < 8 ? 0 : 8;
+            if (checked && !(last && m + 1 == mcus))
+                Restart();
+            else
+                bitCount_ = bitCount_ < 8 ? 0 : 8;
         }
     }
+    if (checked) {
+        CheckSigns();
+        if (last && headerSeen_)
+            CheckEnd();
+    }
+}
+
+inline void RefTiffJpegCodec::ThrowDamage(const char* message)
+{
+    damaged_ = true;
+    throw FileFormatError(message);
+}
+
+inline void RefTiffJpegCodec::NoteBadCode()
+{
+    if (badCodeAt_ < 0)
+        badCodeAt_ = Consumed();
+}
+
+inline void RefTiffJpegCodec::CheckSigns()
+{
+    if (badCodeAt_ >= 0 && (met_.empty() || badCodeAt_ <= met_[0].first))
+        ThrowDamage("Corrupt JPEG data: bad Huffman code");
+    if (!met_.empty() && Consumed() > met_[0].first)
+        ThrowDamage("Corrupt JPEG data: premature end of data segment");
+}
+
+inline std::uint8_t RefTiffJpegCodec::TakeToMarker(std::uint32_t& skipped)
+{
+    for (;;) {
+        std::uint8_t b = byteMap[NextRawByte()];
+        if (b != 0xFF) {
+            ++skipped;
+            continue;
+        }
+        while (b == 0xFF)
+            b = byteMap[NextRawByte()];
+        if (b != 0)
+            return b;
+        skipped += 2;
+    }
+}
+
+// The bytes after the chunk from the device at their offset, 64 KiB at most.
+inline int RefTiffJpegCodec::PeekMarker(std::uint32_t& skipped)
+{
+    std::vector<std::uint8_t> bytes(chunk_.begin() + std::ptrdiff_t(chunkPos_), chunk_.begin() + std::ptrdiff_t(chunkEnd_));
+    std::int64_t offset = stream_->Pos();
+    while (bytes.size() < 64 * 1024 + 1) {
+        std::uint8_t more[Detail::kChunkBytes];
+        const std::int64_t got = stream_->ReadBytesAt(more, std::int64_t(sizeof more), &offset);
+        if (got <= 0)
+            break;
+        bytes.insert(bytes.end(), more, more + got);
+    }
+    std::size_t i = 0;
+    const std::size_t end = std::min<std::size_t>(bytes.size(), 64 * 1024);
+    const auto stop = [&] { return bytes.size() > 64 * 1024 ? -2 : -1; };
+    for (;;) {
+        if (i == end)
+            return stop();
+        std::uint8_t b = byteMap[bytes[i++]];
+        if (b != 0xFF) {
+            ++skipped;
+            continue;
+        }
+        while (b == 0xFF) {
+            if (i == end)
+                return stop();
+            b = byteMap[bytes[i++]];
+        }
+        if (b != 0)
+            return b;
+        skipped += 2;
+    }
+}
+
+inline void RefTiffJpegCodec::Restart()
+{
+    CheckSigns();
+    bitCount_ -= bitCount_ & 7;
+    std::uint32_t skipped = 0;
+    std::uint8_t marker;
+    if (!met_.empty()) {
+        skipped = std::uint32_t((met_[0].first - Consumed()) / 8);
+        marker = met_[0].second;
+    } else {
+        skipped = std::uint32_t(bitCount_ / 8);
+        bitCount_ = 0;
+        marker = TakeToMarker(skipped);
+    }
+    char text[96];
+    if (skipped != 0) {
+        std::snprintf(text, sizeof text, "Corrupt JPEG data: %u extraneous bytes before marker 0x%02x", skipped,
+                      unsigned(marker));
+        ThrowDamage(text);
+    }
+    if (marker != 0xD0 + nextRestart_) {
+        std::snprintf(text, sizeof text, "Corrupt JPEG data: found marker 0x%02x instead of RST%d", unsigned(marker),
+                      nextRestart_);
+        ThrowDamage(text);
+    }
+    nextRestart_ = (nextRestart_ + 1) & 7;
+    const std::int64_t base = Consumed();
+    if (!met_.empty())
+        met_.erase(met_.begin());
+    for (auto& m : met_)
+        m.first -= base;
+    fed_ = bitCount_ / 8;
+}
+
+inline void RefTiffJpegCodec::CheckEnd()
+{
+    std::uint32_t skipped = 0;
+    int marker;
+    if (!met_.empty()) {
+        skipped = std::uint32_t(met_[0].first / 8 - (Consumed() + 7) / 8);
+        marker = met_[0].second;
+    } else {
+        skipped = std::uint32_t(bitCount_ / 8);
+        marker = PeekMarker(skipped);
+    }
+    if (skipped <= 7)
+        return;
+    if (marker == -1)
+        ThrowDamage("Premature end of JPEG file");
+    if (marker < 0) {
+        damaged_ = true;
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "Corrupt JPEG data: %u extraneous bytes before marker 0x%02x", skipped,
+                  unsigned(marker));
+    ThrowDamage(text);
 }
 
 inline void RefTiffJpegCodec::DecodeMcu(std::uint32_t mcu)
@@ -860,11 +1034,21 @@ inline std::uint8_t RefTiffJpegCodec::FetchByte()
 {
     for (;;) {
         const std::uint8_t b = byteMap[NextRawByte()];
-        if (b != 0xFF)
+        if (b != 0xFF) {
+            ++fed_;
             return b;
-        const std::uint8_t c = byteMap[NextRawByte()];
+        }
+        std::uint8_t c = byteMap[NextRawByte()];
+        while (c == 0xFF)
+            c = byteMap[NextRawByte()];
+        if (c == 0) {
+            ++fed_;
+            return 0xFF;
+        }
+        met_.emplace_back(8 * fed_, c);
         if (c >= 0xD0 && c <= 0xD7)
             continue;
+        ++fed_;
         return c == 0xD9 ? 0 : 0xFF;
     }
 }
@@ -878,6 +1062,8 @@ inline std::uint8_t RefTiffJpegCodec::DecodeSymbol(const RefTree& table)
     const RefTree::Lookahead& e = table.lookahead[(bitBuffer_ >> (bitCount_ - 8)) & 0xFF];
     if (e.length != 0) {
         bitCount_ -= e.length;
+        if (!e.node->leaf)
+            NoteBadCode();
         return e.symbol;
     }
     bitCount_ -= 8;
@@ -889,8 +1075,10 @@ inline std::uint8_t RefTiffJpegCodec::DecodeSymbol(const RefTree& table)
         }
         --bitCount_;
         node = node->child[(bitBuffer_ >> bitCount_) & 1];
-        if (!node)
+        if (!node) {
+            NoteBadCode();
             return 0;
+        }
     }
     return node->symbol;
 }

@@ -5,6 +5,7 @@
 // or tile of a file.
 
 #include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
+#include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
@@ -192,12 +193,14 @@ inline std::shared_ptr<TiffJpegCodec> MakeJpegCodec(TiffFileStruct& tiff)
 }
 
 // Our codec over every strip or tile, assembled into the image (rows of
-// the directory's raw row bytes). Fails the test through `ok` when a block
-// comes back short.
+// the directory's raw row bytes). `complete` is cleared when a block comes
+// back short or its read fails on damaged data (the first such text in
+// `error`).
 struct OurDecode {
     Image image;
     std::vector<std::vector<std::uint8_t>> chunks;
     bool complete = true;
+    QString error;
 };
 
 inline OurDecode DecodeOurs(const QByteArray& file)
@@ -229,7 +232,13 @@ inline OurDecode DecodeOurs(const QByteArray& file)
         tiff.Seek(tiff.blockOffsets[i]);
         codec->Reset();
         std::vector<std::uint8_t> chunk(std::size_t(rowBytes * rows));
-        const std::int64_t got = codec->ReadBytes(chunk.data(), std::int32_t(chunk.size()));
+        std::int64_t got = 0;
+        try {
+            got = codec->ReadBytes(chunk.data(), std::int32_t(chunk.size()));
+        } catch (const Ilvex::Document::FileFormat::FileFormatError& e) {
+            if (out.error.isEmpty())
+                out.error = e.Message();
+        }
         if (got != std::int64_t(chunk.size()))
             out.complete = false;
         for (int y = 0; y < rows && y0 + y < img.height; ++y)

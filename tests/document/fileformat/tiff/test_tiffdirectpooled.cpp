@@ -358,9 +358,11 @@ std::vector<Segment> HeaderSegments(const QByteArray& bytes, std::uint32_t offse
 }
 
 // Blocks that lean on the headers before them: from block 1 on, the
-// quantisation and Huffman tables and the frame are renamed into segments
-// the decoder skips, except in block `changed`, whose quantisation tables
-// are raised and which later blocks then decode with.
+// quantisation tables and the frame are renamed into segments the decoder
+// skips, except in block `changed`, whose quantisation tables are raised and
+// which later blocks then decode with. The Huffman tables stay: libtiff
+// optimises them block by block, so one block's data is damaged data under
+// another's tables.
 QByteArray CarryFixture(const Case& c, std::size_t changed)
 {
     QByteArray bytes = Fixture(c);
@@ -380,7 +382,7 @@ QByteArray CarryFixture(const Case& c, std::size_t changed)
                             const int v = std::uint8_t(bytes[seg.payload + i + k]);
                             bytes[seg.payload + i + k] = char(std::min(255, v + 1 + k % 5));
                         }
-            } else if (seg.marker == 0xDB || seg.marker == 0xC4 || seg.marker == 0xC0) {
+            } else if (seg.marker == 0xDB || seg.marker == 0xC0) {
                 bytes[seg.at] = char(0xEF);
             }
         }

@@ -289,6 +289,7 @@ TEST(TiffJpegCodec, YccRowsEqualTheGeneralPath)
         Ilvex::Document::FileFormat::Codecs::SetTiffJpegGenericRowsForTests(false);
         const OurDecode fast = DecodeOurs(file);
         EXPECT_EQ(fast.complete, general.complete);
+        EXPECT_EQ(fast.error, general.error);
         EXPECT_TRUE(fast.chunks == general.chunks);
         EXPECT_FALSE(fast.chunks.empty());
     };
@@ -531,10 +532,12 @@ JpegTest::SampleFn WriterSamples(int precision)
 }
 
 // One strip decoded by a codec built without tables; the raw bytes.
+// A read that fails on damaged data leaves `got` 0 and its text in `error`.
 struct StripDecode {
     std::vector<std::uint8_t> bytes;
     std::int64_t got = 0;
     bool refused = false;
+    QString error;
     std::shared_ptr<Codecs::TiffJpegCodec> codec;
 };
 
@@ -554,7 +557,11 @@ StripDecode DecodeStrip(const QByteArray& file, std::int64_t askBytes)
     r.refused = r.codec->StripRefused();
     // Guard bytes after the request must stay untouched.
     r.bytes.assign(std::size_t(askBytes) + 64, 0xA5);
-    r.got = r.codec->ReadBytes(r.bytes.data(), std::int32_t(askBytes));
+    try {
+        r.got = r.codec->ReadBytes(r.bytes.data(), std::int32_t(askBytes));
+    } catch (const FileFormatError& e) {
+        r.error = e.Message();
+    }
     for (std::size_t i = std::size_t(askBytes); i < r.bytes.size(); ++i)
         if (r.bytes[i] != 0xA5)
             throw std::runtime_error("codec wrote past the request");
@@ -918,7 +925,8 @@ TEST(TiffJpegCodec, FramesUnlikeTheDirectoryStayInsideTheRequest)
 
 // Damaged streams: bytes changed, cut or marker bytes put in, header and
 // entropy data alike. Every decode stays inside the request (DecodeStrip
-// checks guard bytes after it) and throws nothing.
+// checks guard bytes after it) and throws nothing but the read's own
+// FileFormatError, with a text.
 TEST(TiffJpegCodec, DamagedStreamsStayInsideTheRequest)
 {
     std::vector<std::pair<QByteArray, int>> streams; // stream, spp
@@ -960,6 +968,9 @@ TEST(TiffJpegCodec, DamagedStreamsStayInsideTheRequest)
         ASSERT_NO_THROW(d = DecodeStrip(file, rowBytes * rows)) << round;
         ASSERT_LE(d.got, rowBytes * rows) << round;
         ASSERT_GE(d.got, 0) << round;
+        if (!d.error.isNull()) {
+            ASSERT_FALSE(d.error.isEmpty()) << round;
+        }
     }
 }
 

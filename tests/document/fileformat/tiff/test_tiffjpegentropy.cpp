@@ -6,9 +6,10 @@
 // up to 16 bits and code spaces left open, noise that stuffs many 0xFF),
 // whole, cut and damaged (bytes changed, marker bytes put in at odd places,
 // a 0xFF at the very end), in both fill orders, the strip placed so that
-// the 4 KiB chunks end anywhere in it. Every read must give the same count,
-// the same bytes and leave the device at the same place; the entropy calls
-// on their own the same values and the same error texts.
+// the 4 KiB chunks end anywhere in it. Every read must give the same count
+// (or fail on damaged data with the same text), the same bytes and leave the
+// device at the same place; the entropy calls on their own the same values
+// and the same error texts.
 
 #include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/framework/FileFormatError.h"
@@ -26,6 +27,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -275,6 +277,9 @@ struct Side {
     std::shared_ptr<Codec> codec;
 };
 
+// Reads that failed on damaged data, by the kind of their text.
+std::map<std::string, int> damageKinds;
+
 // The strip read by both in the same pieces: counts, bytes (and those after
 // the count left alone), device positions.
 void ExpectSameReads(const QByteArray& file, std::mt19937& random, const std::string& what)
@@ -293,11 +298,26 @@ void ExpectSameReads(const QByteArray& file, std::mt19937& random, const std::st
             const std::int64_t ask =
                 whole ? left : std::min<std::int64_t>(left, 1 + std::int64_t(random() % std::uint32_t(3 * rowBytes)));
             std::vector<std::uint8_t> a(std::size_t(ask) + 8, 0xA5), b(std::size_t(ask) + 8, 0xA5);
-            const std::int64_t gotA = ours.codec->ReadBytes(a.data(), std::int32_t(ask));
-            const std::int64_t gotB = ref.codec->ReadBytes(b.data(), std::int32_t(ask));
+            // Damaged data fails the read: the same text, after the same rows.
+            std::string errorA, errorB;
+            const auto read = [ask](auto& codec, std::vector<std::uint8_t>& into, std::string& error) {
+                try {
+                    return codec.ReadBytes(into.data(), std::int32_t(ask));
+                } catch (const FileFormatError& e) {
+                    error = e.Message().toStdString();
+                    return std::int64_t(-1);
+                }
+            };
+            const std::int64_t gotA = read(*ours.codec, a, errorA);
+            const std::int64_t gotB = read(*ref.codec, b, errorB);
             ASSERT_EQ(gotA, gotB) << what << " pass " << pass;
+            ASSERT_EQ(errorA, errorB) << what << " pass " << pass;
             ASSERT_TRUE(a == b) << what << " pass " << pass;
             ASSERT_EQ(ours.buffer.pos(), ref.buffer.pos()) << what << " pass " << pass;
+            for (const char* kind : {"bad Huffman code", "premature end of data segment", "extraneous bytes",
+                                     "found marker", "Premature end of JPEG file"})
+                if (errorA.find(kind) != std::string::npos)
+                    ++damageKinds[kind];
             if (gotA < ask)
                 break;
             left -= ask;
@@ -343,6 +363,7 @@ protected:
 TEST_P(StripReads, MatchTheByteWiseDecoder)
 {
     std::mt19937 random(GetParam() ? 20261230 : 4242);
+    damageKinds.clear();
     std::size_t longStreams = 0, cut = 0;
     for (int round = 0; round < 500; ++round) {
         const Prepared p = Prepare(random, round);
@@ -366,6 +387,11 @@ TEST_P(StripReads, MatchTheByteWiseDecoder)
     // The chunks' ends were crossed often.
     EXPECT_GT(longStreams, 50u);
     EXPECT_GT(cut, 100u);
+    // The damaged streams met each damage check.
+    EXPECT_GT(damageKinds["bad Huffman code"], 50);
+    EXPECT_GT(damageKinds["premature end of data segment"], 50);
+    EXPECT_GT(damageKinds["extraneous bytes"], 10);
+    EXPECT_GT(damageKinds["found marker"], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(InverseDct, StripReads, ::testing::Values(true, false),

@@ -10,6 +10,7 @@
 #include "document/fileformat/stream/BaseReadWrite.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -138,6 +139,8 @@ namespace Codecs {
 namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
+// How far past the frame's last MCU the next marker is looked for.
+constexpr std::int64_t kEndLook = 64 * 1024;
 
 // Eight plain bytes at p into the bit buffer, as many whole ones as fit
 // (bitCount 0..63); the bits after them stay clear. Returns the bytes taken.
@@ -170,6 +173,7 @@ inline std::int32_t ExtendBits(std::uint64_t bitBuffer, int n)
 
 void TiffJpegCodec::RefillChunk()
 {
+    rawBefore_ += std::int64_t(chunkEnd_);
     if (chunk_.size() < kChunkBytes)
         chunk_.resize(kChunkBytes);
     const std::int64_t got = stream_->ReadBytes(chunk_.data(), std::int64_t(chunk_.size()));
@@ -188,15 +192,8 @@ inline std::uint8_t TiffJpegCodec::NextRawByte()
 
 inline std::uint8_t TiffJpegCodec::FetchByte()
 {
-    for (;;) {
-        const std::uint8_t b = byteMap[NextRawByte()];
-        if (b != 0xFF)
-            return b;
-        const std::uint8_t c = byteMap[NextRawByte()];
-        if (c >= 0xD0 && c <= 0xD7)
-            continue;
-        return c == 0xD9 ? 0 : 0xFF;
-    }
+    const std::uint8_t b = byteMap[NextRawByte()];
+    return b != 0xFF ? b : FetchAfterFF();
 }
 
 // Both byte maps (identity and bit reversal) take 0xFF, and only 0xFF, to
@@ -253,6 +250,8 @@ std::uint8_t TiffJpegCodec::DecodeSymbol(const HuffmanTreeData& table)
     if (la.length != 0) {
         bitBuffer_ <<= la.length;
         bitCount_ -= la.length;
+        if (!la.node->leaf)
+            NoteBadCode();
         return la.symbol;
     }
     bitBuffer_ <<= 8;
@@ -268,8 +267,10 @@ std::uint8_t TiffJpegCodec::DecodeSymbol(const HuffmanTreeData& table)
         bitBuffer_ <<= 1;
         --bitCount_;
         node = node->child[bit];
-        if (!node)
+        if (!node) {
+            NoteBadCode();
             return 0;
+        }
     }
     return node->symbol;
 }
@@ -456,6 +457,195 @@ void TiffJpegCodec::ParseDht(const std::uint8_t* data, std::int64_t size)
         (classId & 0x10 ? acTables_ : dcTables_)[classId & 15] = std::move(table);
         pos += 17 + total;
     }
+}
+
+// ---- The damage checks: bytes fetched past a 0xFF, marker searches.
+
+// 0xFF 0x00 is a 0xFF data byte, and so is 0xFF 0xFF .. 0x00 (fill bytes, as
+// libjpeg takes them). A marker is noted where it lies in the data; a restart
+// marker gives no byte, EOI a 0 and any other a 0xFF, and the bytes after it
+// are read on: the damage checks find out whether bits past a marker were
+// used.
+std::uint8_t TiffJpegCodec::FetchAfterFF()
+{
+    for (;;) {
+        const std::int64_t at = 8 * (RawPosition() - 1 - rawLost_);
+        std::uint8_t c = byteMap[NextRawByte()];
+        while (c == 0xFF) {
+            ++rawLost_;
+            c = byteMap[NextRawByte()];
+        }
+        ++rawLost_;
+        if (c == 0)
+            return 0xFF;
+        if (metCount_ < met_.size())
+            met_[metCount_] = {at, c};
+        metCount_ = std::min<std::uint32_t>(metCount_ + 1, 1u << 30);
+        if (c < 0xD0 || c > 0xD7)
+            return c == 0xD9 ? 0 : 0xFF;
+        ++rawLost_;
+        const std::uint8_t b = byteMap[NextRawByte()];
+        if (b != 0xFF)
+            return b;
+    }
+}
+
+void TiffJpegCodec::NoteBadCode()
+{
+    if (badCodeAt_ < 0)
+        badCodeAt_ = ConsumedBits();
+}
+
+void TiffJpegCodec::ThrowDamage(const char* message)
+{
+    damaged_ = true;
+    throw FileFormatError(message);
+}
+
+// libjpeg's order: a bad code in the data before the marker first, else bits
+// past the marker.
+void TiffJpegCodec::CheckSigns()
+{
+    const bool marker = metCount_ != 0;
+    if (badCodeAt_ >= 0 && (!marker || badCodeAt_ <= met_[0].at))
+        ThrowDamage("Corrupt JPEG data: bad Huffman code");
+    if (marker && ConsumedBits() > met_[0].at)
+        ThrowDamage("Corrupt JPEG data: premature end of data segment");
+}
+
+std::uint8_t TiffJpegCodec::TakeToMarker(std::uint32_t& skipped)
+{
+    for (;;) {
+        std::uint8_t b = byteMap[NextRawByte()];
+        if (b != 0xFF) {
+            ++skipped;
+            continue;
+        }
+        do
+            b = byteMap[NextRawByte()];
+        while (b == 0xFF);
+        if (b != 0)
+            return b;
+        skipped += 2;
+    }
+}
+
+int TiffJpegCodec::PeekMarker(std::uint32_t& skipped)
+{
+    std::size_t pos = chunkPos_;
+    // The device's bytes after the chunk, read at their offset.
+    std::vector<std::uint8_t> more;
+    std::size_t morePos = 0;
+    std::int64_t offset = -1;
+    std::int64_t looked = 0;
+    bool far = false;
+    const auto next = [&](std::uint8_t& b) {
+        if (++looked > kEndLook) {
+            far = true;
+            return false;
+        }
+        if (pos < chunkEnd_) {
+            b = byteMap[chunk_[pos++]];
+            return true;
+        }
+        if (morePos == more.size()) {
+            if (offset < 0)
+                offset = stream_->Pos();
+            more.resize(kChunkBytes);
+            const std::int64_t got = stream_->ReadBytesAt(more.data(), std::int64_t(more.size()), &offset);
+            more.resize(std::size_t(std::max<std::int64_t>(got, 0)));
+            morePos = 0;
+            if (more.empty())
+                return false;
+        }
+        b = byteMap[more[morePos++]];
+        return true;
+    };
+    for (;;) {
+        std::uint8_t b;
+        if (!next(b))
+            return far ? -2 : -1;
+        if (b != 0xFF) {
+            ++skipped;
+            continue;
+        }
+        do
+            if (!next(b))
+                return far ? -2 : -1;
+        while (b == 0xFF);
+        if (b != 0)
+            return b;
+        skipped += 2;
+    }
+}
+
+void TiffJpegCodec::Restart()
+{
+    CheckSigns();
+    // The bits left of a byte already begun are padding.
+    const int padding = bitCount_ & 7;
+    bitBuffer_ <<= padding;
+    bitCount_ -= padding;
+    std::uint32_t skipped = 0;
+    std::uint8_t marker;
+    if (metCount_ != 0) {
+        // Met by the bit reader: the bytes before it are in the buffer.
+        skipped = std::uint32_t((met_[0].at - ConsumedBits()) / 8);
+        marker = met_[0].code;
+    } else {
+        skipped = std::uint32_t(bitCount_ / 8);
+        bitBuffer_ = 0;
+        bitCount_ = 0;
+        marker = TakeToMarker(skipped);
+        plainEnd_ = 0;
+    }
+    char text[96];
+    if (skipped != 0) {
+        std::snprintf(text, sizeof text, "Corrupt JPEG data: %u extraneous bytes before marker 0x%02x", skipped,
+                      unsigned(marker));
+        ThrowDamage(text);
+    }
+    if (marker != 0xD0 + nextRestart_) {
+        std::snprintf(text, sizeof text, "Corrupt JPEG data: found marker 0x%02x instead of RST%d", unsigned(marker),
+                      int(nextRestart_));
+        ThrowDamage(text);
+    }
+    nextRestart_ = std::uint8_t((nextRestart_ + 1) & 7);
+    // The next interval's positions start here; a marker met past this one
+    // (with no data between them, beyond the second) is its first.
+    const std::int64_t base = ConsumedBits();
+    if (metCount_ >= 2)
+        met_[0] = {met_[1].at - base, met_[1].code};
+    if (metCount_ > 2)
+        met_[1] = met_[0];
+    metCount_ = metCount_ > 0 ? metCount_ - 1 : 0;
+    rawLost_ = RawPosition() - bitCount_ / 8;
+}
+
+void TiffJpegCodec::CheckEnd()
+{
+    std::uint32_t skipped = 0;
+    int marker;
+    if (metCount_ != 0) {
+        skipped = std::uint32_t(met_[0].at / 8 - (ConsumedBits() + 7) / 8);
+        marker = met_[0].code;
+    } else {
+        // The whole bytes left in the bit buffer, then those not taken yet.
+        skipped = std::uint32_t(bitCount_ / 8);
+        marker = PeekMarker(skipped);
+    }
+    if (skipped <= kEndSlack)
+        return;
+    if (marker == -1)
+        ThrowDamage("Premature end of JPEG file");
+    if (marker < 0) {
+        damaged_ = true;
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "Corrupt JPEG data: %u extraneous bytes before marker 0x%02x", skipped,
+                  unsigned(marker));
+    ThrowDamage(text);
 }
 
 } // namespace Codecs

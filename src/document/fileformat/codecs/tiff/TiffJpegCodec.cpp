@@ -410,6 +410,7 @@ void TiffJpegCodec::ParseHeader()
         s.Skip(-2);
         return;
     }
+    headerSeen_ = true;
     for (;;) {
         const std::uint16_t marker = ReadBigWord(s);
         if (marker < 0xFF00)
@@ -533,13 +534,22 @@ void TiffJpegCodec::PrepareBuffers()
     bitCount_ = 0;
     nextRow_ = 0;
     lastBufferedRow_ = -1;
+    rawBefore_ = 0;
+    rawLost_ = 0;
+    metCount_ = 0;
+    badCodeAt_ = -1;
+    nextRestart_ = 0;
+    mcuRow_ = 0;
+    const std::uint32_t bandRows = 8 * vmax_;
+    frameMcuRows_ = (rows_ + bandRows - 1) / bandRows;
+    damaged_ = false;
 }
 
 void TiffJpegCodec::ParseCarried()
 {
     restartInterval_ = 0;
     adobeTransform_ = 0;
-    jfifSeen_ = adobeSeen_ = rgbIds_ = cmykIds_ = false;
+    jfifSeen_ = adobeSeen_ = rgbIds_ = cmykIds_ = headerSeen_ = false;
     scanComponents_ = -1;
     failed_ = false;
     chunkPos_ = chunkEnd_ = 0;
@@ -623,6 +633,8 @@ std::int64_t TiffJpegCodec::ReadBytes(void* buffer, std::int32_t count)
                 DecodeMcuRow();
             } catch (...) {
                 failed_ = true;
+                if (damaged_)
+                    throw;
                 return delivered;
             }
             lastBufferedRow_ += bandRows;
@@ -636,20 +648,37 @@ std::int64_t TiffJpegCodec::ReadBytes(void* buffer, std::int32_t count)
     return delivered;
 }
 
+// The damage checks cover the frame's MCU rows; rows asked for beyond them
+// decode on unchecked. A restart marker is looked for only where another MCU
+// of the frame follows.
 void TiffJpegCodec::DecodeMcuRow()
 {
     const std::uint32_t d = 8 * hmax_;
     const std::uint32_t mcus = std::max<std::uint32_t>((width_ + d - 1) / d, 1);
+    const bool checked = mcuRow_ < frameMcuRows_;
+    const bool lastRow = checked && mcuRow_ + 1 == frameMcuRows_;
+    if (checked)
+        ++mcuRow_;
     for (std::uint32_t m = 0; m < mcus; ++m) {
         DecodeMcu(m);
         if (restartInterval_ != 0 && ++restartCount_ >= restartInterval_) {
             std::fill(dcPredictors_.begin(), dcPredictors_.end(), std::int16_t(0));
             restartCount_ = 0;
-            // The bits left of a byte already begun are padding.
-            const int padding = bitCount_ & 7;
-            bitBuffer_ <<= padding;
-            bitCount_ -= padding;
+            if (checked && !(lastRow && m + 1 == mcus)) {
+                Restart();
+            } else {
+                // The bits left of a byte already begun are padding.
+                const int padding = bitCount_ & 7;
+                bitBuffer_ <<= padding;
+                bitCount_ -= padding;
+            }
         }
+    }
+    if (checked) {
+        if (metCount_ != 0 || badCodeAt_ >= 0)
+            CheckSigns();
+        if (lastRow && headerSeen_)
+            CheckEnd();
     }
 }
 

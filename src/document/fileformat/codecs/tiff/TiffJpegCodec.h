@@ -11,7 +11,20 @@
 // and multi-scan streams, 2 or more than 4 components, sampling layouts other
 // than a luma-sized component 0 with 1x1 chroma, missing quantisation tables,
 // precisions other than 8 and 12) fails the strip: its reads deliver nothing,
-// and a read that fails midway delivers the complete rows before it.
+// and a read that fails midway (the end of the device) delivers the complete
+// rows before it.
+//
+// Damaged entropy-coded data fails the read with libjpeg's text for it
+// (thrown before any row of the MCU row it is in is handed out): a code that
+// leads nowhere ("Corrupt JPEG data: bad Huffman code"), bits wanted past a
+// marker ("... premature end of data segment"), bytes before a restart
+// marker or the marker after the frame's last MCU ("... N extraneous bytes
+// before marker 0xNN"; after the last MCU up to kEndSlack bytes pass
+// unnoticed, as they do in libjpeg's bit reader), a restart marker missing or
+// out of order ("... found marker 0xNN instead of RSTn"). What libjpeg takes
+// silently passes: padding bits, 0xFF fill bytes before a marker,
+// coefficients out of range, runs past the block's end, bytes after EOI, a
+// missing EOI at the end of the data.
 
 #include "document/fileformat/codecs/TiffCodec.h"
 #include "document/fileformat/codecs/tiff/JpegHuffman.h"
@@ -101,6 +114,9 @@ void SetTiffJpegGenericRowsForTests(bool generic);
     std::uint32_t FrameRowBytes() const { return frameRowBytes_; }
     // The last Reset refused the strip.
     bool StripRefused() const { return failed_; }
+    // Data bytes after the frame's last MCU that pass without a complaint
+    // (libjpeg's bit reader may hold as many after its last block).
+    static constexpr std::uint32_t kEndSlack = 7;
 
     // Entropy decoding, public for the tests. The next symbol of the table,
     // the next n (0..16) bits, and one block of 64 zigzag-ordered
@@ -143,8 +159,32 @@ private:
     void SelectTables();
 
     std::uint8_t FetchByte();
+    // FetchByte after a 0xFF: stuffing, fill bytes, markers.
+    __attribute__((noinline)) std::uint8_t FetchAfterFF();
     std::uint8_t NextRawByte();
     void RefillChunk();
+    // The damage checks. Positions count the bits of the data bytes (a
+    // stuffed 0xFF one byte, markers and fill bytes none) since the scan or
+    // the last restart began.
+    std::int64_t RawPosition() const { return rawBefore_ + std::int64_t(chunkPos_); }
+    std::int64_t ConsumedBits() const { return 8 * (RawPosition() - rawLost_) - bitCount_; }
+    __attribute__((cold, noinline)) void NoteBadCode();
+    // A code that led nowhere, or bits taken past the marker met.
+    void CheckSigns();
+    // At a restart interval's end: padding, then the expected RSTn.
+    void Restart();
+    // After the frame's last MCU: at most kEndSlack data bytes before the
+    // next marker (looked for without taking the bytes).
+    void CheckEnd();
+    // Raw bytes from the position up to and with the next marker; the marker.
+    // The bytes before it are added to `skipped` as libjpeg counts those it
+    // skips (0xFF 0x00 two, fill bytes none). "Read error!" at the device's
+    // end.
+    std::uint8_t TakeToMarker(std::uint32_t& skipped);
+    // The same without taking the bytes (the device's position stays), over
+    // at most kEndLook bytes: -1 when the device ends first, -2 when they do.
+    int PeekMarker(std::uint32_t& skipped);
+    [[noreturn]] void ThrowDamage(const char* message);
     // Whole bytes into the bit buffer from the chunk, as far as the next
     // 0xFF and while they fit; never reads the stream.
     void RefillPlain();
@@ -224,6 +264,31 @@ private:
     // again once chunkPos_ has reached it, and after every marker or chunk
     // (set to 0).
     std::size_t plainEnd_ = 0;
+
+    // The bytes of the chunks before this one; the raw bytes that gave no
+    // data byte (stuffing, fill bytes, markers), reset at every restart so
+    // that the positions start from 0 there.
+    std::int64_t rawBefore_ = 0;
+    std::int64_t rawLost_ = 0;
+    // The markers the bit reader met since the base: the first two (those
+    // after them come with no data between, where the second is), and the
+    // position after the first code that led nowhere (-1: none).
+    struct MetMarker {
+        std::int64_t at = 0;
+        std::uint8_t code = 0;
+    };
+    std::array<MetMarker, 2> met_{};
+    std::uint32_t metCount_ = 0;
+    std::int64_t badCodeAt_ = -1;
+    std::uint8_t nextRestart_ = 0;
+    // The next MCU row and the frame's MCU rows (0: no damage checks, the
+    // frame gives no rows).
+    std::uint32_t mcuRow_ = 0;
+    std::uint32_t frameMcuRows_ = 0;
+    // The strip began with SOI: the data ends at a marker.
+    bool headerSeen_ = false;
+    // The read failed on damaged data: the error goes to the caller.
+    bool damaged_ = false;
 
     // The writing side; null for a decoder.
     std::unique_ptr<JpegEncoderState> encoder_;

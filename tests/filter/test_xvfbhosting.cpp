@@ -73,6 +73,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -84,6 +85,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <cmath>
 #include <cstdint>
@@ -104,6 +106,29 @@ TestSupport::TestSandbox sandbox({
 const bool answered = qputenv("ILVEX_TEST_MODAL", "accept:5");
 
 const QString kRoot = QStringLiteral("Filters/ZBQ/XvfbHostingTest");
+
+// Catches the addresses the window opens while it lives (Help opens a page
+// when no help is installed), so that no browser is started.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher()
+    {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    const QStringList kSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")};
+};
 
 struct AppName {
     static constexpr const char* value = "XvfbHostingTest";
@@ -291,6 +316,7 @@ TEST_F(XvfbHosting, ChromaKeyLeavesUndoToNobodyButHelpAndZoomWork)
     EXPECT_FALSE(form().boxHistory->isExpanded());
     int helps = 0;
     QObject::connect(w().actionSet()->helpAction(), &QAction::triggered, &w(), [&helps] { ++helps; });
+    const UrlCatcher urls;
     const double zoom = form().mainView->GetZoom();
 
     // Keys that do nothing are each followed by one that does: once that
@@ -876,3 +902,5 @@ TEST_F(XvfbHosting, EscapeCancelsTheChromaKeyPanel)
 }
 
 } // namespace
+
+#include "test_xvfbhosting.moc"

@@ -15,7 +15,6 @@
 
 #include "BenchGPU.h"
 
-#include "cmm/registry/NativeScreen.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
 #include "gpu/FastViewport.h"
@@ -39,7 +38,6 @@ namespace {
 
 constexpr int kViewWidth = 800, kViewHeight = 600;
 
-char g_display = 0;
 std::int64_t g_now = 1000000; // the viewport's repaint clock, ms
 
 // What the counting table saw.
@@ -125,17 +123,7 @@ struct AntsView {
         EnsureContext();
         table = CountingTable();
         GPU::SetGLFunctions(&table);
-        DataStorage::sNativeScreenAccess access;
-        access.display = [] { return static_cast<void*>(&g_display); };
-        access.screenDisplay = [](QScreen*) { return static_cast<void*>(&g_display); };
-        access.screenNumber = [](QScreen*) { return 0; };
-        DataStorage::SetNativeScreenAccess(&access);
-        GPU::GPUCaps* caps = GPU::GPUCaps::ForScreen(0);
-        caps->status = 1;
-        caps->maxTextureSize = 2048;
-        caps->textureUnits = 2;
-        caps->formatSupported.fill(true);
-        caps->extensions = GPU::GPUCaps::ARB_multitexture | GPU::GPUCaps::ARB_texture_env_combine;
+        FakeScreenZero();
 
         image = MakeImage(NoisePixels(w, h), w, h);
         mask = MakeMask(maskBytes, w, h);

@@ -11,6 +11,7 @@
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/profile/Profile.h"
+#include "cmm/registry/NativeScreen.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -166,6 +167,24 @@ inline void EnsureContext()
     caps->maxTextureSize = 2048;
     caps->formatSupported.fill(true);
     caps->extensions = GPU::GPUCaps::ARB_multitexture;
+}
+
+// The widgets' screen 0 on a display of its own, with the capabilities a
+// viewport needs for multitextured, combined drawing of every format.
+inline void FakeScreenZero()
+{
+    static char display = 0;
+    DataStorage::sNativeScreenAccess access;
+    access.display = [] { return static_cast<void*>(&display); };
+    access.screenDisplay = [](QScreen*) { return static_cast<void*>(&display); };
+    access.screenNumber = [](QScreen*) { return 0; };
+    DataStorage::SetNativeScreenAccess(&access);
+    GPU::GPUCaps* caps = GPU::GPUCaps::ForScreen(0);
+    caps->status = 1;
+    caps->maxTextureSize = 2048;
+    caps->textureUnits = 2;
+    caps->formatSupported.fill(true);
+    caps->extensions = GPU::GPUCaps::ARB_multitexture | GPU::GPUCaps::ARB_texture_env_combine;
 }
 
 // ---- profiles and pixels --------------------------------------------------------------

@@ -32,7 +32,6 @@ constexpr int kWidth = 4000, kHeight = 3000;
 constexpr int kViewWidth = 1920, kViewHeight = 1080;
 constexpr double kCellBytes = double(kCell) * kCell * 4;
 
-char g_display = 0;
 
 
 struct View {
@@ -46,17 +45,7 @@ struct View {
     View()
     {
         EnsureContext();
-        DataStorage::sNativeScreenAccess access;
-        access.display = [] { return static_cast<void*>(&g_display); };
-        access.screenDisplay = [](QScreen*) { return static_cast<void*>(&g_display); };
-        access.screenNumber = [](QScreen*) { return 0; };
-        DataStorage::SetNativeScreenAccess(&access);
-        GPU::GPUCaps* caps = GPU::GPUCaps::ForScreen(0);
-        caps->status = 1;
-        caps->maxTextureSize = 2048;
-        caps->textureUnits = 2;
-        caps->formatSupported.fill(true);
-        caps->extensions = GPU::GPUCaps::ARB_multitexture | GPU::GPUCaps::ARB_texture_env_combine;
+        FakeScreenZero();
         // The widget's screen shows through the wide-gamut monitor.
         DataStorage::cManagerCMM_Profile::Instance()->SetProfile(QStringLiteral("*SCREEN0"), P().monitor);
 

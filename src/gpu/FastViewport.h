@@ -354,16 +354,22 @@ public:
     bool IsChangeWaiting() const { return changeWaiting_; }
     // Elapsed 32 ms animation steps.
     std::uint64_t GetAnimationTicks() const { return tickCounter_; }
+    // The ticks between two animation frames: the largest step the animated
+    // items of the last first pass asked for (DrawItemGPU::GetAnimationStep).
+    int GetAnimationStep() const { return animationStep_; }
     // The repaint clock reads this (milliseconds, monotonic); null restores
     // the steady clock. Tests drive frames with their own.
     void SetRepaintClock(std::function<std::int64_t()> clock);
 
     // What a frame draws: an item, the clipper it is drawn through (null for
-    // none) and the viewport rectangle that clipper covers.
+    // none) and the viewport rectangle that clipper covers. A phase record
+    // is drawn over the last frame in its phase area, outside the dirty
+    // region as well as inside.
     struct DrawRecord {
         DrawItemGPU* item = nullptr;
         ClipperItem* clipper = nullptr;
         IRect rect{0, 0, 0, 0};
+        bool phase = false;
     };
 
     // Confines a partial repaint to the dirty rectangles: the mask it draws
@@ -381,8 +387,11 @@ public:
         RectRegion region_;
     };
 
-    // State of the frame between its first and its second pass.
+    // State of the frame between its first and its second pass. The phase
+    // region is where items only move their patterns (GetPhaseArea): they
+    // are drawn again there over the last frame, nothing beneath them is.
     const RectRegion& GetDirtyRegion() const { return dirty_; }
+    const RectRegion& GetPhaseRegion() const { return phaseRegion_; }
     const IRect& GetPaintRect() const { return paintRect_; }
     const IRect& GetImageRect() const { return imageRect_; }
     bool IsClearingBackground() const { return clearBackground_; }
@@ -433,6 +442,13 @@ private:
     // After a frame: keeps the timer while items ask for frames, else stops it.
     void UpdateAnimationTimer();
     void PrepareItem(std::vector<DrawRecord>& records, DrawItemGPU* item, const IRect& viewRect);
+    // Turns the source records whose items only move their patterns into
+    // phase records; where the frame repaints the whole view, or another
+    // source may be drawn over such an item, its area joins the dirty
+    // region instead.
+    void collectPhaseRecords(bool wholeView);
+    // Whether a visible source that draws something comes after the item.
+    bool sourceDrawnAfter(const DrawItemGPU* item) const;
     void DrawRecords(const std::vector<DrawRecord>& records, const RectRegion& region, ClipperItem*& current);
     std::int64_t clockNow() const;
     void restartClock() { clockStart_ = clockNow(); }
@@ -518,11 +534,13 @@ private:
     std::int64_t clockStart_ = 0;
     std::uint64_t tickCounter_ = 0;
     bool tickAdvanced_ = false;
+    int animationStep_ = 1;
 
     // The frame.
     IRect paintRect_{0, 0, 0, 0};
     IRect imageRect_{0, 0, 0, 0};
     RectRegion dirty_;
+    RectRegion phaseRegion_;
     bool clearBackground_ = false;
     bool clearWhole_ = false;
     bool hasImage_ = false;

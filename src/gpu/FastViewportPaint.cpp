@@ -1,6 +1,8 @@
 // The paint cycle of a fast viewport: repaint requests and their timer, the
 // animation clock, and the two passes of a GL frame (prepare every item and
-// collect the dirty area, then clear and draw only inside it).
+// collect the dirty area, then clear and draw only inside it). Items whose
+// patterns alone move (a selection outline at rest) are drawn again over
+// the last frame instead, without repainting what lies beneath them.
 
 #include "gpu/FastViewport.h"
 
@@ -18,6 +20,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace Ilvex::GPU {
@@ -201,14 +204,16 @@ void FastViewport::UpdateAnimationTimer()
         suspended_ = false;
         return;
     }
-    if (timerId_ != 0 && pendingDelay_ >= 32 && pendingDelay_ <= 64)
+    // One frame per step of the animated items, the timer at half of it.
+    const int delay = kTickMS * animationStep_;
+    if (timerId_ != 0 && pendingDelay_ >= delay && pendingDelay_ <= 2 * delay)
         return;
     if (timerId_ != 0)
         killRepaintTimer();
     else
         restartClock();
-    pendingDelay_ = kTickMS;
-    startRepaintTimer(16);
+    pendingDelay_ = delay;
+    startRepaintTimer(delay / 2);
 }
 
 // ---- first pass
@@ -218,6 +223,7 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
     if (forceRepaint)
         fullRepaint_ = true;
     dirty_.clear();
+    phaseRegion_.clear();
     clearBackground_ = clearWhole_ = hasImage_ = imageSmaller_ = false;
     sourceRecords_.clear();
     decorationRecords_.clear();
@@ -232,6 +238,7 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
 
     requestCounter_ = 0;
     changeWaiting_ = false;
+    animationStep_ = 1;
     UpdatePatternTextures();
 
     paintRect_ = IRect(0, 0, geometry_.width(), geometry_.height());
@@ -262,7 +269,8 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
         clearWhole_ = true;
     }
 
-    if (fullRepaint_ || (clearBackground_ && clearWhole_))
+    const bool wholeView = fullRepaint_ || (clearBackground_ && clearWhole_);
+    if (wholeView)
         dirty_.add(paintRect_);
 
     if (hasImage_)
@@ -270,14 +278,17 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
             PrepareItem(sourceRecords_, item, imageRect_);
     for (Decoration* decoration : decorations_)
         PrepareItem(decorationRecords_, decoration, paintRect_);
+    collectPhaseRecords(wholeView);
 
-    if (!dirty_.isEmpty() && (!sourceRecords_.empty() || !decorationRecords_.empty() || fullRepaint_)) {
+    if ((!dirty_.isEmpty() || !phaseRegion_.isEmpty()) &&
+        (!sourceRecords_.empty() || !decorationRecords_.empty() || fullRepaint_)) {
         fullRepaint_ = false;
         ++*paints;
         ++*present;
         return;
     }
     dirty_.clear();
+    phaseRegion_.clear();
     fullRepaint_ = false;
     UpdateAnimationTimer();
     ++*present;
@@ -286,7 +297,11 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
 void FastViewport::PrepareItem(std::vector<DrawRecord>& records, DrawItemGPU* item, const IRect& viewRect)
 {
     RectRegion local;
-    if (!item->Prepare(this, local, viewRect, tickAdvanced_, &requestCounter_))
+    const int asked = requestCounter_;
+    const bool takesPart = item->Prepare(this, local, viewRect, tickAdvanced_, &requestCounter_);
+    if (requestCounter_ > asked)
+        animationStep_ = std::max(animationStep_, item->GetAnimationStep());
+    if (!takesPart)
         return;
 
     DrawRecord record{item, nullptr, IRect(0, 0, 0, 0)};
@@ -319,12 +334,52 @@ void FastViewport::PrepareItem(std::vector<DrawRecord>& records, DrawItemGPU* it
     records.push_back(record);
 }
 
+void FastViewport::collectPhaseRecords(bool wholeView)
+{
+    for (DrawRecord& record : sourceRecords_) {
+        const RectRegion* area = record.item->GetPhaseArea();
+        if (!area || area->isEmpty())
+            continue;
+        // Repainted in full anyway.
+        if (wholeView)
+            continue;
+        // What another source draws over it would be lost where the dirty
+        // region does not repaint that source: the area is repainted.
+        if (record.clipper || sourceDrawnAfter(record.item)) {
+            for (const IRect& r : *area)
+                dirty_.add(r);
+            continue;
+        }
+        record.phase = true;
+        for (const IRect& r : *area)
+            phaseRegion_.add(r);
+    }
+}
+
+bool FastViewport::sourceDrawnAfter(const DrawItemGPU* item) const
+{
+    bool after = false;
+    for (const DrawItemWO* source : sources_) {
+        if (source == item) {
+            after = true;
+            continue;
+        }
+        // Selection outlines over it move their stripes alike; kinds above
+        // 9 draw nothing.
+        if (after && source->IsVisible() && source->GetKind() != 8 && source->GetKind() <= 9)
+            return true;
+    }
+    return false;
+}
+
 // ---- second pass
 
 void FastViewport::OnPaintGPU()
 {
-    if (dirty_.isEmpty() || !widget_)
+    if ((dirty_.isEmpty() && phaseRegion_.isEmpty()) || !widget_)
         return;
+    // Only patterns move: the last frame stays as it is around them.
+    const bool phaseOnly = dirty_.isEmpty();
     GLFunctions& gl = GL();
 
     const int ratio = widget_->window()->devicePixelRatio();
@@ -339,7 +394,7 @@ void FastViewport::OnPaintGPU()
     gl.glMatrixMode(GL_MODELVIEW);
     gl.glLoadIdentity();
 
-    if (clearBackground_) {
+    if (clearBackground_ && !phaseOnly) {
         gl.glClearColor(float(backgroundColor_.red()) / 255.0f, float(backgroundColor_.green()) / 255.0f,
                         float(backgroundColor_.blue()) / 255.0f, float(backgroundColor_.alpha()) / 255.0f);
         if (clearWhole_) {
@@ -370,8 +425,10 @@ void FastViewport::OnPaintGPU()
     if (!(clearBackground_ && clearWhole_)) {
         sourceMask.SetRegion(dirty_);
         decorationMask.SetRegion(dirty_);
+        // Phase records draw without a mask: inside the dirty region over
+        // what was just repainted there, outside it over the last frame.
         for (DrawRecord& r : sourceRecords_)
-            if (!r.clipper)
+            if (!r.clipper && !r.phase)
                 r.clipper = &sourceMask;
         for (DrawRecord& r : decorationRecords_)
             if (!r.clipper)
@@ -385,7 +442,8 @@ void FastViewport::OnPaintGPU()
             const float l = float(imageRect_.left), t = float(imageRect_.top);
             const float r = float(imageRect_.right), b = float(imageRect_.bottom);
             const sPointF outline[5] = {{l - 1, t - 1}, {r, t - 1}, {r, b}, {l - 1, b}, {l - 1, t - 1}};
-            widget_->DrawLines(outline, 5, true, QColor(0, 0, 0, 255), 0xFFFF, 1.0f);
+            if (!phaseOnly)
+                widget_->DrawLines(outline, 5, true, QColor(0, 0, 0, 255), 0xFFFF, 1.0f);
             gl.glEnable(GL_SCISSOR_TEST);
             scissor(imageDevice, deviceHeight);
             scissored = true;
@@ -400,6 +458,7 @@ void FastViewport::OnPaintGPU()
 
     UpdateAnimationTimer();
     dirty_.clear();
+    phaseRegion_.clear();
     // The records may point at the masks, which end here.
     sourceRecords_.clear();
     decorationRecords_.clear();
@@ -409,7 +468,9 @@ void FastViewport::DrawRecords(const std::vector<DrawRecord>& records, const Rec
                                ClipperItem*& current)
 {
     for (const DrawRecord& record : records) {
-        if (!record.item->IntersectsRegion(region))
+        const RectRegion& where = record.phase ? phaseRegion_ : region;
+        // Nothing dirty, nothing to repaint (a frame of phase records only).
+        if (where.isEmpty() || !record.item->IntersectsRegion(where))
             continue;
         if (record.clipper != current) {
             if (!record.clipper) {
@@ -425,7 +486,7 @@ void FastViewport::DrawRecords(const std::vector<DrawRecord>& records, const Rec
             }
             current = record.clipper;
         }
-        record.item->Draw(this, region);
+        record.item->Draw(this, where);
     }
 }
 

@@ -47,6 +47,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <string>
 
 using namespace Ilvex;
 namespace WT = Ilvex::DataView::WindowTest;
@@ -426,6 +427,56 @@ TEST_F(RefineDialog, WithStrokeVisibilityOffTheMarksShowOnlyWhileAStrokeIsDrawn)
     dialog->strokeVisibility()->click();
     EXPECT_TRUE(shown());
     ASSERT_TRUE(settled());
+}
+
+// "Show Selection" shows and hides the selection's outline with the marks:
+// off, it is hidden but while a stroke is drawn; in the mask's own view
+// modes it stays hidden either way; after the panel it is shown again.
+TEST_F(RefineDialog, ShowSelectionShowsTheSelectionsOutlineWithTheMarks)
+{
+    open(true);
+    addSelection(discMask(20.0));
+    attach();
+    ASSERT_TRUE(settled());
+    QCheckBox* show = dialog->strokeVisibility();
+    ASSERT_TRUE(show->isChecked());
+    EXPECT_TRUE(ws().IsSelectionOutlineShown());
+    show->click();
+    EXPECT_FALSE(ws().IsSelectionOutlineShown());
+    emit marks->penTool().key_pressed(true, QPointF(30, 30));
+    EXPECT_TRUE(ws().IsSelectionOutlineShown());
+    emit marks->penTool().key_pressed(false, QPointF(30, 30));
+    EXPECT_FALSE(ws().IsSelectionOutlineShown());
+    ASSERT_TRUE(settled());
+
+    // Refining the mask, its view modes (1 to 6) show no selection.
+    dialog->form().btnUseMask->click();
+    ASSERT_TRUE(settled());
+    const struct {
+        int mode;
+        bool checked;
+        bool shown;
+    } cases[] = {{0, false, false}, {0, true, true}, {1, true, false}, {6, true, false},
+                 {6, false, false}, {0, false, false}, {0, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.checked ? " on" : " off"));
+        if (show->isChecked() != c.checked)
+            show->click();
+        dialog->OnViewModeChanged(c.mode);
+        EXPECT_EQ(ws().IsSelectionOutlineShown(), c.shown);
+    }
+    ASSERT_TRUE(settled());
+
+    // Off when the panel goes: the window shows it again, and the next
+    // opening keeps "Show Selection" off.
+    show->click();
+    ASSERT_FALSE(show->isChecked());
+    dialog->OnDisconnect(false);
+    EXPECT_TRUE(ws().IsSelectionOutlineShown());
+    attach();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(show->isChecked());
+    EXPECT_FALSE(ws().IsSelectionOutlineShown());
 }
 
 TEST_F(RefineDialog, TheTopBarsUndoAndRedoCarryTheStandardKeysAndActOnTheMarks)

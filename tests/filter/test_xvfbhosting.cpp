@@ -5,6 +5,10 @@
 //   zoom keys work; after the panel has gone Ctrl+Z undoes again;
 // - with the refine-edge panel hosted [ and ] change the panel's pen, and
 //   the window's Undo and Redo buttons follow the panel's marks;
+// - the refine-edge panel's "Show Selection" turned off hides the
+//   selection's outline, so that no animation frames come while the window
+//   rests; a stroke shows it while it is drawn; turned on, and after the
+//   panel, the outline moves again;
 // - in view mode 1 the colour background leaves the screen while a panel is
 //   hosted and comes back afterwards;
 // - cancelling the chroma-key panel does not refresh Undo and Redo,
@@ -45,7 +49,10 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"
+#include "document/objects/Selection.h"
 #include "document/workspace/WorkSpace.h"
+#include "gpu/FastViewport.h"
+#include "gpu/items/DrawItem.h"
 #include "gpu/widget/GPUWidget.h"
 #include "gui/ColorButton.h"
 #include "gui/IlvexParam.h"
@@ -64,7 +71,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -76,6 +85,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <cmath>
 #include <cstdint>
@@ -96,6 +106,29 @@ TestSupport::TestSandbox sandbox({
 const bool answered = qputenv("ILVEX_TEST_MODAL", "accept:5");
 
 const QString kRoot = QStringLiteral("Filters/ZBQ/XvfbHostingTest");
+
+// Catches the addresses the window opens while it lives (Help opens a page
+// when no help is installed), so that no browser is started.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher()
+    {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    const QStringList kSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")};
+};
 
 struct AppName {
     static constexpr const char* value = "XvfbHostingTest";
@@ -283,6 +316,7 @@ TEST_F(XvfbHosting, ChromaKeyLeavesUndoToNobodyButHelpAndZoomWork)
     EXPECT_FALSE(form().boxHistory->isExpanded());
     int helps = 0;
     QObject::connect(w().actionSet()->helpAction(), &QAction::triggered, &w(), [&helps] { ++helps; });
+    const UrlCatcher urls;
     const double zoom = form().mainView->GetZoom();
 
     // Keys that do nothing are each followed by one that does: once that
@@ -399,6 +433,96 @@ TEST_F(XvfbHosting, RefineEdgeTakesTheBracketKeysAndItsMarksDriveUndoAndRedo)
     EXPECT_EQ(form().mainView->GetSplitMode(), 3);
     EXPECT_FALSE(form().boxHistory->isExpanded());
     EXPECT_TRUE(form().boxToolParams->isExpanded());
+}
+
+TEST_F(XvfbHosting, ShowSelectionOffLetsTheOutlineRestUntilAStrokeIsDrawn)
+{
+    // A selection: the disc's inner part.
+    ws().BeginTransaction(QStringLiteral("Add"), QString(), 0);
+    Document::Selection::ptr_t selection(new Document::Selection);
+    selection->SetChannel(
+        Document::Selection::ChannelPtr(new DataStorage::DataChannel(RefineDialogTest::discMask(20.0))));
+    ws().AddSelection(selection, true);
+    ws().CommitTransaction();
+    ASSERT_TRUE(refineOpen());
+    RefineEdgeUI* dialog = w().refineEdgeDialog();
+    QCheckBox* show = dialog->strokeVisibility();
+    ASSERT_TRUE(show->isVisible() && show->isChecked());
+
+    DataView::ImageWindow& view = *form().mainView;
+    GPU::FastViewport* viewport = view.GetActiveViewport();
+    ASSERT_NE(viewport, nullptr);
+    const auto outlineShown = [&] {
+        for (const GPU::DrawItemWO* item : viewport->GetSourceItems())
+            if (item->GetKind() == 8 && item->IsVisible())
+                return true;
+        return false;
+    };
+    // The window is looked at: its animation is not held back.
+    w().activateWindow();
+    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(w().winId())}));
+    const auto animating = [&] { return viewport->GetRequestCounter() > 0 && viewport->GetRepaintTimerId() != 0; };
+    // Resting: no request, no timer, and so it stays for a while.
+    const auto resting = [&] {
+        if (!QTest::qWaitFor([&] { return viewport->GetRepaintTimerId() == 0; }, 10000))
+            return false;
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(50);
+            if (viewport->GetRepaintTimerId() != 0 || viewport->GetRequestCounter() != 0 ||
+                viewport->IsRepaintSuspended())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(outlineShown());
+    EXPECT_TRUE(QTest::qWaitFor(animating, 10000)) << "the outline's stripes do not move";
+
+    ASSERT_TRUE(click(show));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !show->isChecked(); }, 5000));
+    EXPECT_FALSE(outlineShown());
+    EXPECT_TRUE(resting()) << "frames keep coming with the outline hidden";
+
+    // A plus stroke across the disc's rim: the outline shows while the pen
+    // is down, and rests again after it, also once the panel has refined
+    // the selection.
+    const auto screen = [&](double x, double y) {
+        const DPoint v = view.ImageToViewport(DPoint(x, y));
+        return view.GetGPUWidget()->mapToGlobal(QPoint(int(v.x), int(v.y)));
+    };
+    const QPoint a = screen(RefineDialogTest::kW / 2.0 + 14, RefineDialogTest::kH / 2.0);
+    const QPoint b = screen(RefineDialogTest::kW / 2.0 + 30, RefineDialogTest::kH / 2.0);
+    const int first = dialog->marks()->currentStepId();
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(a.x()),
+                         QString::number(a.y()), QStringLiteral("mousedown"), QStringLiteral("1")}));
+    EXPECT_TRUE(QTest::qWaitFor(outlineShown, 5000)) << "the outline is hidden while the pen is down";
+    QStringList drag;
+    for (int i = 1; i <= 6; ++i)
+        drag << QStringLiteral("mousemove") << QString::number(a.x() + (b.x() - a.x()) * i / 6)
+             << QString::number(a.y()) << QStringLiteral("sleep") << QStringLiteral("0.03");
+    drag << QStringLiteral("mouseup") << QStringLiteral("1");
+    ASSERT_TRUE(xdotool(drag));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->marks()->currentStepId() != first; }, 10000)) << "no stroke";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isIdle() && !dialog->calculation().isRunning(); }, 30000));
+    QTest::qWait(300);
+    EXPECT_FALSE(outlineShown());
+    // Away from the view, as a person resting would leave the pointer.
+    const QPoint away = form().btnRefine->mapToGlobal(form().btnRefine->rect().center());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(away.x()),
+                         QString::number(away.y())}));
+    EXPECT_TRUE(resting());
+
+    ASSERT_TRUE(click(show));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->isChecked(); }, 5000));
+    EXPECT_TRUE(outlineShown());
+    EXPECT_TRUE(QTest::qWaitFor(animating, 10000));
+
+    // Off again, then the panel goes: the window shows the outline again.
+    ASSERT_TRUE(click(show));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outlineShown(); }, 5000));
+    ASSERT_TRUE(closePanel(dialog, false));
+    EXPECT_TRUE(QTest::qWaitFor(outlineShown, 10000));
+    EXPECT_TRUE(ws().IsSelectionOutlineShown());
+    EXPECT_TRUE(QTest::qWaitFor(animating, 10000));
 }
 
 TEST_F(XvfbHosting, ViewModeOneShowsNoColourBackgroundWhileAPanelIsHosted)
@@ -778,3 +902,5 @@ TEST_F(XvfbHosting, EscapeCancelsTheChromaKeyPanel)
 }
 
 } // namespace
+
+#include "test_xvfbhosting.moc"

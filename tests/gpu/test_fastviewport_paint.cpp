@@ -1,7 +1,8 @@
 // The paint cycle of a fast viewport on the recording GL table: repaint
 // requests and their coalescing, the timer while the application is in the
 // background, the dirty area of a frame seen through the clears and scissor
-// boxes it produces, the depth masks of clippers, and the release of GPU
+// boxes it produces, the depth masks of clippers, the phase areas of items
+// whose patterns alone move, the animation step, and the release of GPU
 // objects. Frames are driven by emitting the widget's two paint signals, the
 // repaint clock is a fake, and timer events are sent by hand.
 
@@ -54,20 +55,45 @@ char g_display = 0;
 
 // What the scripted items were asked, in order, across all items.
 std::vector<std::string> g_events;
+// The recording table of the running test.
+FakeGL* g_gl = nullptr;
+
+// Whether the depth test is on as the recorded calls leave it.
+bool depthTestOn()
+{
+    bool on = false;
+    for (const auto& r : g_gl->records)
+        if ((r.fn == "glEnable" || r.fn == "glDisable") && r.args.at(0) == GL_DEPTH_TEST)
+            on = r.fn == "glEnable";
+    return on;
+}
 
 // A draw item whose answers the test sets.
 struct Script {
     std::string name;
     bool prepare = true;
     std::vector<IRect> dirty;
+    std::vector<IRect> phase;
     int animated = 0;
+    int step = 1;
     ClipperItem* clipper = nullptr;
     bool intersects = true;
     bool resources = true;
     int draws = 0;
     int releases = 0;
     bool lastTick = false;
+    // At the last draw: the region it was given, and the depth test.
+    std::vector<IRect> drawnRegion;
+    bool drawnMasked = false;
 };
+
+void recordDraw(Script& s, const RectRegion& region)
+{
+    g_events.push_back("draw " + s.name);
+    ++s.draws;
+    s.drawnRegion.assign(region.begin(), region.end());
+    s.drawnMasked = depthTestOn();
+}
 
 bool runPrepare(Script& s, RectRegion& dirty, bool tick, int* counter)
 {
@@ -84,18 +110,22 @@ public:
     using FakeItem::FakeItem;
     bool Prepare(FastViewport*, RectRegion& dirty, const IRect&, bool tick, int* counter) override
     {
+        phase_.clear();
+        for (const IRect& r : script.phase)
+            phase_.add(r);
         return runPrepare(script, dirty, tick, counter);
     }
+    const RectRegion* GetPhaseArea() const override { return &phase_; }
+    int GetAnimationStep() const override { return script.step; }
     bool IntersectsRegion(const RectRegion&) const override { return script.intersects; }
-    void Draw(FastViewport*, const RectRegion&) override
-    {
-        g_events.push_back("draw " + script.name);
-        ++script.draws;
-    }
+    void Draw(FastViewport*, const RectRegion& region) override { recordDraw(script, region); }
     bool HasGPUResources() const override { return script.resources; }
     void ReleaseGPUResources(FastViewport*) override { ++script.releases; }
     ClipperItem* GetClipper() const override { return script.clipper; }
     Script script;
+
+private:
+    RectRegion phase_;
 };
 
 std::vector<ScriptItem*> g_items;
@@ -114,11 +144,7 @@ public:
         return runPrepare(script, dirty, tick, counter);
     }
     bool IntersectsRegion(const RectRegion&) const override { return script.intersects; }
-    void Draw(FastViewport*, const RectRegion&) override
-    {
-        g_events.push_back("draw " + script.name);
-        ++script.draws;
-    }
+    void Draw(FastViewport*, const RectRegion& region) override { recordDraw(script, region); }
     ClipperItem* GetClipper() const override { return script.clipper; }
     Script script;
 };
@@ -169,6 +195,7 @@ protected:
 
         g_items.clear();
         g_events.clear();
+        g_gl = &gl;
         FastViewport::SetSourceItemFactory(&makeScriptItem);
 
         widget_ = std::make_unique<GPUWidget>();
@@ -218,6 +245,13 @@ protected:
         pyramids_.push_back(std::make_unique<DataPyramid>(0x201c, DataStorage::ChannelType_UInt8, ISize(w, h)));
         vp_->ConnectSource(pyramids_.back().get(), DPoint(0, 0), 0, 1, nullptr, 1.0f);
         vp_->UpdateBaseImage();
+        return static_cast<ScriptItem*>(vp_->FindSourceItem(pyramids_.back().get()));
+    }
+    // Another source of the kind over the base image.
+    ScriptItem* source(int kind)
+    {
+        pyramids_.push_back(std::make_unique<DataPyramid>(0x201c, DataStorage::ChannelType_UInt8, ISize(8, 8)));
+        vp_->ConnectSource(pyramids_.back().get(), DPoint(0, 0), kind, 1, nullptr, 1.0f);
         return static_cast<ScriptItem*>(vp_->FindSourceItem(pyramids_.back().get()));
     }
     ScriptDecoration* decoration(const std::string& name)
@@ -818,6 +852,133 @@ TEST_F(PaintTest, PartialMasksShareTheDepthMask)
     twice.insert(twice.end(), dirty.begin(), dirty.end());
     EXPECT_EQ(depthRects(), twice) << "each mask fills the whole dirty region";
     EXPECT_EQ(g_events, (Lines{"prepare source1", "prepare deco", "draw source1", "draw deco"}));
+}
+
+// ---- phase areas: items whose patterns alone move
+
+// A frame in which only the stripes of an outline move draws the outline
+// again over the last frame: nothing beneath it is cleared or repainted,
+// and it is drawn without the partial mask in its phase area.
+TEST_F(PaintTest, PhaseAreasAreDrawnOverTheLastFrame)
+{
+    baseImage(200, 100);
+    ScriptItem* ants = source(8);
+    ants->script.animated = 1;
+    settle();
+    ants->script.phase = {IRect(10, 10, 60, 40), IRect(70, 20, 90, 30)};
+    int paints = 0, present = 0;
+    emit widget_->TestPaintGPU(false, &paints, &present);
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(present, 1);
+    EXPECT_TRUE(vp_->GetDirtyRegion().isEmpty());
+    EXPECT_EQ(std::vector<IRect>(vp_->GetPhaseRegion().begin(), vp_->GetPhaseRegion().end()),
+              ants->script.phase);
+    emit widget_->PaintGPU();
+    EXPECT_EQ(g_events, (Lines{"prepare source1", "prepare source2", "draw source2"}));
+    EXPECT_TRUE(colourClears().empty());
+    EXPECT_TRUE(depthRects().empty());
+    EXPECT_FALSE(ants->script.drawnMasked);
+    EXPECT_EQ(ants->script.drawnRegion, ants->script.phase);
+    EXPECT_TRUE(vp_->GetPhaseRegion().isEmpty()) << "the frame is over";
+    EXPECT_NE(vp_->GetRepaintTimerId(), 0) << "the stripes go on moving";
+}
+
+// With a change elsewhere the dirty region is repainted through the mask
+// as before; the outline is drawn after the image without the mask, over
+// the repainted parts and the last frame alike, and decorations after it
+// through the mask again.
+TEST_F(PaintTest, PhaseAreasJoinAPartialRepaint)
+{
+    ScriptItem* image = baseImage(200, 100);
+    ScriptItem* ants = source(8);
+    ScriptDecoration* d = decoration("deco");
+    ants->script.animated = 1;
+    settle();
+    ants->script.phase = {IRect(10, 10, 60, 40)};
+    image->script.dirty = {IRect(40, 30, 80, 60)};
+    d->script.dirty = {IRect(40, 30, 80, 60)};
+    gl.clear();
+    EXPECT_EQ(frame().paints, 1);
+    EXPECT_EQ(g_events, (Lines{"prepare source1", "prepare source2", "prepare deco", "draw source1", "draw source2",
+                               "draw deco"}));
+    EXPECT_TRUE(image->script.drawnMasked);
+    EXPECT_EQ(image->script.drawnRegion, image->script.dirty);
+    EXPECT_FALSE(ants->script.drawnMasked);
+    EXPECT_EQ(ants->script.drawnRegion, ants->script.phase);
+    EXPECT_TRUE(d->script.drawnMasked);
+    EXPECT_EQ(depthRects(), (std::vector<Box>{{40, 30, 80, 60}, {40, 30, 80, 60}}))
+        << "the decorations' mask is filled anew after the outline";
+}
+
+// Where it cannot be drawn over the last frame its phase area is repainted
+// like any change: under a visible source of a higher layer, and in a frame
+// that repaints the whole view anyway.
+TEST_F(PaintTest, PhaseAreasUnderAnotherSourceOrInAFullRepaintAreRepainted)
+{
+    ScriptItem* image = baseImage(200, 100);
+    ScriptItem* ants = source(8);
+    ScriptItem* above = source(9);
+    above->script.prepare = false;
+    ants->script.animated = 1;
+    settle();
+    ants->script.phase = {IRect(10, 10, 60, 40)};
+    EXPECT_EQ(frame().paints, 1);
+    EXPECT_EQ(g_events, (Lines{"prepare source1", "prepare source2", "prepare source3", "draw source1",
+                               "draw source2"}));
+    EXPECT_EQ(image->script.drawnRegion, ants->script.phase);
+    EXPECT_TRUE(ants->script.drawnMasked);
+    EXPECT_EQ(depthRects(), (std::vector<Box>{{10, 10, 60, 40}}));
+
+    // Hidden, the source above is no reason.
+    vp_->SetSourceVisible(pyramids_.back().get(), false, false);
+    settle();
+    EXPECT_EQ(frame().paints, 1);
+    EXPECT_EQ(g_events, (Lines{"prepare source1", "prepare source2", "prepare source3", "draw source2"}));
+    EXPECT_FALSE(ants->script.drawnMasked);
+
+    // A full repaint draws everything through no mask at all.
+    g_events.clear();
+    EXPECT_EQ(frame(true).paints, 1);
+    EXPECT_EQ(g_events, (Lines{"prepare source1", "prepare source2", "prepare source3", "draw source1",
+                               "draw source2"}));
+    EXPECT_EQ(ants->script.drawnRegion, (std::vector<IRect>{IRect(0, 0, 200, 100)}));
+}
+
+// The animation waits for the largest step an animated item asks for; the
+// clock still counts 32 ms ticks, so a frame shows the stripes where they
+// stand at its tick.
+TEST_F(PaintTest, AnimationTakesTheLargestStepOfTheAnimatedItems)
+{
+    ScriptItem* image = baseImage(200, 100);
+    ScriptItem* ants = source(8);
+    image->script.step = 5; // not animated: not asked
+    ants->script.step = 3;
+    settle();
+    ants->script.animated = 1;
+    ants->script.phase = {IRect(0, 0, 8, 8)};
+    now_ = 2000;
+    vp_->Repaint(0);
+    frame();
+    EXPECT_EQ(vp_->GetAnimationStep(), 3);
+    EXPECT_EQ(vp_->GetPendingDelay(), 96);
+    EXPECT_EQ(vp_->GetRepaintTimerInterval(), 48);
+    now_ = 2090;
+    tick();
+    EXPECT_EQ(vp_->GetAnimationTicks(), 0u) << "not due yet";
+    now_ = 2100;
+    tick();
+    EXPECT_EQ(vp_->GetAnimationTicks(), 3u);
+    frame();
+    EXPECT_EQ(widget_->AnimationTick(), 96u);
+    // A smaller step from the next frame on.
+    ants->script.step = 1;
+    frame();
+    EXPECT_EQ(vp_->GetAnimationStep(), 1);
+    EXPECT_EQ(vp_->GetPendingDelay(), 32);
+    EXPECT_EQ(vp_->GetRepaintTimerInterval(), 16);
+    ants->script.animated = 0;
+    frame();
+    EXPECT_EQ(vp_->GetRepaintTimerId(), 0);
 }
 
 TEST_F(PaintTest, PartialDrawMaskTakesTheRegionBounds)

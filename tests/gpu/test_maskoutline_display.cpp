@@ -254,23 +254,29 @@ TEST(MaskOutlineDisplay, GeometryFollowsTheViewOnlyWhenItChanges)
     const DS::DataChannel ch = Block(ISize{32, 32}, IRect(4, 4, 12, 12));
     cMaskOutline o;
     Trace(o, ch);
-    o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5, 5));
+    EXPECT_TRUE(o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5, 5)));
     const float x0 = ExtentOf(o.GetRecords()[0].strip).minX;
     EXPECT_EQ(x0, 9.0f);
-    // The same integer translation: the geometry stays as it was built.
-    o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5.3, 5));
+    EXPECT_EQ(o.GetVertexCount(), int(o.GetRecords()[0].strip.size()));
+    // The same view again, or the same integer translation: the geometry
+    // stays as it was built, and the call says so.
+    const sPointF* kept = o.GetRecords()[0].strip.data();
+    EXPECT_FALSE(o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5, 5)));
+    EXPECT_FALSE(o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5.3, 5)));
+    EXPECT_EQ(o.GetRecords()[0].strip.data(), kept);
     EXPECT_EQ(ExtentOf(o.GetRecords()[0].strip).minX, x0);
     // Another translation, another visible rectangle, another scale.
-    o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5.6, 5));
+    EXPECT_TRUE(o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5.6, 5)));
     EXPECT_EQ(ExtentOf(o.GetRecords()[0].strip).minX, 9.6f);
-    o.BuildGeometry(IRect(0, 0, 16, 32), IRect(0, 0, 64, 64), View(1.0, 6, 5));
+    EXPECT_TRUE(o.BuildGeometry(IRect(0, 0, 16, 32), IRect(0, 0, 64, 64), View(1.0, 6, 5)));
     EXPECT_EQ(ExtentOf(o.GetRecords()[0].strip).minX, 10.0f);
-    o.BuildGeometry(IRect(0, 0, 16, 32), IRect(0, 0, 64, 64), View(2.0, 6, 5));
+    EXPECT_TRUE(o.BuildGeometry(IRect(0, 0, 16, 32), IRect(0, 0, 64, 64), View(2.0, 6, 5)));
     EXPECT_EQ(ExtentOf(o.GetRecords()[0].strip).minX, 14.0f);
 
     // A visible rectangle that misses the polyline leaves it without
     // geometry.
-    o.BuildGeometry(IRect(20, 20, 32, 32), IRect(0, 0, 64, 64), View(2.0, 6, 5));
+    EXPECT_TRUE(o.BuildGeometry(IRect(20, 20, 32, 32), IRect(0, 0, 64, 64), View(2.0, 6, 5)));
+    EXPECT_EQ(o.GetVertexCount(), 0);
     ASSERT_EQ(o.GetRecords().size(), 1u);
     EXPECT_EQ(o.GetRecords()[0].flags, 0);
     EXPECT_TRUE(o.GetRecords()[0].strip.empty());

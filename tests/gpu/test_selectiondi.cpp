@@ -1,8 +1,9 @@
 // The draw item of a selection outline: its accessors, what a Prepare
-// reports (the outline's boxes every frame while it is in view, the boxes of
-// dropped geometry once), when it stays idle and lets the animation clock
-// stop, the masks it reads, the bounds the viewport unites, and the frames
-// a viewport paints with it on the recording GL table.
+// reports (the outline's boxes as dirty when it is new, moved or traced
+// again, and as its phase area in every later frame while it is in view;
+// the boxes of dropped geometry once), when it stays idle and lets the
+// animation clock stop, the masks it reads, the bounds the viewport unites,
+// and the frames a viewport paints with it on the recording GL table.
 
 #include "FakeGL.h"
 #include "FakeViewportSupport.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +68,7 @@ std::vector<IRect> Rects(const RectRegion& r)
 struct PrepareResult {
     bool takesPart = false;
     std::vector<IRect> dirty;
+    std::vector<IRect> phase;
     int requests = 0;
 };
 
@@ -75,6 +78,9 @@ PrepareResult Prepare(SelectionDI& item, FastViewport& vp, const IRect& view = k
     RectRegion dirty;
     r.takesPart = item.Prepare(&vp, dirty, view, true, &r.requests);
     r.dirty = Rects(dirty);
+    const RectRegion* phase = item.GetPhaseArea();
+    if (phase)
+        r.phase = Rects(*phase);
     return r;
 }
 
@@ -133,7 +139,7 @@ TEST(SelectionItem, Accessors)
     EXPECT_EQ(empty.GetChannelMask(), 0);
 }
 
-TEST(SelectionItem, PrepareReportsTheOutlineEveryFrameAndDroppedGeometryOnce)
+TEST(SelectionItem, PrepareReportsTheOutlineOnceThenItsPhaseAndDroppedGeometryOnce)
 {
     FastViewport vp;
     SetUpView(vp);
@@ -146,19 +152,24 @@ TEST(SelectionItem, PrepareReportsTheOutlineEveryFrameAndDroppedGeometryOnce)
     PrepareResult r = Prepare(item, vp);
     EXPECT_TRUE(r.takesPart);
     EXPECT_EQ(r.dirty, std::vector<IRect>{first});
+    EXPECT_TRUE(r.phase.empty());
     EXPECT_EQ(r.requests, 1);
     EXPECT_FALSE(item.IsIdle());
     EXPECT_TRUE(item.IntersectsRegion(Everything()));
     const auto b = item.GetOutlineBounds();
     EXPECT_EQ(b, (Detail::RectT<double>(10, 10, 20, 20)));
 
-    // Every frame repaints the outline, so that its stripes move; a change
-    // of the mask without a notification is not seen.
+    // Every later frame only moves the stripes: the outline's boxes are its
+    // phase area and nothing beneath it is dirty. A change of the mask
+    // without a notification is not seen.
     DS::fillRectMax(*src->channelForWrite(ChannelId_Alpha), IRect(40, 40, 50, 50));
-    r = Prepare(item, vp);
-    EXPECT_TRUE(r.takesPart);
-    EXPECT_EQ(r.dirty, std::vector<IRect>{first});
-    EXPECT_EQ(r.requests, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        r = Prepare(item, vp);
+        EXPECT_TRUE(r.takesPart);
+        EXPECT_TRUE(r.dirty.empty());
+        EXPECT_EQ(r.phase, std::vector<IRect>{first});
+        EXPECT_EQ(r.requests, 1);
+    }
 
     // After the notification the mask is traced again; the area of the old
     // geometry goes out with the new.
@@ -168,12 +179,26 @@ TEST(SelectionItem, PrepareReportsTheOutlineEveryFrameAndDroppedGeometryOnce)
     r = Prepare(item, vp);
     EXPECT_TRUE(r.takesPart);
     EXPECT_EQ(r.dirty, (std::vector<IRect>{first, second}));
+    EXPECT_TRUE(r.phase.empty());
     EXPECT_EQ(item.GetOutlineBounds(), (Detail::RectT<double>(10, 10, 50, 50)));
 
     // Only what meets the view is reported.
     const IRect half(0, 0, 128, first.bottom - 5);
     r = Prepare(item, vp, half);
-    EXPECT_EQ(r.dirty, std::vector<IRect>{first.intersected(half)});
+    EXPECT_TRUE(r.dirty.empty());
+    EXPECT_EQ(r.phase, std::vector<IRect>{first.intersected(half)});
+
+    // A new zoom or scroll builds the lines again: their boxes are dirty.
+    vp.ApplyZoom(DPoint{32.0, 32.0}, DPoint{3.0, 3.0}, false);
+    r = Prepare(item, vp);
+    EXPECT_TRUE(r.phase.empty());
+    RectRegion rebuilt;
+    EXPECT_TRUE(item.GetOutline().AddGeometryAreas(rebuilt, kView));
+    EXPECT_EQ(r.dirty, Rects(rebuilt));
+    EXPECT_NE(r.dirty, (std::vector<IRect>{first, second}));
+    vp.ApplyZoom(DPoint{32.0, 32.0}, DPoint{2.0, 2.0}, false);
+    r = Prepare(item, vp);
+    EXPECT_EQ(r.dirty, (std::vector<IRect>{first, second}));
 
     // The mask emptied: the old boxes once, then nothing, and the animation
     // is not asked for.
@@ -224,7 +249,9 @@ TEST(SelectionItem, IdleItemsTakeNoPartAndAskForNoAnimation)
             const bool shown = c.visible && !c.emptyMask && !c.noLevels && c.pivot.x < 100;
             EXPECT_EQ(r.takesPart, shown);
             EXPECT_EQ(r.requests, shown ? 1 : 0);
-            EXPECT_EQ(r.dirty.empty(), !shown);
+            // Dirty when first drawn, then only its stripes move.
+            EXPECT_EQ(r.dirty.empty(), !shown || frame == 1);
+            EXPECT_EQ(r.phase.empty(), !shown || frame == 0);
             EXPECT_EQ(item.IsIdle(), !shown);
             EXPECT_EQ(item.IntersectsRegion(Everything()), shown);
             EXPECT_EQ(item.GetOutline().IsDirty(), !c.traced);
@@ -247,6 +274,43 @@ TEST(SelectionItem, IdleItemsTakeNoPartAndAskForNoAnimation)
     r = Prepare(item, vp);
     EXPECT_FALSE(r.takesPart);
     EXPECT_TRUE(r.dirty.empty());
+}
+
+// The stripes step every second tick; outlines of many vertices step less
+// often, at most every fourth tick.
+TEST(SelectionItem, AnimationStepGrowsWithTheVerticesInView)
+{
+    struct Case {
+        const char* what;
+        int spacing; // a dot of dot x dot pixels every spacing pixels; 0: one block
+        int dot;
+        int step;
+    };
+    const Case cases[] = {
+        {"one block", 0, 0, 2},
+        {"1849 dots of 2 x 2", 6, 2, 2},  // under 16384 vertices
+        {"2704 dots of 2 x 2", 5, 2, 3},  // over 16384
+        {"16384 dots of 1 x 1", 2, 1, 4}, // far over 32768
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto src = std::make_unique<DS::DataPyramid>(DS::ChannelType_UInt8, ISize{256, 256});
+        DS::DataChannel& alpha = *src->channelForWrite(ChannelId_Alpha);
+        if (c.spacing == 0)
+            DS::fillRectMax(alpha, IRect(40, 40, 90, 90));
+        for (int y = 0; c.spacing > 0 && y + c.dot <= 256; y += c.spacing)
+            for (int x = 0; x + c.dot <= 256; x += c.spacing)
+                DS::fillRectMax(alpha, IRect(x, y, x + c.dot, y + c.dot));
+        FastViewport vp;
+        vp.SetGeometry(IRect(0, 0, 256, 256));
+        vp.SetBaseSize(ISize{256, 256});
+        vp.ApplyZoom(DPoint{128.0, 128.0}, DPoint{1.0, 1.0}, false);
+        SelectionDI item(&vp, src.get(), DPoint{});
+        ASSERT_TRUE(Prepare(item, vp, IRect(0, 0, 256, 256)).takesPart);
+        std::printf("[selectiondi] %s: %d vertices, step %d\n", c.what, item.GetOutline().GetVertexCount(),
+                    item.GetAnimationStep());
+        EXPECT_EQ(item.GetAnimationStep(), c.step);
+    }
 }
 
 TEST(SelectionItem, SixteenBitAndFloatMasksAreThresholdedAsEightBit)
@@ -352,6 +416,9 @@ TEST_F(SelectionFrames, AnOutlineInViewKeepsTheFramesComingAndAnEmptyOneLetsThem
     }
     EXPECT_GT(vp_->GetRequestCounter(), 0);
     EXPECT_NE(vp_->GetRepaintTimerId(), 0);
+    // A frame every second tick.
+    EXPECT_EQ(vp_->GetAnimationStep(), 2);
+    EXPECT_EQ(vp_->GetPendingDelay(), 64);
 
     // The viewport's bounds of its selections: the outline's, in image
     // coordinates.

@@ -2,7 +2,10 @@
 // private X server): a FastViewport shows a coloured image and, as a
 // selection outline, a mask with a hole. Frames read back a few animation
 // ticks apart must differ only on the outline's pixels, and there show only
-// the stripes' white and black.
+// the stripes' white and black. A frame in which only the stripes move
+// draws the outline's pixels over the last frame and nothing else, each
+// exactly as a full repaint at the same tick draws it, for outlines of
+// whole pixels, thinned diagonal ones and bucketed line pairs.
 //
 // Frames are driven here, each running both paint passes inside the
 // widget's context; the viewport's repaint clock is a fake that the test
@@ -26,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -68,6 +72,21 @@ protected:
         frame.clear();
         EXPECT_TRUE(Frame(true, true));
         return frame;
+    }
+
+    // Paints the viewport rectangle straight into the back buffer, where
+    // the viewport's frames draw: what a frame leaves of it was not
+    // repainted.
+    static void Mark(const IRect& r)
+    {
+        ASSERT_TRUE(widget->BeginGPU());
+        Ilvex::GPU::GLFunctions& gl = Ilvex::GPU::GL();
+        gl.glEnable(GL_SCISSOR_TEST);
+        gl.glScissor(r.left, viewSize - r.bottom, r.width(), r.height());
+        gl.glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glDisable(GL_SCISSOR_TEST);
+        widget->EndGPU();
     }
 
     // The animation clock moves on by `ticks` steps of 32 ms.
@@ -180,4 +199,107 @@ TEST_F(XvfbAntsTest, StripesMoveAlongTheOutlineOnly)
 
     view->DisconnectSource(&mask);
     view->DisconnectSource(&image);
+}
+
+namespace {
+
+const Rgb kMagenta{255, 0, 255};
+
+} // namespace
+
+TEST_F(XvfbAntsTest, AnAnimationFrameDrawsOnlyTheStripesAsAFullRepaintDoes)
+{
+    struct Case {
+        const char* name;
+        int size;    // image side
+        double zoom; // view zoom, centred
+        std::function<bool(int, int)> selected;
+    };
+    const Case cases[] = {
+        // Whole screen pixels per image pixel: axis-parallel strips.
+        {"block", 80, 2.0,
+         [](int x, int y) { return x >= 10 && x < 50 && y >= 12 && y < 40 && !(x >= 20 && x < 30 && y >= 20 && y < 26); }},
+        // Below half zoom the thinned polylines: diagonal segments shorter
+        // than a screen pixel.
+        {"disc", 400, 0.45,
+         [](int x, int y) {
+             const int dx = x - 200, dy = y - 190;
+             return dx * dx + dy * dy < 170 * 170 && dx * dx + (dy + 40) * (dy + 40) > 50 * 50;
+         }},
+        // Fifty polylines and more go into buckets of line pairs.
+        {"dots", 120, 1.5, [](int x, int y) { return (x % 12) < 5 && (y % 12) < 4 && x > 2 && y > 2; }},
+    };
+    const PixelFormat rgb({ChannelId_Red, ChannelId_Green, ChannelId_Blue}, ChannelType_UInt8);
+    const std::uint8_t colour[3] = {60, 150, 210};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataPyramid image(channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue),
+                          ChannelType_UInt8, ISize{c.size, c.size});
+        RectRegion all;
+        all.add(IRect(0, 0, c.size, c.size));
+        image.fillRegion(all, colour, rgb);
+        DataPyramid mask(ChannelType_UInt8, ISize{c.size, c.size});
+        DataChannel& alpha = *mask.channelForWrite(ChannelId_Alpha);
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x)
+                if (c.selected(x, y))
+                    fillRectMax(alpha, IRect(x, y, x + 1, y + 1));
+
+        view->ConnectSource(&image, DPoint{}, 0, 1, nullptr, 1.0f);
+        view->UpdateBaseImage();
+        view->ApplyZoom(DPoint{c.size / 2.0, c.size / 2.0}, DPoint{c.zoom, c.zoom}, false);
+        const std::vector<std::uint8_t> plain = Capture();
+        view->ConnectSource(&mask, DPoint{}, 8, 1, nullptr, 1.0f);
+        (void)Capture();
+
+        // Over the last frame a mark where the outline lies, then the
+        // stripes' next step.
+        const auto b = view->GetItemsBounds();
+        const IRect box = view->ImageRectToViewport(
+            IRect(int(b.left), int(b.top), int(b.right), int(b.bottom)), &mask).intersected(IRect(0, 0, kView, kView));
+        ASSERT_FALSE(box.isEmpty());
+        const IRect marked(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+        Mark(marked);
+        Advance(5);
+        frame.clear();
+        ASSERT_TRUE(Frame(false, true)) << "the stripes' step drew nothing";
+        const std::vector<std::uint8_t> step = frame;
+        // The same tick, repainted in full as every frame was before.
+        frame.clear();
+        ASSERT_TRUE(Frame(true, true));
+        const std::vector<std::uint8_t> full = frame;
+        Save(step, QStringLiteral("xvfbants_%1_step.png").arg(QLatin1String(c.name)));
+        Save(full, QStringLiteral("xvfbants_%1_full.png").arg(QLatin1String(c.name)));
+
+        // In the mark only the outline's pixels are drawn, as the full
+        // repaint draws them; outside it the last frame stays.
+        int line = 0, kept = 0, wrong = 0;
+        std::string firstWrong;
+        for (int y = 0; y < kView; ++y)
+            for (int x = 0; x < kView; ++x) {
+                const Rgb s = Pixel(step, x, y), f = Pixel(full, x, y);
+                const bool onLine = f != Pixel(plain, x, y);
+                const bool inMark = marked.contains(IPoint{x, y});
+                bool ok;
+                if (onLine) {
+                    ok = s == f;
+                    line += ok;
+                } else if (inMark) {
+                    ok = s == kMagenta;
+                    kept += ok;
+                } else {
+                    ok = s == f;
+                }
+                if (!ok && wrong++ == 0)
+                    firstWrong = std::to_string(x) + "," + std::to_string(y);
+            }
+        std::printf("[xvfbants] %s: %d outline pixels as in the full repaint, %d of the mark kept, %d wrong\n",
+                    c.name, line, kept, wrong);
+        EXPECT_EQ(wrong, 0) << "first at " << firstWrong;
+        EXPECT_GT(line, 40);
+        EXPECT_GT(kept, line);
+
+        view->DisconnectSource(&mask);
+        view->DisconnectSource(&image);
+    }
 }

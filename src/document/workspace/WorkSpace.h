@@ -266,6 +266,11 @@ public:
     // The scene graph's mask-view and selection-view modes.
     void SetViewMode(int mode);
     void SetSelectionViewMode(int mode);
+    // Whether the image window shows the active selection's outline (true
+    // unless a filter hides it): a hidden outline is drawn nowhere and its
+    // stripes ask for no animation frames.
+    void SetSelectionOutlineShown(bool shown);
+    bool IsSelectionOutlineShown() const { return selectionOutlineShown_; }
     // The composite source's mode: the view mode last applied, 4 normal.
     int GetCompositeSourceMode() const { return compositeSourceMode_; }
     void UpdateViewMode();
@@ -463,6 +468,7 @@ private:
     DataView::ImageWindow* imageWindowView_ = nullptr;
     std::uint32_t viewChannels_ = 0;
     int selectionSourceMode_ = 8;
+    bool selectionOutlineShown_ = true;
     int compositeSourceMode_ = 4;
     WorkSpaceTool::ptr_t tool_;
     WorkSpaceTool::ptr_t filter_;

@@ -138,6 +138,14 @@ void WorkSpace::SetSelectionViewMode(int mode)
         NotifyChanges(Change_Sources | Change_Now);
 }
 
+void WorkSpace::SetSelectionOutlineShown(bool shown)
+{
+    if (shown == selectionOutlineShown_)
+        return;
+    selectionOutlineShown_ = shown;
+    UpdateSelectionSource();
+}
+
 void WorkSpace::UpdateViewChannels(bool force)
 {
     if (!document_ || sceneGraph_->GetState() == 1)

@@ -328,6 +328,10 @@ void RefineEdgeUI::OnConnect(DataUtils* data, bool fromForeground, DataView::Ima
         }
         toolUtils->attach(window);
     }
+    // "Show Selection" keeps its state from the last opening.
+    outlineWanted = strokeCheck->isChecked();
+    if (document && !outlineWanted)
+        setMarksVisible(false);
     ui->cbViewMode->setCurrentIndex(viewMode);
     OnViewModeChanged(viewMode);
     if (document)
@@ -359,6 +363,9 @@ void RefineEdgeUI::OnDisconnect(bool accepted)
         toolUtils->detach(imageWindow);
         toolUtils->resetMarks(ISize(0, 0));
     }
+    // Outside the panel the selection's outline is shown again.
+    if (hasDocument())
+        dataUtils->workspace()->SetSelectionOutlineShown(true);
 
     RefineParams shown;
     getParams(shown);

@@ -158,7 +158,12 @@ private:
     // The entry "On Background" can be chosen.
     void enableBackgroundView(bool enabled);
     void loadPenIntoPopups(int toolId);
+    // The marks and the selection's outline, which "Show Selection" shows
+    // or hides together.
     void setMarksVisible(bool visible);
+    // Shows the selection's outline when wanted, except in the mask's own
+    // view modes; a hidden outline asks for no animation frames.
+    void updateOutline();
     void setPenSize(int value);
     void setPenHardness(int value);
     // Polls every 50 ms, processing events other than user input, until the
@@ -208,6 +213,8 @@ private:
     QLabel* hardnessLabel = nullptr;
     GUI::PopupSlider* hardnessPopup = nullptr;
     QCheckBox* strokeCheck = nullptr;
+    // What "Show Selection" (or a stroke being drawn) asks of the outline.
+    bool outlineWanted = true;
     QToolButton* undoButton = nullptr;
     QToolButton* redoButton = nullptr;
     QToolButton* okButton = nullptr;

@@ -467,8 +467,18 @@ void RefineEdgeUI::zoomScaleToOne()
         imageWindow->Reset();
 }
 
+void RefineEdgeUI::updateOutline()
+{
+    if (!hasDocument())
+        return;
+    const bool maskView = ui->btnUseMask->isChecked() && viewMode >= 1 && viewMode <= 6;
+    dataUtils->workspace()->SetSelectionOutlineShown(outlineWanted && !maskView);
+}
+
 void RefineEdgeUI::setMarksVisible(bool visible)
 {
+    outlineWanted = visible;
+    updateOutline();
     if (!isConnected() || !imageWindow || !toolUtils)
         return;
     GPU::FastViewport* viewport = imageWindow->GetActiveViewport();
@@ -546,6 +556,7 @@ void RefineEdgeUI::OnViewModeChanged(int mode)
     viewMode = mode;
     if (!hasDocument())
         return;
+    updateOutline();
     Document::WorkSpace* ws = dataUtils->workspace();
     dataUtils->SetLayerVisible(dataUtils->backgroundColorLayerId, mode == kBackgroundView && backgroundAvailable());
     if (mode == 0 || mode == kBackgroundView) {

@@ -36,6 +36,16 @@ public:
     // Second pass: whether the item draws anything inside the region.
     virtual bool IntersectsRegion(const RectRegion& paintRegion) const = 0;
     virtual void Draw(FastViewport* viewport, const RectRegion& paintRegion) = 0;
+    // After a Prepare that took part: the viewport rectangles where only the
+    // phase of a moving pattern changed, left out of `dirty`. The item alone
+    // draws there and covers the same pixels in every phase (the stripes of
+    // a selection outline), so the viewport may draw it again over the last
+    // frame without repainting what lies beneath. Null or empty: none.
+    virtual const RectRegion* GetPhaseArea() const { return nullptr; }
+    // While it asks for animation (*requestCounter): the animation clock's
+    // 32 ms ticks from one frame of its moving parts to the next, at least
+    // 1. The viewport waits for the largest step any animated item asks.
+    virtual int GetAnimationStep() const { return 1; }
     virtual bool HasGPUResources() const = 0;
     // Frees the GL textures; the caller makes the context current.
     virtual void ReleaseGPUResources(FastViewport* viewport) = 0;

@@ -18,6 +18,12 @@ int RoundAway(double v)
     return int(v < 0 ? v - 0.5 : v + 0.5);
 }
 
+// Every frame costs the same few hundred microseconds of the rasteriser
+// whatever it draws; each further tick per step buys this many vertices.
+constexpr int kBaseStep = 2;
+constexpr int kMaxStep = 4;
+constexpr int kVerticesPerTick = 16384;
+
 } // namespace
 
 SelectionDI::SelectionDI(FastViewport* /*viewport*/, DataStorage::DataPyramid* source, const DPoint& offset)
@@ -30,6 +36,9 @@ SelectionDI::~SelectionDI() = default;
 bool SelectionDI::Prepare(FastViewport* viewport, RectRegion& dirty, const IRect& viewRect,
                           bool /*tickAdvanced*/, int* requestCounter)
 {
+    phaseArea_.clear();
+    const bool drawnBefore = drawn_;
+    drawn_ = false;
     // Hidden, or nothing to outline: only an outline that just went away is
     // repainted.
     if (!visible_ || !viewport || !source_ || source_->levelCount() == 0)
@@ -47,14 +56,27 @@ bool SelectionDI::Prepare(FastViewport* viewport, RectRegion& dirty, const IRect
 
     const DPoint scale = viewport->GetScale();
     const DPoint origin = viewport->ImageToViewport(DPoint{0.0, 0.0}, source_);
-    outline_.BuildGeometry(ri, viewRect, QTransform(scale.x, 0.0, 0.0, scale.y, origin.x, origin.y));
-    if (!outline_.AddDirtyAreas(dirty, viewRect))
+    const bool rebuilt =
+        outline_.BuildGeometry(ri, viewRect, QTransform(scale.x, 0.0, 0.0, scale.y, origin.x, origin.y));
+    if (drawnBefore && !rebuilt && outline_.GetOldAreas().isEmpty()) {
+        // The lines of the last frame in the same places: only their
+        // stripes move, over pixels the lines alone cover.
+        if (!outline_.AddGeometryAreas(phaseArea_, viewRect))
+            return false;
+    } else if (!outline_.AddDirtyAreas(dirty, viewRect)) {
         return false;
+    }
     // Something in view: it is drawn, and the stripes keep moving.
     idle_ = false;
+    drawn_ = true;
     if (requestCounter)
         *requestCounter += 1;
     return true;
+}
+
+int SelectionDI::GetAnimationStep() const
+{
+    return std::min(kBaseStep + outline_.GetVertexCount() / kVerticesPerTick, kMaxStep);
 }
 
 bool SelectionDI::IntersectsRegion(const RectRegion& /*paintRegion*/) const

@@ -4,8 +4,12 @@
 // black and white stripes along the border of the selected pixels. The
 // outline is traced again in full at the next paint after every change of
 // the mask; while it has geometry in view the item keeps the viewport's
-// animation clock running, which makes the stripes move.
+// animation clock running, which makes the stripes move. Its lines in
+// viewport pixels are kept between frames and built again only when the
+// outline, the zoom or the scroll change; a frame in which only the
+// stripes move repaints nothing beneath them (the phase area).
 
+#include "datastorage/base/RectRegion.h"
 #include "gpu/items/DrawItem.h"
 #include "gpu/outline/MaskOutline.h"
 
@@ -19,12 +23,20 @@ public:
     SelectionDI(FastViewport* viewport, DataStorage::DataPyramid* source, const DPoint& offset);
     ~SelectionDI() override;
 
-    // Traces the mask when it changed, builds the outline's geometry for the
-    // viewport's view and reports its boxes (and those of geometry dropped
-    // since) as dirty. The tick is not looked at: the stripes move with the
+    // Traces the mask when it changed and builds the outline's geometry for
+    // the viewport's view when it, the zoom or the scroll changed. Then its
+    // boxes (and those of geometry dropped since) are dirty; when the
+    // outline drawn at the last frame stands as it was, they form the phase
+    // area instead. The tick is not looked at: the stripes move with the
     // widget's animation tick.
     bool Prepare(FastViewport* viewport, RectRegion& dirty, const IRect& viewRect,
                  bool tickAdvanced, int* requestCounter) override;
+    // The outline's boxes in view after a Prepare that found it unchanged.
+    const RectRegion* GetPhaseArea() const override { return &phaseArea_; }
+    // The stripes step every second tick (64 ms), and less often for
+    // outlines of many vertices: they move as fast as ever, each frame
+    // showing them as they stand at its tick, in fewer frames.
+    int GetAnimationStep() const override;
     // Visible, not idle and a source with a level; the region itself is not
     // looked at (Draw skips what it does not meet).
     bool IntersectsRegion(const RectRegion& paintRegion) const override;
@@ -68,6 +80,9 @@ private:
     DPoint offset_;
     bool visible_ = true;
     bool idle_ = true;
+    // The last Prepare took part with geometry to draw.
+    bool drawn_ = false;
+    RectRegion phaseArea_;
     cMaskOutline outline_;
 };
 

@@ -137,6 +137,7 @@ void cMaskOutline::Clear()
     simplified_.clear();
     polylineCount_ = 0;
     simplifiedCount_ = 0;
+    vertexCount_ = 0;
     simplifiedInUse_ = false;
     cachedView_ = IRect(0, 0, 0, 0);
 }
@@ -171,7 +172,7 @@ void cMaskOutline::ComputeBoxes(const DataStorage::OutlinePolylines& polylines, 
     }
 }
 
-void cMaskOutline::BuildGeometry(const IRect& visibleImageRect, const IRect& /*viewRect*/,
+bool cMaskOutline::BuildGeometry(const IRect& visibleImageRect, const IRect& /*viewRect*/,
                                  const QTransform& imageToViewport)
 {
     const auto [sx, sy] = GetScale(imageToViewport);
@@ -180,7 +181,7 @@ void cMaskOutline::BuildGeometry(const IRect& visibleImageRect, const IRect& /*v
     const int ty = RoundAway(origin.y);
     if (visibleImageRect == cachedView_ && std::fabs(sx - cachedScaleX_) <= kEps &&
         std::fabs(sy - cachedScaleY_) <= kEps && tx == cachedTx_ && ty == cachedTy_)
-        return;
+        return false;
     cachedView_ = visibleImageRect;
     cachedScaleX_ = sx;
     cachedScaleY_ = sy;
@@ -238,6 +239,7 @@ void cMaskOutline::BuildGeometry(const IRect& visibleImageRect, const IRect& /*v
     };
 
     const int count = int(boxes_.size());
+    vertexCount_ = 0;
     if (count < MaxRecords) {
         records_.resize(size_t(count));
         for (int i = 0; i < count; ++i) {
@@ -248,8 +250,9 @@ void cMaskOutline::BuildGeometry(const IRect& visibleImageRect, const IRect& /*v
             rec.strip = vertices;
             rec.flags = 1;
             rec.box = viewBox;
+            vertexCount_ += int(vertices.size());
         }
-        return;
+        return true;
     }
 
     records_.resize(size_t(MaxRecords));
@@ -271,7 +274,9 @@ void cMaskOutline::BuildGeometry(const IRect& visibleImageRect, const IRect& /*v
         }
         if (!rec.pairs.empty())
             rec.flags = 1;
+        vertexCount_ += int(rec.pairs.size());
     }
+    return true;
 }
 
 bool cMaskOutline::FlushOldArea(RectRegion& dirty, const IRect& viewRect)
@@ -291,19 +296,25 @@ bool cMaskOutline::FlushOldArea(RectRegion& dirty, const IRect& viewRect)
     return true;
 }
 
-bool cMaskOutline::AddDirtyAreas(RectRegion& dirty, const IRect& viewRect)
+bool cMaskOutline::AddGeometryAreas(RectRegion& region, const IRect& viewRect) const
 {
-    bool added = FlushOldArea(dirty, viewRect);
+    bool added = false;
     for (const sVertexRecord& r : records_) {
         if (r.box.isEmpty())
             continue;
         const IRect clipped = r.box.intersected(viewRect);
         if (clipped.isEmpty())
             continue;
-        dirty.add(clipped);
+        region.add(clipped);
         added = true;
     }
     return added;
+}
+
+bool cMaskOutline::AddDirtyAreas(RectRegion& dirty, const IRect& viewRect)
+{
+    const bool flushed = FlushOldArea(dirty, viewRect);
+    return AddGeometryAreas(dirty, viewRect) || flushed;
 }
 
 Detail::RectT<double> cMaskOutline::GetBounds() const

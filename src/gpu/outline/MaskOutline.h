@@ -69,11 +69,15 @@ public:
     void ComputeBoxes(const DataStorage::OutlinePolylines& polylines, int count);
     // Rebuilds the vertex records when the visible image rectangle, the
     // scale or the integer translation of the image-to-viewport transform
-    // changed since the last build.
-    void BuildGeometry(const IRect& visibleImageRect, const IRect& viewRect, const QTransform& imageToViewport);
+    // changed since the last build; whether it did. Otherwise the records
+    // stay as they are, lines in viewport pixels ready to draw.
+    bool BuildGeometry(const IRect& visibleImageRect, const IRect& viewRect, const QTransform& imageToViewport);
     // Sends the old areas (clipped to viewRect) to the dirty region once.
     bool FlushOldArea(RectRegion& dirty, const IRect& viewRect);
-    // FlushOldArea, then the boxes of every record with geometry.
+    // The boxes of every record with geometry, clipped to viewRect; whether
+    // one met it.
+    bool AddGeometryAreas(RectRegion& region, const IRect& viewRect) const;
+    // FlushOldArea, then AddGeometryAreas.
     bool AddDirtyAreas(RectRegion& dirty, const IRect& viewRect);
     // Union of the boxes of the polylines with more than one point, image
     // pixels; all 0 while dirty.
@@ -91,6 +95,8 @@ public:
     bool IsDirty() const { return dirty_; }
     bool IsSimplifiedInUse() const { return simplifiedInUse_; }
     int GetPolylineCount() const { return polylineCount_; }
+    // Vertices of all records, as last built: what a frame draws.
+    int GetVertexCount() const { return vertexCount_; }
     int GetSimplifiedCount() const { return simplifiedCount_; }
     // Whether a polyline set exists (false after Clear and for an empty mask).
     bool IsEmpty() const { return boxes_.empty(); }
@@ -107,6 +113,7 @@ private:
     bool simplifiedInUse_ = false;
     int polylineCount_ = 0;
     int simplifiedCount_ = 0;
+    int vertexCount_ = 0;
     DataStorage::OutlinePolylines polylines_;
     DataStorage::OutlinePolylines simplified_;
     RectRegion oldAreas_;

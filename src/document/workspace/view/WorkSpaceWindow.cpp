@@ -294,7 +294,7 @@ void WorkSpace::viewUpdateSelectionSource()
     DataStorage::DataPyramid& selection = sceneGraph_->GetSelectionPyramid();
     const int active = editState_.activeSelection;
     const bool exists = active != 0 && document_ && document_->FindSelection(active, false);
-    if (exists && viewKindOf(*sceneGraph_) != 3) {
+    if (exists && selectionOutlineShown_ && viewKindOf(*sceneGraph_) != 3) {
         if (!vp->IsConnected(&selection))
             vp->ConnectSource(&selection, DPoint(0, 0), selectionSourceMode_, 1, nullptr, 1.0f);
         vp->SetSourceVisible(&selection, true, true);

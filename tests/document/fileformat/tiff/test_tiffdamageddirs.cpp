@@ -504,6 +504,7 @@ TEST(TiffDamagedDirectories, SloppyButSoundLayoutsStillLoad)
         SCOPED_TRACE(c.name);
         QByteArray file = Write(scratch, c.image).bytes;
         c.patch(file);
+        WriteSeeds(file);
         const std::vector<std::uint8_t> oracle = LibtiffSamples(file);
         ASSERT_FALSE(oracle.empty());
         for (const bool fromFile : {false, true}) {

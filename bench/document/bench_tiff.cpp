@@ -7,8 +7,9 @@
 // image buffer. Both read from memory; every pair runs on one pinned thread.
 // The preview readers are timed on the same files with the limit 512 (the
 // loader's thumbnail case): the full plane and the preview in one pass.
-// Cases 4 and 5 are compressed: 8-bit RGB strips of 16 rows in LZW with
-// the horizontal predictor, 16-bit RGB 64 x 64 tiles in deflate. The
+// Cases 4 to 6 are compressed: 8-bit RGB strips of 16 rows in LZW with
+// the horizontal predictor, 16-bit RGB 64 x 64 tiles in deflate, 8-bit RGB
+// strips of 16 rows in PackBits. The
 // "OursPool" twins decode the strips and tiles on the whole worker pool
 // (their threads counter; uncompressed blocks, a mere copy, stay on the
 // calling thread); libtiff has no such mode and stays on one thread.
@@ -50,13 +51,16 @@ enum Case {
     Gray12Strips = 2,
     RgbFloatStrips = 3,
     Rgb8StripsLzw = 4,
-    Rgb16TilesDeflate = 5
+    Rgb16TilesDeflate = 5,
+    Rgb8StripsPackBits = 6
 };
 
 QByteArray WriteCase(Case requested)
 {
     // The compressed cases have the samples of their uncompressed twins.
-    const Case c = requested == Rgb8StripsLzw ? Rgb8Strips : requested == Rgb16TilesDeflate ? Rgb16TilesMM : requested;
+    const Case c = requested == Rgb8StripsLzw || requested == Rgb8StripsPackBits ? Rgb8Strips
+                   : requested == Rgb16TilesDeflate                            ? Rgb16TilesMM
+                                                                               : requested;
     QImage sample(QStringLiteral(ILVEX_SOURCE_DIR "/samples/coffee.png"));
     if (sample.isNull())
         throw std::runtime_error("samples/coffee.png is missing");
@@ -77,6 +81,8 @@ QByteArray WriteCase(Case requested)
         TIFFSetField(tif, TIFFTAG_PREDICTOR, std::uint16_t(PREDICTOR_HORIZONTAL));
     } else if (requested == Rgb16TilesDeflate) {
         TIFFSetField(tif, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_ADOBE_DEFLATE));
+    } else if (requested == Rgb8StripsPackBits) {
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_PACKBITS));
     } else {
         TIFFSetField(tif, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_NONE));
     }
@@ -144,7 +150,8 @@ const QByteArray& File(int c)
 {
     static const QByteArray files[] = {WriteCase(Rgb8Strips),     WriteCase(Rgb16TilesMM),
                                        WriteCase(Gray12Strips),   WriteCase(RgbFloatStrips),
-                                       WriteCase(Rgb8StripsLzw), WriteCase(Rgb16TilesDeflate)};
+                                       WriteCase(Rgb8StripsLzw), WriteCase(Rgb16TilesDeflate),
+                                       WriteCase(Rgb8StripsPackBits)};
     return files[c];
 }
 
@@ -247,7 +254,7 @@ void BM_TiffDecode_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_TiffDecode_Ours)
     ->ArgNames({"case"})
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -258,7 +265,7 @@ void BM_TiffDecode_OursPool(benchmark::State& state)
 }
 BENCHMARK(BM_TiffDecode_OursPool)
     ->ArgNames({"case"})
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -276,7 +283,7 @@ void BM_TiffDecode_Libtiff(benchmark::State& state)
 }
 BENCHMARK(BM_TiffDecode_Libtiff)
     ->ArgNames({"case"})
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -306,7 +313,7 @@ void BM_TiffPreview_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_TiffPreview_Ours)
     ->ArgNames({"case"})
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -317,7 +324,7 @@ void BM_TiffPreview_OursPool(benchmark::State& state)
 }
 BENCHMARK(BM_TiffPreview_OursPool)
     ->ArgNames({"case"})
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -4,7 +4,9 @@
 // samples, sizes, strips or tiles, planar, predictor, FillOrder, byte order,
 // T4Options, floating-point samples and predictor, YCbCr subsampling, the
 // JPEG tables); the rest is the file, cut
-// into as many equal pieces as the read opens blocks, one offset each. The
+// into as many equal pieces as the read opens blocks, one offset each (and,
+// with bit 64 of byte 2, one byte count each: the piece, the last one to
+// the end, for the codecs that read a block from its own bytes only). The
 // codec the directory gets is installed and the rows decode under the fuzz
 // pixel limit; any outcome but a FileFormatError must give the full-size
 // plane.
@@ -127,6 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t piece = std::max<std::int64_t>(1, file.size() / blocks);
     for (std::int64_t i = 0; i < blocks; ++i)
         tiff.blockOffsets.push_back(std::uint32_t(std::min<std::int64_t>(i * piece, file.size())));
+    if (flags & 64)
+        for (std::int64_t i = 0; i < blocks; ++i)
+            tiff.blockByteCounts.push_back(
+                std::uint32_t(i + 1 < blocks ? piece : std::max<std::int64_t>(file.size() - i * piece, 0)));
 
     DataStorage::PixelPlane plane;
     try {

@@ -69,9 +69,14 @@ void TiffFileStruct::SetupCodec()
     case 32946:
         codec = std::make_shared<Codecs::TiffZipCodec>(this);
         break;
-    case 32773:
-        codec = std::make_shared<Codecs::TiffPackBitsCodec>(this);
+    case 32773: {
+        auto packBits = std::make_shared<Codecs::TiffPackBitsCodec>(this);
+        // Runs that go on past the strip or tile would take the next
+        // block's bytes (or whatever follows) for its rows: a read error.
+        packBits->SetShortBlocksFail(true);
+        codec = packBits;
         break;
+    }
 
     case 2:
         codec = std::make_shared<Codecs::TiffCCITTRLECodec>(this);

@@ -535,3 +535,51 @@ TEST(PackBitsDecode, InPlaceAndBlockReadsMatchThePreviousDecode)
         }
     }
 }
+
+// A decode bounded to the bytes up to a cut, over the whole data (bytes
+// behind the cut that would go on with the runs), against the unbounded
+// decode of the data cut there: the same rows, the same bytes of a row cut
+// short, the same error and device position, in place and through block
+// reads; and the bytes left of the bound are those behind the position.
+TEST(PackBitsDecode, ABoundedDecodeReadsAsTheDataCutAtTheBound)
+{
+    std::mt19937 rng(977);
+    struct Case {
+        std::size_t runs;
+        std::int64_t rowBytes;
+        int rows;
+        int lead;
+    };
+    const Case cases[] = {{1, 1, 1, 0}, {40, 37, 9, 3}, {60, 129, 5, 0}, {200, 4999, 3, 11}, {90, 257, 30, 1},
+                          {400, 64, 300, 2}};
+    for (const Case& c : cases) {
+        const Bytes packed = PackedUnits(rng, c.runs);
+        QByteArray file(c.lead, '\x7E');
+        file.append(ToArray(packed));
+        // Runs enough behind the data for any row the bound would cut.
+        file.append(QByteArray(8192, '\x01'));
+        const int end = c.lead + int(packed.size());
+        for (int cut = end; cut >= c.lead; cut -= (cut > c.lead + 300 ? 97 : 1)) {
+            QByteArray cutBytes = file.left(cut);
+            QBuffer cutDevice(&cutBytes);
+            cutDevice.open(QIODevice::ReadOnly);
+            const PackBitsOutcome reference = DecodeUnits(cutDevice, c.lead, c.rowBytes, c.rows, Codecs::PackBitsDecode);
+            std::int64_t left = cut - c.lead;
+            const auto bounded = [&left](BaseReadWrite& stream, std::uint8_t* out, std::int64_t n) {
+                return Codecs::PackBitsDecodeWithin(stream, out, n, &left);
+            };
+            QByteArray wholeBytes = file;
+            QBuffer inPlace(&wholeBytes);
+            inPlace.open(QIODevice::ReadOnly);
+            const PackBitsOutcome got = DecodeUnits(inPlace, c.lead, c.rowBytes, c.rows, bounded);
+            EXPECT_EQ(got, reference) << c.runs << " runs, rows of " << c.rowBytes << ", cut " << cut;
+            EXPECT_EQ(left, cut - got.position) << c.runs << " runs, cut " << cut;
+            left = cut - c.lead;
+            TiffTestDevices::PlainDevice plain(file);
+            const PackBitsOutcome blocks = DecodeUnits(plain, c.lead, c.rowBytes, c.rows, bounded);
+            EXPECT_EQ(blocks, reference) << c.runs << " runs, rows of " << c.rowBytes << ", cut " << cut
+                                         << " (block reads)";
+            EXPECT_EQ(left, cut - blocks.position) << c.runs << " runs, cut " << cut << " (block reads)";
+        }
+    }
+}

@@ -4,9 +4,10 @@
 // decode of the same bytes), unless the pixels depend on it; sizes the
 // strips cannot hold, a BitsPerSample list shorter than the samples,
 // RowsPerStrip 0 over several strips and LZW strips that end before their
-// rows fail with a clear error instead of loading as fill. Layouts real
-// writers leave (byte counts off, a short last strip, rows per strip beyond
-// the height) still load as libtiff reads them. Fixtures are libtiff's
+// rows, and PackBits strips and tiles whose bytes end before their rows
+// fail with a clear error instead of loading as fill or as the bytes behind
+// them. Layouts real writers leave (byte counts off, a short last strip,
+// rows per strip beyond the height) still load as libtiff reads them. Fixtures are libtiff's
 // files with hand-patched bytes (libtiff is test only).
 //
 // ILVEX_TIFF_SEEDS=<folder> writes every fixture as a fuzz seed, named by
@@ -113,6 +114,22 @@ void ChangeEach(QByteArray& file, std::uint16_t tag, const std::function<std::ui
     }
 }
 
+// The last strip's bytes but the final cut ones copied to the end of the
+// file and its offset set to the copy, its count left: the strip ends at
+// the end of the file, before its rows, as in a file cut short.
+void LastStripCutAtTheEnd(QByteArray& file, std::uint32_t cut)
+{
+    std::vector<std::uint32_t> offsets, counts;
+    ChangeEach(file, TIFFTAG_STRIPOFFSETS, [&](std::uint32_t v) { return offsets.push_back(v), v; });
+    ChangeEach(file, TIFFTAG_STRIPBYTECOUNTS, [&](std::uint32_t v) { return counts.push_back(v), v; });
+    const std::uint32_t kept = counts.back() - cut;
+    const auto end = std::uint32_t(file.size());
+    const QByteArray bytes = file.mid(int(offsets.back()), int(kept));
+    std::size_t i = 0;
+    ChangeEach(file, TIFFTAG_STRIPOFFSETS, [&](std::uint32_t v) { return ++i == offsets.size() ? end : v; });
+    file.append(bytes);
+}
+
 // The entry's out-of-line value copied to the end of the file, then the
 // file cut by its last byte: the value now ends one byte past the end.
 void ValuePastTheEnd(QByteArray& file, std::uint16_t tag)
@@ -156,6 +173,11 @@ struct Image {
     std::uint16_t predictor = 1;
     std::uint32_t rowsPerStrip = 8;
     bool software = false;
+    // Tiles of tile x tile pixels instead of strips, when above 0.
+    std::uint32_t tile = 0;
+    // The rows the first strip or tile is given (encoded from as many rows
+    // of the pattern), when above 0: a block whose bytes end before its rows.
+    std::uint32_t firstBlockRows = 0;
 };
 
 LibtiffFile Write(LibtiffScratch& scratch, const Image& image)
@@ -169,7 +191,12 @@ LibtiffFile Write(LibtiffScratch& scratch, const Image& image)
             TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, image.samples);
             TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
             TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, image.rowsPerStrip);
+            if (image.tile) {
+                TIFFSetField(tif, TIFFTAG_TILEWIDTH, image.tile);
+                TIFFSetField(tif, TIFFTAG_TILELENGTH, image.tile);
+            } else {
+                TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, image.rowsPerStrip);
+            }
             TIFFSetField(tif, TIFFTAG_COMPRESSION, image.compression);
             if (image.predictor != 1)
                 TIFFSetField(tif, TIFFTAG_PREDICTOR, image.predictor);
@@ -181,9 +208,28 @@ LibtiffFile Write(LibtiffScratch& scratch, const Image& image)
                 TIFFSetField(tif, TIFFTAG_SOFTWARE, "Fixture writer 1.0");
         },
         [&](TIFF* tif) {
+            if (image.tile) {
+                const std::uint32_t t = image.tile;
+                const std::uint32_t rowBytes = t * image.samples;
+                std::uint32_t index = 0;
+                for (std::uint32_t y0 = 0; y0 < image.height; y0 += t)
+                    for (std::uint32_t x0 = 0; x0 < image.width; x0 += t, ++index) {
+                        std::vector<std::uint8_t> data(std::size_t(t) * rowBytes, 0);
+                        for (std::uint32_t y = 0; y < t && y0 + y < image.height; ++y)
+                            for (std::uint32_t x = 0; x < t && x0 + x < image.width; ++x)
+                                for (std::uint32_t c = 0; c < image.samples; ++c)
+                                    data[std::size_t(y) * rowBytes + x * image.samples + c] =
+                                        Pattern(x0 + x, y0 + y, c);
+                        const std::uint32_t rows = index == 0 && image.firstBlockRows ? image.firstBlockRows : t;
+                        TIFFWriteEncodedTile(tif, index, data.data(), tmsize_t(std::size_t(rows) * rowBytes));
+                    }
+                return;
+            }
             const std::uint32_t rowBytes = image.width * image.samples;
             for (std::uint32_t y0 = 0, strip = 0; y0 < image.height; y0 += image.rowsPerStrip, ++strip) {
-                const std::uint32_t rows = std::min(image.rowsPerStrip, image.height - y0);
+                const std::uint32_t rows = strip == 0 && image.firstBlockRows
+                                               ? image.firstBlockRows
+                                               : std::min(image.rowsPerStrip, image.height - y0);
                 std::vector<std::uint8_t> data(std::size_t(rows) * rowBytes);
                 for (std::uint32_t y = 0; y < rows; ++y)
                     for (std::uint32_t x = 0; x < image.width; ++x)
@@ -210,6 +256,32 @@ std::vector<std::uint8_t> LibtiffSamples(const QByteArray& file)
     if (!tif)
         return {};
     std::vector<std::uint8_t> samples;
+    if (TIFFIsTiled(tif)) {
+        // The tiles' samples put in row order, the tiles' padding left out.
+        std::uint32_t width = 0, height = 0, tileWidth = 0, tileLength = 0;
+        std::uint16_t spp = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileLength);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+        samples.assign(std::size_t(width) * height * spp, 0);
+        std::vector<std::uint8_t> tile(static_cast<std::size_t>(TIFFTileSize(tif)));
+        for (std::uint32_t y0 = 0; y0 < height; y0 += tileLength)
+            for (std::uint32_t x0 = 0; x0 < width; x0 += tileWidth) {
+                if (TIFFReadTile(tif, tile.data(), x0, y0, 0, 0) < 0) {
+                    TIFFClose(tif);
+                    return {};
+                }
+                for (std::uint32_t y = 0; y < tileLength && y0 + y < height; ++y)
+                    for (std::uint32_t x = 0; x < tileWidth && x0 + x < width; ++x)
+                        for (std::uint16_t c = 0; c < spp; ++c)
+                            samples[(std::size_t(y0 + y) * width + x0 + x) * spp + c] =
+                                tile[(std::size_t(y) * tileWidth + x) * spp + c];
+            }
+        TIFFClose(tif);
+        return samples;
+    }
     const tmsize_t stripSize = TIFFStripSize(tif);
     for (tstrip_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
         std::vector<std::uint8_t> strip(static_cast<std::size_t>(stripSize));
@@ -306,6 +378,7 @@ std::vector<Case> FaultCases()
     const Image lzwOneStrip{.compression = COMPRESSION_LZW, .rowsPerStrip = 30};
     const Image raw{};
     const Image rawOneStrip{.rowsPerStrip = 30};
+    const Image packBits{.compression = COMPRESSION_PACKBITS};
     return {
         {"Software past the end: Predictor and ExtraSamples after it stay", rgbaLzw,
          [](QByteArray& f) { ValuePastTheEnd(f, TIFFTAG_SOFTWARE); }, nullptr, false, TIFFTAG_SOFTWARE},
@@ -335,6 +408,26 @@ std::vector<Case> FaultCases()
          "Read error!", true},
         {"the last LZW strip ends before its rows", lzw,
          [](QByteArray& f) { SetValue(f, TIFFTAG_IMAGELENGTH, 32); }, "Read error!", true},
+        // The next strip's bytes lie right behind the short one.
+        {"a PackBits strip that ends before its rows, strips behind it",
+         Image{.compression = COMPRESSION_PACKBITS, .firstBlockRows = 5}, [](QByteArray&) {}, "Read error!", true},
+        {"a PackBits strip of one row of its eight, strips behind it",
+         Image{.compression = COMPRESSION_PACKBITS, .firstBlockRows = 1}, [](QByteArray&) {}, "Read error!", true},
+        // The directory and what a writer left behind it follow the last strip.
+        {"the last PackBits strip ends before its rows", packBits,
+         [](QByteArray& f) {
+             SetValue(f, TIFFTAG_IMAGELENGTH, 32);
+             f.append(QByteArray(1024, '\x11'));
+         },
+         "Read error!", true},
+        {"the last PackBits strip cut short at the end of the file", packBits,
+         [](QByteArray& f) { LastStripCutAtTheEnd(f, 40); }, "Read error!", true},
+        {"PackBits byte counts a byte short of the strips", packBits,
+         [](QByteArray& f) { ChangeEach(f, TIFFTAG_STRIPBYTECOUNTS, [](std::uint32_t v) { return v - 1; }); },
+         "Read error!", true},
+        {"a PackBits tile that ends before its rows, tiles behind it",
+         Image{.width = 40, .height = 30, .compression = COMPRESSION_PACKBITS, .tile = 16, .firstBlockRows = 9},
+         [](QByteArray&) {}, "Read error!", true},
     };
 }
 
@@ -391,6 +484,12 @@ TEST(TiffDamagedDirectories, SloppyButSoundLayoutsStillLoad)
         {"LZW byte counts larger than the strips", lzw,
          [](QByteArray& f) { ChangeEach(f, TIFFTAG_STRIPBYTECOUNTS, [](std::uint32_t v) { return v + 100; }); },
          nullptr},
+        {"PackBits strips whole", Image{.compression = COMPRESSION_PACKBITS}, [](QByteArray&) {}, nullptr},
+        {"PackBits tiles whole", Image{.compression = COMPRESSION_PACKBITS, .tile = 16}, [](QByteArray&) {},
+         nullptr},
+        {"PackBits byte counts larger than the strips", Image{.compression = COMPRESSION_PACKBITS},
+         [](QByteArray& f) { ChangeEach(f, TIFFTAG_STRIPBYTECOUNTS, [](std::uint32_t v) { return v + 100; }); },
+         nullptr},
         {"rows per strip beyond the height", Image{.rowsPerStrip = 30},
          [](QByteArray& f) { SetValue(f, TIFFTAG_ROWSPERSTRIP, 1000); }, nullptr},
         {"one BitsPerSample for three samples", raw,
@@ -405,12 +504,64 @@ TEST(TiffDamagedDirectories, SloppyButSoundLayoutsStillLoad)
         SCOPED_TRACE(c.name);
         QByteArray file = Write(scratch, c.image).bytes;
         c.patch(file);
+        WriteSeeds(file);
         const std::vector<std::uint8_t> oracle = LibtiffSamples(file);
         ASSERT_FALSE(oracle.empty());
         for (const bool fromFile : {false, true}) {
             const Loaded got = Load(file, fromFile, true);
             ASSERT_TRUE(got.ok) << got.error.toStdString();
             EXPECT_TRUE(PlaneSamples(got.plane, c.image.samples) == oracle) << "pixels differ from libtiff's";
+        }
+    }
+}
+
+// PackBits runs that go past the last row of their strip: libtiff gives the
+// row its bytes and drops the rest of a repeat, leaves the rest of a literal
+// unread, and so do the readers, whether the strip's count holds the rest of
+// the literal or ends with the row.
+TEST(TiffDamagedDirectories, PackBitsRunsPastTheLastRowOfAStripAreClipped)
+{
+    LibtiffScratch scratch;
+    const std::uint32_t width = 4, height = 4; // RGB rows of 12 bytes, two rows a strip
+    QByteArray first;
+    first.append(char(11));
+    for (int i = 0; i < 12; ++i)
+        first.append(char(10 + 7 * i));
+    first.append(char(-15)).append(char(0x40)); // 16 copies for the row's 12
+    QByteArray second;
+    second.append(char(-11)).append(char(0x22)); // 12 copies, the row exactly
+    second.append(char(15));
+    for (int i = 0; i < 16; ++i)
+        second.append(char(200 - 5 * i)); // 16 bytes for the row's 12
+    for (const int dropped : {0, 4}) {
+        SCOPED_TRACE(testing::Message() << "the strip's count without the literal's last " << dropped << " bytes");
+        QByteArray bytes = scratch
+                               .Write(
+                                   false,
+                                   [&](TIFF* tif) {
+                                       TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+                                       TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+                                       TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+                                       TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+                                       TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+                                       TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+                                       TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 2);
+                                       TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+                                   },
+                                   [&](TIFF* tif) {
+                                       TIFFWriteRawStrip(tif, 0, first.data(), first.size());
+                                       TIFFWriteRawStrip(tif, 1, second.data(), second.size() - dropped);
+                                   })
+                               .bytes;
+        WriteSeeds(bytes);
+        const std::vector<std::uint8_t> oracle = LibtiffSamples(bytes);
+        ASSERT_EQ(oracle.size(), std::size_t(width * height * 3));
+        EXPECT_EQ(oracle[12], 0x40);
+        EXPECT_EQ(oracle[47], 200 - 5 * 11);
+        for (const bool fromFile : {false, true}) {
+            const Loaded got = Load(bytes, fromFile, true);
+            ASSERT_TRUE(got.ok) << got.error.toStdString();
+            EXPECT_TRUE(PlaneSamples(got.plane, 3) == oracle) << "pixels differ from libtiff's";
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "document/scene/SceneGraph.h"
 
+#include <QThread>
 #include <QTimer>
 
 #include "document/Logging.h"
@@ -134,8 +135,14 @@ void cSceneGraph::Validate(int vmode)
         LockedCall(nullptr);
         return;
     }
-    // At once on this thread: the job must not wake meanwhile.
-    SetEnabled(false);
+    // At once on this thread: the job must not wake meanwhile. Stopping it
+    // waits for it with events processed, so what it had done is delivered,
+    // and a delivery (or a deferred validation) may start a render of its
+    // own: stop that one too, and render here as the call asked.
+    do
+        SetEnabled(false);
+    while (IsEnabled());
+    asyncRender = false;
     renderLevel = 0;
     if (vmode != SGValidateFull && vmode != SGValidateNow && match == 0 && GetViewport()) {
         double zoom = GetViewport()->SinkZoom();
@@ -201,7 +208,9 @@ bool cSceneGraph::HasWork()
 
 void cSceneGraph::Deliver(int tag, const void* userData)
 {
-    if (asyncRender)
+    // A blocking hand-over to the thread that is delivering could only wait
+    // for itself.
+    if (asyncRender && QThread::currentThread() != thread())
         EmitSignalToGUI(tag, userData);
     else
         SignalFromWorkThread(tag, userData);

@@ -3,7 +3,8 @@
 // pass (it stops and starts over), panning onto dirty and onto clean parts,
 // a synchronous validation over a coarser shown level, a level with nothing
 // to render, the single pass for a large visible part, and the mask overlay
-// after the edited mask is painted.
+// after the edited mask is painted; a synchronous validation whose wait for
+// the job runs a validation that starts another render.
 
 #include "SceneGraphTestSupport.h"
 
@@ -15,7 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace SceneTest;
 
@@ -344,6 +351,72 @@ TEST(AsyncLevels, ALevelWithNothingDirtyOnlyMovesTheBaseLevel)
     s.g.Validate(2);
     EXPECT_EQ(s.g.GetCompositePyramid().baseLevel(), 0);
     EXPECT_TRUE(CombineTest::samePlanes(shownPlane(s.g.GetCompositePyramid()), freshRender(same)));
+}
+
+// Ends the process when a call does not return in time: a call that waits
+// for itself never does, and the test must fail rather than hang.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds limit, const char* what)
+        : thread_([this, limit, what] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "%s\n", what);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// Right after a render on the job, a change posts its validation and a
+// synchronous one follows at once. Stopping the job waits for it with events
+// processed, and the posted validation, run inside that wait, starts a render
+// on the job: the synchronous call stops that one too and renders here (it
+// used to hand its result over to itself and wait forever).
+TEST(AsyncLevels, ValidateNowWhoseWaitStartsARenderOnTheJobStillRendersAtOnce)
+{
+    ShownGraph s(kSmallView, 1.0);
+    const DocumentData::ptr_t next = paintVersion(*s.doc, s.top, IRect(600, 400, 664, 464), 0.8);
+    s.g.SyncDocument(next, 0, {}, 1);
+    ASSERT_TRUE(s.g.waitValidated(2));
+    settle();
+    ASSERT_TRUE(s.g.IsEnabled()) << "the job is left enabled after its render";
+    const IRect dab(100, 50, 164, 114);
+    const DocumentData::ptr_t later = paintVersion(*next, s.top, dab, 0.9);
+    changeInPlace(s.g, later, s.top, kRGBA, dab);
+    const size_t before = s.g.validated.size();
+    {
+        const Watchdog dog(std::chrono::seconds(30), "the synchronous validation waits for itself");
+        s.g.Validate(2);
+    }
+    ASSERT_GT(s.g.validated.size(), before);
+    EXPECT_EQ(s.g.validated.back(), later.get());
+    EXPECT_FALSE(s.g.IsBusy()) << "a render on the job goes on over the synchronous one";
+    EXPECT_TRUE(CombineTest::samePlanes(shownPlane(s.g.GetCompositePyramid()), freshRender(later)));
+    // A render the view asks for afterwards runs on the job again.
+    const DocumentData::ptr_t moved = paintVersion(*later, s.top, IRect(700, 500, 764, 564), 0.3);
+    s.g.SyncDocument(moved, 0, {}, 1);
+    ASSERT_TRUE(s.g.waitValidated(s.g.validated.size() + 1));
+    settle();
+    EXPECT_EQ(s.g.validated.back(), moved.get());
+    s.g.Validate(2);
+    EXPECT_TRUE(CombineTest::samePlanes(shownPlane(s.g.GetCompositePyramid()), freshRender(moved)));
 }
 
 struct ViewRow {

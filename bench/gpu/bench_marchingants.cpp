@@ -14,6 +14,7 @@
 // per second the animation asks for (one per animation step).
 
 #include "BenchGPU.h"
+#include "BenchViewport.h"
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
@@ -28,8 +29,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace Ilvex;
 using namespace BenchGPU;
@@ -127,17 +126,8 @@ struct AntsView {
 
         image = MakeImage(NoisePixels(w, h), w, h);
         mask = MakeMask(maskBytes, w, h);
-        widget = std::make_unique<GPU::GPUWidget>();
-        widget->FormatRequest().depthBits = 24;
-        widget->resize(kViewWidth, kViewHeight);
-        widget->show();
-        if (!widget->HasContext() || !widget->BeginGPU())
+        if (!OpenViewport(widget, viewport, kViewWidth, kViewHeight, [] { return g_now; }))
             return;
-        viewport = std::make_unique<GPU::FastViewport>();
-        viewport->SetRepaintClock([] { return g_now; });
-        viewport->SetWidget(widget.get());
-        viewport->SetGeometry(IRect(0, 0, kViewWidth, kViewHeight));
-        viewport->show();
         viewport->ConnectSource(image.get(), DPoint(0, 0), 0, 1, nullptr, 1.0f);
         viewport->UpdateBaseImage();
         viewport->FitImage(true);
@@ -150,11 +140,7 @@ struct AntsView {
                 break;
         }
         ok = viewport->GetRequestCounter() > 0;
-        // See bench_viewportpan.cpp: leave without the static destructors.
-        std::atexit([] {
-            std::fflush(nullptr);
-            std::_Exit(0);
-        });
+        LeaveWithoutStaticDestructors();
     }
 
     // One frame as the widget runs it: the animation clock one step on, the

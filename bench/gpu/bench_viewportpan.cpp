@@ -7,6 +7,7 @@
 // column is converted for the first time.
 
 #include "BenchGPU.h"
+#include "BenchViewport.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "datastorage/base/Rect.h"
@@ -19,8 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace Ilvex;
 using namespace BenchGPU;
@@ -49,25 +48,10 @@ struct View {
         // The widget's screen shows through the wide-gamut monitor.
         DataStorage::cManagerCMM_Profile::Instance()->SetProfile(QStringLiteral("*SCREEN0"), P().monitor);
 
-        widget = std::make_unique<GPU::GPUWidget>();
-        widget->FormatRequest().depthBits = 24;
-        widget->resize(kViewWidth, kViewHeight);
-        widget->show();
-        if (!widget->HasContext() || !widget->BeginGPU())
+        if (!OpenViewport(widget, viewport, kViewWidth, kViewHeight))
             return;
-        viewport = std::make_unique<GPU::FastViewport>();
-        viewport->SetWidget(widget.get());
-        viewport->SetGeometry(IRect(0, 0, kViewWidth, kViewHeight));
-        viewport->show();
         ok = viewport->GetMonitorProfile().get() == P().monitor.get();
-        // Finding the widget's screen made the desktop widget; its windows
-        // would be destroyed by the static application object after Qt's
-        // thread storage is gone, which crashes. The benchmarks' output is
-        // complete by then: leave without running the static destructors.
-        std::atexit([] {
-            std::fflush(nullptr);
-            std::_Exit(0);
-        });
+        LeaveWithoutStaticDestructors();
     }
     ~View()
     {

@@ -28,6 +28,8 @@ struct Layout {
     QString appRoot;
     QString prefix;
     QString home;
+    QString configHome;
+    QString cacheHome;
     QString installedData;
     QString userData;
     QString common;
@@ -36,6 +38,17 @@ struct Layout {
 bool envSet(const char* name)
 {
     return std::getenv(name) != nullptr;
+}
+
+// A base folder of the user's: the variable when it holds an absolute path,
+// else the usual folder in the home. An empty or relative value is ignored,
+// as the desktop's base-directory rules ask.
+QString userBase(const char* variable, const QString& home, const char* fallback)
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/')
+        return QDir::cleanPath(QFile::decodeName(value));
+    return Locations::join(home, QLatin1String(fallback));
 }
 
 Layout computeLayout()
@@ -68,10 +81,14 @@ Layout computeLayout()
     l.prefix = QFile::decodeName(prefix);
     l.hasAppRoot = !l.appRoot.isEmpty();
     l.home = QDir::homePath();
+    l.configHome = userBase("XDG_CONFIG_HOME", l.home, ".config");
+    l.cacheHome = userBase("XDG_CACHE_HOME", l.home, ".cache");
 
     const QString product = GetProductName();
     l.installedData = Locations::join(Locations::join(l.prefix, QStringLiteral("share/ILVEX")), product);
-    l.userData = Locations::join(Locations::join(l.home, QStringLiteral(".local/share/ILVEX")), product);
+    l.userData = Locations::join(Locations::join(userBase("XDG_DATA_HOME", l.home, ".local/share"),
+                                                 QStringLiteral("ILVEX")),
+                                 product);
     l.common = l.hasAppRoot ? Locations::join(l.home, QStringLiteral(".local/var/ILVEX"))
                             : QStringLiteral("/var/lib/ILVEX");
     return l;
@@ -232,11 +249,11 @@ std::vector<QString> dirs(Kind kind)
     case Help:
         return {join(l.installedData, QStringLiteral("Help"))};
     case Config:
-        return {join(l.home, QStringLiteral(".config/ILVEX")), QStringLiteral("/etc/xdg/ILVEX")};
+        return {join(l.configHome, QStringLiteral("ILVEX")), QStringLiteral("/etc/xdg/ILVEX")};
     case NN:
         return {l.prefix + QStringLiteral("/share/ILVEX/nn")};
     case Cache:
-        return {join(join(l.home, QStringLiteral(".cache/ILVEX")), GetProductName())};
+        return {join(join(l.cacheHome, QStringLiteral("ILVEX")), GetProductName())};
     case Presets: {
         std::vector<QString> all = dirs(UserPresets);
         for (QString& d : dirs(IlvexPresets))

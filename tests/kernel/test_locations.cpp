@@ -193,6 +193,47 @@ TEST_F(LocationsTest, FoldersOfEveryKindInAnAppImage)
         EXPECT_EQ(Locations::dirs(kind), expected) << Locations::kindName(kind).toStdString();
 }
 
+// The user's data, cache and configuration follow the base-directory
+// variables; an empty or relative value falls back to the folder in the home.
+TEST_F(LocationsTest, UserFoldersFollowTheBaseDirectoryVariables)
+{
+    const QString elsewhere = tmp_.path() + "/elsewhere";
+    struct Case {
+        const char* name;
+        std::optional<QString> data, cache, config; // unset when empty optional
+        QString userData, cacheDir, configDir;
+    };
+    const QString h = home_;
+    const Case cases[] = {
+        {"absolute", elsewhere + "/data", elsewhere + "/cache", elsewhere + "/config",
+         elsewhere + "/data/ILVEX/Velistrom", elsewhere + "/cache/ILVEX/Velistrom", elsewhere + "/config/ILVEX"},
+        {"trailing slashes", elsewhere + "/data/", elsewhere + "/cache//", elsewhere + "/config/",
+         elsewhere + "/data/ILVEX/Velistrom", elsewhere + "/cache/ILVEX/Velistrom", elsewhere + "/config/ILVEX"},
+        {"unset", std::nullopt, std::nullopt, std::nullopt,
+         h + "/.local/share/ILVEX/Velistrom", h + "/.cache/ILVEX/Velistrom", h + "/.config/ILVEX"},
+        {"empty", QString(), QString(), QString(),
+         h + "/.local/share/ILVEX/Velistrom", h + "/.cache/ILVEX/Velistrom", h + "/.config/ILVEX"},
+        {"relative", QString("data"), QString("cache"), QString("config"),
+         h + "/.local/share/ILVEX/Velistrom", h + "/.cache/ILVEX/Velistrom", h + "/.config/ILVEX"},
+    };
+    const auto apply = [](const char* variable, const std::optional<QString>& value) {
+        if (value)
+            set(variable, *value);
+        else
+            ::unsetenv(variable);
+    };
+    for (const Case& c : cases) {
+        apply("XDG_DATA_HOME", c.data);
+        apply("XDG_CACHE_HOME", c.cache);
+        apply("XDG_CONFIG_HOME", c.config);
+        redetect();
+        EXPECT_EQ(Locations::dirs(Locations::UserData), std::vector<QString>{c.userData}) << c.name;
+        EXPECT_EQ(Locations::dirs(Locations::UserPresets), std::vector<QString>{c.userData + "/Presets"}) << c.name;
+        EXPECT_EQ(Locations::dirs(Locations::Cache), std::vector<QString>{c.cacheDir}) << c.name;
+        EXPECT_EQ(Locations::dirs(Locations::Config), (std::vector<QString>{c.configDir, "/etc/xdg/ILVEX"})) << c.name;
+    }
+}
+
 TEST_F(LocationsTest, FlatpakAndSystemFolders)
 {
     ::setenv("FLATPAK_ID", "org.x.Y", 1);

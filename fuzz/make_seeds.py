@@ -286,6 +286,10 @@ def host_seeds():
     write("host_link", "refused-sample", run_request(10, 10, "x", b"", b"", sample=3))
     write("host_link", "refused-directive", run_request(10, 10, "x", b"", b"#include \"/etc/passwd\"\n"))
     write("host_link", "refused-depth", run_request(10, 10, "x", b"", b"a {" * 300))
+    # Texts the INFO reader stops on: the run fails with the reader's reason.
+    write("host_link", "malformed-brace", run_request(10, 10, "x", b"", b"keep { radius 3\n"))
+    write("host_link", "malformed-quote", run_request(10, 10, "x", b"", b"a 1\nname \"soft edge\n"))
+    write("host_link", "malformed-cut-string", run_request(10, 10, "x", b"", b"k \"cut in the midd"))
 
 
 # ---- settings -------------------------------------------------------------------

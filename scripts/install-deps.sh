@@ -14,6 +14,7 @@ qtbase5-dev
 qtbase5-private-dev
 libqt5svg5-dev
 libx11-dev
+libxcb1-dev
 libgl1-mesa-dev
 libgl1-mesa-dri
 xauth

@@ -15,7 +15,7 @@
 // PNG, and prints "sheet: N tiles, C x R of W x H" with one "tile: KIND"
 // line per tile. --list prints the kinds that have a panel, one a line.
 
-#include "ToolApplication.h"
+#include "kernel/DisplayCheck.h"
 #include "ToolImages.h"
 #include "panels/PanelHost.h"
 
@@ -318,7 +318,7 @@ int writeSheet(const QImage& image, const QString& out)
 
 int main(int argc, char** argv)
 {
-    if (!ToolApplication::displayAvailable(argc, argv))
+    if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     IlvexApplication app(argc, argv, QStringLiteral("adjust-panels-demo"));
     QString in, shot, sheet;

@@ -23,7 +23,7 @@
 // toolkit's own press bookkeeping (which the tear-out hands over) is real.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "ToolApplication.h"
+#include "kernel/DisplayCheck.h"
 
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
@@ -177,7 +177,7 @@ FloatingDock* makeFloating(QWidget& window, DockPanelGroup* group, const QRect& 
 
 int main(int argc, char** argv)
 {
-    if (!ToolApplication::displayAvailable(argc, argv))
+    if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
     bool script = false;

@@ -6,7 +6,7 @@
 //
 // Needs an X server with GLX (for example under xvfb-run -a).
 
-#include "ToolApplication.h"
+#include "kernel/DisplayCheck.h"
 
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/gl/GLFunctions.h"
@@ -412,7 +412,7 @@ bool DrawProbeSheet(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (!ToolApplication::displayAvailable(argc, argv))
+    if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);

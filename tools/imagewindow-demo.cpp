@@ -30,7 +30,7 @@
 #include "gpu/widget/GPUWidget.h"
 #include "gui/PopupDialog.h"
 
-#include "ToolApplication.h"
+#include "kernel/DisplayCheck.h"
 #include "ToolArgs.h"
 
 #include <QApplication>
@@ -383,7 +383,7 @@ bool writeNavigator(DataView::Navigator& nav, const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (!ToolApplication::displayAvailable(argc, argv))
+    if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
     const ToolArgs args =

@@ -9,7 +9,7 @@
 // closed. Needs a display with OpenGL (the sample view); tests run it on a
 // private Xvfb.
 
-#include "ToolApplication.h"
+#include "kernel/DisplayCheck.h"
 #include "ToolImages.h"
 
 #include "document/lut/LutFiles.h"
@@ -63,7 +63,7 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 
 int main(int argc, char** argv)
 {
-    if (!ToolApplication::displayAvailable(argc, argv))
+    if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     IlvexApplication app(argc, argv, QStringLiteral("lut-editor-demo"));
     Style::applyStyleAndScale(Style::createStyle(Style::defaultStyleName()), 1.0);

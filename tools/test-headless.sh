@@ -187,6 +187,26 @@ for name in viewer-demo imagewindow-demo gpu-probe docking-demo lut-editor-demo 
     [ "$code" -eq 1 ] && grep -qxF "$line" err.txt ||
         { fail "$name on xcb without DISPLAY -> exit $code"; cat err.txt; }
 done
+# The host and the filter without a display, and all eight with a DISPLAY
+# where no X server answers: the one line and exit code 1, no abort.
+free=99
+while [ -e "/tmp/.X$free-lock" ] || [ -e "/tmp/.X11-unix/X$free" ]; do free=$((free + 1)); done
+for name in zbq_host ilvex-zbq viewer-demo imagewindow-demo gpu-probe docking-demo lut-editor-demo \
+    adjust-panels-demo; do
+    tool=$(program "$name") || { fail "$name: no program given"; continue; }
+    arg=rgb.png displays=":$free"
+    [ "$name" = ilvex-zbq ] && arg=--master-link="$dir/no-link"
+    case $name in zbq_host | ilvex-zbq) displays="- :$free" ;; esac
+    for display in $displays; do
+        why="cannot connect to DISPLAY $display" assign=DISPLAY=$display
+        [ "$display" = - ] && why="DISPLAY is not set" assign=
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $assign "$tool" "$arg" >out.txt 2>err.txt
+        code=$?
+        line="$name: needs a display ($why); run it under xvfb-run"
+        [ "$code" -eq 1 ] && [ "$(cat err.txt)" = "$line" ] ||
+            { fail "$name with DISPLAY $display -> exit $code, expected 1 and '$line'"; cat err.txt; }
+    done
+done
 if tool=$(program adjust-panels-demo); then
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$tool" rgb.png --panel bw --shot panel.png \
         >out.txt 2>err.txt || { fail "adjust-panels-demo on the offscreen platform -> exit $?"; cat err.txt; }

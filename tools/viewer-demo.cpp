@@ -20,7 +20,7 @@
 #include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
 
-#include "ToolApplication.h"
+#include "kernel/DisplayCheck.h"
 #include "ToolArgs.h"
 
 #include <QApplication>
@@ -293,7 +293,7 @@ QImage frameImage(const FrameLog& log)
 
 int main(int argc, char** argv)
 {
-    if (!ToolApplication::displayAvailable(argc, argv))
+    if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
     const ToolArgs args =

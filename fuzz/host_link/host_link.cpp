@@ -67,7 +67,7 @@ bool DecodeRun(const unsigned char* area, uint64_t size, uint64_t capacity, RunR
     } catch (const RunRequestError&) {
         return false;
     } catch (const boost::property_tree::ptree_error&) {
-        return false; // a malformed parameter text ends the filter on purpose
+        return false; // a malformed parameter text fails the run (result 2)
     }
 }
 

@@ -9,6 +9,7 @@
 #include "document/workspace/view/WorkSpaceViewBinding.h"
 #include "filter/ProcessImage.h"
 #include "gui/IlvexMessageBox.h"
+#include "kernel/DisplayCheck.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/ProductInfo.h"
 
@@ -19,7 +20,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include <boost/property_tree/detail/file_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
+
+#include <unistd.h>
 
 namespace Ilvex {
 
@@ -28,6 +32,7 @@ namespace {
 using namespace ZBQ;
 
 constexpr char kSourceName[] = "Excluded/mainZBQ";
+constexpr char kProductProgram[] = "ilvex-zbq";
 
 // The process-wide broker pointer lives exactly as long as the loop serves.
 class HostBrokerScope
@@ -63,6 +68,19 @@ struct RunOutcome
     std::string params; // INFO text of the reply, empty for none
 };
 
+// The program's own file name for the messages of a program that the host
+// started: its argv[0] is the link argument, not its name.
+std::string programName()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return kProductProgram;
+    path[n] = 0;
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
 // The largest reply the host accepts: the data area, or less when the pad's
 // creator announced a smaller limit.
 uint64_t replyCapacity(const Broker& broker)
@@ -74,8 +92,9 @@ uint64_t replyCapacity(const Broker& broker)
 }
 
 // One M2S_Run: checks the request, runs the filter and returns what the reply
-// carries. Throws what ends the process ("request mismatch", a malformed
-// parameter text, exceptions that are not standard ones).
+// carries. A refused request (a check, a parameter text that does not parse)
+// and a standard exception of the run fail only the run. Throws what ends the
+// process ("request mismatch", exceptions that are not standard ones).
 RunOutcome serveRun(Broker& broker, IlvexApplication& app, const QString& settingsRoot, const RunHandler& run)
 {
     broker_trace("Received M2S_Run\n");
@@ -109,6 +128,13 @@ RunOutcome serveRun(Broker& broker, IlvexApplication& app, const QString& settin
         broker_log("Run request refused: %s\n", e.what());
         outcome.result = RunResult_Failed;
         outcome.error = e.what();
+        return outcome;
+    } catch (const boost::property_tree::file_parser_error& e) {
+        // The reader's own reason, with the line it stopped at; the file
+        // name it would print is none.
+        outcome.error = "Malformed parameter text: line " + std::to_string(e.line()) + ": " + e.message();
+        broker_log("Run request refused: %s\n", outcome.error.c_str());
+        outcome.result = RunResult_Failed;
         return outcome;
     }
 
@@ -169,6 +195,11 @@ int serveHost(int argc, char** argv, const RunHandler& run)
         broker_log_line("Please don't run this file directly");
         return 1;
     }
+    // The run's window needs a display; Qt would abort in the application
+    // object without one. One line on standard error (the host's), before the
+    // link is touched: the host sees the filter end before the handshake.
+    if (!displayAvailable(programName().c_str(), argc, argv))
+        return 1;
 
     IlvexApplication app(argc, argv, GetHostProductName());
     Ilvex::GUI::installMessageBoxes();

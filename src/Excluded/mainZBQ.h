@@ -5,15 +5,20 @@
 // host's run requests until the host says quit or goes away. The exit code
 // tells the host how it ended:
 //   0  M2S_Quit, or the host gone when the loop looks;
-//   1  no "--master-link=" argument, the host's shutdown bit, or the host gone
-//      while the filter waited for a reply;
+//   1  no "--master-link=" argument, no display for the window (one line on
+//      standard error, before the link is touched: kernel/DisplayCheck.h),
+//      the host's shutdown bit, or the host gone while the filter waited for
+//      a reply;
 //   2  a standard exception outside a run (link failures, "Unexpected
-//      message", "request mismatch", malformed parameter text, "Failed to
-//      send S2M_Done"), logged as "[S] Exception caught: %s";
+//      message", "request mismatch", "Failed to send S2M_Done"), logged as
+//      "[S] Exception caught: %s";
 //   3  any other exception.
-// A standard exception inside a run, and a run request the filter refuses
-// (see RunRequestCheck.h, RunParams.h), fail only that run: the reply carries
-// result 2 and the error text, and the process goes on serving.
+// A standard exception inside a run, a run request the filter refuses (see
+// RunRequestCheck.h, RunParams.h), a parameter text the INFO reader cannot
+// parse ("Malformed parameter text: line N: <the reader's reason>") and a host
+// image the window refuses ("Source image has no alpha channel", ...) fail
+// only that run: the reply carries result 2 and the error text, and the
+// process goes on serving.
 
 #include <functional>
 #include <string>

@@ -4,6 +4,7 @@
 #include "ZBQ/ZBQBroker.h"
 #include "ZBQ/ZBQRequests.h"
 #include "datastorage/base/pixel/PixelFormat.h"
+#include "filter/ui/HostImport.h"
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/RunController.h"
 #include "kernel/ActionSet.h"
@@ -28,6 +29,32 @@ namespace {
 // How often the run looks whether the host still exists while the window is up.
 constexpr int HostWatchMs = 1000;
 
+struct TestAutoClose
+{
+    QByteArray what; // apply, cancel, close; empty: none
+    int delay = 0;
+};
+
+TestAutoClose readTestAutoClose()
+{
+    const QByteArray value = qgetenv("ILVEX_TEST_AUTOCLOSE");
+    TestAutoClose result;
+    if (value.isEmpty())
+        return result;
+    const int colon = value.indexOf(':');
+    const QByteArray what = colon < 0 ? value : value.left(colon);
+    if (what != "apply" && what != "cancel" && what != "close")
+        return result;
+    result.what = what;
+    if (colon >= 0) {
+        bool ok = false;
+        result.delay = value.mid(colon + 1).toInt(&ok);
+        if (!ok || result.delay < 0)
+            result.delay = 0;
+    }
+    return result;
+}
+
 // Test-only automation: ILVEX_TEST_AUTOCLOSE=apply|cancel|close, optionally
 // followed by ":<milliseconds>" (default 0). "apply" triggers the Apply
 // action that long after the window's preparation pass has ended (at once
@@ -37,18 +64,11 @@ constexpr int HostWatchMs = 1000;
 // behaves as a person sees it.
 void installTestAutoClose(PluginUI& window)
 {
-    const QByteArray value = qgetenv("ILVEX_TEST_AUTOCLOSE");
-    if (value.isEmpty())
+    const TestAutoClose automation = readTestAutoClose();
+    const QByteArray& what = automation.what;
+    const int delay = automation.delay;
+    if (what.isEmpty())
         return;
-    const int colon = value.indexOf(':');
-    const QByteArray what = colon < 0 ? value : value.left(colon);
-    int delay = 0;
-    if (colon >= 0) {
-        bool ok = false;
-        delay = value.mid(colon + 1).toInt(&ok);
-        if (!ok || delay < 0)
-            delay = 0;
-    }
     QPointer<PluginUI> guarded(&window);
     if (what == "apply") {
         const auto apply = [guarded, delay] {
@@ -67,7 +87,7 @@ void installTestAutoClose(PluginUI& window)
         } else {
             apply();
         }
-    } else if (what == "cancel" || what == "close") {
+    } else {
         QTimer::singleShot(delay, &window, [guarded] {
             if (guarded)
                 guarded->close();
@@ -76,6 +96,11 @@ void installTestAutoClose(PluginUI& window)
 }
 
 } // namespace
+
+bool runWindowAutomated()
+{
+    return !readTestAutoClose().what.isEmpty();
+}
 
 int processImage(const ZBQ::RunRequest& header, const std::string& fileName, const std::string& iccBytes,
                  boost::property_tree::ptree& params)
@@ -96,8 +121,18 @@ int processImage(const ZBQ::RunRequest& header, const std::string& fileName, con
                                  + "-byte samples is not supported");
 
     std::uint16_t status = 0;
-    // Throws when the host image cannot be masked; the user has been told.
-    PluginUI window(nullptr, &status);
+    // The window refuses a host image it cannot mask once the user has been
+    // told; that fails this run only, with the refusal's text for the host.
+    std::unique_ptr<PluginUI> built;
+    try {
+        built = std::make_unique<PluginUI>(nullptr, &status);
+    } catch (const char*) {
+        const std::string refusal = takeHostImportRefusal();
+        if (refusal.empty())
+            throw;
+        throw std::runtime_error(refusal);
+    }
+    PluginUI& window = *built;
     qWarning("UI8.0\n");
 
     // A host that went away (or shut the link down) while the window is up

@@ -221,6 +221,18 @@ TEST_F(Entry, MalformedRequestsFailTheRunWithAClearText)
             s.params += "k {\n";
         cases.push_back({"deep nesting", s, "Refused parameter text: braces nest deeper"});
     }
+    // Texts the INFO reader stops on: its reason and line, no end of the process.
+    const std::pair<const char*, const char*> unparsable[] = {
+        {"a {\n", "Malformed parameter text: line 2: unmatched {"},
+        {"a 1\nk \"unclosed\n", "Malformed parameter text: line 2: unexpected end of line"},
+        {"k \"cut in the midd", "Malformed parameter text: line 1: unexpected end of line"},
+        {"a { b 1 } }", "Malformed parameter text: line 1: unmatched }"},
+    };
+    for (const auto& [text, error] : unparsable) {
+        RunOrder s;
+        s.params = text;
+        cases.push_back({text, s, error});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Reply r = run(host, c.order);
@@ -253,13 +265,10 @@ TEST_F(Entry, ExitCodes)
     };
     RunOrder otherFilter;
     otherFilter.filterName = "Velistrom2";
-    RunOrder badParams;
-    badParams.params = "a {\n";
     RunOrder nonStandard;
     nonStandard.params = "stub throw-other";
     const Case cases[] = {
         {"another filter's request", otherFilter, 2, "[S] Exception caught: request mismatch\n"},
-        {"malformed parameter text", badParams, 2, "[S] Exception caught: <unspecified file>(2): unmatched {\n"},
         {"exception of another kind", nonStandard, 3, ""},
     };
     for (const Case& c : cases) {

@@ -118,28 +118,39 @@ TEST(EndToEnd, ApplyReturnsTheImageWithTheMaskInEveryMode)
     EXPECT_EQ(describeStatus(status), exitText(0));
 }
 
-// An image the window cannot mask: the message (answered by the test hook),
-// no reply for the run, and the filter ends with exit code 3.
-TEST(EndToEnd, ImagesWithoutWritableAlphaEndTheFilter)
+// An image the window cannot mask: the message, answered at once by the
+// run's automation (no test hook for boxes), fails only that run with the
+// refusal's text; the filter serves the next run and quits with exit code 0.
+TEST(EndToEnd, ImagesWithoutWritableAlphaFailOnlyThatRun)
 {
     struct Case {
         const char* mode;
         bool locked;
+        const char* error;
     };
-    for (const Case& c : {Case{"rgb8", false}, Case{"rgba8", true}}) {
+    const Case cases[] = {
+        {"rgb8", false, "Source image has no alpha channel"},
+        {"rgba8", true, "Source image has read-only alpha channel"},
+    };
+    auto session = startSession(Filter, "apply");
+    for (const Case& c : cases) {
         SCOPED_TRACE(label(ApplyCase{c.mode, false}) + (c.locked ? " locked" : ""));
-        setenv("ILVEX_TEST_MODAL", "accept", 1);
-        auto session = startSession(Filter, "apply");
-        unsetenv("ILVEX_TEST_MODAL");
         HostDocument doc = randomDocument(40, 30, mode(c.mode), 3);
         doc.alphaLocked = c.locked;
         const HostDocument before = doc;
         const RunOutcome out = session->run(doc, RunOptions{});
-        EXPECT_EQ(out.status, RunOutcome::FilterGone) << statusName(out.status).toStdString();
-        EXPECT_EQ(describeStatus(out.filterStatus), exitText(3));
+        ASSERT_EQ(out.status, RunOutcome::Replied) << statusName(out.status).toStdString() << ": "
+                                                   << out.problem.toStdString();
+        EXPECT_EQ(out.result, 2u);
+        EXPECT_EQ(out.errorText.toStdString(), c.error);
         EXPECT_EQ(out.putRequests, 0);
         EXPECT_TRUE(doc.planes == before.planes);
     }
+    HostDocument doc = randomDocument(40, 30, mode("rgba8"), 4);
+    const RunOutcome out = session->run(doc, RunOptions{});
+    ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+    EXPECT_EQ(out.result, 0u);
+    EXPECT_EQ(describeStatus(session->quit()), exitText(0));
 }
 
 TEST(EndToEnd, CancelAndCloseLeaveTheDocumentAlone)
@@ -236,6 +247,9 @@ TEST(EndToEnd, MalformedRequestsFailClearlyAndTheFilterKeepsServing)
     add("#include line", [&include](RunOptions& o) { o.params = include; });
     add("indented #include after content", [&include](RunOptions& o) { o.params = "a 1\n   \t" + include; });
     add("#include inside a block", [&include](RunOptions& o) { o.params = "a\n{\n" + include + "}\n"; });
+    add("unclosed brace", [](RunOptions& o) { o.params = "a {"; });
+    add("unclosed quote", [](RunOptions& o) { o.params = "a 1\nname \"soft edge\n"; });
+    add("text cut inside a string", [](RunOptions& o) { o.params = "keep { name \"ha"; });
 
     auto session = startSession(Filter, "apply");
     for (const Case& c : cases) {
@@ -288,11 +302,6 @@ TEST(EndToEnd, TheFilterProcessEndsAsTheExitCodeTableSays)
         RunOptions o;
         o.shutdownAtRequest = 2;
         cases.push_back({"the shutdown bit during a run", o, RunOutcome::ShutdownSent, 1});
-    }
-    {
-        RunOptions o;
-        o.params = "a {";
-        cases.push_back({"a malformed parameter text", o, RunOutcome::FilterGone, 2});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

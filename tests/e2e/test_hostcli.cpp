@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -254,31 +255,74 @@ TEST(HostProgram, ReportsRefusedRequestsAndUsageErrors)
     EXPECT_EQ(describeStatus(runHost({"--filter", file("no-such-filter"), file("small.png")}).status), exitText(2));
 }
 
-// An image the window cannot mask: the filter tells the user (the test hook
-// answers), ends with exit code 3 without a reply, and the host exits 4.
-TEST(HostProgram, ImagesWithoutWritableAlphaAreRefused)
+// A run the filter refuses under --auto: an image the window cannot mask
+// (its box answered at once by the automation, no test hook for boxes) or a
+// parameter text the reader cannot parse. Each is a reply, promptly: result 2
+// with the reason printed, the filter quits with 0 and so does the host; the
+// image is not written. The watchdog ends a run that waits for a press.
+TEST(HostProgram, RefusedRunsEndPromptlyWithTheReason)
 {
     ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("refused.png"))));
     struct Case {
         std::vector<std::string> args;
-        const char* logLine;
+        const char* error;
     };
     const Case cases[] = {
-        {{"--mode", "rgb8"}, "hasAlphaChannel() == false"},
-        {{"--mode", "rgba8", "--alpha-locked"}, "readonlyAlphaChannel() == true"},
+        {{"--mode", "rgb8"}, "Source image has no alpha channel"},
+        {{"--mode", "rgba8", "--alpha-locked"}, "Source image has read-only alpha channel"},
+        {{"--params", "keep { radius 3"}, "Malformed parameter text: line 1: unmatched {"},
+        {{"--params", "name \"cut in the mid"}, "Malformed parameter text: line 1: unexpected end of line"},
     };
+    unsetenv("ILVEX_TEST_MODAL");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.logLine);
+        SCOPED_TRACE(c.error);
         std::vector<std::string> args = {"--auto", "apply"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back(file("refused.png"));
         args.push_back(file("refused-out.png"));
-        setenv("ILVEX_TEST_MODAL", "accept", 1);
-        const Result r = runHost(args);
-        unsetenv("ILVEX_TEST_MODAL");
-        EXPECT_EQ(describeStatus(r.status), exitText(4)) << r.out << r.err;
-        EXPECT_TRUE(has(r.out, "filter ended: exit code 3")) << r.out;
+        const Result r = runHost(args, 20000);
+        ASSERT_TRUE(r.status.has_value()) << "the host waited (killed after 20 s)\n" << r.out << r.err;
+        EXPECT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "result: 2\nerror: " + std::to_string(std::strlen(c.error)) + " bytes\n" + c.error
+                               + "\n"))
+            << r.out;
+        EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
+        EXPECT_TRUE(has(r.out, "not applied")) << r.out;
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file("refused-out.png"))));
+    }
+}
+
+// Without --mode the document has alpha, as an editor's layer has: opaque
+// where the PNG has none, so that the filter takes it. Each kind of PNG and
+// the mode it gives; the applied image comes back with the colours as sent.
+TEST(HostProgram, TheDefaultModeHasAlpha)
+{
+    struct Case {
+        const char* name;
+        QImage image;
+        const char* mode;
+    };
+    QImage palette = testImage8(30, 20).convertToFormat(QImage::Format_Indexed8);
+    const Case cases[] = {
+        {"rgb8.png", testImage8(30, 20), "rgba8"},
+        {"palette.png", palette, "rgba8"},
+        {"rgba8.png", testImage8(30, 20, QImage::Format_ARGB32), "rgba8"},
+        {"rgb16.png", testImage16(30, 20).convertToFormat(QImage::Format_RGBX64), "rgba16"},
+        {"gray8.png", testImage8(30, 20, QImage::Format_Grayscale8), "graya8"},
+        {"gray16.png", testImage16(30, 20).convertToFormat(QImage::Format_Grayscale16), "graya16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.image.save(QString::fromStdString(file(c.name))));
+        const std::string out = file(std::string("default-") + c.name);
+        const Result r = runHost({"--auto", "apply", file(c.name), out}, 60000);
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, std::string("document: 30 x 20 ") + c.mode + ",")) << r.out;
+        EXPECT_TRUE(has(r.out, "result: 0")) << r.out;
+        const QImage back(QString::fromStdString(out));
+        ASSERT_FALSE(back.isNull()) << r.out;
+        const QImage want = QImage(QString::fromStdString(file(c.name))).convertToFormat(QImage::Format_RGBX64);
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGBX64), want);
     }
 }
 

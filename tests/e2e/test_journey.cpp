@@ -345,8 +345,10 @@ TEST(Journey, TwoRunsInOneProcess)
         EXPECT_GE(logged(QString::fromLatin1(mark)), 2) << mark;
 }
 
-// An image without alpha: the message, then the log line, no run stage of
-// the window shown, the filter ending with exit code 3 and the host with 4.
+// An image without alpha: the message (a person's run: no automation, the
+// test hook presses OK), then the log line, no run stage of the window shown;
+// the run fails with the refusal's text, and the filter and the host end with
+// exit code 0.
 TEST(Journey, AnImageWithoutAlphaIsRefused)
 {
     QImage picture(30, 20, QImage::Format_RGB888);
@@ -361,9 +363,11 @@ TEST(Journey, AnImageWithoutAlphaIsRefused)
     ASSERT_GE(host, 0);
     const auto status = TestSupport::waitExit(host, 60000);
     ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(TestSupport::describeStatus(status), TestSupport::exitText(4));
-    EXPECT_NE(printedBy("/files/host-refuse.out").find("filter ended: exit code 3"), std::string::npos)
-        << printedBy("/files/host-refuse.out");
+    EXPECT_EQ(TestSupport::describeStatus(status), TestSupport::exitText(0));
+    const std::string printed = printedBy("/files/host-refuse.out");
+    EXPECT_NE(printed.find("result: 2\nerror: 33 bytes\nSource image has no alpha channel\n"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("filter ended: exit code 0"), std::string::npos) << printed;
     EXPECT_EQ(logged(QStringLiteral("hasAlphaChannel() == false")), refused0 + 1);
     EXPECT_EQ(logged(QStringLiteral("UI8.0")), shown0);
 }

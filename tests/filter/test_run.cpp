@@ -242,16 +242,19 @@ TEST_F(Run, AppliedRunsWriteTheImageAndTheMaskBack)
     }
 }
 
-// An image the window cannot mask is refused with a message (answered
-// here by the test hook); the run gets no reply and the filter ends with
-// exit code 3.
+// An image the window cannot mask is refused with a message, which the
+// run's automation answers at once (no test hook for boxes); the run fails
+// with the refusal's text, nothing is written, and the filter serves on and
+// quits with exit code 0.
 TEST_F(Run, ImagesWithoutWritableAlphaAreRefused)
 {
     struct Case {
         const char* what;
         bool alpha, locked;
+        const char* error;
     };
-    const Case cases[] = {{"no alpha", false, false}, {"locked alpha", true, true}};
+    const Case cases[] = {{"no alpha", false, false, "Source image has no alpha channel"},
+                          {"locked alpha", true, true, "Source image has read-only alpha channel"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HostImage image;
@@ -267,13 +270,15 @@ TEST_F(Run, ImagesWithoutWritableAlphaAreRefused)
         order.hasAlpha = c.alpha;
         order.alphaLocked = c.locked;
         setenv("ILVEX_TEST_AUTOCLOSE", "apply", 1);
-        setenv("ILVEX_TEST_MODAL", "accept", 1);
+        unsetenv("ILVEX_TEST_MODAL");
         Broker host("", true, FilterProgram);
         const RunLog log = EntryTest::serveRun(host, order, image);
-        unsetenv("ILVEX_TEST_MODAL");
-        EXPECT_FALSE(log.replied);
+        ASSERT_TRUE(log.replied);
+        EXPECT_EQ(log.reply.result, 2u);
+        EXPECT_EQ(log.reply.error, c.error);
         EXPECT_TRUE(log.puts.empty());
-        EXPECT_EQ(describeStatus(host.wait_child_exit(10000)), exitText(3));
+        host.disconnectFromChild();
+        EXPECT_EQ(describeStatus(host.wait_child_exit(10000)), exitText(0));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "document/workspace/WorkSpace.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
+#include "filter/ProcessImage.h"
 #include "gui/TestModal.h"
 #include "gui/history/HistoryComponent.h"
 #include "kernel/ProductInfo.h"
@@ -28,6 +29,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <string>
+#include <utility>
 
 namespace Ilvex {
 
@@ -41,12 +46,26 @@ constexpr int ThumbnailSide = 64;
 // The run status of a run that did not apply anything.
 constexpr std::uint16_t StatusNotApplied = 0xFF80;
 
+// The untranslated text of the last refusal, for the host's reply.
+std::string& lastRefusal()
+{
+    static std::string text;
+    return text;
+}
+
 // Tells the user why the image cannot be masked and ends the window's
-// construction; the process entry then ends the run without a reply.
+// construction; the run entry then fails the run with the refusal's text.
 [[noreturn]] void refuse(HostImportTarget& t, const QString& title, const char* text, const char* logLine)
 {
     GUI::installTestModalHook();
-    QMessageBox::critical(t.parent, title, QApplication::translate("QApplication", text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, title, QApplication::translate("QApplication", text), QMessageBox::Ok,
+                    t.parent);
+    // An automated run has nobody to press OK: the box is answered as soon
+    // as it is up, as the automation presses Apply.
+    if (runWindowAutomated())
+        QTimer::singleShot(0, &box, &QDialog::accept);
+    box.exec();
+    lastRefusal() = text;
     qWarning("%s", logLine);
     if (t.runStatus)
         *t.runStatus = StatusNotApplied;
@@ -122,6 +141,11 @@ Document::Layer::ptr_t hiddenLayer(const char* name, PixelPlane* pixels, std::ui
 }
 
 } // namespace
+
+std::string takeHostImportRefusal()
+{
+    return std::exchange(lastRefusal(), std::string());
+}
 
 int AddBackgroundOriginalLayer(Document::DocumentData& doc, int foregroundId)
 {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -67,8 +68,15 @@ struct HostImportTarget
 // the stroke map is cleared. An image without alpha, with locked alpha or
 // that cannot be read is refused: a critical box tells the user, the run
 // status becomes 0xFF80, the history panel lets go of the workspace and the
-// const char* "getFromHost" is thrown.
+// const char* "getFromHost" is thrown. When the run's window is automated
+// (runWindowAutomated(): nobody there to press OK) the box is answered at
+// once; a person sees it until OK.
 void ImportHostImage(HostImportTarget& target);
+
+// The refusal's text of the last ImportHostImage that refused, untranslated
+// ("Source image has no alpha channel"), and forgets it: empty when none
+// refused since the last call. Main thread.
+std::string takeHostImportRefusal();
 
 // The layers a loaded project may lack, added to the root group of doc:
 // the empty hidden Background Original layer directly after the Foreground

@@ -28,6 +28,7 @@
 #include "ZBQ/host/HostSession.h"
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/profile/Profile.h"
+#include "kernel/DisplayCheck.h"
 
 using namespace Ilvex;
 using namespace Ilvex::ZBQHost;
@@ -36,6 +37,7 @@ namespace {
 
 enum ExitCode {
     Exit_Replied = 0,
+    Exit_NoDisplay = 1,
     Exit_Usage = 2,
     Exit_Violation = 3,
     Exit_FilterGone = 4,
@@ -60,7 +62,12 @@ void usage(FILE* to)
         "                       laba16 ..., cmyk8 cmyk16 cmykf, cmyka8 ...; gray, Lab and\n"
         "                       CMYK documents are converted from the PNG's sRGB colours\n"
         "                       by the colour engine (a gray PNG stays as it is).\n"
-        "                       Default: from INPUT (rgb/rgba/gray, 8 or 16 bits).\n"
+        "                       Default: from INPUT, always with alpha (an editor hands\n"
+        "                       the filter a layer with transparency; an image without\n"
+        "                       alpha gets an opaque one): 8-bit RGB, palette or RGB\n"
+        "                       with alpha -> rgba8, 16-bit RGB -> rgba16, gray8 ->\n"
+        "                       graya8, gray16 -> graya16. The filter refuses a\n"
+        "                       document without alpha (--mode rgb8 ...).\n"
         "  --profile FILE       ICC profile of the document; sent to the filter. For gray,\n"
         "                       Lab and CMYK it is the profile converted into (default:\n"
         "                       the host's own profile of that colour space, whose bytes\n"
@@ -74,8 +81,9 @@ void usage(FILE* to)
         "Filter:\n"
         "  --filter PATH        the filter program (default: ilvex-zbq beside zbq_host).\n"
         "  --filter-name NAME   the filter the request names (default: Velistrom).\n"
-        "  --auto apply|cancel  close the filter window at once (sets ILVEX_TEST_AUTOCLOSE\n"
-        "                       for the filter).\n"
+        "  --auto apply|cancel  close the filter window at once, and answer the box of a\n"
+        "                       refused image at once (sets ILVEX_TEST_AUTOCLOSE for the\n"
+        "                       filter).\n"
         "  --repeat N           run N times on the same document in one filter process;\n"
         "                       with OUTPUT, each applied run's image is also written to\n"
         "                       OUTPUT with \"-<run>\" before its suffix (out-1.png ...).\n"
@@ -92,9 +100,13 @@ void usage(FILE* to)
         "  --test-die-after-request N   end the host right after answering it\n"
         "  --test-shutdown-at-request N   set the link's shutdown bit there instead\n"
         "\n"
-        "Exit codes: 0 the filter replied (whatever the result), 2 usage or file error,\n"
-        "3 the filter broke the protocol, 4 the filter ended without a reply, 5 the\n"
-        "filter could not be started or connected.\n");
+        "The filter opens a window: it needs a display (run under xvfb-run -a without\n"
+        "one, with --auto apply).\n"
+        "\n"
+        "Exit codes: 0 the filter replied (whatever the result; a refused run replies\n"
+        "with result 2 and the reason as its error text), 1 no display for the filter,\n"
+        "2 usage or file error, 3 the filter broke the protocol, 4 the filter ended\n"
+        "without a reply, 5 the filter could not be started or connected.\n");
 }
 
 int fail(const QString& text, int code = Exit_Usage)
@@ -255,6 +267,11 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("filter program %1 not found (use --filter)").arg(filterPath));
     if (!autoClose.isEmpty())
         ::setenv("ILVEX_TEST_AUTOCLOSE", autoClose.toLatin1().constData(), 1);
+    // The filter's window needs a display; without one Qt would abort the
+    // filter before it connects. It loads the platform this environment
+    // names (the host passes it no -platform).
+    if (!displayAvailable("zbq_host", 1, argv))
+        return Exit_NoDisplay;
 
     // The document.
     QImageReader reader(inPath);
@@ -272,7 +289,9 @@ int main(int argc, char** argv)
         mode.colorMode = (f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16) ? ZBQ::HostMode_Gray
                                                                                              : ZBQ::HostMode_RGB;
         mode.sampleSize = wide ? 2 : 1;
-        mode.alpha = image.hasAlphaChannel();
+        // As an editor hands the filter a layer: with transparency, opaque
+        // where the image has no alpha of its own.
+        mode.alpha = true;
     }
     CMM::cProfile::ptr_t profile;
     if (!profilePath.isEmpty()) {

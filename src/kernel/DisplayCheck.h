@@ -1,0 +1,32 @@
+#pragma once
+
+// Whether a program that shows windows can start on this machine. Qt's
+// platform plugin aborts when it finds no display (SIGABRT, which reads like
+// a crash in a script): with DISPLAY unset it prints "This application failed
+// to start because no Qt platform plugin could be initialized", and with
+// DISPLAY naming a server that cannot be reached it aborts the same way. So
+// a program calls this before its application object exists; on false it has
+// printed one line on standard error,
+//   "<program>: needs a display (DISPLAY is not set); run it under xvfb-run"
+//   "<program>: needs a display (cannot connect to DISPLAY :99); run it under xvfb-run"
+// and ends with its own exit code.
+//
+// The platform is Qt's: -platform (or --platform) on the command line, else
+// QT_QPA_PLATFORM, else xcb; of a list of fallbacks ("xcb;offscreen") one
+// that can start is enough. A platform without a display server (offscreen,
+// minimal) always can; xcb needs DISPLAY and an X server that accepts a
+// connection there; wayland needs WAYLAND_DISPLAY.
+
+namespace Ilvex {
+
+// `program` names the program in the line (a path is cut to its last part);
+// argv is scanned for -platform from index 1 on.
+bool displayAvailable(const char* program, int argc, char** argv);
+
+// The same with argv[0] as the program's name.
+inline bool displayAvailable(int argc, char** argv)
+{
+    return displayAvailable(argc > 0 ? argv[0] : nullptr, argc, argv);
+}
+
+} // namespace Ilvex

@@ -36,6 +36,7 @@ namespace {
 
 enum ExitCode {
     Exit_Replied = 0,
+    Exit_NoArguments = 1,
     Exit_Usage = 2,
     Exit_Violation = 3,
     Exit_FilterGone = 4,
@@ -92,9 +93,10 @@ void usage(FILE* to)
         "  --test-die-after-request N   end the host right after answering it\n"
         "  --test-shutdown-at-request N   set the link's shutdown bit there instead\n"
         "\n"
-        "Exit codes: 0 the filter replied (whatever the result), 2 usage or file error,\n"
-        "3 the filter broke the protocol, 4 the filter ended without a reply, 5 the\n"
-        "filter could not be started or connected.\n");
+        "Exit codes: 0 the filter replied (whatever the result), 1 started without\n"
+        "arguments (this text on standard error), 2 usage or file error, 3 the filter\n"
+        "broke the protocol, 4 the filter ended without a reply, 5 the filter could not\n"
+        "be started or connected.\n");
 }
 
 int fail(const QString& text, int code = Exit_Usage)
@@ -146,6 +148,11 @@ QString describeStatus(int status)
 
 int main(int argc, char** argv)
 {
+    // As every tool of the project: the usage for a bare start.
+    if (argc < 2) {
+        usage(stderr);
+        return Exit_NoArguments;
+    }
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

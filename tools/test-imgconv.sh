@@ -122,15 +122,22 @@ expect 0 "$dir/sky.hdr" "$dir/sky.png" --hdr
 [ "$(png_size "$dir/sky.png")" = "3 2" ] || fail "hdr conversion is $(png_size "$dir/sky.png")"
 
 # --psd stands anywhere on a save line, as the other format options do:
-# the three orders write the same file.
+# the three orders write the same picture (PIL reads the files; the bytes
+# differ in the profile's creation time).
 for order in "--psd $dir/rgba.png $dir/first.psd" "$dir/rgba.png --psd $dir/middle.psd" \
              "$dir/rgba.png $dir/last.psd --psd"; do
     # shellcheck disable=SC2086
     expect 0 $order
 done
 [ "$(hexbytes "$dir/last.psd" 0 4)" = "38425053" ] || fail "--psd last wrote no PSD file"
-cmp -s "$dir/first.psd" "$dir/middle.psd" && cmp -s "$dir/first.psd" "$dir/last.psd" ||
-    fail "the place of --psd changed the file"
+/usr/bin/python3 - "$dir" <<'PY' || fail "the place of --psd changed the picture"
+import sys
+from PIL import Image
+d = sys.argv[1]
+pictures = [list(Image.open("%s/%s.psd" % (d, n)).convert("RGBA").getdata()) for n in ("first", "middle", "last")]
+source = list(Image.open(d + "/rgba.png").convert("RGBA").getdata())
+sys.exit(0 if pictures == [source] * 3 else "the three PSD files do not all hold rgba.png")
+PY
 # A file of a format behind an option, without it, names the option: the
 # input by its content (the names end in .dat), the output by its suffix;
 # with the option the same line works.
@@ -164,6 +171,13 @@ psd --psd a PSD file
 psb --psd a PSB file
 odi --odi an OpenDocument image
 ROWS
+# --help shows every form, so every option the tool takes.
+expect 0 --help
+for option in --thumbnail --info --reduce --hdr --pdf --odi --compression --quality --planar --mm --svg --dump \
+              --svg-links --psd --preview --layers --psd-descriptor --engine-data; do
+    grep -q -- "$option\b" "$dir/out" || fail "--help does not show $option"
+done
+[ -s "$dir/err" ] && fail "--help wrote to standard error: $(cat "$dir/err")"
 # A file that cannot be opened is named with the reason.
 expect 1 "$dir/missing.png" "$dir/x.png"
 grep -qxF "imgconv: $dir/missing.png: No such file or directory" "$dir/err" || fail "missing input: $(cat "$dir/err")"

@@ -1,5 +1,6 @@
 #include "ImgconvIlvex.h"
 
+#include "ImgconvFiles.h"
 #include "ImgconvSvg.h"
 
 #include "datastorage/plane/PixelPlane.h"
@@ -37,6 +38,8 @@ std::optional<int> RunImgconvIlvex(int argc, char** argv)
     if (argc != 4)
         return Fail(QStringLiteral("usage: imgconv --layers IN.ilvex OUT"));
     const QString in = QString::fromLocal8Bit(argv[2]), out = QString::fromLocal8Bit(argv[3]);
+    if (const QString unreadable = UnreadableInput(in); !unreadable.isEmpty())
+        return Fail(unreadable);
     FileFormatManager manager(true, false, false, true, false);
     manager.SetQuiet(true);
     DocumentList documents;
@@ -62,6 +65,6 @@ std::optional<int> RunImgconvIlvex(int argc, char** argv)
     target->AttachPlane(options, plane, document->profile, document->metadata);
     options->fileName = out;
     if (!manager.Save(options, nullptr))
-        return Fail(manager.ErrorText());
+        return Fail(QStringLiteral("%1: %2").arg(out, manager.ErrorText()));
     return 0;
 }

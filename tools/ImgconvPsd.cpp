@@ -178,7 +178,7 @@ bool OpenInput(QFile& file, QString& error)
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("can not open %1").arg(file.fileName());
+        error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
         return false;
     }
     return true;
@@ -454,6 +454,6 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
     target->AttachPlane(options, plane, profile, MetaData::ptr_t());
     options->fileName = out;
     if (!manager.Save(options, nullptr))
-        return Fail(manager.ErrorText());
+        return Fail(QStringLiteral("%1: %2").arg(out, manager.ErrorText()));
     return 0;
 }

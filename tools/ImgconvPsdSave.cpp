@@ -1,5 +1,6 @@
 #include "ImgconvPsdSave.h"
 
+#include "ImgconvFiles.h"
 #include "ImgconvSvg.h"
 
 #include "datastorage/plane/PixelPlane.h"
@@ -12,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,12 +35,25 @@ int Fail(const QString& message)
 
 std::optional<int> RunImgconvPsdSave(int argc, char** argv)
 {
-    if (argc != 4 || std::strcmp(argv[1], "--psd") != 0 || argv[2][0] == '-' || argv[3][0] == '-')
+    // --psd and two files, in any order.
+    QStringList files;
+    bool psd = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--psd") == 0 && !psd)
+            psd = true;
+        else if (argv[i][0] != '-')
+            files << QString::fromLocal8Bit(argv[i]);
+        else
+            return std::nullopt;
+    }
+    if (!psd || files.size() != 2)
         return std::nullopt;
-    const QString in = QString::fromLocal8Bit(argv[2]), out = QString::fromLocal8Bit(argv[3]);
+    const QString in = files[0], out = files[1];
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (suffix != QLatin1String("psd") && suffix != QLatin1String("psb"))
         return std::nullopt;
+    if (const QString unreadable = UnreadableInput(in); !unreadable.isEmpty())
+        return Fail(unreadable);
     FileFormatManager manager(true, true, false, true, false);
     manager.SetQuiet(true);
     // Text and shape layers are read and written as such.
@@ -68,6 +83,6 @@ std::optional<int> RunImgconvPsdSave(int argc, char** argv)
     target->AttachDocument(options, documents, plane);
     options->fileName = out;
     if (!manager.Save(options, nullptr))
-        return Fail(manager.ErrorText());
+        return Fail(QStringLiteral("%1: %2").arg(out, manager.ErrorText()));
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "ImgconvSvg.h"
 
+#include "ImgconvFiles.h"
+#include "ImgconvPdfOdi.h"
+
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/BufferMgr.h"
@@ -195,17 +198,24 @@ bool Composite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& pla
 }
 
 
-int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks)
+int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks, const QStringList& flags)
 {
     // Any document the manager reads can be saved as SVG (OUT.svg).
     FileFormatManager manager(false, false, false, true, false);
     manager.RegisterFormats(true, true, false, true, false, true, false, false);
+    RegisterPdfOdi(manager, flags);
     manager.SetQuiet(true);
     if (followLinks)
         manager.SetFormatFlags(SvgOptionFollowLinks);
+    // The PSD formats are always there in this form.
+    const QStringList given = flags + QStringList{QStringLiteral("--psd")};
+    if (const QString unreadable = UnreadableInput(in); !unreadable.isEmpty())
+        return Fail(unreadable);
     DocumentList documents;
-    if (!manager.Load(in, documents, nullptr))
-        return Fail(manager.ErrorText());
+    if (!manager.Load(in, documents, nullptr)) {
+        const QString hint = ReadFlagHint(in, given);
+        return Fail(hint.isEmpty() ? manager.ErrorText() : hint);
+    }
     const DocumentList::Item* item = documents.currentItem();
     if (!item || !item->document)
         return Fail(QStringLiteral("%1 holds no document").arg(in));
@@ -224,8 +234,10 @@ int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool follow
     const QString suffix = QFileInfo(out).suffix();
     FileFormatBase* target =
         manager.FindFormat(suffix, 1, unsigned(std::max(plane.width(), plane.height())), true);
-    if (!target)
-        return Fail(QStringLiteral("no format saves .%1 files").arg(suffix));
+    if (!target) {
+        const QString hint = WriteFlagHint(out, given);
+        return Fail(hint.isEmpty() ? QStringLiteral("no format saves .%1 files").arg(suffix) : hint);
+    }
     std::uint32_t present = 0, lost = 0;
     target->GetPlaneLosses(plane, document->profile, document->metadata, present, lost);
     SaveOptionsRef options = target->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
@@ -236,6 +248,6 @@ int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool follow
     target->AttachDocument(options, documents, plane);
     options->fileName = out;
     if (!manager.Save(options, nullptr))
-        return Fail(manager.ErrorText());
+        return Fail(QStringLiteral("%1: %2").arg(out, manager.ErrorText()));
     return 0;
 }

@@ -5,11 +5,13 @@
 // with the SVG flag on, its composite saved to OUT, or with OUT.svg its
 // layers written as SVG; --dump also prints the layer tree (kinds, names, opacities,
 // paths, fills, strokes, gradients, raster sizes); --svg-links lets the
-// reader take linked pictures from the SVG file's folder.
+// reader take linked pictures from the SVG file's folder; --pdf and --odi
+// add those formats as in every other form.
 
 #include "document/model/DocumentData.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace Ilvex::DataStorage {
 class PixelPlane;
@@ -19,5 +21,5 @@ class PixelPlane;
 // document's own channels; false when the graph gave none.
 bool Composite(const Ilvex::Document::DocumentData::ptr_t& document, Ilvex::DataStorage::PixelPlane& plane);
 
-// The tool's exit code.
-int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks);
+// The tool's exit code; flags are the switches of the command line.
+int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks, const QStringList& flags);

@@ -4,6 +4,8 @@
 // "--name value" options and "--name" switches, in any order. Anything else starting with '-' is
 // an unknown option; a lone "-" counts as a file.
 
+#include "ToolUsage.h"
+
 #include <QCoreApplication>
 #include <QMap>
 #include <QString>
@@ -55,27 +57,27 @@ inline ToolArgs parseToolArgs(const QStringList& args, const QStringList& valueO
     return parsed;
 }
 
-// The start every tool's main() shares, once the application object exists:
-// reads its arguments (after the program name) into parsed, with the
-// switches flagOptions. --help or -h
-// shows the usage and ends the tool with exit code 0; a malformed line is
-// reported through fail (after the usage for an unknown option) and ends it
-// with fail's exit code. Returns that exit code when the tool is to end at
-// once, nothing when it goes on.
-inline std::optional<int> startTool(const QStringList& valueOptions, void (*usage)(),
+// The start every tool's main() shares, once the application object exists
+// (after usageRequested): reads its arguments (after the program name) into
+// parsed, with the switches flagOptions. --help or -h shows the usage on
+// standard output and ends the tool with exit code 0; a malformed line is
+// reported through fail (after the usage on standard error for an unknown
+// option) and ends it with fail's exit code. Returns that exit code when the
+// tool is to end at once, nothing when it goes on.
+inline std::optional<int> startTool(const QStringList& valueOptions, ToolUsage usage,
                                     int (*fail)(const QString& message), ToolArgs& parsed,
                                     const QStringList& flagOptions = {})
 {
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
+        usage(stdout);
         return 0;
     }
     parsed = parseToolArgs(args, valueOptions, flagOptions);
     if (!parsed.error.isEmpty()) {
         if (parsed.unknownOption)
-            usage();
+            usage(stderr);
         return fail(parsed.error);
     }
     return std::nullopt;

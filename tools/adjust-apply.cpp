@@ -63,9 +63,9 @@ QString kindNames()
     return names.isEmpty() ? QStringLiteral("(none registered)") : names.join(QStringLiteral(", "));
 }
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: adjust-apply IN OUT KIND[:key=value,...] [--depth 8|16|float]\n"
                  "                    [--model rgb|gray|cmyk|lab]\n"
                  "       adjust-apply --sheet OUT IN [--depth ...] [--model ...]\n"
@@ -87,7 +87,7 @@ void usage()
                  "  --sheet   writes one labelled tile per kind, each with its sample settings,\n"
                  "            after a tile of the image itself\n"
                  "\n"
-                 "Exit code 2 on any error, with the reason on stderr.\n",
+                 "Exit code 2 on any error, with the reason on to.\n",
                  qPrintable(kindNames()));
 }
 
@@ -301,6 +301,8 @@ QImage sheet(const QImage& input, std::uint32_t colours, ChannelType depth, QStr
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     // The sheet's labels need a GUI application, but the tool runs in scripts
     // without a display.
     ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
@@ -310,7 +312,7 @@ int main(int argc, char** argv)
         return *exitCode;
     const bool asSheet = parsed.flags.contains(QStringLiteral("--sheet"));
     if (parsed.files.size() != (asSheet ? 2 : 3)) {
-        usage();
+        usage(stderr);
         return fail(asSheet ? QStringLiteral("--sheet takes an output file and an image")
                             : QStringLiteral("expected an image, an output file and an adjustment"));
     }

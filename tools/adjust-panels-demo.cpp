@@ -16,6 +16,7 @@
 // line per tile. --list prints the kinds that have a panel, one a line.
 
 #include "kernel/DisplayCheck.h"
+#include "ToolUsage.h"
 #include "ToolImages.h"
 #include "panels/PanelHost.h"
 
@@ -199,16 +200,21 @@ QImage toImage(const DataStorage::PixelPlane& plane)
     return image;
 }
 
-int usage()
+void usage(std::FILE* to)
 {
     QString names;
     for (const PanelKind& k : Kinds)
         names += (names.isEmpty() ? "" : "|") + QString::fromLatin1(k.name);
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: adjust-panels-demo IN.png --panel %s [--shot OUT.png]\n"
                  "       adjust-panels-demo IN.png --sheet OUT.png\n"
                  "       adjust-panels-demo --list\n",
                  qPrintable(names));
+}
+
+int usageError()
+{
+    usage(stderr);
     return 2;
 }
 
@@ -318,6 +324,8 @@ int writeSheet(const QImage& image, const QString& out)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     IlvexApplication app(argc, argv, QStringLiteral("adjust-panels-demo"));
@@ -343,7 +351,7 @@ int main(int argc, char** argv)
                 if (name == QLatin1String(k.name))
                     kind = &k;
             if (!kind)
-                return usage();
+                return usageError();
         } else if (args[i] == QLatin1String("--shot") && i + 1 < args.size()) {
             shot = args[++i];
         } else if (args[i] == QLatin1String("--sheet") && i + 1 < args.size()) {
@@ -351,11 +359,11 @@ int main(int argc, char** argv)
         } else if (in.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             in = args[i];
         } else {
-            return usage();
+            return usageError();
         }
     }
     if (in.isEmpty() || (!kind) == sheet.isEmpty())
-        return usage();
+        return usageError();
     QString error;
     const QImage image = ToolImages::readImage(in, error);
     if (image.isNull()) {

@@ -49,9 +49,9 @@ constexpr int Columns = 7;
 constexpr int Modes[] = {1,  2,  3,  10, 11, 12, 13, 14, 20, 21, 22, 23, 24, 30,
                          31, 32, 34, 33, 35, 36, 40, 41, 42, 43, 51, 52, 53, 54};
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: blendsheet OUT.png [--type u8|u16|float] [--model rgb|cmyk|lab] [--simd off|auto]\n"
                  "\n"
                  "Draws all 28 blend modes in a grid. In each tile an opaque backdrop ramp\n"
@@ -142,6 +142,8 @@ PixelPlane makePlane(const Model& model, const std::vector<Ramp>& ramps, const R
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     // The sheet is drawn into an image, never shown: no display is needed.
     ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
@@ -149,7 +151,7 @@ int main(int argc, char** argv)
     if (const auto exitCode = startTool(options, usage, fail, parsed))
         return *exitCode;
     if (parsed.files.size() != 1) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected one output file"));
     }
     const QString typeText = parsed.value(QStringLiteral("--type"), QStringLiteral("u8"));

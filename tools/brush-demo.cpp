@@ -38,14 +38,14 @@ using namespace Ilvex;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
     std::fputs("usage: brush-demo IN.png OUT.png --mode 6..10 --path \"x,y ...\" [--size N] [--hard H]\n"
                "                  [--mask M.png] [--keep RGB]... [--drop RGB]... [--param K=V]...\n"
                "Paints one stroke along the path with the filter's brush (6 magic, 7 restore,\n"
                "8 erase opacity, 9 blur, 10 desaturation) and writes the foreground layer as\n"
                "RGBA with its mask as alpha. RGB is #rrggbb, rrggbb or r,g,b.\n",
-               stdout);
+               to);
 }
 
 int fail(const QString& message)
@@ -117,14 +117,12 @@ bool addListColor(QList<ColorEntry>& list, const QColor& color)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolPointer::useOffscreenPlatform();
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
     // The repeatable options are taken out before the common parser.
     QList<QColor> keep, drop;
     ToolParameters extra;
@@ -158,11 +156,11 @@ int main(int argc, char** argv)
                                                  QStringLiteral("--mask")});
     if (!parsed.error.isEmpty()) {
         if (parsed.unknownOption)
-            usage();
+            usage(stderr);
         return fail(parsed.error);
     }
     if (parsed.files.size() != 2) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected the files IN and OUT"));
     }
     bool ok = false;

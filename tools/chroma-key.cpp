@@ -26,9 +26,9 @@ using namespace ToolImages;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: chroma-key IMAGE OUT_MASK --key R,G,B [--key R,G,B [--key R,G,B]] [--threshold N]\n"
                  "                  [--transition N] [--mode classic|nolum|adapt] [--blur N] [--smart N]\n"
                  "                  [--decontame N] [--desaturate N] [--foreground OUT]\n"
@@ -85,14 +85,12 @@ bool parseKey(const QString& text, QColor& out)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     // --key may be given more than once: taken out before the common parser.
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
     QStringList keyTexts;
     for (int i = 0; i < args.size();) {
         if (args[i] == QLatin1String("--key")) {
@@ -112,11 +110,11 @@ int main(int argc, char** argv)
     const ToolArgs parsed = parseToolArgs(args, options);
     if (!parsed.error.isEmpty()) {
         if (parsed.unknownOption)
-            usage();
+            usage(stderr);
         return fail(parsed.error);
     }
     if (parsed.files.size() != 2) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected the files IMAGE and OUT_MASK"));
     }
     if (keyTexts.isEmpty() || keyTexts.size() > 3)

@@ -5,6 +5,8 @@
 //
 // See Usage() for the details.
 
+#include "ToolUsage.h"
+
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/math/ColorMath.h"
 #include "cmm/transform/Processing.h"
@@ -27,9 +29,9 @@ using namespace Ilvex::CMM;
 
 namespace {
 
-void Usage()
+void Usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: cmm-convert IN OUT.png --from PROFILE --to PROFILE --intent N [--bpc] [--proof PROFILE]\n"
                  "\n"
                  "Converts the colours of image IN (any format Qt reads; RGB or gray) from the --from\n"
@@ -164,24 +166,24 @@ int Run(const QStringList& args)
             QString& target = a == "--from" ? from : a == "--to" ? to : a == "--intent" ? intentText : proofArg;
             if (!value(target)) {
                 Fail(QString("%1 needs a value").arg(a));
-                Usage();
+                Usage(stderr);
                 return 1;
             }
         } else if (a == "--bpc") {
             bpc = true;
         } else if (a == "-h" || a == "--help") {
-            Usage();
+            Usage(stdout);
             return 0;
         } else if (a.startsWith("--")) {
             Fail(QString("unknown option '%1'").arg(a));
-            Usage();
+            Usage(stderr);
             return 1;
         } else {
             positional << a;
         }
     }
     if (positional.size() != 2 || from.isEmpty() || to.isEmpty() || intentText.isEmpty()) {
-        Usage();
+        Usage(stderr);
         return 1;
     }
     inPath = positional[0];
@@ -277,6 +279,8 @@ int Run(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, Usage))
+        return *code;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

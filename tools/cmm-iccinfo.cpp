@@ -7,6 +7,8 @@
 // Exit code 0 on success, 1 on any error, usage errors included (message on
 // stderr).
 
+#include "ToolUsage.h"
+
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/math/ColorMath.h"
 #include "cmm/profile/Profile.h"
@@ -36,13 +38,18 @@ int Fail(const QString& message)
     return 1;
 }
 
-int Usage()
+void Usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: %s FILE\n"
                  "       %s --builtin NAME --out FILE.icc\n"
                  "built-in names: sRGB, XYZ, Lab, LabD65, Gray_1.8, Gray_2.2, CMYK\n",
                  ToolName, ToolName);
+}
+
+int UsageError()
+{
+    Usage(stderr);
     return 1;
 }
 
@@ -281,14 +288,12 @@ int WriteBuiltin(const QString& name, const QString& out)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, Usage))
+        return *code;
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
-        Usage();
-        return 0;
-    }
     if (args.size() == 1 && !args[0].startsWith("--"))
         return ShowProfile(args[0]);
 
@@ -299,9 +304,9 @@ int main(int argc, char** argv)
         else if (args[i] == "--out" && i + 1 < args.size())
             out = args[++i];
         else
-            return Usage();
+            return UsageError();
     }
     if (builtin.isEmpty() || out.isEmpty())
-        return Usage();
+        return UsageError();
     return WriteBuiltin(builtin, out);
 }

@@ -11,6 +11,8 @@
 // the filter distance of the PNG codecs (default 8 and 1). Fails with exit
 // code 1 and the error text.
 
+#include "ToolUsage.h"
+
 #include "document/fileformat/codecs/CodecCatalog.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseCodec.h"
@@ -37,9 +39,10 @@ int Fail(const std::string& text)
     return 1;
 }
 
-int Usage()
+void Usage(std::FILE* to)
 {
-    return Fail("usage: codec-run NAME encode|decode --type u8|u16|u32|f32|f64 --order le|be --count N [--param P] IN OUT");
+    std::fputs("usage: codec-run NAME encode|decode --type u8|u16|u32|f32|f64 --order le|be --count N [--param P] IN OUT\n",
+               to);
 }
 
 std::int64_t Write(BaseCodec& c, const std::string& type, const char* data, std::int32_t n)
@@ -72,6 +75,8 @@ std::int64_t Read(BaseCodec& c, const std::string& type, char* data, std::int32_
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, Usage))
+        return *code;
     QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string type = "u8", order = "le";
@@ -95,8 +100,10 @@ int main(int argc, char** argv)
     }
     if (plain.size() != 4 || (plain[1] != "encode" && plain[1] != "decode") || count < 1 || count > (1 << 24) ||
         (type != "u8" && type != "u16" && type != "u32" && type != "f32" && type != "f64") ||
-        (order != "le" && order != "be"))
-        return Usage();
+        (order != "le" && order != "be")) {
+        Usage(stderr);
+        return 1;
+    }
     const std::string& name = plain[0];
     const int width = type == "u8" ? 1 : type == "u16" ? 2 : type == "f64" ? 8 : 4;
     if (param < 0)

@@ -76,9 +76,9 @@ QString wrapped(const QStringList& names, int indent, int width)
     return text;
 }
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: compose OUT BOTTOM[:MODE[:OPACITY]] ... TOP[:MODE[:OPACITY]] [--level N]\n"
                  "               [--thumbs DIR]\n"
                  "\n"
@@ -103,7 +103,7 @@ void usage()
                  "            DIR/layer-1.png (the bottom) and up, as the layers panel\n"
                  "            shows them; DIR must exist\n"
                  "\n"
-                 "Exit code 2 on any error, with the reason on stderr.\n",
+                 "Exit code 2 on any error, with the reason on to.\n",
                  qPrintable(wrapped(layerModeNames(), 12, 78)));
 }
 
@@ -268,12 +268,14 @@ QString writeThumbnails(const QString& dir, const DocumentData::ptr_t& doc, cons
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--level"), QStringLiteral("--thumbs")}, usage, fail, parsed))
         return *exitCode;
     if (parsed.files.size() < 2) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected an output file and at least one image"));
     }
 

@@ -34,9 +34,9 @@ using Ilvex::DataStorage::VPaths;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: doc-model raster OUT [--shape S] [--pos X,Y] [--angle A] [--size N] [--scale F]\n"
                  "       doc-model history SCRIPT\n"
                  "\n"
@@ -212,6 +212,8 @@ int history(const ToolArgs& parsed)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--shape"), QStringLiteral("--pos"), QStringLiteral("--angle"),
@@ -219,13 +221,13 @@ int main(int argc, char** argv)
     if (const auto exitCode = startTool(options, usage, fail, parsed))
         return *exitCode;
     if (parsed.files.isEmpty()) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected a command: raster or history"));
     }
     if (parsed.files[0] == QLatin1String("raster"))
         return raster(parsed);
     if (parsed.files[0] == QLatin1String("history"))
         return history(parsed);
-    usage();
+    usage(stderr);
     return fail(QStringLiteral("unknown command '%1'").arg(parsed.files[0]));
 }

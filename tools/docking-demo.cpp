@@ -1,7 +1,6 @@
 // A docking main window: a central image area, a line dock of three panel
 // groups (two tabs each) between two tool palettes on its right side, and
-// floating docks. Without
-// options it runs until the window is closed; --script
+// floating docks. With --show it runs until the window is closed; --script
 //   1. tears the second tab of the first group out of the line and drops it
 //      on the first floating dock's group, which merges it;
 //   2. drags the second floating dock by its tab row onto the window's left
@@ -24,6 +23,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "kernel/DisplayCheck.h"
+#include "ToolUsage.h"
 
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
@@ -173,25 +173,42 @@ FloatingDock* makeFloating(QWidget& window, DockPanelGroup* group, const QRect& 
     return dock;
 }
 
+void usage(std::FILE* to)
+{
+    std::fputs("usage: docking-demo --show\n"
+               "       docking-demo --script [--shot DIR]\n"
+               "--show opens the docking window until it is closed; --script runs the scripted\n"
+               "drags and quits, --shot DIR writes a picture after each step.\n",
+               to);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
-    bool script = false;
+    bool script = false, show = false;
     QString shotDir;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--script")) {
             script = true;
+        } else if (args[i] == QLatin1String("--show")) {
+            show = true;
         } else if (args[i] == QLatin1String("--shot") && i + 1 < args.size()) {
             shotDir = args[++i];
         } else {
-            std::fprintf(stderr, "usage: docking-demo [--script] [--shot DIR]\n");
+            usage(stderr);
             return 1;
         }
+    }
+    if (script == show || (show && !shotDir.isEmpty())) {
+        usage(stderr);
+        return 1;
     }
     if (!shotDir.isEmpty() && !QDir().mkpath(shotDir)) {
         std::fprintf(stderr, "docking-demo: cannot make the folder %s\n", qUtf8Printable(shotDir));

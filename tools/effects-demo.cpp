@@ -59,9 +59,9 @@ namespace {
 
 constexpr int MaxPixels = 1 << 24;
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: effects-demo IN.png OUTDIR [--depth 8|16|float]\n"
                  "\n"
                  "Puts image IN (any format Qt reads; its alpha is the layer's shape) as a layer\n"
@@ -272,6 +272,8 @@ int panelShots(const QString& dir)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolApplication::useOffscreenPlatform();
     // The panels are widgets in the program's style: their own application.
     for (int i = 1; i < argc; ++i)

@@ -2,11 +2,13 @@
 // optionally draws each fixed-function stage and primitive once into a GPU
 // widget and writes the read-back frame.
 //
-//   gpu-probe [OUT.png]
+//   gpu-probe --caps
+//   gpu-probe OUT.png
 //
 // Needs an X server with GLX (for example under xvfb-run -a).
 
 #include "kernel/DisplayCheck.h"
+#include "ToolUsage.h"
 
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/gl/GLFunctions.h"
@@ -408,17 +410,30 @@ bool DrawProbeSheet(const QString& path)
     return true;
 }
 
+void usage(std::FILE* to)
+{
+    std::fputs("usage: gpu-probe --caps\n"
+               "       gpu-probe OUT.png\n"
+               "Prints each screen's GPU capability record; with OUT.png also draws one cell per\n"
+               "fixed-function stage and primitive and writes the read-back frame.\n",
+               to);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() > 1 || (args.size() == 1 && args[0].startsWith(QLatin1Char('-')))) {
-        std::fprintf(stderr, "usage: gpu-probe [OUT.png]\n");
-        return 2;
+    QStringList args = app.arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--caps")}) {
+        args.clear();
+    } else if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
+        usage(stderr);
+        return 1;
     }
 
     const QList<QScreen*> screens = QGuiApplication::screens();

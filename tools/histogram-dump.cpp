@@ -22,9 +22,9 @@ using namespace ToolImages;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: histogram-dump IN [--depth 8|16|float] [--channels rgb|lum|sum]\n"
                  "       histogram-dump IN --auto mono|per [--shadows P] [--highlights P] [--levels]\n"
                  "\n"
@@ -73,6 +73,8 @@ const char* channelName(int id)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--depth"), QStringLiteral("--channels"), QStringLiteral("--auto"),
@@ -80,7 +82,7 @@ int main(int argc, char** argv)
     if (const auto exitCode = startTool(options, usage, fail, parsed, {QStringLiteral("--levels")}))
         return *exitCode;
     if (parsed.files.size() != 1) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected one input file"));
     }
     const QString depthText = parsed.value(QStringLiteral("--depth"), QStringLiteral("8"));

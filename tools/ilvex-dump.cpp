@@ -1,8 +1,9 @@
 // Prints the block tree of a native document file: every block with its key,
 // offset and length, each record's index with its CRC status (blocks whose
 // index reads are shown as records with their sub-blocks), the tile runs with
-// their codec and record count, each plane's channels with their size, type
-// and form, the metadata blocks (file-wide and per document) as their
+// their codec and record count, each plane's channels with their size,
+// sample type (u8, u16, float) and form, the thumbnail and composite planes
+// named, the metadata blocks (file-wide and per document) as their
 // section tree with each value's name, type code and a short value, and each
 // document's header and layer tree: every layer's kind, name, id, blend
 // mode, opacity, effects, layer mask, vector mask and plane, children below
@@ -12,6 +13,8 @@
 //   ilvex-dump FILE [--composite OUT.png] [--thumbnail OUT.png]
 // Exit status 1 when the file is not a native file or its top-level index is
 // damaged; damage below the top level is printed and the walk goes on.
+
+#include "ToolUsage.h"
 
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -109,6 +112,18 @@ void TileRun(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base
                 (long long)records, (long long)uniform, position > block.Size() ? ", the last cut short" : "");
 }
 
+// A channel's or document's sample type as the file stores it.
+std::string TypeName(int type)
+{
+    switch (type) {
+    case DataStorage::ChannelType_UInt8: return "u8";
+    case DataStorage::ChannelType_UInt16: return "u16";
+    case DataStorage::ChannelType_Float: return "float";
+    case DataStorage::ChannelType_Double: return "double";
+    default: return "code " + std::to_string(type);
+    }
+}
+
 void Plane(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, TileTable& table, int depth)
 {
     BlockFileStruct record(parent, BlockStart(base, e), e.length);
@@ -122,8 +137,8 @@ void Plane(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, 
             continue;
         std::uint8_t value[8];
         Indent(depth + 2);
-        std::printf("channel %d: %dx%d type %d, %d tiles%s\n", id, channel->width(), channel->height(),
-                    int(channel->type()), channel->tileCount(), channel->isUniform(value) ? ", uniform" : "");
+        std::printf("channel %d: %dx%d type %s, %d tiles%s\n", id, channel->width(), channel->height(),
+                    TypeName(channel->type()).c_str(), channel->tileCount(), channel->isUniform(value) ? ", uniform" : "");
     }
 }
 
@@ -143,8 +158,8 @@ std::string ShortValue(const QVariant& v)
     if (v.userType() == qMetaTypeId<DataStorage::DataChannel::shared_ptr_t>()) {
         const DataStorage::DataChannel* c = v.value<DataStorage::DataChannel::shared_ptr_t>().get();
         char text[64];
-        std::snprintf(text, sizeof text, "channel %dx%d type %d", c ? c->width() : 0, c ? c->height() : 0,
-                      c ? int(c->type()) : 0);
+        std::snprintf(text, sizeof text, "channel %dx%d type %s", c ? c->width() : 0, c ? c->height() : 0,
+                      c ? TypeName(c->type()).c_str() : "none");
         return text;
     }
     if (v.userType() == QMetaType::QColor)
@@ -571,9 +586,9 @@ void LayerRecord(BlockFileStruct& record, std::uint32_t code, int depth, int lev
                     ReadInlineChannelRecord(block, *table, mask, nullptr);
                 std::uint8_t value[8];
                 Indent(depth + 1);
-                std::printf("layer mask%s %dx%d type %d at (%d, %d), %d tiles%s\n",
+                std::printf("layer mask%s %dx%d type %s at (%d, %d), %d tiles%s\n",
                             e.key == LayerKeys::MaskOld ? " (inline)" : "", mask.width(), mask.height(),
-                            int(mask.type()), h.maskOffset.x, h.maskOffset.y, mask.tileCount(),
+                            TypeName(mask.type()).c_str(), h.maskOffset.x, h.maskOffset.y, mask.tileCount(),
                             mask.isUniform(value) ? ", uniform" : "");
             } else if (KindName(e.key)) {
                 BlockFileStruct child(record, BlockStart(std::uint64_t(base), e), e.length);
@@ -654,8 +669,8 @@ void DocumentRecord(BlockFileStruct& record, std::uint32_t key, int depth, TileT
     const std::uint32_t path = key == Keys::Document ? record.ReadDword() : 0;
     const std::uint64_t base = std::uint64_t(record.Pos());
     Indent(depth);
-    std::printf("document \"%s\" %ux%u, channels 0x%x, type %d, active selection %u, active path %u\n",
-                name.toUtf8().constData(), width, height, set, type, selection, path);
+    std::printf("document \"%s\" %ux%u, channels 0x%x, type %s, active selection %u, active path %u\n",
+                name.toUtf8().constData(), width, height, set, TypeName(type).c_str(), selection, path);
     for (const BlockIndexEntry& e : index) {
         if (table && e.key == DocumentKeys::Selection) {
             Selection(record, e, base, depth, *table);
@@ -684,7 +699,13 @@ void DocumentRecord(BlockFileStruct& record, std::uint32_t key, int depth, TileT
 void Block(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, int depth, TileTable* table)
 {
     Indent(depth);
-    std::printf("key 0x%x at %llu, %llu bytes\n", e.key, (unsigned long long)e.offset, (unsigned long long)e.length);
+    // The top level's thumbnail plane is 8-bit whatever the documents' sample type.
+    const char* role = depth != 1                  ? ""
+                       : e.key == Keys::Thumbnail ? " (thumbnail)"
+                       : e.key == Keys::Composite ? " (composite)"
+                                                  : "";
+    std::printf("key 0x%x at %llu, %llu bytes%s\n", e.key, (unsigned long long)e.offset, (unsigned long long)e.length,
+                role);
     try {
         if (e.key == Keys::TileRun || e.key == Keys::TileBlockOld) {
             TileRun(parent, e, base, depth);
@@ -749,7 +770,7 @@ bool SavePng(const DataStorage::PixelPlane& plane, const ProfileRef& profile, co
     png->AttachPlane(options, plane, profile, MetaData::ptr_t(new MetaData));
     options->fileName = path;
     if (!manager.Save(options, nullptr)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(manager.ErrorText()));
+        std::fprintf(stderr, "ilvex-dump: %s: %s\n", qPrintable(path), qPrintable(manager.ErrorText()));
         return false;
     }
     return true;
@@ -787,34 +808,37 @@ bool Export(const QString& input, const QString& composite, const QString& thumb
     return ok;
 }
 
+void usage(std::FILE* to)
+{
+    std::fputs("usage: ilvex-dump FILE [--composite OUT.png] [--thumbnail OUT.png]\n", to);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     QString input, composite, thumbnail;
-    bool usage = false;
+    bool malformed = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fprintf(stdout, "usage: ilvex-dump FILE [--composite OUT.png] [--thumbnail OUT.png]\n");
-            return 0;
-        }
         if ((std::strcmp(argv[i], "--composite") == 0 || std::strcmp(argv[i], "--thumbnail") == 0) && i + 1 < argc) {
             (argv[i][2] == 'c' ? composite : thumbnail) = QString::fromLocal8Bit(argv[i + 1]);
             ++i;
         } else if (input.isEmpty() && argv[i][0] != '-') {
             input = QString::fromLocal8Bit(argv[i]);
         } else {
-            usage = true;
+            malformed = true;
         }
     }
-    if (usage || input.isEmpty()) {
-        std::fprintf(stderr, "usage: ilvex-dump FILE [--composite OUT.png] [--thumbnail OUT.png]\n");
+    if (malformed || input.isEmpty()) {
+        usage(stderr);
         return 1;
     }
     QFile device(input);
     if (!device.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(input));
+        std::fprintf(stderr, "ilvex-dump: cannot open %s: %s\n", qPrintable(input), qPrintable(device.errorString()));
         return 1;
     }
     IlvexFileStruct file(&device);

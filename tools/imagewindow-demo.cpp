@@ -52,9 +52,9 @@ using namespace Ilvex;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: imagewindow-demo IN OUT.png [--split 0..3] [--direction 0|1] [--zoom Z]\n"
                  "                        [--pivot X,Y] [--size WxH]\n"
                  "                        [--grid SPACING] [--pixel-grid] [--guides \"X:Y:A;...\"]\n"
@@ -383,6 +383,8 @@ bool writeNavigator(DataView::Navigator& nav, const QString& path)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
@@ -394,7 +396,7 @@ int main(int argc, char** argv)
     if (!args.error.isEmpty() || args.files.size() != 2) {
         if (!args.error.isEmpty())
             std::fprintf(stderr, "imagewindow-demo: %s\n", qPrintable(args.error));
-        usage();
+        usage(stderr);
         return 1;
     }
     const auto intOption = [&](const char* name, int lo, int hi, int fallback, bool& ok) {

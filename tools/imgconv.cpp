@@ -7,6 +7,8 @@
 //   imgconv IN OUT.tif [--compression C] [--quality Q] [--planar] [--mm]  (see ImgconvTiff.h)
 //   imgconv --svg --dump IN.svg
 //   imgconv --svg IN.svg OUT [--dump] [--svg-links]
+//   the --psd, --layers and --psd-descriptor forms (see ImgconvPsd.h,
+//   ImgconvPsdSave.h, ImgconvIlvex.h, ImgconvPsdDescriptor.h)
 // --hdr adds the Radiance format, which the program keeps behind a flag;
 // --pdf and --odi add the PDF writer and the OpenDocument-image format
 // (also behind flags), and --info then names an .odi input's picture;
@@ -15,12 +17,14 @@
 // pixels instead of the image; --reduce F (1, 2, 4, 8) decodes at 1 / F of
 // each side through the format's reduced decode (PNG, JPEG, BMP, TGA). Exit code 0 on
 // success, 1 with the error text on stderr when loading or saving fails, 2
-// for a malformed command line. --svg --dump prints what the SVG reader makes
-// of a file: its XML tree (stored values with their kinds and file offsets)
-// and its parsed nodes (matrices, the four value maps, classes, path
-// commands, computed fonts). With OUT, --svg loads the file as a layered
+// for a malformed command line (1 without arguments, as every tool). A file
+// of a format whose option is missing names the option. --svg --dump prints
+// what the SVG reader makes of a file: its XML tree (stored values with their
+// kinds and file offsets) and its parsed nodes (matrices, the four value
+// maps, classes, path commands, computed fonts). With OUT, --svg loads the file as a layered
 // document and saves its composite (see ImgconvSvg.h).
 
+#include "ImgconvFiles.h"
 #include "ImgconvIlvex.h"
 #include "ImgconvPdfOdi.h"
 #include "ImgconvSvg.h"
@@ -66,13 +70,21 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr] [--pdf] [--odi]\n"
-                         "       imgconv IN OUT.tif [--compression none|lzw|deflate|packbits|jpeg] [--quality Q]"
-                         " [--planar] [--mm]\n"
-                         "       imgconv --svg --dump IN.svg\n"
-                         "       imgconv --svg IN.svg OUT [--dump] [--svg-links]\n");
+    std::fputs("usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr] [--pdf] [--odi]\n"
+               "       imgconv IN OUT.tif [--compression none|lzw|deflate|packbits|jpeg] [--quality Q]"
+               " [--planar] [--mm]\n"
+               "       imgconv --svg --dump IN.svg\n"
+               "       imgconv --svg IN OUT [--dump] [--svg-links] [--pdf] [--odi]\n"
+               "       imgconv --psd IN.psd [OUT] [--info] [--reduce N] [--preview]\n"
+               "       imgconv --psd IN OUT.psd|OUT.psb\n"
+               "       imgconv --psd IN.psd --layers DIR\n"
+               "       imgconv --layers IN.ilvex OUT\n"
+               "       imgconv --psd-descriptor BLOB [--engine-data]\n"
+               "The options that switch a format on (--hdr, --pdf, --odi, --svg, --psd) may stand\n"
+               "anywhere on the line. OUT's suffix chooses the format it is saved in.\n",
+               to);
 }
 
 int usageError(const QString& message)
@@ -158,6 +170,8 @@ DataStorage::PixelPlane PlaneOfImage(const QImage& image)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     if (const std::optional<int> code = RunImgconvPsdSave(argc, argv))
         return *code;
@@ -178,14 +192,14 @@ int main(int argc, char** argv)
         return usageError(wrong);
     if (args.flags.contains(QStringLiteral("--svg")) && args.files.size() == 2)
         return ConvertSvgFile(args.files[0], args.files[1], args.flags.contains(QStringLiteral("--dump")),
-                              args.flags.contains(QStringLiteral("--svg-links")));
+                              args.flags.contains(QStringLiteral("--svg-links")), args.flags);
     if (args.flags.contains(QStringLiteral("--dump"))) {
         if (!args.flags.contains(QStringLiteral("--svg")) || args.files.size() != 1)
             return usageError(QStringLiteral("--dump needs --svg and one IN.svg"));
         return DumpSvgFile(args.files[0]);
     }
     if (args.files.size() != 2) {
-        usage();
+        usage(stderr);
         return usageError(QStringLiteral("IN and OUT are needed"));
     }
     const QString in = args.files[0], out = args.files[1];
@@ -205,9 +219,13 @@ int main(int argc, char** argv)
     FileFormatManager manager(true, false, ImgconvRawInput(in), true, args.flags.contains(QStringLiteral("--hdr")));
     manager.SetQuiet(true);
     RegisterPdfOdi(manager, args.flags);
+    if (const QString unreadable = UnreadableInput(in); !unreadable.isEmpty())
+        return fail(unreadable);
     DocumentList documents;
-    if (!manager.Load(in, documents, nullptr))
-        return fail(manager.ErrorText());
+    if (!manager.Load(in, documents, nullptr)) {
+        const QString hint = ReadFlagHint(in, args.flags);
+        return fail(hint.isEmpty() ? manager.ErrorText() : hint);
+    }
     const DocumentList::Item* item = documents.currentItem();
     if (!item || !item->document)
         return fail(QStringLiteral("%1 holds no document").arg(in));
@@ -272,8 +290,10 @@ int main(int argc, char** argv)
     const QString suffix = QFileInfo(out).suffix();
     const unsigned largest = unsigned(std::max(plane.width(), plane.height()));
     FileFormatBase* target = manager.FindFormat(suffix, 1, largest, true);
-    if (!target)
-        return fail(QStringLiteral("no format saves .%1 files").arg(suffix));
+    if (!target) {
+        const QString hint = WriteFlagHint(out, args.flags);
+        return fail(hint.isEmpty() ? QStringLiteral("no format saves .%1 files").arg(suffix) : hint);
+    }
     std::uint32_t present = 0, lost = 0;
     target->GetPlaneLosses(plane, profile, document.metadata, present, lost);
     SaveOptionsRef options = target->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
@@ -285,7 +305,7 @@ int main(int argc, char** argv)
     ApplyTiffOptions(options, args.values, args.flags);
     const QString compressionLine = TiffCompressionLine(options);
     if (!manager.Save(options, nullptr))
-        return fail(manager.ErrorText());
+        return fail(QStringLiteral("%1: %2").arg(out, manager.ErrorText()));
     if (!compressionLine.isEmpty())
         std::printf("%s\n", compressionLine.toLocal8Bit().constData());
     return 0;

@@ -9,6 +9,7 @@
 // With --ring-mode the pixel is clicked first (so the picked-colour patch
 // shows it) and Ctrl is held, which freezes the loupe as for a patch pick.
 
+#include "ToolUsage.h"
 #include "ToolImages.h"
 #include "ToolPointer.h"
 
@@ -34,12 +35,12 @@ using namespace Ilvex;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
     std::fputs("usage: loupe-demo IN.png X Y OUT.png [--ring-mode]\n"
                "Writes the eyedropper's loupe (ring image and frame, 125 x 125 RGBA) for pixel (X, Y)\n"
                "of the image. --ring-mode clicks the pixel first and freezes the loupe with Ctrl.\n",
-               stdout);
+               to);
 }
 
 int fail(const QString& message)
@@ -52,22 +53,20 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolPointer::useOffscreenPlatform();
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
     const bool ringMode = args.removeAll(QStringLiteral("--ring-mode")) > 0;
     for (const QString& a : args)
         if (a.startsWith(QLatin1String("--"))) {
-            usage();
+            usage(stderr);
             return fail(QStringLiteral("unknown option %1").arg(a));
         }
     if (args.size() != 4) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected IN X Y OUT"));
     }
     bool okX = false, okY = false;

@@ -32,13 +32,13 @@ constexpr bool convertMode()
 #endif
 }
 
-void usage()
+void usage(std::FILE* to)
 {
     if (convertMode())
-        std::fprintf(stderr, "usage: lut-convert IN.cube|IN.3dl OUT.cube|OUT.3dl\n"
+        std::fprintf(to, "usage: lut-convert IN.cube|IN.3dl OUT.cube|OUT.3dl\n"
                              "  Reads a LUT file and writes it in the format of OUT's suffix.\n");
     else
-        std::fprintf(stderr, "usage: lut-apply IN.png LUT.cube|LUT.3dl OUT.png [--trilinear]\n"
+        std::fprintf(to, "usage: lut-apply IN.png LUT.cube|LUT.3dl OUT.png [--trilinear]\n"
                              "  Maps the image's red, green and blue through the LUT (tetrahedral\n"
                              "  interpolation unless --trilinear); alpha passes through.\n");
 }
@@ -73,6 +73,8 @@ bool readLut(const QString& path, Lut3DParams& record, QString& error)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({}, usage, fail, parsed, {QStringLiteral("--trilinear")}))
@@ -81,7 +83,7 @@ int main(int argc, char** argv)
     Lut3DParams record;
     if (convertMode()) {
         if (parsed.files.size() != 2 || !parsed.flags.isEmpty()) {
-            usage();
+            usage(stderr);
             return fail(QStringLiteral("expected an input and an output file"));
         }
         if (!readLut(parsed.files[0], record, error))
@@ -92,7 +94,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (parsed.files.size() != 3) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected an image, a LUT and an output image"));
     }
     const QImage image = readImage(parsed.files[0], error);

@@ -10,6 +10,7 @@
 // private Xvfb.
 
 #include "kernel/DisplayCheck.h"
+#include "ToolUsage.h"
 #include "ToolImages.h"
 
 #include "document/lut/LutFiles.h"
@@ -39,9 +40,14 @@ using namespace Ilvex::Document;
 
 namespace {
 
-int usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr, "usage: lut-editor-demo IMAGE.png [LUT.cube|LUT.3dl] [--shot OUT.png]\n");
+    std::fprintf(to, "usage: lut-editor-demo IMAGE.png [LUT.cube|LUT.3dl] [--shot OUT.png]\n");
+}
+
+int usageError()
+{
+    usage(stderr);
     return 2;
 }
 
@@ -63,6 +69,8 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     IlvexApplication app(argc, argv, QStringLiteral("lut-editor-demo"));
@@ -75,16 +83,16 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--shot") && i + 1 < args.size())
             shot = args[++i];
         else if (args[i].startsWith(QLatin1String("--")))
-            return usage();
+            return usageError();
         else if (in.isEmpty())
             in = args[i];
         else if (lutPath.isEmpty())
             lutPath = args[i];
         else
-            return usage();
+            return usageError();
     }
     if (in.isEmpty())
-        return usage();
+        return usageError();
 
     QString error;
     const QImage image = ToolImages::readImage(in, error);

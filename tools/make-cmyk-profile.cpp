@@ -34,6 +34,8 @@
 //    after the round trip above 2.5);
 //  - wtpt (the paper), bkpt, desc, cprt.
 
+#include "ToolUsage.h"
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -382,13 +384,22 @@ bool writeText(cmsHPROFILE h, cmsTagSignature sig, const char* text)
     return ok;
 }
 
+void usage(std::FILE* to)
+{
+    std::fputs("usage: make-cmyk-profile OUTPUT.icc\n"
+               "Writes the compiled-in CMYK profile (an output profile of a simulated press) to OUTPUT.icc.\n",
+               to);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.icc\n", argv[0]);
-        return 2;
+        usage(stderr);
+        return 1;
     }
 
     cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);

@@ -21,6 +21,8 @@
 //  - "ProPhoto RGB": the ROMM RGB primaries with the D50 white itself, so
 //    no adaptation, and a pure gamma of 1.8.
 
+#include "ToolUsage.h"
+
 #include <lcms2.h>
 
 #include <cmath>
@@ -147,13 +149,22 @@ bool Build(const Space& s, const std::string& dir)
     return true;
 }
 
+void usage(std::FILE* to)
+{
+    std::fputs("usage: make-raw-profiles OUTPUT-DIRECTORY\n"
+               "Writes the compiled-in RAW output profiles (sRGB.icc, ProPhoto.icc) into OUTPUT-DIRECTORY.\n",
+               to);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-DIRECTORY\n", argv[0]);
-        return 2;
+        usage(stderr);
+        return 1;
     }
     const Space srgb{"sRGB.icc", "sRGB IEC61966-2.1", {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}}, {0.3127, 0.3290},
                      true};

@@ -45,9 +45,9 @@ using namespace Ilvex;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: mask-compute IMAGE STROKES OUT_MASK [--foreground OUT_FG] [--param NAME=VALUE]...\n"
                  "\n"
                  "Computes the foreground mask of IMAGE (any format Qt reads; its alpha is\n"
@@ -68,7 +68,7 @@ void usage()
                  "                     default 1). Values outside a range are clamped as the\n"
                  "                     filter's settings are.\n"
                  "\n"
-                 "Prints the time of each step on stderr. Exit code 0 on success; 1 on any\n"
+                 "Prints the time of each step on to. Exit code 0 on success; 1 on any\n"
                  "error, with the computation's own message when the run stopped.\n");
 }
 
@@ -195,6 +195,8 @@ std::vector<std::uint8_t> strokeValues(const QImage& image, QString& error)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     // The steps' diagnostic log stays out of the output; the run's message
     // comes through the answerer.
     qInstallMessageHandler(quiet);
@@ -204,10 +206,6 @@ int main(int argc, char** argv)
     // reads the rest.
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
     QStringList assignments, rest;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] != QLatin1String("--param")) {
@@ -221,11 +219,11 @@ int main(int argc, char** argv)
     const ToolArgs parsed = parseToolArgs(rest, {QStringLiteral("--foreground")});
     if (!parsed.error.isEmpty()) {
         if (parsed.unknownOption)
-            usage();
+            usage(stderr);
         return fail(parsed.error);
     }
     if (parsed.files.size() != 3) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected the files IMAGE, STROKES and OUT_MASK"));
     }
 

@@ -27,9 +27,9 @@ using namespace ToolImages;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: mask-mix A B MASK OUT [--opacity F] [--depth 8|16|float]\n"
                  "\n"
                  "Mixes images A and B (any format Qt reads, the same size) through the grey\n"
@@ -56,6 +56,8 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--opacity"), QStringLiteral("--depth")};
@@ -65,7 +67,7 @@ int main(int argc, char** argv)
     const QString opacityText = parsed.value(QStringLiteral("--opacity"), QStringLiteral("1"));
     const QString depthText = parsed.value(QStringLiteral("--depth"), QStringLiteral("8"));
     if (files.size() != 4) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected the files A, B, MASK and OUT"));
     }
     bool ok = false;

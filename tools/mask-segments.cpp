@@ -34,9 +34,9 @@ using namespace Ilvex;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: mask-segments IMAGE OUT [--transcate OUT2]\n"
                  "\n"
                  "Cuts IMAGE (any format Qt reads; its alpha is ignored) into the segments of\n"
@@ -67,6 +67,8 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     // The stages' and the libraries' diagnostic log stays out of the output.
     qInstallMessageHandler(quiet);
     ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
@@ -74,7 +76,7 @@ int main(int argc, char** argv)
     if (const auto exitCode = startTool({QStringLiteral("--transcate")}, usage, fail, parsed))
         return *exitCode;
     if (parsed.files.size() != 2) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected the files IMAGE and OUT"));
     }
     QString error;

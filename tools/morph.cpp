@@ -32,9 +32,9 @@ namespace {
 constexpr int MaxRadius = 5000;
 constexpr int MaxElementRadius = 1000;
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: morph IN OUT (--dilate R | --erode R)\n"
                  "       morph --element R OUT\n"
                  "\n"
@@ -112,6 +112,8 @@ int writeElement(int radius, const QString& path)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--dilate"), QStringLiteral("--erode"), QStringLiteral("--element")};

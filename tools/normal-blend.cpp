@@ -27,9 +27,9 @@ using namespace ToolImages;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: normal-blend BACKDROP LAYER OUT [--opacity F] [--depth 8|16|float]\n"
                  "\n"
                  "Composites image LAYER over image BACKDROP (any format Qt reads, the same\n"
@@ -56,6 +56,8 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--opacity"), QStringLiteral("--depth")};
@@ -63,7 +65,7 @@ int main(int argc, char** argv)
         return *exitCode;
     const QStringList& files = parsed.files;
     if (files.size() != 3) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected the files BACKDROP, LAYER and OUT"));
     }
     const QString opacityText = parsed.value(QStringLiteral("--opacity"), QStringLiteral("1"));

@@ -25,9 +25,9 @@ int fail(const QString& message)
     return 2;
 }
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr, "usage: polar-wheel OUTDIR [--grid grid.json] [--image IN.png]\n"
+    std::fprintf(to, "usage: polar-wheel OUTDIR [--grid grid.json] [--image IN.png]\n"
                          "  Writes the seven colour-model wheels and a screenshot of the grid view.\n");
 }
 
@@ -35,10 +35,12 @@ void usage()
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolApplication::Offscreen<QApplication> app(argc, argv);
     const ToolArgs args = parseToolArgs(app.arguments().mid(1), {"--grid", "--image"});
     if (!args.error.isEmpty() || args.files.size() != 1) {
-        usage();
+        usage(stderr);
         return args.error.isEmpty() ? 2 : fail(args.error);
     }
     const QString out = args.files[0];

@@ -8,6 +8,8 @@
 // OUTDIR/level-<n>.png. OUTDIR is created when it does not exist. Exit code 1
 // on any error, with a message on stderr.
 
+#include "ToolUsage.h"
+
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -31,6 +33,13 @@ int fail(const QString& message)
 {
     std::fprintf(stderr, "pyramid-dump: %s\n", qPrintable(message));
     return 1;
+}
+
+void usage(std::FILE* to)
+{
+    std::fputs("usage: pyramid-dump IN OUTDIR\n"
+               "Builds the pyramid of image IN and writes each level as OUTDIR/level-<n>.png.\n",
+               to);
 }
 
 // One component of every pixel of a 32-bit image (byte offset within the
@@ -83,10 +92,10 @@ QImage levelImage(const PixelPlane& level, bool gray)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     if (argc != 3) {
-        std::fprintf(stderr,
-                     "usage: pyramid-dump IN OUTDIR\n"
-                     "Builds the pyramid of image IN and writes each level as OUTDIR/level-<n>.png.\n");
+        usage(stderr);
         return 1;
     }
     const QString inPath = QString::fromLocal8Bit(argv[1]);

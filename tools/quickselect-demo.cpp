@@ -32,14 +32,14 @@ using namespace Ilvex;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
     std::fputs("usage: quickselect-demo IN.png OUT_SEL.png --tolerance T --mode replace|add|subtract\n"
                "                        --path \"x,y x,y ...\" [--size N] [--base SEL.png]\n"
                "Paints one stroke with the filter's quick-selection brush (tolerance 0 to 100;\n"
                "0 paints soft discs, above 0 floods similar colours) and writes the selection\n"
                "as 8-bit gray (255 selected). --base gives the selection to start from.\n",
-               stdout);
+               to);
 }
 
 int fail(const QString& message)
@@ -52,6 +52,8 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolPointer::useOffscreenPlatform();
     QApplication app(argc, argv);
     ToolArgs parsed;
@@ -60,7 +62,7 @@ int main(int argc, char** argv)
                                    usage, fail, parsed))
         return *end;
     if (parsed.files.size() != 2) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected the files IN and OUT_SEL"));
     }
     bool ok = false;

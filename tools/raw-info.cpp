@@ -35,9 +35,9 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stdout, "usage: raw-info FILE [--thumb T.png] [--mosaic M.png]\n");
+    std::fprintf(to, "usage: raw-info FILE [--thumb T.png] [--mosaic M.png]\n");
 }
 
 int fail(const QString& message)
@@ -107,12 +107,14 @@ QImage MosaicImage(const DataStorage::PixelPlane& plane, bool grey)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--thumb"), QStringLiteral("--mosaic")}, usage, fail, parsed))
         return *exitCode;
     if (parsed.files.size() != 1) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected one input file"));
     }
     QFile file(parsed.files[0]);

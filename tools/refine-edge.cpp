@@ -28,9 +28,9 @@ using namespace ToolImages;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: refine-edge IMAGE MASK OUT_MASK [--radius N] [--threshold N --transition N]\n"
                  "                   [--smooth N] [--feather N] [--contrast N] [--shift N] [--decontame N]\n"
                  "                   [--desaturate N] [--plus STROKES] [--minus STROKES]\n"
@@ -83,6 +83,8 @@ QImage grayImage(const DataChannel& channel)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {
@@ -94,7 +96,7 @@ int main(int argc, char** argv)
     if (const std::optional<int> code = startTool(options, usage, fail, parsed))
         return *code;
     if (parsed.files.size() != 3) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected the files IMAGE, MASK and OUT_MASK"));
     }
 

@@ -28,9 +28,9 @@ using namespace Ilvex::DataStorage;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: resample IN OUT --method nearest|bilinear|bicubic|box --size WxH\n"
                  "\n"
                  "Scales image IN (any format Qt reads) to W x H pixels and writes OUT (the format\n"
@@ -131,6 +131,8 @@ bool scaleChannels(Method method, const QImage& in, QImage& out, int channels, i
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--method"), QStringLiteral("--size")};
@@ -140,11 +142,11 @@ int main(int argc, char** argv)
     const QString methodText = parsed.value(QStringLiteral("--method"));
     const QString sizeText = parsed.value(QStringLiteral("--size"));
     if (files.size() != 2) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected an input and an output file"));
     }
     if (methodText.isEmpty() || sizeText.isEmpty()) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("--method and --size are required"));
     }
     Method method;

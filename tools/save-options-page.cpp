@@ -27,9 +27,9 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: save-options-page --format ilvex|bmp|jpeg|png|tga|tiff|webp OUT.png [--present BITS --lost BITS]\n");
 }
 
@@ -97,6 +97,8 @@ FileSaveOptionsBase* makeRequest(const QString& format, std::uint32_t present, s
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolApplication::Offscreen<QApplication> app(argc, argv);
     ToolArgs args;
     if (const auto code = startTool({"--format", "--present", "--lost"}, usage, fail, args))
@@ -124,7 +126,7 @@ int main(int argc, char** argv)
 
     QSaveFile out(args.files.front());
     if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
+        return fail(QStringLiteral("cannot write %1: %2").arg(args.files.front(), out.errorString()));
     if (!picture.save(&out, "PNG") || !out.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(args.files.front(), out.errorString()));
     return 0;

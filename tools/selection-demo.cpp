@@ -34,7 +34,7 @@ using namespace Ilvex;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
     std::fputs("usage: selection-demo W H OUT.png --shape rect|ellipse|free|poly --points \"x,y x,y ...\"\n"
                "                      [--mode 0..3] [--feather F] [--antialias] [--base SEL.png]\n"
@@ -43,7 +43,7 @@ void usage()
                "(press and release), free at least two (the dragged path), poly at least three\n"
                "vertices (closed on the first). --mode: 0 new, 1 include, 2 exclude,\n"
                "3 intersect; --feather 0 to 250; --base gives the selection to start from.\n",
-               stdout);
+               to);
 }
 
 int fail(const QString& message)
@@ -66,6 +66,8 @@ bool readInt(const ToolArgs& parsed, const char* name, int low, int high, int& o
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolPointer::useOffscreenPlatform();
     QApplication app(argc, argv);
     ToolArgs parsed;
@@ -74,7 +76,7 @@ int main(int argc, char** argv)
                                    usage, fail, parsed, {QStringLiteral("--antialias")}))
         return *end;
     if (parsed.files.size() != 3) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected W, H and OUT"));
     }
     bool okW = false, okH = false;

@@ -41,9 +41,9 @@ namespace {
 constexpr int DocW = 260, DocH = 220;
 constexpr std::uint32_t RGBA = 0x201c;
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: shape-render OUTDIR [--depth 8|16|float]\n"
                  "\n"
                  "Renders shape layers into a %d x %d RGB document and writes each over white:\n"
@@ -176,6 +176,8 @@ QImage Sheet(const std::vector<Shot>& shots)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--depth")}, usage, fail, parsed))

@@ -13,6 +13,7 @@
 // 3 keep pencil, 4 stroke eraser; --size: the brush diameter in image pixels
 // (1 to 1000); --erase-mode: 0 everything, 1 red, 2 green, 3 blue marks.
 
+#include "ToolUsage.h"
 #include "ToolImages.h"
 #include "ToolPointer.h"
 #include "ToolSetup.h"
@@ -39,7 +40,7 @@ using namespace Ilvex;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
     std::fputs("usage: strokes-demo IN.png OUT_STROKES.png --mode 1..4 --size N [--erase-mode 0..3]\n"
                "                    --path \"x,y x,y ...\" [--mode ... --size ... --path ...]...\n"
@@ -47,7 +48,7 @@ void usage()
                "stroke eraser (--mode 4; --erase-mode 0 all, 1 red, 2 green, 3 blue) of the\n"
                "given diameter through the filter's tool, and writes the strokes as an indexed\n"
                "PNG in the strokes palette. Options apply to the paths after them.\n",
-               stdout);
+               to);
 }
 
 int fail(const QString& message)
@@ -145,24 +146,22 @@ QImage strokesImage(const DataStorage::DataChannel& strokes)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolPointer::useOffscreenPlatform();
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
     QStringList files;
     std::vector<Stroke> strokes;
     QString error;
     if (!parseStrokes(args, files, strokes, error)) {
         if (error.startsWith(QLatin1String("unknown option")))
-            usage();
+            usage(stderr);
         return fail(error);
     }
     if (files.size() != 2) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected the files IN and OUT_STROKES"));
     }
     const QImage image = ToolImages::readDocumentImage(files[0], error);

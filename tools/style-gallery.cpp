@@ -74,7 +74,7 @@ using namespace Ilvex::Style;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
     std::fputs("usage: style-gallery OUTDIR [--scale S] [--switch]\n"
                "Writes OUTDIR/resources.png (icons in their 8 states at scales 1, 1.5 and 2, skins and\n"
@@ -87,7 +87,7 @@ void usage()
                "by the modern and shadow styles).\n"
                "--switch: writes only OUTDIR/switch-NAME.png, one window of real widgets after\n"
                "each style of the catalogue in turn was put into force at scale S.\n",
-               stdout);
+               to);
 }
 
 int fail(const QString& message)
@@ -1771,18 +1771,16 @@ int switchStyles(const QString& outdir, double scale)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolApplication::useOffscreenPlatform();
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
     const ToolArgs args = parseToolArgs(arguments, {QStringLiteral("--scale")}, {QStringLiteral("--switch")});
     if (!args.error.isEmpty()) {
         if (args.unknownOption)
-            usage();
+            usage(stderr);
         return fail(args.error);
     }
     if (args.files.size() != 1)

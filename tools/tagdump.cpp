@@ -5,7 +5,8 @@
 //   tagdump FILE [--exif] [--orient N OUT.png]
 // --exif reads FILE as a raw EXIF block (a leading "Exif\0\0" is skipped);
 // without it a file that does not start with a TIFF header is read as one
-// too. The picture is written through QSaveFile.
+// too. A file that is neither (no tag found) fails with exit code 1, unless
+// --orient only wants its picture. The picture is written through QSaveFile.
 
 #include "ToolArgs.h"
 
@@ -37,9 +38,9 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stdout, "usage: tagdump FILE [--exif] [--orient N OUT.png]\n");
+    std::fprintf(to, "usage: tagdump FILE [--exif] [--orient N OUT.png]\n");
 }
 
 int fail(const QString& message)
@@ -81,6 +82,17 @@ void Print(QTextStream& out, const ContainerNodePtr& c, int depth)
     }
     for (const ContainerNodePtr& child : c->containers)
         Print(out, child, depth + 1);
+}
+
+// Whether any section of the tree holds a value.
+bool HasData(const ContainerNodePtr& c)
+{
+    if (!c->data.empty())
+        return true;
+    for (const ContainerNodePtr& child : c->containers)
+        if (HasData(child))
+            return true;
+    return false;
 }
 
 // The pixels of the raster layers of a document.
@@ -153,6 +165,8 @@ QImage Turn(const QImage& source, int orientation)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs args;
     if (const auto code = startTool({"--orient"}, usage, fail, args, {"--exif"}))
@@ -162,13 +176,21 @@ int main(int argc, char** argv)
         return fail(orient ? QStringLiteral("FILE and OUT.png are needed") : QStringLiteral("one FILE is needed"));
     QFile file(args.files.front());
     if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+        return fail(QStringLiteral("%1: %2").arg(args.files.front(), file.errorString()));
     QByteArray bytes = file.readAll();
 
     QTextStream out(stdout);
     const bool tiff = bytes.startsWith("II*\0") || bytes.startsWith(QByteArray("MM\0*", 4));
     if (args.flags.contains("--exif") || !tiff) {
-        Print(out, ParseExifBlob(bytes.constData(), std::uint32_t(bytes.size())), 0);
+        const ContainerNodePtr root = ParseExifBlob(bytes.constData(), std::uint32_t(bytes.size()));
+        // Not an EXIF block either: an empty tree would pass for one without tags. The picture of
+        // another image file can still be turned.
+        if (!HasData(root)) {
+            if (!orient)
+                return fail(QStringLiteral("%1 is not a TIFF file or EXIF block").arg(args.files.front()));
+        } else {
+            Print(out, root, 0);
+        }
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);

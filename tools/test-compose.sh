@@ -210,8 +210,8 @@ grep -q "no-such-folder" "$dir/err" || fail "missing thumbnail folder not named:
 expect 2 "$dir/x.png" "$dir/bottom.png" --thumbs
 
 expect 0 --help
-grep -q "ColorBurn" "$dir/err" || fail "--help does not list the modes"
-grep -q "percent" "$dir/err" || fail "--help does not say the opacity is in percent"
+grep -q "ColorBurn" "$dir/out" || fail "--help does not list the modes"
+grep -q "percent" "$dir/out" || fail "--help does not say the opacity is in percent"
 
 # Refusals: exit code 2, a message, no output.
 rm -f "$dir/x.png"
@@ -238,7 +238,7 @@ expect 2 "$dir/x.png" "$dir/bottom.png" --level -1
 expect 2 "$dir/x.png" "$dir/bottom.png" --level
 expect 2 "$dir/x.png" "$dir/bottom.png" --bogus
 expect 2 "$dir/x.png"
-expect 2
+expect 1
 expect 2 "$dir/x.png" ":Multiply"
 expect 2 "$dir/no/such/dir/x.png" "$dir/bottom.png"
 [ -e "$dir/x.png" ] && fail "an output was written on error"

@@ -3,8 +3,9 @@
 # one uniform and one tiled channel, a tile run of codec 0, a file-wide
 # metadata block, a document with its own metadata and a layer tree of
 # groups, a raster layer with a layer mask and an effect, groups nested
-# past the readers' limit, a selection and a document path), and refuses a file whose top-level index is
-# damaged and a file of another kind.
+# past the readers' limit, a selection and a document path), the sample type
+# of 8-bit, 16-bit and float projects, and refuses a file whose top-level
+# index is damaged and a file of another kind.
 # usage: test-ilvex-dump.sh ILVEX-DUMP
 tool=$1
 d=$(mktemp -d) || exit 1
@@ -49,24 +50,44 @@ open(sys.argv[1] + "/a.ilvex", "wb").write(b"Ilvex\r\n\0" + top)
 rgb = record(struct.pack("<I", 0x1c), [(25, struct.pack("<IIbB", 300, 150, -1, 77) + bytes([v])) for v in (10, 20, 30)])
 small = record(utf16("") + struct.pack("<IIIbII", 300, 150, 0x1c, -1, 0, 0), [(0x800006, layer(0, "", mode=1))])
 open(sys.argv[1] + "/rgb.ilvex", "wb").write(b"Ilvex\r\n\0" + record(b"\0\0", [(0x800001, rgb), (0x800017, small)]))
+# The same small project in each sample type: an 8-bit thumbnail plane, the
+# composite and the document in the type.
+for code, name, value in ((-1, "u8", b"\x40"), (-2, "u16", b"\x00\x40"), (-3, "float", struct.pack("<f", 0.25))):
+    def flat(t, v):
+        return record(struct.pack("<I", 0x1c), [(25, struct.pack("<IIbB", 8, 4, t, 77) + v) for _ in range(3)])
+    project = record(utf16("") + struct.pack("<IIIbII", 8, 4, 0x1c, code, 0, 0), [(0x800006, layer(0, "", mode=1))])
+    open("%s/%s.ilvex" % (sys.argv[1], name), "wb").write(b"Ilvex\r\n\0" + record(
+        b"\0\0", [(0x800013, flat(-1, b"\x40")), (0x800001, flat(code, value)), (0x800017, project)]))
 bad = bytearray(b"Ilvex\r\n\0" + top)
 bad[-10] ^= 1
 open(sys.argv[1] + "/bad.ilvex", "wb").write(bytes(bad))
 PY
 "$tool" "$d/a.ilvex" > "$d/out.txt" || { echo "dump failed"; cat "$d/out.txt"; exit 1; }
-for want in "tile table: 2 tiles" "key 0x800001" "channel 1: 100x100 type -1, 4 tiles, uniform" \
-            "channel 2: 100x100 type -1, 4 tiles" "codec 0 (plain): 2 tile records, 1 of them values" "key 0x123456" \
-            'document "Doc" 100x50, channels 0x201c, type -1, active selection 0, active path 0' \
+for want in "tile table: 2 tiles" "key 0x800001" "channel 1: 100x100 type u8, 4 tiles, uniform" \
+            "channel 2: 100x100 type u8, 4 tiles" "codec 0 (plain): 2 tile records, 1 of them values" "key 0x123456" \
+            'document "Doc" 100x50, channels 0x201c, type u8, active selection 0, active path 0' \
             "root group, PassThrough (1), opacity 1" 'raster layer "Pixels" id 5, Normal (2), opacity 1' \
             'group "Outer" id 3, Multiply (11), opacity 0.5, hidden, selected' \
             "effect ColorOverlay, Normal (2), opacity 1" 'group "Inner" id 4, PassThrough (1), opacity 1' \
-            "layer mask 30x20 type -1 at (0, 0), 1 tiles, uniform" "key 0x654321" "key 0x123457" "error: groups nested deeper than 64" \
+            "layer mask 30x20 type u8 at (0, 0), 1 tiles, uniform" "key 0x654321" "key 0x123457" "error: groups nested deeper than 64" \
             'section "STD", 4 entries' 'value "W" code 6 (int32): 640' 'value "B" code 17 (byte array): 3 bytes 00 01 02' \
             'value "D" code 11 (float64), list of 2: 1.5, 2.5' 'value "X" code 18 (unknown): dropped' \
             'section "ILVEX", 1 entries' 'value "G" code 14 (UTF-16 string): "ab"' \
             'selection "Sel" flags 0x1 at (2, 3), bounds (0, 0, 4, 4), mask 4x4' \
             'path "Work" (key 40, id 1) at (1.5, 2), angle 0, scale 1 x 1, 0 paths, 0 elements'; do
     grep -q "$want" "$d/out.txt" || { echo "missing: $want"; cat "$d/out.txt"; exit 1; }
+done
+# Each plane's channels and the document say the sample type as stored; the
+# thumbnail plane is named, 8-bit in every project.
+for type in u8 u16 float; do
+    "$tool" "$d/$type.ilvex" > "$d/$type.txt" || { echo "dump of the $type project failed"; exit 1; }
+    for want in "key 0x800013 at 0, [0-9]* bytes (thumbnail)" "key 0x800001 at [0-9]*, [0-9]* bytes (composite)" \
+                "document \"\" 8x4, channels 0x1c, type $type,"; do
+        grep -q "$want" "$d/$type.txt" || { echo "$type project: missing $want"; cat "$d/$type.txt"; exit 1; }
+    done
+    [ "$(grep -c "channel [234]: 8x4 type u8, 1 tiles, uniform" "$d/$type.txt")" -ge 3 ] &&
+        [ "$(grep -c "channel [234]: 8x4 type $type, 1 tiles, uniform" "$d/$type.txt")" -ge 3 ] ||
+        { echo "$type project: channel types"; cat "$d/$type.txt"; exit 1; }
 done
 # The composite and the thumbnail (here the composite fitted into 256) as PNG files.
 "$tool" "$d/rgb.ilvex" --composite "$d/c.png" --thumbnail "$d/t.png" > /dev/null || { echo "export failed"; exit 1; }

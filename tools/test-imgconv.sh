@@ -5,8 +5,10 @@
 # metadata, --thumbnail and --reduce give the smaller images with the pixels
 # they sample (JPEG's the ones djpeg gives at that scale; BMP and TGA every
 # f-th pixel), Radiance files load only with --hdr; bad files fail with the
-# reader's message (a RAW file LibRaw cannot unpack with LibRaw's reason),
-# bad lines with 2; --svg --dump prints the SVG reader's trees.
+# reader's message (a RAW file LibRaw cannot unpack with LibRaw's reason), a
+# file of a format behind an option names that option, a file that cannot be
+# opened is named; bad lines fail with 2, a bare start with 1; --psd is taken
+# anywhere on a save line; --svg --dump prints the SVG reader's trees.
 # usage: test-imgconv.sh IMGCONV
 tool=$1
 . "$(dirname "$0")/tool-test-lib.sh"
@@ -119,13 +121,80 @@ expect 1 "$dir/sky.hdr" "$dir/sky.png"
 expect 0 "$dir/sky.hdr" "$dir/sky.png" --hdr
 [ "$(png_size "$dir/sky.png")" = "3 2" ] || fail "hdr conversion is $(png_size "$dir/sky.png")"
 
+# --psd stands anywhere on a save line, as the other format options do:
+# the three orders write the same picture (PIL reads the files; the bytes
+# differ in the profile's creation time).
+for order in "--psd $dir/rgba.png $dir/first.psd" "$dir/rgba.png --psd $dir/middle.psd" \
+             "$dir/rgba.png $dir/last.psd --psd"; do
+    # shellcheck disable=SC2086
+    expect 0 $order
+done
+[ "$(hexbytes "$dir/last.psd" 0 4)" = "38425053" ] || fail "--psd last wrote no PSD file"
+/usr/bin/python3 - "$dir" <<'PY' || fail "the place of --psd changed the picture"
+import sys
+from PIL import Image
+d = sys.argv[1]
+pictures = [list(Image.open("%s/%s.psd" % (d, n)).convert("RGBA").getdata()) for n in ("first", "middle", "last")]
+source = list(Image.open(d + "/rgba.png").convert("RGBA").getdata())
+sys.exit(0 if pictures == [source] * 3 else "the three PSD files do not all hold rgba.png")
+PY
+# A file of a format behind an option, without it, names the option: the
+# input by its content (the names end in .dat), the output by its suffix;
+# with the option the same line works.
+printf '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="6"><rect width="8" height="6" fill="red"/></svg>' \
+    >"$dir/picture.svg"
+expect 0 "$dir/rgba.png" "$dir/picture.odi" --odi
+while read -r fixture flag kind; do
+    cp "$dir/$fixture" "$dir/$fixture.dat"
+    expect 1 "$dir/$fixture.dat" "$dir/flagless.png"
+    grep -qxF "imgconv: $dir/$fixture.dat is $kind: add $flag to read it" "$dir/err" ||
+        fail "$fixture without $flag: $(cat "$dir/err")"
+    expect 0 "$dir/$fixture.dat" "$dir/flagged.png" "$flag"
+done <<'ROWS'
+first.psd --psd a PSD file
+sky.hdr --hdr a Radiance HDR file
+picture.svg --svg an SVG file
+picture.odi --odi an OpenDocument image
+ROWS
+while read -r suffix flag kind; do
+    expect 1 "$dir/rgba.png" "$dir/out.$suffix"
+    grep -qxF "imgconv: $dir/out.$suffix is $kind: add $flag to write it" "$dir/err" ||
+        fail ".$suffix without $flag: $(cat "$dir/err")"
+    test -e "$dir/out.$suffix" && fail ".$suffix without $flag wrote a file"
+    expect 0 "$dir/rgba.png" "$dir/out.$suffix" "$flag"
+    [ -s "$dir/out.$suffix" ] || fail ".$suffix with $flag wrote nothing"
+done <<'ROWS'
+pdf --pdf a PDF file
+hdr --hdr a Radiance HDR file
+svg --svg an SVG file
+psd --psd a PSD file
+psb --psd a PSB file
+odi --odi an OpenDocument image
+ROWS
+# --help shows every form, so every option the tool takes.
+expect 0 --help
+for option in --thumbnail --info --reduce --hdr --pdf --odi --compression --quality --planar --mm --svg --dump \
+              --svg-links --psd --preview --layers --psd-descriptor --engine-data; do
+    grep -q -- "$option\b" "$dir/out" || fail "--help does not show $option"
+done
+[ -s "$dir/err" ] && fail "--help wrote to standard error: $(cat "$dir/err")"
+# A file that cannot be opened is named with the reason.
+expect 1 "$dir/missing.png" "$dir/x.png"
+grep -qxF "imgconv: $dir/missing.png: No such file or directory" "$dir/err" || fail "missing input: $(cat "$dir/err")"
+expect 1 "$dir/rgba.png" "$dir/no-folder/x.png"
+grep -q "^imgconv: $dir/no-folder/x.png: " "$dir/err" || fail "unwritable output: $(cat "$dir/err")"
+for form in --svg --layers --psd; do
+    expect 1 $form "$dir/missing.png" "$dir/x.png"
+    grep -qF "$dir/missing.png: No such file or directory" "$dir/err" || fail "$form, missing input: $(cat "$dir/err")"
+done
+
 expect 1 "$dir/broken.png" "$dir/x.png"
 grep -q "CRC error!" "$dir/err" || fail "no CRC message: $(cat "$dir/err")"
 test -e "$dir/x.png" && fail "a failed load wrote a file"
 expect 1 "$dir/text.png" "$dir/x.png"
 expect 1 "$dir/missing.png" "$dir/x.png"
 expect 1 "$dir/rgba.png" "$dir/x.unknown"
-expect 2
+expect 1
 expect 2 "$dir/rgba.png"
 expect 2 "$dir/rgba.png" "$dir/x.png" --reduce 3
 expect 2 "$dir/rgba.png" "$dir/x.png" --thumbnail 0

@@ -22,7 +22,7 @@ dominant() {
     echo "$1" | awk '{ if ($1 > $2 && $1 > $3) print "r"; else if ($2 > $1 && $2 > $3) print "g"; else if ($3 > $1 && $3 > $2) print "b"; else print "-" }'
 }
 
-expect 2
+expect 1
 expect 2 "$dir/out" --bogus
 echo '{"1_ColorSpace":"lab"}' > "$dir/bad.json"
 expect 2 "$dir/bad" --grid "$dir/bad.json"

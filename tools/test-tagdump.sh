@@ -3,7 +3,8 @@
 # EXIF block, and turns a picture by an orientation: 6 exchanges width and
 # height, 1 keeps them; a TIFF picture (plain, LZW, grey) turned by each of
 # the eight orientations holds the pixels PIL's transposes give; bad command
-# lines are refused without a file.
+# lines are refused without a file; a PNG is refused as neither a TIFF file
+# nor an EXIF block, a missing file is named.
 # usage: test-tagdump.sh TAGDUMP
 tool=$1
 d=$(mktemp -d) || exit 1
@@ -70,4 +71,14 @@ sys.exit(bad)
 PY
 "$tool" "$d/a.tif" --orient 6 "$d/bad.png" 2>/dev/null && { echo "a TIFF without image data was read"; exit 1; }
 test -e "$d/bad.png" && { echo "a refused line wrote a file"; exit 1; }
+# A PNG is neither a TIFF file nor an EXIF block: said so, no empty tree.
+for exif in "" --exif; do
+    # shellcheck disable=SC2086
+    "$tool" "$d/p.png" $exif > "$d/out.txt" 2> "$d/err.txt" && { echo "a PNG ${exif:+($exif) }read as tags"; exit 1; }
+    grep -qxF "tagdump: $d/p.png is not a TIFF file or EXIF block" "$d/err.txt" ||
+        { echo "PNG ${exif:+($exif) }: $(cat "$d/err.txt")"; exit 1; }
+    [ -s "$d/out.txt" ] && { echo "PNG ${exif:+($exif) }: printed $(cat "$d/out.txt")"; exit 1; }
+done
+"$tool" "$d/missing.tif" 2> "$d/err.txt" && { echo "a missing file read"; exit 1; }
+grep -qxF "tagdump: $d/missing.tif: No such file or directory" "$d/err.txt" || { echo "missing: $(cat "$d/err.txt")"; exit 1; }
 exit 0

@@ -91,7 +91,14 @@ convert -size 7x5 xc:red -size 3x2 xc:blue -depth 8 -compress none "$d/pages.tif
 "$tool" "$d/pages.tif" --ifd 2 --info > /dev/null 2>&1; [ $? = 1 ] || { echo "--ifd 2 of two pages"; exit 1; }
 
 # Refusals.
-"$tool" > /dev/null 2>&1; [ $? = 2 ] || { echo "no files accepted"; exit 1; }
+"$tool" > /dev/null 2>&1; [ $? = 1 ] || { echo "no files accepted"; exit 1; }
+# OUT may be left out with --info only, as the usage says.
+"$tool" --help > "$d/usage.txt" || { echo "--help failed"; exit 1; }
+grep -q "^usage: tiffread IN.tif OUT.png " "$d/usage.txt" && grep -q "tiffread IN.tif --info" "$d/usage.txt" &&
+    ! grep -q "\[OUT" "$d/usage.txt" || { echo "the usage does not say when OUT is needed:"; cat "$d/usage.txt"; exit 1; }
+"$tool" "$d/rgb.tif" > /dev/null 2> "$d/err.txt"; [ $? = 2 ] || { echo "no OUT and no --info accepted"; exit 1; }
+grep -q "OUT is needed, unless --info" "$d/err.txt" || { echo "no OUT: $(cat "$d/err.txt")"; exit 1; }
+"$tool" "$d/rgb.tif" --info > /dev/null || { echo "--info without OUT refused"; exit 1; }
 "$tool" "$d/rgb.tif" "$d/x.png" --reduce 0 2> /dev/null; [ $? = 2 ] || { echo "--reduce 0 accepted"; exit 1; }
 "$tool" "$d/rgb.tif" "$d/x.png" --bogus 2> /dev/null > /dev/null; [ $? = 2 ] || { echo "unknown option accepted"; exit 1; }
 printf 'II*\000\010\000\000\000\000\000' > "$d/empty.tif"

@@ -162,7 +162,7 @@ expect_refusal() {
     expect 1 "$@"
     grep -q -- "$word" "$dir/err" || { fail "$* -> no \"$word\" in: $(cat "$dir/err")"; }
 }
-expect_refusal "output folder"
+expect_refusal "usage: widgets-gallery OUTDIR"
 expect_refusal "one output folder" "$dir/bad" "$dir/bad2"
 for scale in 0 0.5 0.99 3.01 -1 abc nan inf ""; do
     expect_refusal "--scale" "$dir/bad" --scale "$scale"

@@ -6,6 +6,8 @@
 //
 // See usage() for the details.
 
+#include "ToolUsage.h"
+
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/paths/VPath.h"
@@ -47,9 +49,9 @@ const char* const kStyleNames[16] = {"none",  "arc",   "arclower", "arcupper", "
                                      "shelllower", "shellupper", "flag", "wave", "fish", "rise",
                                      "fisheye", "inflate", "squeeze", "twist"};
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: text-render OUTDIR\n"
                  "\n"
                  "Renders text layers into %d x %d RGB cells over white: one line of text in\n"
@@ -168,10 +170,12 @@ QImage OnPath(const QString& family, const QString& text, const DocPath::ptr_t& 
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        usage();
+        usage(stderr);
         return 1;
     }
     const QString dir = args[0];

@@ -2,7 +2,8 @@
 // structure and readers, prints its decoded fields and writes its pixels as
 // a PNG (8-bit for samples of up to 8 bits, 16-bit for wider integer and for
 // floating-point samples):
-//   tiffread IN.tif [OUT.png] [--ifd N] [--reduce R] [--info]
+//   tiffread IN.tif OUT.png [--ifd N] [--reduce R] [--info]
+//   tiffread IN.tif --info [--ifd N]
 //   tiffread IN.tif OUT.png --preview N PREVIEW.png
 // Without --ifd the directory the loader would choose is read; --ifd N takes
 // "/TMP/IFD<N>" instead. --reduce R (1 to 8) keeps every R-th pixel of every
@@ -40,10 +41,12 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stdout, "usage: tiffread IN.tif [OUT.png] [--ifd N] [--reduce R] [--info]\n"
-                         "       tiffread IN.tif OUT.png --preview N PREVIEW.png\n");
+    std::fputs("usage: tiffread IN.tif OUT.png [--ifd N] [--reduce R] [--info]\n"
+               "       tiffread IN.tif --info [--ifd N]\n"
+               "       tiffread IN.tif OUT.png --preview N PREVIEW.png\n",
+               to);
 }
 
 int usageError(const QString& message)
@@ -148,6 +151,8 @@ QString WritePng(DataStorage::PixelPlane plane, const SharedPtr<CMM::cProfile>& 
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--ifd"), QStringLiteral("--reduce"), QStringLiteral("--preview")},
@@ -157,8 +162,10 @@ int main(int argc, char** argv)
     const bool info = args.flags.contains(QStringLiteral("--info"));
     const bool previewAsked = args.values.contains(QStringLiteral("--preview"));
     if (previewAsked ? args.files.size() != 3 : args.files.size() != 2 && !(info && args.files.size() == 1)) {
-        usage();
-        return usageError(QStringLiteral("IN and OUT are needed"));
+        usage(stderr);
+        return usageError(previewAsked ? QStringLiteral("--preview needs IN, OUT and PREVIEW")
+                          : args.files.size() == 1 ? QStringLiteral("OUT is needed, unless --info is given")
+                                                   : QStringLiteral("IN and OUT are needed"));
     }
     std::int32_t ifd = -1, reduce = 1, previewLimit = 0;
     if (const QString bad = readIntOptions(
@@ -168,7 +175,7 @@ int main(int argc, char** argv)
 
     QFile file(args.files[0]);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open %1").arg(args.files[0]));
+        return fail(QStringLiteral("cannot open %1: %2").arg(args.files[0], file.errorString()));
     DataStorage::PixelPlane plane, preview;
     SharedPtr<CMM::cProfile> profile;
     try {
@@ -198,9 +205,9 @@ int main(int argc, char** argv)
         return fail(e.Message());
     }
     if (const QString error = WritePng(plane, profile, args.files[1]); !error.isEmpty())
-        return fail(error);
+        return fail(QStringLiteral("%1: %2").arg(args.files[1], error));
     if (previewLimit > 0)
         if (const QString error = WritePng(preview, profile, args.files[2]); !error.isEmpty())
-            return fail(error);
+            return fail(QStringLiteral("%1: %2").arg(args.files[2], error));
     return 0;
 }

@@ -35,9 +35,9 @@ using namespace Ilvex::DataStorage;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: transform IN OUT --kernel nearest|bilinear|bicubic\n"
                  "                 (--matrix m11,...,m33 | --rotate DEG --scale S [--perspective P]) [--layer]\n"
                  "\n"
@@ -121,6 +121,8 @@ QImage imageFromPlane(const PixelPlane& plane, int w, int h, IPoint at)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--kernel"), QStringLiteral("--matrix"), QStringLiteral("--rotate"),
@@ -129,7 +131,7 @@ int main(int argc, char** argv)
         return *exitCode;
     const QStringList& files = parsed.files;
     if (files.size() != 2) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected an input and an output file"));
     }
     const QString kernel = parsed.value(QStringLiteral("--kernel"));

@@ -43,9 +43,9 @@ using namespace Ilvex::DataStorage;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: viewer-demo IN OUTDIR --steps \"STEP; STEP; ...\" [--size WxH]\n"
                  "                   [--mask M.png] [--text \"...\"] [--shapes] [--ants]\n"
                  "\n"
@@ -293,6 +293,8 @@ QImage frameImage(const FrameLog& log)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
@@ -301,7 +303,7 @@ int main(int argc, char** argv)
     if (!args.error.isEmpty() || args.files.size() != 2 || !args.values.contains("--steps")) {
         if (!args.error.isEmpty())
             std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(args.error));
-        usage();
+        usage(stderr);
         return 1;
     }
     std::vector<Step> steps;

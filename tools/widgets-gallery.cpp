@@ -45,14 +45,14 @@ constexpr double kMaxScale = 3.0;
 
 const char kSettingsApplication[] = "WidgetsGallery";
 
-void usage()
+void usage(std::FILE* to)
 {
     std::fputs("usage: widgets-gallery OUTDIR [--scale S] [--style NAME] [--gradlib FILE]\n"
                "Writes one PNG per page of widgets (OUTDIR/sliders.png, messagebox.png, helpers.png, ...)\n"
                "drawn by the style NAME of the catalogue (default: the catalogue's default style)\n"
                "at the interface scale S (from 1 to 3, default 1).\n"
                "--gradlib FILE also draws the gradients of a gradient library file into OUTDIR/gradlib.png.\n",
-               stdout);
+               to);
 }
 
 int fail(const QString& message)
@@ -65,20 +65,18 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     // Everything is checked before the application object comes up, so a
     // bad line costs nothing and leaves no trace. The toolkit never sees the
     // line: it would take "--style" for its own option.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
     const ToolArgs args = parseToolArgs(arguments, {QStringLiteral("--scale"), QStringLiteral("--style"), QStringLiteral("--gradlib")});
     if (!args.error.isEmpty()) {
         if (args.unknownOption)
-            usage();
+            usage(stderr);
         return fail(args.error);
     }
     if (args.files.isEmpty())

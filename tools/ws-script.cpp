@@ -35,9 +35,9 @@ using DataStorage::PixelPlane;
 
 namespace {
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: ws-script HOST.png SCRIPT OUTDIR\n"
                  "\n"
                  "Makes the first document from the image HOST.png (one raster layer, 8 bits\n"
@@ -95,12 +95,14 @@ QImage compositeImage(WorkSpace& ws)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = usageRequested(argc, argv, usage))
+        return *code;
     QCoreApplication app(argc, argv);
     ToolArgs args;
     if (const auto end = startTool({}, usage, fail, args))
         return *end;
     if (args.files.size() != 3) {
-        usage();
+        usage(stderr);
         return fail(QStringLiteral("expected HOST.png SCRIPT OUTDIR"));
     }
 

@@ -14,6 +14,7 @@
 #include "kernel/ProductInfo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -250,6 +251,16 @@ int runFilterProcess(int argc, char** argv, const RunHandler& run)
 
 int mainZBQ(int argc, char** argv)
 {
+    // Started by hand without the link, bare or with --help: the usage, as
+    // every tool of the project prints it, before anything needs a display.
+    const auto has = [&](auto test) { return std::any_of(argv, argv + argc, test); };
+    const bool help = has([](const char* a) { return !std::strcmp(a, "--help") || !std::strcmp(a, "-h"); });
+    if (!has([](const char* a) { return !std::strncmp(a, "--master-link=", 14); }) && (argc < 2 || help)) {
+        std::fputs("usage: ilvex-zbq --master-link=FILE\n"
+                   "The filter program: a host (zbq_host) starts it over the link, the shared file FILE.\n",
+                   help ? stdout : stderr);
+        return help ? 0 : 1;
+    }
     return runFilterProcess(argc, argv, &processImage);
 }
 

@@ -37,6 +37,7 @@ namespace {
 
 enum ExitCode {
     Exit_Replied = 0,
+    Exit_NoArguments = 1,
     Exit_NoDisplay = 1,
     Exit_Usage = 2,
     Exit_Violation = 3,
@@ -104,7 +105,8 @@ void usage(FILE* to)
         "one, with --auto apply).\n"
         "\n"
         "Exit codes: 0 the filter replied (whatever the result; a refused run replies\n"
-        "with result 2 and the reason as its error text), 1 no display for the filter,\n"
+        "with result 2 and the reason as its error text), 1 started without arguments\n"
+        "(this text on standard error) or no display for the filter,\n"
         "2 usage or file error, 3 the filter broke the protocol, 4 the filter ended\n"
         "without a reply, 5 the filter could not be started or connected.\n");
 }
@@ -158,6 +160,11 @@ QString describeStatus(int status)
 
 int main(int argc, char** argv)
 {
+    // As every tool of the project: the usage for a bare start.
+    if (argc < 2) {
+        usage(stderr);
+        return Exit_NoArguments;
+    }
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -507,6 +507,19 @@ private:
     MessageCapture capture_{{.category = "lib.ff", .type = QtWarningMsg, .forwardOthers = true}};
 };
 
+// The load with the thumbnail and the reduced decode at factor 1 give the
+// pixels of the plain load.
+void ExpectOtherPassesAlike(FileFormatBMP& format, const QByteArray& file, const Bytes& pixels)
+{
+    EXPECT_EQ(Load(format, file, true).Pixels(), pixels);
+    QByteArray copy = file;
+    QBuffer device(&copy);
+    Plane reduced;
+    ProfileRef profile;
+    ASSERT_TRUE(format.LoadReduced(&device, reduced, profile, 1, nullptr));
+    EXPECT_EQ(Rgba(reduced), pixels);
+}
+
 } // namespace
 
 TEST(BmpDamaged, RunLengthRowsTakenUpAgainAtTheirEndOfLine)
@@ -583,13 +596,7 @@ TEST(BmpDamaged, RunLengthRowsTakenUpAgainAtTheirEndOfLine)
             // The load says the file was damaged, and only then.
             EXPECT_EQ(warnings.Contain("damaged"), bool(c.damage)) << warnings.Texts();
             // The pass with the preview and the decimated decode take the rows up alike.
-            EXPECT_EQ(Load(format, file, true).Pixels(), loaded.Pixels());
-            QByteArray copy = file;
-            QBuffer device(&copy);
-            Plane reduced;
-            ProfileRef profile;
-            ASSERT_TRUE(format.LoadReduced(&device, reduced, profile, 1, nullptr));
-            EXPECT_EQ(Rgba(reduced), loaded.Pixels());
+            ExpectOtherPassesAlike(format, file, loaded.Pixels());
             if (c.likePillow) {
                 const QString name = QStringLiteral("%1.bmp").arg(files.size());
                 files[name] = file;
@@ -710,13 +717,7 @@ TEST(BmpDamaged, FlippedBitsInImageMagicksRunsSpoilOnlyTheirRows)
         // Every one of these has counts changed: rows taken up again, and said so.
         EXPECT_TRUE(warnings.Contain("damaged")) << warnings.Texts();
         // The pass with the preview and the decimated decode agree.
-        EXPECT_EQ(Load(format, damaged, true).Pixels(), loaded.Pixels());
-        QByteArray copy = damaged;
-        QBuffer device(&copy);
-        Plane reduced;
-        ProfileRef profile;
-        ASSERT_TRUE(format.LoadReduced(&device, reduced, profile, 1, nullptr));
-        EXPECT_EQ(Rgba(reduced), loaded.Pixels());
+        ExpectOtherPassesAlike(format, damaged, loaded.Pixels());
         const QString name = QStringLiteral("seed%1.bmp").arg(seed);
         files[name] = damaged;
         decoded[name] = loaded.Pixels();

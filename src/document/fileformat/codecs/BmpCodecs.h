@@ -8,20 +8,21 @@
 // Damaged run-length rows are taken up again at the end-of-line codes: a
 // run or an absolute run that would pass the row's end is cut at it, the
 // codes after it up to the next end of line are dropped, and the next row
-// starts after that end of line. Pixels that come when the row is full to
-// its width are the fill of a writer that codes whole stored rows when they
-// fit the stored row and its end of line follows; when the codes behind
-// them up to the next end of line make a whole row, they stand where the
-// end of line belongs: they are that end of line, damaged, and the next row
-// starts right after them; else they are the rest of a damaged row, dropped
-// up to its end of line.
+// starts after that end of line. A code that comes when the row is full to
+// its width stands where its end of line belongs when the codes behind it
+// up to the next end of line make a whole row: it is that end of line,
+// damaged, and the next row starts right after it. Else pixels that fit the
+// stored row are the fill of a writer that codes whole stored rows, and
+// pixels past it the rest of a damaged row, dropped up to its end of line.
+// RLE8 judges the code after a row its codes filled to the stored width
+// the same way, so that the rest of a row never starts the next.
 //
 // RLE8 looks ahead further in files whose rows so far all came whole (no
 // delta, no row ended early): a code that lost its count (an end of line,
-// an end of the bitmap or an absolute run where a run of that value stood,
-// found so when the codes behind it up to the end of line leave room in the
-// row, and the row after it is whole) becomes a run that fills that room,
-// so the real end of line closes the row and no row moves.
+// an end of the bitmap, a delta or an absolute run where a run of that
+// value stood, found so when the codes behind it up to the end of line
+// leave room in the row and the row after it is whole) becomes a run that
+// fills that room, so the real end of line closes the row and no row moves.
 
 #include "document/fileformat/stream/BaseCodec.h"
 

@@ -507,6 +507,19 @@ private:
     MessageCapture capture_{{.category = "lib.ff", .type = QtWarningMsg, .forwardOthers = true}};
 };
 
+// The load with the thumbnail and the reduced decode at factor 1 give the
+// pixels of the plain load.
+void ExpectOtherPassesAlike(FileFormatBMP& format, const QByteArray& file, const Bytes& pixels)
+{
+    EXPECT_EQ(Load(format, file, true).Pixels(), pixels);
+    QByteArray copy = file;
+    QBuffer device(&copy);
+    Plane reduced;
+    ProfileRef profile;
+    ASSERT_TRUE(format.LoadReduced(&device, reduced, profile, 1, nullptr));
+    EXPECT_EQ(Rgba(reduced), pixels);
+}
+
 } // namespace
 
 TEST(BmpDamaged, RunLengthRowsTakenUpAgainAtTheirEndOfLine)
@@ -554,7 +567,7 @@ TEST(BmpDamaged, RunLengthRowsTakenUpAgainAtTheirEndOfLine)
              d[8] = '\0';
              d[9] = char(bits == 8 ? 13 : 17);
          },
-         {rows[0], rows[1], {1, 2, 1, 3, 1, 4, 1, 5, 1, 6}, rows[3]},
+         {rows[0], rows[1], {13, 2, 3, 4, 5, 6, 7, 8, 9, 10}, rows[3]},
          {rows[0], rows[1], {0, 1, 2, 0, 0, 1, 3, 0, 0, 1}, rows[3]}, false},
         {"the end of line of a full row turned into a run", [](QByteArray& d, int) { d[6] = char(0x80); }, rows, rows,
          false},
@@ -583,13 +596,7 @@ TEST(BmpDamaged, RunLengthRowsTakenUpAgainAtTheirEndOfLine)
             // The load says the file was damaged, and only then.
             EXPECT_EQ(warnings.Contain("damaged"), bool(c.damage)) << warnings.Texts();
             // The pass with the preview and the decimated decode take the rows up alike.
-            EXPECT_EQ(Load(format, file, true).Pixels(), loaded.Pixels());
-            QByteArray copy = file;
-            QBuffer device(&copy);
-            Plane reduced;
-            ProfileRef profile;
-            ASSERT_TRUE(format.LoadReduced(&device, reduced, profile, 1, nullptr));
-            EXPECT_EQ(Rgba(reduced), loaded.Pixels());
+            ExpectOtherPassesAlike(format, file, loaded.Pixels());
             if (c.likePillow) {
                 const QString name = QStringLiteral("%1.bmp").arg(files.size());
                 files[name] = file;
@@ -646,6 +653,173 @@ TEST(BmpDamaged, FlippedBitsSpoilOnlyTheirRows)
             }
         }
     }
+}
+
+namespace {
+
+// A 150 x 200 picture of 40 colours as a binary PPM: bands of runs that
+// change every few rows, with a row of noise in every seven.
+QByteArray BandedPpm(int width, int height)
+{
+    std::mt19937 random(5);
+    QByteArray ppm = QByteArray("P6\n") + QByteArray::number(width) + " " + QByteArray::number(height) + "\n255\n";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int i = y % 7 == 3 ? int(random() % 40) : (x / (5 + y % 4) + y / 3) % 40;
+            ppm.append(char(i * 53 % 256)).append(char(i * 91 % 256)).append(char(i * 37 % 256));
+        }
+    return ppm;
+}
+
+} // namespace
+
+TEST(BmpDamaged, FlippedBitsInImageMagicksRunsSpoilOnlyTheirRows)
+{
+    // ImageMagick codes every stored row (its fill included) as runs of at
+    // most 255, an end of line after each: a count flipped to zero opens an
+    // escape, an end of line, the end of the bitmap or an absolute run over
+    // the codes behind it.
+    if (!Tools::Have("convert"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    const int width = 150, height = 200;
+    Tools t;
+    t.Write("in.ppm", BandedPpm(width, height));
+    ASSERT_TRUE(t.Produce("convert", {"-type", "Palette", "-compress", "RLE", "BMP3:%1"}, "in.ppm", "out.bmp"));
+    const QByteArray valid = t.Read("out.bmp");
+    ASSERT_EQ(Le16(valid, 28), 8);
+    ASSERT_EQ(Le32(valid, 30), 1u);
+    FileFormatBMP format;
+    Bytes source;
+    {
+        const FormatWarnings warnings;
+        const Loaded loaded = Load(format, valid);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        source = loaded.Pixels();
+        EXPECT_EQ(ColorOnly(source), ColorOnly(t.MagickRgba("out.bmp")));
+        EXPECT_FALSE(warnings.Contain("damaged")) << warnings.Texts();
+    }
+    const int data = int(Le32(valid, 10));
+    std::map<QString, QByteArray> files;
+    std::map<QString, Bytes> decoded;
+    for (unsigned seed = 1; seed <= 7; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        QByteArray damaged = valid;
+        for (int k = 0; k < 8; ++k) {
+            const int at = data + int(random() % std::uint32_t(valid.size() - data));
+            damaged[at] = char(damaged[at] ^ (1 << (random() % 8)));
+        }
+        const FormatWarnings warnings;
+        const Loaded loaded = Load(format, damaged);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        const int wrong = RowsThatDiffer(loaded.Pixels(), source, width);
+        EXPECT_LE(wrong, 10);
+        // Every one of these has counts changed: rows taken up again, and said so.
+        EXPECT_TRUE(warnings.Contain("damaged")) << warnings.Texts();
+        // The pass with the preview and the decimated decode agree.
+        ExpectOtherPassesAlike(format, damaged, loaded.Pixels());
+        const QString name = QStringLiteral("seed%1.bmp").arg(seed);
+        files[name] = damaged;
+        decoded[name] = loaded.Pixels();
+    }
+    // No more rows spoiled than Pillow spoils, give or take two, where it reads the files.
+    if (QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+        const std::map<QString, Bytes> pillow = PillowRgba(files);
+        for (const auto& [name, rgba] : pillow) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_LE(RowsThatDiffer(decoded.at(name), source, width), RowsThatDiffer(rgba, source, width) + 2);
+        }
+    }
+}
+
+TEST(BmpDamaged, AHeaderTallerThanItsDataFails)
+{
+    // Files of 30 x 20 whose header says more rows than their data holds:
+    // run-length data whose end of the bitmap leaves whole rows, and rows
+    // without coding that end early. Pillow and ImageMagick refuse them.
+    const int width = 30, height = 20;
+    Tools t;
+    QByteArray ppm = QByteArray("P6\n30 20\n255\n");
+    for (int i = 0; i < width * height; ++i)
+        ppm.append(char(i % 7 * 30)).append(char(i / 30 * 10)).append(char(i % 3 * 80));
+    t.Write("in.ppm", ppm);
+    struct Case {
+        const char* name;
+        QStringList args;
+        int bits, compression;
+    };
+    std::vector<Case> cases = {
+        {"RLE8", {"-type", "Palette", "-compress", "RLE", "BMP3:%1"}, 8, 1},
+        {"8 bits", {"-type", "Palette", "-compress", "None", "BMP3:%1"}, 8, 0},
+        {"24 bits", {"-type", "TrueColor", "-compress", "None", "BMP3:%1"}, 24, 0},
+    };
+    // Our own saves: run-length grey and 24 bits.
+    std::map<std::string, QByteArray> valid;
+    if (Tools::Have("convert"))
+        for (const Case& c : cases) {
+            ASSERT_TRUE(t.Produce("convert", c.args, "in.ppm", "out.bmp")) << c.name;
+            valid[std::string("ImageMagick ") + c.name] = t.Read("out.bmp");
+        }
+    {
+        Bmp b;
+        b.width = width;
+        b.height = height;
+        b.bits = 8;
+        b.compression = 1;
+        b.colorsUsed = 16;
+        b.palette = IndexPalette(16);
+        for (int y = 0; y < height; ++y)
+            b.pixels += Raw({std::uint8_t(width), std::uint8_t(y % 16), 0, 0});
+        b.pixels += Raw({0, 1});
+        valid["hand-made RLE8"] = b.File();
+        b.bits = 24;
+        b.compression = 0;
+        b.colorsUsed = 0;
+        b.palette.clear();
+        b.pixels = QByteArray(height * width * 3 + height * 2, '\x40');
+        valid["hand-made 24 bits"] = b.File();
+    }
+    for (const auto& [name, file] : valid) {
+        SCOPED_TRACE(name);
+        FileFormatBMP format;
+        const Loaded whole = Load(format, file);
+        ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+        const bool coded = Le32(file, 30) != 0;
+        for (const std::uint32_t rows : {21u, 200u, 65535u}) {
+            SCOPED_TRACE(rows);
+            QByteArray taller = file;
+            Put32(taller, 22, rows);
+            const Loaded loaded = Load(format, taller);
+            EXPECT_FALSE(loaded.ok);
+            EXPECT_EQ(loaded.error.toStdString(), coded ? "Damaged file!" : "Read error!");
+            EXPECT_FALSE(Load(format, taller, true).ok);
+            QBuffer device(&taller);
+            Plane reduced;
+            ProfileRef profile;
+            EXPECT_FALSE(format.LoadReduced(&device, reduced, profile, 1, nullptr));
+        }
+        if (!coded) {
+            // The last row may lack its fill to 32 bits, not its pixels.
+            const int bits = Le16(file, 28);
+            const int pixelBytes = (width * bits + 7) / 8;
+            const int fill = (pixelBytes + 3) / 4 * 4 - pixelBytes;
+            const int end = int(Le32(file, 10)) + height * (pixelBytes + fill);
+            ASSERT_LE(end, file.size());
+            const Loaded withoutFill = Load(format, file.left(end - fill));
+            EXPECT_TRUE(withoutFill.ok) << withoutFill.error.toStdString();
+            EXPECT_EQ(withoutFill.Pixels(), whole.Pixels());
+            EXPECT_EQ(Load(format, file.left(end - fill - 1)).error.toStdString(), "Read error!");
+        }
+    }
+    // Through the manager the load fails with the file's own message.
+    QByteArray taller = valid.begin()->second;
+    Put32(taller, 22, 65535);
+    t.Write("taller.bmp", taller);
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    DocumentList documents;
+    EXPECT_FALSE(manager.Load(t.Path("taller.bmp"), documents, nullptr));
+    EXPECT_FALSE(manager.ErrorText().isEmpty());
 }
 
 TEST(BmpProfile, SRGBIsTheWorkingProfileAndEmbeddedProfilesAreParsedWhenPlausible)

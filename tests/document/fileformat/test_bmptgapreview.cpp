@@ -318,13 +318,15 @@ TEST(Progress, OneStepPerRowAndACancelStopsLoadsAndSaves)
     }
 }
 
-// Where the last stored row of a bitmap without run-length coding begins.
-std::int64_t LastRowAt(const QByteArray& file)
+// Where the pixels of the last stored row of a bitmap without run-length
+// coding end (its fill to 32 bits not counted).
+std::int64_t LastPixelsEnd(const QByteArray& file)
 {
     const int bits = Le16(file, 28);
-    const std::int64_t rowBytes = ((std::int64_t(Le32(file, 18)) * bits + 7) / 8 + 3) / 4 * 4;
+    const std::int64_t pixelBytes = (std::int64_t(Le32(file, 18)) * bits + 7) / 8;
+    const std::int64_t rowBytes = (pixelBytes + 3) / 4 * 4;
     const std::int32_t height = std::int32_t(Le32(file, 22));
-    return Le32(file, 10) + (std::abs(height) - 1) * rowBytes;
+    return Le32(file, 10) + (std::abs(height) - 1) * rowBytes + pixelBytes;
 }
 
 TEST(CutFiles, EveryLengthFailsCleanlyOrLoadsOnlyWithTheLastRowShort)
@@ -358,7 +360,8 @@ TEST(CutFiles, EveryLengthFailsCleanlyOrLoadsOnlyWithTheLastRowShort)
                 if (whole || !bmp) {
                     ASSERT_FALSE(plain.ok) << length;
                 } else if (!coded) {
-                    ASSERT_EQ(plain.ok, length >= LastRowAt(file)) << length;
+                    // The last row may lack its fill, never its pixels.
+                    ASSERT_EQ(plain.ok, length >= LastPixelsEnd(file)) << length;
                 }
                 // The other readers of the file only have to survive it.
                 QByteArray copy = cut;

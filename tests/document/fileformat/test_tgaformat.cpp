@@ -250,18 +250,20 @@ TEST(TgaDamaged, PacketsThatDoNotEndWithTheImage)
     };
     const Case cases[] = {
         {"packets that end with the image", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x80, 6}) + TgaFooter, ""},
-        // The last packet may run on past the image where the data ends:
-        // some writers fill it out so.
+        // The packets fill the image exactly: a last packet that runs on
+        // past it has lost step, wherever the data ends.
         {"a run past the last pixel, ending at the footer", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}) + TgaFooter,
-         ""},
-        {"a run past the last pixel, ending the file", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}), ""},
+         "Damaged file!"},
+        {"a run past the last pixel, ending the file", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}),
+         "Damaged file!"},
         {"a run past the last pixel, more data behind", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6, 7})
              + TgaFooter,
          "Damaged file!"},
         {"a run past the last pixel, more data behind, no footer", TgaHeader(11, 2, 2, 8, 0)
              + Raw({0x82, 5, 0x81, 6, 7}),
          "Damaged file!"},
-        {"raw pixels past the last one, held by the file", TgaHeader(11, 2, 1, 8, 0) + Raw({0x03, 1, 2, 3, 4}), ""},
+        {"raw pixels past the last one, held by the file", TgaHeader(11, 2, 1, 8, 0) + Raw({0x03, 1, 2, 3, 4}),
+         "Damaged file!"},
         {"raw pixels past the last one, more data behind", TgaHeader(11, 2, 1, 8, 0) + Raw({0x03, 1, 2, 3, 4, 9}),
          "Damaged file!"},
         {"raw pixels past the last one, cut by the end of the file", TgaHeader(11, 2, 1, 8, 0) + Raw({0x03, 1, 2, 3}),
@@ -269,8 +271,19 @@ TEST(TgaDamaged, PacketsThatDoNotEndWithTheImage)
         {"16-bit words, a run past the last pixel, more data behind", TgaHeader(10, 1, 1, 16, 0)
              + Raw({0x81, 0xFF, 0x7F, 0, 0}) + TgaFooter,
          "Damaged file!"},
-        {"a run one pixel too long, a packet left over", TgaHeader(11, 2, 2, 8, 0) + Raw({0x83, 5, 0x80, 6}) + TgaFooter,
-         "Damaged file!"},
+        // Bytes after the last packet are no packets: padding, a developer
+        // area without a footer, a file rounded up to a block.
+        {"a run that fills the image, bytes behind it", TgaHeader(11, 2, 2, 8, 0) + Raw({0x83, 5, 0x80, 6}) + TgaFooter,
+         ""},
+        {"packets that end with the image, padding behind", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x80, 6, 0, 0, 0})
+             + TgaFooter,
+         ""},
+        {"packets that end with the image, padding behind, no footer", TgaHeader(11, 2, 2, 8, 0)
+             + Raw({0x82, 5, 0x80, 6}) + QByteArray(128, '\0'),
+         ""},
+        {"a run to each row, bytes behind them", TgaHeader(11, 2, 2, 8, 0) + Raw({0x81, 5, 0x81, 6, 0x81, 7})
+             + TgaFooter,
+         ""},
         {"cut rows running into the footer", TgaHeader(10, 4, 3, 24, 0) + rows.left(20) + TgaFooter, "Damaged file!"},
         {"packets ending early, the footer read as packets", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5}) + TgaFooter,
          "Damaged file!"},
@@ -394,6 +407,63 @@ TEST(TgaDamaged, RefusedOnlyWhereAPeerRefuses)
     // Both outcomes occur, and damaged packets among the refusals.
     EXPECT_GT(taken, 10);
     EXPECT_GT(damaged, 3);
+}
+
+TEST(TgaPadded, BytesAfterTheLastPacketReadLikeTheFileWithout)
+{
+    // Run-length files of Pillow, ImageMagick and netpbm, and one made by
+    // hand, with 1, 4 or 128 bytes added at the end of the file or, for a
+    // file with a footer, between its packets and the footer: padding, a
+    // developer area without a footer, a file rounded up to a block.
+    Tools t;
+    const Picture pic;
+    t.Write("in.ppm", pic.Ppm());
+    std::map<QString, QByteArray> written;
+    if (QFile::exists(QStringLiteral("/usr/bin/python3"))
+        && t.Run("/usr/bin/python3", {"-c", "import sys; from PIL import Image; "
+                                            "Image.open(sys.argv[1]).save(sys.argv[2], compression='tga_rle')",
+                                      t.Path("in.ppm"), t.Path("pillow.tga")}))
+        written["Pillow"] = t.Read("pillow.tga");
+    if (Tools::Have("convert") && t.Produce("convert", {"-compress", "RLE", "%1"}, "in.ppm", "magick.tga"))
+        written["ImageMagick"] = t.Read("magick.tga");
+    if (Tools::Have("pamtotga") && t.Produce("pamtotga", {"-rgb"}, "in.ppm", "netpbm.tga"))
+        written["netpbm"] = t.Read("netpbm.tga");
+    written["by hand"] = PacketPicture();
+    ASSERT_GE(written.size(), 3u) << "Pillow or ImageMagick is not installed";
+    int checked = 0;
+    for (const auto& [writer, file] : written) {
+        ASSERT_EQ(int(file[2]), 10) << writer.toStdString();
+        const Loaded plain = LoadTga(file);
+        ASSERT_TRUE(plain.ok) << writer.toStdString() << ": " << plain.error.toStdString();
+        const bool footer = file.endsWith(TgaFooter.mid(8));
+        for (const int bytes : {1, 4, 128}) {
+            for (const char fill : {'\0', '\xA5'}) {
+                for (const bool beforeFooter : {false, true}) {
+                    if (beforeFooter && !footer)
+                        continue;
+                    SCOPED_TRACE(writer.toStdString() + ", " + std::to_string(bytes) + " bytes of "
+                                 + std::to_string(std::uint8_t(fill)) + (beforeFooter ? " before the footer" : " at the end"));
+                    QByteArray padded = file;
+                    if (beforeFooter)
+                        padded.insert(padded.size() - 26, QByteArray(bytes, fill));
+                    else
+                        padded += QByteArray(bytes, fill);
+                    const Loaded loaded = LoadTga(padded);
+                    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+                    EXPECT_EQ(loaded.Pixels(), plain.Pixels());
+                    // The thumbnail pass and the reduced decode take it too.
+                    EXPECT_EQ(LoadTga(padded, true).Pixels(), plain.Pixels());
+                    FileFormatTGA format;
+                    QBuffer device(&padded);
+                    Plane reduced;
+                    ProfileRef profile;
+                    EXPECT_TRUE(format.LoadReduced(&device, reduced, profile, 2, nullptr));
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GE(checked, 18);
 }
 
 // ---- hand-made files ----

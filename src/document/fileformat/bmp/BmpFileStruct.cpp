@@ -79,12 +79,13 @@ public:
     int PixelBytes() const { return pixelBytes_; }
     const DataStorage::PixelFormat& Format() const { return format_; }
 
-    // A short row fails only when checked; the bytes not read keep what the
-    // row before left in the buffer.
-    void Read(bool checked)
+    // A row that ends before its pixels fails; the last row may lack the
+    // fill bytes that round it to 32 bits.
+    void Read(bool last)
     {
         const std::int32_t count = std::int32_t(stored_.size());
-        if (file_.DecodeBytes(stored_.data(), count) < count && checked)
+        const std::int64_t needed = last ? file_.PixelRowBytes() : count;
+        if (file_.DecodeBytes(stored_.data(), count) < std::min<std::int64_t>(needed, count))
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     }
 
@@ -160,6 +161,11 @@ BmpFileStruct::~BmpFileStruct() = default;
 std::uint32_t BmpFileStruct::Rows() const
 {
     return height < 0 ? std::uint32_t(-std::int64_t(height)) : std::uint32_t(height);
+}
+
+std::int64_t BmpFileStruct::PixelRowBytes() const
+{
+    return std::int64_t((std::uint64_t(Width()) * bitCount + 7) / 8);
 }
 
 std::uint32_t BmpFileStruct::StoredRowBytes() const
@@ -350,14 +356,33 @@ void CheckBitCount(std::uint16_t bits)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
 }
 
-// Run-length rows that had to be resynchronised load, but not silently.
-void WarnWhenResynchronised(const Codecs::BaseCodec* codec)
+// Run-length rows that had to be resynchronised load, but not silently. An
+// end of the bitmap that leaves whole rows is a header taller than its data
+// (other readers refuse it too): the file fails.
+void CheckRunLengthEnd(const Codecs::BaseCodec* codec)
 {
     const auto* rle8 = dynamic_cast<const Codecs::RLE8*>(codec);
     const auto* rle4 = dynamic_cast<const Codecs::RLE4*>(codec);
+    if ((rle8 && rle8->RowsAfterEnd() > 0) || (rle4 && rle4->RowsAfterEnd() > 0))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     if ((rle8 && rle8->Damaged()) || (rle4 && rle4->Damaged()))
         qCWarning(FileFormatLog()) << "BMP run-length data damaged: rows taken up again at their end-of-line codes";
 }
+
+} // namespace
+
+void BmpFileStruct::CheckDataHoldsRows()
+{
+    if (compression == 1 || compression == 2)
+        return;
+    // Rows without run-length coding have their place: a file that cannot
+    // hold the pixels of the last row fails before the plane is made.
+    const std::int64_t last = std::int64_t(dataOffset) + std::int64_t(Rows() - 1) * StoredRowBytes();
+    if (last + PixelRowBytes() > Size())
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
+namespace {
 
 // Row y of the plane from the stored row counted in file order.
 int PlaneRow(bool topDown, std::uint32_t rows, std::uint32_t index)
@@ -373,6 +398,7 @@ void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage:
     const std::uint32_t w = Width();
     const std::uint32_t rows = Rows();
     CheckImageSize(w, rows);
+    CheckDataHoldsRows();
     SetCompression(compression, bitCount);
     BuildPlane(plane, colorModel, w, rows);
     const std::uint32_t factor = ReductionFactor(w, rows, maxSide);
@@ -388,7 +414,7 @@ void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage:
     RowStage stage(progress, rows);
     Seek(dataOffset);
     for (std::uint32_t k = 0; k < rows; ++k) {
-        decoder.Read(k + 1 < rows);
+        decoder.Read(k + 1 == rows);
         std::uint8_t* full = planeBands.Row(PlaneRow(IsTopDown(), rows, k));
         decoder.Convert(full, w, 1);
         if (k % factor == 0) {
@@ -400,7 +426,7 @@ void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage:
     }
     planeBands.Flush();
     previewBands.Flush();
-    WarnWhenResynchronised(GetCodec().get());
+    CheckRunLengthEnd(GetCodec().get());
     if (!decoder.WithAlpha()) {
         FillAlpha(plane);
         FillAlpha(preview);
@@ -419,6 +445,7 @@ void BmpFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t fac
         factor = 1;
     const std::uint32_t rows = Rows();
     CheckImageSize(Width(), rows);
+    CheckDataHoldsRows();
     SetCompression(compression, bitCount);
     const std::uint32_t outWidth = ReducedSide(Width(), factor);
     const std::uint32_t outRows = ReducedSide(rows, factor);
@@ -431,17 +458,17 @@ void BmpFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t fac
     Seek(dataOffset);
     for (std::uint32_t j = 0; j < outRows; ++j) {
         const bool more = j + 1 < outRows;
-        decoder.Read(more);
+        decoder.Read(std::int64_t(j) * factor + 1 == rows);
         decoder.Convert(bands.Row(PlaneRow(IsTopDown(), outRows, j)), outWidth, factor);
         // A compressed row cannot be skipped by seeking: the rows between
         // go through the codec.
         if (more)
             for (std::uint32_t skip = 1; skip < factor; ++skip)
-                decoder.Read(false);
+                decoder.Read(std::int64_t(j) * factor + skip + 1 == rows);
         StepProgress(progress);
     }
     bands.Flush();
-    WarnWhenResynchronised(GetCodec().get());
+    CheckRunLengthEnd(GetCodec().get());
     if (!decoder.WithAlpha())
         FillAlpha(plane);
     else

@@ -118,6 +118,10 @@ private:
     class RowDecoder;
 
     std::uint32_t StoredRowBytes() const;
+    // The bytes of a stored row's pixels, without the fill to 32 bits.
+    std::int64_t PixelRowBytes() const;
+    // A file too short for the rows of its header fails.
+    void CheckDataHoldsRows();
 };
 
 } // namespace Ilvex::Document::FileFormat

@@ -47,6 +47,64 @@ std::int64_t FullRow(std::int64_t rowPixels, std::int64_t n)
     return rowPixels > 0 ? std::min(rowPixels, n) : n;
 }
 
+// What the codes from the stream's position up to the next end of line hold,
+// read ahead and given back: their pixels, and whether an end of line ends
+// them (not another escape, the end of the data, or more than limit pixels).
+struct Segment {
+    std::int64_t pixels = 0;
+    bool endOfLine = false;
+    // The position after the end of line.
+    std::int64_t end = 0;
+};
+
+Segment ScanToEndOfLine(BaseReadWrite* stream, std::int64_t limit, std::int64_t (*absoluteBytes)(std::int64_t))
+{
+    const std::int64_t start = stream->Pos();
+    Segment segment;
+    std::uint8_t code[2];
+    while (segment.pixels <= limit && stream->ReadBytes(code, 2) == 2) {
+        if (code[0] != 0) {
+            segment.pixels += code[0];
+        } else if (code[1] == 0) {
+            segment.endOfLine = true;
+            segment.end = stream->Pos();
+            break;
+        } else if (code[1] < 3 || !stream->Skip(absoluteBytes(code[1]))) {
+            break;
+        } else {
+            segment.pixels += code[1];
+        }
+    }
+    stream->Seek(start);
+    return segment;
+}
+
+// The pixels the codes in bytes give up to an end of line among them, or -1
+// without one (or with another escape).
+std::int64_t CodedPixelsToEndOfLine(const std::uint8_t* bytes, std::int64_t count)
+{
+    std::int64_t pixels = 0;
+    for (std::int64_t i = 0; i + 1 < count;) {
+        const std::uint8_t run = bytes[i], value = bytes[i + 1];
+        i += 2;
+        if (run != 0) {
+            pixels += run;
+        } else if (value == 0) {
+            return pixels;
+        } else if (value < 3) {
+            return -1;
+        } else {
+            pixels += value;
+            i += AbsoluteBytes8(value);
+        }
+    }
+    return -1;
+}
+
+// Lookaheads of one row at most: damage cannot make a row cost more than
+// a few reads of the row.
+constexpr int MaxLookaheads = 4;
+
 } // namespace
 
 RLE8::RLE8(BaseReadWrite* stream)
@@ -69,23 +127,82 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
     if (!endOfBitmap_ && std::exchange(skipToEndOfLine_, false))
         endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes8);
     if (endOfBitmap_) {
+        ++rowsAfterEnd_;
         std::memset(row, 0, std::size_t(n));
         return n;
     }
     const std::int64_t full = FullRow(rowPixels_, n);
+    // Where the codes of a whole row end: at the width, or past it for a
+    // writer that codes the stored row with its fill.
+    const std::int64_t target = wholeRows_ && rowEnd_ >= full ? std::min(rowEnd_, n) : full;
+    bool damagedRow = false;
+    // Whether a delta moved the row on (its end is then no code's end).
+    bool moved = false;
+    int lookaheads = 0;
+    const auto lookAhead = [&] {
+        ++lookaheads;
+        return ScanToEndOfLine(stream_, n, AbsoluteBytes8);
+    };
+    // A row that ends well, with what it learns of the file's rows.
+    const auto endRow = [&](std::int64_t end) {
+        if (damagedRow || skipToEndOfLine_)
+            damaged_ = true;
+        else if (end >= full)
+            rowEnd_ = end;
+        else
+            wholeRows_ = false;
+    };
+    // A code whose count was lost (a run's count turned into an escape): a
+    // run of value up to where the codes behind it, to the end of line, begin.
+    const auto lostCount = [&](std::uint8_t value) {
+        if (!wholeRows_ || lookaheads >= MaxLookaheads)
+            return false;
+        const Segment next = lookAhead();
+        if (!next.endOfLine || pos + next.pixels >= target)
+            return false;
+        // The row after must be whole too (or the bitmap end there): rows
+        // that a writer ends early are no lost counts.
+        const std::int64_t here = stream_->Pos();
+        stream_->Seek(next.end);
+        const Segment after = ScanToEndOfLine(stream_, n, AbsoluteBytes8);
+        stream_->Seek(here);
+        if (after.endOfLine ? after.pixels < full : after.pixels > 0)
+            return false;
+        const std::int64_t k = target - next.pixels - pos;
+        std::memset(row + pos, value, std::size_t(k));
+        pos += k;
+        damagedRow = true;
+        return true;
+    };
     while (pos < n) {
         const std::uint8_t run = stream_->ReadByte();
         const std::uint8_t value = stream_->ReadByte();
         const std::int64_t remaining = n - pos;
         const bool absolute = run == 0 && value > 2;
-        if ((run != 0 || absolute) && pos == full) {
-            // Pixels where the end of line of a full row belongs: they are
-            // that end of line, damaged.
-            for (std::int64_t i = 0, bytes = absolute ? AbsoluteBytes8(value) : 0; i < bytes; ++i)
-                stream_->ReadByte();
-            damaged_ = true;
-            std::memset(row + pos, 0, std::size_t(remaining));
-            return n;
+        if ((run != 0 || value != 0) && pos >= full) {
+            // Codes past a full row: the fill of a stored row, the end of
+            // line turned into another code (a whole row's codes follow), or
+            // the rest of a row whose counts grew (dropped up to its end of
+            // line).
+            const bool looked = lookaheads < MaxLookaheads;
+            const Segment next = looked ? lookAhead() : Segment{};
+            if (next.endOfLine && next.pixels >= full) {
+                damaged_ = true;
+                std::memset(row + pos, 0, std::size_t(remaining));
+                return n;
+            }
+            if (!looked && (run != 0 || absolute)) {
+                damaged_ = true;
+                std::memset(row + pos, 0, std::size_t(remaining));
+                return n;
+            }
+            const std::int64_t count = run != 0 ? run : absolute ? value : 0;
+            if (count > remaining) {
+                damaged_ = true;
+                endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes8);
+                std::memset(row + pos, 0, std::size_t(remaining));
+                return n;
+            }
         }
         if (run != 0) {
             const std::int64_t k = std::min<std::int64_t>(run, remaining);
@@ -97,14 +214,23 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
             // An end of line right at the start of a row belongs to the row
             // before, which was filled completely.
             if (pos > 0) {
+                if (pos < full && lostCount(0))
+                    continue;
+                endRow(pos);
                 std::memset(row + pos, 0, std::size_t(remaining));
                 return n;
             }
         } else if (value == 1) {
+            if (pos < full && lostCount(1))
+                continue;
+            endRow(pos);
+            rowsAfterEnd_ += pos == 0;
             std::memset(row + pos, 0, std::size_t(remaining));
             endOfBitmap_ = true;
             return n;
         } else if (value == 2) {
+            if (pos < full && lostCount(2))
+                continue;
             const std::int64_t dx = stream_->ReadByte();
             const std::int64_t dy = stream_->ReadByte();
             const std::int64_t skip = dx + dy * n;
@@ -112,18 +238,75 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
             std::memset(row + pos, 0, std::size_t(k));
             pos += k;
             pendingZeros_ = skip - k;
-        } else {
-            const std::int64_t k = std::min<std::int64_t>(value, remaining);
-            for (std::int64_t i = 0; i < k; ++i)
+            wholeRows_ = false;
+            moved = true;
+        } else if (value > remaining) {
+            // No row holds it: a run whose count was lost, else cut.
+            if (lostCount(value))
+                continue;
+            for (std::int64_t i = 0; i < remaining; ++i)
                 row[pos + i] = stream_->ReadByte();
-            pos += k;
-            const std::int64_t rest = AbsoluteBytes8(value) - k;
-            for (std::int64_t i = 0; i < rest; ++i)
+            for (std::int64_t i = remaining; i < AbsoluteBytes8(value); ++i)
                 stream_->ReadByte();
-            if (value > remaining)
-                damaged_ = skipToEndOfLine_ = true;
+            pos = n;
+            damaged_ = skipToEndOfLine_ = true;
+        } else {
+            const std::int64_t bytes = AbsoluteBytes8(value);
+            const std::int64_t at = stream_->Pos();
+            for (std::int64_t i = 0; i < value; ++i)
+                row[pos + i] = stream_->ReadByte();
+            if (bytes > value)
+                stream_->ReadByte();
+            // In a file of whole rows, data that reads as the codes of the
+            // rest of the row with its end of line, where the codes behind it
+            // do not end the row, was a run whose count was lost.
+            if (wholeRows_ && lookaheads < MaxLookaheads) {
+                const std::int64_t coded = CodedPixelsToEndOfLine(row + pos, value);
+                if (coded >= 0 && pos + coded < target && target - pos - coded <= 255) {
+                    const Segment next = lookAhead();
+                    if (!next.endOfLine || pos + value + next.pixels != target) {
+                        stream_->Seek(at);
+                        const std::int64_t k = target - pos - coded;
+                        std::memset(row + pos, value, std::size_t(k));
+                        pos += k;
+                        damagedRow = true;
+                        continue;
+                    }
+                }
+            }
+            pos += value;
         }
     }
+    // A row that its codes filled to the stored width: its end of line
+    // follows, or the end of the bitmap (left for the next call).
+    if (!skipToEndOfLine_ && !moved) {
+        const std::int64_t at = stream_->Pos();
+        std::uint8_t code[2] = {0, 1};
+        const bool read = stream_->ReadBytes(code, 2) == 2;
+        if (read && code[0] == 0 && code[1] == 0) {
+            endRow(pos);
+            return pos;
+        }
+        if (read && lookaheads < MaxLookaheads) {
+            // Another code: a damaged end of line when a whole row's codes
+            // follow it; else more pixels are the rest of a damaged row,
+            // and an escape is left for the next row.
+            const Segment next = lookAhead();
+            const bool pixels = code[0] != 0 || code[1] > 2;
+            if (next.endOfLine && next.pixels >= full) {
+                damaged_ = true;
+                return pos;
+            }
+            if (pixels) {
+                stream_->Seek(at);
+                endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes8);
+                damaged_ = true;
+                return pos;
+            }
+        }
+        stream_->Seek(at);
+    }
+    endRow(pos);
     return pos;
 }
 
@@ -203,21 +386,32 @@ std::int64_t RLE4::ReadBytes(void* buffer, std::int32_t count)
     if (!endOfBitmap_ && std::exchange(skipToEndOfLine_, false))
         endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes4);
     if (endOfBitmap_) {
+        ++rowsAfterEnd_;
         std::memset(row, 0, std::size_t(count));
         return count;
     }
     const std::int64_t full = FullRow(rowPixels_, n);
+    int lookaheads = 0;
     while (pos < n) {
         const std::uint8_t run = stream_->ReadByte();
         const std::uint8_t value = stream_->ReadByte();
         const std::int64_t remaining = n - pos;
         const bool absolute = run == 0 && value > 2;
-        if ((run != 0 || absolute) && pos == full) {
-            for (std::int64_t i = 0, bytes = absolute ? AbsoluteBytes4(value) : 0; i < bytes; ++i)
-                stream_->ReadByte();
-            damaged_ = true;
-            zeros(remaining);
-            return count;
+        if ((run != 0 || absolute) && pos >= full) {
+            // As in RLE8: the fill of the stored row, a damaged end of line,
+            // or the rest of a damaged row.
+            const Segment next = lookaheads++ < MaxLookaheads ? ScanToEndOfLine(stream_, n, AbsoluteBytes4) : Segment{};
+            if (lookaheads > MaxLookaheads || (next.endOfLine && next.pixels >= full)) {
+                damaged_ = true;
+                zeros(remaining);
+                return count;
+            }
+            if ((absolute ? value : run) > remaining) {
+                damaged_ = true;
+                endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes4);
+                zeros(remaining);
+                return count;
+            }
         }
         if (run != 0) {
             const std::int64_t k = std::min<std::int64_t>(run, remaining);
@@ -231,6 +425,7 @@ std::int64_t RLE4::ReadBytes(void* buffer, std::int32_t count)
                 return count;
             }
         } else if (value == 1) {
+            rowsAfterEnd_ += pos == 0;
             zeros(remaining);
             endOfBitmap_ = true;
             return count;

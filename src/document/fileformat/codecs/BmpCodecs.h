@@ -8,9 +8,21 @@
 // Damaged run-length rows are taken up again at the end-of-line codes: a
 // run or an absolute run that would pass the row's end is cut at it, the
 // codes after it up to the next end of line are dropped, and the next row
-// starts after that end of line. A run or an absolute run that comes when
-// the row is full to its width stands where its end of line belongs: it is
-// that end of line, damaged, and the next row starts right after it.
+// starts after that end of line. A code that comes when the row is full to
+// its width stands where its end of line belongs when the codes behind it
+// up to the next end of line make a whole row: it is that end of line,
+// damaged, and the next row starts right after it. Else pixels that fit the
+// stored row are the fill of a writer that codes whole stored rows, and
+// pixels past it the rest of a damaged row, dropped up to its end of line.
+// RLE8 judges the code after a row its codes filled to the stored width
+// the same way, so that the rest of a row never starts the next.
+//
+// RLE8 looks ahead further in files whose rows so far all came whole (no
+// delta, no row ended early): a code that lost its count (an end of line,
+// an end of the bitmap, a delta or an absolute run where a run of that
+// value stood, found so when the codes behind it up to the end of line
+// leave room in the row and the row after it is whole) becomes a run that
+// fills that room, so the real end of line closes the row and no row moves.
 
 #include "document/fileformat/stream/BaseCodec.h"
 
@@ -28,10 +40,17 @@ public:
     void SetRowPixels(std::int64_t pixels) { rowPixels_ = pixels; }
     // Whether rows had to be taken up again so.
     bool Damaged() const { return damaged_; }
+    // The rows that the end of the bitmap left without a pixel.
+    std::int64_t RowsAfterEnd() const { return rowsAfterEnd_; }
 
 private:
     std::int64_t pendingZeros_ = 0;
     std::int64_t rowPixels_ = 0;
+    // Where the last row that came whole and undamaged ended, and whether
+    // every row so far did.
+    std::int64_t rowEnd_ = 0;
+    std::int64_t rowsAfterEnd_ = 0;
+    bool wholeRows_ = true;
     bool endOfBitmap_ = false;
     bool skipToEndOfLine_ = false;
     bool damaged_ = false;
@@ -44,9 +63,11 @@ public:
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
     void SetRowPixels(std::int64_t pixels) { rowPixels_ = pixels; }
     bool Damaged() const { return damaged_; }
+    std::int64_t RowsAfterEnd() const { return rowsAfterEnd_; }
 
 private:
     std::int64_t pendingZeros_ = 0;
+    std::int64_t rowsAfterEnd_ = 0;
     std::int64_t rowPixels_ = 0;
     bool endOfBitmap_ = false;
     bool skipToEndOfLine_ = false;

@@ -28,10 +28,9 @@ void TgaRleCodec::Take(std::int64_t bytes) const
 
 bool TgaRleCodec::EndsWithImage() const
 {
-    // A run has read its value already; raw pixels may still lie ahead.
-    const std::int64_t rest = pendingRun_ ? 0 : std::int64_t(pendingPixels_) * pixelSize_;
-    const std::int64_t end = dataEnd_ >= 0 ? dataEnd_ : stream_->Size();
-    return stream_->Pos() + rest == end;
+    // Bytes after the last packet are padding, a developer area or a file
+    // rounded up to a block: they are no concern of the packets.
+    return pendingPixels_ == 0;
 }
 
 std::int64_t TgaRleCodec::ReadBytes(void* buffer, std::int32_t count)

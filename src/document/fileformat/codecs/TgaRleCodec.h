@@ -22,16 +22,14 @@ public:
     std::int64_t WriteWords(const std::uint16_t* buffer, std::int32_t count) override;
 
     std::int32_t PixelSize() const { return pixelSize_; }
-    // Where the image data ends (the stream's end when never set). With
-    // `bounded`, the file holds more behind it (a footer) and a packet that
-    // would read past it fails as a damaged file; otherwise the stream's end
-    // fails it as a read error.
+    // Where the image data ends at the latest (the stream's end when never
+    // set). With `bounded`, the file holds more behind it (a footer) and a
+    // packet that would read past it fails as a damaged file; otherwise the
+    // stream's end fails it as a read error.
     void SetDataEnd(std::int64_t end, bool bounded);
-    // After the last row of an image: whether its packets end where the
-    // image data ends, as a writer ends them. The last packet may run on past
-    // the last pixel (some writers fill it out so) as long as it ends there.
-    // Packets that end elsewhere, before the data's end or past it, have lost
-    // step with the pixels.
+    // After the last row of an image: whether its last packet ended with
+    // the last pixel. A packet that runs on past it has lost step with the
+    // pixels; whatever follows the last packet is not looked at.
     bool EndsWithImage() const;
 
 private:

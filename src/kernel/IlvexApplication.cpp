@@ -73,7 +73,7 @@ IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settin
     // Where the program runs from goes to the log, never on standard output:
     // the output of a program is its own.
     if (const QByteArray appDir = qgetenv("APPDIR"); !appDir.isNull())
-        qCDebug(lcLibKernel) << "APPDIR=" << appDir.constData();
+        qCDebug(lcLibKernel, "APPDIR=%s", appDir.constData());
     if (!qEnvironmentVariableIsEmpty("SNAP"))
         qCDebug(lcLibKernel, "SNAP detected: snap packages run with the system layout");
 

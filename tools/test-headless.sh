@@ -4,7 +4,8 @@
 # WAYLAND_DISPLAY and QT_QPA_PLATFORM unset, on small inputs made here, and
 # wants exit code 0 and its output (a file, a folder with files, or text on
 # standard output for "-"), and none of the debugging traces of the library
-# on standard error (they belong in the log at debug level). A platform the
+# on standard output or error (they belong in the log at debug level), also
+# with an AppImage's APPDIR set. A platform the
 # user names is still the one taken: a GUI and a widget tool given one that
 # does not exist fail without writing, and run on one that does. The demos
 # that need a display end without one with exit code 1 and one line that
@@ -117,6 +118,16 @@ pWS->InvalidateSelection() exec
 XLib isn't available
 No graphic 3d accelerator
 calcThread::run(): dc_dst = dc_src
+APPDIR=
+SmartTool::DeleteSmallHoles(
+ApplySelect_PP(
+MakeBinaryMap_PP(
+fillByList(
+IlvexApplication ctor
+OGL extention
+OGL extension
+registerTypedef
+loadIconForEngine
 TRACES
 
 n=0
@@ -131,7 +142,7 @@ echo "$table" | {
         eval "set -- $args"
         headless "$tool" "$@" >"out$n.txt" 2>"err$n.txt"
         code=$?
-        if grep -F -f traces.txt "err$n.txt" >"traces$n.txt"; then
+        if grep -F -f traces.txt "out$n.txt" "err$n.txt" >"traces$n.txt"; then
             fail "$name $args printed debugging traces:"
             cat "traces$n.txt"
         fi
@@ -145,6 +156,19 @@ echo "$table" | {
         else
             [ -s "$out" ] || fail "$name $args: no $out"
         fi
+    done
+    exit $status
+} || status=1
+
+# With an AppImage's APPDIR set the tools print none of the traces either:
+# where a program runs from is no output of it.
+echo "$table" | {
+    while read -r name out args; do
+        case $name in imgconv | save-options-page | quickselect-demo | mask-compute) ;; *) continue ;; esac
+        tool=$(program "$name") || continue
+        eval "set -- $args"
+        APPDIR="$dir/appdir" headless "$tool" "$@" >out.txt 2>err.txt
+        if grep -F -f traces.txt out.txt err.txt; then fail "$name $args with APPDIR set printed traces"; fi
     done
     exit $status
 } || status=1

@@ -23,13 +23,7 @@ FastViewport::FastViewport(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("FastViewport"));
     // Queued connections and signal spies need the types of the signals.
-    static const bool registered = [] {
-        // Under the names the signal signatures use.
-        qRegisterMetaType<DPoint>("DPoint");
-        qRegisterMetaType<ISize>("ISize");
-        return true;
-    }();
-    (void)registered;
+    DataStorage::RegisterGeometryMetaTypes();
     // The text overlay: hidden, above the image, until text is first shown;
     // its one image shape holds the rendered text.
     textDecoration_ = std::make_unique<Decoration>();

@@ -2,6 +2,7 @@
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/Rect.h"
+#include "datastorage/base/RectMetaTypes.h"
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/pyramid/PyramidSink.h"
 #include "gpu/ZoomLimits.h"
@@ -550,7 +551,3 @@ private:
 };
 
 } // namespace Ilvex::GPU
-
-// The signals carry these by value.
-Q_DECLARE_METATYPE(Ilvex::DPoint)
-Q_DECLARE_METATYPE(Ilvex::ISize)

@@ -66,31 +66,37 @@ IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settin
       settings_(QSettings::UserScope, Ilvex::GetOrganizationName(), settingsApplication),
       settingsStore_(&settings_)
 {
-    qCDebug(lcLibKernel, "IlvexApplication ctor\n");
-    qCDebug(lcLibKernel, "IlvexApplication ctor: init logger\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: init logger");
     Ilvex::Logger::init();
-    qCDebug(lcLibKernel, "IlvexApplication ctor: logger done\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: logger done");
+    // Where the program runs from goes to the log, never on standard output:
+    // the output of a program is its own.
+    if (const QByteArray appDir = qgetenv("APPDIR"); !appDir.isNull())
+        qCDebug(lcLibKernel, "APPDIR=%s", appDir.constData());
+    if (!qEnvironmentVariableIsEmpty("SNAP"))
+        qCDebug(lcLibKernel, "SNAP detected: snap packages run with the system layout");
 
-    qCDebug(lcLibKernel, "IlvexApplication ctor: init qrc\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: init qrc");
     Q_INIT_RESOURCE(kernel_resources);
     Q_INIT_RESOURCE(kernel_translations);
-    qCDebug(lcLibKernel, "IlvexApplication ctor: qrc done\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: qrc done");
 
     // Qt consults the translator installed last first: product texts win over
     // the library's, and both over Qt's own.
-    qCDebug(lcLibKernel, "IlvexApplication ctor: init translations\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: init translations");
     installTranslator(&qtTranslator_);
     installTranslator(&libraryTranslator_);
     installTranslator(&productTranslator_);
-    qCDebug(lcLibKernel, "IlvexApplication ctor: translations done\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: translations done");
 
-    qCDebug(lcLibKernel, "IlvexApplication ctor: set lang\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: set lang");
     readForcedAndOfferedLanguages();
     QString lang = settings_.value(QLatin1String(kLangKey), QString()).toString();
     if (lang.isEmpty())
-        lang = systemLanguage();
+        lang = systemLanguage(offeredLanguages_);
     switchLanguage(lang.toLower());
-    qCDebug(lcLibKernel, "IlvexApplication ctor: lang done\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: lang done");
 
     setOrganizationName(Ilvex::GetOrganizationName());
     setOrganizationDomain(Ilvex::GetOrganizationDomain());
@@ -99,15 +105,15 @@ IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settin
 
     buildApplicationIcon();
     setWindowIcon(applicationIcon_);
-    qCDebug(lcLibKernel, "IlvexApplication ctor: icon done\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: icon done");
 
     noInternet_ = settings_.value(QStringLiteral("NoInternet"), false).toBool();
 
     for (int i = 0; i < argc; ++i)
         arguments_.append(QString::fromUtf8(argv[i]));
-    qCDebug(lcLibKernel, "IlvexApplication ctor: params done\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: params done");
 
-    qCDebug(lcLibKernel, "IlvexApplication ctor: async ssl\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: async ssl");
     connect(&networkWatcher_, &QFutureWatcher<void>::finished, this, &IlvexApplication::OnNetInit,
             Qt::QueuedConnection);
     if (!noInternet_)
@@ -115,19 +121,19 @@ IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settin
 
     connect(&networkManager_, &QNetworkAccessManager::sslErrors, this, &IlvexApplication::onSslErrors,
             Qt::DirectConnection);
-    qCDebug(lcLibKernel, "IlvexApplication ctor: done\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: done");
 }
 
 IlvexApplication::~IlvexApplication()
 {
-    qCDebug(lcLibKernel, "IlvexApplication dtor.0\n");
+    qCDebug(lcLibKernel, "IlvexApplication dtor.0");
     removeTranslator(&productTranslator_);
     removeTranslator(&libraryTranslator_);
     removeTranslator(&qtTranslator_);
     settings_.sync();
     Q_CLEANUP_RESOURCE(kernel_translations);
     Q_CLEANUP_RESOURCE(kernel_resources);
-    qCDebug(lcLibKernel, "IlvexApplication dtor.+\n");
+    qCDebug(lcLibKernel, "IlvexApplication dtor.+");
 }
 
 IlvexApplication* IlvexApplication::instance()
@@ -180,13 +186,69 @@ void IlvexApplication::readForcedAndOfferedLanguages()
     }
 }
 
-QString IlvexApplication::systemLanguage()
+namespace {
+
+bool isLower(char c)
 {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QByteArray v = qgetenv(name);
-        if (v.size() >= 5 && v[0] >= 'a' && v[0] <= 'z' && v[1] >= 'a' && v[1] <= 'z' && v[2] == '_' &&
-            v[3] >= 'A' && v[3] <= 'Z' && v[4] >= 'A' && v[4] <= 'Z')
-            return QString::fromLatin1(v.left(2));
+    return c >= 'a' && c <= 'z';
+}
+
+bool isUpper(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+// Whether `name` is a locale name, "ll_CC" or "ll_Ssss_CC" followed by
+// anything (".UTF-8", "@euro"), or, when `bareAllowed`, a bare language
+// ("ll", "ll_Ssss", "ll.UTF-8"). `code` becomes the program's code of its
+// language: "ja" -> "jp", Simplified Chinese ("zh_CN", "zh_SG", "zh_Hans")
+// -> "cn", others the language itself; empty for Traditional Chinese
+// ("zh_TW", "zh_HK", "zh_Hant"), which has no catalogue.
+bool parseLocaleName(const QByteArray& name, bool bareAllowed, QString& code)
+{
+    const auto at = [&](int i) { return i < name.size() ? name[i] : '\0'; };
+    const auto ends = [&](int i) { return i >= name.size() || name[i] == '.' || name[i] == '@' || name[i] == '_'; };
+    if (!isLower(at(0)) || !isLower(at(1)))
+        return false;
+    QByteArray script, region;
+    int i = 2;
+    if (at(i) == '_' && isUpper(at(i + 1)) && isLower(at(i + 2)) && isLower(at(i + 3)) && isLower(at(i + 4)) &&
+        ends(i + 5)) {
+        script = name.mid(i + 1, 4);
+        i += 5;
+    }
+    if (at(i) == '_' && isUpper(at(i + 1)) && isUpper(at(i + 2)))
+        region = name.mid(i + 1, 2);
+    else if (!bareAllowed || !ends(i) || at(i) == '_')
+        return false;
+
+    const QByteArray language = name.left(2);
+    if (language == "ja")
+        code = QStringLiteral("jp");
+    else if (language != "zh")
+        code = QString::fromLatin1(language);
+    else if (script == "Hans" || (script.isEmpty() && (region == "CN" || region == "SG")))
+        code = QStringLiteral("cn");
+    else
+        code.clear();
+    return true;
+}
+
+} // namespace
+
+QString IlvexApplication::systemLanguage(const QString& offered)
+{
+    // A list of preferences: an entry without a catalogue leaves the choice
+    // to the next one.
+    QString code;
+    for (const QByteArray& entry : qgetenv("LANGUAGE").split(':')) {
+        if (parseLocaleName(entry, true, code) && !code.isEmpty() && isOffered(offered, code))
+            return code;
+    }
+    // One locale each: the first that is set decides.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (parseLocaleName(qgetenv(name), false, code))
+            return code.isEmpty() ? QStringLiteral("en") : code;
     }
     return QStringLiteral("en");
 }
@@ -355,12 +417,12 @@ void IlvexApplication::startNetworkPreparation()
     networkWatcher_.setFuture(job.future());
     QThreadPool::globalInstance()->start([job, libraryFolder]() mutable {
         qCDebug(lcLibKernel) << "network libraries:" << libraryFolder;
-        qCDebug(lcLibKernel, "IlvexApplication ctor: ssl init\n");
+        qCDebug(lcLibKernel, "IlvexApplication ctor: ssl init");
 #ifndef QT_NO_SSL
         // Loads and initialises the SSL libraries once, off the GUI thread.
         (void)QSslConfiguration::defaultConfiguration();
 #endif
-        qCDebug(lcLibKernel, "IlvexApplication ctor: ssl done\n");
+        qCDebug(lcLibKernel, "IlvexApplication ctor: ssl done");
         job.reportFinished();
     });
 }

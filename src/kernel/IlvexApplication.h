@@ -71,9 +71,15 @@ public:
     bool isNetworkReady() const { return networkReady_; }
     bool noInternet() const { return noInternet_; }
 
-    // The language from LANGUAGE, LC_ALL, LC_MESSAGES and LANG, in this order:
-    // the first value of the form "ll_CC..." gives "ll"; none gives "en".
-    static QString systemLanguage();
+    // The system's interface language as a program code. LANGUAGE is a list
+    // in order of preference ("ja:en"): its entries, locale names
+    // ("zh_TW.UTF-8") or bare languages ("ja"), are tried in turn and the
+    // first that is one of the `offered` codes wins; an entry without a
+    // catalogue is passed over. When none is, LC_ALL, LC_MESSAGES and LANG
+    // are read in this order and the first that holds a locale name
+    // ("ll_CC...") decides, as "en" when its language has no catalogue.
+    // Nothing of the kind gives "en".
+    static QString systemLanguage(const QString& offered);
 
     // Qt's own translation files are named after other codes than the
     // program's for some languages ("jp" -> "ja", "cn" -> "zh_CN", "pt" ->

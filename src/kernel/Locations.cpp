@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -57,8 +56,6 @@ Layout computeLayout()
     QByteArray root;
     QByteArray prefix;
     if (const char* appDir = std::getenv("APPDIR")) {
-        std::printf("APPDIR=%s\n", appDir);
-        std::fflush(stdout);
         root = QByteArray(appDir, int(std::min(std::strlen(appDir), kMaxRootLength)));
         prefix = std::size_t(root.size()) + 4 <= kMaxRootLength ? root + "/usr" : root;
     } else {
@@ -68,12 +65,8 @@ Layout computeLayout()
             root = "/app";
             prefix = "/app";
         } else {
-            if (envSet("SNAP")) {
-                // Snap packages are not supported yet; they run with the
-                // system layout.
-                std::printf("*** SNAP detected -- not ready yet ***\n");
-                std::fflush(stdout);
-            }
+            // Snap packages are not supported yet; they run with the system
+            // layout.
             prefix = "/usr";
         }
     }

@@ -26,7 +26,9 @@
 
 namespace Ilvex {
 
-Q_LOGGING_CATEGORY(lcLibKernel, "lib.kernel")
+// Debug is off until a rule turns it on: before the logger reads its rules
+// (and in a program without the logger) Qt would print every trace.
+Q_LOGGING_CATEGORY(lcLibKernel, "lib.kernel", QtInfoMsg)
 
 namespace {
 

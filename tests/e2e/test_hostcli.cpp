@@ -375,3 +375,28 @@ TEST(HostProgram, ARunUnderTheBuiltInLogRulesWritesFewLines)
         EXPECT_EQ(log.find("qt.widgets.painting"), std::string::npos) << logs.filePath().toStdString();
     }
 }
+
+// A filter start writes nothing a user has not asked for, on standard
+// output or standard error, with the built-in log rules and an AppImage's
+// APPDIR set (the sandbox sets it): no install folder, no traces of the
+// application's start (nor the blank lines they ended with), no missing GL
+// extension (Xvfb's GLX has no swap control; the test runs under Xvfb as
+// well), no clash of meta-type names, no icon the style lacks.
+TEST(HostProgram, AFilterStartPrintsNoStrayLines)
+{
+    ASSERT_FALSE(qgetenv("APPDIR").isEmpty());
+    ASSERT_TRUE(testImage8(64, 48).save(QString::fromStdString(file("start.png"))));
+    const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
+    unsetenv("ILVEX_LOG_RULES");
+    const Result r = runHost({"--auto", "apply", "--mode", "rgba8", file("start.png"), file("start-out.png")});
+    setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
+    ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+    ASSERT_TRUE(has(r.out, "result: 0")) << r.out;
+    for (const char* stray : {"APPDIR=", "SNAP detected", "IlvexApplication ctor", "lib.kernel", "OGL extention",
+                              "OGL extension", "swap_control", "registerTypedef", "previously registered",
+                              "loadIconForEngine"}) {
+        EXPECT_FALSE(has(r.out, stray)) << stray << " on standard output:\n" << r.out;
+        EXPECT_FALSE(has(r.err, stray)) << stray << " on standard error:\n" << r.err;
+    }
+    EXPECT_FALSE(has(r.err, "\n\n")) << r.err;
+}

@@ -133,10 +133,11 @@ TEST(MakeBinaryMap, MarksExactKeyValuesAndKeepsUniformTilesUniform)
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " key "
                          + std::to_string(key));
             DataChannel map(size, ChannelType_UInt8);
-            FilterTest::Warnings log;
+            FilterTest::Traces log;
             MakeBinaryMap_PP(map, sel, key);
             EXPECT_EQ(log.count(QString::asprintf("MakeBinaryMap_PP( %dx%d, %d )\n", size.width, size.height, key)),
                       1);
+            EXPECT_EQ(log.others(), QStringList()); // nothing a user sees
             const Image got = fromChannel(map);
             for (std::size_t i = 0; i < got.px.size(); ++i)
                 ASSERT_EQ(got.px[i], selection.px[i] == key ? 255 : 0) << "pixel " << i;
@@ -191,11 +192,12 @@ TEST(ApplySelect, MatchesThePlainMeanOverRandomTileMixes)
                 const DataChannel mapChannel = toChannel(map);
                 DataChannel sel = toChannel(selection);
                 const DataChannel before = sel;
-                FilterTest::Warnings log;
+                FilterTest::Traces log;
                 ApplySelect_PP(mapChannel, sel, invert, c.range);
                 EXPECT_EQ(log.count(QString::asprintf("ApplySelect_PP( %dx%d, invert = %s )\n", c.size.width,
                                                       c.size.height, invert ? "true" : "false")),
                           1);
+                EXPECT_EQ(log.others(), QStringList());
                 const Image got = fromChannel(sel);
                 const Image want = naiveApply(map, selection, invert, c.range);
                 ASSERT_EQ(got.px, want.px);

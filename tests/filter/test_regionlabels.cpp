@@ -523,7 +523,7 @@ TEST(DeleteSmallHoles, FillsExactlyTheRegionsUnderTheThreshold)
         const DataChannel before = map;
         const IRect callers(1, 2, 3, 4);
         IRect update = callers;
-        FilterTest::Warnings log;
+        FilterTest::Traces log;
         DeleteSmallHoles(update, 255, map);
         EXPECT_EQ(readPixels(map), expected);
         EXPECT_EQ(update, callers.united(expectedBounds));
@@ -534,6 +534,7 @@ TEST(DeleteSmallHoles, FillsExactlyTheRegionsUnderTheThreshold)
         const bool filledAny = !expectedBounds.isEmpty();
         EXPECT_EQ(log.count(QString::asprintf("fillByList( %dx%d )\n", c.size.width, c.size.height)),
                   filledAny ? 1 : 0);
+        EXPECT_EQ(log.others(), QStringList()); // the traces are no message for a user
         if (!filledAny) {
             for (int t = 0; t < map.tileCount(); ++t) {
                 EXPECT_EQ(map.tileAt(t), before.tileAt(t)) << "tile " << t << " was written";

@@ -8,6 +8,7 @@
 #include "gpu/caps/GPUCaps.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <GL/glext.h>
@@ -42,6 +43,12 @@ void scriptGoodDriver(FakeGL& gl)
     gl.integers[GL_MAX_TEXTURE_UNITS_ARB] = 4;
     gl.glxExtensions = "GLX_EXT_swap_control GLX_SGI_video_sync";
 }
+
+// Turns the debug level of "lib.dv" on while it lives.
+struct DebugOn {
+    DebugOn() { QLoggingCategory::setFilterRules(QStringLiteral("lib.dv.debug=true")); }
+    ~DebugOn() { QLoggingCategory::setFilterRules(QString()); }
+};
 
 class GLCapsTest : public ::testing::Test {
 protected:
@@ -97,16 +104,24 @@ TEST(HasGLExtension, FindsWholeTokensOnly)
         EXPECT_EQ(HasGLExtension(c.name, c.string, true), c.found) << c.name << " in " << (c.string ? c.string : "null");
 }
 
-TEST_F(GLCapsTest, MissLogsUnlessQuiet)
+// A missing extension is no fault by itself: it is logged at debug level,
+// which is off unless a rule turns it on, so a start on an X server without
+// swap control prints nothing.
+TEST_F(GLCapsTest, MissLogsAtDebugLevelUnlessQuiet)
 {
+    EXPECT_FALSE(HasGLExtension("GL_X", "GL_Y", false));
+    EXPECT_TRUE(Ilvex::GPU::Test::LibDvLog::texts().isEmpty());
+    DebugOn debug;
     EXPECT_FALSE(HasGLExtension("GL_X", "GL_Y", true));
     EXPECT_TRUE(Ilvex::GPU::Test::LibDvLog::texts().isEmpty());
     EXPECT_FALSE(HasGLExtension("GL_X", "GL_Y", false));
-    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"OGL extention 'GL_X' not found\n"});
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"OGL extension 'GL_X' not found\n"});
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::lines().front().type, QtDebugMsg);
 }
 
 TEST_F(GLCapsTest, GoodDriverPassesAndRecordsEverything)
 {
+    DebugOn debug;
     GPUCaps caps(0);
     EXPECT_TRUE(CheckCaps(caps));
     EXPECT_EQ(caps.status, 1);
@@ -125,8 +140,10 @@ TEST_F(GLCapsTest, GoodDriverPassesAndRecordsEverything)
     EXPECT_NE(GL().glXSwapIntervalEXT, nullptr);
     EXPECT_NE(GL().glActiveTextureARB, nullptr);
     EXPECT_EQ(GL().glXSwapIntervalMESA, nullptr);
-    // Only the one missing requested extension is logged.
-    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"OGL extention 'GLX_MESA_swap_control' not found\n"});
+    // Only the one missing requested extension is logged, at debug level.
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"OGL extension 'GLX_MESA_swap_control' not found\n"});
+    for (const auto& line : Ilvex::GPU::Test::LibDvLog::lines())
+        EXPECT_EQ(line.type, QtDebugMsg);
 }
 
 TEST_F(GLCapsTest, EveryRequirementMessage)
@@ -178,9 +195,10 @@ TEST_F(GLCapsTest, NeitherCombineLoggedOnceNotPerExtension)
     gl.strings[GL_EXTENSIONS] = "GL_ARB_multitexture GL_NV_blend_square GL_ARB_texture_border_clamp "
                                 "GL_SGIS_generate_mipmap";
     gl.glxExtensions = "GLX_EXT_swap_control GLX_MESA_swap_control";
+    DebugOn debug;
     GPUCaps caps(0);
     ASSERT_TRUE(caps.Probe(GPUCaps::WidgetMask));
-    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"OGL extention XXX_texture_env_combine not found\n"});
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"OGL extension XXX_texture_env_combine not found\n"});
 }
 
 TEST_F(GLCapsTest, FailedProbeGivesNoAcceleratorMessage)

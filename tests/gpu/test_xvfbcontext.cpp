@@ -15,6 +15,7 @@
 #include "gpu/widget/GPUWidget.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -197,6 +198,8 @@ TEST(XvfbChild, RejectedWithoutMultitexture)
     if (!qEnvironmentVariableIsSet(kChildVariable))
         GTEST_SKIP() << "runs only as the child of WithoutMultitextureTheAdapterIsRejected";
     QApplication app(Ilvex::GPU::Test::appArgc, Ilvex::GPU::Test::appArgv);
+    // A missing extension is logged at debug level only.
+    QLoggingCategory::setFilterRules(QStringLiteral("lib.dv.debug=true"));
     Ilvex::GPU::Test::LibDvLog log;
     FrameWidget w;
     w.resize(64, 64);
@@ -217,7 +220,7 @@ TEST(XvfbChild, RejectedWithoutMultitexture)
     EXPECT_TRUE(message == header + " Not enough blend stages: 1\n ARB_multitexture\n"
                 || message == header + " Not enough blend stages: 1\n ARB_multitexture\n XXX_texture_env_combine\n")
         << message.toStdString();
-    EXPECT_TRUE(Ilvex::GPU::Test::LibDvLog::texts().contains("OGL extention 'GL_ARB_multitexture' not found\n"));
+    EXPECT_TRUE(Ilvex::GPU::Test::LibDvLog::texts().contains("OGL extension 'GL_ARB_multitexture' not found\n"));
     EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts().last(), caps->GetMessage());
 }
 

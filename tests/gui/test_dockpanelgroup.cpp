@@ -18,11 +18,13 @@
 #include "style/shadow/ShadowStyle.h"
 
 #include "DockTestSupport.h"
+#include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -299,6 +301,34 @@ TEST_F(GroupTest, HeaderButtonsLineUpFromTheRightEdge)
         ASSERT_GT(layout->tabBar()->sizeHint().width(), edge - 23) << "the bar must be cut by the buttons";
         EXPECT_EQ(layout->tabBar()->geometry().right(), edge - 23);
         EXPECT_EQ(layout->closeButton()->isEnabled(), c.flags.closable);
+    }
+}
+
+// Every header button shows its picture, the close button of a floating
+// group among them, in a dark and in a light style (whose pictures come from
+// different folders), and no picture is missing on the way.
+TEST_F(GroupTest, EveryHeaderButtonShowsItsPicture)
+{
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        if (light)
+            QApplication::setStyle(new Style::ModernLightShadow);
+        TestSupport::MessageCapture capture({.forwardCaptured = true});
+        Host host(QRect(100, 100, 240, 300));
+        const GUI::DockPanelFlags all{.closable = true, .hasMenu = true, .minimizable = true};
+        DockPanelGroup* group = host.addGroup({{"First", all, true}, {"Second", all, true}});
+        DockPanelGroupLayout* layout = group->groupLayout();
+        for (QToolButton* b : {layout->closeButton(), layout->expanderButton(), layout->menuButton()}) {
+            ASSERT_FALSE(b->isHidden());
+            const QImage picture = b->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(picture.isNull()) << b->objectName().toStdString();
+            int drawn = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    drawn += qAlpha(picture.pixel(x, y)) > 128;
+            EXPECT_GT(drawn, 8) << "button " << (b == layout->closeButton() ? "close" : "other");
+        }
+        EXPECT_FALSE(capture.contains("loadIconForEngine")) << capture.texts().join("\n").toStdString();
     }
 }
 

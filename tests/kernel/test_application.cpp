@@ -143,10 +143,32 @@ TEST_F(ApplicationTest, StartLanguageFromSettingsAndEnvironment)
         {"", nullptr, nullptr, nullptr, "de_DE.UTF-8", "de"},
         {nullptr, nullptr, nullptr, nullptr, "de", "en"},
         {nullptr, "fr_FR", nullptr, nullptr, "de_DE.UTF-8", "fr"},
-        {nullptr, "fr", "it_IT.UTF-8", nullptr, "de_DE.UTF-8", "it"},
+        // LANGUAGE is a list of preferences and may name bare languages, as
+        // gettext reads it; the locale variables need a locale name.
+        {nullptr, "fr", "it_IT.UTF-8", nullptr, "de_DE.UTF-8", "fr"},
+        {nullptr, "xx_XX", "it_IT.UTF-8", nullptr, "de_DE.UTF-8", "it"},
         {nullptr, nullptr, nullptr, "ru_RU", nullptr, "ru"},
         {nullptr, "DE_de", nullptr, nullptr, nullptr, "en"},
         {"fr", nullptr, nullptr, nullptr, "de_DE.UTF-8", "fr"},
+        // The system names Japanese "ja" and Chinese "zh"; the catalogues are
+        // "jp" and "cn", the latter Simplified Chinese only.
+        {nullptr, nullptr, nullptr, nullptr, "ja_JP.UTF-8", "jp"},
+        {nullptr, nullptr, nullptr, nullptr, "zh_CN.UTF-8", "cn"},
+        {nullptr, nullptr, nullptr, nullptr, "zh_SG.UTF-8", "cn"},
+        {nullptr, nullptr, "zh_TW.UTF-8", nullptr, "de_DE.UTF-8", "en"},
+        {nullptr, nullptr, nullptr, "zh_HK.UTF-8", nullptr, "en"},
+        {nullptr, "ja:en", nullptr, nullptr, "de_DE.UTF-8", "jp"},
+        {nullptr, "ja_JP.UTF-8:en", nullptr, nullptr, nullptr, "jp"},
+        {nullptr, "zh_CN:en", nullptr, nullptr, nullptr, "cn"},
+        {nullptr, "zh_Hans_CN", nullptr, nullptr, nullptr, "cn"},
+        // An entry without a catalogue leaves the choice to the next one,
+        // then to the locale.
+        {nullptr, "zh_TW:ja", nullptr, nullptr, nullptr, "jp"},
+        {nullptr, "zh_Hant_TW:zh:de", nullptr, nullptr, nullptr, "de"},
+        {nullptr, "zh_HK:en", nullptr, nullptr, "ja_JP.UTF-8", "en"},
+        {nullptr, "zh_TW", nullptr, nullptr, "ja_JP.UTF-8", "jp"},
+        {nullptr, "xx:ru_RU.UTF-8", nullptr, nullptr, "de_DE.UTF-8", "ru"},
+        {nullptr, "", nullptr, nullptr, "ja_JP.UTF-8", "jp"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -159,7 +181,9 @@ TEST_F(ApplicationTest, StartLanguageFromSettingsAndEnvironment)
                 setenv(names[i], values[i], 1);
         }
         IlvexApplication& app = makeApp();
-        EXPECT_EQ(app.language(), c.expected) << (c.langNo ? c.langNo : "-") << " " << (c.lang ? c.lang : "-");
+        EXPECT_EQ(app.language(), c.expected) << (c.langNo ? c.langNo : "-") << " " << (c.language ? c.language : "-")
+                                              << " " << (c.lcAll ? c.lcAll : "-") << " "
+                                              << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
         // The chosen code is stored at the top level of the store.
         EXPECT_EQ(app.settings().value("LangNo").toString(), c.expected);
         app_.reset();

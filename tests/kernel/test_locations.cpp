@@ -114,21 +114,20 @@ TEST_F(LocationsTest, InstallLayoutFollowsTheEnvironment)
         std::vector<std::pair<const char*, std::string>> env;
         bool appRoot;
         std::string prefix;
-        std::string stdoutText;
     };
     const Case cases[] = {
-        {"nothing set", {}, false, "/usr", ""},
-        {"AppImage", {{"APPDIR", "/opt/app"}}, true, "/opt/app/usr", "APPDIR=/opt/app\n"},
+        {"nothing set", {}, false, "/usr"},
+        {"AppImage", {{"APPDIR", "/opt/app"}}, true, "/opt/app/usr"},
         {"AppImage wins over flatpak", {{"APPDIR", "/opt/app"}, {"FLATPAK_ID", "org.x.Y"}}, true,
-         "/opt/app/usr", "APPDIR=/opt/app\n"},
-        {"flatpak id", {{"FLATPAK_ID", "org.x.Y"}}, true, "/app", ""},
-        {"flatpak container", {{"container", "flatpak"}}, true, "/app", ""},
-        {"flatpak sandbox", {{"FLATPAK_SANDBOX_DIR", "/sandbox"}}, true, "/app", ""},
-        {"other container", {{"container", "docker"}}, false, "/usr", ""},
-        {"snap", {{"SNAP", "/snap/x/1"}}, false, "/usr", "*** SNAP detected -- not ready yet ***\n"},
-        {"root that just fits /usr", {{"APPDIR", root1019}}, true, root1019 + "/usr", "APPDIR=" + root1019 + "\n"},
-        {"root too long for /usr", {{"APPDIR", root1020}}, true, root1020, "APPDIR=" + root1020 + "\n"},
-        {"root cut to 1023", {{"APPDIR", longRoot}}, true, longRoot.substr(0, 1023), "APPDIR=" + longRoot + "\n"},
+         "/opt/app/usr"},
+        {"flatpak id", {{"FLATPAK_ID", "org.x.Y"}}, true, "/app"},
+        {"flatpak container", {{"container", "flatpak"}}, true, "/app"},
+        {"flatpak sandbox", {{"FLATPAK_SANDBOX_DIR", "/sandbox"}}, true, "/app"},
+        {"other container", {{"container", "docker"}}, false, "/usr"},
+        {"snap", {{"SNAP", "/snap/x/1"}}, false, "/usr"},
+        {"root that just fits /usr", {{"APPDIR", root1019}}, true, root1019 + "/usr"},
+        {"root too long for /usr", {{"APPDIR", root1020}}, true, root1020},
+        {"root cut to 1023", {{"APPDIR", longRoot}}, true, longRoot.substr(0, 1023)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +135,9 @@ TEST_F(LocationsTest, InstallLayoutFollowsTheEnvironment)
             ::unsetenv(name);
         for (const auto& [name, value] : c.env)
             ::setenv(name, value.c_str(), 1);
-        EXPECT_EQ(redetect(), c.stdoutText);
+        // The detection writes nothing on standard output, an AppImage's
+        // root and a snap included: a program's output is its own.
+        EXPECT_EQ(redetect(), "");
 
         const QString prefix = QString::fromStdString(c.prefix);
         EXPECT_EQ(Locations::installPrefix(), prefix);

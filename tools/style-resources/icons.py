@@ -375,6 +375,9 @@ def _command_glyphs(name, t, ink):
         return [circle(8, 8, 6, stroke=ink, sw=1.1), path(bar, stroke=hl, sw=1.6, cap="butt")]
     if name == "Docking/menu_c":
         return [path("M3.5 %s H12.5" % y, stroke=ink, sw=1.5) for y in ("4.5", "8", "11.5")]
+    if name == "Docking/close":
+        # Close the floating group: a plain cross in the menu's line width.
+        return [path("M4.5 4.5 L11.5 11.5 M11.5 4.5 L4.5 11.5", stroke=ink, sw=1.5)]
     if name == "DocumentFilters/Gradient/reverse_gradient":
         # Turn a gradient end for end: a bar over two opposed arrows.
         return [rect(2.5, 2.5, 11, 4, stroke=ink, sw=1.1),
@@ -387,7 +390,7 @@ COMMAND_ICONS = ["components/undo", "components/redo", "components/checkpoint", 
                  "components/delete", "components/undo_group_up", "components/undo_collapse",
                  "components/add", "components/load", "components/save",
                  "tools/history_brush", "png/expand_to_left", "png/expand_to_right", "png/expand_to_top",
-                 "png/expand_to_bottom", "Docking/menu_c", "skin/palette-button-minus",
+                 "png/expand_to_bottom", "Docking/menu_c", "Docking/close", "skin/palette-button-minus",
                  "skin/palette-button-plus", "components/cancel", "DocumentFilters/Gradient/reverse_gradient"]
 
 # (state, ink key): the plain states of every command icon.

@@ -35,8 +35,7 @@ namespace {
 void registerSignalTypes()
 {
     static const bool done = [] {
-        qRegisterMetaType<Ilvex::DPoint>("Ilvex::DPoint");
-        qRegisterMetaType<Ilvex::ISize>("Ilvex::ISize");
+        Ilvex::DataStorage::RegisterGeometryMetaTypes();
         qRegisterMetaType<Ilvex::IRect>("Ilvex::IRect");
         return true;
     }();

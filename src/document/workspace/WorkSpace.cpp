@@ -16,6 +16,7 @@
 
 #include "kernel/IlvexApplication.h"
 
+#include "datastorage/base/RectMetaTypes.h"
 #include "datastorage/pyramid/DataPyramid.h"
 
 #include <QMetaType>
@@ -63,8 +64,7 @@ void registerMetaTypes()
         qRegisterMetaType<Selection::ptr_t>("Ilvex::Document::Selection::ptr_t");
         qRegisterMetaType<DocPath::ptr_t>("Ilvex::Document::DocPath::ptr_t");
         qRegisterMetaType<const DocumentData*>("const DocumentData*");
-        qRegisterMetaType<DPoint>("DPoint");
-        qRegisterMetaType<ISize>("ISize");
+        DataStorage::RegisterGeometryMetaTypes();
         return true;
     }();
     (void)once;

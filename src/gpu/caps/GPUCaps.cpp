@@ -167,8 +167,11 @@ bool HasGLExtension(const char* name, const char* extensionString, bool quiet)
             rest.remove_prefix(blank + 1);
         }
     }
+    // A missing extension is no fault by itself (swap control, say, is
+    // missing on any X server without a driver of its own): what the view
+    // cannot do without is judged and reported by the requirement check.
     if (!quiet)
-        logCritical(QStringLiteral("OGL extention '%1' not found\n").arg(QString::fromUtf8(name ? name : "")));
+        logDebug(QStringLiteral("OGL extension '%1' not found\n").arg(QString::fromUtf8(name ? name : "")));
     return false;
 }
 
@@ -272,7 +275,7 @@ bool GPUCaps::Probe(unsigned mask)
         const bool extCombine = test(EXT_texture_env_combine, ext, quiet);
         const bool arbCombine = test(ARB_texture_env_combine, ext, quiet);
         if (both && !extCombine && !arbCombine)
-            logCritical(QStringLiteral("OGL extention XXX_texture_env_combine not found\n"));
+            logDebug(QStringLiteral("OGL extension XXX_texture_env_combine not found\n"));
     }
     for (Extension bit : {EXT_texture_env_add, EXT_texture_env_dot3, ARB_texture_env_dot3, ATI_texture_env_combine3,
                           NV_texture_env_combine4, NV_register_combiners})

@@ -1,6 +1,7 @@
 #include "filter/tools/quick/BinaryMap.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
+#include "filter/Logging.h"
 
 #include <QtGlobal>
 
@@ -226,7 +227,7 @@ bool mergeMeans(const Window& win, int w, int h, bool invert, uint8_t* out)
 
 void MakeBinaryMap_PP(DataChannel& binaryMap, const DataChannel& selection, int key)
 {
-    qWarning("MakeBinaryMap_PP( %dx%d, %d )\n", binaryMap.width(), binaryMap.height(), key);
+    qCDebug(lcFilter, "MakeBinaryMap_PP( %dx%d, %d )\n", binaryMap.width(), binaryMap.height(), key);
     if (!sameLayout(binaryMap, selection))
         return;
     DataChannel::TileReadOnly src(selection);
@@ -251,8 +252,8 @@ void MakeBinaryMap_PP(DataChannel& binaryMap, const DataChannel& selection, int 
 
 void ApplySelect_PP(const DataChannel& binaryMap, DataChannel& selection, bool invert, const IRect& range)
 {
-    qWarning("ApplySelect_PP( %dx%d, invert = %s )\n", binaryMap.width(), binaryMap.height(),
-             invert ? "true" : "false");
+    qCDebug(lcFilter, "ApplySelect_PP( %dx%d, invert = %s )\n", binaryMap.width(), binaryMap.height(),
+            invert ? "true" : "false");
     if (!sameLayout(binaryMap, selection))
         return;
     const IRect r = range.clippedTo(binaryMap.width(), binaryMap.height());

@@ -1,6 +1,7 @@
 #include "filter/tools/quick/RegionLabels.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
+#include "filter/Logging.h"
 
 #include <QtGlobal>
 
@@ -650,7 +651,7 @@ void fillByList(DataChannel& binaryMap, const DataChannel& labels, const std::ve
 
 void DeleteSmallHoles(IRect& update, int key, DataChannel& binaryMap)
 {
-    qWarning("SmartTool::DeleteSmallHoles( m_data = %d )\n", key);
+    qCDebug(lcFilter, "SmartTool::DeleteSmallHoles( m_data = %d )\n", key);
     DataChannel labels;
     std::vector<ComponentRecord> components;
     labelComponents(labels, components, binaryMap, key, 1, LabelKeepBounds, 0);
@@ -663,14 +664,14 @@ void DeleteSmallHoles(IRect& update, int key, DataChannel& binaryMap)
         }
     }
     if (!small.empty()) {
-        qWarning("fillByList( %dx%d )\n", labels.width(), labels.height());
+        qCDebug(lcFilter, "fillByList( %dx%d )\n", labels.width(), labels.height());
         // A uniform tile of SmallHoleArea pixels or more lies in a component
         // at least that large, so it cannot be listed.
         fillByList(binaryMap, labels, small, filled, key, SmallHoleArea);
     }
     update = update.united(filled);
-    qWarning("SmartTool::DeleteSmallHoles(): updateRc = [%d,%d,%d,%d]\n", update.left, update.top, update.right,
-             update.bottom);
+    qCDebug(lcFilter, "SmartTool::DeleteSmallHoles(): updateRc = [%d,%d,%d,%d]\n", update.left, update.top,
+            update.right, update.bottom);
 }
 
 } // namespace Ilvex

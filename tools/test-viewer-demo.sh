@@ -259,6 +259,13 @@ if [ -n "${VIEWER_DEMO_KEEP:-}" ]; then
 fi
 expect 1 "$dir/small.png" "$dir/x" --steps "fit" --mask "$dir/missing.png"
 
+# At rest the stripes keep the frames coming on the view's own timer, and
+# the processor time they took is printed.
+expect 0 "$dir/small.png" "$dir/rest" --size 400x300 --mask "$dir/mask.png" --steps "zoom 1 200 150" --rest 1
+cat "$dir/out"
+grep -Eq "^rest [0-9.]+ s: cpu [0-9.]+ % frames [1-9][0-9]*$" "$dir/out" || fail "no frames at rest"
+expect 1 "$dir/small.png" "$dir/x" --steps "fit" --rest 0
+
 # Refusals.
 expect 1 "$dir/big.png" "$dir/x" --steps "spin 3"
 expect 1 "$dir/big.png" "$dir/x" --steps "zoom 0 1 1"

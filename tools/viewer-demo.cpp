@@ -2,7 +2,7 @@
 // after each step of a small script.
 //
 //   viewer-demo IN OUTDIR --steps "fit; zoom 1 X Y; pan DX DY; zoom 4 X Y" [--size WxH]
-//               [--mask M.png] [--text "..."] [--shapes] [--ants]
+//               [--mask M.png] [--text "..."] [--shapes] [--ants] [--rest S]
 //
 // See usage() for the details. Needs an X server with GLX
 // (tests/run_with_xvfb.sh or xvfb-run -a).
@@ -26,16 +26,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWindow>
 
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using namespace Ilvex;
@@ -47,7 +53,7 @@ void usage(std::FILE* to)
 {
     std::fprintf(to,
                  "usage: viewer-demo IN OUTDIR --steps \"STEP; STEP; ...\" [--size WxH]\n"
-                 "                   [--mask M.png] [--text \"...\"] [--shapes] [--ants]\n"
+                 "                   [--mask M.png] [--text \"...\"] [--shapes] [--ants] [--rest S]\n"
                  "\n"
                  "Shows image IN (any format Qt reads, taken as sRGB) in a W x H OpenGL view\n"
                  "(default 640x480) and runs the steps one after another. Each step runs until\n"
@@ -72,6 +78,10 @@ void usage(std::FILE* to)
                  "  --ants        after the last step, writes OUTDIR/NN-ants-a.png and\n"
                  "                OUTDIR/NN-ants-b.png a few animation ticks apart, so that the\n"
                  "                moving stripes can be seen\n"
+                 "  --rest S      after the last step, leaves the view to its own timer for S\n"
+                 "                seconds and prints the processor time the process (all its\n"
+                 "                threads) took meanwhile, as a share of one core:\n"
+                 "                  rest S s: cpu P %% frames F\n"
                  "\n"
                  "Exit codes: 0 done, 1 bad arguments or files, 2 no OpenGL view.\n");
 }
@@ -274,6 +284,31 @@ bool captureFrame(GPU::GPUWidget& widget, FrameLog& log)
     return !log.pixels.empty();
 }
 
+// Processor time of the whole process so far (every thread, user and
+// system), in clock ticks; -1 without /proc.
+long long processTicks()
+{
+    std::ifstream in("/proc/self/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return -1;
+    // The command name in parentheses may hold spaces: fields count from
+    // its closing parenthesis, utime and stime being the 14th and 15th.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long utime = -1, stime = -1;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoll(field);
+        else if (i == 15)
+            stime = std::stoll(field);
+    }
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
 QImage frameImage(const FrameLog& log)
 {
     QImage out(log.width, log.height, QImage::Format_RGB888);
@@ -299,7 +334,7 @@ int main(int argc, char** argv)
         return 1;
     QApplication app(argc, argv);
     const ToolArgs args =
-        parseToolArgs(app.arguments().mid(1), {"--steps", "--size", "--mask", "--text"}, {"--shapes", "--ants"});
+        parseToolArgs(app.arguments().mid(1), {"--steps", "--size", "--mask", "--text", "--rest"}, {"--shapes", "--ants"});
     if (!args.error.isEmpty() || args.files.size() != 2 || !args.values.contains("--steps")) {
         if (!args.error.isEmpty())
             std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(args.error));
@@ -321,6 +356,15 @@ int main(int argc, char** argv)
         }
         viewW = m.captured(1).toInt();
         viewH = m.captured(2).toInt();
+    }
+    double restSeconds = 0;
+    if (args.values.contains("--rest")) {
+        bool ok = false;
+        restSeconds = args.value("--rest").toDouble(&ok);
+        if (!ok || !(restSeconds > 0) || restSeconds > 3600) {
+            std::fprintf(stderr, "viewer-demo: bad --rest %s (seconds expected)\n", qPrintable(args.value("--rest")));
+            return 1;
+        }
     }
     QImageReader reader(args.files[0]);
     const QImage image = reader.read();
@@ -457,6 +501,21 @@ int main(int argc, char** argv)
             std::printf("%02d ants %s: tick %llu\n", number, which,
                         static_cast<unsigned long long>(viewport.GetAnimationTicks()));
         }
+    }
+    if (restSeconds > 0) {
+        // The view runs on its own: its animation timer asks for the frames.
+        const int framesBefore = log.frames;
+        const long long ticksBefore = processTicks();
+        QElapsedTimer rest;
+        rest.start();
+        QEventLoop loop;
+        QTimer::singleShot(int(restSeconds * 1000), &loop, &QEventLoop::quit);
+        loop.exec();
+        const double seconds = double(rest.elapsed()) / 1000.0;
+        const long long ticks = processTicks() - ticksBefore;
+        const double cpu = ticksBefore < 0 ? -1.0 : 100.0 * double(ticks) / double(sysconf(_SC_CLK_TCK)) / seconds;
+        std::printf("rest %.3g s: cpu %.1f %% frames %d\n", seconds, cpu, log.frames - framesBefore);
+        std::fflush(stdout);
     }
     if (withShapes)
         viewport.DisconnectDecoration(&shapes);

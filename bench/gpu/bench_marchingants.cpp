@@ -8,10 +8,16 @@
 // - 800x600: an 800 x 600 image at zoom 1 with an elliptical selection;
 // - 12MP: a 4000 x 3000 image fitted into the view (zoom 0.2) with a
 //   selection of a few thousand blobs and holes, as a refined selection of
-//   fine detail leaves it.
-// Counters per frame: the vertices sent, the draw calls and the pixels of
-// the dirty region (what is repainted beneath the outline); and the frames
-// per second the animation asks for (one per animation step).
+//   fine detail leaves it;
+// - 12MP_Hair: the same image with the selection a Refine Edge stroke
+//   leaves over a head of loose hair: a smooth head with some four
+//   thousand thin strands, one to four pixels wide, reaching out of it,
+//   and specks among them (over a hundred thousand vertices in view, drawn
+//   as line pairs).
+// Counters per frame: the vertices sent, the draw calls (immediate or from
+// an array) and the pixels of the dirty region (what is repainted beneath
+// the outline); and the frames per second the animation asks for (one per
+// animation step).
 
 #include "BenchGPU.h"
 #include "BenchViewport.h"
@@ -27,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -90,6 +97,63 @@ std::vector<std::uint8_t> BlobMask(int w, int h, int cell)
     return m;
 }
 
+// A head of hair: a filled ellipse and thin strands leaving its upper half
+// in every direction, each a gently curving chain of round stamps 1 to 4
+// pixels across, 80 to 450 pixels long; a few in a hundred break up in a
+// gap, as refined strands do, and specks 2 to 6 pixels across lie among
+// them. The size of a 12 MP frame
+// (or any other: the head scales with the height).
+std::vector<std::uint8_t> HairMask(int w, int h)
+{
+    std::vector<std::uint8_t> m(std::size_t(w) * h, 0);
+    const double cx = w * 0.44, cy = h * 0.34, rx = h * 0.195, ry = h * 0.23;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0)
+                m[std::size_t(y) * w + x] = 255;
+        }
+    std::uint32_t state = 0x9e3779b9u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return double(state >> 8) / double(1u << 24);
+    };
+    const auto stamp = [&](double px, double py, double r, std::uint8_t v) {
+        const int x0 = std::max(0, int(std::floor(px - r))), x1 = std::min(w - 1, int(std::ceil(px + r)));
+        const int y0 = std::max(0, int(std::floor(py - r))), y1 = std::min(h - 1, int(std::ceil(py + r)));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const double dx = x + 0.5 - px, dy = y + 0.5 - py;
+                if (dx * dx + dy * dy <= r * r)
+                    m[std::size_t(y) * w + x] = v;
+            }
+    };
+    constexpr double kPi = 3.14159265358979;
+    for (int i = 0; i < 4000; ++i) {
+        double a = kPi * (0.95 + 1.1 * next());
+        double px = cx + rx * 0.9 * std::cos(a), py = cy + ry * 0.9 * std::sin(a);
+        double heading = a + (next() - 0.5);
+        const double curve = (next() - 0.5) * 0.02;
+        const double length = 80 + 370 * next();
+        const double r = 0.5 + 1.5 * next();
+        const bool broken = next() < 0.05;
+        for (double run = 0; run < length; run += 1.0) {
+            stamp(px, py, r, broken && run > length * 0.7 && run < length * 0.75 ? 0 : 255);
+            px += std::cos(heading);
+            py += std::sin(heading);
+            heading += curve + (next() - 0.5) * 0.006;
+        }
+    }
+    // Specks among the strands, as the refinement leaves loose bits of hair.
+    for (int i = 0; i < 9000; ++i) {
+        const double a = kPi * (0.95 + 1.1 * next()), out = 1.0 + 0.6 * next();
+        stamp(cx + rx * out * std::cos(a), cy + ry * out * std::sin(a), 1.0 + 2.0 * next(), 255);
+    }
+    return m;
+}
+
 std::unique_ptr<DataStorage::DataPyramid> MakeMask(const std::vector<std::uint8_t>& bytes, int w, int h)
 {
     const DataStorage::PixelFormat alpha({ChannelId_Alpha}, DataStorage::ChannelType_UInt8);
@@ -106,6 +170,10 @@ GPU::GLFunctions CountingTable()
     t.glVertex2f = [](float, float) { g_counts.vertices += 1; };
     t.glVertex3f = [](float, float, float) { g_counts.vertices += 1; };
     t.glMultiTexCoord2fARB = [](unsigned, float, float) {};
+    t.glDrawArrays = [](unsigned, int, int count) {
+        g_counts.drawCalls += 1;
+        g_counts.vertices += count;
+    };
     return t;
 }
 
@@ -197,7 +265,14 @@ void BM_MarchingAntsFrame_12MP(benchmark::State& state)
     RunFrames(state, view);
 }
 
+void BM_MarchingAntsFrame_12MP_Hair(benchmark::State& state)
+{
+    static AntsView view(4000, 3000, HairMask(4000, 3000));
+    RunFrames(state, view);
+}
+
 } // namespace
 
 BENCHMARK(BM_MarchingAntsFrame_800x600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarchingAntsFrame_12MP)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarchingAntsFrame_12MP_Hair)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -69,6 +69,14 @@ public:
     unsigned long currentDrawable = 0;         // as glXMakeCurrent left it
     void* currentContext = nullptr;
     std::set<unsigned> liveTextures;           // generated and not deleted
+    // Client arrays as glVertexPointer and glTexCoordPointer set them, and
+    // which of them are enabled.
+    const float* vertexArray = nullptr;
+    int vertexStride = 0;
+    const float* texCoordArray = nullptr;
+    int texCoordStride = 0;
+    bool vertexArrayOn = false;
+    bool texCoordArrayOn = false;
 
     FakeGL(const FakeGL&) = delete;
     FakeGL& operator=(const FakeGL&) = delete;
@@ -89,6 +97,47 @@ public:
         ILVEX_GL_CORE_CALLS(ILVEX_FAKE_GENERIC)
 #undef ILVEX_FAKE_ARGS
 #undef ILVEX_FAKE_GENERIC
+        // Two-float arrays only. A draw from them is logged as the
+        // immediate calls it stands for (the texture coordinates for unit
+        // 0), so that tests read the same vertices whichever way they came.
+        t.glEnableClientState = [](unsigned array) {
+            record("glEnableClientState", array);
+            current()->clientState(array, true);
+        };
+        t.glDisableClientState = [](unsigned array) {
+            record("glDisableClientState", array);
+            current()->clientState(array, false);
+        };
+        t.glVertexPointer = [](int size, unsigned type, int stride, const void* pointer) {
+            FakeGL* f = current();
+            f->vertexArray = size == 2 && type == GL_FLOAT ? static_cast<const float*>(pointer) : nullptr;
+            f->vertexStride = stride > 0 ? stride : int(2 * sizeof(float));
+        };
+        t.glTexCoordPointer = [](int size, unsigned type, int stride, const void* pointer) {
+            FakeGL* f = current();
+            f->texCoordArray = size == 2 && type == GL_FLOAT ? static_cast<const float*>(pointer) : nullptr;
+            f->texCoordStride = stride > 0 ? stride : int(2 * sizeof(float));
+        };
+        t.glDrawArrays = [](unsigned mode, int first, int count) {
+            FakeGL* f = current();
+            if (!f->vertexArrayOn || !f->vertexArray) {
+                record("glDrawArrays", mode, first, count);
+                return;
+            }
+            const auto at = [](const float* base, int stride, int i) {
+                return reinterpret_cast<const float*>(reinterpret_cast<const char*>(base) + std::ptrdiff_t(i) * stride);
+            };
+            record("glBegin", mode);
+            for (int i = first; i < first + count; ++i) {
+                if (f->texCoordArrayOn && f->texCoordArray) {
+                    const float* c = at(f->texCoordArray, f->texCoordStride, i);
+                    record("glMultiTexCoord2fARB", unsigned(GL_TEXTURE0_ARB), c[0], c[1]);
+                }
+                const float* v = at(f->vertexArray, f->vertexStride, i);
+                record("glVertex2f", v[0], v[1]);
+            }
+            record("glEnd");
+        };
         t.glGetString = [](unsigned name) -> const unsigned char* {
             record("glGetString", name);
             auto it = current()->strings.find(name);
@@ -325,6 +374,14 @@ private:
     {
         current()->calls.push_back(Line(fn, args...));
         current()->records.push_back({fn, {number(args)...}});
+    }
+
+    void clientState(unsigned array, bool on)
+    {
+        if (array == GL_VERTEX_ARRAY)
+            vertexArrayOn = on;
+        else if (array == GL_TEXTURE_COORD_ARRAY)
+            texCoordArrayOn = on;
     }
 
     int configValue(int attrib) const

@@ -471,13 +471,13 @@ TEST_F(MaskOutlineDraw, DrawsRecordsWithGeometryInThePaintRegionAsStripes)
         int squares;
         IRect paint;
         int strips;
-        int pairs;
+        int pairs; // calls: the line pairs of consecutive buckets go in one
     };
     const Case cases[] = {
         {3, IRect(0, 0, 128, 128), 3, 0},
         {3, IRect(0, 0, 9, 4), 2, 0},     // meets the first two squares at zoom 2
         {3, IRect(100, 100, 128, 128), 0, 0},
-        {60, IRect(0, 0, 128, 128), 0, 30}, // two squares a bucket
+        {60, IRect(0, 0, 128, 128), 0, 1},  // thirty buckets of two squares
         {60, IRect(0, 0, 4, 4), 0, 1},    // the first bucket only
     };
     for (const Case& c : cases) {
@@ -493,6 +493,16 @@ TEST_F(MaskOutlineDraw, DrawsRecordsWithGeometryInThePaintRegionAsStripes)
         EXPECT_EQ(gl.count(FakeGL::Line("glBegin", GL_LINE_STRIP)), c.strips);
         EXPECT_EQ(gl.count(FakeGL::Line("glBegin", GL_LINES)), c.pairs);
         EXPECT_EQ(gl.count(bind), c.strips + c.pairs);
+        // Each record's vertices once, in the records' order.
+        std::vector<std::string> sent;
+        for (const cMaskOutline::sVertexRecord& r : o.GetRecords()) {
+            if (!(r.flags & 1) || !paint.intersects(r.box))
+                continue;
+            for (const std::vector<sPointF>* points : {&r.pairs, &r.strip})
+                for (const sPointF& p : *points)
+                    sent.push_back(FakeGL::Line("glVertex2f", p.x + 0.375f, p.y + 0.375f));
+        }
+        EXPECT_EQ(gl.only({"glVertex2f"}), sent);
         // White leaves the texture's own colours: no constant colour.
         EXPECT_EQ(gl.count("glTexEnvfv"), 0);
     }

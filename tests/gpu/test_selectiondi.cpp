@@ -276,8 +276,8 @@ TEST(SelectionItem, IdleItemsTakeNoPartAndAskForNoAnimation)
     EXPECT_TRUE(r.dirty.empty());
 }
 
-// The stripes step every second tick; outlines of many vertices step less
-// often, at most every fourth tick.
+// The stripes step every second tick; outlines of many vertices step one
+// tick less often for every 16384 vertices, at most every eighth tick.
 TEST(SelectionItem, AnimationStepGrowsWithTheVerticesInView)
 {
     struct Case {
@@ -290,7 +290,9 @@ TEST(SelectionItem, AnimationStepGrowsWithTheVerticesInView)
         {"one block", 0, 0, 2},
         {"1849 dots of 2 x 2", 6, 2, 2},  // under 16384 vertices
         {"2704 dots of 2 x 2", 5, 2, 3},  // over 16384
-        {"16384 dots of 1 x 1", 2, 1, 4}, // far over 32768
+        {"4096 dots of 2 x 2", 4, 2, 4},  // 32768
+        {"7396 dots of 1 x 1", 3, 1, 5},  // over 49152
+        {"16384 dots of 1 x 1", 2, 1, 8}, // far over 98304
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

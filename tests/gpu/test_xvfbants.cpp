@@ -21,6 +21,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/FastViewport.h"
 #include "gpu/items/SelectionDI.h"
+#include "gpu/texture/Texture.h"
 
 #include <QApplication>
 #include <QTimerEvent>
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <cstdio>
@@ -205,6 +207,21 @@ namespace {
 
 const Rgb kMagenta{255, 0, 255};
 
+// A disc of radius 150 about (300, 300) in a 600 x 600 image, with some
+// three hundred strands one or two pixels wide leaving it, each to a length
+// of its own.
+bool HairSelected(int x, int y)
+{
+    const double dx = x + 0.5 - 300.0, dy = y + 0.5 - 300.0;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    if (r < 150.0)
+        return true;
+    const double k = (std::atan2(dy, dx) + 3.14159265358979) * 50.0;
+    const int strand = int(k);
+    const double width = (strand % 3 == 0 ? 2.0 : 1.2) / (r * 2.0 * 3.14159265358979 / 314.0);
+    return k - strand < width && r < 160.0 + double((strand * 7919) % 131);
+}
+
 } // namespace
 
 TEST_F(XvfbAntsTest, AnAnimationFrameDrawsOnlyTheStripesAsAFullRepaintDoes)
@@ -228,6 +245,9 @@ TEST_F(XvfbAntsTest, AnAnimationFrameDrawsOnlyTheStripesAsAFullRepaintDoes)
          }},
         // Fifty polylines and more go into buckets of line pairs.
         {"dots", 120, 1.5, [](int x, int y) { return (x % 12) < 5 && (y % 12) < 4 && x > 2 && y > 2; }},
+        // A head of hair at a third: hundreds of thin thinned strands in
+        // buckets, drawn in one call.
+        {"hair", 600, 1.0 / 3.0, HairSelected},
     };
     const PixelFormat rgb({ChannelId_Red, ChannelId_Green, ChannelId_Blue}, ChannelType_UInt8);
     const std::uint8_t colour[3] = {60, 150, 210};
@@ -302,4 +322,82 @@ TEST_F(XvfbAntsTest, AnAnimationFrameDrawsOnlyTheStripesAsAFullRepaintDoes)
         view->DisconnectSource(&mask);
         view->DisconnectSource(&image);
     }
+}
+
+TEST_F(XvfbAntsTest, TheOutlineFromItsArrayDrawsAsVertexByVertex)
+{
+    DataPyramid image(channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue),
+                      ChannelType_UInt8, ISize{600, 600});
+    const PixelFormat rgb({ChannelId_Red, ChannelId_Green, ChannelId_Blue}, ChannelType_UInt8);
+    const std::uint8_t colour[3] = {60, 150, 210};
+    RectRegion whole;
+    whole.add(IRect(0, 0, 600, 600));
+    image.fillRegion(whole, colour, rgb);
+    DataPyramid mask(ChannelType_UInt8, ISize{600, 600});
+    DataChannel& alpha = *mask.channelForWrite(ChannelId_Alpha);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 600; ++x)
+            if (HairSelected(x, y))
+                fillRectMax(alpha, IRect(x, y, x + 1, y + 1));
+    view->ConnectSource(&image, DPoint{}, 0, 1, nullptr, 1.0f);
+    view->ConnectSource(&mask, DPoint{}, 8, 1, nullptr, 1.0f);
+    view->UpdateBaseImage();
+    view->ApplyZoom(DPoint{300.0, 300.0}, DPoint{1.0 / 3.0, 1.0 / 3.0}, false);
+    (void)Capture();
+    const auto* item = dynamic_cast<const Ilvex::GPU::SelectionDI*>(view->FindSourceItem(&mask));
+    ASSERT_NE(item, nullptr);
+    const Ilvex::GPU::cMaskOutline& outline = item->GetOutline();
+    ASSERT_GE(outline.GetRecords().size(), std::size_t(Ilvex::GPU::cMaskOutline::MaxRecords));
+
+    // After the viewport's own drawing, with its projection and tick: the
+    // outline alone over magenta, one way or the other, read back.
+    bool arrays = false;
+    std::vector<std::uint8_t> drawn;
+    const QMetaObject::Connection redraw = QObject::connect(widget, &Ilvex::GPU::GPUWidget::PaintGPU, [&] {
+        Ilvex::GPU::GLFunctions& gl = Ilvex::GPU::GL();
+        gl.glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        RectRegion all;
+        all.add(IRect(0, 0, kView, kView));
+        if (arrays) {
+            outline.Draw(view, all);
+        } else {
+            Ilvex::GPU::cTexture& stripes = *view->GetPatternTexture(4);
+            for (const Ilvex::GPU::cMaskOutline::sVertexRecord& r : outline.GetRecords()) {
+                if (!r.pairs.empty())
+                    widget->DrawPatternLines(r.pairs.data(), int(r.pairs.size()), false, stripes, Qt::white);
+                if (!r.strip.empty())
+                    widget->DrawPatternLines(r.strip.data(), int(r.strip.size()), true, stripes, Qt::white);
+            }
+        }
+        gl.glFinish();
+        drawn.assign(std::size_t(kView) * kView * 4, 0);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.glReadPixels(0, 0, kView, kView, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+    });
+    ASSERT_TRUE(Frame(true, false));
+    const std::vector<std::uint8_t> byVertex = drawn;
+    arrays = true;
+    ASSERT_TRUE(Frame(true, false));
+    const std::vector<std::uint8_t> byArray = drawn;
+    QObject::disconnect(redraw);
+    Save(byVertex, QStringLiteral("xvfbants_hair_vertices.png"));
+    Save(byArray, QStringLiteral("xvfbants_hair_array.png"));
+
+    int lines = 0, wrong = 0;
+    std::string firstWrong;
+    for (int y = 0; y < kView; ++y)
+        for (int x = 0; x < kView; ++x) {
+            const Rgb v = Pixel(byVertex, x, y), a = Pixel(byArray, x, y);
+            lines += v != kMagenta;
+            if (v != a && wrong++ == 0)
+                firstWrong = std::to_string(x) + "," + std::to_string(y);
+        }
+    std::printf("[xvfbants] hair: %d vertices in %zu records, %d outline pixels, %d differ\n",
+                outline.GetVertexCount(), outline.GetRecords().size(), lines, wrong);
+    EXPECT_EQ(wrong, 0) << "first at " << firstWrong;
+    EXPECT_GT(lines, 2000);
+
+    view->DisconnectSource(&mask);
+    view->DisconnectSource(&image);
 }

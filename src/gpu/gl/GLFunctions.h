@@ -37,6 +37,11 @@ namespace Ilvex::GPU {
     X(void, glScissor, (int x, int y, int w, int h), (x, y, w, h))                                               \
     X(void, glEnableClientState, (unsigned array), (array))                                                      \
     X(void, glDisableClientState, (unsigned array), (array))                                                     \
+    X(void, glVertexPointer, (int size, unsigned type, int stride, const void* pointer),                         \
+      (size, type, stride, pointer))                                                                             \
+    X(void, glTexCoordPointer, (int size, unsigned type, int stride, const void* pointer),                       \
+      (size, type, stride, pointer))                                                                             \
+    X(void, glDrawArrays, (unsigned mode, int first, int count), (mode, first, count))                           \
     X(void, glTexEnvi, (unsigned target, unsigned pname, int param), (target, pname, param))                     \
     X(void, glTexEnvf, (unsigned target, unsigned pname, float param), (target, pname, param))                   \
     X(void, glColor4f, (float r, float g, float b, float a), (r, g, b, a))                                       \

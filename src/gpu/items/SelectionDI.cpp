@@ -19,9 +19,13 @@ int RoundAway(double v)
 }
 
 // Every frame costs the same few hundred microseconds of the rasteriser
-// whatever it draws; each further tick per step buys this many vertices.
+// whatever it draws, and then about as much again for every few thousand
+// vertices: each further tick per step buys this many vertices, so that the
+// vertices drawn per second stay bounded up to the largest step. At eight
+// ticks (256 ms) the stripes, which run 25.6 pixels a second, move 6.6
+// pixels a frame, well within half their 16-pixel period.
 constexpr int kBaseStep = 2;
-constexpr int kMaxStep = 4;
+constexpr int kMaxStep = 8;
 constexpr int kVerticesPerTick = 16384;
 
 } // namespace

@@ -33,9 +33,10 @@ public:
                  bool tickAdvanced, int* requestCounter) override;
     // The outline's boxes in view after a Prepare that found it unchanged.
     const RectRegion* GetPhaseArea() const override { return &phaseArea_; }
-    // The stripes step every second tick (64 ms), and less often for
-    // outlines of many vertices: they move as fast as ever, each frame
-    // showing them as they stand at its tick, in fewer frames.
+    // The stripes step every second tick (64 ms), and one tick less often
+    // for every 16384 vertices, up to every eighth tick (256 ms): they move
+    // as fast as ever, each frame showing them as they stand at its tick,
+    // in fewer frames.
     int GetAnimationStep() const override;
     // Visible, not idle and a source with a level; the region itself is not
     // looked at (Draw skips what it does not meet).

@@ -140,6 +140,7 @@ void cMaskOutline::Clear()
     vertexCount_ = 0;
     simplifiedInUse_ = false;
     cachedView_ = IRect(0, 0, 0, 0);
+    drawWidth_ = drawHeight_ = 0;
 }
 
 void cMaskOutline::ComputeBoxes(const DataStorage::OutlinePolylines& polylines, int count)
@@ -187,6 +188,7 @@ bool cMaskOutline::BuildGeometry(const IRect& visibleImageRect, const IRect& /*v
     cachedScaleY_ = sy;
     cachedTx_ = tx;
     cachedTy_ = ty;
+    drawWidth_ = drawHeight_ = 0;
 
     const double z = std::max(std::fabs(sx), std::fabs(sy));
     // Right and bottom sides sit one screen pixel inside the pixel border.
@@ -338,15 +340,48 @@ void cMaskOutline::Draw(FastViewport* viewport, const RectRegion& paintRegion) c
     cTexture* stripes = viewport->GetPatternTexture(kStripeScheme);
     if (!widget || !stripes)
         return;
+    const int width = std::max(stripes->Width(), 1), height = std::max(stripes->Height(), 1);
+    if (width != drawWidth_ || height != drawHeight_) {
+        drawVertices_.resize(size_t(vertexCount_));
+        drawFirst_.resize(records_.size());
+        size_t at = 0;
+        for (size_t i = 0; i < records_.size(); ++i) {
+            const sVertexRecord& r = records_[i];
+            const std::vector<sPointF>& points = r.pairs.empty() ? r.strip : r.pairs;
+            drawFirst_[i] = int(at);
+            GPUWidget::MakePatternVertices(points.data(), int(points.size()), *stripes, drawVertices_.data() + at);
+            at += points.size();
+        }
+        drawWidth_ = width;
+        drawHeight_ = height;
+    }
+    // The same lines in the same order as record by record: consecutive
+    // pairs records share one call.
     const QColor white(Qt::white);
-    for (const sVertexRecord& r : records_) {
+    int runFirst = 0, runCount = 0;
+    const auto flush = [&] {
+        if (runCount > 0)
+            widget->DrawPatternVertices(drawVertices_.data() + runFirst, runCount, false, *stripes, white);
+        runCount = 0;
+    };
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const sVertexRecord& r = records_[i];
         if (!(r.flags & 1) || !paintRegion.intersects(r.box))
             continue;
-        if (!r.pairs.empty())
-            widget->DrawPatternLines(r.pairs.data(), int(r.pairs.size()), false, *stripes, white);
-        if (!r.strip.empty())
-            widget->DrawPatternLines(r.strip.data(), int(r.strip.size()), true, *stripes, white);
+        const int first = drawFirst_[i];
+        if (!r.pairs.empty()) {
+            if (runCount > 0 && runFirst + runCount != first)
+                flush();
+            if (runCount == 0)
+                runFirst = first;
+            runCount += int(r.pairs.size());
+        }
+        if (!r.strip.empty()) {
+            flush();
+            widget->DrawPatternVertices(drawVertices_.data() + first, int(r.strip.size()), true, *stripes, white);
+        }
     }
+    flush();
 }
 
 } // namespace Ilvex::GPU

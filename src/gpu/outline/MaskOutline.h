@@ -84,7 +84,9 @@ public:
     Detail::RectT<double> GetBounds() const;
 
     // Draws every record with geometry that meets the paint region as white
-    // moving stripes (the viewport's stripe texture).
+    // moving stripes (the viewport's stripe texture), from the vertex array
+    // made at the first draw after each build: the line pairs of records
+    // drawn one after another go in one call.
     void Draw(FastViewport* viewport, const RectRegion& paintRegion) const;
 
     const sVertexRecord* begin() const { return records_.data(); }
@@ -117,6 +119,13 @@ private:
     DataStorage::OutlinePolylines polylines_;
     DataStorage::OutlinePolylines simplified_;
     RectRegion oldAreas_;
+    // What Draw sends: the records' lines one after another, each record's
+    // at its entry of drawFirst_; made for the pattern size drawWidth_ x
+    // drawHeight_, empty (size 0) after a build.
+    mutable std::vector<sPatternVertex> drawVertices_;
+    mutable std::vector<int> drawFirst_;
+    mutable int drawWidth_ = 0;
+    mutable int drawHeight_ = 0;
 };
 
 } // namespace Ilvex::GPU

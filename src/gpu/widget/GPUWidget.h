@@ -120,6 +120,15 @@ public:
     void DrawInvertedPoints(const sPointF* points, int count);
     void DrawLines(const sPointF* points, int count, bool strip, const QColor& colour, int stipple, float width);
     void DrawPatternLines(const sPointF* points, int count, bool strip, cTexture& pattern, const QColor& colour);
+    // The vertices DrawPatternLines sends for `points` with this pattern,
+    // written to `out` (room for `count`): made once, they can be drawn
+    // again and again by DrawPatternVertices.
+    static void MakePatternVertices(const sPointF* points, int count, const cTexture& pattern,
+                                    sPatternVertex* out);
+    // DrawPatternLines from ready vertices, in one call from an array: the
+    // same pixels, without a call per vertex.
+    void DrawPatternVertices(const sPatternVertex* vertices, int count, bool strip, cTexture& pattern,
+                             const QColor& colour);
     void DrawInvertedLines(const sPointF* points, int count, bool strip, int stipple, float width);
     void FillQuad(const sPointF quad[4], const QColor& colour);
     void FillFan(sPointF centre, const sPointF* points, int count, const QColor& colour);
@@ -148,6 +157,10 @@ private:
     // The contrast passes of kind 9 and the inverted primitives.
     template <typename DrawFn>
     void ContrastPasses(DrawFn draw);
+    // The texture unit, combiner and moving texture matrix of patterned
+    // lines, and their reset.
+    void BeginPatternLines(cTexture& pattern, const QColor& colour);
+    void EndPatternLines();
 
     OGL::sPixelFormat request_;
     bool needsRepaint_ = true;

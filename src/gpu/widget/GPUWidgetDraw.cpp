@@ -203,8 +203,7 @@ void GPUWidget::DrawInvertedLines(const sPointF* points, int count, bool strip, 
     gl.glDisable(GL_LINE_STIPPLE);
 }
 
-void GPUWidget::DrawPatternLines(const sPointF* points, int count, bool strip, cTexture& pattern,
-                                 const QColor& colour)
+void GPUWidget::BeginPatternLines(cTexture& pattern, const QColor& colour)
 {
     GLFunctions& gl = GL();
     ActiveUnit(0);
@@ -224,20 +223,59 @@ void GPUWidget::DrawPatternLines(const sPointF* points, int count, bool strip, c
     gl.glLoadIdentity();
     gl.glTranslatef(shift, 0, 0);
     gl.glMatrixMode(GL_MODELVIEW);
+}
 
-    const float W = float(pattern.Width() > 0 ? pattern.Width() : 1);
-    const float H = float(pattern.Height() > 0 ? pattern.Height() : 1);
-    gl.glBegin(strip ? GL_LINE_STRIP : GL_LINES);
-    for (int i = 0; i < count; ++i) {
-        gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, points[i].x / W, points[i].y / H);
-        gl.glVertex2f(points[i].x + kPixelCentre, points[i].y + kPixelCentre);
-    }
-    gl.glEnd();
-
+void GPUWidget::EndPatternLines()
+{
+    GLFunctions& gl = GL();
     ResetUnit();
     gl.glMatrixMode(GL_TEXTURE);
     gl.glLoadIdentity();
     gl.glMatrixMode(GL_MODELVIEW);
+}
+
+void GPUWidget::MakePatternVertices(const sPointF* points, int count, const cTexture& pattern, sPatternVertex* out)
+{
+    // The pattern's texture coordinates are the points in texels.
+    const float W = float(pattern.Width() > 0 ? pattern.Width() : 1);
+    const float H = float(pattern.Height() > 0 ? pattern.Height() : 1);
+    for (int i = 0; i < count; ++i)
+        out[i] = sPatternVertex{points[i].x / W, points[i].y / H, points[i].x + kPixelCentre,
+                                points[i].y + kPixelCentre};
+}
+
+void GPUWidget::DrawPatternLines(const sPointF* points, int count, bool strip, cTexture& pattern,
+                                 const QColor& colour)
+{
+    GLFunctions& gl = GL();
+    BeginPatternLines(pattern, colour);
+    gl.glBegin(strip ? GL_LINE_STRIP : GL_LINES);
+    for (int i = 0; i < count; ++i) {
+        sPatternVertex v;
+        MakePatternVertices(points + i, 1, pattern, &v);
+        gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, v.s, v.t);
+        gl.glVertex2f(v.x, v.y);
+    }
+    gl.glEnd();
+    EndPatternLines();
+}
+
+void GPUWidget::DrawPatternVertices(const sPatternVertex* vertices, int count, bool strip, cTexture& pattern,
+                                    const QColor& colour)
+{
+    if (count <= 0)
+        return;
+    GLFunctions& gl = GL();
+    BeginPatternLines(pattern, colour);
+    // Texture coordinates go to the client's active unit, which stays 0.
+    gl.glEnableClientState(GL_VERTEX_ARRAY);
+    gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.glTexCoordPointer(2, GL_FLOAT, int(sizeof(sPatternVertex)), &vertices->s);
+    gl.glVertexPointer(2, GL_FLOAT, int(sizeof(sPatternVertex)), &vertices->x);
+    gl.glDrawArrays(strip ? GL_LINE_STRIP : GL_LINES, 0, count);
+    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.glDisableClientState(GL_VERTEX_ARRAY);
+    EndPatternLines();
 }
 
 void GPUWidget::FillQuad(const sPointF quad[4], const QColor& colour)

@@ -4,7 +4,8 @@
 // decode of the same bytes), unless the pixels depend on it; sizes the
 // strips cannot hold, a BitsPerSample list shorter than the samples,
 // RowsPerStrip 0 over several strips and LZW strips that end before their
-// rows, and PackBits strips and tiles whose bytes end before their rows
+// rows (their codes or their byte counts), and PackBits strips and tiles
+// whose bytes end before their rows
 // fail with a clear error instead of loading as fill or as the bytes behind
 // them. Layouts real writers leave (byte counts off, a short last strip,
 // rows per strip beyond the height) still load as libtiff reads them. Fixtures are libtiff's
@@ -468,6 +469,56 @@ TEST(TiffDamagedDirectories, LoadRightOrFailWithAClearError)
                 }
             }
     }
+}
+
+// LZW strips whose byte counts are cut, the bytes behind each count left
+// in place (the next strip's, or the directory behind the last): a strip is
+// read from its counted bytes only, so a cut before its rows' codes end is a
+// read error, as libtiff refuses it ("not terminated with EOI code", "can't
+// read strip"), never rows decoded from the bytes behind the count (the next
+// strip begins with a clear code, so that its codes would go on as this
+// strip's rows). A cut that keeps every code of the rows and loses only the
+// end code loads, as libtiff reads it. Many cut points of the first, a
+// middle and the last strip, half of the count among them.
+TEST(TiffDamagedDirectories, LzwStripsCutShortOfTheirCodes)
+{
+    LibtiffScratch scratch;
+    const Image image{.width = 40, .height = 48, .compression = COMPRESSION_LZW, .rowsPerStrip = 16};
+    const LibtiffFile written = Write(scratch, image);
+    ASSERT_EQ(written.counts.size(), 3u);
+    int refused = 0, loaded = 0;
+    for (std::size_t strip = 0; strip < written.counts.size(); ++strip) {
+        const auto count = std::uint32_t(written.counts[strip]);
+        std::vector<std::uint32_t> cuts = {1, 2, count / 2, count - 2, count - 1};
+        for (std::uint32_t i = 1; i < 25; ++i)
+            cuts.push_back(count * i / 25);
+        for (const std::uint32_t kept : cuts) {
+            SCOPED_TRACE(testing::Message() << "strip " << strip << " cut to " << kept << " of " << count << " bytes");
+            QByteArray file = written.bytes;
+            std::size_t index = 0;
+            ChangeEach(file, TIFFTAG_STRIPBYTECOUNTS, [&](std::uint32_t v) { return index++ == strip ? kept : v; });
+            const std::vector<std::uint8_t> oracle = LibtiffSamples(file);
+            if (kept == count / 2 || kept < 3 || kept == count * 12 / 25)
+                WriteSeeds(file);
+            for (const bool fromFile : {false, true})
+                for (const bool thumbnail : {false, true}) {
+                    SCOPED_TRACE(fromFile ? "from a file" : "from memory");
+                    SCOPED_TRACE(thumbnail ? "with the thumbnail" : "without the thumbnail");
+                    const Loaded got = Load(file, fromFile, thumbnail);
+                    if (oracle.empty()) {
+                        EXPECT_FALSE(got.ok) << "loads what libtiff refuses";
+                        EXPECT_EQ(got.error, QStringLiteral("Read error!"));
+                        continue;
+                    }
+                    ASSERT_TRUE(got.ok) << got.error.toStdString();
+                    EXPECT_TRUE(PlaneSamples(got.plane, 3) == oracle) << "pixels differ from libtiff's";
+                }
+            ++(oracle.empty() ? refused : loaded);
+        }
+    }
+    // Both outcomes occur: the table is no list of refusals alone.
+    EXPECT_GT(refused, 60);
+    EXPECT_GT(loaded, 0);
 }
 
 // What real writers leave and libtiff reads: the checks that refuse the

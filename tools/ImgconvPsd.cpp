@@ -2,6 +2,7 @@
 
 #include "ImgconvSvg.h"
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -167,23 +168,6 @@ void PrintInfo(QTextStream& out, const QByteArray& bytes, PsdFileStruct& f, cons
         out << "guides: " << guides << '\n';
 }
 
-// The input opened for reading. A pipe or a device is refused before it is
-// opened: opening a pipe waits for its writer, and the reader refuses a
-// sequential device anyway.
-bool OpenInput(QFile& file, QString& error)
-{
-    const QFileInfo info(file.fileName());
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        error = QCoreApplication::translate("FileFormat", "File is sequential!");
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
-        return false;
-    }
-    return true;
-}
-
 // The layered document of a PSD or PSB file with text and shape layers.
 DocumentData::ptr_t LoadDocument(QIODevice* device, QString& error)
 {
@@ -327,7 +311,7 @@ int WriteLayers(const QString& in, const QString& out)
 {
     QString error;
     QFile file(in);
-    if (!OpenInput(file, error))
+    if (!openToolInput(file, error))
         return Fail(error);
     const DocumentData::ptr_t document = LoadDocument(&file, error);
     if (!document)
@@ -384,7 +368,7 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
     // The one open of the input: every read below goes through it.
     QFile file(args.files[0]);
     QString error;
-    if (!OpenInput(file, error))
+    if (!openToolInput(file, error))
         return Fail(error);
     FileFormatPSD format;
     if (!format.CheckFile(&file))

@@ -1,4 +1,5 @@
 #include "ImgconvPsdDescriptor.h"
+#include "ToolInput.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/metadata/MetadataTree.h"
@@ -87,8 +88,8 @@ std::optional<int> RunImgconvPsdDescriptor(int argc, char** argv)
         return 2;
     }
     QFile file(files[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "imgconv: cannot read %s\n", qPrintable(files[0]));
+    if (QString error; !openToolInput(file, error)) {
+        std::fprintf(stderr, "imgconv: %s\n", qPrintable(error));
         return 1;
     }
     QByteArray bytes = file.readAll();

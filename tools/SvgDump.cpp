@@ -1,4 +1,5 @@
 #include "SvgDump.h"
+#include "ToolInput.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
@@ -129,8 +130,8 @@ void DumpNode(SvgFileStruct& context, const SvgNodeData& node, int depth)
 int DumpSvgFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "imgconv: cannot open %s\n", qPrintable(path));
+    if (QString error; !openToolInput(file, error)) {
+        std::fprintf(stderr, "imgconv: %s\n", qPrintable(error));
         return 1;
     }
     SvgFileStruct context(&file);

@@ -15,6 +15,7 @@
 // when the file cannot be read or written, 2 for a malformed command line.
 
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -174,8 +175,8 @@ int main(int argc, char** argv)
         return usageError(bad);
 
     QFile file(args.files[0]);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open %1: %2").arg(args.files[0], file.errorString()));
+    if (QString error; !openToolInput(file, error))
+        return fail(error);
     DataStorage::PixelPlane plane, preview;
     SharedPtr<CMM::cProfile> profile;
     try {

@@ -1,12 +1,12 @@
 // Project files of the main window, in the process: a saved project brings
 // back the mask, the strokes, the tools, the colour lists, the run
 // parameters, the view mode, the checkpoints, the title and the zoom; a
-// project of another size, a damaged file and every input of the project
-// loader's fuzz corpus leave the document as it was; a cancelled save keeps
-// the old file; the two remembered paths. Also the classification of a
-// loaded document's layers and the completion of a project's missing
-// layers. The file dialogs are answered in the process, the message boxes
-// by the modal hook.
+// project of another size, a damaged file, a FIFO or a device and every
+// input of the project loader's fuzz corpus leave the document as it was;
+// a cancelled save keeps the old file; the two remembered paths. Also the
+// classification of a loaded document's layers and the completion of a
+// project's missing layers. The file dialogs are answered in the process,
+// the message boxes by the modal hook.
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
@@ -35,6 +35,7 @@
 
 #include "support/MessageCapture.h"
 #include "support/QtAppEnvironment.h"
+#include "support/SequentialInputs.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,13 @@ bool saveProject(PluginUI& w, const QString& path)
     dialogs.answer = path;
     w.saveImage(true);
     return waitIdle(w) && QFile::exists(path);
+}
+
+// The bytes of the window's project saved to path; empty when the save failed.
+QByteArray savedProjectBytes(PluginUI& w, const QString& path)
+{
+    QFile file(path);
+    return saveProject(w, path) && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void loadProject(PluginUI& w, const QString& path)
@@ -519,11 +527,8 @@ TEST(ProjectFiles, FailedLoadsChangeNothing)
     const QString good = dir.filePath(QStringLiteral("good.ilvex"));
     WindowHarness::Window w(WindowHarness::rgbaPicture(kSize));
     w.showReady();
-    ASSERT_TRUE(saveProject(*w.ui, good));
-    QFile file(good);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray bytes = savedProjectBytes(*w.ui, good);
+    ASSERT_FALSE(bytes.isEmpty());
 
     // A native file whose layers carry other names.
     const QString renamed = dir.filePath(QStringLiteral("renamed.ilvex"));
@@ -568,6 +573,51 @@ TEST(ProjectFiles, FailedLoadsChangeNothing)
         }
         EXPECT_EQ(log.count(QStringLiteral("load thread failed.\n")), 1) << c.name;
         before.expectSame(*w.ui, c.name);
+    }
+}
+
+// A project named by a FIFO (without writer, fed the project's bytes, fed
+// zeros without end) or by a link to /dev/zero, chosen in the open dialog:
+// the window's open shows "File is sequential!" at once and changes
+// nothing. A watchdog ends the
+// program when a load hangs or its memory grows.
+TEST(ProjectFiles, SequentialFilesAreRefused)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.ilvex"));
+    WindowHarness::Window w(WindowHarness::rgbaPicture(kSize));
+    w.showReady();
+    const QByteArray bytes = savedProjectBytes(*w.ui, good);
+    ASSERT_FALSE(bytes.isEmpty());
+    using TestSupport::Fifo;
+    const std::vector<std::pair<const char*, std::function<std::shared_ptr<void>(const QString&)>>> inputs = {
+        {"a FIFO without writer", [](const QString& p) { return std::make_shared<Fifo>(p, Fifo::Feed::None); }},
+        {"a FIFO fed the project",
+         [&](const QString& p) { return std::make_shared<Fifo>(p, Fifo::Feed::Bytes, bytes); }},
+        {"a FIFO fed zeros without end",
+         [](const QString& p) { return std::make_shared<Fifo>(p, Fifo::Feed::Endless); }},
+        {"a link to /dev/zero",
+         [](const QString& p) {
+             if (::symlink("/dev/zero", p.toLocal8Bit().constData()) != 0)
+                 throw std::runtime_error("cannot make the link");
+             return std::shared_ptr<void>();
+         }},
+    };
+    int n = 0;
+    for (const auto& [name, make] : inputs) {
+        const QString path = dir.filePath(QStringLiteral("input%1.ilvex").arg(n++));
+        const std::shared_ptr<void> kept = make(path);
+        const TestSupport::Watchdog watchdog(name, std::chrono::seconds(30));
+        const Before before(*w.ui);
+        FilterWarnings log;
+        // Chosen in the open dialog, as a name that is no regular file is
+        // never taken without it.
+        Dialogs dialogs;
+        dialogs.answer = path;
+        loadProject(*w.ui, QString());
+        EXPECT_EQ(boxes(log.texts()), QStringList{QStringLiteral("File is sequential!")}) << name;
+        EXPECT_EQ(log.count(QStringLiteral("load thread failed.\n")), 1) << name;
+        before.expectSame(*w.ui, name);
     }
 }
 

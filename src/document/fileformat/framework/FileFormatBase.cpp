@@ -1,5 +1,6 @@
 #include "document/fileformat/framework/FileFormatBase.h"
 
+#include "document/fileformat/framework/InputFile.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 
 #include "cmm/profile/Profile.h"
@@ -8,6 +9,7 @@
 #include "document/model/DocumentList.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QIODevice>
 #include <QImage>
 
@@ -88,15 +90,38 @@ void FileFormatBase::AttachPlane(SaveOptionsRef& options, const DataStorage::Pix
     options->metaData = metaData;
 }
 
-bool FileFormatBase::CheckSignature(QIODevice* device, const char* signature, int length)
+bool FileFormatBase::OpenForReading(QIODevice* device)
 {
     if (!device)
         return false;
-    // A device the caller opened for writing only is left as it is.
-    if ((!device->isOpen() && !device->open(QIODevice::ReadOnly)) || !device->isReadable()) {
+    if (!device->isOpen()) {
+        auto* file = qobject_cast<QFile*>(device);
+        const InputOpen opened = file ? OpenInputFile(*file)
+                                      : device->open(QIODevice::ReadOnly) ? InputOpen::Opened : InputOpen::Failed;
+        if (opened == InputOpen::Sequential) {
+            errorText_ = SequentialInputText();
+            return false;
+        }
+        if (opened == InputOpen::Failed) {
+            errorText_ = QCoreApplication::translate("FileFormat", "Can not open file");
+            return false;
+        }
+    }
+    if (!device->isReadable()) {
         errorText_ = QCoreApplication::translate("FileFormat", "Can not open file");
         return false;
     }
+    if (IsSequentialInput(device)) {
+        errorText_ = SequentialInputText();
+        return false;
+    }
+    return true;
+}
+
+bool FileFormatBase::CheckSignature(QIODevice* device, const char* signature, int length)
+{
+    if (!OpenForReading(device))
+        return false;
     QByteArray head;
     if (device->seek(0) && length >= 0) {
         head.resize(length);

@@ -63,7 +63,9 @@ public:
     virtual const char* GetFilter() = 0;
     // True when the device holds this format; leaves it at position 0. A
     // null device gives false; a closed one is opened for reading ("Can not
-    // open file"); a foreign file gives "Bad File Format".
+    // open file"); a pipe, a FIFO or a device gives "File is sequential!"
+    // before anything is read (OpenForReading); a foreign file gives "Bad
+    // File Format". Every load and query of a format starts with it.
     virtual bool CheckFile(QIODevice* device) = 0;
     virtual std::uint32_t GetCapabilities() = 0;
     // Compared unsigned; the default admits every size.
@@ -144,8 +146,15 @@ protected:
         return Guarded<bool>(where, report, false, static_cast<Body&&>(body));
     }
 
-    // The CheckFile convention: opens a closed device for reading, positions
-    // it at 0 and compares the signature; on a match positions it at 0 again.
+    // The start of every CheckFile: opens a closed device for reading (a
+    // file through OpenInputFile, so that a FIFO without writer is refused
+    // rather than waited for) and refuses, before anything is read from it,
+    // a device that cannot be read ("Can not open file") or whose bytes
+    // come once, in order ("File is sequential!", IsSequentialInput). A
+    // device the caller opened for writing only is left as it is.
+    bool OpenForReading(QIODevice* device);
+    // The CheckFile convention: OpenForReading, then positions the device
+    // at 0 and compares the signature; on a match positions it at 0 again.
     bool CheckSignature(QIODevice* device, const char* signature, int length);
 
 private:

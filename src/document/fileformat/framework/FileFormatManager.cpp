@@ -1,6 +1,7 @@
 #include "document/fileformat/framework/FileFormatManager.h"
 
 #include "document/fileformat/bmp/FileFormatBMP.h"
+#include "document/fileformat/framework/InputFile.h"
 #include "document/fileformat/hdr/FileFormatHDR.h"
 #include "document/fileformat/jpeg/FileFormatJpeg.h"
 #include "document/fileformat/native/FileFormatIlvex.h"
@@ -259,8 +260,17 @@ void FillDocumentDates(MetaData& metaData, QDateTime creation, QDateTime modific
 
 bool FileFormatManager::Load(const QString& path, DocumentList& documents, DataStorage::BaseProgressData* progress)
 {
+    // Every format tried reads the first bytes again: a sequential file is
+    // refused before any of them, and before an open that would wait for a
+    // FIFO's writer.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    switch (OpenInputFile(file)) {
+    case InputOpen::Opened:
+        break;
+    case InputOpen::Sequential:
+        errorText_ = SequentialInputText();
+        return false;
+    case InputOpen::Failed:
         errorText_ = file.errorString();
         return false;
     }

@@ -78,6 +78,9 @@ public:
     bool CanHandle(const QString& extension, int mode);
 
     QStringList GetOpenFileName(QWidget* parent, const QString& startPath, bool single);
+    // The formats tried on the file, the suffix's first; a file that is no
+    // regular file (a FIFO, with or without writer, a device, or a link to
+    // one) fails as "File is sequential!" before any format reads from it.
     bool Load(const QString& path, DocumentList& documents, DataStorage::BaseProgressData* progress);
     SaveOptionsRef GetSaveOptions(QWidget* parent, const QString& path, const DocumentList& documents,
                                   const DataStorage::PixelPlane& flattened, const QString& settingsGroup);

@@ -84,17 +84,8 @@ const char* FileFormatHDR::GetFilter()
 
 bool FileFormatHDR::CheckFile(QIODevice* device)
 {
-    if (!device)
+    if (!OpenForReading(device))
         return false;
-    // An open device that cannot be read cannot be opened again either.
-    if ((!device->isOpen() || !device->isReadable()) && (device->isOpen() || !device->open(QIODevice::ReadOnly))) {
-        SetErrorText(QCoreApplication::translate("FileFormat", "Can not open file"));
-        return false;
-    }
-    if (device->isSequential()) {
-        SetErrorText(QCoreApplication::translate("FileFormat", "File is sequential!"));
-        return false;
-    }
     char head[kMagicLength] = {};
     if (!device->seek(0) || device->peek(head, kMagicLength) != kMagicLength
         || std::memcmp(head, kMagic, kMagicLength) != 0) {

@@ -64,9 +64,7 @@ MetaDataSection::ptr_t Section(const MetaData::ptr_t& metaData, const char* path
 
 bool FileFormatJpeg::CheckFile(QIODevice* device)
 {
-    if (!device)
-        return false;
-    if ((!device->isOpen() || !device->isReadable()) && !device->open(QIODevice::ReadOnly))
+    if (!OpenForReading(device))
         return false;
     const bool ok = Guarded("FileFormatJpeg::CheckFile", Report::Quiet, [&] {
         JpegFileStruct jpeg(device);

@@ -88,10 +88,8 @@ bool FileFormatODI::CheckFile(QIODevice* device)
         SetErrorText(Translated("Bad File Format"));
         return false;
     }
-    if ((!device->isOpen() || !device->isReadable()) && (device->isOpen() || !device->open(QIODevice::ReadOnly))) {
-        SetErrorText(Translated("Can not open file"));
+    if (!OpenForReading(device))
         return false;
-    }
     unzFile zip = unzOpen(QFile::encodeName(file->fileName()).constData());
     if (!zip) {
         SetErrorText(Translated("Bad File Format"));

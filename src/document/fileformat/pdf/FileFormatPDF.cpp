@@ -36,12 +36,8 @@ const char* FileFormatPDF::GetFilter()
 
 bool FileFormatPDF::CheckFile(QIODevice* device)
 {
-    if (!device)
+    if (!OpenForReading(device))
         return false;
-    if ((!device->isOpen() || !device->isReadable()) && (device->isOpen() || !device->open(QIODevice::ReadOnly))) {
-        SetErrorText(QCoreApplication::translate("FileFormat", "Can not open file"));
-        return false;
-    }
     char head[5] = {};
     if (!device->seek(0) || device->read(head, 5) != 5 || std::memcmp(head, "%PDF-", 5) != 0) {
         SetErrorText(QCoreApplication::translate("FileFormat", "Bad File Format"));

@@ -118,18 +118,10 @@ const char* FileFormatPSD::GetFilter()
 
 bool FileFormatPSD::CheckFile(QIODevice* device)
 {
-    if (!device)
-        return false;
-    if ((!device->isOpen() || !device->isReadable()) && (device->isOpen() || !device->open(QIODevice::ReadOnly))) {
-        SetErrorText(QCoreApplication::translate("FileFormat", "Can not open file"));
-        return false;
-    }
     // Every read seeks back and forth; a pipe or a character device could
     // only be read whole into memory, however large it is.
-    if (device->isSequential()) {
-        SetErrorText(QCoreApplication::translate("FileFormat", "File is sequential!"));
+    if (!OpenForReading(device))
         return false;
-    }
     char head[12] = {};
     if (!device->seek(0) || device->peek(head, 12) != 12 ||
         (std::memcmp(head, kPsdHead, 12) != 0 && std::memcmp(head, kPsbHead, 12) != 0)) {

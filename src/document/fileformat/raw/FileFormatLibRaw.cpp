@@ -104,17 +104,8 @@ const char* FileFormatLibRaw::GetFilter()
 bool FileFormatLibRaw::CheckFile(QIODevice* device)
 {
     return Guarded("FileFormatLibRaw::CheckFile", Report::Quiet, [&] {
-        if (!device)
+        if (!OpenForReading(device))
             return false;
-        if ((!device->isOpen() || !device->isReadable())
-            && (device->isOpen() || !device->open(QIODevice::ReadOnly))) {
-            SetErrorText(QCoreApplication::translate("FileFormat", "Can not open file"));
-            return false;
-        }
-        if (device->isSequential()) {
-            SetErrorText(QCoreApplication::translate("FileFormat", "File is sequential!"));
-            return false;
-        }
         const QByteArray data = ReadWholeDevice(device);
         if (!data.isEmpty()) {
             const LibRawPtr raw = MakeLibRaw();

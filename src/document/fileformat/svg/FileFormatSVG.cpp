@@ -177,14 +177,8 @@ const char* FileFormatSVG::GetFilter()
 
 bool FileFormatSVG::CheckFile(QIODevice* device)
 {
-    if (!device)
+    if (!OpenForReading(device))
         return false;
-    if (!device->isOpen() || !device->isReadable()) {
-        if (!device->open(QIODevice::ReadOnly)) {
-            SetErrorText(QCoreApplication::translate("FileFormat", "Can not open file"));
-            return false;
-        }
-    }
     QXmlStreamReader reader(device);
     if (reader.readNext() == QXmlStreamReader::Invalid) {
         SetErrorText(QCoreApplication::translate("FileFormat", "Bad File Format"));

@@ -229,16 +229,8 @@ bool ReadTiffThumbnail(TiffFileStruct& tiff, const ContainerNodePtr& root, DataS
 
 bool FileFormatTiff::CheckFile(QIODevice* device)
 {
-    if (!device)
+    if (!OpenForReading(device))
         return false;
-    if ((!device->isOpen() || !device->isReadable()) && !device->open(QIODevice::ReadOnly)) {
-        SetErrorText(Translated("Can not open file"));
-        return false;
-    }
-    if (device->isSequential()) {
-        SetErrorText(Translated("File is sequential!"));
-        return false;
-    }
     if (const auto* file = qobject_cast<const QFile*>(device)) {
         const QString name = file->fileName();
         if (!name.endsWith(QLatin1String("tif"), Qt::CaseInsensitive)
@@ -421,7 +413,7 @@ bool FileFormatTiff::LoadMask(QIODevice* device, SharedPtr<DataStorage::DataChan
     if (!device || !mask)
         return false;
     // The header is not checked here, but the device must be readable.
-    if ((!device->isOpen() || !device->isReadable()) && !device->open(QIODevice::ReadOnly))
+    if (!OpenForReading(device))
         return false;
     return Guarded("FileFormatTiff::LoadMask", Report::Quiet, [&] {
         TiffFileStruct tiff(device);

@@ -563,6 +563,17 @@ bool TiffFileStruct::BlocksCanHoldImage()
     return true;
 }
 
+std::int64_t TiffFileStruct::OpenedBlockBytes()
+{
+    if (nextBlock == 0)
+        return -1;
+    const std::size_t block = nextBlock - 1;
+    if (block >= blockByteCounts.size() || block >= blockOffsets.size() || blockByteCounts[block] == 0 ||
+        Pos() != std::int64_t(blockOffsets[block]))
+        return -1;
+    return blockByteCounts[block];
+}
+
 bool TiffFileStruct::GetImageInfo(ImageInfo& info)
 {
     const ContainerNodePtr tree = MakeContainerNode();

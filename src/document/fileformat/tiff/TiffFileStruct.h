@@ -274,6 +274,12 @@ public:
     // read as fill. True for layouts no reader takes (the readers refuse
     // them) and for old-style JPEG.
     bool BlocksCanHoldImage();
+    // The bytes of the strip or tile just opened (block nextBlock - 1) as
+    // its StripByteCounts or TileByteCounts entry gives them, while the
+    // stream stands at its offset; -1 when it has no count above 0 or the
+    // stream stands elsewhere (a reset there bounds nothing). The codecs
+    // that read a block from its own bytes only take this at their reset.
+    std::int64_t OpenedBlockBytes();
 
     // The grid of the preview read running (null: the default one); set by
     // ReadWithPreview for its members.
@@ -296,8 +302,9 @@ public:
     std::int32_t blockRow = 0;
     std::vector<std::uint32_t> blockOffsets;
     // StripByteCounts or TileByteCounts (empty without them); filled by the
-    // writer. The readers go by the offsets alone; BlocksCanHoldImage
-    // bounds compressed blocks by their counts.
+    // writer. The readers go by the offsets; BlocksCanHoldImage bounds
+    // compressed blocks by their counts, and the LZW and PackBits codecs
+    // read a block from its counted bytes only (OpenedBlockBytes).
     std::vector<std::uint32_t> blockByteCounts;
     std::uint32_t orientation = 1;
     std::uint32_t bitsPerSample = 1;

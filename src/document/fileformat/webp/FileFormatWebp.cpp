@@ -185,16 +185,8 @@ struct SaveState {
 
 bool FileFormatWebp::CheckFile(QIODevice* device)
 {
-    if (!device)
+    if (!OpenForReading(device))
         return false;
-    if ((!device->isOpen() || !device->isReadable()) && !device->open(QIODevice::ReadOnly)) {
-        SetErrorText(Translated("Can not open file"));
-        return false;
-    }
-    if (device->isSequential()) {
-        SetErrorText(Translated("File is sequential!"));
-        return false;
-    }
     const bool riff = device->seek(0) && device->peek(4) == "RIFF";
     const bool webp = riff && device->seek(8) && device->peek(4) == "WEBP";
     if (riff && webp && device->seek(0))

@@ -4,7 +4,8 @@
 // decode of the same bytes), unless the pixels depend on it; sizes the
 // strips cannot hold, a BitsPerSample list shorter than the samples,
 // RowsPerStrip 0 over several strips and LZW strips that end before their
-// rows, and PackBits strips and tiles whose bytes end before their rows
+// rows (their codes or their byte counts), and PackBits strips and tiles
+// whose bytes end before their rows
 // fail with a clear error instead of loading as fill or as the bytes behind
 // them. Layouts real writers leave (byte counts off, a short last strip,
 // rows per strip beyond the height) still load as libtiff reads them. Fixtures are libtiff's
@@ -180,33 +181,36 @@ struct Image {
     std::uint32_t firstBlockRows = 0;
 };
 
+// The directory's tags of the image.
+void SetTags(TIFF* tif, const Image& image)
+{
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, image.samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    if (image.tile) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, image.tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, image.tile);
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, image.rowsPerStrip);
+    }
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, image.compression);
+    if (image.predictor != 1)
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, image.predictor);
+    if (image.samples == 4) {
+        const std::uint16_t kinds[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, kinds);
+    }
+    if (image.software)
+        TIFFSetField(tif, TIFFTAG_SOFTWARE, "Fixture writer 1.0");
+}
+
 LibtiffFile Write(LibtiffScratch& scratch, const Image& image)
 {
     return scratch.Write(
-        false,
-        [&](TIFF* tif) {
-            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
-            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.height);
-            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, image.samples);
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            if (image.tile) {
-                TIFFSetField(tif, TIFFTAG_TILEWIDTH, image.tile);
-                TIFFSetField(tif, TIFFTAG_TILELENGTH, image.tile);
-            } else {
-                TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, image.rowsPerStrip);
-            }
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, image.compression);
-            if (image.predictor != 1)
-                TIFFSetField(tif, TIFFTAG_PREDICTOR, image.predictor);
-            if (image.samples == 4) {
-                const std::uint16_t kinds[] = {EXTRASAMPLE_UNASSALPHA};
-                TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, kinds);
-            }
-            if (image.software)
-                TIFFSetField(tif, TIFFTAG_SOFTWARE, "Fixture writer 1.0");
-        },
+        false, [&](TIFF* tif) { SetTags(tif, image); },
         [&](TIFF* tif) {
             if (image.tile) {
                 const std::uint32_t t = image.tile;
@@ -238,6 +242,21 @@ LibtiffFile Write(LibtiffScratch& scratch, const Image& image)
                 TIFFWriteEncodedStrip(tif, strip, data.data(), tmsize_t(data.size()));
             }
         });
+}
+
+// The image's directory with the given strips as they are (libtiff puts
+// each right behind the one before).
+QByteArray WriteRawStrips(LibtiffScratch& scratch, const Image& image, const std::vector<QByteArray>& strips)
+{
+    return scratch
+        .Write(
+            false, [&](TIFF* tif) { SetTags(tif, image); },
+            [&](TIFF* tif) {
+                for (std::size_t i = 0; i < strips.size(); ++i)
+                    TIFFWriteRawStrip(tif, tstrip_t(i), const_cast<char*>(strips[i].constData()),
+                                      tmsize_t(strips[i].size()));
+            })
+        .bytes;
 }
 
 // libtiff's decode of the file: every sample in row order, empty when it
@@ -468,6 +487,70 @@ TEST(TiffDamagedDirectories, LoadRightOrFailWithAClearError)
                 }
             }
     }
+}
+
+// LZW strips cut short of their codes: the byte count cut with the bytes
+// behind it left in place, or the strip's bytes themselves cut with the
+// next strip right behind them (or, behind the last, the directory). A
+// strip is read from its counted bytes only, so a cut before its rows'
+// codes end is a read error, as libtiff refuses it ("not terminated with
+// EOI code", "can't read strip"), never rows decoded from the bytes behind
+// the count: the next strip begins with a clear code, so that its codes
+// would go on as this strip's rows, the rows after the cut loading as the
+// next strip's. A cut that keeps every code of the rows and loses only the
+// end code loads, as libtiff reads it. Many cut points of the first, a
+// middle and the last strip, half of the count among them.
+TEST(TiffDamagedDirectories, LzwStripsCutShortOfTheirCodes)
+{
+    LibtiffScratch scratch;
+    const Image image{.width = 40, .height = 48, .compression = COMPRESSION_LZW, .rowsPerStrip = 16};
+    const LibtiffFile written = Write(scratch, image);
+    ASSERT_EQ(written.counts.size(), 3u);
+    std::vector<QByteArray> strips;
+    for (std::size_t i = 0; i < written.counts.size(); ++i)
+        strips.push_back(written.bytes.mid(int(written.offsets[i]), int(written.counts[i])));
+    int refused = 0, loaded = 0;
+    for (std::size_t strip = 0; strip < strips.size(); ++strip) {
+        const auto count = std::uint32_t(strips[strip].size());
+        std::vector<std::uint32_t> cuts = {1, 2, count / 2, count - 2, count - 1};
+        for (std::uint32_t i = 1; i < 25; ++i)
+            cuts.push_back(count * i / 25);
+        for (const std::uint32_t kept : cuts)
+            for (const bool bytesCut : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "strip " << strip << " cut to " << kept << " of " << count
+                                                << (bytesCut ? " bytes, the next behind it" : " counted bytes"));
+                QByteArray file = written.bytes;
+                if (bytesCut) {
+                    std::vector<QByteArray> cut = strips;
+                    cut[strip].truncate(int(kept));
+                    file = WriteRawStrips(scratch, image, cut);
+                } else {
+                    std::size_t index = 0;
+                    ChangeEach(file, TIFFTAG_STRIPBYTECOUNTS,
+                               [&](std::uint32_t v) { return index++ == strip ? kept : v; });
+                }
+                const std::vector<std::uint8_t> oracle = LibtiffSamples(file);
+                if (kept == count / 2 || kept < 3 || kept == count * 12 / 25)
+                    WriteSeeds(file);
+                for (const bool fromFile : {false, true})
+                    for (const bool thumbnail : {false, true}) {
+                        SCOPED_TRACE(fromFile ? "from a file" : "from memory");
+                        SCOPED_TRACE(thumbnail ? "with the thumbnail" : "without the thumbnail");
+                        const Loaded got = Load(file, fromFile, thumbnail);
+                        if (oracle.empty()) {
+                            EXPECT_FALSE(got.ok) << "loads what libtiff refuses";
+                            EXPECT_EQ(got.error, QStringLiteral("Read error!"));
+                            continue;
+                        }
+                        ASSERT_TRUE(got.ok) << got.error.toStdString();
+                        EXPECT_TRUE(PlaneSamples(got.plane, 3) == oracle) << "pixels differ from libtiff's";
+                    }
+                ++(oracle.empty() ? refused : loaded);
+            }
+    }
+    // Both outcomes occur: the table is no list of refusals alone.
+    EXPECT_GT(refused, 120);
+    EXPECT_GT(loaded, 0);
 }
 
 // What real writers leave and libtiff reads: the checks that refuse the

@@ -39,6 +39,7 @@ int BitLength(std::uint32_t value)
 
 TiffLZWCodec::TiffLZWCodec(TiffFileStruct* tiff)
     : TiffCodec(tiff)
+    , tiff_(tiff)
     , input_(kInputSize)
     , hash_(std::size_t(kHashSize), Slot{0, 0})
     , output_(kOutputSize + 8)
@@ -53,9 +54,16 @@ TiffLZWCodec::~TiffLZWCodec() = default;
 
 void TiffLZWCodec::RefillInput()
 {
-    const std::int64_t got = stream_->ReadBytes(input_.data(), std::int64_t(input_.size()));
+    // A bounded block hands out its own bytes and nothing behind them: its
+    // end is then the end of the data, as the end of the device is.
+    std::int64_t want = std::int64_t(input_.size());
+    if (left_ >= 0)
+        want = std::min(want, left_);
+    const std::int64_t got = want > 0 ? stream_->ReadBytes(input_.data(), want) : 0;
     inputPos_ = 0;
     inputEnd_ = got > 0 ? std::size_t(got) : 0;
+    if (left_ >= 0)
+        left_ -= std::int64_t(inputEnd_);
 }
 
 void TiffLZWCodec::InitTable()
@@ -83,6 +91,7 @@ void TiffLZWCodec::Reset()
     written_ = 0;
     delivered_ = 0;
     frozen_ = kNone;
+    left_ = shortBlocksFail_ && tiff_ ? tiff_->OpenedBlockBytes() : -1;
     // The strip's first bytes decide the bit order; they stay in the
     // buffer. A strip of the usual form begins with the clear code, 0x80;
     // old-style ones begin with the clear code least significant bit
@@ -251,8 +260,11 @@ void TiffLZWCodec::DecodeUntil(std::size_t target)
             ended_ = true;
             // The unread input goes back: the stream stands behind the code.
             const std::size_t unread = (end - pos) + std::size_t(bits >> 3);
-            if (unread > 0)
+            if (unread > 0) {
                 stream_->Skip(-std::int64_t(unread));
+                if (left_ >= 0)
+                    left_ += std::int64_t(unread);
+            }
             pos = end = 0;
             acc = 0;
             bits = 0;

@@ -16,7 +16,10 @@
 // short blocks are set to fail: then a request that the end code leaves
 // unfilled throws "Read error!" once the bytes before it are handed out
 // (the rest still zeros), since a strip or tile that ends before its rows
-// cannot give them.
+// cannot give them. With short blocks set to fail, a block that has a byte
+// count is also read from those bytes only: codes that run on past them
+// (into the next strip, whose clear code would go on decoding its rows as
+// this one's) end the data, "Read error!", as the end of the device does.
 // Writing: one WriteBytes per row, Finish writes the end code.
 
 #include "document/fileformat/codecs/TiffCodec.h"
@@ -44,8 +47,10 @@ public:
 
     // True when the strip being read is old-style LZW.
     bool LsbFirst() const { return lsbFirst_; }
-    // Whether a request the end code leaves unfilled throws (the readers of
-    // files) or is filled with zeros (the default).
+    // Whether a request the end code leaves unfilled throws and a block is
+    // read from its byte count's bytes only (the readers of files), or the
+    // request is filled with zeros and the codes are read on to the end code
+    // wherever it lies (the default).
     void SetShortBlocksFail(bool fail) { shortBlocksFail_ = fail; }
 
 private:
@@ -96,6 +101,9 @@ private:
     bool lsbFirst_ = false;
     bool ended_ = false;
     bool shortBlocksFail_ = false;
+    TiffFileStruct* tiff_;
+    // The block's bytes not yet taken into the buffer, -1 when not bounded.
+    std::int64_t left_ = -1;
     std::vector<std::uint8_t> input_;
     std::size_t inputPos_ = 0;
     std::size_t inputEnd_ = 0;

@@ -14,16 +14,7 @@ TiffPackBitsCodec::TiffPackBitsCodec(TiffFileStruct* tiff)
 void TiffPackBitsCodec::Reset()
 {
     TiffCodec::Reset();
-    left_ = -1;
-    if (!shortBlocksFail_ || tiff_->nextBlock == 0)
-        return;
-    // Only when the stream stands at the block's offset: a reset anywhere
-    // else bounds nothing. A count of 0 or none says nothing of the block.
-    const std::size_t block = tiff_->nextBlock - 1;
-    if (block >= tiff_->blockByteCounts.size() || block >= tiff_->blockOffsets.size() ||
-        tiff_->blockByteCounts[block] == 0 || tiff_->Pos() != std::int64_t(tiff_->blockOffsets[block]))
-        return;
-    left_ = tiff_->blockByteCounts[block];
+    left_ = shortBlocksFail_ ? tiff_->OpenedBlockBytes() : -1;
 }
 
 std::int64_t TiffPackBitsCodec::ReadBytes(void* buffer, std::int32_t count)

@@ -624,6 +624,8 @@ struct Folder {
 // For the calling thread only, file access as another user (the kernel
 // drops the superuser's file capabilities with the file system ids).
 struct FileAccessAs {
+    FileAccessAs(const FileAccessAs&) = delete;
+    FileAccessAs& operator=(const FileAccessAs&) = delete;
     explicit FileAccessAs(uid_t uid)
     {
         ::setfsgid(uid);
@@ -637,6 +639,31 @@ struct FileAccessAs {
 };
 
 constexpr uid_t kNobody = 65534;
+
+// The file as it was before the save.
+void WriteOld(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old picture");
+}
+
+// The file made read-only by its owner, in a folder that owner may write:
+// the superuser's runs hand both to another user, as whom they then save.
+void ProtectForItsOwner(const QString& folder, const QString& file)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
+    }
+}
+
+// The file access of that owner (the superuser's runs act as the other user).
+std::optional<FileAccessAs> AsTheOwner()
+{
+    return ::geteuid() == 0 ? std::optional<FileAccessAs>(std::in_place, kNobody) : std::nullopt;
+}
 
 } // namespace
 
@@ -653,20 +680,10 @@ TEST(FormatManagerSave, AWriteProtectedFileIsNotReplaced)
         Folder folder;
         ASSERT_TRUE(folder.dir.isValid());
         const QString target = folder.Path(QStringLiteral("protected.") + QLatin1String(suffix));
+        WriteOld(target);
+        ProtectForItsOwner(folder.dir.path(), target);
         {
-            QFile file(target);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("old picture");
-        }
-        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
-        if (root) {
-            ASSERT_EQ(::chown(QFile::encodeName(folder.dir.path()).constData(), kNobody, kNobody), 0);
-            ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kNobody, kNobody), 0);
-        }
-        {
-            std::optional<FileAccessAs> user;
-            if (root)
-                user.emplace(kNobody);
+            const std::optional<FileAccessAs> user = AsTheOwner();
             // What a shell redirect by the owner meets.
             EXPECT_EQ(::open(QFile::encodeName(target).constData(), O_WRONLY | O_TRUNC), -1);
             EXPECT_EQ(errno, EACCES);
@@ -758,25 +775,14 @@ TEST(FormatManagerSave, ALinkToAProtectedFileOrALoopIsRefused)
     EXPECT_TRUE(QFileInfo(b).isSymLink());
     EXPECT_EQ(EntriesOf(folder.dir.path()).size(), 2);
 
-    const bool root = ::geteuid() == 0;
     Folder other;
     const QString real = other.Path(QStringLiteral("real.png"));
-    {
-        QFile file(real);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old picture");
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0444), 0);
+    WriteOld(real);
     const QString link = other.Path(QStringLiteral("link.png"));
     ASSERT_EQ(::symlink("real.png", QFile::encodeName(link).constData()), 0);
-    if (root) {
-        ASSERT_EQ(::chown(QFile::encodeName(other.dir.path()).constData(), kNobody, kNobody), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(real).constData(), kNobody, kNobody), 0);
-    }
+    ProtectForItsOwner(other.dir.path(), real);
     {
-        std::optional<FileAccessAs> user;
-        if (root)
-            user.emplace(kNobody);
+        const std::optional<FileAccessAs> user = AsTheOwner();
         SaveOptionsRef save = r.Request("png", link);
         EXPECT_FALSE(r.manager.Save(save, nullptr));
         EXPECT_EQ(r.manager.ErrorText().toStdString(), QString(QStringLiteral("Permission denied")).toStdString());
@@ -847,11 +853,7 @@ TEST(FormatManagerSave, AWriteTheSystemRefusesNamesItsCause)
             if (disk.mounted) {
                 RealFormats r;
                 const QString target = disk.folder.Path(QStringLiteral("full.") + QLatin1String(suffix));
-                {
-                    QFile file(target);
-                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                    file.write("old picture");
-                }
+                WriteOld(target);
                 SaveOptionsRef options = r.Request(suffix, target, large);
                 EXPECT_FALSE(r.manager.Save(options, nullptr));
                 EXPECT_EQ(r.manager.ErrorText().toStdString(), QString(QString::fromLocal8Bit(std::strerror(ENOSPC))).toStdString());
@@ -864,11 +866,7 @@ TEST(FormatManagerSave, AWriteTheSystemRefusesNamesItsCause)
         RealFormats r;
         Folder folder;
         const QString target = folder.Path(QStringLiteral("limited.") + QLatin1String(suffix));
-        {
-            QFile file(target);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("old picture");
-        }
+        WriteOld(target);
         SaveOptionsRef options = r.Request(suffix, target, large);
         {
             FileSizeLimit limit(64 * 1024);

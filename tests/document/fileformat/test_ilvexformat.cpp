@@ -858,6 +858,10 @@ TEST(IlvexDamagedTiles, FlipsInATileStreamOrItsChecksumFailTheLoad)
                 SCOPED_TRACE(testing::Message() << "stream at " << s.at << ", " << f.where);
                 QByteArray damaged = p.bytes;
                 damaged[s.at + f.offset] = char(std::uint8_t(damaged[s.at + f.offset]) ^ f.mask);
+                if (&s == &streams.front() && (&f == &flips[0] || &f == &flips[3]))
+                    Seed(QStringLiteral("damaged-tile-%1-%2").arg(-int(type)).arg(&f == &flips[0] ? "data" : "check")
+                             .toLatin1().constData(),
+                         damaged);
                 DocumentList list;
                 const bool loaded = LoadBytes(*m.format, damaged, list);
                 // A flip in the padding bits after the last code changes

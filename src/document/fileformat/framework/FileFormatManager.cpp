@@ -379,6 +379,9 @@ public:
         return text_;
     }
 
+    // A flush that failed (flush() is not virtual).
+    void NoteRefused() { Keep(false); }
+
 protected:
     qint64 writeData(const char* data, qint64 length) override
     {
@@ -392,7 +395,8 @@ private:
     {
         if (done && error() == QFileDevice::NoError)
             return;
-        if (!refused_ && error() != QFileDevice::NoError)
+        // Qt's text for an error without a cause says nothing.
+        if (!refused_ && error() != QFileDevice::NoError && errorString() != QFile().errorString())
             text_ = errorString();
         refused_ = true;
     }
@@ -517,7 +521,7 @@ bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressD
     // target stays whole until one rename replaces it.
     const QFileInfo target(finalName);
     SaveFile temporary(target.absolutePath() + QLatin1Char('/') + target.fileName()
-                             + QStringLiteral(".XXXXXX.tmp"));
+                       + QStringLiteral(".XXXXXX.tmp"));
     temporary.setAutoRemove(false);
     if (finalName.isEmpty() || !temporary.open()) {
         errorText_ = finalName.isEmpty() ? QCoreApplication::translate("FileFormat", "Can not open file")
@@ -546,9 +550,13 @@ bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressD
         // its cause, which the device kept; the format's text says less.
         const QString cause = temporary.RefusalCause();
         errorText_ = !cause.isEmpty() ? cause : FailureText(format, QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
-    } else if (!temporary.flush() || ::fsync(temporary.handle()) != 0) {
-        errorText_ = temporary.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno))
-                                                       : temporary.errorString();
+    } else if (!temporary.flush()) {
+        temporary.NoteRefused();
+        const QString cause = temporary.RefusalCause();
+        errorText_ = !cause.isEmpty() ? cause : temporary.errorString();
+        written = false;
+    } else if (::fsync(temporary.handle()) != 0) {
+        errorText_ = QString::fromLocal8Bit(std::strerror(errno));
         written = false;
     }
     temporary.close();

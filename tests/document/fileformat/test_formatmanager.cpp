@@ -8,6 +8,10 @@
 
 #include "document/model/DocumentList.h"
 
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 #include "support/TinyFormats.h"
@@ -25,8 +29,16 @@
 #include <QTranslator>
 
 #include <atomic>
+#include <csignal>
+#include <cstring>
+#include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Ilvex;
@@ -557,4 +569,311 @@ TEST(FormatManagerSave, CallersOwnDeviceIsWrittenDirectly)
     EXPECT_TRUE(Entries(dir).isEmpty());
     SaveOptionsRef none;
     EXPECT_FALSE(r.manager.Save(none, nullptr));
+}
+
+// ---- what a save replaces, through the real formats
+
+namespace {
+
+// The formats whose saves the table runs through the manager's one path.
+const char* const kSavedFormats[] = {"png", "bmp", "jpg", "tif", "tga", "webp", "ilvex", "psd"};
+
+struct RealFormats {
+    FileFormatManager manager{true, true, false, true, false};
+    RealFormats() { manager.SetQuiet(true); }
+
+    // A request for an RGB plane of noise (which no format can shrink much)
+    // in the format of the suffix, to the path.
+    SaveOptionsRef Request(const char* suffix, const QString& path, const ISize& size = ISize(48, 40))
+    {
+        FileFormatBase* format = manager.FindFormat(QString::fromLatin1(suffix), 1, 4096, false);
+        EXPECT_TRUE(format) << suffix;
+        if (!format)
+            return {};
+        DataStorage::PixelPlane plane(0x1c, DataStorage::ChannelType_UInt8, size);
+        std::vector<std::uint8_t> samples(std::size_t(size.width) * size.height);
+        std::uint32_t state = 12345;
+        for (int id : {2, 3, 4}) {
+            for (std::uint8_t& s : samples) {
+                state = state * 1103515245u + 12345u;
+                s = std::uint8_t(state >> 23);
+            }
+            DataStorage::DataChannel channel(size, DataStorage::ChannelType_UInt8);
+            DataStorage::setData(channel, IRect(0, 0, size.width, size.height), samples.data(),
+                                 unsigned(size.width));
+            plane.setChannel(ChannelId(id), channel);
+        }
+        SaveOptionsRef options = format->CreateSaveOptions(2, -1, size, 0, 0, QString());
+        format->AttachPlane(options, plane, ProfileRef(), MetaData::ptr_t(new MetaData));
+        options->fileName = path;
+        return options;
+    }
+};
+
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A folder in /tmp that another user can reach once it is theirs.
+struct Folder {
+    QTemporaryDir dir{QStringLiteral("/tmp/ilvex-save-test-XXXXXX")};
+    QString Path(const QString& name) const { return dir.filePath(name); }
+};
+
+// For the calling thread only, file access as another user (the kernel
+// drops the superuser's file capabilities with the file system ids).
+struct FileAccessAs {
+    FileAccessAs(const FileAccessAs&) = delete;
+    FileAccessAs& operator=(const FileAccessAs&) = delete;
+    explicit FileAccessAs(uid_t uid)
+    {
+        ::setfsgid(uid);
+        ::setfsuid(uid);
+    }
+    ~FileAccessAs()
+    {
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+};
+
+constexpr uid_t kNobody = 65534;
+
+// The file as it was before the save.
+void WriteOld(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old picture");
+}
+
+// The file made read-only by its owner, in a folder that owner may write:
+// the superuser's runs hand both to another user, as whom they then save.
+void ProtectForItsOwner(const QString& folder, const QString& file)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
+    }
+}
+
+// The file access of that owner (the superuser's runs act as the other user).
+std::optional<FileAccessAs> AsTheOwner()
+{
+    return ::geteuid() == 0 ? std::optional<FileAccessAs>(std::in_place, kNobody) : std::nullopt;
+}
+
+} // namespace
+
+// A file its owner made read-only (mode 444, its folder writable) is not
+// replaced: the save fails with the system's text, as a shell redirect by
+// that user does, and the old bytes stay. The superuser's save goes through,
+// as its shell redirect does, and the file keeps its mode.
+TEST(FormatManagerSave, AWriteProtectedFileIsNotReplaced)
+{
+    const bool root = ::geteuid() == 0;
+    for (const char* suffix : kSavedFormats) {
+        SCOPED_TRACE(suffix);
+        RealFormats r;
+        Folder folder;
+        ASSERT_TRUE(folder.dir.isValid());
+        const QString target = folder.Path(QStringLiteral("protected.") + QLatin1String(suffix));
+        WriteOld(target);
+        ProtectForItsOwner(folder.dir.path(), target);
+        {
+            const std::optional<FileAccessAs> user = AsTheOwner();
+            // What a shell redirect by the owner meets.
+            EXPECT_EQ(::open(QFile::encodeName(target).constData(), O_WRONLY | O_TRUNC), -1);
+            EXPECT_EQ(errno, EACCES);
+            SaveOptionsRef options = r.Request(suffix, target);
+            ASSERT_TRUE(options);
+            EXPECT_FALSE(r.manager.Save(options, nullptr));
+            EXPECT_EQ(r.manager.ErrorText().toStdString(), QString(QStringLiteral("Permission denied")).toStdString());
+        }
+        EXPECT_EQ(ReadFile(target), QByteArray("old picture"));
+        EXPECT_EQ(EntriesOf(folder.dir.path()), QStringList{QFileInfo(target).fileName()});
+        if (root) {
+            SaveOptionsRef options = r.Request(suffix, target);
+            ASSERT_TRUE(r.manager.Save(options, nullptr)) << r.manager.ErrorText().toStdString();
+            EXPECT_NE(ReadFile(target), QByteArray("old picture"));
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0444u);
+        }
+    }
+}
+
+// A save to a symbolic link writes the file the link names (through a chain
+// of links, relative or absolute, and to a file not there yet): the link
+// stays the link it was, the temporary file lies beside the real file, and
+// the real file holds the new picture.
+TEST(FormatManagerSave, ASaveThroughALinkWritesTheFileItNames)
+{
+    enum class Kind { Relative, Absolute, Chain, Dangling };
+    for (Kind kind : {Kind::Relative, Kind::Absolute, Kind::Chain, Kind::Dangling}) {
+        for (const char* suffix : kSavedFormats) {
+            SCOPED_TRACE(testing::Message() << suffix << " link kind " << int(kind));
+            RealFormats r;
+            Folder links;
+            Folder pictures;
+            const QString name = QStringLiteral("picture.") + QLatin1String(suffix);
+            const QString real = pictures.Path(name);
+            if (kind != Kind::Dangling) {
+                QFile file(real);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("old picture");
+            }
+            const QString link = links.Path(QStringLiteral("link.") + QLatin1String(suffix));
+            QString firstHop = kind == Kind::Relative ? QStringLiteral("../") + QFileInfo(pictures.dir.path()).fileName()
+                                                            + QLatin1Char('/') + name
+                                                      : real;
+            if (kind == Kind::Chain) {
+                ASSERT_EQ(::symlink(QFile::encodeName(real).constData(),
+                                    QFile::encodeName(links.Path(QStringLiteral("middle"))).constData()),
+                          0);
+                firstHop = QStringLiteral("middle");
+            }
+            ASSERT_EQ(::symlink(QFile::encodeName(firstHop).constData(), QFile::encodeName(link).constData()), 0);
+
+            SaveOptionsRef options = r.Request(suffix, link);
+            ASSERT_TRUE(r.manager.Save(options, nullptr)) << r.manager.ErrorText().toStdString();
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            char text[4096] = {};
+            ASSERT_GT(::readlink(QFile::encodeName(link).constData(), text, sizeof text - 1), 0);
+            EXPECT_EQ(QFile::decodeName(text).toStdString(), firstHop.toStdString());
+            const QByteArray saved = ReadFile(real);
+            EXPECT_GT(saved.size(), 20);
+            EXPECT_NE(saved, QByteArray("old picture"));
+            EXPECT_EQ(EntriesOf(pictures.dir.path()), QStringList{name});
+            QStringList expectedLinks{QFileInfo(link).fileName()};
+            if (kind == Kind::Chain)
+                expectedLinks = QStringList{QFileInfo(link).fileName(), QStringLiteral("middle")};
+            QStringList gotLinks = EntriesOf(links.dir.path());
+            gotLinks.sort();
+            expectedLinks.sort();
+            EXPECT_EQ(gotLinks, expectedLinks);
+        }
+    }
+}
+
+// A link to a file its owner protected protects it too; a loop of links
+// fails with the system's text. Neither leaves a file behind.
+TEST(FormatManagerSave, ALinkToAProtectedFileOrALoopIsRefused)
+{
+    RealFormats r;
+    Folder folder;
+    const QString a = folder.Path(QStringLiteral("a.png"));
+    const QString b = folder.Path(QStringLiteral("b.png"));
+    ASSERT_EQ(::symlink("b.png", QFile::encodeName(a).constData()), 0);
+    ASSERT_EQ(::symlink("a.png", QFile::encodeName(b).constData()), 0);
+    SaveOptionsRef options = r.Request("png", a);
+    EXPECT_FALSE(r.manager.Save(options, nullptr));
+    EXPECT_EQ(r.manager.ErrorText().toStdString(), QString(QString::fromLocal8Bit(std::strerror(ELOOP))).toStdString());
+    EXPECT_TRUE(QFileInfo(a).isSymLink());
+    EXPECT_TRUE(QFileInfo(b).isSymLink());
+    EXPECT_EQ(EntriesOf(folder.dir.path()).size(), 2);
+
+    Folder other;
+    const QString real = other.Path(QStringLiteral("real.png"));
+    WriteOld(real);
+    const QString link = other.Path(QStringLiteral("link.png"));
+    ASSERT_EQ(::symlink("real.png", QFile::encodeName(link).constData()), 0);
+    ProtectForItsOwner(other.dir.path(), real);
+    {
+        const std::optional<FileAccessAs> user = AsTheOwner();
+        SaveOptionsRef save = r.Request("png", link);
+        EXPECT_FALSE(r.manager.Save(save, nullptr));
+        EXPECT_EQ(r.manager.ErrorText().toStdString(), QString(QStringLiteral("Permission denied")).toStdString());
+    }
+    EXPECT_EQ(ReadFile(real), QByteArray("old picture"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QStringList entries = EntriesOf(other.dir.path());
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("link.png"), QStringLiteral("real.png")}));
+}
+
+namespace {
+
+// Writes beyond a size fail for the process while it lives: the system's
+// limit of a file's size, with the signal that would end the process
+// ignored, so that write() answers EFBIG.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+// A small tmpfs over a folder, for the superuser; unmounted at the end.
+struct SmallDisk {
+    Folder folder;
+    bool mounted = false;
+    explicit SmallDisk(const char* size)
+    {
+        const QByteArray options = QByteArray("size=") + size;
+        mounted = ::geteuid() == 0 && folder.dir.isValid()
+                  && ::mount("tmpfs", QFile::encodeName(folder.dir.path()).constData(), "tmpfs", 0,
+                             options.constData())
+                         == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(folder.dir.path()).constData(), MNT_DETACH);
+    }
+};
+
+} // namespace
+
+// A save the system cuts short names its cause, as the failed open or
+// rename of a save does: "No space left on device" on a full disk (a small
+// tmpfs, where the superuser can mount one), "File too large" beyond the
+// process's file size limit. The old file keeps its bytes, and no temporary
+// file is left.
+TEST(FormatManagerSave, AWriteTheSystemRefusesNamesItsCause)
+{
+    const ISize large(512, 512);
+    for (const char* suffix : kSavedFormats) {
+        SCOPED_TRACE(suffix);
+        {
+            SmallDisk disk("64k");
+            if (disk.mounted) {
+                RealFormats r;
+                const QString target = disk.folder.Path(QStringLiteral("full.") + QLatin1String(suffix));
+                WriteOld(target);
+                SaveOptionsRef options = r.Request(suffix, target, large);
+                EXPECT_FALSE(r.manager.Save(options, nullptr));
+                EXPECT_EQ(r.manager.ErrorText().toStdString(), QString(QString::fromLocal8Bit(std::strerror(ENOSPC))).toStdString());
+                EXPECT_EQ(ReadFile(target), QByteArray("old picture"));
+                EXPECT_EQ(EntriesOf(disk.folder.dir.path()), QStringList{QFileInfo(target).fileName()});
+            } else {
+                std::printf("no tmpfs for the full disk case (needs the superuser)\n");
+            }
+        }
+        RealFormats r;
+        Folder folder;
+        const QString target = folder.Path(QStringLiteral("limited.") + QLatin1String(suffix));
+        WriteOld(target);
+        SaveOptionsRef options = r.Request(suffix, target, large);
+        {
+            FileSizeLimit limit(64 * 1024);
+            EXPECT_FALSE(r.manager.Save(options, nullptr));
+        }
+        EXPECT_EQ(r.manager.ErrorText().toStdString(), QString(QString::fromLocal8Bit(std::strerror(EFBIG))).toStdString());
+        EXPECT_EQ(ReadFile(target), QByteArray("old picture"));
+        EXPECT_EQ(EntriesOf(folder.dir.path()), QStringList{QFileInfo(target).fileName()});
+    }
 }

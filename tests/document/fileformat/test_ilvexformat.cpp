@@ -47,6 +47,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -729,6 +730,199 @@ TEST(IlvexFormat, MetaInfoWithoutDocuments)
 }
 
 // ---- damaged records ----------------------------------------------------------------
+
+namespace {
+
+// A one-layer project of gray and alpha whose layer is also the composite,
+// so that every tile in the file is one the layer's pixels need. The
+// samples are a gentle slope with a little noise: deflate codes them with
+// lengths and distances, where a changed bit can make a stream longer.
+struct TileProject {
+    Saved saved;
+    DocumentData::ptr_t doc;
+    QByteArray bytes;
+};
+
+TileProject MakeTileProject(Manager& m, ChannelType type, const ISize& size)
+{
+    TileProject p;
+    const int es = DataStorage::elementSizeOf(type);
+    PixelPlane plane;
+    std::mt19937 random(41);
+    for (ChannelId id : {ChannelId(1), ChannelId(13)}) {
+        DataChannel channel(size, type);
+        std::vector<std::uint8_t> buffer(std::size_t(size.width) * size.height * std::size_t(es));
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const int v = (x * 2 + y * 3 + int(id) * 40) / 3 + int(random() % 3);
+                std::uint8_t* at = buffer.data() + (std::size_t(y) * size.width + x) * std::size_t(es);
+                if (type == DataStorage::ChannelType_UInt8) {
+                    *at = std::uint8_t(v);
+                } else if (type == DataStorage::ChannelType_UInt16) {
+                    const std::uint16_t w = std::uint16_t((v & 0xFF) * 257);
+                    std::memcpy(at, &w, 2);
+                } else {
+                    const float f = float(v & 0xFF) / 255.0f;
+                    std::memcpy(at, &f, 4);
+                }
+            }
+        DataStorage::setData(channel, IRect(0, 0, size.width, size.height), buffer.data(),
+                             unsigned(size.width * es));
+        plane.setChannel(id, channel);
+    }
+    p.saved.composite = PixelPlane::ptr_t(new PixelPlane(plane));
+    p.doc = DocumentData::ptr_t(new DocumentData);
+    p.doc->SetSize(size);
+    p.doc->SetChannelSet(0x2002);
+    p.doc->SetChannelType(type);
+    p.doc->root->children = {Raster(1, QStringLiteral("work"), p.saved.composite, IPoint(0, 0))};
+    p.saved.list.items.push_back({p.doc, QString()});
+    SaveOptionsRef options = m.Request(p.saved.list, *p.saved.composite, false);
+    auto* ilvex = dynamic_cast<FileSaveOptionsIlvex*>(options.get());
+    EXPECT_TRUE(ilvex);
+    if (ilvex)
+        ilvex->writeThumbnail = false;
+    p.bytes = m.SaveBytes(options);
+    return p;
+}
+
+// The tile records of a file, found by zlib alone: a little-endian size word
+// followed by that many bytes that are one complete zlib stream of a whole
+// tile (a header byte and 4096 samples of the element size).
+struct TileStream {
+    int at = 0;   // the first byte of the stream
+    int size = 0; // its length, the Adler-32 included
+};
+
+std::vector<TileStream> FindTileStreams(const QByteArray& bytes, int elementSize)
+{
+    std::vector<TileStream> found;
+    std::vector<std::uint8_t> out(std::size_t(4096) * elementSize + 1);
+    for (int i = 2; i + 6 < bytes.size(); ++i) {
+        if (std::uint8_t(bytes[i]) != 0x78)
+            continue;
+        const int size = std::uint8_t(bytes[i - 2]) | (std::uint8_t(bytes[i - 1]) << 8);
+        if (size < 6 || i + size > bytes.size())
+            continue;
+        uLongf length = uLongf(out.size());
+        uLong consumed = uLong(size);
+        if (uncompress2(out.data(), &length, reinterpret_cast<const Bytef*>(bytes.constData()) + i, &consumed) != Z_OK
+            || length != out.size() || consumed != uLong(size))
+            continue;
+        found.push_back({i, size});
+        i += size - 1;
+    }
+    return found;
+}
+
+// What a document holds, without the layer selection the loader makes.
+std::vector<std::string> Content(const DocumentData& doc)
+{
+    std::vector<std::string> lines = Describe(doc);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.rfind("selected ", 0) == 0; }),
+                lines.end());
+    return lines;
+}
+
+} // namespace
+
+// A changed byte inside a tile's deflate data or inside its Adler-32 fails
+// the load as a damaged file, in every sample type: zlib rejects such
+// streams, so the pixels they give are not the saved ones.
+TEST(IlvexDamagedTiles, FlipsInATileStreamOrItsChecksumFailTheLoad)
+{
+    Manager m;
+    for (ChannelType type : {DataStorage::ChannelType_UInt8, DataStorage::ChannelType_UInt16,
+                             DataStorage::ChannelType_Float}) {
+        SCOPED_TRACE(int(type));
+        const TileProject p = MakeTileProject(m, type, ISize{100, 64});
+        DocumentList back;
+        ASSERT_TRUE(LoadBytes(*m.format, p.bytes, back)) << m.format->ErrorText().toStdString();
+        ASSERT_EQ(Content(*back.items[0].document), Content(*p.doc));
+        const std::vector<TileStream> streams = FindTileStreams(p.bytes, DataStorage::elementSizeOf(type));
+        ASSERT_GE(streams.size(), 2u);
+        for (const TileStream& s : streams) {
+            struct Flip {
+                const char* where;
+                int offset;
+                std::uint8_t mask;
+            };
+            const Flip flips[] = {
+                {"data, middle", s.size / 2, 0x10},
+                {"data, last byte before the checksum", s.size - 5, 0x01},
+                {"checksum, first byte", s.size - 4, 0x80},
+                {"checksum, last byte", s.size - 1, 0x01},
+            };
+            for (const Flip& f : flips) {
+                SCOPED_TRACE(testing::Message() << "stream at " << s.at << ", " << f.where);
+                QByteArray damaged = p.bytes;
+                damaged[s.at + f.offset] = char(std::uint8_t(damaged[s.at + f.offset]) ^ f.mask);
+                if (&s == &streams.front() && (&f == &flips[0] || &f == &flips[3]))
+                    Seed(QStringLiteral("damaged-tile-%1-%2").arg(-int(type)).arg(&f == &flips[0] ? "data" : "check")
+                             .toLatin1().constData(),
+                         damaged);
+                DocumentList list;
+                const bool loaded = LoadBytes(*m.format, damaged, list);
+                // A flip in the padding bits after the last code changes
+                // nothing that is decoded; the file then loads unchanged.
+                if (loaded) {
+                    EXPECT_EQ(Content(*list.items[0].document), Content(*p.doc));
+                    EXPECT_EQ(f.offset, s.size - 5);
+                    continue;
+                }
+                EXPECT_EQ(m.format->ErrorText(), QStringLiteral("Damaged file!"));
+                EXPECT_TRUE(list.items.empty());
+            }
+        }
+    }
+}
+
+// Every single-byte change of the tile data of a small project, each bit
+// flipped alone and the whole byte inverted: a load that succeeds gives the
+// saved pixels, any other ends with an error text. The one exception is a
+// change zlib cannot see either: Adler-32 sums bytes with weights by place,
+// so a changed distance that turns three bytes a, b, c into c, a, b keeps
+// both sums; such a stream is checked to be one zlib takes as whole.
+TEST(IlvexDamagedTiles, NoSingleByteChangeOfTileDataLoadsOtherPixels)
+{
+    Manager m;
+    const TileProject p = MakeTileProject(m, DataStorage::ChannelType_UInt8, ISize{64, 64});
+    const std::vector<std::string> original = Content(*p.doc);
+    const std::vector<TileStream> streams = FindTileStreams(p.bytes, 1);
+    ASSERT_EQ(streams.size(), 2u);
+    int loads = 0, refused = 0, unseen = 0;
+    for (const TileStream& s : streams)
+        for (int at = s.at - 2; at < s.at + s.size; ++at)
+            for (std::uint8_t mask : {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0xFF}) {
+                QByteArray damaged = p.bytes;
+                damaged[at] = char(std::uint8_t(damaged[at]) ^ mask);
+                DocumentList list;
+                ++loads;
+                if (!LoadBytes(*m.format, damaged, list)) {
+                    ++refused;
+                    EXPECT_FALSE(m.format->ErrorText().isEmpty());
+                    continue;
+                }
+                if (Content(*list.items[0].document) == original)
+                    continue;
+                // Other pixels: only from a stream whose checksum still holds.
+                std::vector<std::uint8_t> out(4097);
+                uLongf length = uLongf(out.size());
+                uLong consumed = uLong(s.size);
+                const int zlib = at >= s.at ? uncompress2(out.data(), &length,
+                                                          reinterpret_cast<const Bytef*>(damaged.constData()) + s.at,
+                                                          &consumed)
+                                            : Z_DATA_ERROR;
+                if (zlib == Z_OK && length == out.size() && consumed == uLong(s.size))
+                    ++unseen;
+                else
+                    ADD_FAILURE() << "byte " << at << " ^ " << int(mask) << " loads other pixels, zlib says "
+                                  << zlib;
+            }
+    EXPECT_GT(refused, loads * 9 / 10);
+    EXPECT_LT(unseen, loads / 1000) << "of " << loads << " changed files";
+}
 
 // The profile block's size is checked against the bytes behind it before
 // anything is allocated; bytes that do not make a profile give none.

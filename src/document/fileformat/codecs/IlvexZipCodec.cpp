@@ -3,6 +3,7 @@
 #include "document/fileformat/codecs/CodecBytes.h"
 #include "document/fileformat/codecs/ZStream.h"
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
 #include <cstring>
@@ -16,6 +17,20 @@ IlvexZipCodec::IlvexZipCodec(BaseReadWrite* stream)
 
 IlvexZipCodec::~IlvexZipCodec() = default;
 
+namespace {
+
+// zlib's own text goes to the log; the load fails as a damaged file, the
+// way every other damaged block of the format does.
+[[noreturn]] void ThrowDamagedStream(ZStream& zs, const char* why)
+{
+    const char* text = zs.Z().msg ? zs.Z().msg : why;
+    qCWarning(FileFormatLog()) << "native tile stream:" << text;
+    zs.End();
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
+} // namespace
+
 std::int64_t IlvexZipCodec::Inflate(void* buffer, std::int64_t count)
 {
     if (count <= 0)
@@ -25,28 +40,42 @@ std::int64_t IlvexZipCodec::Inflate(void* buffer, std::int64_t count)
     z_stream& z = zs.Z();
     z.next_out = static_cast<Bytef*>(buffer);
     z.avail_out = uInt(count);
-    std::int64_t produced = 0;
-    // Once the caller's buffer is full the stream's end (its checksum) is
-    // still taken, into a byte of scratch, so that the stream stands right
-    // behind the block; a surplus data byte stops that.
+    // The stream is always taken to its end, where inflate() compares the
+    // Adler-32 of what it produced with the stored one. Once the caller's
+    // buffer is full, a byte of scratch takes the rest: a stream that still
+    // produces data there holds more than the block was written with, which
+    // is damage, as is a checksum that does not match.
     std::uint8_t surplus = 0;
+    bool full = false;
     for (;;) {
         if (z.avail_out == 0) {
-            if (produced != 0)
-                break;
-            produced = count;
+            if (full)
+                ThrowDamagedStream(zs, "more data than the block holds");
+            full = true;
             z.next_out = &surplus;
             z.avail_out = 1;
         }
-        if (z.avail_in == 0 && zs.Refill(*stream_, work_, sizeof(work_), true) == 0)
+        if (z.avail_in == 0 && zs.Refill(*stream_, work_, sizeof(work_), true) == 0) {
+            // A block cut short gives the bytes before its cut; one cut
+            // after its last data byte gave them all, but its checksum was
+            // never seen, so none of them can be trusted.
+            if (!full)
+                break;
+            qCWarning(FileFormatLog()) << "native tile stream: cut before its checksum";
+            zs.End();
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        }
+        const int result = inflate(&z, Z_SYNC_FLUSH);
+        if (result == Z_STREAM_END)
             break;
-        if (zs.InflateSync() == Z_STREAM_END)
-            break;
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            ThrowDamagedStream(zs, "inflate failed");
     }
+    if (full && z.avail_out == 0)
+        ThrowDamagedStream(zs, "more data than the block holds");
     // Read-ahead that belongs to whatever follows this block goes back.
     zs.GiveBack(*stream_);
-    if (produced == 0)
-        produced = count - std::int64_t(z.avail_out);
+    const std::int64_t produced = full ? count : count - std::int64_t(z.avail_out);
     zs.End();
     return produced;
 }

@@ -683,3 +683,45 @@ TEST(PsdSaveOracle, MergedImageBlendIsToldApartByWriter)
     const QByteArray other = Patched(Patched(saved.bytes, "ILVXMgWt", "XXXXXXXX"), "ILVEX ", "OTHER ");
     ExpectOverWhite(RgbaOf(LoadMerged(other)), flat, 1.0, "another writer");
 }
+
+// The same at 16 bits: ImageMagick and our merged read show the layer over
+// white to within a few units of 65535.
+TEST(PsdSaveOracle, SixteenBitMergedImageWithTransparencyIsBlendedOverWhite)
+{
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt16, ISize(16, 16));
+    const Layer::ptr_t layer = AddRaster(*d, QStringLiteral("soft"), ISize(16, 16), DPoint(0, 0), 3);
+    auto* pixels = const_cast<DataStorage::PixelPlane*>(layer->GetPixels());
+    std::vector<std::uint16_t> ramp(256);
+    for (int i = 0; i < 256; ++i)
+        ramp[std::size_t(i)] = std::uint16_t(i * 257 + (i % 7));
+    DataStorage::setData(*pixels->channelForWrite(ChannelId_Alpha), IRect(0, 0, 16, 16), ramp.data(), 32);
+    const DataStorage::PixelPlane flat = *pixels;
+    const Saved saved = SaveDocument(d, 1, kAllFeatures, 0x2, &flat);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    QTemporaryDir dir;
+    const QString path = WriteTemp(dir, QStringLiteral("soft16.psd"), saved.bytes);
+    int code = -1;
+    const QByteArray magick =
+        RunTool("/usr/bin/convert", {path + "[0]", "-depth", "16", "-endian", "LSB", "rgba:-"}, &code);
+    ASSERT_EQ(code, 0) << magick.left(300).toStdString();
+    ASSERT_EQ(magick.size(), 16 * 16 * 8);
+    const DataStorage::PixelPlane ours = LoadMerged(saved.bytes);
+    ASSERT_EQ(ours.size(), flat.size());
+    auto overWhite = [](double c, double a) { return c * a / 65535.0 + 65535.0 - a; };
+    double worstMagick = 0, worstOurs = 0;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<std::uint16_t> want(256), back(256);
+        DataStorage::getData(*flat.channel(ChannelId(ChannelId_Red + k)), IRect(0, 0, 16, 16), want.data(), 32);
+        DataStorage::getData(*ours.channel(ChannelId(ChannelId_Red + k)), IRect(0, 0, 16, 16), back.data(), 32);
+        for (int i = 0; i < 256; ++i) {
+            const auto* p = reinterpret_cast<const std::uint16_t*>(magick.constData()) + 4 * i;
+            const double a = ramp[std::size_t(i)];
+            ASSERT_EQ(p[3], ramp[std::size_t(i)]) << i;
+            const double expect = overWhite(want[std::size_t(i)], a);
+            worstMagick = std::max(worstMagick, std::abs(overWhite(p[k], a) - expect));
+            worstOurs = std::max(worstOurs, std::abs(overWhite(back[std::size_t(i)], a) - expect));
+        }
+    }
+    EXPECT_LE(worstMagick, 3.0);
+    EXPECT_LE(worstOurs, 1.0);
+}

@@ -61,32 +61,29 @@ void FetchRow(const DataStorage::DataChannel& channel, int y, int w, Samples kin
 // alpha is 0 or full the colour stays as it is: over white both show the
 // same, those readers leave such samples alone, and the colour of a fully
 // transparent pixel comes back unchanged.
+template <typename T>
+void BlendIntegersOverWhite(T* v, const T* alpha, int w, std::uint64_t max, double white)
+{
+    const std::uint64_t W = std::uint64_t(white * double(max) + 0.5);
+    for (int x = 0; x < w; ++x) {
+        const std::uint64_t a = alpha[x];
+        if (a == 0 || a == max)
+            continue;
+        v[x] = T((v[x] * a + W * (max - a) + max / 2) / max);
+    }
+}
+
 void BlendRowOverWhite(std::vector<std::uint8_t>& row, const std::vector<std::uint8_t>& alpha, int w, Samples kind,
                        double white)
 {
     switch (kind) {
-    case Samples::Bytes: {
-        const std::uint32_t W = std::uint32_t(white * 255.0 + 0.5);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t a = alpha[std::size_t(x)];
-            if (a == 0 || a == 255)
-                continue;
-            row[std::size_t(x)] = std::uint8_t((row[std::size_t(x)] * a + W * (255 - a) + 127) / 255);
-        }
+    case Samples::Bytes:
+        BlendIntegersOverWhite(row.data(), alpha.data(), w, 255, white);
         break;
-    }
-    case Samples::Words: {
-        auto* v = reinterpret_cast<std::uint16_t*>(row.data());
-        const auto* al = reinterpret_cast<const std::uint16_t*>(alpha.data());
-        const std::uint64_t W = std::uint64_t(white * 65535.0 + 0.5);
-        for (int x = 0; x < w; ++x) {
-            const std::uint64_t a = al[x];
-            if (a == 0 || a == 65535)
-                continue;
-            v[x] = std::uint16_t((v[x] * a + W * (65535 - a) + 32767) / 65535);
-        }
+    case Samples::Words:
+        BlendIntegersOverWhite(reinterpret_cast<std::uint16_t*>(row.data()),
+                               reinterpret_cast<const std::uint16_t*>(alpha.data()), w, 65535, white);
         break;
-    }
     case Samples::Floats: {
         auto* v = reinterpret_cast<float*>(row.data());
         const auto* al = reinterpret_cast<const float*>(alpha.data());

@@ -574,45 +574,42 @@ private:
         }
     }
 
+    // One row of integer samples of full value max; false when none changed.
+    template <typename T>
+    static bool UnblendIntegers(T* v, const T* alpha, int w, std::int64_t max, double white)
+    {
+        bool changed = false;
+        const std::int64_t W = std::int64_t(white * double(max) + 0.5);
+        for (int x = 0; x < w; ++x) {
+            const std::int64_t a = alpha[x];
+            if (a == 0 || a == max)
+                continue;
+            const std::int64_t num = std::int64_t(v[x]) * max - W * (max - a);
+            const std::int64_t c = num <= 0 ? 0 : (num + a / 2) / a;
+            v[x] = T(std::min(c, max));
+            changed = true;
+        }
+        return changed;
+    }
+
     // One row; false when no sample changed.
     static bool UnblendRow(int type, std::uint8_t* row, const std::uint8_t* alpha, int w, double white)
     {
+        if (type == DataStorage::ChannelType_UInt16)
+            return UnblendIntegers(reinterpret_cast<std::uint16_t*>(row),
+                                   reinterpret_cast<const std::uint16_t*>(alpha), w, 65535, white);
+        if (type != DataStorage::ChannelType_Float)
+            return UnblendIntegers(row, alpha, w, 255, white);
         bool changed = false;
-        if (type == DataStorage::ChannelType_UInt16) {
-            auto* v = reinterpret_cast<std::uint16_t*>(row);
-            const auto* al = reinterpret_cast<const std::uint16_t*>(alpha);
-            const std::int64_t W = std::int64_t(white * 65535.0 + 0.5);
-            for (int x = 0; x < w; ++x) {
-                const std::int64_t av = al[x];
-                if (av == 0 || av == 65535)
-                    continue;
-                const std::int64_t num = std::int64_t(v[x]) * 65535 - W * (65535 - av);
-                const std::int64_t c = num <= 0 ? 0 : (num + av / 2) / av;
-                v[x] = std::uint16_t(std::min<std::int64_t>(c, 65535));
-                changed = true;
-            }
-        } else if (type == DataStorage::ChannelType_Float) {
-            auto* v = reinterpret_cast<float*>(row);
-            const auto* al = reinterpret_cast<const float*>(alpha);
-            const float W = float(white);
-            for (int x = 0; x < w; ++x) {
-                const float av = al[x];
-                if (!(av > 0.0f) || !(av < 1.0f))
-                    continue;
-                v[x] = ClampUnit((v[x] - W * (1.0f - av)) / av);
-                changed = true;
-            }
-        } else {
-            const std::int32_t W = std::int32_t(white * 255.0 + 0.5);
-            for (int x = 0; x < w; ++x) {
-                const std::int32_t av = alpha[x];
-                if (av == 0 || av == 255)
-                    continue;
-                const std::int32_t num = std::int32_t(row[x]) * 255 - W * (255 - av);
-                const std::int32_t c = num <= 0 ? 0 : (num + av / 2) / av;
-                row[x] = std::uint8_t(std::min(c, 255));
-                changed = true;
-            }
+        auto* v = reinterpret_cast<float*>(row);
+        const auto* al = reinterpret_cast<const float*>(alpha);
+        const float W = float(white);
+        for (int x = 0; x < w; ++x) {
+            const float a = al[x];
+            if (!(a > 0.0f) || !(a < 1.0f))
+                continue;
+            v[x] = ClampUnit((v[x] - W * (1.0f - a)) / a);
+            changed = true;
         }
         return changed;
     }

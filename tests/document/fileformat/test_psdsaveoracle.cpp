@@ -526,3 +526,202 @@ TEST(PsdSaveOracle, SixteenBitAndFloatLayersAsPsdToolsReadsThem)
             }
     }
 }
+
+namespace {
+
+// An RGBA layer whose alpha runs through every level: colour (x, y) of the
+// pattern, alpha 0 to 255 across the 16 x 16 pixels.
+DocumentData::ptr_t SemiTransparentDocument(DataStorage::PixelPlane& flattened)
+{
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt8, ISize(16, 16));
+    const Layer::ptr_t layer = AddRaster(*d, QStringLiteral("soft"), ISize(16, 16), DPoint(0, 0), 3);
+    DataStorage::PixelPlane* pixels = const_cast<DataStorage::PixelPlane*>(layer->GetPixels());
+    std::vector<std::uint8_t> alpha(256);
+    for (int i = 0; i < 256; ++i)
+        alpha[std::size_t(i)] = std::uint8_t(i);
+    DataStorage::setData(*pixels->channelForWrite(ChannelId_Alpha), IRect(0, 0, 16, 16), alpha.data(), 16);
+    flattened = *pixels;
+    return d;
+}
+
+// Colour c with alpha a shown over white, in levels.
+double OverWhite(int c, int a)
+{
+    return c * a / 255.0 + 255.0 * (255 - a) / 255.0;
+}
+
+// The merged RGBA samples of a file as a reader gives them.
+QByteArray MagickRgba(const QString& path, const QStringList& defines = {})
+{
+    int code = -1;
+    const QByteArray out = RunTool("/usr/bin/convert", defines + QStringList{path + "[0]", "-depth", "8", "rgba:-"}, &code);
+    EXPECT_EQ(code, 0) << out.left(300).toStdString();
+    return out;
+}
+
+QByteArray PsdToolsRgba(const QString& path)
+{
+    int code = -1;
+    const QByteArray out = RunTool(
+        "/usr/bin/python3",
+        {"-c", "import sys; from psd_tools import PSDImage; im = PSDImage.open(sys.argv[1]).topil().convert('RGBA'); "
+               "sys.stdout.buffer.write(im.tobytes())",
+         path},
+        &code);
+    EXPECT_EQ(code, 0) << out.left(300).toStdString();
+    return out;
+}
+
+// Every pixel of a reader's RGBA shown over white against the layer shown
+// over white.
+void ExpectOverWhite(const QByteArray& rgba, const DataStorage::PixelPlane& layer, double tolerance, const char* who)
+{
+    SCOPED_TRACE(who);
+    ASSERT_EQ(rgba.size(), 16 * 16 * 4);
+    double worst = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(rgba.constData()) + 4 * (y * 16 + x);
+            const int a = y * 16 + x;
+            ASSERT_EQ(int(p[3]), a) << x << "," << y;
+            for (int k = 0; k < 3; ++k) {
+                std::uint8_t c = 0;
+                DataStorage::getData(*layer.channel(ChannelId(ChannelId_Red + k)), IRect(x, y, x + 1, y + 1), &c, 1);
+                worst = std::max(worst, std::abs(OverWhite(p[k], a) - OverWhite(c, a)));
+            }
+        }
+    EXPECT_LE(worst, tolerance);
+}
+
+// The bytes with every occurrence of from replaced by to (of its length).
+QByteArray Patched(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    const int at = bytes.indexOf(from);
+    EXPECT_GE(at, 0);
+    if (at >= 0)
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+DataStorage::PixelPlane LoadMerged(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer in(&copy);
+    in.open(QIODevice::ReadOnly);
+    FileFormatPSD format;
+    DataStorage::PixelPlane plane;
+    ProfileRef profile;
+    MetaData::ptr_t meta;
+    EXPECT_TRUE(format.LoadPlane(&in, plane, profile, meta, nullptr, nullptr)) << format.ErrorText().toStdString();
+    return plane;
+}
+
+QByteArray RgbaOf(const DataStorage::PixelPlane& plane)
+{
+    QByteArray out(16 * 16 * 4, '\0');
+    if (plane.width() != 16 || plane.height() != 16)
+        return {};
+    const ChannelId ids[4] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+    for (int k = 0; k < 4; ++k) {
+        std::vector<std::uint8_t> v(256);
+        DataStorage::getData(*plane.channel(ids[k]), IRect(0, 0, 16, 16), v.data(), 16);
+        for (int i = 0; i < 256; ++i)
+            out[4 * i + k] = char(v[std::size_t(i)]);
+    }
+    return out;
+}
+
+} // namespace
+
+// Readers take the merged image of a file with transparency as blended over
+// white and undo the blend: what they show matches the layer over white.
+TEST(PsdSaveOracle, MergedImageWithTransparencyIsBlendedOverWhite)
+{
+    DataStorage::PixelPlane flat;
+    const DocumentData::ptr_t d = SemiTransparentDocument(flat);
+    const Saved saved = SaveDocument(d, 1, kAllFeatures, 0x2, &flat);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    QTemporaryDir dir;
+    const QString path = WriteTemp(dir, QStringLiteral("soft.psd"), saved.bytes);
+    ExpectOverWhite(MagickRgba(path), flat, 1.5, "ImageMagick");
+    ExpectOverWhite(PsdToolsRgba(path), flat, 1.5, "psd-tools");
+    // Without the unblend ImageMagick gives the stored samples: the layer's
+    // colours over white.
+    const QByteArray stored = MagickRgba(path, {"-define", "psd:alpha-unblend=off"});
+    ASSERT_EQ(stored.size(), 16 * 16 * 4);
+    for (int i = 0; i < 256; ++i) {
+        std::uint8_t c = 0;
+        DataStorage::getData(*flat.channel(ChannelId_Green), IRect(i % 16, i / 16, i % 16 + 1, i / 16 + 1), &c, 1);
+        const int expect = i == 0 ? c : int(std::lround(OverWhite(c, i)));
+        EXPECT_EQ(int(std::uint8_t(stored[4 * i + 1])), expect) << i;
+    }
+    // Our own merged read undoes the blend; the layer stays exact.
+    ExpectOverWhite(RgbaOf(LoadMerged(saved.bytes)), flat, 1.0, "our merged read");
+    const DocumentData::ptr_t loaded = LoadDocument(saved.bytes);
+    ASSERT_TRUE(loaded && loaded->root && loaded->root->children.size() == 1);
+    EXPECT_EQ(RgbaOf(*loaded->root->children[0]->GetPixels()), RgbaOf(flat));
+}
+
+// How the merged image is told apart: a file of ours without the blend mark
+// was written before it and holds straight colours; another writer's
+// layered file holds them blended.
+TEST(PsdSaveOracle, MergedImageBlendIsToldApartByWriter)
+{
+    DataStorage::PixelPlane flat;
+    const DocumentData::ptr_t d = SemiTransparentDocument(flat);
+    const Saved saved = SaveDocument(d, 1, kAllFeatures, 0x2, &flat);
+    ASSERT_TRUE(saved.ok);
+    const QByteArray blended = RgbaOf(LoadMerged(Patched(saved.bytes, "ILVXMgWt", "XXXXXXXX")));
+    // Ours from before: the samples as stored.
+    ASSERT_EQ(blended.size(), 16 * 16 * 4);
+    for (int i = 1; i < 256; ++i) {
+        std::uint8_t c = 0;
+        DataStorage::getData(*flat.channel(ChannelId_Red), IRect(i % 16, i / 16, i % 16 + 1, i / 16 + 1), &c, 1);
+        EXPECT_EQ(int(std::uint8_t(blended[4 * i])), int(std::lround(OverWhite(c, i)))) << i;
+    }
+    // Another writer's layered file: unblended.
+    const QByteArray other = Patched(Patched(saved.bytes, "ILVXMgWt", "XXXXXXXX"), "ILVEX ", "OTHER ");
+    ExpectOverWhite(RgbaOf(LoadMerged(other)), flat, 1.0, "another writer");
+}
+
+// The same at 16 bits: ImageMagick and our merged read show the layer over
+// white to within a few units of 65535.
+TEST(PsdSaveOracle, SixteenBitMergedImageWithTransparencyIsBlendedOverWhite)
+{
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt16, ISize(16, 16));
+    const Layer::ptr_t layer = AddRaster(*d, QStringLiteral("soft"), ISize(16, 16), DPoint(0, 0), 3);
+    auto* pixels = const_cast<DataStorage::PixelPlane*>(layer->GetPixels());
+    std::vector<std::uint16_t> ramp(256);
+    for (int i = 0; i < 256; ++i)
+        ramp[std::size_t(i)] = std::uint16_t(i * 257 + (i % 7));
+    DataStorage::setData(*pixels->channelForWrite(ChannelId_Alpha), IRect(0, 0, 16, 16), ramp.data(), 32);
+    const DataStorage::PixelPlane flat = *pixels;
+    const Saved saved = SaveDocument(d, 1, kAllFeatures, 0x2, &flat);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    QTemporaryDir dir;
+    const QString path = WriteTemp(dir, QStringLiteral("soft16.psd"), saved.bytes);
+    int code = -1;
+    const QByteArray magick =
+        RunTool("/usr/bin/convert", {path + "[0]", "-depth", "16", "-endian", "LSB", "rgba:-"}, &code);
+    ASSERT_EQ(code, 0) << magick.left(300).toStdString();
+    ASSERT_EQ(magick.size(), 16 * 16 * 8);
+    const DataStorage::PixelPlane ours = LoadMerged(saved.bytes);
+    ASSERT_EQ(ours.size(), flat.size());
+    auto overWhite = [](double c, double a) { return c * a / 65535.0 + 65535.0 - a; };
+    double worstMagick = 0, worstOurs = 0;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<std::uint16_t> want(256), back(256);
+        DataStorage::getData(*flat.channel(ChannelId(ChannelId_Red + k)), IRect(0, 0, 16, 16), want.data(), 32);
+        DataStorage::getData(*ours.channel(ChannelId(ChannelId_Red + k)), IRect(0, 0, 16, 16), back.data(), 32);
+        for (int i = 0; i < 256; ++i) {
+            const auto* p = reinterpret_cast<const std::uint16_t*>(magick.constData()) + 4 * i;
+            const double a = ramp[std::size_t(i)];
+            ASSERT_EQ(p[3], ramp[std::size_t(i)]) << i;
+            const double expect = overWhite(want[std::size_t(i)], a);
+            worstMagick = std::max(worstMagick, std::abs(overWhite(p[k], a) - expect));
+            worstOurs = std::max(worstOurs, std::abs(overWhite(back[std::size_t(i)], a) - expect));
+        }
+    }
+    EXPECT_LE(worstMagick, 3.0);
+    EXPECT_LE(worstOurs, 1.0);
+}

@@ -41,14 +41,68 @@ std::uint64_t WorstPackedRow(std::uint64_t width, int elementSize)
     return bytes + (bytes + 127) / 128;
 }
 
-// One row of w samples of channel at y, converted, through the codec; the
-// bytes the codec wrote.
-std::int64_t EncodeRow(PsdFileStruct& s, const DataStorage::DataChannel& channel, int y, int w, Samples kind,
-                       bool invert, std::vector<std::uint8_t>& row)
+int ElementSize(Samples kind)
 {
-    const int es = kind == Samples::Bytes ? 1 : kind == Samples::Words ? 2 : 4;
-    row.resize(std::size_t(w) * std::size_t(es));
-    DataStorage::getData(channel, IRect(0, y, w, y + 1), row.data(), unsigned(std::size_t(w) * std::size_t(es)));
+    return kind == Samples::Bytes ? 1 : kind == Samples::Words ? 2 : 4;
+}
+
+// One row of w samples of channel at y into row.
+void FetchRow(const DataStorage::DataChannel& channel, int y, int w, Samples kind, std::vector<std::uint8_t>& row)
+{
+    const std::size_t bytes = std::size_t(w) * std::size_t(ElementSize(kind));
+    row.resize(bytes);
+    DataStorage::getData(channel, IRect(0, y, w, y + 1), row.data(), unsigned(bytes));
+}
+
+// A fetched colour row blended over white with its alpha row, as readers of
+// a merged image with transparency take it: c a + white (1 - a), rounded
+// half up. white is the channel's white in plane terms (the full value, none
+// of an ink, the neutral of a Lab chroma channel) as a fraction. Where the
+// alpha is 0 or full the colour stays as it is: over white both show the
+// same, those readers leave such samples alone, and the colour of a fully
+// transparent pixel comes back unchanged.
+template <typename T>
+void BlendIntegersOverWhite(T* v, const T* alpha, int w, std::uint64_t max, double white)
+{
+    const std::uint64_t W = std::uint64_t(white * double(max) + 0.5);
+    for (int x = 0; x < w; ++x) {
+        const std::uint64_t a = alpha[x];
+        if (a == 0 || a == max)
+            continue;
+        v[x] = T((v[x] * a + W * (max - a) + max / 2) / max);
+    }
+}
+
+void BlendRowOverWhite(std::vector<std::uint8_t>& row, const std::vector<std::uint8_t>& alpha, int w, Samples kind,
+                       double white)
+{
+    switch (kind) {
+    case Samples::Bytes:
+        BlendIntegersOverWhite(row.data(), alpha.data(), w, 255, white);
+        break;
+    case Samples::Words:
+        BlendIntegersOverWhite(reinterpret_cast<std::uint16_t*>(row.data()),
+                               reinterpret_cast<const std::uint16_t*>(alpha.data()), w, 65535, white);
+        break;
+    case Samples::Floats: {
+        auto* v = reinterpret_cast<float*>(row.data());
+        const auto* al = reinterpret_cast<const float*>(alpha.data());
+        const float W = float(white);
+        for (int x = 0; x < w; ++x) {
+            const float a = ClampUnit(al[x]);
+            if (a == 0.0f || a == 1.0f)
+                continue;
+            v[x] = ClampUnit(v[x]) * a + W * (1.0f - a);
+        }
+        break;
+    }
+    }
+}
+
+// The fetched row converted and through the codec; the bytes the codec
+// wrote.
+std::int64_t EncodeFetched(PsdFileStruct& s, int w, Samples kind, bool invert, std::vector<std::uint8_t>& row)
+{
     switch (kind) {
     case Samples::Bytes:
         if (invert)
@@ -70,6 +124,15 @@ std::int64_t EncodeRow(PsdFileStruct& s, const DataStorage::DataChannel& channel
     }
     }
     return 0;
+}
+
+// One row of w samples of channel at y, converted, through the codec; the
+// bytes the codec wrote.
+std::int64_t EncodeRow(PsdFileStruct& s, const DataStorage::DataChannel& channel, int y, int w, Samples kind,
+                       bool invert, std::vector<std::uint8_t>& row)
+{
+    FetchRow(channel, y, w, kind, row);
+    return EncodeFetched(s, w, kind, invert, row);
 }
 
 // One layer channel: the compression code, the table with compression 1,
@@ -152,14 +215,27 @@ void WriteMerged(PsdFileStruct& s, const DataStorage::PixelPlane& plane, bool tr
     std::vector<std::uint32_t> counts;
     if (compression == 1)
         counts.reserve(std::size_t(rows));
-    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> row, alphaRow;
     const DataStorage::DataChannel empty(ISize(std::max(w, 0), 1), plane.commonType());
+    // With transparency the colours go blended over white, the way readers
+    // of the merged image take them (they undo the blend); the alpha itself
+    // is written as it is.
+    const DataStorage::DataChannel* alpha =
+        (mask & (1u << ChannelId_Alpha)) ? plane.channel(ChannelId_Alpha) : nullptr;
+    if (alpha && alpha->type() != plane.commonType())
+        alpha = nullptr;
     for (std::size_t k = 0; k < ids.size(); ++k) {
         const DataStorage::DataChannel* channel = plane.channel(ids[k]);
         const bool invert = cmyk && k < 4;
+        const double white = PsdMergedWhite(ids[k]);
+        const bool blend = alpha && white >= 0.0;
         for (int y = 0; y < h; ++y) {
-            const std::int64_t n = channel ? EncodeRow(s, *channel, y, w, kind, invert, row)
-                                           : EncodeRow(s, empty, 0, w, kind, invert, row);
+            FetchRow(channel ? *channel : empty, channel ? y : 0, w, kind, row);
+            if (blend) {
+                FetchRow(*alpha, y, w, kind, alphaRow);
+                BlendRowOverWhite(row, alphaRow, w, kind, white);
+            }
+            const std::int64_t n = EncodeFetched(s, w, kind, invert, row);
             if (compression == 1)
                 counts.push_back(std::uint32_t(n));
             StepProgress(progress);

@@ -204,6 +204,9 @@ public:
     std::int64_t WriteThumbnailResource();
     std::int64_t WriteIccResource();
     std::int64_t WriteAlphaIdentifiers();
+    // With merged transparency: the resource saying that the merged image
+    // is blended over white.
+    std::int64_t WriteMergedOverWhiteMark();
     std::int64_t WriteExifResource(const ContainerNodePtr& ifd0);
     std::int64_t WriteXmpResource(const MetaData::ptr_t& metaData);
     std::int64_t WriteLayerSelection();
@@ -386,6 +389,13 @@ public:
     std::vector<std::uint16_t> layerGroupIds;
     std::set<std::uint32_t> selectedLayerIds;
     bool mergedTransparency = false;
+    // The image resource 1035 holds the software name of this program's
+    // writer: the file is one of ours.
+    bool writtenHere = false;
+    // The resource of this program's writer saying that the merged image's
+    // colours are blended over white with its alpha (files written before
+    // it have them straight).
+    bool mergedOverWhiteMark = false;
     bool buildTextLayers = false;
     bool buildShapeLayers = false;
 
@@ -407,6 +417,12 @@ private:
 // other code reads raw. A negative code (not read yet): the fewest of them
 // all.
 std::int64_t PsdLeastChannelBytes(int compression, std::int64_t rows, std::int64_t rowBytes, bool psb);
+
+// The white a merged image with transparency is blended over, for one plane
+// channel, as a fraction of the full value: 1 for Gray, RGB and Lab L, 0 for
+// an ink (no ink is paper white), 0.5 for the Lab chroma channels; -1 for a
+// channel that is not blended (alpha, index, the others).
+double PsdMergedWhite(ChannelId id);
 
 // The reduction of a preview of at most about limit pixels a side: 32, 16,
 // 8, 4, 2 or 1.

@@ -426,6 +426,28 @@ int ReadChannelPooled(PsdFileStruct& s, DataStorage::DataChannel& channel, std::
 
 } // namespace
 
+double PsdMergedWhite(ChannelId id)
+{
+    switch (id) {
+    case ChannelId_Gray:
+    case ChannelId_Red:
+    case ChannelId_Green:
+    case ChannelId_Blue:
+    case ChannelId_L:
+        return 1.0;
+    case ChannelId_Cyan:
+    case ChannelId_Magenta:
+    case ChannelId_Yellow:
+    case ChannelId_Black:
+        return 0.0;
+    case ChannelId_A:
+    case ChannelId_B:
+        return 0.5;
+    default:
+        return -1.0;
+    }
+}
+
 std::uint32_t PsdPreviewFactor(std::uint32_t w, std::uint32_t h, std::uint32_t limit)
 {
     for (const std::uint32_t g : {32u, 16u, 8u, 4u})
@@ -449,6 +471,7 @@ public:
     void Run()
     {
         PsdFileStruct& s = s_;
+        const bool overWhite = s.mergedTransparency && s.colorMode != 2 && MergedOverWhite();
         s.CheckImageData();
         if (s.imageDataStart == 0 || !s.Seek(std::int64_t(s.imageDataStart)))
             ThrowReadError();
@@ -486,11 +509,111 @@ public:
             FillOpaque(plane_, ChannelId_Alpha);
             if (preview_)
                 FillOpaque(*preview_, ChannelId_Alpha);
+        } else if (overWhite) {
+            UnblendOverWhite(plane_);
+            if (preview_)
+                UnblendOverWhite(*preview_);
         }
         s.GetCodec()->Finish();
     }
 
 private:
+    // Whether the merged image's colours are blended over white with its
+    // alpha. Our writer says so with its mark; a file of ours without the
+    // mark was written before it and holds them straight. Other writers
+    // blend the merged image of a layered file; in a file without layers the
+    // merged image is the only picture, and is taken as it stands.
+    bool MergedOverWhite()
+    {
+        PsdFileStruct& s = s_;
+        if (s.mergedOverWhiteMark)
+            return true;
+        if (s.writtenHere || s.layerInfoStart == 0)
+            return false;
+        const std::int64_t back = s.Pos();
+        bool layered = false;
+        try {
+            if (s.Seek(std::int64_t(s.layerInfoStart))) {
+                const std::uint64_t section = s.IsPsb() ? s.ReadQword() : s.ReadDword();
+                const std::uint64_t info = section > 0 ? (s.IsPsb() ? s.ReadQword() : s.ReadDword()) : 0;
+                layered = info >= 2 && std::int16_t(s.ReadWord()) != 0;
+            }
+        } catch (...) {
+            layered = false;
+        }
+        s.Seek(back);
+        return layered;
+    }
+
+    // The blend over white undone where the alpha is neither 0 nor full:
+    // c = (c' - white (1 - a)) / a, rounded and clamped to the sample range.
+    static void UnblendOverWhite(DataStorage::PixelPlane& plane)
+    {
+        const DataStorage::DataChannel* alpha = plane.channel(ChannelId_Alpha);
+        if (!alpha)
+            return;
+        const int w = plane.width(), h = plane.height();
+        const auto type = alpha->type();
+        const int es = DataStorage::elementSizeOf(type);
+        const std::size_t bytes = std::size_t(std::max(w, 0)) * std::size_t(es);
+        std::vector<std::uint8_t> a(bytes), row(bytes);
+        for (int id = ChannelId_Gray; id <= ChannelId_B; ++id) {
+            const double white = PsdMergedWhite(ChannelId(id));
+            if (white < 0.0 || !plane.hasChannel(ChannelId(id)) || plane.channelType(ChannelId(id)) != type)
+                continue;
+            DataStorage::DataChannel* channel = plane.channelForWrite(ChannelId(id));
+            if (!channel)
+                continue;
+            for (int y = 0; y < h; ++y) {
+                const IRect line(0, y, w, y + 1);
+                DataStorage::getData(*alpha, line, a.data(), unsigned(bytes));
+                DataStorage::getData(*channel, line, row.data(), unsigned(bytes));
+                if (UnblendRow(type, row.data(), a.data(), w, white))
+                    DataStorage::setData(*channel, line, row.data(), unsigned(bytes));
+            }
+        }
+    }
+
+    // One row of integer samples of full value max; false when none changed.
+    template <typename T>
+    static bool UnblendIntegers(T* v, const T* alpha, int w, std::int64_t max, double white)
+    {
+        bool changed = false;
+        const std::int64_t W = std::int64_t(white * double(max) + 0.5);
+        for (int x = 0; x < w; ++x) {
+            const std::int64_t a = alpha[x];
+            if (a == 0 || a == max)
+                continue;
+            const std::int64_t num = std::int64_t(v[x]) * max - W * (max - a);
+            const std::int64_t c = num <= 0 ? 0 : (num + a / 2) / a;
+            v[x] = T(std::min(c, max));
+            changed = true;
+        }
+        return changed;
+    }
+
+    // One row; false when no sample changed.
+    static bool UnblendRow(int type, std::uint8_t* row, const std::uint8_t* alpha, int w, double white)
+    {
+        if (type == DataStorage::ChannelType_UInt16)
+            return UnblendIntegers(reinterpret_cast<std::uint16_t*>(row),
+                                   reinterpret_cast<const std::uint16_t*>(alpha), w, 65535, white);
+        if (type != DataStorage::ChannelType_Float)
+            return UnblendIntegers(row, alpha, w, 255, white);
+        bool changed = false;
+        auto* v = reinterpret_cast<float*>(row);
+        const auto* al = reinterpret_cast<const float*>(alpha);
+        const float W = float(white);
+        for (int x = 0; x < w; ++x) {
+            const float a = al[x];
+            if (!(a > 0.0f) || !(a < 1.0f))
+                continue;
+            v[x] = ClampUnit((v[x] - W * (1.0f - a)) / a);
+            changed = true;
+        }
+        return changed;
+    }
+
     static std::uint32_t ReducedSide(std::uint32_t side, std::uint32_t factor)
     {
         return std::uint32_t((std::uint64_t(side) + factor - 1) / factor);

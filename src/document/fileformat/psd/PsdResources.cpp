@@ -106,8 +106,14 @@ void WalkBlocks(PsdFileStruct& stream, std::int64_t end, const std::function<voi
     }
 }
 
+// The resource of this program's writer that marks the merged image as
+// blended over white (a plug-in id, which readers step over), and its bytes.
+constexpr std::uint16_t kMergedOverWhiteResource = 4000;
+const QByteArray kMergedOverWhiteMark = QByteArrayLiteral("ILVXMgWt\0\0\0\1");
+
 // The blocks both passes read: thumbnail, profile, colour count,
-// transparency index, alpha identifiers. False for any other id.
+// transparency index, alpha identifiers, the software name and the blend
+// mark. False for any other id.
 bool ReadPreviewBlock(PsdFileStruct& s, const BlockHead& block)
 {
     const std::uint32_t p = block.length;
@@ -132,6 +138,14 @@ bool ReadPreviewBlock(PsdFileStruct& s, const BlockHead& block)
         return true;
     case 1053:
         s.ReadAlphaIdentifiers(p);
+        return true;
+    case 1035:
+        s.writtenHere = p >= std::uint32_t(SoftwareName().size()) &&
+                        s.ReadByteArray(SoftwareName().size()) == SoftwareName();
+        return true;
+    case kMergedOverWhiteResource:
+        s.mergedOverWhiteMark = p >= std::uint32_t(kMergedOverWhiteMark.size()) &&
+                                s.ReadByteArray(kMergedOverWhiteMark.size()) == kMergedOverWhiteMark;
         return true;
     default:
         return false;
@@ -407,6 +421,7 @@ std::int64_t PsdFileStruct::WriteImageResources(const MetaData::ptr_t& metaData,
     written += WriteThumbnailResource();
     written += WriteIccResource();
     written += WriteAlphaIdentifiers();
+    written += WriteMergedOverWhiteMark();
     written += WriteExifResource(ifd0);
     written += WriteXmpResource(metaData);
     if (layered)
@@ -488,6 +503,11 @@ std::int64_t PsdFileStruct::WriteGuides(const MetaData::ptr_t& metaData)
 std::int64_t PsdFileStruct::WriteUrlResource()
 {
     return WriteBlock(*this, 1035, SoftwareName());
+}
+
+std::int64_t PsdFileStruct::WriteMergedOverWhiteMark()
+{
+    return mergedTransparency ? WriteBlock(*this, kMergedOverWhiteResource, kMergedOverWhiteMark) : 0;
 }
 
 std::int64_t PsdFileStruct::WriteThumbnailResource()

@@ -503,14 +503,25 @@ void cBaseNodeSG::UpdateSourceCache(const DataStorage::PixelPlane& source, Regio
     if (isTileAligned(pos))
         copy.alignTo(64, false);
     copy.intersect(IRect(0, 0, size.width, size.height));
-    const bool convert = source.profile().get() != level0.profile().get() ||
-                         source.colorChannelType() != level0.colorChannelType();
+    // A plane without a profile of its own holds the document's colours, as
+    // a layer that is validated takes the document's profile: it is not
+    // converted from the working profile of its space. A conversion through
+    // the connection space would not give the same numbers back (a CMYK
+    // plane would come back with other inks).
+    const bool ownProfile = source.profile() && source.profile().get() != level0.profile().get();
+    const bool convert = ownProfile || source.colorChannelType() != level0.colorChannelType();
     if (convert) {
         // The colour channels go through a colour conversion, the others
         // are copied beside; the converter works on source coordinates.
         RectRegion area = MergeMaskedChangeRegions(copy);
         area.offset(IPoint(-pos.x, -pos.y));
-        level0.convertRegionFrom(source, area, pos);
+        if (source.profile()) {
+            level0.convertRegionFrom(source, area, pos);
+        } else {
+            PixelPlane documentColours(source);
+            documentColours.setProfile(level0.profile());
+            level0.convertRegionFrom(documentColours, area, pos);
+        }
     } else {
         level0.copyRegionsFrom(copy, source, pos);
     }

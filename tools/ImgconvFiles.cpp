@@ -1,5 +1,7 @@
 #include "ImgconvFiles.h"
 
+#include "ToolInput.h"
+
 #include "document/fileformat/framework/FileFormatBase.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/model/DocumentList.h"
@@ -70,7 +72,8 @@ QString ReadFlagHint(const QString& path, const QStringList& flags)
     for (FileFormatBase* format : manager.Formats()) {
         QFile file(path);
         DocumentList documents;
-        if (file.open(QIODevice::ReadOnly) && format->CheckFile(&file) && file.seek(0)
+        QString error;
+        if (openToolInput(file, error) && format->CheckFile(&file) && file.seek(0)
             && format->LoadData(&file, documents, nullptr)
             && documents.currentItem())
             return Hint(path, Flagged(format, flags), "read");
@@ -86,8 +89,9 @@ QString WriteFlagHint(const QString& path, const QStringList& flags)
 
 QString UnreadableInput(const QString& path)
 {
+    // Through the one check of the opened file: a FIFO or a device is
+    // refused as sequential instead of waited for or read from.
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        return {};
-    return QStringLiteral("%1: %2").arg(path, file.errorString());
+    QString error;
+    return openToolInput(file, error) ? QString() : error;
 }

@@ -136,7 +136,19 @@ from PIL import Image
 d = sys.argv[1]
 pictures = [list(Image.open("%s/%s.psd" % (d, n)).convert("RGBA").getdata()) for n in ("first", "middle", "last")]
 source = list(Image.open(d + "/rgba.png").convert("RGBA").getdata())
-sys.exit(0 if pictures == [source] * 3 else "the three PSD files do not all hold rgba.png")
+if pictures[0] != pictures[1] or pictures[0] != pictures[2]:
+    sys.exit("the three PSD files hold different pictures")
+# The merged image PIL reads holds the colours over white where a pixel is
+# partly transparent, as other readers expect; the alpha is the source's.
+def over_white(p):
+    r, g, b, a = p
+    if a in (0, 255):
+        return p
+    return tuple(round((c * a + 255 * (255 - a)) / 255) for c in (r, g, b)) + (a,)
+expected = [over_white(p) for p in source]
+bad = [(p, q) for p, q in zip(pictures[0], expected)
+       if p[3] != q[3] or (q[3] and max(abs(x - y) for x, y in zip(p[:3], q[:3])) > 1)]
+sys.exit("the PSD files do not hold rgba.png: %r" % bad[:3] if bad else 0)
 PY
 # A file of a format behind an option, without it, names the option: the
 # input by its content (the names end in .dat), the output by its suffix;

@@ -15,6 +15,7 @@
 
 #include "../Excluded/EntryTestSupport.h"
 #include "support/LinkLogTest.h"
+#include "support/SanitizerBuild.h"
 #include "ZBQ/ZBQLog.h"
 
 using namespace Ilvex::ZBQ;
@@ -386,7 +387,10 @@ TEST_F(Run, HostGoneWhileTheWindowIsOpen)
     kill(hostPid, SIGKILL);
     EXPECT_TRUE(waitExit(hostPid, 5000).has_value());
     const int64_t start = nowMs();
-    EXPECT_EQ(describeStatus(waitExit(filterPid, 15000)), exitText(1));
-    EXPECT_LT(nowMs() - start, 5000);
+    EXPECT_EQ(describeStatus(waitExit(filterPid, 30000)), exitText(1));
+    // The watch starts once the window is built, and the host may die while
+    // it still is: under the address sanitizer that build alone takes
+    // seconds on a busy machine, so only the plain build holds the bound.
+    EXPECT_LT(nowMs() - start, TestSupport::kAddressSanitizer ? 25000 : 5000);
     EXPECT_TRUE(contains(readFile(logPath), "Slave: host is not running anymore\n")) << readFile(logPath);
 }

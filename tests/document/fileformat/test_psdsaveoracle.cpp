@@ -725,3 +725,317 @@ TEST(PsdSaveOracle, SixteenBitMergedImageWithTransparencyIsBlendedOverWhite)
     EXPECT_LE(worstMagick, 3.0);
     EXPECT_LE(worstOurs, 1.0);
 }
+
+namespace {
+
+// A mode with transparency whose merged image the peers are shown.
+struct SoftCase {
+    const char* name;
+    std::uint32_t channels; // colour channels and Alpha
+    int colorModel;         // of the save request
+    DataStorage::ChannelType type;
+    const char* magickFormat; // ImageMagick's raw form of the mode
+    double white;             // the channels' white as a fraction
+    bool blended;             // the form the peers take: blended over white
+};
+
+const SoftCase kSoftCases[] = {
+    {"rgba8", 0x201c, 2, DataStorage::ChannelType_UInt8, "rgba", 1.0, true},
+    {"rgba16", 0x201c, 2, DataStorage::ChannelType_UInt16, "rgba", 1.0, true},
+    {"graya8", 0x2002, 1, DataStorage::ChannelType_UInt8, "graya", 1.0, false},
+    {"graya16", 0x2002, 1, DataStorage::ChannelType_UInt16, "graya", 1.0, false},
+    {"cmyka8", 0x21e0, 3, DataStorage::ChannelType_UInt8, "cmyka", 0.0, false},
+    {"cmyka16", 0x21e0, 3, DataStorage::ChannelType_UInt16, "cmyka", 0.0, false},
+};
+
+int MaxOf(const SoftCase& c)
+{
+    return c.type == DataStorage::ChannelType_UInt16 ? 65535 : 255;
+}
+
+std::vector<ChannelId> ColourIds(const SoftCase& c)
+{
+    std::vector<ChannelId> ids;
+    for (int id = ChannelId_Gray; id <= ChannelId_B; ++id)
+        if (c.channels & (1u << id))
+            ids.push_back(ChannelId(id));
+    return ids;
+}
+
+std::vector<int> SamplesOf(const DataStorage::PixelPlane& plane, ChannelId id)
+{
+    std::vector<int> out(256);
+    if (plane.width() != 16 || plane.height() != 16 || !plane.channel(id))
+        return {};
+    if (plane.channelType(id) == DataStorage::ChannelType_UInt16) {
+        std::vector<std::uint16_t> v(256);
+        DataStorage::getData(*plane.channel(id), IRect(0, 0, 16, 16), v.data(), 32);
+        std::copy(v.begin(), v.end(), out.begin());
+    } else {
+        std::vector<std::uint8_t> v(256);
+        DataStorage::getData(*plane.channel(id), IRect(0, 0, 16, 16), v.data(), 16);
+        std::copy(v.begin(), v.end(), out.begin());
+    }
+    return out;
+}
+
+// A 16 x 16 plane of the case: the pattern in the colours, the alpha through
+// every level (at 16 bits with the low bits set too).
+DataStorage::PixelPlane SoftPlane(const SoftCase& c)
+{
+    DataStorage::PixelPlane plane(c.channels, c.type, ISize(16, 16));
+    FillPlane(plane, 3, IRect(0, 0, 16, 16));
+    if (c.type == DataStorage::ChannelType_UInt16) {
+        std::vector<std::uint16_t> ramp(256);
+        for (int i = 0; i < 256; ++i)
+            ramp[std::size_t(i)] = std::uint16_t(i * 257 - (i % 7) * (i > 0 && i < 255));
+        DataStorage::setData(*plane.channelForWrite(ChannelId_Alpha), IRect(0, 0, 16, 16), ramp.data(), 32);
+    } else {
+        std::vector<std::uint8_t> ramp(256);
+        for (int i = 0; i < 256; ++i)
+            ramp[std::size_t(i)] = std::uint8_t(i);
+        DataStorage::setData(*plane.channelForWrite(ChannelId_Alpha), IRect(0, 0, 16, 16), ramp.data(), 16);
+    }
+    return plane;
+}
+
+QByteArray SavePlane(const DataStorage::PixelPlane& plane, int colorModel)
+{
+    FileFormatPSD format;
+    SaveOptionsRef options =
+        format.CreateSaveOptions(colorModel, int(plane.commonType()), plane.size(), kAllFeatures, 0, QString());
+    options->presentFeatures = options->usedFeatures = kAllFeatures;
+    format.AttachPlane(options, plane, ProfileRef(), MetaData::ptr_t());
+    format.ConvertForSave(options);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    options->device = &buffer;
+    EXPECT_TRUE(format.Save(options, nullptr)) << format.ErrorText().toStdString();
+    return buffer.data();
+}
+
+// What a reader shows of a merged image: per channel the 256 samples (inks
+// for CMYK), alpha last where the reader gives it, in units of max.
+struct Shown {
+    int max = 255;
+    std::vector<std::vector<int>> channels;
+};
+
+Shown Unpacked(const QByteArray& raw, int count, int max)
+{
+    Shown shown;
+    shown.max = max;
+    const int es = max > 255 ? 2 : 1;
+    if (raw.size() != 256 * count * es)
+        return shown;
+    shown.channels.assign(std::size_t(count), std::vector<int>(256));
+    const auto* b = reinterpret_cast<const std::uint8_t*>(raw.constData());
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < count; ++k) {
+            const std::size_t at = std::size_t(i * count + k) * std::size_t(es);
+            shown.channels[std::size_t(k)][std::size_t(i)] = es == 2 ? b[at] | b[at + 1] << 8 : b[at];
+        }
+    return shown;
+}
+
+Shown MagickShows(const QTemporaryDir& dir, const QString& path, const SoftCase& c)
+{
+    const int max = MaxOf(c);
+    const QString out = dir.filePath(QStringLiteral("magick.raw"));
+    int code = -1;
+    const QByteArray log = RunTool("/usr/bin/convert", {path + "[0]", "-depth", max > 255 ? "16" : "8", "-endian",
+                                                        "LSB", QString(c.magickFormat) + ":" + out},
+                                   &code);
+    EXPECT_EQ(code, 0) << log.toStdString();
+    QFile f(out);
+    f.open(QIODevice::ReadOnly);
+    return Unpacked(f.readAll(), int(ColourIds(c).size()) + 1, max);
+}
+
+// psd-tools' picture of the merged image: 8 bits (it cuts 16-bit files to
+// 8), grey and RGB with their alpha, CMYK without.
+Shown PsdToolsShows(const QTemporaryDir& dir, const QString& path)
+{
+    const QString out = dir.filePath(QStringLiteral("psdtools.raw"));
+    int code = -1;
+    const QByteArray log = RunTool(
+        "/usr/bin/python3",
+        {"-c", "import sys; from psd_tools import PSDImage; im = PSDImage.open(sys.argv[1]).topil(); "
+               "open(sys.argv[2], 'wb').write(im.mode.encode() + b'\\n' + im.tobytes())",
+         path, out},
+        &code);
+    EXPECT_EQ(code, 0) << log.toStdString();
+    QFile f(out);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray all = f.readAll();
+    const int nl = all.indexOf('\n');
+    const QByteArray mode = all.left(nl);
+    return Unpacked(all.mid(nl + 1), mode == "LA" ? 2 : mode == "RGBA" ? 3 + 1 : mode == "CMYK" ? 4 : 0, 255);
+}
+
+// The largest difference, in levels of 255, between the colours a reader
+// shows over white and the plane's shown over white; its alpha, where it
+// gives one, checked against the plane's.
+double WorstOverWhite(const Shown& shown, const DataStorage::PixelPlane& plane, const SoftCase& c)
+{
+    const std::vector<ChannelId> ids = ColourIds(c);
+    const std::vector<int> alpha = SamplesOf(plane, ChannelId_Alpha);
+    const double max = MaxOf(c), scale = (shown.max + 0.0) / max;
+    EXPECT_GE(shown.channels.size(), ids.size());
+    if (shown.channels.size() < ids.size())
+        return 1e9;
+    if (shown.channels.size() > ids.size()) {
+        for (int i = 0; i < 256; ++i)
+            EXPECT_LE(std::abs(shown.channels.back()[std::size_t(i)] - alpha[std::size_t(i)] * scale),
+                      shown.max == MaxOf(c) ? 0.0 : 1.0)
+                << i;
+    }
+    double worst = 0;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const std::vector<int> want = SamplesOf(plane, ids[k]);
+        for (int i = 0; i < 256; ++i) {
+            const double a = alpha[std::size_t(i)] / max;
+            const double difference = (shown.channels[k][std::size_t(i)] / scale - want[std::size_t(i)]) * a;
+            worst = std::max(worst, std::abs(difference) * 255.0 / max);
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+// Each mode's merged image with transparency in the form both peers show
+// right: RGB blended over white (they undo it), grey and CMYK straight (they
+// take them as they stand); our own merged read gives the plane back (exact
+// where straight), and so does the layer.
+TEST(PsdSaveOracle, MergedImageWithTransparencyShowsRightInEveryMode)
+{
+    for (const SoftCase& c : kSoftCases) {
+        SCOPED_TRACE(c.name);
+        const DataStorage::PixelPlane plane = SoftPlane(c);
+        const QByteArray bytes = SavePlane(plane, c.colorModel);
+        EXPECT_EQ(bytes.contains("ILVXMgWt"), c.blended);
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, QStringLiteral("soft.psd"), bytes);
+        const bool wide = MaxOf(c) > 255;
+        {
+            SCOPED_TRACE("ImageMagick");
+            EXPECT_LE(WorstOverWhite(MagickShows(dir, path, c), plane, c), c.blended ? (wide ? 0.02 : 1.5) : 0.0);
+        }
+        {
+            SCOPED_TRACE("psd-tools");
+            // At 16 bits psd-tools shows its own cut to 8.
+            EXPECT_LE(WorstOverWhite(PsdToolsShows(dir, path), plane, c), c.blended || wide ? 1.75 : 0.0);
+        }
+        const DataStorage::PixelPlane merged = LoadMerged(bytes);
+        if (c.blended) {
+            Shown ours;
+            ours.max = MaxOf(c);
+            for (const ChannelId id : ColourIds(c))
+                ours.channels.push_back(SamplesOf(merged, id));
+            ours.channels.push_back(SamplesOf(merged, ChannelId_Alpha));
+            EXPECT_LE(WorstOverWhite(ours, plane, c), wide ? 1.0 / 257 : 1.0) << "our merged read";
+        } else {
+            for (const ChannelId id : ColourIds(c))
+                EXPECT_EQ(SamplesOf(merged, id), SamplesOf(plane, id)) << "our merged read, channel " << int(id);
+        }
+        EXPECT_EQ(SamplesOf(merged, ChannelId_Alpha), SamplesOf(plane, ChannelId_Alpha));
+        const DocumentData::ptr_t loaded = LoadDocument(bytes);
+        ASSERT_TRUE(loaded && loaded->root && loaded->root->children.size() == 1);
+        for (const ChannelId id : ColourIds(c))
+            EXPECT_EQ(SamplesOf(*loaded->root->children[0]->GetPixels(), id), SamplesOf(plane, id)) << int(id);
+    }
+}
+
+namespace {
+
+std::uint32_t BigEndian32(const QByteArray& b, qint64 at)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData()) + at;
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+void PutBigEndian(QByteArray& b, std::uint64_t v, int bytes)
+{
+    for (int k = bytes - 1; k >= 0; --k)
+        b.append(char((v >> (8 * k)) & 0xff));
+}
+
+// One channel's samples blended over white with the alpha, rounded half
+// up; alpha 0 and full leave them as they are.
+std::vector<int> BlendedOverWhite(const DataStorage::PixelPlane& plane, ChannelId id, const SoftCase& c)
+{
+    const std::int64_t max = MaxOf(c);
+    const std::int64_t white = std::int64_t(c.white * double(max) + 0.5);
+    const std::vector<int> alpha = SamplesOf(plane, ChannelId_Alpha);
+    std::vector<int> v = SamplesOf(plane, id);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::int64_t a = alpha[i];
+        if (a != 0 && a != max)
+            v[i] = int((v[i] * a + white * (max - a) + max / 2) / max);
+    }
+    return v;
+}
+
+// A saved file of the case as the writer stored every mode before it kept
+// grey and CMYK straight: the blend mark among the resources and the merged
+// image's colours blended over white (raw), the rest as saved.
+QByteArray MarkedAndBlended(const QByteArray& saved, const DataStorage::PixelPlane& plane, const SoftCase& c)
+{
+    const qint64 resources = 26 + 4 + BigEndian32(saved, 26);
+    const qint64 layers = resources + 4 + BigEndian32(saved, resources);
+    const qint64 image = layers + 4 + BigEndian32(saved, layers);
+    QByteArray mark("8BIM");
+    PutBigEndian(mark, 4000, 2);
+    PutBigEndian(mark, 0, 2);
+    PutBigEndian(mark, 12, 4);
+    mark.append(QByteArrayLiteral("ILVXMgWt\0\0\0\1"));
+    QByteArray out = saved.left(resources);
+    PutBigEndian(out, BigEndian32(saved, resources) + std::uint32_t(mark.size()), 4);
+    out.append(saved.mid(resources + 4, layers - resources - 4));
+    out.append(mark);
+    out.append(saved.mid(layers, image - layers));
+    const int max = MaxOf(c), es = max > 255 ? 2 : 1;
+    PutBigEndian(out, 0, 2);
+    for (const ChannelId id : ColourIds(c))
+        for (const int v : BlendedOverWhite(plane, id, c))
+            PutBigEndian(out, std::uint64_t(c.colorModel == 3 ? max - v : v), es);
+    for (const int a : SamplesOf(plane, ChannelId_Alpha))
+        PutBigEndian(out, std::uint64_t(a), es);
+    return out;
+}
+
+} // namespace
+
+// A grey or CMYK file with the blend mark (as written before those modes
+// went straight) reads back unblended; the straight form, of today and of
+// before the mark, is read as it stands (checked above).
+TEST(PsdSaveOracle, MergedImageOfEveryFormWeWroteReadsBack)
+{
+    for (const SoftCase& c : kSoftCases) {
+        if (c.blended)
+            continue;
+        SCOPED_TRACE(c.name);
+        const DataStorage::PixelPlane plane = SoftPlane(c);
+        const QByteArray straight = SavePlane(plane, c.colorModel);
+        const QByteArray marked = MarkedAndBlended(straight, plane, c);
+        // The peers show the blended samples as they stand: the form is
+        // real, and off where the alpha is neither 0 nor full.
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, QStringLiteral("marked.psd"), marked);
+        EXPECT_GT(WorstOverWhite(MagickShows(dir, path, c), plane, c), 30.0);
+        const DataStorage::PixelPlane back = LoadMerged(marked);
+        Shown ours;
+        ours.max = MaxOf(c);
+        for (const ChannelId id : ColourIds(c))
+            ours.channels.push_back(SamplesOf(back, id));
+        ours.channels.push_back(SamplesOf(back, ChannelId_Alpha));
+        EXPECT_LE(WorstOverWhite(ours, plane, c), MaxOf(c) > 255 ? 1.0 / 257 : 1.0);
+        // The mark alone tells the forms apart: without it the same
+        // samples are taken as they stand, as in a file from before the
+        // mark, whose straight form is today's.
+        const DataStorage::PixelPlane unmarked = LoadMerged(Patched(marked, "ILVXMgWt", "XXXXXXXX"));
+        for (const ChannelId id : ColourIds(c))
+            EXPECT_EQ(SamplesOf(unmarked, id), BlendedOverWhite(plane, id, c)) << int(id);
+    }
+}

@@ -217,11 +217,11 @@ void WriteMerged(PsdFileStruct& s, const DataStorage::PixelPlane& plane, bool tr
         counts.reserve(std::size_t(rows));
     std::vector<std::uint8_t> row, alphaRow;
     const DataStorage::DataChannel empty(ISize(std::max(w, 0), 1), plane.commonType());
-    // With transparency the colours go blended over white, the way readers
-    // of the merged image take them (they undo the blend); the alpha itself
-    // is written as it is.
+    // With transparency in RGB the colours go blended over white, the way
+    // readers of the merged image take them there (they undo the blend); the
+    // other modes and the alpha itself are written as they are.
     const DataStorage::DataChannel* alpha =
-        (mask & (1u << ChannelId_Alpha)) ? plane.channel(ChannelId_Alpha) : nullptr;
+        s.WritesMergedOverWhite() && (mask & (1u << ChannelId_Alpha)) ? plane.channel(ChannelId_Alpha) : nullptr;
     if (alpha && alpha->type() != plane.commonType())
         alpha = nullptr;
     for (std::size_t k = 0; k < ids.size(); ++k) {

@@ -204,8 +204,8 @@ public:
     std::int64_t WriteThumbnailResource();
     std::int64_t WriteIccResource();
     std::int64_t WriteAlphaIdentifiers();
-    // With merged transparency: the resource saying that the merged image
-    // is blended over white.
+    // Where the merged image is blended over white: the resource saying
+    // so.
     std::int64_t WriteMergedOverWhiteMark();
     std::int64_t WriteExifResource(const ContainerNodePtr& ifd0);
     std::int64_t WriteXmpResource(const MetaData::ptr_t& metaData);
@@ -389,6 +389,10 @@ public:
     std::vector<std::uint16_t> layerGroupIds;
     std::set<std::uint32_t> selectedLayerIds;
     bool mergedTransparency = false;
+    // Whether this writer stores the merged image's colours blended over
+    // white: with transparency in RGB only, the one mode whose blend the
+    // other readers undo; Gray, CMYK and Lab go straight, as before the mark.
+    bool WritesMergedOverWhite() const { return mergedTransparency && colorMode == 3; }
     // The image resource 1035 holds the software name of this program's
     // writer: the file is one of ours.
     bool writtenHere = false;

@@ -519,8 +519,9 @@ public:
 
 private:
     // Whether the merged image's colours are blended over white with its
-    // alpha. Our writer says so with its mark; a file of ours without the
-    // mark was written before it and holds them straight. Other writers
+    // alpha. Our writer says so with its mark (today in RGB only; earlier in
+    // every mode); a file of ours without the mark holds them straight,
+    // whether written before the mark or in a mode now stored so. Other writers
     // blend the merged image of a layered file; in a file without layers the
     // merged image is the only picture, and is taken as it stands.
     bool MergedOverWhite()

@@ -507,7 +507,7 @@ std::int64_t PsdFileStruct::WriteUrlResource()
 
 std::int64_t PsdFileStruct::WriteMergedOverWhiteMark()
 {
-    return mergedTransparency ? WriteBlock(*this, kMergedOverWhiteResource, kMergedOverWhiteMark) : 0;
+    return WritesMergedOverWhite() ? WriteBlock(*this, kMergedOverWhiteResource, kMergedOverWhiteMark) : 0;
 }
 
 std::int64_t PsdFileStruct::WriteThumbnailResource()

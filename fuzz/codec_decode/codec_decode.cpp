@@ -9,6 +9,7 @@
 // asked and must not write outside its buffer, which is exactly the count
 // asked, guarded by ASan. FileFormatError is the decoders' only exception.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/codecs/CodecCatalog.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseCodec.h"
@@ -16,6 +17,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +60,8 @@ std::int64_t Slot(BaseCodec& codec, int slot, std::int32_t count)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool quiet = (qInstallMessageHandler(FuzzSupport::QuietHandler), true);
+    (void)quiet;
     if (size < 6)
         return 0;
     const auto& catalog = CodecCatalog();

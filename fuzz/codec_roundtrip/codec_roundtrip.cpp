@@ -8,6 +8,7 @@
 // the rows exactly, the PNG codecs after undoing the row filters, and the
 // lossy tile codec must stay within the quantisation's error bound.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/codecs/CodecCatalog.h"
 #include "document/fileformat/codecs/IlvexLossyCodec.h"
 #include "document/fileformat/framework/FileFormatError.h"
@@ -16,6 +17,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +116,8 @@ std::vector<std::uint8_t> Packed(const std::string& name, const std::uint8_t* ro
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool quiet = (qInstallMessageHandler(FuzzSupport::QuietHandler), true);
+    (void)quiet;
     if (size < 6)
         return 0;
     std::vector<const CodecInfo*> encoders;

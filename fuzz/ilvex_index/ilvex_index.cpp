@@ -11,6 +11,7 @@
 // deliver no more than what was left, byte arrays are no larger than what
 // is left, and a window over a window stays inside its parent.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/native/BlockFileStruct.h"
 #include "document/fileformat/native/NativeContainer.h"
@@ -21,6 +22,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -142,6 +144,8 @@ void Walk(BlockFileStruct& w, int kind, std::int64_t offsetSeed, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool quiet = (qInstallMessageHandler(FuzzSupport::QuietHandler), true);
+    (void)quiet;
     if (size < 2)
         return 0;
     const int kind = data[0] & 15;

@@ -7,6 +7,7 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "document/model/DocumentData.h"
+#include "document/shapes/VectorRender.h"
 #include "datastorage/base/Transform2D.h"
 
 #include "cmm/LcmsProfiles.h"
@@ -629,6 +630,48 @@ TEST(ShapeSafety, OutOfRangeValuesAndHugeRasters)
     }
     // Just inside the limit the size is computed in 64 bits and allowed.
     // (Not drawn here: 2^20 squared is beyond a test's memory.)
+}
+
+// A raster of more pixels than the canvas allows (2^26, or four times a
+// larger canvas) is refused and the old one kept; its size is told before
+// anything is drawn, as the readers check it.
+TEST(ShapeSafety, AreaPastTheLimitIsRefused)
+{
+    EXPECT_EQ(VectorRasterLimit(nullptr), std::int64_t(1) << 26);
+    const ISize small{400, 400}, large{10000, 9000};
+    EXPECT_EQ(VectorRasterLimit(&small), std::int64_t(1) << 26);
+    EXPECT_EQ(VectorRasterLimit(&large), std::int64_t(360000000));
+
+    Shape s;
+    s.build(pathSet({rectPath(0, 0, 100, 100)}), solid(), StrokeData(), DPoint{0, 0});
+    const ISize size = s.data().rendered.size();
+    const std::vector<std::uint8_t> before = alpha8(s.data().rendered);
+    EXPECT_EQ(s.data().RasterPixels(s.ctx), 100 * 100);
+    struct Case {
+        double scaleX, scaleY;
+        std::int64_t pixels; // what RasterPixels tells
+        bool drawn;          // on the small canvas
+    } cases[] = {
+        {81.0, 81.0, 8100LL * 8100, true},  // inside 2^26: not drawn here, the size alone is checked
+        {82.0, 82.0, 8200LL * 8200, false}, // 2^26 passed
+        {256.0, 1720.0, 25600LL * 172000, false},
+        {20000.0, 1.0, std::numeric_limits<std::int64_t>::max(), false}, // a side past 2^20
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scaleX << " x " << c.scaleY);
+        auto& d = s.data();
+        d.params.scaleX = c.scaleX;
+        d.params.scaleY = c.scaleY;
+        EXPECT_EQ(d.RasterPixels(s.ctx), c.pixels);
+        EXPECT_EQ(c.pixels <= VectorRasterLimit(&s.canvas), c.drawn);
+        if (!c.drawn) {
+            RectRegion changed;
+            d.Render(&s.canvas, s.ctx, &changed);
+            EXPECT_EQ(d.rendered.size(), size);
+            EXPECT_EQ(alpha8(d.rendered), before);
+            EXPECT_TRUE(changed.isEmpty());
+        }
+    }
 }
 
 // In gradient mode the tiles write only the fill's coverage into the

@@ -22,12 +22,15 @@
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/jobs/Progress.h"
+#include "datastorage/paths/VPath.h"
+#include "datastorage/paths/VPaths.h"
 #include "dataview/window/ImageWindow.h"
 #include "document/fileformat/ui/FileDialogs.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
+#include "document/shapes/ShapesLayer.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/ui/EvalProgressBar.h"
 #include "gui/ColorButton.h"
@@ -542,6 +545,28 @@ TEST(ProjectFiles, FailedLoadsChangeNothing)
     const QByteArray plain = renamedFile.readAll();
     renamedFile.close();
 
+    // A project holding a shape whose raster would take gigabytes.
+    const QString huge = dir.filePath(QStringLiteral("huge.ilvex"));
+    rewriteProject(good, huge, [](Document::DocumentList& list) {
+        Document::DocumentData& doc = *list.items.back().document.detach();
+        auto* shape = new Document::ShapesLayer;
+        shape->SetId(900);
+        shape->SetName(QStringLiteral("huge"));
+        Document::ShapesLayer::sDataHolder& d = *shape->data;
+        d.paths = new DataStorage::VPaths(QStringLiteral("ShapesLayer"));
+        DataStorage::VPath::shared_ptr_t rect(new DataStorage::VPath);
+        rect->setRect(DRect(0, 0, 100, 100));
+        d.paths->append(rect);
+        d.params.scaleX = 250.0;
+        d.params.scaleY = 1700.0;
+        d.fill.Mode = 1;
+        doc.root.detach()->children.push_back(Document::Layer::ptr_t(shape));
+    });
+    QFile hugeFile(huge);
+    ASSERT_TRUE(hugeFile.open(QIODevice::ReadOnly));
+    const QByteArray hugeBytes = hugeFile.readAll();
+    hugeFile.close();
+
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -555,6 +580,7 @@ TEST(ProjectFiles, FailedLoadsChangeNothing)
         {"flipped.ilvex", flipped, QString()},
         {"empty.ilvex", QByteArray(), QString()},
         {"names.ilvex", plain, QStringLiteral("Unknown preset file format, can't get a image info")},
+        {"shape.ilvex", hugeBytes, QStringLiteral("Damaged file!")},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QLatin1String(c.name));

@@ -14,6 +14,7 @@
 #include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/PixelPlane.h"
 
+#include <cstdint>
 #include <vector>
 
 class QImage;
@@ -154,9 +155,13 @@ public:
         // Renders rendered from the paths, fill and stroke. canvas is the
         // document size (a document-aligned gradient spans it); changed,
         // when given, receives the area of rendered that was rewritten or
-        // cleared. A raster beyond 2^20 pixels per side is refused with a
+        // cleared. A raster beyond 2^20 pixels per side, or of more pixels
+        // than VectorRasterLimit(canvas) (VectorRender.h), is refused with a
         // logged error, and the old raster stays.
         void Render(const ISize* canvas, ScratchBuffers& scratch, RectRegion* changed);
+        // The pixels of the raster Render draws (0 when it draws none), the
+        // values made safe first.
+        std::int64_t RasterPixels(ScratchBuffers& scratch);
 
         // Brings the stroke and fill values read from a file into the
         // ranges the panels offer, finite (Render does it too).

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Ilvex::Document {
@@ -63,7 +64,73 @@ void clearAlpha(PixelPlane& plane, const RectRegion& region)
     plane.fillRegion(region, nullptr, plane.pixelFormat(kAlphaBit));
 }
 
+// Where and how large the raster of content is: its origin in the
+// document, the placement into it and its size before rounding (sides past
+// the limit are cut to one more than it). empty when there is nothing to
+// draw; ok is false when the position or the placement cannot be drawn.
+struct RasterGeometry {
+    bool empty = false;
+    bool ok = false;
+    IPoint origin{0, 0};
+    LayerTransform xf;
+    std::int64_t width = 0, height = 0;
+};
+
+RasterGeometry Geometry(const VectorContent& content)
+{
+    RasterGeometry g;
+    const DRect b = content.path ? content.box : DRect();
+    const bool fillOn = content.fill.Mode != 0 && content.fill.Params.Opacity != 0;
+    if (isEmptyBox(b) || (!fillOn && content.stroke.Mode == 0)) {
+        g.empty = true;
+        return g;
+    }
+    // The render origin and the area the shape and its stroke cover.
+    const double m = StrokeMargin(content.stroke);
+    const double ox = std::floor(content.position.x - m), oy = std::floor(content.position.y - m);
+    if (!std::isfinite(ox) || !std::isfinite(oy) || std::fabs(ox) > 2e9 || std::fabs(oy) > 2e9) {
+        qCCritical(GetDocumentLogCategory()) << content.who << ": position out of range, raster kept";
+        return g;
+    }
+    g.origin = IPoint{int(ox), int(oy)};
+    g.xf = content.params;
+    g.xf.SetGeometry(DPoint{content.position.x - ox, content.position.y - oy}, b.width(), b.height());
+    if (!g.xf.IsInvertible()) {
+        qCCritical(GetDocumentLogCategory()) << content.who << ": singular or non-finite placement, raster kept";
+        return g;
+    }
+    g.ok = true;
+    // The raster reaches the whole margin beyond the mapped box. (Counting
+    // the margin in whole pixels only, and the box from its own left edge,
+    // cut up to a pixel and a half off the right and bottom of strokes with
+    // a fractional margin.)
+    const DRect r = g.xf.MapRect(b);
+    const double wd = std::ceil(r.right + m);
+    const double hd = std::ceil(r.bottom + m);
+    if (!(wd > 0.0) || !(hd > 0.0))
+        return g;
+    g.width = std::int64_t(std::min(wd, double(kSideLimit + 1)));
+    g.height = std::int64_t(std::min(hd, double(kSideLimit + 1)));
+    return g;
+}
+
 } // namespace
+
+std::int64_t VectorRasterLimit(const ISize* canvas)
+{
+    const std::int64_t area = canvas ? std::int64_t(std::max(canvas->width, 0)) * std::max(canvas->height, 0) : 0;
+    return std::max(kVectorRasterPixels, 4 * area);
+}
+
+std::int64_t VectorRasterPixels(const VectorContent& content)
+{
+    const RasterGeometry g = Geometry(content);
+    if (!g.ok)
+        return 0;
+    if (g.width > kSideLimit || g.height > kSideLimit)
+        return std::numeric_limits<std::int64_t>::max();
+    return g.width * g.height;
+}
 
 void CopyImageAlphaToChannel(DataChannel& channel, const QImage& image, const IRect& rect, int alphaOffset,
                              int pixelSize)
@@ -83,12 +150,27 @@ void CopyImageAlphaToChannel(DataChannel& channel, const QImage& image, const IR
     DataStorage::setData(channel, r, samples.data(), unsigned(r.width() * element));
 }
 
+namespace {
+
+// What a shape draws, its values made safe first.
+VectorContent ShapeContent(ShapesLayer::sDataHolder& d, ScratchBuffers& scratch)
+{
+    d.MakeSafe();
+    return VectorContent{"ShapesLayer", d.paths ? &d.paths->painterPath(scratch) : nullptr,
+                         d.paths ? d.paths->boundingRect(scratch) : DRect(), d.position, d.params, d.fill, d.stroke,
+                         true};
+}
+
+} // namespace
+
 void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scratch, RectRegion* changed)
 {
-    MakeSafe();
-    VectorContent content{"ShapesLayer", paths ? &paths->painterPath(scratch) : nullptr,
-                          paths ? paths->boundingRect(scratch) : DRect(), position, params, fill, stroke, true};
-    RenderVectorContent(content, rendered, canvas, scratch, changed);
+    RenderVectorContent(ShapeContent(*this, scratch), rendered, canvas, scratch, changed);
+}
+
+std::int64_t ShapesLayer::sDataHolder::RasterPixels(ScratchBuffers& scratch)
+{
+    return VectorRasterPixels(ShapeContent(*this, scratch));
 }
 
 void RenderVectorContent(const VectorContent& content, PixelPlane& rendered, const ISize* canvas,
@@ -97,13 +179,11 @@ void RenderVectorContent(const VectorContent& content, PixelPlane& rendered, con
     const char* const who = content.who;
     const FillData& fill = content.fill;
     const StrokeData& stroke = content.stroke;
-    const DPoint position = content.position;
     const IRect oldRect = rendered.rect();
 
+    const RasterGeometry g = Geometry(content);
     // Nothing to draw: a transparent raster.
-    const DRect b = content.path ? content.box : DRect();
-    const bool fillOn = fill.Mode != 0 && fill.Params.Opacity != 0;
-    if (isEmptyBox(b) || (!fillOn && stroke.Mode == 0)) {
+    if (g.empty) {
         if (rendered.width() > 0 && rendered.height() > 0) {
             RectRegion whole;
             whole.assign(oldRect);
@@ -113,36 +193,20 @@ void RenderVectorContent(const VectorContent& content, PixelPlane& rendered, con
         }
         return;
     }
-
-    // The render origin and the area the shape and its stroke cover.
-    const double m = StrokeMargin(stroke);
-    const double ox = std::floor(position.x - m), oy = std::floor(position.y - m);
-    if (!std::isfinite(ox) || !std::isfinite(oy) || std::fabs(ox) > 2e9 || std::fabs(oy) > 2e9) {
-        qCCritical(GetDocumentLogCategory()) << who << ": position out of range, raster kept";
+    if (!g.ok || g.width <= 0 || g.height <= 0)
+        return;
+    const std::int64_t W = g.width, H = g.height;
+    if (W > kSideLimit || H > kSideLimit) {
+        qCCritical(GetDocumentLogCategory()) << who << ": raster of" << W << "x" << H << "refused, raster kept";
         return;
     }
-    const IPoint origin{int(ox), int(oy)};
-    LayerTransform xf = content.params;
-    xf.SetGeometry(DPoint{position.x - ox, position.y - oy}, b.width(), b.height());
-    if (!xf.IsInvertible()) {
-        qCCritical(GetDocumentLogCategory()) << who << ": singular or non-finite placement, raster kept";
+    if (W * H > VectorRasterLimit(canvas)) {
+        qCCritical(GetDocumentLogCategory()) << who << ": raster of" << W << "x" << H << "pixels past the limit of"
+                                             << VectorRasterLimit(canvas) << ", raster kept";
         return;
     }
-    // The raster reaches the whole margin beyond the mapped box. (Counting
-    // the margin in whole pixels only, and the box from its own left edge,
-    // cut up to a pixel and a half off the right and bottom of strokes with
-    // a fractional margin.)
-    const DRect r = xf.MapRect(b);
-    const double wd = std::ceil(r.right + m);
-    const double hd = std::ceil(r.bottom + m);
-    if (!(wd > 0.0) || !(hd > 0.0))
-        return;
-    if (wd > double(kSideLimit) || hd > double(kSideLimit)) {
-        qCCritical(GetDocumentLogCategory())
-            << who << ": raster of" << wd << "x" << hd << "refused, raster kept";
-        return;
-    }
-    const std::int64_t W = std::int64_t(wd), H = std::int64_t(hd);
+    const IPoint origin = g.origin;
+    const LayerTransform& xf = g.xf;
 
     // The raster's size.
     std::int64_t needW = W, needH = H;

@@ -11,6 +11,8 @@
 
 #include "datastorage/base/Rect.h"
 
+#include <cstdint>
+
 class QPainterPath;
 
 namespace Ilvex {
@@ -43,8 +45,23 @@ struct VectorContent {
 // stroke, clears the raster's alpha. canvas is the document size (a
 // document-aligned gradient spans it); changed, when given, receives the area
 // of rendered that was rewritten or cleared. A raster beyond 2^20 pixels per
-// side is refused with a logged error, and the old raster stays.
+// side, or of more pixels than VectorRasterLimit(canvas), is refused with a
+// logged error, and the old raster stays.
 void RenderVectorContent(const VectorContent& content, DataStorage::PixelPlane& rendered, const ISize* canvas,
                          ScratchBuffers& scratch, RectRegion* changed);
+
+// The fewest pixels the raster of vector content may always hold.
+inline constexpr std::int64_t kVectorRasterPixels = std::int64_t(1) << 26;
+
+// The most pixels the raster of vector content may hold on that canvas: the
+// larger of kVectorRasterPixels and four times the canvas (content may hang
+// off the canvas on every side). Past it, a few bytes of geometry would take
+// the machine's memory.
+std::int64_t VectorRasterLimit(const ISize* canvas);
+
+// The pixels of the raster RenderVectorContent draws for content: its
+// width times its height, 0 when it draws none, and the largest value when
+// a side passes 2^20 (such a raster is refused whatever the limit).
+std::int64_t VectorRasterPixels(const VectorContent& content);
 
 } // namespace Ilvex::Document

@@ -48,6 +48,7 @@
 #include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/PixelPlane.h"
 
+#include "support/MessageCapture.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
@@ -1217,6 +1218,47 @@ TEST(NativeLateLayers, ManagerSaveAndLoadKeepEveryKind)
             EXPECT_TRUE(a->adjustment->IsEqual(*static_cast<const AdjustLayer&>(*layers[i]).adjustment));
         }
     }
+}
+
+// A shape whose placement spreads it over about 25,500 x 170,000 pixels of a
+// 120 x 80 canvas fails the project's load as damaged, before anything is
+// drawn, and the log says why: through the record reader and through the
+// format manager's load of a whole project.
+TEST(NativeLateLayers, ShapeRasterPastTheLimitFailsTheLoad)
+{
+    const Layer::ptr_t layer = MakeShapes(5, 1, 1, 0, 1);
+    ShapesLayer::sDataHolder& d = *static_cast<ShapesLayer&>(*layer).data;
+    d.params = LayerTransform();
+    d.params.scaleX = 850.0;
+    d.params.scaleY = 3780.0;
+    {
+        TestSupport::MessageCapture log({.category = "lib.ff"});
+        EXPECT_EQ(ErrorOf([&] { Read(WriteDocument(*DocWith({layer}))); }), "Damaged file!");
+        EXPECT_TRUE(TestSupport::MessageCapture::contains(QStringLiteral("native shape layer 5 refused")))
+            << TestSupport::MessageCapture::texts().join('|').toStdString();
+    }
+
+    PrepareLibraryFolder();
+    FileFormatManager manager{true, false, false, true, false};
+    manager.SetQuiet(true);
+    FileFormatBase* format = manager.FindFormat(QStringLiteral("ilvex"), 1, 1000, false);
+    ASSERT_TRUE(format);
+    DocumentData::ptr_t doc = DocWith({layer});
+    DataStorage::PixelPlane composite(NativeTest::PatternPlane(0x201c, doc->size, 3));
+    DocumentList list;
+    list.items.push_back({doc, QStringLiteral("huge shape")});
+    std::uint32_t present = 0, lost = 0;
+    format->GetDocumentLosses(list, composite, present, lost);
+    SaveOptionsRef options = format->CreateSaveOptions(2, -1, composite.size(), present, lost, {});
+    format->AttachDocument(options, list, composite);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.ilvex"));
+    options->fileName = path;
+    ASSERT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
+    DocumentList back;
+    EXPECT_FALSE(manager.Load(path, back, nullptr));
+    EXPECT_EQ(manager.ErrorText(), QStringLiteral("Damaged file!"));
+    EXPECT_TRUE(back.items.empty());
 }
 
 // Records of earlier revisions written by the Python fixture generator, read

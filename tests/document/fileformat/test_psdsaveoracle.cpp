@@ -33,6 +33,7 @@
 #include <QTextCursor>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -902,6 +903,68 @@ double WorstOverWhite(const Shown& shown, const DataStorage::PixelPlane& plane, 
     return worst;
 }
 
+qint64 Dword(const QByteArray& file, qint64 at)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(file.constData()) + at;
+    return qint64(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+// The file with its layer-and-mask section ended right after the layer
+// info and its length lowered to match, as writers that leave out the
+// global layer mask info write it; the tagged blocks after it go too.
+QByteArray CutAfterLayerInfo(const QByteArray& file)
+{
+    qint64 at = 26;
+    at += 4 + Dword(file, at); // colour mode data
+    at += 4 + Dword(file, at); // image resources
+    const qint64 sectionEnd = at + 4 + Dword(file, at);
+    const qint64 infoEnd = at + 8 + Dword(file, at + 4);
+    EXPECT_LT(infoEnd + 4, sectionEnd + 1);
+    QByteArray out = file.left(int(infoEnd)) + file.mid(int(sectionEnd));
+    const quint32 length = quint32(infoEnd - at - 4);
+    for (int i = 0; i < 4; ++i)
+        out[int(at) + i] = char(length >> (24 - 8 * i));
+    return out;
+}
+
+// Pillow's reading of a PSD file: the merged image, then each layer's name
+// and box (JSON). (Pillow 9.4 takes the channels of a layer in the order of
+// the letters of its mode, not by their ids: it cannot show the pixels of
+// layers that store transparency first, ours or a whole file of ours.)
+QJsonObject PillowRead(const QString& path)
+{
+    const char* script =
+        "import sys, json\n"
+        "from PIL import Image\n"
+        "im = Image.open(sys.argv[1])\n"
+        "im.load()\n"
+        "out = {'merged': [im.mode, list(im.size), im.tobytes().hex()], 'layers': []}\n"
+        "for name, mode, bbox, tile in im.layers:\n"
+        "    out['layers'].append([name, list(bbox)])\n"
+        "print(json.dumps(out))\n";
+    int code = -1;
+    const QByteArray json = RunTool("/usr/bin/python3", {"-c", script, path}, &code);
+    EXPECT_EQ(code, 0) << json.left(400).toStdString();
+    return QJsonDocument::fromJson(json).object();
+}
+
+// The plane's samples of ids, pixel by pixel, 8 bits each, as hex.
+QString HexOf(const DataStorage::PixelPlane& plane, const std::vector<ChannelId>& ids)
+{
+    const int w = plane.width(), h = plane.height();
+    QByteArray out(w * h * int(ids.size()), '\0');
+    std::vector<std::uint8_t> v(std::size_t(w) * std::size_t(h));
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const DataStorage::DataChannel* c = plane.channel(ids[k]);
+        if (!c)
+            return {};
+        DataStorage::getData(*c, IRect(0, 0, w, h), v.data(), unsigned(w));
+        for (std::size_t i = 0; i < v.size(); ++i)
+            out[int(i * ids.size() + k)] = char(v[i]);
+    }
+    return QString::fromLatin1(out.toHex());
+}
+
 } // namespace
 
 // Each mode's merged image with transparency in the form both peers show
@@ -1038,4 +1101,168 @@ TEST(PsdSaveOracle, MergedImageOfEveryFormWeWroteReadsBack)
         for (const ChannelId id : ColourIds(c))
             EXPECT_EQ(SamplesOf(unmarked, id), BlendedOverWhite(plane, id, c)) << int(id);
     }
+}
+
+// Some writers leave out the global layer mask info, length and all, when
+// there is none: the layer-and-mask section ends with the layer info.
+// Both routes read such a file as they read the whole one, and as Pillow
+// (the merged image, the layers' names and boxes) and psd-tools (the
+// layers' samples) read it.
+TEST(PsdSaveOracle, LayerSectionEndingAfterTheLayerInfo)
+{
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt8, ISize(24, 16));
+    AddRaster(*d, QStringLiteral("low"), ISize(24, 16), DPoint(0, 0), 1);
+    AddRaster(*d, QStringLiteral("part"), ISize(9, 5), DPoint(3, 4), 2, 0, IRect(1, 1, 7, 4));
+    const Saved saved = SaveDocument(d);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    const QByteArray cut = CutAfterLayerInfo(saved.bytes);
+    ASSERT_LT(cut.size(), saved.bytes.size());
+
+    QString error;
+    const DocumentData::ptr_t whole = LoadDocument(saved.bytes);
+    const DocumentData::ptr_t shorter = LoadDocument(cut, 0x2, &error);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(shorter) << error.toStdString();
+    const DataStorage::PixelPlane merged = LoadMerged(cut);
+    const std::vector<ChannelId> rgba{ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+    EXPECT_EQ(HexOf(merged, rgba), HexOf(LoadMerged(saved.bytes), rgba));
+
+    QTemporaryDir dir;
+    const QString path = WriteTemp(dir, QStringLiteral("cut.psd"), cut);
+    const QJsonObject pillow = PillowRead(path);
+    const QJsonArray pm = pillow.value("merged").toArray();
+    ASSERT_EQ(pm.size(), 3);
+    EXPECT_EQ(pm[0].toString(), QStringLiteral("RGBA"));
+    EXPECT_EQ(pm[2].toString(), HexOf(merged, rgba));
+    const QJsonArray tools = Oracle(path).value("layers").toArray();
+
+    // Children are held top first, the peers' layers bottom first.
+    const QJsonArray pl = pillow.value("layers").toArray();
+    ASSERT_EQ(pl.size(), 2);
+    ASSERT_EQ(tools.size(), 2);
+    ASSERT_EQ(shorter->root->children.size(), 2u);
+    ASSERT_EQ(whole->root->children.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto* ours = qobject_cast<const RasterLayer*>(shorter->root->children[std::size_t(1 - i)].get());
+        const auto* before = qobject_cast<const RasterLayer*>(whole->root->children[std::size_t(1 - i)].get());
+        ASSERT_TRUE(ours && before);
+        const DataStorage::PixelPlane& plane = *ours->pixels;
+        EXPECT_EQ(ours->name, before->name);
+        EXPECT_EQ(ours->position, before->position);
+        EXPECT_EQ(HexOf(plane, rgba), HexOf(*before->pixels, rgba));
+        const QJsonArray box = Box(int(ours->position.x), int(ours->position.y),
+                                   int(ours->position.x) + plane.width(), int(ours->position.y) + plane.height());
+        const QJsonArray p = pl[i].toArray();
+        ASSERT_EQ(p.size(), 2);
+        EXPECT_EQ(p[0].toString(), ours->name);
+        EXPECT_EQ(p[1].toArray(), box);
+        const QJsonObject t = tools[i].toObject();
+        EXPECT_EQ(t.value("name").toString(), ours->name);
+        EXPECT_EQ(t.value("bbox").toArray(), box);
+        const QJsonObject channels = t.value("channels").toObject();
+        for (const auto& [key, id] : std::map<QString, ChannelId>{
+                 {"-1", ChannelId_Alpha}, {"0", ChannelId_Red}, {"1", ChannelId_Green}, {"2", ChannelId_Blue}}) {
+            QByteArray samples;
+            for (const QJsonValue& v : channels.value(key).toArray())
+                samples.append(char(v.toInt()));
+            EXPECT_EQ(QString::fromLatin1(samples.toHex()), HexOf(plane, {id})) << key.toStdString();
+        }
+    }
+}
+
+// A layer whose name the reader would take for a group's end, alone, with a
+// suffix and inside a group, keeps its kind and place through our save and
+// load, and psd-tools finds it where it was.
+TEST(PsdSaveOracle, LayersNamedLikeAGroupsEnd)
+{
+    const QString end = QStringLiteral("</Layer group>");
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt8, ISize(12, 10));
+    AddRaster(*d, end, ISize(4, 4), DPoint(0, 0), 1);
+    const Layer::ptr_t outer = AddGroup(*d, QStringLiteral("outer"));
+    AddRaster(*d, end + QStringLiteral(" copy"), ISize(3, 3), DPoint(1, 1), 2, outer->id);
+    const Layer::ptr_t inner = AddGroup(*d, end, outer->id, true);
+    AddRaster(*d, QStringLiteral("deep"), ISize(2, 2), DPoint(2, 2), 3, inner->id);
+    AddRaster(*d, QStringLiteral("top"), ISize(5, 2), DPoint(0, 7), 4);
+    const Saved saved = SaveDocument(d);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+
+    // The tree as "name(children)" lists, bottom first.
+    std::function<QString(const LayerGroup&)> ours = [&](const LayerGroup& g) {
+        QStringList parts;
+        for (auto it = g.children.rbegin(); it != g.children.rend(); ++it) {
+            const auto* group = qobject_cast<const LayerGroup*>(it->get());
+            parts << ((*it)->name + (group ? QLatin1Char('(') + ours(*group) + QLatin1Char(')') : QString()));
+        }
+        return parts.join(QLatin1Char(','));
+    };
+    std::function<QString(const QJsonArray&)> theirs = [&](const QJsonArray& layers) {
+        QStringList parts;
+        for (const QJsonValue& v : layers) {
+            const QJsonObject o = v.toObject();
+            parts << (o.value("name").toString() +
+                      (o.contains("children") ? QLatin1Char('(') + theirs(o.value("children").toArray()) + QLatin1Char(')')
+                                              : QString()));
+        }
+        return parts.join(QLatin1Char(','));
+    };
+    const QString want = ours(*d->root);
+    ASSERT_EQ(want, QStringLiteral("</Layer group>,outer(</Layer group> copy,</Layer group>(deep)),top"));
+
+    const DocumentData::ptr_t back = LoadDocument(saved.bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(ours(*back->root), want);
+    ASSERT_EQ(back->root->children.size(), 3u);
+    const Layer* first = back->root->children.back().get();
+    EXPECT_EQ(first->name, end);
+    EXPECT_EQ(first->GetLayerType(), Layer::Type_Raster);
+    EXPECT_EQ(first->GetPixels()->width(), 4);
+    const Layer* group = FindLayer(*qobject_cast<const LayerGroup*>(FindLayer(*back->root, "outer")), end);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetLayerType(), Layer::Type_Group);
+    EXPECT_TRUE(group->flags & Layer::Flag_Collapsed);
+
+    QTemporaryDir dir;
+    const QJsonObject oracle = Oracle(WriteTemp(dir, QStringLiteral("ends.psd"), saved.bytes));
+    EXPECT_EQ(theirs(oracle.value("layers").toArray()), want);
+    EXPECT_EQ(oracle.value("layers").toArray()[0].toObject().value("kind").toString(), QStringLiteral("pixel"));
+
+    // Without its "lsct" block (as other writers leave it out) the bottom
+    // layer is a divider by its name again, as before: it is gone, and
+    // what lies above it falls into a group that nothing opened.
+    const QByteArray ordinary("8BIMlsct\0\0\0\4\0\0\0\0", 16);
+    EXPECT_EQ(saved.bytes.count(ordinary), 2);
+    const DocumentData::ptr_t bare = LoadDocument(Patched(saved.bytes, ordinary, QByteArray("8BIMxsct\0\0\0\4\0\0\0\0", 16)));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(ours(*bare->root), QStringLiteral("(outer(</Layer group> copy,</Layer group>(deep)),top)"));
+}
+
+// A shape layer whose outline spreads over 12,000 x 9,000 pixels of a
+// 64 x 48 canvas (its vector mask may reach 128 canvases each way) fails
+// the layered load as damaged before it is drawn; the merged image and the
+// load that takes shapes as pixels read as they did.
+TEST(PsdSaveOracle, ShapeRasterPastTheLimitFailsTheLoad)
+{
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt8, ISize(64, 48));
+    AddRaster(*d, QStringLiteral("under"), ISize(64, 48), DPoint(0, 0), 1);
+    auto* shape = new ShapesLayer;
+    shape->SetName(QStringLiteral("huge"));
+    shape->data->paths = DataStorage::VPaths::shared_ptr_t(new DataStorage::VPaths);
+    DataStorage::VPath::shared_ptr_t rect(new DataStorage::VPath);
+    rect->setRect(DRect(0, 0, 12000, 9000));
+    shape->data->paths->append(rect);
+    shape->data->position = DPoint(-6000, -4500);
+    shape->data->fill.Mode = 1;
+    shape->data->rendered = DataStorage::PixelPlane(d->channelSet, d->channelType, ISize(0, 0));
+    AddLayer(*d, shape);
+    const Saved saved = SaveDocument(d);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+
+    QString error;
+    EXPECT_FALSE(LoadDocument(saved.bytes, 0x2, &error));
+    EXPECT_EQ(error, QStringLiteral("Damaged file!"));
+    const DocumentData::ptr_t pixels = LoadDocument(saved.bytes, 0, &error);
+    ASSERT_TRUE(pixels) << error.toStdString();
+    EXPECT_EQ(pixels->root->children.size(), 2u);
+    EXPECT_EQ(LoadMerged(saved.bytes).width(), 64);
 }

@@ -1,6 +1,7 @@
 #include "document/fileformat/native/NativeVectorLayers.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/ShapeLimits.h"
 #include "document/fileformat/native/BlockFileStruct.h"
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeContainer.h"
@@ -303,6 +304,7 @@ void ReadShapesLayerRecord(BlockFileStruct& record, LayerReadContext& context, D
     ScratchBuffers scratch;
     const LayerTransform placement = d.GetLayerTransform(scratch);
     d.UpdateBounds(*shapes, placement, scratch);
+    CheckShapeRaster(d, document.size, scratch, QStringLiteral("native shape layer %1").arg(r.header.id));
     d.Render(&document.size, scratch, nullptr);
     shapes->InvalidateBounds();
     InsertReadLayer(layer, r.header, document, selected, parentId);

@@ -9,6 +9,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/framework/ShapeLimits.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdKeys.h"
 #include "document/fileformat/psd/PsdLayerSeam.h"
@@ -266,6 +267,7 @@ bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRe
     if (b.left < b.right && b.top < b.bottom)
         placement.SetGeometry(holder->position, b.right - b.left, b.bottom - b.top);
     holder->UpdateBounds(*layer, placement, scratch);
+    CheckShapeRaster(*holder, document.size, scratch, QStringLiteral("PSD shape layer \"%1\"").arg(record.name));
 #ifdef ILVEX_SMALL_IMAGE_LIMIT
     // Fuzz builds leave a shape whose box holds more samples than the image
     // limit unrendered (the layer is built all the same): a few bytes of

@@ -253,19 +253,25 @@ void PsdFileStruct::ReadLayerAndMaskInfo(std::uint64_t start)
         SeekTo(*this, infoEnd);
     }
 
-    // Global layer mask info: skipped.
-    Need(*this, end, 4);
-    const std::uint32_t globalLength = ReadDword();
-    if (std::int64_t(globalLength) > end - Pos())
-        ThrowDamaged();
-    SeekTo(*this, Pos() + std::int64_t(globalLength));
+    // Some writers leave the global layer mask info out, length and all,
+    // when there is none: the section then ends with the layer info, and
+    // neither that info nor tagged blocks follow. (A section that ends one
+    // to three bytes short of the length is the pad byte case above.)
+    if (Pos() < sectionEnd) {
+        // Global layer mask info: skipped.
+        Need(*this, end, 4);
+        const std::uint32_t globalLength = ReadDword();
+        if (std::int64_t(globalLength) > end - Pos())
+            ThrowDamaged();
+        SeekTo(*this, Pos() + std::int64_t(globalLength));
+
+        // Section-level blocks over what is left of the section.
+        const std::int64_t left = sectionEnd - Pos();
+        if (left > 0)
+            ReadSectionAdditionalInfo(std::uint64_t(left));
+    }
     if (Pos() > sectionEnd)
         qCWarning(FileFormatLog()) << "PSD layer section" << Pos() - sectionEnd << "bytes longer than stated";
-
-    // Section-level blocks over what is left of the section.
-    const std::int64_t left = sectionEnd - Pos();
-    if (left > 0)
-        ReadSectionAdditionalInfo(std::uint64_t(left));
 
     if (!layerRecords.empty())
         GroupLegacyAdjustments();
@@ -416,7 +422,8 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
         const QByteArray rawName = ReadByteArray(nameBytes);
         if (rawName.size() != nameBytes)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-        if (rawName.startsWith("</Layer group>"))
+        // A divider by its name; an "lsct" block below decides over it.
+        if (PsdNameMarksDivider(rawName))
             record.sectionType = 3;
 
         record.shapeData = ShapesLayer::DataPtr(new ShapesLayer::sDataHolder);

@@ -43,6 +43,15 @@ using PsdBlendRange = std::array<std::uint8_t, 4>;
 // Source then destination.
 using PsdChannelRange = std::array<std::uint8_t, 8>;
 
+// Whether a record whose Pascal name has these bytes is read as a group's
+// end divider when no "lsct" block gives its kind (older writers mark their
+// dividers by the name alone). The writer gives every other record of such
+// a name an "lsct" block.
+inline bool PsdNameMarksDivider(const QByteArray& pascalName)
+{
+    return pascalName.startsWith("</Layer group>");
+}
+
 struct PsdLayerRecord {
     PsdLayerRecord();
     PsdLayerRecord(const PsdLayerRecord&) = default;

@@ -372,10 +372,11 @@ std::int64_t PsdFileStruct::WriteAdditionalLayerInfo(const PsdLayerRecord& recor
     n += WriteDword(record.nameSource);
     n += BlockHead(*this, PsdCode("lyid"), 4);
     n += WriteDword(std::uint32_t(record.id));
-    if (record.sectionType != 0) {
-        if (record.sectionType == 3) {
+    // A layer whose name the reader would take for a divider says what it is.
+    if (record.sectionType != 0 || PsdNameMarksDivider(ShortLocalName(record.name))) {
+        if (record.sectionType == 0 || record.sectionType == 3) {
             n += BlockHead(*this, PsdCode("lsct"), 4);
-            n += WriteDword(3);
+            n += WriteDword(std::uint32_t(record.sectionType));
         } else {
             n += BlockHead(*this, PsdCode("lsct"), 12);
             n += WriteDword(std::uint32_t(record.sectionType));

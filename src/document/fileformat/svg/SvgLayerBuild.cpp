@@ -6,6 +6,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/framework/ShapeLimits.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
 #include "document/fileformat/svg/SvgLayerStruct.h"
 #include "document/fileformat/svg/SvgNodeData.h"
@@ -84,19 +85,19 @@ void ConvertShapesStructure(SVGLayerStruct& s, DocumentData& document, int paren
     ScratchBuffers scratch;
     LayerTransform placement;
     const DRect b = s.shapeData->paths ? s.shapeData->paths->boundingRect(scratch) : DRect();
-    // The rendered raster covers the shape with its stroke: a shape beyond
-    // the image limit gives no layer.
+    // A shape without a finite box gives no layer; one whose raster would
+    // pass the limit of the canvas fails the load.
     const double margin = 2.0 * std::max(0.0, double(s.shapeData->GetStrokeMargin())) + 2.0;
     const double w = b.right - b.left + margin;
     const double h = b.bottom - b.top + margin;
-    if (!std::isfinite(w) || !std::isfinite(h) ||
-        !IsImageSizeAllowed(std::int64_t(std::min(w, 1e12)), std::int64_t(std::min(h, 1e12)))) {
-        qCWarning(FileFormatLog) << "SVG: shape" << s.name << "too large for a layer";
+    if (!std::isfinite(w) || !std::isfinite(h)) {
+        qCWarning(FileFormatLog) << "SVG: shape" << s.name << "without a finite box";
         return;
     }
     if (b.left < b.right && b.top < b.bottom)
         placement.SetGeometry(s.shapeData->position, b.right - b.left, b.bottom - b.top);
     s.shapeData->UpdateBounds(*shapes, placement, scratch);
+    CheckShapeRaster(*s.shapeData, document.size, scratch, QStringLiteral("SVG shape \"%1\"").arg(s.name));
     s.shapeData->Render(&document.size, scratch, nullptr);
     s.layerId = std::uint32_t(Insert(document, shapes.get(), parentId));
 }

@@ -391,10 +391,6 @@ void BmpFileStruct::SetCompression(std::uint32_t compressionCode, std::uint16_t 
     SetCodec(codec);
 }
 
-namespace {
-
-} // namespace
-
 // What this reader decodes: the depths 1, 4, 8, 16, 24 and 32; no
 // compression, run-length 8 and 4 bits and bit fields. Others are named.
 void BmpFileStruct::CheckSupported() const
@@ -411,20 +407,17 @@ void BmpFileStruct::CheckSupported() const
     case 2:
         return;
     case 3:
+    case 6:
+        // Bit fields; OS/2 2.x has no 6, and its 3 is Huffman 1D.
         if (!IsOs2())
             return;
-        name = QStringLiteral("Huffman 1D");
+        name = compression == 3 ? QStringLiteral("Huffman 1D") : QString::number(compression);
         break;
     case 4:
         name = IsOs2() ? QStringLiteral("RLE24") : QStringLiteral("JPEG");
         break;
     case 5:
         name = QStringLiteral("PNG");
-        break;
-    case 6:
-        if (!IsOs2())
-            return;
-        name = QString::number(compression);
         break;
     default:
         name = QString::number(compression);

@@ -1552,6 +1552,10 @@ Change the format to &apos;%3&apos;</source>
         <translation>不支持的压缩：%1</translation>
     </message>
     <message>
+        <source>Unsupported bit depth: %1</source>
+        <translation>不支持的位深度：%1</translation>
+    </message>
+    <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Windows 位图 (*.bmp)</translation>

@@ -1552,6 +1552,10 @@ Change the format to &apos;%3&apos;</source>
         <translation>Nicht unterstützte Komprimierung: %1</translation>
     </message>
     <message>
+        <source>Unsupported bit depth: %1</source>
+        <translation>Nicht unterstützte Bittiefe: %1</translation>
+    </message>
+    <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Windows-Bitmap (*.bmp)</translation>

@@ -1552,6 +1552,10 @@ Cambie el formato a &apos;%3&apos;</translation>
         <translation>Compresión no admitida: %1</translation>
     </message>
     <message>
+        <source>Unsupported bit depth: %1</source>
+        <translation>Profundidad de bits no admitida: %1</translation>
+    </message>
+    <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Mapa de bits de Windows (*.bmp)</translation>

@@ -1552,6 +1552,10 @@ Changez le format en &apos;%3&apos;</translation>
         <translation>Compression non prise en charge : %1</translation>
     </message>
     <message>
+        <source>Unsupported bit depth: %1</source>
+        <translation>Profondeur de bits non prise en charge : %1</translation>
+    </message>
+    <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Bitmap Windows (*.bmp)</translation>

@@ -1552,6 +1552,10 @@ Cambiare il formato in &apos;%3&apos;</translation>
         <translation>Compressione non supportata: %1</translation>
     </message>
     <message>
+        <source>Unsupported bit depth: %1</source>
+        <translation>Profondità di bit non supportata: %1</translation>
+    </message>
+    <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Bitmap di Windows (*.bmp)</translation>

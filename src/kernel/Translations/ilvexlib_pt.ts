@@ -1552,6 +1552,10 @@ Mude o formato para &apos;%3&apos;</translation>
         <translation>Compressão não suportada: %1</translation>
     </message>
     <message>
+        <source>Unsupported bit depth: %1</source>
+        <translation>Profundidade de bits não suportada: %1</translation>
+    </message>
+    <message>
         <source>Windows Bitmap (*.bmp)</source>
         <extracomment>A file dialog filter: the patterns in parentheses stay as they are.</extracomment>
         <translation>Bitmap do Windows (*.bmp)</translation>

@@ -367,6 +367,9 @@ struct Bmp {
             Put32(info, 8, std::uint32_t(height));
             Put16(info, 12, 1);
             Put16(info, 14, bits);
+        }
+        // The short OS/2 header ends with the depth.
+        if (headerSize >= 40) {
             Put32(info, 16, compression);
             Put32(info, 20, std::uint32_t(pixels.size()));
             Put32(info, 24, xppm);

@@ -362,7 +362,23 @@ TEST(BmpHandMade, BrokenHeadersFailWithTheirMessage)
         {"header of 20 bytes", [](Bmp& b) { b.headerSize = 20; }, {}, "Damaged file!"},
         {"negative width", [](Bmp& b) { b.width = -3; }, {}, "Image is too large!"},
         {"too many pixels", [](Bmp& b) { b.width = 100000; b.height = 100000; }, {}, "Image is too large!"},
-        {"2 bits", [](Bmp& b) { b.bits = 2; b.palette = Entries({0, 0, 0, 0}); }, {}, "Unsupported color space!"},
+        {"2 bits", [](Bmp& b) { b.bits = 2; b.palette = Entries({0, 0, 0, 0}); }, {},
+         "Unsupported bit depth: 2-bit BMP"},
+        {"3 bits", [](Bmp& b) { b.bits = 3; b.palette = Entries({0, 0, 0, 0, 0, 0, 0, 0}); }, {},
+         "Unsupported color space!"},
+        // Header sizes no bitmap has: Pillow refuses them too.
+        {"header of 66 bytes", [](Bmp& b) { b.headerSize = 66; }, {}, "Damaged file!"},
+        {"header of 41 bytes", [](Bmp& b) { b.headerSize = 41; }, {}, "Damaged file!"},
+        {"header of 100 bytes", [](Bmp& b) { b.headerSize = 100; }, {}, "Damaged file!"},
+        {"header of 128 bytes", [](Bmp& b) { b.headerSize = 128; }, {}, "Damaged file!"},
+        // OS/2 2.x's own codes, and the Windows codes of embedded images.
+        {"OS/2 RLE24", [](Bmp& b) { b.headerSize = 64; b.compression = 4; b.pixels = Raw({2, 1, 2, 3, 0, 1}); }, {},
+         "Unsupported compression: RLE24"},
+        {"OS/2 Huffman 1D", [](Bmp& b) { b.headerSize = 64; b.bits = 1; b.compression = 3; b.palette = Entries({0, 0}); },
+         {}, "Unsupported compression: Huffman 1D"},
+        {"JPEG", [](Bmp& b) { b.compression = 4; }, {}, "Unsupported compression: JPEG"},
+        {"PNG", [](Bmp& b) { b.compression = 5; }, {}, "Unsupported compression: PNG"},
+        {"CMYK", [](Bmp& b) { b.compression = 11; }, {}, "Unsupported compression: 11"},
         {"not BM", {}, [](QByteArray& f) { f[1] = 'A'; }, "Bad File Format"},
         {"one byte", {}, [](QByteArray& f) { f.truncate(1); }, "Bad File Format"},
         {"palette cut", [](Bmp& b) { b.bits = 8; b.palette = Entries({1, 2}); b.pixels.clear(); }, {}, "Read error!"},
@@ -522,6 +538,99 @@ void ExpectOtherPassesAlike(FileFormatBMP& format, const QByteArray& file, const
 
 } // namespace
 
+TEST(BmpHandMade, HeaderSizesAndMasksReadAsTheirLayoutSays)
+{
+    // Each header size's fields where its layout puts them: the OS/2 2.x
+    // headers (16 bytes, or 64 whose last 24 are OS/2's own) with the
+    // palette right after them, the masks of 52 and 56-byte headers, and
+    // the four masks after a 40-byte header of compression 6 (alpha bit
+    // fields). Pillow reads the 64-byte files and ImageMagick the 56-byte
+    // ones; neither reads the 16-byte header, the 52-byte one or
+    // compression 6.
+    struct Case {
+        const char* name;
+        Bmp bmp;
+        std::uint32_t headerField; // written over the size field, 0 to keep it
+        Bytes expected;            // RGBA rows from the top
+        const char* peer;          // "pillow", "magick" or null
+    };
+    const QByteArray colours = Entries({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00});
+    const std::uint32_t red = 0xFF0000FF, green = 0x00FF00FF, blue = 0x0000FFFF, yellow = 0xFFFF00FF;
+    // Two rows: red, green below blue, yellow.
+    const QByteArray indices = Raw({0, 1, 0, 0, 2, 3, 0, 0});
+    const Bytes picture = Pixels({blue, yellow, red, green});
+    std::vector<Case> cases;
+    {
+        Bmp b;
+        b.headerSize = 64;
+        b.width = 2;
+        b.height = 2;
+        b.bits = 8;
+        b.colorsUsed = 4;
+        b.palette = colours;
+        b.pixels = indices;
+        cases.push_back({"OS/2 64 bytes, 8-bit palette", b, 0, picture, "pillow"});
+        b.bits = 4;
+        b.pixels = Raw({0x01, 0, 0, 0, 0x23, 0, 0, 0});
+        cases.push_back({"OS/2 64 bytes, 4-bit palette", b, 0, picture, "pillow"});
+        b.bits = 8;
+        b.headerSize = 16;
+        b.colorsUsed = 0;
+        b.palette = colours + QByteArray(252 * 4, '\0');
+        b.pixels = indices;
+        cases.push_back({"OS/2 16 bytes, 8-bit palette", b, 0, picture, nullptr});
+        b.bits = 24;
+        b.palette.clear();
+        b.pixels = Raw({0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0});
+        cases.push_back({"OS/2 16 bytes, 24 bits", b, 0, Pixels({0x030201FF, 0x060504FF, 0x102030FF, 0x405060FF}),
+                         nullptr});
+    }
+    {
+        // Red in the low byte, alpha in the high one: other masks than the
+        // default order of 32-bit rows.
+        Bmp b;
+        b.width = 2;
+        b.bits = 32;
+        b.compression = 6;
+        b.masks = Raw({0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF});
+        b.pixels = Raw({0x10, 0x20, 0x30, 0x80, 0x40, 0x50, 0x60, 0xFF});
+        const Bytes pixels = Pixels({0x10203080, 0x405060FF});
+        cases.push_back({"compression 6, 32 bits", b, 0, pixels, nullptr});
+        b.compression = 3;
+        cases.push_back({"56 bytes, three masks and alpha", b, 56, pixels, "magick"});
+        b.masks.chop(4);
+        // ImageMagick takes an alpha mask from the pixels here.
+        cases.push_back({"52 bytes, three masks", b, 52, Pixels({0x102030FF, 0x405060FF}), nullptr});
+        // 4-4-4-4 words: alpha in the low four bits.
+        b.bits = 16;
+        b.compression = 6;
+        b.masks = Raw({0, 0xF0, 0, 0, 0, 0x0F, 0, 0, 0xF0, 0, 0, 0, 0x0F, 0, 0, 0});
+        b.pixels = Raw({0x38, 0xF1, 0x0F, 0x00});
+        cases.push_back({"compression 6, 16 bits", b, 0, Pixels({0xFF113388, 0x000000FF}), nullptr});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = c.bmp.File();
+        if (c.headerField)
+            Put32(file, 14, c.headerField);
+        FileFormatBMP format;
+        const Loaded loaded = Load(format, file);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.Pixels(), c.expected);
+        ExpectOtherPassesAlike(format, file, loaded.Pixels());
+        if (c.peer && std::string(c.peer) == "magick" && Tools::Have("convert")) {
+            Tools t;
+            t.Write("in.bmp", file);
+            EXPECT_EQ(loaded.Pixels(), t.MagickRgba("in.bmp"));
+        }
+        if (c.peer && std::string(c.peer) == "pillow" && QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+            const std::map<QString, Bytes> pillow = PillowRgba({{"in.bmp", file}});
+            ASSERT_TRUE(pillow.count("in.bmp"));
+            EXPECT_EQ(loaded.Pixels(), pillow.at("in.bmp"));
+        }
+    }
+}
+
 TEST(BmpDamaged, RunLengthRowsTakenUpAgainAtTheirEndOfLine)
 {
     // Four rows of ten pixels from the top; the file codes them from the
@@ -567,8 +676,7 @@ TEST(BmpDamaged, RunLengthRowsTakenUpAgainAtTheirEndOfLine)
              d[8] = '\0';
              d[9] = char(bits == 8 ? 13 : 17);
          },
-         {rows[0], rows[1], {13, 2, 3, 4, 5, 6, 7, 8, 9, 10}, rows[3]},
-         {rows[0], rows[1], {0, 1, 2, 0, 0, 1, 3, 0, 0, 1}, rows[3]}, false},
+         {rows[0], rows[1], {13, 2, 3, 4, 5, 6, 7, 8, 9, 10}, rows[3]}, rows, false},
         {"the end of line of a full row turned into a run", [](QByteArray& d, int) { d[6] = char(0x80); }, rows, rows,
          false},
     };
@@ -730,6 +838,143 @@ TEST(BmpDamaged, FlippedBitsInImageMagicksRunsSpoilOnlyTheirRows)
             EXPECT_LE(RowsThatDiffer(decoded.at(name), source, width), RowsThatDiffer(rgba, source, width) + 2);
         }
     }
+}
+
+namespace {
+
+// The run codes and absolute runs of run-length data, with the stored row
+// (in file order) each belongs to, up to the end of the bitmap.
+struct Code {
+    int at, row;
+    bool run;
+};
+
+std::vector<Code> CodesOf(const QByteArray& data, int bits)
+{
+    std::vector<Code> out;
+    int row = 0;
+    for (int i = 0; i + 1 < data.size();) {
+        const int count = std::uint8_t(data[i]), value = std::uint8_t(data[i + 1]);
+        if (count != 0) {
+            out.push_back({i, row, true});
+            i += 2;
+        } else if (value == 0) {
+            ++row;
+            i += 2;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            i += 4;
+        } else {
+            out.push_back({i, row, false});
+            i += 2 + (bits == 8 ? (value + 1) & ~1 : ((value + 3) & ~3) / 2);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(BmpDamaged, Rle4DamageSpoilsOnlyItsRowsAsInImageMagick)
+{
+    // 4-bit run-length files of our own encoder (no peer here writes them):
+    // runs, absolute runs over rows of noise, an end of line after every
+    // row. ImageMagick decodes the clean files as we do; under damage it
+    // starts every row at its end of line, and we lose no more rows than it
+    // does (give or take one), at most eight, and say so.
+    if (!Tools::Have("convert"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    struct Picture {
+        int width, height;
+    };
+    int worst = 0, worstOverMagick = INT_MIN, trials = 0;
+    for (const Picture& size : {Picture{90, 200}, Picture{61, 111}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        std::mt19937 random(11);
+        std::vector<std::vector<int>> rows(std::size_t(size.height), std::vector<int>(std::size_t(size.width)));
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                rows[std::size_t(y)][std::size_t(x)] = y % 5 ? (x / (3 + y % 6) + y / 7) % 16 : int(random() % 16);
+        const Bmp clean = RunLengthBitmap(rows, 4, 16);
+        const Bytes source = IndexRgba(rows);
+        Tools t;
+        // ImageMagick wants more bytes than the data needs.
+        const auto magick = [&](Bmp b) {
+            b.tail = QByteArray(64, '\0');
+            t.Write("in.bmp", b.File());
+            return t.MagickRgba("in.bmp");
+        };
+        FileFormatBMP format;
+        {
+            const FormatWarnings warnings;
+            EXPECT_EQ(Load(format, clean.File()).Pixels(), source);
+            EXPECT_FALSE(warnings.Contain("damaged")) << warnings.Texts();
+        }
+        ASSERT_EQ(magick(clean), source);
+        const std::vector<Code> codes = CodesOf(clean.pixels, 4);
+        // The offset of the code in the middle of the data among the runs
+        // (of at least two pixels, for one made shorter) or the absolute runs.
+        const auto middle = [&](bool run, int least = 1) {
+            std::vector<int> found;
+            for (const Code& c : codes)
+                if (c.run == run && (!run || std::uint8_t(clean.pixels[c.at]) >= least))
+                    found.push_back(c.at);
+            EXPECT_FALSE(found.empty());
+            return found.empty() ? 0 : found[found.size() / 2];
+        };
+        struct Damage {
+            std::string name;
+            std::function<void(QByteArray&)> apply;
+            // Whether the damaged codes are still a sound bitmap (of other
+            // pixels): a row that ends early reads as ImageMagick reads it.
+            bool sound = false;
+        };
+        std::vector<Damage> damages = {
+            {"a run longer by 5", [&](QByteArray& d) { d[middle(true)] = char(std::uint8_t(d[middle(true)]) + 5); }},
+            {"a run shorter by 1",
+             [&](QByteArray& d) { d[middle(true, 2)] = char(std::uint8_t(d[middle(true, 2)]) - 1); }, true},
+            {"a run's count lost", [&](QByteArray& d) { d[middle(true)] = '\0'; }},
+            {"an absolute run longer by 4",
+             [&](QByteArray& d) { d[middle(false) + 1] = char(std::uint8_t(d[middle(false) + 1]) + 4); }},
+        };
+        for (unsigned seed = 1; seed <= 12; ++seed)
+            damages.push_back({"8 flipped bits, seed " + std::to_string(seed), [seed](QByteArray& d) {
+                                   std::mt19937 flips(seed);
+                                   for (int k = 0; k < 8; ++k) {
+                                       const int at = int(flips() % std::uint32_t(d.size()));
+                                       d[at] = char(d[at] ^ (1 << (flips() % 8)));
+                                   }
+                               }});
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(damage.name);
+            Bmp b = clean;
+            damage.apply(b.pixels);
+            const QByteArray file = b.File();
+            const FormatWarnings warnings;
+            const Loaded loaded = Load(format, file);
+            const Bytes peer = magick(b);
+            const int theirs = peer.empty() ? size.height : RowsThatDiffer(peer, source, size.width);
+            if (!loaded.ok) {
+                // A refusal is no silent load: the bitmap ended before its rows.
+                EXPECT_EQ(loaded.error.toStdString(), "Damaged file!");
+                continue;
+            }
+            const int wrong = RowsThatDiffer(loaded.Pixels(), source, size.width);
+            ++trials;
+            worst = std::max(worst, wrong);
+            worstOverMagick = std::max(worstOverMagick, wrong - theirs);
+            EXPECT_LE(wrong, 8);
+            EXPECT_LE(wrong, theirs + 1) << "ImageMagick loses " << theirs;
+            if (damage.sound) {
+                EXPECT_EQ(loaded.Pixels(), peer);
+            } else if (wrong > 0) {
+                EXPECT_TRUE(warnings.Contain("damaged")) << warnings.Texts();
+            }
+            ExpectOtherPassesAlike(format, file, loaded.Pixels());
+        }
+    }
+    std::printf("RLE4 damage: %d loads, at most %d rows wrong, at most %d more than ImageMagick\n", trials, worst,
+                worstOverMagick);
 }
 
 TEST(BmpDamaged, AHeaderTallerThanItsDataFails)

@@ -576,11 +576,16 @@ TEST(FormatManagerSave, CallersOwnDeviceIsWrittenDirectly)
 namespace {
 
 // The formats whose saves the table runs through the manager's one path.
-const char* const kSavedFormats[] = {"png", "bmp", "jpg", "tif", "tga", "webp", "ilvex", "psd"};
+const char* const kSavedFormats[] = {"png", "bmp", "jpg", "tif", "tga", "webp", "ilvex", "psd", "odi"};
 
 struct RealFormats {
     FileFormatManager manager{true, true, false, true, false};
-    RealFormats() { manager.SetQuiet(true); }
+    RealFormats()
+    {
+        manager.SetQuiet(true);
+        // OpenDocument images too, which only a manager with its flag saves.
+        manager.RegisterFormats(false, false, false, false, false, false, true, false);
+    }
 
     // A request for an RGB plane of noise (which no format can shrink much)
     // in the format of the suffix, to the path.

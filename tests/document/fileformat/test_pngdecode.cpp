@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <string>
@@ -72,33 +75,20 @@ void AddChunks(LibpngImage& image, Extra extra, std::uint32_t seed)
 }
 
 // What our plane must hold for libpng's expanded decode: alpha max where
-// libpng has none; a keyed pixel with a background is the opaque
-// background colour (libpng leaves that to the application).
-std::vector<std::uint16_t> Expected(const LibpngImage& image, const LibpngDecoded& ref, int ourChannels)
+// libpng has none. A keyed pixel stays transparent with a background too
+// (bKGD only suggests a background to viewers).
+std::vector<std::uint16_t> Expected(const LibpngDecoded& ref, int ourChannels)
 {
     const unsigned max = ref.depth == 16 ? 65535u : 255u;
-    const unsigned scale = image.depth < 8 ? 255u / ((1u << image.depth) - 1u) : 1u;
-    const bool substitute = image.keyed && image.background;
     std::vector<std::uint16_t> out;
     const int colours = ourChannels - 1;
     for (std::uint32_t y = 0; y < ref.height; ++y)
         for (std::uint32_t x = 0; x < ref.width; ++x) {
             const bool refAlpha = ref.channels == 2 || ref.channels == 4;
             const int refColours = refAlpha ? ref.channels - 1 : ref.channels;
-            unsigned alpha = refAlpha ? ref.At(x, y, refColours) : max;
-            unsigned c[3];
             for (int i = 0; i < colours; ++i)
-                c[i] = ref.At(x, y, refColours == 1 ? 0 : i);
-            if (substitute && alpha == 0) {
-                const png_color_16& bg = image.backgroundColor;
-                const unsigned values[3] = {image.colorType == 0 ? bg.gray : bg.red, bg.green, bg.blue};
-                for (int i = 0; i < colours; ++i)
-                    c[i] = image.depth == 8 ? (values[i] & 0xFF) : values[i] * scale;
-                alpha = max;
-            }
-            for (int i = 0; i < colours; ++i)
-                out.push_back(std::uint16_t(c[i]));
-            out.push_back(std::uint16_t(alpha));
+                out.push_back(ref.At(x, y, refColours == 1 ? 0 : i));
+            out.push_back(std::uint16_t(refAlpha ? ref.At(x, y, refColours) : max));
         }
     return out;
 }
@@ -135,7 +125,7 @@ TEST(PngDecode, EveryLegalLayoutEqualsLibpng)
                         int channels = 0;
                         const std::vector<std::uint16_t> got = PlaneSamples(ours.plane, channels);
                         ASSERT_EQ(channels, (pair.colorType & 2) ? 4 : 2);
-                        ASSERT_EQ(got, Expected(image, ref, channels));
+                        ASSERT_EQ(got, Expected(ref, channels));
                         EXPECT_EQ(thumbnail, !ours.thumbnail.isNull());
                     }
                 }
@@ -161,7 +151,7 @@ TEST(PngDecode, EveryPixelFilterOnEveryPixelSize)
                     ASSERT_TRUE(ours.ok) << ours.error.toStdString();
                     int channels = 0;
                     const std::vector<std::uint16_t> got = PlaneSamples(ours.plane, channels);
-                    ASSERT_EQ(got, Expected(image, ref, channels));
+                    ASSERT_EQ(got, Expected(ref, channels));
                 }
 }
 
@@ -592,7 +582,7 @@ TEST(PngDecode, DamagedTransparencyAndBackgroundAreIgnored)
         std::uint16_t firstAlpha;
     } cases[] = {
         {"keyed", {{"tRNS", trns}}, {255, 0}, 255},
-        {"keyed with background", {{"tRNS", trns}, {"bKGD", {0, 1}}}, {85, 255}, 255},
+        {"keyed with background", {{"tRNS", trns}, {"bKGD", {0, 1}}}, {255, 0}, 255},
         {"tRNS CRC wrong", {{"tRNS", trns, true}}, {255, 255}, 255},
         {"bKGD CRC wrong", {{"tRNS", trns}, {"bKGD", {0, 1}, true}}, {255, 0}, 255},
         {"bKGD of 3 bytes", {{"tRNS", trns}, {"bKGD", {0, 1, 0}}}, {255, 0}, 255},
@@ -610,6 +600,87 @@ TEST(PngDecode, DamagedTransparencyAndBackgroundAreIgnored)
         EXPECT_EQ(got[1], c.firstAlpha);
         EXPECT_EQ(std::vector<std::uint16_t>(got.begin() + 6, got.end()), c.last);
     }
+}
+
+#ifdef PILLOW_RGBA_ORACLE
+// Pillow's RGBA bytes of a file; empty when it refuses it or is missing.
+Bytes PillowRgba(const Bytes& file)
+{
+    QTemporaryDir dir;
+    QFile out(dir.filePath(QStringLiteral("in.png")));
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")) || !out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(AsQByteArray(file));
+    out.close();
+    QProcess oracle;
+    oracle.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PILLOW_RGBA_ORACLE), dir.path()});
+    if (!oracle.waitForFinished(60000) || oracle.exitCode() != 0)
+        return {};
+    const QList<QByteArray> fields = oracle.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 4)
+        return {};
+    const QByteArray rgba = QByteArray::fromHex(fields[3]);
+    return Bytes(rgba.begin(), rgba.end());
+}
+#endif
+
+TEST(PngDecode, KeyColoursAreMaskedToTheDepthAndStayTransparentUnderABackground)
+{
+    // tRNS values with bits above the depth, as some writers leave them:
+    // decoders compare only the depth's bits. A bKGD chunk beside the key
+    // changes nothing of the pixels. libpng is the oracle for every case,
+    // Pillow where it compares keys of that depth.
+    struct Case {
+        const char* name;
+        int depth, colorType;
+        std::uint32_t width;
+        Bytes raw; // one row, filter byte first
+        Bytes trns, bkgd;
+        std::vector<std::uint16_t> alphas;
+        bool pillow;
+    } cases[] = {
+        {"1-bit grey, key 0x00FF: every white pixel", 1, 0, 8, {0, 0xA5}, {0x00, 0xFF}, {0x00, 0x00},
+         {0, 255, 0, 255, 255, 0, 255, 0}, true},
+        {"2-bit grey, key 0xFF02", 2, 0, 4, {0, 0x1B}, {0xFF, 0x02}, {0x00, 0x03}, {255, 255, 0, 255}, false},
+        {"4-bit grey, key 0x0F35", 4, 0, 4, {0, 0x05, 0x35}, {0x0F, 0x35}, {0x00, 0x01}, {255, 0, 255, 0}, false},
+        {"8-bit grey, key 0x0180", 8, 0, 3, {0, 0x80, 0x10, 0x80}, {0x01, 0x80}, {0x00, 0x80}, {0, 255, 0}, true},
+        {"8-bit RGB, key with high bytes", 8, 2, 2, {0, 0x10, 0x20, 0x30, 0x10, 0x20, 0x31},
+         {0x01, 0x10, 0xFF, 0x20, 0x00, 0x30}, {0, 0, 0, 0, 0, 0}, {0, 255}, true},
+        {"16-bit grey, key kept whole", 16, 0, 2, {0, 0x12, 0x34, 0x00, 0x34}, {0x12, 0x34}, {0x00, 0x00},
+         {0, 65535}, false},
+    };
+    for (const Case& c : cases)
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (background ? ", with bKGD" : ""));
+            std::vector<Chunk> chunks = {{"IHDR", Ihdr(c.width, 1, c.depth, c.colorType)}, {"tRNS", c.trns}};
+            if (background)
+                chunks.push_back({"bKGD", c.bkgd});
+            chunks.push_back({"IDAT", Deflate(c.raw)});
+            chunks.push_back({"IEND", {}});
+            const Bytes file = BuildPng(chunks);
+            for (const bool thumbnail : {false, true}) {
+                const Loaded loaded = LoadWithFormat(file, thumbnail);
+                ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+                int channels = 0;
+                const std::vector<std::uint16_t> got = PlaneSamples(loaded.plane, channels);
+                std::vector<std::uint16_t> alphas;
+                for (std::size_t i = std::size_t(channels) - 1; i < got.size(); i += std::size_t(channels))
+                    alphas.push_back(got[i]);
+                EXPECT_EQ(alphas, c.alphas);
+                EXPECT_EQ(got, Expected(DecodeWithLibpng(file), channels));
+            }
+#ifdef PILLOW_RGBA_ORACLE
+            if (c.pillow) {
+                const Bytes pillow = PillowRgba(file);
+                if (!pillow.empty()) {
+                    std::vector<std::uint16_t> pillowAlphas;
+                    for (std::size_t i = 3; i < pillow.size(); i += 4)
+                        pillowAlphas.push_back(pillow[i]);
+                    EXPECT_EQ(pillowAlphas, c.alphas);
+                }
+            }
+#endif
+        }
 }
 
 TEST(PngDecode, FilterEdgeCases)

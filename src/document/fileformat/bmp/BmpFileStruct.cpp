@@ -17,6 +17,7 @@
 #include "datastorage/plane/PlaneAccess.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <climits>
@@ -187,34 +188,77 @@ void BmpFileStruct::ReadHeaders()
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
+namespace {
+
+// The sizes of the information headers that bitmaps have: the core header,
+// OS/2 2.x headers (16 and 64 bytes) and the Windows headers.
+bool KnownHeaderSize(std::uint32_t size)
+{
+    switch (size) {
+    case BmpFileStruct::CoreHeaderSize:
+    case BmpFileStruct::Os2ShortHeaderSize:
+    case BmpFileStruct::InfoHeaderSize:
+    case BmpFileStruct::V2HeaderSize:
+    case BmpFileStruct::V3HeaderSize:
+    case BmpFileStruct::Os2HeaderSize:
+    case BmpFileStruct::V4HeaderSize:
+    case BmpFileStruct::V5HeaderSize:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool BmpFileStruct::IsOs2() const
+{
+    return headerSize == Os2ShortHeaderSize || headerSize == Os2HeaderSize;
+}
+
 void BmpFileStruct::ReadInfoHeader()
 {
     Seek(14);
     headerSize = ReadDword();
+    // A header of another size has fields no reader can place.
+    if (!KnownHeaderSize(headerSize))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     if (headerSize == CoreHeaderSize) {
         // The old core header: 16-bit sizes, rows always bottom-up.
         width = ReadWord();
         height = ReadWord();
         planes = ReadWord();
         bitCount = ReadWord();
-    } else if (headerSize < InfoHeaderSize) {
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     } else {
+        // The fields of the 40-byte header, as far as the header holds them.
         width = std::int32_t(ReadDword());
         height = std::int32_t(ReadDword());
         planes = ReadWord();
         bitCount = ReadWord();
-        compression = ReadDword();
-        imageSize = ReadDword();
-        xPixelsPerMeter = ReadDword();
-        yPixelsPerMeter = ReadDword();
-        colorsUsed = ReadDword();
-        colorsImportant = ReadDword();
-        if (headerSize >= V4HeaderSize) {
+        if (headerSize >= InfoHeaderSize) {
+            compression = ReadDword();
+            imageSize = ReadDword();
+            xPixelsPerMeter = ReadDword();
+            yPixelsPerMeter = ReadDword();
+            colorsUsed = ReadDword();
+            colorsImportant = ReadDword();
+        }
+        if (headerSize == InfoHeaderSize && (compression == 3 || compression == 6)) {
+            // The masks follow a 40-byte header: three, or four with alpha.
             redMask = ReadDword();
             greenMask = ReadDword();
             blueMask = ReadDword();
-            alphaMask = ReadDword();
+            alphaMask = compression == 6 ? ReadDword() : 0;
+        } else if (headerSize >= V2HeaderSize && !IsOs2()) {
+            // Headers of 52 bytes and more hold them (56 and more with alpha);
+            // the last 24 bytes of OS/2's 64 are fields of other meaning.
+            redMask = ReadDword();
+            greenMask = ReadDword();
+            blueMask = ReadDword();
+            if (headerSize >= V3HeaderSize)
+                alphaMask = ReadDword();
+        }
+        if (headerSize >= V4HeaderSize) {
             colorSpaceType = ReadDword();
             for (std::uint32_t& value : endpoints)
                 value = ReadDword();
@@ -228,6 +272,9 @@ void BmpFileStruct::ReadInfoHeader()
             profileSize = ReadDword();
             ReadDword();
         }
+        // The palette follows the whole header.
+        if (headerSize == Os2HeaderSize)
+            Seek(14 + Os2HeaderSize);
     }
     ReadPalette();
 
@@ -320,26 +367,22 @@ void BmpFileStruct::WriteHeaders()
 void BmpFileStruct::SetCompression(std::uint32_t compressionCode, std::uint16_t bits)
 {
     std::shared_ptr<Codecs::BaseCodec> codec;
-    if (compressionCode == 1) {
-        auto rle = std::make_shared<Codecs::RLE8>(this);
-        rle->SetRowPixels(Width());
-        codec = rle;
-    } else if (compressionCode == 2) {
-        auto rle = std::make_shared<Codecs::RLE4>(this);
-        rle->SetRowPixels(Width());
-        codec = rle;
-    } else if (compressionCode == 3) {
-        // Three masks follow a 40-byte header; headers of 56 bytes and more
-        // hold the alpha mask too.
-        Seek(54);
-        const std::uint32_t red = ReadDword();
-        const std::uint32_t green = ReadDword();
-        const std::uint32_t blue = ReadDword();
-        const std::uint32_t alpha = headerSize >= 56 ? ReadDword() : 0;
-        if (bits == 16)
-            codec = std::make_shared<Codecs::BitFields16>(this, red, green, blue, alpha);
+    if (compressionCode == 1 || compressionCode == 2) {
+        std::shared_ptr<Codecs::RunLengthDecoder> rle;
+        if (compressionCode == 1)
+            rle = std::make_shared<Codecs::RLE8>(this);
         else
-            codec = std::make_shared<Codecs::BitFields32>(this, red, green, blue, alpha);
+            rle = std::make_shared<Codecs::RLE4>(this);
+        rle->SetRowPixels(Width());
+        rle->SetRows(Rows());
+        codec = rle;
+    } else if (compressionCode == 3 || compressionCode == 6) {
+        // The masks the header gave: three, alpha too with compression 6
+        // or in headers of 56 bytes and more.
+        if (bits == 16)
+            codec = std::make_shared<Codecs::BitFields16>(this, redMask, greenMask, blueMask, alphaMask);
+        else
+            codec = std::make_shared<Codecs::BitFields32>(this, redMask, greenMask, blueMask, alphaMask);
     } else if (bits == 16) {
         codec = std::make_shared<Codecs::BitFields16>(this, 0x7C00u, 0x03E0u, 0x001Fu, 0u);
     } else {
@@ -348,24 +391,52 @@ void BmpFileStruct::SetCompression(std::uint32_t compressionCode, std::uint16_t 
     SetCodec(codec);
 }
 
-namespace {
-
-void CheckBitCount(std::uint16_t bits)
+// What this reader decodes: the depths 1, 4, 8, 16, 24 and 32; no
+// compression, run-length 8 and 4 bits and bit fields. Others are named.
+void BmpFileStruct::CheckSupported() const
 {
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    if (bitCount == 2)
+        throw FileFormatError(
+            QCoreApplication::translate("FileFormat", "Unsupported bit depth: %1").arg(QStringLiteral("2-bit BMP")));
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
+    QString name;
+    switch (compression) {
+    case 0:
+    case 1:
+    case 2:
+        return;
+    case 3:
+    case 6:
+        // Bit fields; OS/2 2.x has no 6, and its 3 is Huffman 1D.
+        if (!IsOs2())
+            return;
+        name = compression == 3 ? QStringLiteral("Huffman 1D") : QString::number(compression);
+        break;
+    case 4:
+        name = IsOs2() ? QStringLiteral("RLE24") : QStringLiteral("JPEG");
+        break;
+    case 5:
+        name = QStringLiteral("PNG");
+        break;
+    default:
+        name = QString::number(compression);
+        break;
+    }
+    throw FileFormatError(QCoreApplication::translate("FileFormat", "Unsupported compression: %1").arg(name));
 }
+
+namespace {
 
 // Run-length rows that had to be resynchronised load, but not silently. An
 // end of the bitmap that leaves whole rows is a header taller than its data
 // (other readers refuse it too): the file fails.
 void CheckRunLengthEnd(const Codecs::BaseCodec* codec)
 {
-    const auto* rle8 = dynamic_cast<const Codecs::RLE8*>(codec);
-    const auto* rle4 = dynamic_cast<const Codecs::RLE4*>(codec);
-    if ((rle8 && rle8->RowsAfterEnd() > 0) || (rle4 && rle4->RowsAfterEnd() > 0))
+    const auto* rle = dynamic_cast<const Codecs::RunLengthDecoder*>(codec);
+    if (rle && rle->RowsAfterEnd() > 0)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-    if ((rle8 && rle8->Damaged()) || (rle4 && rle4->Damaged()))
+    if (rle && rle->Damaged())
         qCWarning(FileFormatLog()) << "BMP run-length data damaged: rows taken up again at their end-of-line codes";
 }
 
@@ -398,6 +469,7 @@ void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage:
     const std::uint32_t w = Width();
     const std::uint32_t rows = Rows();
     CheckImageSize(w, rows);
+    CheckSupported();
     CheckDataHoldsRows();
     SetCompression(compression, bitCount);
     BuildPlane(plane, colorModel, w, rows);
@@ -405,7 +477,6 @@ void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage:
     const std::uint32_t previewWidth = ReducedSide(w, factor);
     const std::uint32_t previewRows = ReducedSide(rows, factor);
     BuildPlane(preview, colorModel, previewWidth, previewRows);
-    CheckBitCount(bitCount);
 
     RowDecoder decoder(*this, plane);
     const std::size_t pixelBytes = std::size_t(decoder.PixelBytes());
@@ -445,12 +516,12 @@ void BmpFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t fac
         factor = 1;
     const std::uint32_t rows = Rows();
     CheckImageSize(Width(), rows);
+    CheckSupported();
     CheckDataHoldsRows();
     SetCompression(compression, bitCount);
     const std::uint32_t outWidth = ReducedSide(Width(), factor);
     const std::uint32_t outRows = ReducedSide(rows, factor);
     BuildPlane(plane, colorModel, outWidth, outRows);
-    CheckBitCount(bitCount);
 
     RowDecoder decoder(*this, plane);
     RowBandWriter bands(plane, decoder.Format());

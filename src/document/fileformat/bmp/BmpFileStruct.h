@@ -3,9 +3,10 @@
 // The stream of one Windows bitmap file: a little-endian byte stream that
 // also holds the decoded file and information headers and the palette. It
 // reads the 12-byte core header of old files in its own layout and the
-// 40-, 108- and 124-byte information headers group by group; it decodes the
-// stored rows of every depth (1, 4, 8, 16, 24, 32 bits; plain, 8- and 4-bit
-// run-length, bit fields) into an 8-bit plane with alpha, at full size with
+// OS/2 2.x and Windows information headers (16, 40, 52, 56, 64, 108 and 124
+// bytes) group by group; it decodes the stored rows of every depth (1, 4,
+// 8, 16, 24, 32 bits; plain, 8- and 4-bit run-length, bit fields of three
+// or four masks) into an 8-bit plane with alpha, at full size with
 // a decimated preview from the same pass, or decimated only; and it writes
 // the headers of the files the format saves.
 //
@@ -32,7 +33,14 @@ namespace Ilvex::Document::FileFormat {
 class BmpFileStruct : public BaseReadWrite {
 public:
     static constexpr std::uint32_t CoreHeaderSize = 12;
+    // OS/2 2.x headers: the first 16 bytes of the 40-byte layout, or 64
+    // bytes whose last 24 are OS/2's own.
+    static constexpr std::uint32_t Os2ShortHeaderSize = 16;
+    static constexpr std::uint32_t Os2HeaderSize = 64;
     static constexpr std::uint32_t InfoHeaderSize = 40;
+    // 40 bytes and the three masks, and the alpha mask.
+    static constexpr std::uint32_t V2HeaderSize = 52;
+    static constexpr std::uint32_t V3HeaderSize = 56;
     static constexpr std::uint32_t V4HeaderSize = 108;
     static constexpr std::uint32_t V5HeaderSize = 124;
     // The colour-space types of 124-byte headers that name a profile.
@@ -46,11 +54,16 @@ public:
 
     // The file header from position 0, then ReadInfoHeader. Sizes that
     // describe no image (width 0; height 0 or -2^31) and information
-    // headers below 40 bytes other than the core header are "Damaged file!".
+    // headers of a size no bitmap has (other than 12, 16, 40, 52, 56, 64,
+    // 108, 124) are "Damaged file!".
     void ReadHeaders();
-    // The information header at offset 14, group by group, then the palette.
+    // The information header at offset 14, group by group (with the masks
+    // that follow a 40-byte header of bit fields), then the palette.
     void ReadInfoHeader();
-    // The palette right after the header groups read: colorsUsed entries
+    // Whether the header is an OS/2 2.x one, whose compression codes 3 and
+    // 4 mean Huffman 1D and RLE24.
+    bool IsOs2() const;
+    // The palette right after the header and its masks: colorsUsed entries
     // when that is 1 to 2^bitCount, else 2^bitCount (only for 8 bits or
     // fewer); four bytes an entry, three in core headers.
     void ReadPalette();
@@ -122,6 +135,8 @@ private:
     std::int64_t PixelRowBytes() const;
     // A file too short for the rows of its header fails.
     void CheckDataHoldsRows();
+    // A depth or compression this reader does not decode fails, named.
+    void CheckSupported() const;
 };
 
 } // namespace Ilvex::Document::FileFormat

@@ -1,5 +1,6 @@
 #include "document/fileformat/codecs/BmpCodecs.h"
 
+#include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
 #include <algorithm>
@@ -81,7 +82,8 @@ Segment ScanToEndOfLine(BaseReadWrite* stream, std::int64_t limit, std::int64_t 
 
 // The pixels the codes in bytes give up to an end of line among them, or -1
 // without one (or with another escape).
-std::int64_t CodedPixelsToEndOfLine(const std::uint8_t* bytes, std::int64_t count)
+std::int64_t CodedPixelsToEndOfLine(const std::uint8_t* bytes, std::int64_t count,
+                                    std::int64_t (*absoluteBytes)(std::int64_t))
 {
     std::int64_t pixels = 0;
     for (std::int64_t i = 0; i + 1 < count;) {
@@ -95,10 +97,36 @@ std::int64_t CodedPixelsToEndOfLine(const std::uint8_t* bytes, std::int64_t coun
             return -1;
         } else {
             pixels += value;
-            i += AbsoluteBytes8(value);
+            i += absoluteBytes(value);
         }
     }
     return -1;
+}
+
+// Pixel p of a row of 4-bit pixels, two to a byte, the first in the high half.
+void PutHalf(std::uint8_t* row, std::int64_t p, unsigned half)
+{
+    std::uint8_t& byte = row[p >> 1];
+    byte = (p & 1) ? std::uint8_t((byte & 0xF0u) | half) : std::uint8_t((byte & 0x0Fu) | half << 4);
+}
+
+// Half bytes at..at + k - 1 from the two halves of value by turns, the high
+// one first.
+void FillHalves(std::uint8_t* row, std::int64_t at, std::int64_t k, std::uint8_t value)
+{
+    for (std::int64_t i = 0; i < k; ++i)
+        PutHalf(row, at + i, (i & 1) ? value & 0x0Fu : unsigned(value) >> 4);
+}
+
+// The k pixels of absolute data into the row from pixel at on.
+void CopyPixels(std::uint8_t* row, std::int64_t at, std::int64_t k, const std::uint8_t* data, bool four)
+{
+    if (!four) {
+        std::memcpy(row + at, data, std::size_t(k));
+        return;
+    }
+    for (std::int64_t i = 0; i < k; ++i)
+        PutHalf(row, at + i, (i & 1) ? data[i >> 1] & 0x0Fu : unsigned(data[i >> 1]) >> 4);
 }
 
 // Lookaheads of one row at most: damage cannot make a row cost more than
@@ -107,29 +135,43 @@ constexpr int MaxLookaheads = 4;
 
 } // namespace
 
-RLE8::RLE8(BaseReadWrite* stream)
+RunLengthDecoder::RunLengthDecoder(BaseReadWrite* stream, int bits)
     : BaseCodec(stream)
+    , four_(bits == 4)
 {
 }
 
-std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
+std::int64_t RunLengthDecoder::ReadBytes(void* buffer, std::int32_t count)
 {
     if (count <= 0)
         return 0;
     auto* row = static_cast<std::uint8_t*>(buffer);
-    const std::int64_t n = count;
+    const bool four = four_;
+    const bool lastRow = rows_ > 0 && ++rowsRead_ >= rows_;
+    // Whether zeros a delta owed begin the row (its end is then no code's end).
+    const bool shifted = pendingZeros_ > 0;
+    // Pixels: bytes, or half bytes.
+    const std::int64_t n = four ? std::int64_t(count) * 2 : count;
+    const auto absoluteBytes = four ? AbsoluteBytes4 : AbsoluteBytes8;
+    // k pixels of value from pixel at on; in half bytes its two halves by turns.
+    const auto fill = [&](std::int64_t at, std::int64_t k, std::uint8_t value) {
+        if (four)
+            FillHalves(row, at, k, value);
+        else
+            std::memset(row + at, value, std::size_t(k));
+    };
     std::int64_t pos = 0;
     if (pendingZeros_ > 0) {
         pos = std::min(pendingZeros_, n);
-        std::memset(row, 0, std::size_t(pos));
+        fill(0, pos, 0);
         pendingZeros_ -= pos;
     }
     if (!endOfBitmap_ && std::exchange(skipToEndOfLine_, false))
-        endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes8);
+        endOfBitmap_ = SkipToEndOfLine(stream_, absoluteBytes);
     if (endOfBitmap_) {
         ++rowsAfterEnd_;
-        std::memset(row, 0, std::size_t(n));
-        return n;
+        std::memset(row, 0, std::size_t(count));
+        return count;
     }
     const std::int64_t full = FullRow(rowPixels_, n);
     // Where the codes of a whole row end: at the width, or past it for a
@@ -141,16 +183,22 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
     int lookaheads = 0;
     const auto lookAhead = [&] {
         ++lookaheads;
-        return ScanToEndOfLine(stream_, n, AbsoluteBytes8);
+        return ScanToEndOfLine(stream_, n, absoluteBytes);
     };
-    // A row that ends well, with what it learns of the file's rows.
+    // A row that ends well, with what it learns of the file's rows. The
+    // whole rows of a file end alike, at the width or at the end of the
+    // stored row: one that ends elsewhere past its width had codes that grew.
     const auto endRow = [&](std::int64_t end) {
         if (damagedRow || skipToEndOfLine_)
             damaged_ = true;
-        else if (end >= full)
-            rowEnd_ = end;
-        else
+        else if (end < full)
             wholeRows_ = false;
+        else if (moved || shifted)
+            return;
+        else if (rowEnd_ == 0)
+            rowEnd_ = end;
+        else if (end != rowEnd_)
+            damaged_ = true;
     };
     // A code whose count was lost (a run's count turned into an escape): a
     // run of value up to where the codes behind it, to the end of line, begin.
@@ -160,16 +208,16 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
         const Segment next = lookAhead();
         if (!next.endOfLine || pos + next.pixels >= target)
             return false;
-        // The row after must be whole too (or the bitmap end there): rows
-        // that a writer ends early are no lost counts.
+        // The row after must be whole too (or the bitmap end there, after
+        // the last row): rows that a writer ends early are no lost counts.
         const std::int64_t here = stream_->Pos();
         stream_->Seek(next.end);
-        const Segment after = ScanToEndOfLine(stream_, n, AbsoluteBytes8);
+        const Segment after = ScanToEndOfLine(stream_, n, absoluteBytes);
         stream_->Seek(here);
-        if (after.endOfLine ? after.pixels < full : after.pixels > 0)
+        if (after.endOfLine ? after.pixels < full : after.pixels > 0 || (rows_ > 0 && !lastRow))
             return false;
         const std::int64_t k = target - next.pixels - pos;
-        std::memset(row + pos, value, std::size_t(k));
+        fill(pos, k, value);
         pos += k;
         damagedRow = true;
         return true;
@@ -188,25 +236,25 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
             const Segment next = looked ? lookAhead() : Segment{};
             if (next.endOfLine && next.pixels >= full) {
                 damaged_ = true;
-                std::memset(row + pos, 0, std::size_t(remaining));
-                return n;
+                fill(pos, remaining, 0);
+                return count;
             }
             if (!looked && (run != 0 || absolute)) {
                 damaged_ = true;
-                std::memset(row + pos, 0, std::size_t(remaining));
-                return n;
+                fill(pos, remaining, 0);
+                return count;
             }
-            const std::int64_t count = run != 0 ? run : absolute ? value : 0;
-            if (count > remaining) {
+            const std::int64_t pixels = run != 0 ? run : absolute ? value : 0;
+            if (pixels > remaining) {
                 damaged_ = true;
-                endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes8);
-                std::memset(row + pos, 0, std::size_t(remaining));
-                return n;
+                endOfBitmap_ = SkipToEndOfLine(stream_, absoluteBytes);
+                fill(pos, remaining, 0);
+                return count;
             }
         }
         if (run != 0) {
             const std::int64_t k = std::min<std::int64_t>(run, remaining);
-            std::memset(row + pos, value, std::size_t(k));
+            fill(pos, k, value);
             pos += k;
             if (run > remaining)
                 damaged_ = skipToEndOfLine_ = true;
@@ -217,17 +265,17 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
                 if (pos < full && lostCount(0))
                     continue;
                 endRow(pos);
-                std::memset(row + pos, 0, std::size_t(remaining));
-                return n;
+                fill(pos, remaining, 0);
+                return count;
             }
         } else if (value == 1) {
             if (pos < full && lostCount(1))
                 continue;
             endRow(pos);
             rowsAfterEnd_ += pos == 0;
-            std::memset(row + pos, 0, std::size_t(remaining));
+            fill(pos, remaining, 0);
             endOfBitmap_ = true;
-            return n;
+            return count;
         } else if (value == 2) {
             if (pos < full && lostCount(2))
                 continue;
@@ -235,39 +283,40 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
             const std::int64_t dy = stream_->ReadByte();
             const std::int64_t skip = dx + dy * n;
             const std::int64_t k = std::min(skip, remaining);
-            std::memset(row + pos, 0, std::size_t(k));
+            fill(pos, k, 0);
             pos += k;
             pendingZeros_ = skip - k;
             wholeRows_ = false;
             moved = true;
-        } else if (value > remaining) {
-            // No row holds it: a run whose count was lost, else cut.
-            if (lostCount(value))
-                continue;
-            for (std::int64_t i = 0; i < remaining; ++i)
-                row[pos + i] = stream_->ReadByte();
-            for (std::int64_t i = remaining; i < AbsoluteBytes8(value); ++i)
-                stream_->ReadByte();
-            pos = n;
-            damaged_ = skipToEndOfLine_ = true;
         } else {
-            const std::int64_t bytes = AbsoluteBytes8(value);
+            // No row holds more than remaining: a run whose count was lost,
+            // else cut.
+            if (value > remaining && lostCount(value))
+                continue;
+            std::uint8_t data[256];
+            const std::int64_t bytes = absoluteBytes(value);
             const std::int64_t at = stream_->Pos();
-            for (std::int64_t i = 0; i < value; ++i)
-                row[pos + i] = stream_->ReadByte();
-            if (bytes > value)
-                stream_->ReadByte();
+            if (stream_->ReadBytes(data, bytes) != bytes)
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+            if (value > remaining) {
+                CopyPixels(row, pos, remaining, data, four);
+                pos = n;
+                damaged_ = skipToEndOfLine_ = true;
+                continue;
+            }
+            CopyPixels(row, pos, value, data, four);
             // In a file of whole rows, data that reads as the codes of the
             // rest of the row with its end of line, where the codes behind it
             // do not end the row, was a run whose count was lost.
             if (wholeRows_ && lookaheads < MaxLookaheads) {
-                const std::int64_t coded = CodedPixelsToEndOfLine(row + pos, value);
+                const std::int64_t coded =
+                    CodedPixelsToEndOfLine(data, four ? (value + 1) / 2 : value, absoluteBytes);
                 if (coded >= 0 && pos + coded < target && target - pos - coded <= 255) {
                     const Segment next = lookAhead();
                     if (!next.endOfLine || pos + value + next.pixels != target) {
                         stream_->Seek(at);
                         const std::int64_t k = target - pos - coded;
-                        std::memset(row + pos, value, std::size_t(k));
+                        fill(pos, k, value);
                         pos += k;
                         damagedRow = true;
                         continue;
@@ -285,7 +334,7 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
         const bool read = stream_->ReadBytes(code, 2) == 2;
         if (read && code[0] == 0 && code[1] == 0) {
             endRow(pos);
-            return pos;
+            return count;
         }
         if (read && lookaheads < MaxLookaheads) {
             // Another code: a damaged end of line when a whole row's codes
@@ -295,19 +344,24 @@ std::int64_t RLE8::ReadBytes(void* buffer, std::int32_t count)
             const bool pixels = code[0] != 0 || code[1] > 2;
             if (next.endOfLine && next.pixels >= full) {
                 damaged_ = true;
-                return pos;
+                return count;
             }
             if (pixels) {
                 stream_->Seek(at);
-                endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes8);
+                endOfBitmap_ = SkipToEndOfLine(stream_, absoluteBytes);
                 damaged_ = true;
-                return pos;
+                return count;
             }
         }
         stream_->Seek(at);
     }
     endRow(pos);
-    return pos;
+    return count;
+}
+
+RLE8::RLE8(BaseReadWrite* stream)
+    : RunLengthDecoder(stream, 8)
+{
 }
 
 std::int64_t RLE8::WriteBytes(const void* buffer, std::int32_t count)
@@ -358,104 +412,8 @@ std::int64_t RLE8::WriteBytes(const void* buffer, std::int32_t count)
 }
 
 RLE4::RLE4(BaseReadWrite* stream)
-    : BaseCodec(stream)
+    : RunLengthDecoder(stream, 4)
 {
-}
-
-std::int64_t RLE4::ReadBytes(void* buffer, std::int32_t count)
-{
-    if (count <= 0)
-        return 0;
-    auto* row = static_cast<std::uint8_t*>(buffer);
-    const std::int64_t n = std::int64_t(count) * 2;
-    std::int64_t pos = 0;
-    auto put = [&](int pixel) {
-        std::uint8_t& byte = row[pos / 2];
-        byte = (pos & 1) ? std::uint8_t((byte << 4) + (pixel & 0x0F)) : std::uint8_t(pixel & 0x0F);
-        ++pos;
-    };
-    auto zeros = [&](std::int64_t k) {
-        for (std::int64_t i = 0; i < k; ++i)
-            put(0);
-    };
-    if (pendingZeros_ > 0) {
-        const std::int64_t k = std::min(pendingZeros_, n);
-        zeros(k);
-        pendingZeros_ -= k;
-    }
-    if (!endOfBitmap_ && std::exchange(skipToEndOfLine_, false))
-        endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes4);
-    if (endOfBitmap_) {
-        ++rowsAfterEnd_;
-        std::memset(row, 0, std::size_t(count));
-        return count;
-    }
-    const std::int64_t full = FullRow(rowPixels_, n);
-    int lookaheads = 0;
-    while (pos < n) {
-        const std::uint8_t run = stream_->ReadByte();
-        const std::uint8_t value = stream_->ReadByte();
-        const std::int64_t remaining = n - pos;
-        const bool absolute = run == 0 && value > 2;
-        if ((run != 0 || absolute) && pos >= full) {
-            // As in RLE8: the fill of the stored row, a damaged end of line,
-            // or the rest of a damaged row.
-            const Segment next = lookaheads++ < MaxLookaheads ? ScanToEndOfLine(stream_, n, AbsoluteBytes4) : Segment{};
-            if (lookaheads > MaxLookaheads || (next.endOfLine && next.pixels >= full)) {
-                damaged_ = true;
-                zeros(remaining);
-                return count;
-            }
-            if ((absolute ? value : run) > remaining) {
-                damaged_ = true;
-                endOfBitmap_ = SkipToEndOfLine(stream_, AbsoluteBytes4);
-                zeros(remaining);
-                return count;
-            }
-        }
-        if (run != 0) {
-            const std::int64_t k = std::min<std::int64_t>(run, remaining);
-            for (std::int64_t i = 0; i < k; ++i)
-                put((i & 1) ? value & 0x0F : value >> 4);
-            if (run > remaining)
-                damaged_ = skipToEndOfLine_ = true;
-        } else if (value == 0) {
-            if (pos > 0) {
-                zeros(remaining);
-                return count;
-            }
-        } else if (value == 1) {
-            rowsAfterEnd_ += pos == 0;
-            zeros(remaining);
-            endOfBitmap_ = true;
-            return count;
-        } else if (value == 2) {
-            const std::int64_t dx = stream_->ReadByte();
-            const std::int64_t dy = stream_->ReadByte();
-            const std::int64_t skip = dx + dy * n;
-            const std::int64_t k = std::min(skip, remaining);
-            zeros(k);
-            pendingZeros_ = skip - k;
-        } else {
-            const std::int64_t k = std::min<std::int64_t>(value, remaining);
-            std::uint8_t byte = 0;
-            for (std::int64_t i = 0; i < k; ++i) {
-                if ((i & 1) == 0) {
-                    byte = stream_->ReadByte();
-                    put(byte >> 4);
-                } else {
-                    put(byte & 0x0F);
-                }
-            }
-            // The run fills whole 16-bit words of the data.
-            const std::int64_t rest = AbsoluteBytes4(value) - (k + 1) / 2;
-            for (std::int64_t i = 0; i < rest; ++i)
-                stream_->ReadByte();
-            if (value > remaining)
-                damaged_ = skipToEndOfLine_ = true;
-        }
-    }
-    return pos / 2;
 }
 
 BitFields32::BitFields32(BaseReadWrite* stream)

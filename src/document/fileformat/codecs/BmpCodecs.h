@@ -14,15 +14,16 @@
 // damaged, and the next row starts right after it. Else pixels that fit the
 // stored row are the fill of a writer that codes whole stored rows, and
 // pixels past it the rest of a damaged row, dropped up to its end of line.
-// RLE8 judges the code after a row its codes filled to the stored width
-// the same way, so that the rest of a row never starts the next.
+// The code after a row its codes filled to the stored width is judged the
+// same way, so that the rest of a row never starts the next.
 //
-// RLE8 looks ahead further in files whose rows so far all came whole (no
-// delta, no row ended early): a code that lost its count (an end of line,
-// an end of the bitmap, a delta or an absolute run where a run of that
-// value stood, found so when the codes behind it up to the end of line
+// In files whose rows so far all came whole (no delta, no row ended early)
+// the decoder looks ahead further: a code that lost its count (an end of
+// line, an end of the bitmap, a delta or an absolute run where a run of
+// that value stood, found so when the codes behind it up to the end of line
 // leave room in the row and the row after it is whole) becomes a run that
 // fills that room, so the real end of line closes the row and no row moves.
+// Both forms, 8 and 4 bits, are decoded by the same rules.
 
 #include "document/fileformat/stream/BaseCodec.h"
 
@@ -30,22 +31,31 @@
 
 namespace Ilvex::Document::FileFormat::Codecs {
 
-class RLE8 : public BaseCodec {
+// The decoding both run-length forms share, in pixels: bytes for RLE8, half
+// bytes for RLE4 (two to a byte, the first in the high half, a run's value
+// giving its two halves by turns).
+class RunLengthDecoder : public BaseCodec {
 public:
-    explicit RLE8(BaseReadWrite* stream);
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
-    std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;
     // The pixels that fill a row (the image width, at most the row asked
     // for); the whole row asked for when not set.
     void SetRowPixels(std::int64_t pixels) { rowPixels_ = pixels; }
+    // The rows of the image, one a call; not known when not set.
+    void SetRows(std::int64_t rows) { rows_ = rows; }
     // Whether rows had to be taken up again so.
     bool Damaged() const { return damaged_; }
     // The rows that the end of the bitmap left without a pixel.
     std::int64_t RowsAfterEnd() const { return rowsAfterEnd_; }
 
+protected:
+    RunLengthDecoder(BaseReadWrite* stream, int bits);
+
 private:
+    bool four_;
     std::int64_t pendingZeros_ = 0;
     std::int64_t rowPixels_ = 0;
+    std::int64_t rows_ = 0;
+    std::int64_t rowsRead_ = 0;
     // Where the last row that came whole and undamaged ended, and whether
     // every row so far did.
     std::int64_t rowEnd_ = 0;
@@ -56,22 +66,15 @@ private:
     bool damaged_ = false;
 };
 
-// Rows of 4-bit pixels, two to a byte, the first in the high half.
-class RLE4 : public BaseCodec {
+class RLE8 : public RunLengthDecoder {
+public:
+    explicit RLE8(BaseReadWrite* stream);
+    std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;
+};
+
+class RLE4 : public RunLengthDecoder {
 public:
     explicit RLE4(BaseReadWrite* stream);
-    std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
-    void SetRowPixels(std::int64_t pixels) { rowPixels_ = pixels; }
-    bool Damaged() const { return damaged_; }
-    std::int64_t RowsAfterEnd() const { return rowsAfterEnd_; }
-
-private:
-    std::int64_t pendingZeros_ = 0;
-    std::int64_t rowsAfterEnd_ = 0;
-    std::int64_t rowPixels_ = 0;
-    bool endOfBitmap_ = false;
-    bool skipToEndOfLine_ = false;
-    bool damaged_ = false;
 };
 
 // Masks red, green, blue, alpha; every channel widened to 8 bits by

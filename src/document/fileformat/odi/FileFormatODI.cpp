@@ -253,7 +253,11 @@ bool FileFormatODI::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*
                 target->writeResolution = own->writeResolution;
             }
         }
-        zipFile zip = zipOpen(QFile::encodeName(file->fileName()).constData(), APPEND_STATUS_CREATE);
+        // Through the device, emptied first as a new package: a write the
+        // system refuses (a full disk) is then the device's to report, with
+        // its cause.
+        file->resize(0);
+        auto zip = static_cast<zipFile>(CreateZipOnDevice(file));
         if (!zip)
             return false;
         bool ok = false;

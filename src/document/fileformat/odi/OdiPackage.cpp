@@ -131,6 +131,72 @@ qint64 FileInZip::writeData(const char*, qint64)
 
 // ---- writing ------------------------------------------------------------------------
 
+namespace {
+
+// minizip's file functions over a QIODevice; the device is the stream.
+voidpf DeviceOpen(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
+
+uLong DeviceRead(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    const qint64 got = static_cast<QIODevice*>(stream)->read(static_cast<char*>(buffer), qint64(size));
+    return got > 0 ? uLong(got) : 0;
+}
+
+uLong DeviceWrite(voidpf, voidpf stream, const void* buffer, uLong size)
+{
+    const qint64 done = static_cast<QIODevice*>(stream)->write(static_cast<const char*>(buffer), qint64(size));
+    return done > 0 ? uLong(done) : 0;
+}
+
+ZPOS64_T DeviceTell(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<QIODevice*>(stream)->pos());
+}
+
+long DeviceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* device = static_cast<QIODevice*>(stream);
+    qint64 base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = device->pos();
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = device->size();
+    return device->seek(base + qint64(offset)) ? 0 : -1;
+}
+
+// The device stays open: its owner closes it.
+int DeviceClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int DeviceError(voidpf, voidpf)
+{
+    return 0;
+}
+
+} // namespace
+
+void* CreateZipOnDevice(QIODevice* device)
+{
+    if (!device || !device->isWritable() || device->isSequential() || !device->seek(0))
+        return nullptr;
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = DeviceOpen;
+    functions.zread_file = DeviceRead;
+    functions.zwrite_file = DeviceWrite;
+    functions.ztell64_file = DeviceTell;
+    functions.zseek64_file = DeviceSeek;
+    functions.zclose_file = DeviceClose;
+    functions.zerror_file = DeviceError;
+    functions.opaque = device;
+    // The name is only handed to the open function, which ignores it.
+    return zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
+}
+
 NewFileInZip::NewFileInZip(void* zipHandle, const QByteArray& name, int compress)
     : zip_(zipHandle)
     , name_(name)

@@ -69,6 +69,12 @@ private:
     bool current_ = false; // minizip's current member is ours and open
 };
 
+// A new zip archive written through the device from its position 0 (which
+// must be open for writing and seekable): what the device refuses, it
+// keeps the cause of, as for any other format's save. The handle for
+// zipOpenNewFileInZip and zipClose; null when minizip cannot start it.
+void* CreateZipOnDevice(QIODevice* device);
+
 class NewFileInZip : public QIODevice {
 public:
     // compress: deflate at level 1, else stored.

@@ -40,7 +40,6 @@ constexpr std::uint32_t kcHRM = PngChunkType("cHRM");
 constexpr std::uint32_t kgAMA = PngChunkType("gAMA");
 constexpr std::uint32_t ktEXt = PngChunkType("tEXt");
 constexpr std::uint32_t ktRNS = PngChunkType("tRNS");
-constexpr std::uint32_t kbKGD = PngChunkType("bKGD");
 constexpr std::int64_t kMaxChunkLength = 0x7FFFFFFF;
 
 std::uint32_t Crc(std::uint32_t crc, const void* data, std::int64_t length)
@@ -470,7 +469,7 @@ void PngFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
     }
 }
 
-// ---- transparency and background ----
+// ---- transparency ----
 
 bool PngFileStruct::ReadTransparency()
 {
@@ -500,29 +499,13 @@ bool PngFileStruct::ReadTransparency()
     default:
         break;
     }
-    return chunk.CrcMatches();
-}
-
-bool PngFileStruct::ReadBackground()
-{
-    const std::int64_t at = FindChunk(kbKGD);
-    if (at < 0)
-        return false;
-    ChunkReader chunk(*this, at);
-    switch (chunk.length) {
-    case 6:
-        backgroundRed = chunk.Word();
-        backgroundGreen = chunk.Word();
-        backgroundBlue = chunk.Word();
-        break;
-    case 2:
-        backgroundGray = chunk.Word();
-        break;
-    case 1:
-        backgroundIndex = chunk.Byte();
-        break;
-    default:
-        return false;
+    // Only the bits of the depth count: a 1-bit key of 0x00FF is white.
+    if (bitDepth < 16) {
+        const std::uint16_t mask = std::uint16_t((1u << bitDepth) - 1u);
+        transparentGray &= mask;
+        transparentRed &= mask;
+        transparentGreen &= mask;
+        transparentBlue &= mask;
     }
     return chunk.CrcMatches();
 }

@@ -68,8 +68,10 @@ public:
     // the last IDAT chunk.
     std::int64_t ReadBytes(void* buffer, std::int64_t count) override;
 
+    // The tRNS chunk: alphas of the palette, or the key colour (masked to
+    // the bit depth, as decoders compare it). bKGD, a viewer's suggested
+    // background, is not applied: keyed pixels stay transparent.
     bool ReadTransparency();
-    bool ReadBackground();
     // The next row through the codec, unfiltered in place over row (which
     // holds the prior row). Returns the row as the caller sees it (a
     // channel-swapped copy for CgBI files), null when the data ended early.
@@ -119,11 +121,6 @@ public:
     double xResolution = 72.0;
     double yResolution = 72.0;
     std::uint8_t resolutionUnit = 2;
-    std::uint8_t backgroundIndex = 0;
-    std::uint16_t backgroundGray = 0;
-    std::uint16_t backgroundRed = 0;
-    std::uint16_t backgroundGreen = 0;
-    std::uint16_t backgroundBlue = 0;
     std::uint16_t transparentGray = 0;
     std::uint16_t transparentRed = 0;
     std::uint16_t transparentGreen = 0;

@@ -1,4 +1,4 @@
-// The rows of a PNG: transparency and background chunks, unfiltering, the
+// The rows of a PNG: the transparency chunk, unfiltering, the
 // Adam7 passes, sample unpacking and the writer's side of the rows.
 
 #include "document/fileformat/png/PngFileStruct.h"
@@ -335,7 +335,7 @@ public:
     using Sample = std::conditional_t<Depth == 16, std::uint16_t, std::uint8_t>;
     static constexpr unsigned Scale = Depth < 8 ? 255u / ((1u << Depth) - 1u) : 1u;
 
-    PixelConverter(const PngFileStruct& file, int channels, bool hasAlpha, bool hasBackground)
+    PixelConverter(const PngFileStruct& file, int channels, bool hasAlpha)
         : file_(file)
         , channels_(channels)
         , spp_(file.samplesPerPixel)
@@ -344,11 +344,7 @@ public:
                 : hasAlpha && file.colorType == 0 ? Kind::KeyedGray
                 : hasAlpha && file.colorType == 2 ? Kind::KeyedColor
                                                   : Kind::Plain)
-        , hasBackground_(hasBackground)
     {
-        background_[0] = ScaleBackground(file.colorType == 0 ? file.backgroundGray : file.backgroundRed);
-        background_[1] = ScaleBackground(file.backgroundGreen);
-        background_[2] = ScaleBackground(file.backgroundBlue);
     }
 
     // Pixels first, first + step ... (count of them) of the row into output
@@ -380,16 +376,8 @@ public:
         case Kind::KeyedGray:
             for (std::uint32_t j = 0; j < count; ++j, k += advance, o += outAdvance) {
                 const unsigned v = Get(row, k);
-                if (v != file_.transparentGray) {
-                    o[0] = Sample(v * Scale);
-                    o[1] = Max;
-                } else if (hasBackground_) {
-                    o[0] = background_[0];
-                    o[1] = Max;
-                } else {
-                    o[0] = Sample(v * Scale);
-                    o[1] = 0;
-                }
+                o[0] = Sample(v * Scale);
+                o[1] = v == file_.transparentGray ? 0 : Max;
             }
             break;
         case Kind::KeyedColor:
@@ -397,16 +385,10 @@ public:
                 const unsigned r = Get(row, k), g = Get(row, k + 1), b = Get(row, k + 2);
                 const bool keyed = r == file_.transparentRed && g == file_.transparentGreen &&
                                    b == file_.transparentBlue;
-                if (keyed && hasBackground_) {
-                    o[0] = background_[0];
-                    o[1] = background_[1];
-                    o[2] = background_[2];
-                } else {
-                    o[0] = Sample(r * Scale);
-                    o[1] = Sample(g * Scale);
-                    o[2] = Sample(b * Scale);
-                }
-                o[3] = keyed && !hasBackground_ ? 0 : Max;
+                o[0] = Sample(r * Scale);
+                o[1] = Sample(g * Scale);
+                o[2] = Sample(b * Scale);
+                o[3] = keyed ? 0 : Max;
             }
             break;
         }
@@ -431,14 +413,6 @@ private:
         }
     }
 
-    static Sample ScaleBackground(unsigned value)
-    {
-        if constexpr (Depth < 8)
-            return Sample(value * Scale);
-        else
-            return Sample(value);
-    }
-
     void PalettePixel(unsigned index, Sample* o) const
     {
         // An index past the palette is opaque black unless tRNS says otherwise.
@@ -461,8 +435,6 @@ private:
     std::size_t spp_;
     bool hasAlpha_;
     Kind kind_;
-    bool hasBackground_;
-    Sample background_[3] = {};
 };
 
 // Interleaved samples an interlaced decode may hold besides its planes.
@@ -482,8 +454,7 @@ void DecodeRowsOf(PngFileStruct& file, std::vector<Target>& targets, bool hasAlp
                   DataStorage::BaseProgressData* progress)
 {
     const PixelFormat format = targets[0].plane->pixelFormat(hasAlpha ? 0x3FFFE : 0x1FFE);
-    const bool hasBackground = file.colorType != 3 && file.ReadBackground();
-    const PixelConverter<Depth> convert(file, format.count(), hasAlpha, hasBackground);
+    const PixelConverter<Depth> convert(file, format.count(), hasAlpha);
     const std::size_t bpp = format.bytesPerPixel();
     for (Target& t : targets)
         t.row.assign(std::size_t(t.outWidth) * bpp, 0);

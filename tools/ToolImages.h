@@ -9,6 +9,8 @@
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
+#include "ToolInput.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImage>
@@ -38,13 +40,14 @@ inline bool parseDepth(const QString& text, ChannelType& type)
     return true;
 }
 
-// The image in `path`, null with the reason in `error` when it cannot be read.
+// The image in `path`, null with the reason in `error` when it cannot be
+// read (a FIFO or a device is refused by the one input check).
 inline QImage readImage(const QString& path, QString& error)
 {
-    QImageReader reader(path);
-    QImage image = reader.read();
+    QString why;
+    QImage image = readToolImage(path, why);
     if (image.isNull())
-        error = QStringLiteral("cannot read %1: %2").arg(path, reader.errorString());
+        error = QStringLiteral("cannot read %1: %2").arg(path, why);
     return image;
 }
 

@@ -5,6 +5,7 @@
 //
 // See Usage() for the details.
 
+#include "ToolInput.h"
 #include "ToolUsage.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
@@ -108,12 +109,17 @@ cProfile::ptr_t LoadProfile(const QString& name, const char* option, QString& er
         error = QString("%1: '%2' is neither a built-in profile nor an existing file").arg(option, name);
         return {};
     }
-    if (!info.isFile()) {
+    if (info.isDir()) {
         error = QString("%1: '%2' is not a file").arg(option, name);
         return {};
     }
+    QByteArray bytes;
+    if (QString why; !readToolInput(name, kToolSmallInputLimit, bytes, why)) {
+        error = QString("%1: %2").arg(option, why);
+        return {};
+    }
     cProfile::ptr_t p(new cProfile);
-    if (!p->LoadFromFile(name)) {
+    if (!p->LoadFromMemory(bytes.constData(), unsigned(bytes.size()))) {
         error = QString("%1: '%2' is not a readable ICC profile").arg(option, name);
         return {};
     }
@@ -211,10 +217,10 @@ int Run(const QStringList& args)
     if (!IsRGBOrGray(inProfile->colorSpace))
         return Fail("--from: the profile must be RGB or gray, as the image's pixels are");
 
-    QImageReader reader(inPath);
-    QImage image = reader.read();
+    QString why;
+    QImage image = readToolImage(inPath, why);
     if (image.isNull())
-        return Fail(QString("cannot read image '%1': %2").arg(inPath, reader.errorString()));
+        return Fail(QString("cannot read image '%1': %2").arg(inPath, why));
 
     // Working layouts: 16 bits per value when the image has more than 8.
     const bool deep = image.depth() > 32 || image.format() == QImage::Format_Grayscale16;

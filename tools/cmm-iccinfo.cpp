@@ -7,6 +7,7 @@
 // Exit code 0 on success, 1 on any error, usage errors included (message on
 // stderr).
 
+#include "ToolInput.h"
 #include "ToolUsage.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
@@ -123,13 +124,9 @@ void PrintLine(const char* label, const QString& value)
 
 int ShowProfile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QString("cannot open %1: %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Fail(QString("cannot read %1: %2").arg(path, file.errorString()));
-    file.close();
+    QByteArray data;
+    if (QString why; !readToolInput(path, kToolSmallInputLimit, data, why))
+        return Fail(QString("cannot read %1").arg(why));
 
     // The file's own structure first, so that the directory can be listed
     // with its offsets and the errors can say what is wrong.

@@ -11,6 +11,7 @@
 // the filter distance of the PNG codecs (default 8 and 1). Fails with exit
 // code 1 and the error text.
 
+#include "ToolInput.h"
 #include "ToolUsage.h"
 
 #include "document/fileformat/codecs/CodecCatalog.h"
@@ -110,8 +111,8 @@ int main(int argc, char** argv)
         param = name == "TgaRleCodec" ? 8 : 1;
 
     QFile in(QString::fromStdString(plain[2]));
-    if (!in.open(QIODevice::ReadOnly))
-        return Fail("cannot read " + plain[2]);
+    if (QString why; !openToolInput(in, why))
+        return Fail("cannot read " + plain[2] + ": " + why.toStdString());
     QByteArray input = in.readAll();
     QByteArray output;
     try {

@@ -14,6 +14,7 @@
 #include "document/objects/DocPath.h"
 
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -182,10 +183,12 @@ int history(const ToolArgs& parsed)
         return fail(QStringLiteral("history takes no options"));
     const QString path = parsed.files[1];
     QFile file;
+    QString why;
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+                                                   : (file.setFileName(path), openToolInput(file, why));
     if (!opened)
-        return fail(QStringLiteral("cannot read %1").arg(path));
+        return fail(why.isEmpty() ? QStringLiteral("cannot read %1").arg(path)
+                                  : QStringLiteral("cannot read %1: %2").arg(path, why));
     const QByteArray text = file.read(kMaxHistoryScriptBytes + 1);
     std::vector<HistoryCommand> commands;
     QString error;

@@ -14,6 +14,7 @@
 // Exit status 1 when the file is not a native file or its top-level index is
 // damaged; damage below the top level is printed and the walk goes on.
 
+#include "ToolInput.h"
 #include "ToolUsage.h"
 
 #include "datastorage/base/channel/DataChannel.h"
@@ -786,8 +787,9 @@ bool Export(const QString& input, const QString& composite, const QString& thumb
         DataStorage::PixelPlane plane;
         ProfileRef profile;
         MetaData::ptr_t meta;
-        if (!device.open(QIODevice::ReadOnly) || !format.LoadPlane(&device, plane, profile, meta, nullptr, nullptr)) {
-            std::fprintf(stderr, "composite: %s\n", qPrintable(format.ErrorText()));
+        QString why;
+        if (!openToolInput(device, why) || !format.LoadPlane(&device, plane, profile, meta, nullptr, nullptr)) {
+            std::fprintf(stderr, "composite: %s\n", qPrintable(why.isEmpty() ? format.ErrorText() : why));
             ok = false;
         } else {
             ok = SavePng(plane, profile, composite) && ok;
@@ -796,8 +798,9 @@ bool Export(const QString& input, const QString& composite, const QString& thumb
     if (!thumbnail.isEmpty()) {
         QFile device(input);
         QImage image;
-        if (!device.open(QIODevice::ReadOnly) || !format.LoadThumbnail(&device, image, 256, nullptr)) {
-            std::fprintf(stderr, "thumbnail: %s\n", qPrintable(format.ErrorText()));
+        QString why;
+        if (!openToolInput(device, why) || !format.LoadThumbnail(&device, image, 256, nullptr)) {
+            std::fprintf(stderr, "thumbnail: %s\n", qPrintable(why.isEmpty() ? format.ErrorText() : why));
             ok = false;
         } else {
             DataStorage::PixelPlane plane;
@@ -837,8 +840,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QFile device(input);
-    if (!device.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "ilvex-dump: cannot open %s: %s\n", qPrintable(input), qPrintable(device.errorString()));
+    if (QString why; !openToolInput(device, why)) {
+        std::fprintf(stderr, "ilvex-dump: cannot open %s: %s\n", qPrintable(input), qPrintable(why));
         return 1;
     }
     IlvexFileStruct file(&device);

@@ -32,6 +32,7 @@
 
 #include "kernel/DisplayCheck.h"
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -457,11 +458,10 @@ int main(int argc, char** argv)
     }
     if (!ok)
         return 1;
-    QImageReader reader(args.files[0]);
-    const QImage image = reader.read();
+    QString why;
+    const QImage image = readToolImage(args.files[0], why);
     if (image.isNull()) {
-        std::fprintf(stderr, "imagewindow-demo: cannot read %s: %s\n", qPrintable(args.files[0]),
-                     qPrintable(reader.errorString()));
+        std::fprintf(stderr, "imagewindow-demo: cannot read %s: %s\n", qPrintable(args.files[0]), qPrintable(why));
         return 1;
     }
     DataStorage::PixelPlane plane;

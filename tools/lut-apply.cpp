@@ -6,6 +6,7 @@
 
 #include "ToolArgs.h"
 #include "ToolImages.h"
+#include "ToolLut.h"
 
 #include "document/lut/Lut3DKernel.h"
 #include "document/lut/LutFiles.h"
@@ -52,16 +53,8 @@ int fail(const QString& message)
 bool readLut(const QString& path, Lut3DParams& record, QString& error)
 {
     record.lut = std::make_shared<cLUT_1D3_3D>();
-    const LutReadResult read = ReadLutFileAt(path, record);
-    if (!read.attempted) {
-        error = QStringLiteral("%1: not a .cube or .3dl file").arg(path);
+    if (!readToolLut(path, record, error))
         return false;
-    }
-    if (!read.ok) {
-        error = QFileInfo::exists(path) ? QStringLiteral("%1: %2").arg(path, LutReadFailureMessage(read.line))
-                                        : QStringLiteral("%1: cannot open").arg(path);
-        return false;
-    }
     if (!record.lut->HasData()) {
         error = QStringLiteral("%1: holds no table").arg(path);
         return false;

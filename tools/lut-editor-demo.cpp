@@ -12,6 +12,7 @@
 #include "kernel/DisplayCheck.h"
 #include "ToolUsage.h"
 #include "ToolImages.h"
+#include "ToolLut.h"
 
 #include "document/lut/LutFiles.h"
 #include "document/lut/editor/ui/LutEditorDialog.h"
@@ -106,10 +107,8 @@ int main(int argc, char** argv)
     const bool isNew = lutPath.isEmpty();
     if (!isNew) {
         params.lut = std::make_shared<cLUT_1D3_3D>();
-        const LutReadResult read = ReadLutFileAt(lutPath, params);
-        if (!read.attempted || !read.ok) {
-            std::fprintf(stderr, "lut-editor-demo: %s: %s\n", qPrintable(lutPath),
-                         read.attempted ? qPrintable(LutReadFailureMessage(read.line)) : "not a .cube or .3dl file");
+        if (QString why; !readToolLut(lutPath, params, why)) {
+            std::fprintf(stderr, "lut-editor-demo: %s\n", qPrintable(why));
             return 1;
         }
         params.name = QFileInfo(lutPath).fileName();

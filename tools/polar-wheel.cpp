@@ -8,6 +8,7 @@
 #include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolImages.h"
+#include "ToolInput.h"
 
 #include "document/lut/editor/ui/PolarView.h"
 
@@ -50,11 +51,11 @@ int main(int argc, char** argv)
     PolarColorSpace model = PolarColorSpace_HSL;
     PolarGridMatrix grid(8, 8);
     if (args.values.contains("--grid")) {
-        QFile file(args.value("--grid"));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
-        if (!PolarGridFromJson(file.readAll(), model, grid))
-            return fail(QStringLiteral("%1: not a valid grid text").arg(file.fileName()));
+        QByteArray text;
+        if (QString why; !readToolInput(args.value("--grid"), kToolSmallInputLimit, text, why))
+            return fail(why);
+        if (!PolarGridFromJson(text, model, grid))
+            return fail(QStringLiteral("%1: not a valid grid text").arg(args.value("--grid")));
     }
     Ilvex::DataStorage::PixelPlane source;
     bool haveSource = false;

@@ -8,6 +8,7 @@
 // OUTDIR/level-<n>.png. OUTDIR is created when it does not exist. Exit code 1
 // on any error, with a message on stderr.
 
+#include "ToolInput.h"
 #include "ToolUsage.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
@@ -101,10 +102,10 @@ int main(int argc, char** argv)
     const QString inPath = QString::fromLocal8Bit(argv[1]);
     const QString outPath = QString::fromLocal8Bit(argv[2]);
 
-    QImageReader reader(inPath);
-    QImage img = reader.read();
+    QString why;
+    QImage img = readToolImage(inPath, why);
     if (img.isNull())
-        return fail(QString("cannot read image '%1': %2").arg(inPath, reader.errorString()));
+        return fail(QString("cannot read image '%1': %2").arg(inPath, why));
 
     QDir outDir(outPath);
     if (!QFileInfo(outPath).isDir() && !QDir().mkpath(outPath))

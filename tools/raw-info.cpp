@@ -7,6 +7,7 @@
 //   raw-info FILE [--thumb T.png] [--mosaic M.png]
 
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/pixel/PixelFormat.h"
@@ -118,8 +119,8 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("expected one input file"));
     }
     QFile file(parsed.files[0]);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1").arg(parsed.files[0]));
+    if (QString why; !openToolInput(file, why))
+        return fail(QStringLiteral("cannot read %1: %2").arg(parsed.files[0], why));
     const QByteArray bytes = file.readAll();
     const LibRawPtr raw = MakeLibRaw();
     if (const int r = LibRawCompat::OpenBuffer(*raw, bytes); r != LIBRAW_SUCCESS)

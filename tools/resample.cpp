@@ -10,6 +10,7 @@
 #include "datastorage/resample/ResampleFilters.h"
 
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -156,10 +157,10 @@ int main(int argc, char** argv)
     if (!parseSize(sizeText, W, H))
         return fail(QStringLiteral("bad size '%1': expected WxH, each from 1 to 65535").arg(sizeText));
 
-    QImageReader reader(files[0]);
-    QImage in = reader.read();
+    QString why;
+    QImage in = readToolImage(files[0], why);
     if (in.isNull())
-        return fail(QStringLiteral("cannot read %1: %2").arg(files[0], reader.errorString()));
+        return fail(QStringLiteral("cannot read %1: %2").arg(files[0], why));
     // The kernels map destination offsets times source extents in 32-bit
     // integers; keep those products in range (and the buffers sane).
     if (int64_t(W) * in.width() > INT_MAX || int64_t(H) * in.height() > INT_MAX

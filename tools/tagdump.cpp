@@ -9,6 +9,7 @@
 // --orient only wants its picture. The picture is written through QSaveFile.
 
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/channel/ChannelOps.h"
@@ -175,8 +176,8 @@ int main(int argc, char** argv)
     if (args.files.size() != (orient ? 2 : 1))
         return fail(orient ? QStringLiteral("FILE and OUT.png are needed") : QStringLiteral("one FILE is needed"));
     QFile file(args.files.front());
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(args.files.front(), file.errorString()));
+    if (QString why; !openToolInput(file, why))
+        return fail(why.startsWith(args.files.front()) ? why : QStringLiteral("%1: %2").arg(args.files.front(), why));
     QByteArray bytes = file.readAll();
 
     QTextStream out(stdout);

@@ -17,6 +17,7 @@
 #include "datastorage/base/Transform2D.h"
 
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -150,10 +151,10 @@ int main(int argc, char** argv)
     if (byMatrix == byParts)
         return fail(QStringLiteral("give either --matrix or --rotate and --scale"));
 
-    QImageReader reader(files[0]);
-    QImage in = reader.read();
+    QString why;
+    QImage in = readToolImage(files[0], why);
     if (in.isNull())
-        return fail(QStringLiteral("cannot read %1: %2").arg(files[0], reader.errorString()));
+        return fail(QStringLiteral("cannot read %1: %2").arg(files[0], why));
     in = in.convertToFormat(QImage::Format_ARGB32);
     const double w = in.width(), h = in.height();
 

@@ -22,6 +22,7 @@
 
 #include "kernel/DisplayCheck.h"
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -366,11 +367,10 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    QImageReader reader(args.files[0]);
-    const QImage image = reader.read();
+    QString why;
+    const QImage image = readToolImage(args.files[0], why);
     if (image.isNull()) {
-        std::fprintf(stderr, "viewer-demo: cannot read %s: %s\n", qPrintable(args.files[0]),
-                     qPrintable(reader.errorString()));
+        std::fprintf(stderr, "viewer-demo: cannot read %s: %s\n", qPrintable(args.files[0]), qPrintable(why));
         return 1;
     }
     const QString outDir = args.files[1];
@@ -382,11 +382,10 @@ int main(int argc, char** argv)
     std::unique_ptr<DataPyramid> pyramid = loadPyramid(image);
     std::unique_ptr<DataPyramid> mask;
     if (args.values.contains("--mask")) {
-        QImageReader maskReader(args.value("--mask"));
-        const QImage maskImage = maskReader.read();
+        const QImage maskImage = readToolImage(args.value("--mask"), why);
         if (maskImage.isNull()) {
             std::fprintf(stderr, "viewer-demo: cannot read %s: %s\n", qPrintable(args.value("--mask")),
-                         qPrintable(maskReader.errorString()));
+                         qPrintable(why));
             return 1;
         }
         mask = loadMask(maskImage);

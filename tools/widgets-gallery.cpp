@@ -19,6 +19,7 @@
 #include "WidgetsGalleryPages.h"
 #include "ToolApplication.h"
 #include "ToolArgs.h"
+#include "ToolInput.h"
 
 #include "gui/gradient/GradientLibraryFile.h"
 
@@ -102,7 +103,12 @@ int main(int argc, char** argv)
     Ilvex::GUI::GradientLibraryFileResult gradlib;
     const QString gradlibPath = args.value(QStringLiteral("--gradlib"));
     if (args.values.contains(QStringLiteral("--gradlib"))) {
-        gradlib = Ilvex::GUI::readGradientLibraryFile(gradlibPath);
+        // Through the one input check; one byte more than the limit lets the
+        // reader tell a file at the limit from a larger one.
+        QByteArray bytes;
+        if (QString why; !readToolInput(gradlibPath, Ilvex::GUI::GradientLibraryMaxBytes + 1, bytes, why))
+            return fail(QStringLiteral("cannot read %1").arg(why));
+        gradlib = Ilvex::GUI::readGradientLibrary(bytes);
         if (!gradlib.ok)
             return fail(QStringLiteral("cannot read %1: %2").arg(gradlibPath, gradlib.describe()));
     }

@@ -17,6 +17,7 @@
 
 #include "ToolArgs.h"
 #include "ToolImages.h"
+#include "ToolInput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,12 +117,11 @@ int main(int argc, char** argv)
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
             return fail(QStringLiteral("cannot read standard input"));
-        text = in.readAll();
-    } else {
-        QFile in(args.files[1]);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read %1: %2").arg(args.files[1], in.errorString()));
-        text = in.readAll();
+        text = in.read(kToolSmallInputLimit + 1);
+        if (text.size() > kToolSmallInputLimit)
+            return fail(QStringLiteral("standard input: larger than %1 bytes").arg(kToolSmallInputLimit));
+    } else if (QString why; !readToolInput(args.files[1], kToolSmallInputLimit, text, why)) {
+        return fail(QStringLiteral("cannot read %1").arg(why));
     }
     std::vector<WorkSpaceCommand> commands;
     if (!ParseWorkSpaceScript(text, commands, error))

@@ -6,17 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -42,8 +48,11 @@ std::string readAll(const std::string& path)
     return s.str();
 }
 
-// Runs zbq_host with the filter of the tests and the link log of the sandbox.
-Result runHost(std::vector<std::string> args, int timeoutMs = 30000)
+// Runs zbq_host with the filter of the tests and the link log of the sandbox;
+// `during`, when given, runs while the host does, with the path its standard
+// output goes to.
+Result runHost(std::vector<std::string> args, int timeoutMs = 30000,
+               const std::function<void(const std::string&)>& during = {})
 {
     static int counter = 0;
     const std::string outPath = sandbox().path("/files/host-" + std::to_string(++counter) + ".out");
@@ -63,6 +72,8 @@ Result runHost(std::vector<std::string> args, int timeoutMs = 30000)
         _exit(127);
     }
     Result r;
+    if (during)
+        during(outPath);
     r.status = waitExit(pid, timeoutMs);
     if (!r.status) {
         kill(pid, SIGKILL);
@@ -399,4 +410,196 @@ TEST(HostProgram, AFilterStartPrintsNoStrayLines)
         EXPECT_FALSE(has(r.err, stray)) << stray << " on standard error:\n" << r.err;
     }
     EXPECT_FALSE(has(r.err, "\n\n")) << r.err;
+}
+
+namespace {
+
+// The size and the samples of an image, as 8-bit RGBA.
+std::vector<QRgb> pixelsOf(const QImage& image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<QRgb> pixels;
+    for (int y = 0; y < rgba.height(); ++y)
+        for (int x = 0; x < rgba.width(); ++x)
+            pixels.push_back(rgba.pixel(x, y));
+    return pixels;
+}
+
+} // namespace
+
+// Every file the host reads goes through the one input check: a FIFO
+// without writer or a link to /dev/zero as INPUT, --selection, --params-file
+// or --profile is refused at once with "File is sequential!" (exit 2), and
+// no filter is started.
+TEST(HostProgram, SequentialInputsAreRefusedAtOnce)
+{
+    ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("plain.png"))));
+    const std::string fifo = file("fifo-in");
+    const std::string zero = file("zero-in");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& input : {fifo, zero}) {
+        const std::vector<std::vector<std::string>> routes = {
+            {input, file("never-out.png")},
+            {"--selection", input, file("plain.png"), file("never-out.png")},
+            {"--params-file", input, file("plain.png"), file("never-out.png")},
+            {"--profile", input, file("plain.png"), file("never-out.png")},
+        };
+        for (const auto& args : routes) {
+            SCOPED_TRACE(args[0] + " " + args[1]);
+            const Result r = runHost(args, 10000);
+            ASSERT_TRUE(r.status.has_value()) << "the host waited (killed after 10 s)";
+            EXPECT_EQ(describeStatus(r.status), exitText(2)) << r.out << r.err;
+            EXPECT_TRUE(has(r.err, "File is sequential!")) << r.err;
+            EXPECT_FALSE(has(r.out, "filter pid")) << r.out;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file("never-out.png"))));
+    ::unlink(fifo.c_str());
+    ::unlink(zero.c_str());
+}
+
+// OUTPUT is checked before the filter starts: a missing folder, a folder
+// that is a file, a folder or a FIFO as the output, a write-protected file
+// (for an ordinary user) and a suffix the host does not write are each
+// refused at once with the reason (exit 2), before any filter is started
+// and with the node left as it was.
+TEST(HostProgram, AnOutputItCannotWriteIsRefusedBeforeTheFilterStarts)
+{
+    ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("plain.png"))));
+    const std::string folder = file("out-folder.png");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string fifo = file("out-fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string out;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {file("no/such/dir/out.png"), "No such file or directory"},
+        {file("plain.png") + "/out.png", "Not a directory"},
+        {folder, "Is a directory"},
+        {fifo, "not a regular file"},
+        {file("out.xyz"), "the host does not write .xyz files (it writes .png, "},
+    };
+    if (::geteuid() != 0) {
+        const std::string locked = file("locked.png");
+        ASSERT_TRUE(testImage8(4, 4).save(QString::fromStdString(locked)));
+        ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+        cases.push_back({locked, "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const Result r = runHost({"--auto", "apply", file("plain.png"), c.out}, 10000);
+        EXPECT_EQ(describeStatus(r.status), exitText(2)) << r.out << r.err;
+        EXPECT_TRUE(has(r.err, "zbq_host: cannot write " + c.out + ": ")) << r.err;
+        EXPECT_TRUE(has(r.err, c.reason)) << r.err;
+        EXPECT_FALSE(has(r.out, "filter pid")) << r.out;
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder)).isDir());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file("out.xyz"))));
+    ::unlink(fifo.c_str());
+}
+
+// OUTPUT's suffix names the format written: TIFF bytes for .tif, BMP for
+// .bmp, JPEG for .jpg, PNG for .png and for a name without suffix, each
+// holding the picture the filter returned (an Apply without edits gives
+// back the colours, opaque).
+TEST(HostProgram, TheOutputSuffixNamesItsFormat)
+{
+    const QImage in = testImage8(40, 24);
+    ASSERT_TRUE(in.save(QString::fromStdString(file("formats.png"))));
+    struct Case {
+        const char* name;
+        QByteArray magic;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"formats-out.tif", QByteArray("II*\0", 4), true},
+        {"formats-out.TIFF", QByteArray("II*\0", 4), true},
+        {"formats-out.bmp", QByteArray("BM"), true},
+        {"formats-out.jpg", QByteArray("\xff\xd8\xff"), false},
+        {"formats-out.png", QByteArray("\x89PNG"), true},
+        {"formats-out", QByteArray("\x89PNG"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = file(c.name);
+        const Result r = runHost({"--auto", "apply", "--mode", "rgba8", file("formats.png"), out}, 60000);
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "output: " + out)) << r.out;
+        const std::string bytes = readAll(out);
+        ASSERT_GE(bytes.size(), std::size_t(c.magic.size()));
+        EXPECT_EQ(QByteArray(bytes.data(), c.magic.size()), c.magic);
+        QImage back;
+        if (c.magic.startsWith("II") && !QImageReader::supportedImageFormats().contains("tiff")) {
+            // Qt without its TIFF plugin: Pillow reads the file as the peer.
+            const std::string png = out + ".peer.png";
+            const std::string command = "/usr/bin/python3 -c 'import sys; from PIL import Image; "
+                                        "Image.open(sys.argv[1]).save(sys.argv[2])' '"
+                                        + out + "' '" + png + "' 2>/dev/null";
+            if (std::system(command.c_str()) != 0) {
+                std::printf("no TIFF reader for %s (neither Qt's plugin nor Pillow)\n", c.name);
+                continue;
+            }
+            back = QImage(QString::fromStdString(png));
+        } else {
+            back.loadFromData(QByteArray(bytes.data(), int(bytes.size())));
+        }
+        ASSERT_FALSE(back.isNull()) << c.name;
+        ASSERT_EQ(back.size(), in.size());
+        if (c.exact) {
+            EXPECT_EQ(pixelsOf(back), pixelsOf(in));
+        } else {
+            // JPEG: close, not exact.
+            const std::vector<QRgb> a = pixelsOf(back), b = pixelsOf(in);
+            int worst = 0;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                worst = std::max({worst, std::abs(qRed(a[i]) - qRed(b[i])), std::abs(qGreen(a[i]) - qGreen(b[i])),
+                                  std::abs(qBlue(a[i]) - qBlue(b[i]))});
+            EXPECT_LE(worst, 24);
+        }
+    }
+}
+
+// A write that fails after the run although the check passed (here: the
+// folder is removed while the window is open) loses no work: the result
+// goes into the temporary folder, and the host says where (exit 2).
+TEST(HostProgram, AWriteThatFailsAfterTheRunKeepsTheResultInTheTemporaryFolder)
+{
+    const QImage in = testImage8(30, 20);
+    ASSERT_TRUE(in.save(QString::fromStdString(file("kept.png"))));
+    const QString folder = QString::fromStdString(file("vanishing"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string out = (folder + QStringLiteral("/result.png")).toStdString();
+    // Apply only after a while, so that the folder can go first.
+    setenv("ILVEX_TEST_AUTOCLOSE", "apply:3000", 1);
+    bool removed = false;
+    const Result r = runHost({"--mode", "rgba8", file("kept.png"), out}, 60000, [&](const std::string& stdoutPath) {
+        for (int i = 0; i < 400 && !removed; ++i) {
+            if (has(readAll(stdoutPath), "filter pid:"))
+                removed = QDir(folder).removeRecursively();
+            else
+                usleep(25000);
+        }
+    });
+    unsetenv("ILVEX_TEST_AUTOCLOSE");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(describeStatus(r.status), exitText(2)) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "result: 0")) << r.out;
+    const std::string marker = "; the result is in ";
+    const std::size_t at = r.err.find(marker);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_TRUE(has(r.err, "zbq_host: cannot write " + out + ": ")) << r.err;
+    std::string kept = r.err.substr(at + marker.size());
+    kept = kept.substr(0, kept.find('\n'));
+    EXPECT_EQ(kept.rfind(sandbox().path("/tmp/result-"), 0), 0u) << kept;
+    EXPECT_EQ(kept.substr(kept.size() - 4), ".png");
+    const QImage back(QString::fromStdString(kept));
+    ASSERT_FALSE(back.isNull()) << kept;
+    EXPECT_EQ(pixelsOf(back), pixelsOf(in));
+    ::unlink(kept.c_str());
 }

@@ -32,12 +32,38 @@ QString LutReadFailureMessage(int line)
     return QCoreApplication::translate("DocumentFilters", "Error parsing file");
 }
 
-LutReadResult ReadLutFileAt(const QString& path, Lut3DParams& record)
+namespace {
+
+enum class LutSuffix { None, Cube, ThreeDl };
+
+LutSuffix SuffixOf(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
-    const bool cube = suffix.compare(QLatin1String("cube"), Qt::CaseInsensitive) == 0;
-    const bool threeDl = !cube && suffix.compare(QLatin1String("3dl"), Qt::CaseInsensitive) == 0;
-    if (!cube && !threeDl)
+    if (suffix.compare(QLatin1String("cube"), Qt::CaseInsensitive) == 0)
+        return LutSuffix::Cube;
+    if (suffix.compare(QLatin1String("3dl"), Qt::CaseInsensitive) == 0)
+        return LutSuffix::ThreeDl;
+    return LutSuffix::None;
+}
+
+} // namespace
+
+LutReadResult ReadLutFile(QIODevice& device, const QString& path, Lut3DParams& record)
+{
+    switch (SuffixOf(path)) {
+    case LutSuffix::Cube:
+        return ReadCubeFile(device, record);
+    case LutSuffix::ThreeDl:
+        return Read3dlFile(device, record);
+    case LutSuffix::None:
+        break;
+    }
+    return {};
+}
+
+LutReadResult ReadLutFileAt(const QString& path, Lut3DParams& record)
+{
+    if (SuffixOf(path) == LutSuffix::None)
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -45,7 +71,7 @@ LutReadResult ReadLutFileAt(const QString& path, Lut3DParams& record)
         r.attempted = true;
         return r;
     }
-    return cube ? ReadCubeFile(file, record) : Read3dlFile(file, record);
+    return ReadLutFile(file, path, record);
 }
 
 bool WriteLutFile(const Lut3DParams& record, const QString& path)

@@ -32,6 +32,11 @@ QString LutReadFailureMessage(int line);
 // nothing (attempted false).
 LutReadResult ReadLutFileAt(const QString& path, Lut3DParams& record);
 
+// The same on an open device (read only, text mode) that holds the file's
+// bytes; the suffix of path chooses the format, and any other suffix reads
+// nothing from the device.
+LutReadResult ReadLutFile(QIODevice& device, const QString& path, Lut3DParams& record);
+
 // The format readers on an open device (read only, text mode).
 LutReadResult ReadCubeFile(QIODevice& file, Lut3DParams& record);
 LutReadResult Read3dlFile(QIODevice& file, Lut3DParams& record);

@@ -38,7 +38,9 @@
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Ilvex;
@@ -881,4 +883,131 @@ TEST(FormatManagerSave, AWriteTheSystemRefusesNamesItsCause)
         EXPECT_EQ(ReadFile(target), QByteArray("old picture"));
         EXPECT_EQ(EntriesOf(folder.dir.path()), QStringList{QFileInfo(target).fileName()});
     }
+}
+
+namespace {
+
+// What identifies a node, printable: its kind, device and inode, the
+// device it stands for, and for a link the text it holds; empty when
+// nothing is there.
+std::string NodeAt(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::string();
+    std::string text = std::to_string(info.st_mode & S_IFMT) + " " + std::to_string(info.st_dev) + ":"
+                       + std::to_string(info.st_ino) + " rdev " + std::to_string(info.st_rdev);
+    if (S_ISLNK(info.st_mode)) {
+        char target[4096] = {};
+        if (::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1) > 0)
+            text += std::string(" -> ") + target;
+    }
+    return text;
+}
+
+// A listening Unix socket at the path, closed at the end.
+struct Socket {
+    int fd = -1;
+    explicit Socket(const QString& path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (std::size_t(name.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~Socket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Saves to the path in every format: each refused with the text that
+// names the kind of node, and every entry of the folders as it was.
+void ExpectEverySaveRefused(const QString& path, const QString& kind, const QStringList& folders)
+{
+    const auto nodes = [&folders] {
+        std::vector<std::pair<std::string, std::string>> all;
+        for (const QString& folder : folders)
+            for (const QString& entry : EntriesOf(folder))
+                all.emplace_back(entry.toStdString(), NodeAt(QDir(folder).filePath(entry)));
+        return all;
+    };
+    const std::vector<std::pair<std::string, std::string>> before = nodes();
+    for (const char* suffix : kSavedFormats) {
+        SCOPED_TRACE(suffix);
+        RealFormats r;
+        SaveOptionsRef options = r.Request(suffix, path);
+        ASSERT_TRUE(options);
+        EXPECT_FALSE(r.manager.Save(options, nullptr));
+        EXPECT_EQ(r.manager.ErrorText().toStdString(),
+                  (QStringLiteral("Is a ") + kind + QStringLiteral(", not a regular file: a save replaces only a "
+                                                                   "regular file"))
+                      .toStdString());
+        EXPECT_EQ(nodes(), before);
+    }
+}
+
+} // namespace
+
+// A save never replaces anything but a regular file: a FIFO, a socket or a
+// folder, named directly or at the end of a chain of links, is refused with
+// the kind of node it is, and every node (the links too) stays as it was,
+// with no temporary file left beside it.
+TEST(FormatManagerSave, ANodeThatIsNoRegularFileIsNeverReplaced)
+{
+    Folder nodes;
+    Folder links;
+    ASSERT_TRUE(nodes.dir.isValid() && links.dir.isValid());
+    const QString fifo = nodes.Path(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString socket = nodes.Path(QStringLiteral("socket.png"));
+    const Socket listening(socket);
+    ASSERT_GE(listening.fd, 0);
+    const QString folder = nodes.Path(QStringLiteral("folder.png"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const struct {
+        QString path;
+        QString kind;
+    } cases[] = {{fifo, QStringLiteral("FIFO")}, {socket, QStringLiteral("socket")},
+                 {folder, QStringLiteral("folder")}};
+    const QStringList both{nodes.dir.path(), links.dir.path()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ExpectEverySaveRefused(c.path, c.kind, both);
+        // Through a link, and through a chain of two with a relative hop.
+        const QString name = QFileInfo(c.path).fileName();
+        const QString link = links.Path(QStringLiteral("link-") + name);
+        ASSERT_EQ(::symlink(QFile::encodeName(c.path).constData(), QFile::encodeName(link).constData()), 0);
+        ExpectEverySaveRefused(link, c.kind, both);
+        const QString chain = links.Path(QStringLiteral("chain-") + name);
+        ASSERT_EQ(::symlink(QFile::encodeName(QFileInfo(link).fileName()).constData(),
+                            QFile::encodeName(chain).constData()),
+                  0);
+        ExpectEverySaveRefused(chain, c.kind, both);
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(EntriesOf(folder).isEmpty());
+}
+
+// A link to a real device. Only for an ordinary user: the superuser's
+// save, had it the fault, would replace /dev/null itself.
+TEST(FormatManagerSave, ALinkToADeviceIsRefusedForAnOrdinaryUser)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "as the superuser a faulty save would replace /dev/null";
+    Folder links;
+    const std::string device = NodeAt(QStringLiteral("/dev/null"));
+    ASSERT_EQ(device.rfind(std::to_string(S_IFCHR) + " ", 0), 0u) << device;
+    const QString link = links.Path(QStringLiteral("null.png"));
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(link).constData()), 0);
+    ExpectEverySaveRefused(link, QStringLiteral("device"), {links.dir.path()});
+    EXPECT_EQ(NodeAt(QStringLiteral("/dev/null")), device);
 }

@@ -10,11 +10,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QStringList>
 
 #include <sys/wait.h>
@@ -26,14 +23,23 @@
 #include "ZBQ/ZBQRequests.h"
 #include "ZBQ/host/HostDocument.h"
 #include "ZBQ/host/HostSession.h"
+#include "ZBQ/host/program/HostOutput.h"
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/profile/Profile.h"
+#include "document/fileformat/framework/InputFile.h"
 #include "kernel/DisplayCheck.h"
 
 using namespace Ilvex;
 using namespace Ilvex::ZBQHost;
 
 namespace {
+
+using Ilvex::Document::FileFormat::ReadInputImage;
+using Ilvex::Document::FileFormat::ReadSmallInput;
+
+// The bound of a parameter text or a profile read whole, and of a
+// selection image's file.
+constexpr qint64 kSmallInputLimit = qint64(64) << 20;
 
 enum ExitCode {
     Exit_Replied = 0,
@@ -54,7 +60,10 @@ void usage(FILE* to)
         "the filter's reply and prints it (result, error text, parameter text). When\n"
         "the result is 0 (applied) the returned image is written to OUTPUT (PNG; the\n"
         "mask the filter wrote is its alpha; 16-bit where the document is 16-bit or\n"
-        "float).\n"
+        "float). OUTPUT's suffix names its format: .png or none for PNG, .tif, .jpg,\n"
+        ".bmp, .webp or .tga through the format library; another suffix, a missing\n"
+        "or unwritable folder or file is refused before the filter starts. A write\n"
+        "that still fails puts the result into the temporary folder and says where.\n"
         "\n"
         "Document:\n"
         "  --mode MODE          colour mode and sample type of the document, built from\n"
@@ -204,10 +213,8 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--file-name")) { fileName = v; fileNameGiven = true; }
         else if (a == QLatin1String("--params")) options.params = v.toUtf8();
         else if (a == QLatin1String("--params-file")) {
-            QFile f(v);
-            if (!f.open(QIODevice::ReadOnly))
-                return fail(QStringLiteral("cannot read %1").arg(v));
-            options.params = f.readAll();
+            if (QString why; !ReadSmallInput(v, kSmallInputLimit, options.params, why))
+                return fail(QStringLiteral("cannot read %1: %2").arg(v, why));
         }
         else if (a == QLatin1String("--filter")) filterPath = v;
         else if (a == QLatin1String("--filter-name")) options.filterName = v.toLatin1();
@@ -272,6 +279,11 @@ int main(int argc, char** argv)
         filterPath = QCoreApplication::applicationDirPath() + QStringLiteral("/ilvex-zbq");
     if (!QFileInfo(filterPath).isExecutable())
         return fail(QStringLiteral("filter program %1 not found (use --filter)").arg(filterPath));
+    // The output is checked before any work, so that no masking is lost to
+    // a name the host cannot write.
+    if (!outPath.isEmpty())
+        if (const QString why = checkOutput(outPath); !why.isEmpty())
+            return fail(QStringLiteral("cannot write %1: %2").arg(outPath, why));
     if (!autoClose.isEmpty())
         ::setenv("ILVEX_TEST_AUTOCLOSE", autoClose.toLatin1().constData(), 1);
     // The filter's window needs a display; without one Qt would abort the
@@ -281,10 +293,12 @@ int main(int argc, char** argv)
         return Exit_NoDisplay;
 
     // The document.
-    QImageReader reader(inPath);
-    const QImage image = reader.read();
+    // Every file the host reads goes through the one input check: a FIFO or
+    // a device is refused instead of waited for or read without end.
+    QString why;
+    const QImage image = ReadInputImage(inPath, why);
     if (image.isNull())
-        return fail(QStringLiteral("cannot read %1: %2").arg(inPath, reader.errorString()));
+        return fail(QStringLiteral("cannot read %1: %2").arg(inPath, why));
     DocumentMode mode;
     if (!modeText.isEmpty()) {
         if (!parseMode(modeText, mode))
@@ -301,9 +315,12 @@ int main(int argc, char** argv)
         mode.alpha = true;
     }
     CMM::cProfile::ptr_t profile;
+    QByteArray profileBytes;
     if (!profilePath.isEmpty()) {
+        if (!ReadSmallInput(profilePath, kSmallInputLimit, profileBytes, why))
+            return fail(QStringLiteral("cannot read %1: %2").arg(profilePath, why));
         profile = new CMM::cProfile;
-        if (!profile->LoadFromFile(profilePath))
+        if (!profile->LoadFromMemory(profileBytes.constData(), unsigned(profileBytes.size())))
             return fail(QStringLiteral("%1 is not a readable ICC profile").arg(profilePath));
     }
     HostDocument doc;
@@ -314,12 +331,15 @@ int main(int argc, char** argv)
     if (profile && mode.colorMode == ZBQ::HostMode_RGB) {
         if (DataStorage::ColorSpaceFromICC(profile->colorSpace) != ColorSpace_RGB)
             return fail(QStringLiteral("%1 is not an RGB profile").arg(profilePath));
-        QFile f(profilePath);
-        if (f.open(QIODevice::ReadOnly))
-            doc.icc = f.readAll();
+        doc.icc = profileBytes;
     }
     if (!selectionPath.isEmpty()) {
-        const QImage sel = QImageReader(selectionPath).read();
+        if (QFileInfo(selectionPath).size() > kSmallInputLimit)
+            return fail(
+                QStringLiteral("cannot read %1: larger than %2 bytes").arg(selectionPath).arg(kSmallInputLimit));
+        const QImage sel = ReadInputImage(selectionPath, why);
+        if (sel.isNull())
+            return fail(QStringLiteral("cannot read %1: %2").arg(selectionPath, why));
         if (!setSelectionFromImage(doc, sel, error))
             return fail(QStringLiteral("%1: %2").arg(selectionPath, error));
     }
@@ -350,15 +370,22 @@ int main(int argc, char** argv)
     std::printf("filter pid: %d\n", int(session->filterPid()));
     std::fflush(stdout);
 
-    // The document as the filter left it, written as a PNG.
+    // The document as the filter left it, in the format of the suffix (PNG
+    // without one). A write that fails after the check puts the result into
+    // the temporary folder instead, so that the work is not lost.
     const auto writeResult = [&doc](const QString& path) {
         QString problem;
         const QImage result = documentToImage(doc, problem);
         if (result.isNull())
             return fail(QStringLiteral("cannot build the result image: %1").arg(problem));
-        QImageWriter writer(path, "png");
-        if (!writer.write(result))
-            return fail(QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
+        if (const QString why = writeOutput(result, path); !why.isEmpty()) {
+            QString also;
+            const QString kept = writeOutputToTemporaryFolder(result, path, also);
+            if (kept.isEmpty())
+                return fail(QStringLiteral("cannot write %1: %2; nor into the temporary folder: %3")
+                                .arg(path, why, also));
+            return fail(QStringLiteral("cannot write %1: %2; the result is in %3").arg(path, why, kept));
+        }
         std::printf("output: %s\n", qPrintable(path));
         return int(Exit_Replied);
     };

@@ -447,6 +447,28 @@ QString LinkTarget(const QString& path, int* error)
     return QString();
 }
 
+// Why the node at the path may not be replaced by a save: a device, a
+// FIFO, a socket or a folder (a link is taken as itself); empty for a
+// regular file, a link or nothing at all. Renaming a new file over such a
+// node would take its place: /dev/full would become a picture.
+QString NotReplaceable(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        return QString();
+    if (S_ISDIR(info.st_mode))
+        return QCoreApplication::translate("FileFormat",
+                                           "Is a folder, not a regular file: a save replaces only a regular file");
+    if (S_ISFIFO(info.st_mode))
+        return QCoreApplication::translate("FileFormat",
+                                           "Is a FIFO, not a regular file: a save replaces only a regular file");
+    if (S_ISSOCK(info.st_mode))
+        return QCoreApplication::translate("FileFormat",
+                                           "Is a socket, not a regular file: a save replaces only a regular file");
+    return QCoreApplication::translate("FileFormat",
+                                       "Is a device, not a regular file: a save replaces only a regular file");
+}
+
 } // namespace
 
 SaveOptionsRef FileFormatManager::GetSaveOptions(QWidget* parent, const QString& path, const DocumentList& documents,
@@ -516,6 +538,13 @@ bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressD
         ShowError();
         return false;
     }
+    // Only a regular file is ever replaced; a device, a FIFO, a socket or a
+    // folder at the end of the links stays as it is.
+    if (const QString refusal = finalName.isEmpty() ? QString() : NotReplaceable(finalName); !refusal.isEmpty()) {
+        errorText_ = refusal;
+        ShowError();
+        return false;
+    }
     // A file its owner has protected is not replaced behind their back: the
     // rule is the kernel's own for opening it to write (so the superuser,
     // whom a shell redirect also lets through, may).
@@ -571,6 +600,13 @@ bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressD
     }
     temporary.close();
     if (!written) {
+        QFile::remove(temporaryName);
+        ShowError();
+        return false;
+    }
+    // The node may have been swapped for another kind while the format wrote.
+    if (const QString refusal = NotReplaceable(finalName); !refusal.isEmpty()) {
+        errorText_ = refusal;
         QFile::remove(temporaryName);
         ShowError();
         return false;

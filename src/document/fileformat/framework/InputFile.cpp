@@ -1,8 +1,11 @@
 #include "document/fileformat/framework/InputFile.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDevice>
+#include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include <fcntl.h>
@@ -63,6 +66,57 @@ InputOpen OpenInputFile(QFile& file)
         return InputOpen::Sequential;
     }
     return InputOpen::Opened;
+}
+
+bool OpenInput(QFile& file, QString& why)
+{
+    switch (OpenInputFile(file)) {
+    case InputOpen::Opened:
+        return true;
+    case InputOpen::Sequential:
+        why = SequentialInputText();
+        return false;
+    case InputOpen::Failed:
+        break;
+    }
+    why = file.errorString();
+    return false;
+}
+
+bool ReadSmallInput(const QString& path, qint64 limit, QByteArray& bytes, QString& why)
+{
+    QFile file(path);
+    if (!OpenInput(file, why))
+        return false;
+    const QString tooLarge = QCoreApplication::translate("FileFormat", "larger than %1 bytes").arg(limit);
+    if (file.size() > limit) {
+        why = tooLarge;
+        return false;
+    }
+    bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        why = file.errorString();
+        bytes.clear();
+        return false;
+    }
+    if (bytes.size() > limit) {
+        bytes.clear();
+        why = tooLarge;
+        return false;
+    }
+    return true;
+}
+
+QImage ReadInputImage(const QString& path, QString& why)
+{
+    QFile file(path);
+    if (!OpenInput(file, why))
+        return QImage();
+    QImageReader reader(&file);
+    QImage image = reader.read();
+    if (image.isNull())
+        why = reader.errorString();
+    return image;
 }
 
 } // namespace Ilvex::Document::FileFormat

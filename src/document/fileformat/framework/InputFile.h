@@ -10,7 +10,11 @@
 // has no writer would block the open itself: OpenInputFile looks at what
 // the name leads to before it opens it for reading.
 
+#include <QtGlobal>
+
+class QByteArray;
 class QFile;
+class QImage;
 class QIODevice;
 class QString;
 
@@ -35,5 +39,20 @@ enum class InputOpen { Opened, Sequential, Failed };
 // writer swapped in within that moment can still wait). Failed when the
 // open fails (a directory, a missing file: errorString() tells why).
 InputOpen OpenInputFile(QFile& file);
+
+// OpenInputFile as a yes or no: false with the reason in `why`, "File is
+// sequential!" or the system's text.
+bool OpenInput(QFile& file, QString& why);
+
+// The bytes of a small file (a LUT, a profile, a parameter text, a
+// selection) read whole through the same check, at most `limit` of them:
+// a larger file, or one that grows past it while it is read (a /proc file
+// says size 0), is refused as "larger than N bytes".
+bool ReadSmallInput(const QString& path, qint64 limit, QByteArray& bytes, QString& why);
+
+// The image in the file, read by Qt's readers (the format from the content
+// and the suffix) from the file opened through the same check; null with
+// the reason in `why`.
+QImage ReadInputImage(const QString& path, QString& why);
 
 } // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,204 @@
+#include "HostOutput.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/fileformat/framework/FileFormatBase.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/framework/SaveConversion.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/layers/MetaData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Ilvex::ZBQHost {
+
+namespace {
+
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A PNG is written by Qt's own writer, as the host always did (16 bits
+// where the image has them); every other suffix by the format manager.
+bool writesPng(const QString& suffix)
+{
+    return suffix.isEmpty() || suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+}
+
+// The basic raster formats: those that save a plane without options pages.
+std::unique_ptr<FileFormatManager> makeManager()
+{
+    auto manager = std::make_unique<FileFormatManager>(false, false, false, true, false);
+    manager->SetQuiet(true);
+    return manager;
+}
+
+// The suffixes the host writes, for the refusal's text.
+QString writtenSuffixes()
+{
+    const std::unique_ptr<FileFormatManager> manager = makeManager();
+    QStringList suffixes{QStringLiteral(".png")};
+    for (const auto& entry : manager->ExtensionTable()) {
+        const QString suffix = QLatin1Char('.') + entry.first.toLower();
+        if (!suffixes.contains(suffix) && manager->FindFormat(entry.first, 1, 1, true))
+            suffixes << suffix;
+    }
+    return suffixes.join(QLatin1String(", "));
+}
+
+// The file a write through the links of path lands in.
+QString finalTarget(const QString& path)
+{
+    QString current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty())
+            return current;
+        current = next;
+    }
+    return current;
+}
+
+// The image as a plane of 8- or 16-bit samples: gray, or red, green and
+// blue with the alpha where the image has one.
+DataStorage::PixelPlane planeOf(const QImage& source)
+{
+    const bool gray = source.format() == QImage::Format_Grayscale8 || source.format() == QImage::Format_Grayscale16;
+    const bool wide = source.depth() > 32 || source.format() == QImage::Format_Grayscale16;
+    const bool alpha = !gray && source.hasAlphaChannel();
+    const QImage image = source.convertToFormat(gray ? (wide ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8)
+                                                     : (wide ? QImage::Format_RGBA64 : QImage::Format_RGBA8888));
+    std::vector<ChannelId> ids;
+    if (gray)
+        ids = {ChannelId_Gray};
+    else
+        ids = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    if (alpha)
+        ids.push_back(ChannelId_Alpha);
+    std::uint32_t mask = 0;
+    for (ChannelId id : ids)
+        mask |= channelBit(id);
+    const int w = image.width(), h = image.height();
+    const int components = gray ? 1 : 4;
+    const int bytes = wide ? 2 : 1;
+    DataStorage::PixelPlane plane(mask, wide ? DataStorage::ChannelType_UInt16 : DataStorage::ChannelType_UInt8,
+                                  ISize(w, h));
+    std::vector<std::uint8_t> samples(std::size_t(w) * std::size_t(h) * std::size_t(bytes));
+    for (std::size_t c = 0; c < ids.size(); ++c) {
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = image.constScanLine(y);
+            std::uint8_t* out = samples.data() + std::size_t(y) * std::size_t(w) * std::size_t(bytes);
+            for (int x = 0; x < w; ++x)
+                std::memcpy(out + std::size_t(x) * std::size_t(bytes),
+                            row + (std::size_t(x) * std::size_t(components) + c) * std::size_t(bytes),
+                            std::size_t(bytes));
+        }
+        DataStorage::setData(*plane.channelForWrite(ids[c]), IRect(0, 0, w, h), samples.data(), unsigned(w * bytes));
+    }
+    return plane;
+}
+
+} // namespace
+
+QString checkOutput(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (!writesPng(suffix) && !makeManager()->FindFormat(suffix, 1, 1, true))
+        return QStringLiteral("the host does not write .%1 files (it writes %2)").arg(suffix, writtenSuffixes());
+    const QString target = finalTarget(path);
+    const QByteArray name = QFile::encodeName(target);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return systemText(EISDIR);
+        if (!S_ISREG(info.st_mode))
+            return QStringLiteral("not a regular file (a device, a FIFO or a socket)");
+        // The kernel's own rule for opening it to write.
+        if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+            return systemText(errno);
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::stat(folderName.constData(), &info) != 0)
+        return QStringLiteral("%1: %2").arg(folder, systemText(errno));
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("%1: %2").arg(folder, systemText(ENOTDIR));
+    // A new file, and the save's temporary one beside the target, are made
+    // in the folder.
+    if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("%1: %2").arg(folder, systemText(errno));
+    return QString();
+}
+
+QString writeOutput(const QImage& image, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (writesPng(suffix)) {
+        QImageWriter writer(path, "png");
+        return writer.write(image) ? QString() : writer.errorString();
+    }
+    const std::unique_ptr<FileFormatManager> manager = makeManager();
+    const DataStorage::PixelPlane plane = planeOf(image);
+    FileFormatBase* format =
+        manager->FindFormat(suffix, 1, unsigned(std::max(plane.width(), plane.height())), true);
+    if (!format)
+        return QStringLiteral("the host does not write .%1 files (it writes %2)").arg(suffix, writtenSuffixes());
+    const MetaData::ptr_t metaData(new MetaData);
+    std::uint32_t present = 0, lost = 0;
+    format->GetPlaneLosses(plane, ProfileRef(), metaData, present, lost);
+    SaveOptionsRef options = format->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
+                                                       present, lost, QString());
+    if (!options)
+        return QStringLiteral("no save request for .%1").arg(suffix);
+    format->AttachPlane(options, plane, ProfileRef(), metaData);
+    options->fileName = path;
+    if (!manager->Save(options, nullptr))
+        return manager->ErrorText();
+    return QString();
+}
+
+QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QTemporaryFile file(QDir::temp().filePath(info.completeBaseName() + QStringLiteral("-XXXXXX") + suffix));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        why = file.errorString();
+        return QString();
+    }
+    const QString name = file.fileName();
+    file.close();
+    why = writeOutput(image, name);
+    if (!why.isEmpty()) {
+        QFile::remove(name);
+        return QString();
+    }
+    return name;
+}
+
+} // namespace Ilvex::ZBQHost

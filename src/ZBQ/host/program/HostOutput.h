@@ -1,0 +1,28 @@
+#pragma once
+
+// The host's output: checked before the filter starts, so that no masking
+// is lost to a name the host cannot write, and written in the format its
+// suffix names.
+
+#include <QImage>
+#include <QString>
+
+namespace Ilvex::ZBQHost {
+
+// Empty when the result can be written to path, else why not: the folder
+// is missing, no folder or not writable, the file (after its links) is not
+// a regular file or not writable, or the suffix names no format the host
+// writes. A name without suffix or with ".png" gets a PNG; another suffix
+// gets its format through the format manager (TIFF for ".tif", ...).
+QString checkOutput(const QString& path);
+
+// Writes the image in the format of path's suffix; empty on success, else
+// the reason.
+QString writeOutput(const QImage& image, const QString& path);
+
+// After a failed write: the result written into the temporary folder, with
+// path's name and suffix in a new unique name; that name, or empty when
+// this fails too (`why` then says why).
+QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why);
+
+} // namespace Ilvex::ZBQHost

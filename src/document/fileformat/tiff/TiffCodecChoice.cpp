@@ -92,10 +92,14 @@ void TiffFileStruct::SetupCodec()
         break;
 
     // JPEG: 6 (old style) and 7. JPEGTables first, then the three table
-    // offset lists when none is empty, else no tables.
+    // offset lists when none is empty, else no tables. Old-style JPEG in
+    // several strips whose JPEG header lies at JPEGInterchangeFormat: the
+    // strips are the restart intervals of that header's scan.
     case 6:
     case 7:
-        if (!jpegTables.isEmpty())
+        if (compression == 6 && jpegInterchangeFormat != 0 && BlocksRead() > 1 && jpegTables.isEmpty())
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, std::int64_t(jpegInterchangeFormat));
+        else if (!jpegTables.isEmpty())
             codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegTables);
         else if (jpegQTables.empty() || jpegDCTables.empty() || jpegACTables.empty())
             codec = std::make_shared<Codecs::TiffJpegCodec>(this);

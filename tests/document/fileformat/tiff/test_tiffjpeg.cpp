@@ -241,16 +241,22 @@ TEST(TiffJpegCodec, TiffcpOutputMatchesDjpeg)
 
 // cjpeg's streams with restart markers after every MCU, every row of MCUs
 // and every 5 MCUs, each stored whole in one strip (tables in the strip).
-TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
+// The test pattern as a binary PPM.
+QByteArray PatternPpm(int w, int h)
 {
-    const int w = 61, h = 45;
     QByteArray ppm = QByteArray("P6\n") + QByteArray::number(w) + " " + QByteArray::number(h) + "\n255\n";
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c)
                 ppm.append(char(Pattern(x, y, c)));
+    return ppm;
+}
+
+TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
+{
+    const int w = 61, h = 45;
     QTemporaryDir dir;
-    WriteAll(dir.path() + "/in.ppm", ppm);
+    WriteAll(dir.path() + "/in.ppm", PatternPpm(w, h));
     for (const char* restart : {"1B", "1", "5B"}) {
         for (const char* sample : {"2x2", "1x1"}) {
             SCOPED_TRACE(std::string(restart) + " " + sample);
@@ -487,6 +493,159 @@ TEST(TiffJpegCodec, OldStyleTableOffsetsDecodeLikeTheInterchangeStream)
             EXPECT_LE(d.over1, ours.chunks[0].size() / 50);
         }
     }
+}
+
+// Old-style JPEG whose header (SOI to SOS) lies at JPEGInterchangeFormat
+// and whose scan lies in the strips, one restart interval each without its
+// marker (libtiff puts the markers back between the strips): a cjpeg stream
+// with a restart interval per strip, cut at its markers.
+struct InterchangeLayout {
+    const char* sample;
+    int rowsPerStrip;
+    // -restart in MCU rows; 0 for none.
+    int restartRows;
+    // Strip 0 begins at the header (libtiff refuses this one).
+    bool headerInFirstStrip;
+};
+
+QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const InterchangeLayout& l, int sub)
+{
+    int pos = 2;
+    const auto word = [&](int at) { return (std::uint8_t(jpeg[at]) << 8) | std::uint8_t(jpeg[at + 1]); };
+    while (word(pos) != 0xFFDA)
+        pos += 2 + word(pos + 2);
+    pos += 2 + word(pos + 2);
+    const QByteArray header = jpeg.left(pos);
+    QByteArray scan = jpeg.mid(pos, jpeg.size() - pos - 2);
+    std::vector<QByteArray> intervals;
+    if (l.restartRows == 0) {
+        // No markers to cut at: halves.
+        intervals = {scan.left(scan.size() / 2), scan.mid(scan.size() / 2)};
+    } else {
+        int start = 0;
+        for (int i = 0; i + 1 < scan.size(); ++i)
+            if (std::uint8_t(scan[i]) == 0xFF && (std::uint8_t(scan[i + 1]) & 0xF8) == 0xD0) {
+                intervals.push_back(scan.mid(start, i - start));
+                start = i + 2;
+            }
+        intervals.push_back(scan.mid(start));
+    }
+    TiffTest::TiffBuilder b(true);
+    if (l.headerInFirstStrip)
+        intervals[0] = header + intervals[0];
+    std::vector<std::uint32_t> offsets, counts;
+    for (const QByteArray& piece : intervals) {
+        offsets.push_back(b.AppendData(piece));
+        counts.push_back(std::uint32_t(piece.size()));
+    }
+    const std::uint32_t at = l.headerInFirstStrip ? offsets[0] : b.AppendData(header);
+    std::vector<Field> f = {
+        Num(256, {std::uint32_t(w)}),
+        Num(257, {std::uint32_t(h)}),
+        Num(258, {8, 8, 8}, TiffTest::Short),
+        Num(259, {6}, TiffTest::Short),
+        Num(262, {6}, TiffTest::Short),
+        Num(273, offsets),
+        Num(277, {3}, TiffTest::Short),
+        Num(278, {std::uint32_t(l.rowsPerStrip)}),
+        Num(279, counts),
+        Num(284, {1}, TiffTest::Short),
+        Num(513, {at}),
+        Num(514, {std::uint32_t(header.size())}),
+        Num(530, {std::uint32_t(sub), 1u + (l.sample[2] == '2')}, TiffTest::Short),
+    };
+    return b.Build({TiffTest::Ifd{f, {}}});
+}
+
+// libtiff's RGBA decode, top row first, alpha dropped.
+std::vector<std::uint8_t> LibtiffRgb(const QByteArray& file, int w, int h)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ojpeg.tif";
+    WriteAll(path, file);
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tif = TIFFOpen(path.toStdString().c_str(), "r");
+    if (!tif)
+        return {};
+    std::vector<std::uint32_t> rgba(std::size_t(w) * h);
+    const bool ok = TIFFReadRGBAImageOriented(tif, std::uint32_t(w), std::uint32_t(h), rgba.data(), ORIENTATION_TOPLEFT, 1);
+    TIFFClose(tif);
+    if (!ok)
+        return {};
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t p : rgba)
+        out.insert(out.end(), {std::uint8_t(TIFFGetR(p)), std::uint8_t(TIFFGetG(p)), std::uint8_t(TIFFGetB(p))});
+    return out;
+}
+
+TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
+{
+    const int w = 61, h = 187;
+    QTemporaryDir dir;
+    WriteAll(dir.path() + "/in.ppm", PatternPpm(w, h));
+    const InterchangeLayout layouts[] = {
+        {"2x1", 8, 1, false},  {"2x1", 16, 2, false}, {"2x2", 16, 1, false},
+        {"1x1", 24, 3, false}, {"2x1", 8, 1, true},
+    };
+    for (const InterchangeLayout& l : layouts) {
+        SCOPED_TRACE(std::string(l.sample) + " rows " + std::to_string(l.rowsPerStrip) +
+                     (l.headerInFirstStrip ? " header in strip 0" : ""));
+        QProcess p;
+        p.start("cjpeg", {"-baseline", "-restart", QString::number(l.restartRows), "-sample",
+                          QString(l.sample) + ",1x1,1x1", "-outfile", dir.path() + "/out.jpg", dir.path() + "/in.ppm"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0);
+        const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg");
+        const QByteArray file = InterchangeFile(jpeg, w, h, l, l.sample[0] - '0');
+
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+        ASSERT_EQ(tiff.blockOffsets.size(), std::size_t((h + l.rowsPerStrip - 1) / l.rowsPerStrip));
+        Ilvex::DataStorage::PixelPlane plane;
+        tiff.ReadScaled(plane, 1, nullptr);
+        ASSERT_EQ(plane.width(), w);
+        ASSERT_EQ(plane.height(), h);
+        std::vector<std::uint8_t> ours;
+        const std::vector<double> r = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Red);
+        const std::vector<double> g = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Green);
+        const std::vector<double> bl = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Blue);
+        for (std::size_t i = 0; i < r.size(); ++i)
+            ours.insert(ours.end(), {std::uint8_t(r[i]), std::uint8_t(g[i]), std::uint8_t(bl[i])});
+
+        const Diff d = Compare(ours, Djpeg(jpeg).px);
+        EXPECT_LE(d.max, 2);
+        EXPECT_LE(d.over1, ours.size() / 50);
+        const std::vector<std::uint8_t> lib = LibtiffRgb(file, w, h);
+        if (l.headerInFirstStrip)
+            continue;
+        ASSERT_EQ(lib.size(), ours.size());
+        const Diff dl = Compare(ours, lib);
+        EXPECT_LE(dl.max, 2);
+        EXPECT_LE(dl.over1, ours.size() / 50);
+    }
+
+    // Without a restart interval the strips are one bit stream cut
+    // anywhere: refused, naming old-style JPEG.
+    QProcess p;
+    p.start("cjpeg", {"-baseline", "-sample", "2x1,1x1,1x1", "-outfile", dir.path() + "/out.jpg", dir.path() + "/in.ppm"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    QByteArray file = InterchangeFile(ReadAll(dir.path() + "/out.jpg"), w, h, {"2x1", 96, 0, false}, 2);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&buffer);
+    ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+    Ilvex::DataStorage::PixelPlane plane;
+    std::string error;
+    try {
+        tiff.ReadScaled(plane, 1, nullptr);
+    } catch (const FileFormatError& e) {
+        error = e.Message().toStdString();
+    }
+    EXPECT_EQ(error, "Old-style JPEG whose scan runs on across strips is not supported!");
 }
 
 // ---------------------------------------------------------------------------

@@ -93,11 +93,13 @@ void TiffFileStruct::SetupCodec()
 
     // JPEG: 6 (old style) and 7. JPEGTables first, then the three table
     // offset lists when none is empty, else no tables. Old-style JPEG in
-    // several strips whose JPEG header lies at JPEGInterchangeFormat: the
-    // strips are the restart intervals of that header's scan.
+    // strips whose JPEG header lies at JPEGInterchangeFormat, the second
+    // strip without a header of its own: the strips are the restart
+    // intervals of that header's scan.
     case 6:
     case 7:
-        if (compression == 6 && jpegInterchangeFormat != 0 && BlocksRead() > 1 && jpegTables.isEmpty())
+        if (compression == 6 && jpegInterchangeFormat != 0 && jpegTables.isEmpty() && !tiled && BlocksRead() > 1
+            && !BlockStartsWithJpegHeader(1))
             codec = std::make_shared<Codecs::TiffJpegCodec>(this, std::int64_t(jpegInterchangeFormat));
         else if (!jpegTables.isEmpty())
             codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegTables);
@@ -124,6 +126,15 @@ void TiffFileStruct::SetupCodec()
         ThrowUnsupportedCompression(QString::number(compression));
     }
     SetCodec(codec);
+}
+
+bool TiffFileStruct::BlockStartsWithJpegHeader(std::size_t block)
+{
+    if (block >= blockOffsets.size())
+        return false;
+    std::int64_t at = std::int64_t(blockOffsets[block]);
+    std::uint8_t head[2] = {0, 0};
+    return ReadBytesAt(head, 2, &at) == 2 && head[0] == 0xFF && head[1] == 0xD8;
 }
 
 QString TiffFileStruct::CodecName() const

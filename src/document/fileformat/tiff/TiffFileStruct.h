@@ -91,6 +91,8 @@ public:
     // order) of another structure, for a second stream over the same file
     // that decodes some of its strips or tiles on another thread.
     void AdoptDirectory(const TiffFileStruct& other);
+    // The block's bytes begin with a JPEG SOI marker.
+    bool BlockStartsWithJpegHeader(std::size_t block);
     // The class name of the codec installed on the stream ("TiffLZWCodec"),
     // for tools and diagnostics.
     QString CodecName() const;

@@ -578,6 +578,26 @@ std::vector<std::uint8_t> LibtiffRgb(const QByteArray& file, int w, int h)
     return out;
 }
 
+// The file read through the structure as the loader reads it: RGB bytes.
+std::vector<std::uint8_t> ReadRgb(const QByteArray& file)
+{
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&buffer);
+    if (!tiff.ReadDirectories(MakeContainerNode()))
+        return {};
+    Ilvex::DataStorage::PixelPlane plane;
+    tiff.ReadScaled(plane, 1, nullptr);
+    std::vector<std::uint8_t> rgb;
+    const std::vector<double> r = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Red);
+    const std::vector<double> g = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Green);
+    const std::vector<double> b = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Blue);
+    for (std::size_t i = 0; i < r.size(); ++i)
+        rgb.insert(rgb.end(), {std::uint8_t(r[i]), std::uint8_t(g[i]), std::uint8_t(b[i])});
+    return rgb;
+}
+
 TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
 {
     const int w = 61, h = 187;
@@ -598,23 +618,8 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
         const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg");
         const QByteArray file = InterchangeFile(jpeg, w, h, l, l.sample[0] - '0');
 
-        QByteArray copy = file;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        TiffFileStruct tiff(&buffer);
-        ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
-        ASSERT_EQ(tiff.blockOffsets.size(), std::size_t((h + l.rowsPerStrip - 1) / l.rowsPerStrip));
-        Ilvex::DataStorage::PixelPlane plane;
-        tiff.ReadScaled(plane, 1, nullptr);
-        ASSERT_EQ(plane.width(), w);
-        ASSERT_EQ(plane.height(), h);
-        std::vector<std::uint8_t> ours;
-        const std::vector<double> r = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Red);
-        const std::vector<double> g = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Green);
-        const std::vector<double> bl = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Blue);
-        for (std::size_t i = 0; i < r.size(); ++i)
-            ours.insert(ours.end(), {std::uint8_t(r[i]), std::uint8_t(g[i]), std::uint8_t(bl[i])});
-
+        const std::vector<std::uint8_t> ours = ReadRgb(file);
+        ASSERT_EQ(ours.size(), std::size_t(w) * h * 3);
         const Diff d = Compare(ours, Djpeg(jpeg).px);
         EXPECT_LE(d.max, 2);
         EXPECT_LE(d.over1, ours.size() / 50);
@@ -646,6 +651,33 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
         error = e.Message().toStdString();
     }
     EXPECT_EQ(error, "Old-style JPEG whose scan runs on across strips is not supported!");
+
+    // Strips that carry a whole JPEG stream each decode with their own
+    // headers, whatever the interchange header says.
+    WriteAll(dir.path() + "/band.ppm", PatternPpm(w, 8));
+    p.start("cjpeg", {"-baseline", "-sample", "2x1,1x1,1x1", "-outfile", dir.path() + "/band.jpg",
+                      dir.path() + "/band.ppm"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    const QByteArray band = ReadAll(dir.path() + "/band.jpg");
+    TiffTest::TiffBuilder b(true);
+    const std::uint32_t first = b.AppendData(band);
+    const std::uint32_t second = b.AppendData(band);
+    const std::uint32_t size = std::uint32_t(band.size());
+    const QByteArray own = b.Build({TiffTest::Ifd{
+        {Num(256, {std::uint32_t(w)}), Num(257, {16}), Num(258, {8, 8, 8}, TiffTest::Short),
+         Num(259, {6}, TiffTest::Short), Num(262, {6}, TiffTest::Short), Num(273, {first, second}),
+         Num(277, {3}, TiffTest::Short), Num(278, {8}), Num(279, {size, size}), Num(284, {1}, TiffTest::Short),
+         Num(513, {first}), Num(514, {size}), Num(530, {2, 1}, TiffTest::Short)},
+        {}}});
+    const std::vector<std::uint8_t> both = ReadRgb(own);
+    ASSERT_EQ(both.size(), std::size_t(w) * 16 * 3);
+    const std::vector<std::uint8_t> ref = Djpeg(band).px;
+    for (int half = 0; half < 2; ++half) {
+        const std::size_t n = std::size_t(w) * 8 * 3;
+        EXPECT_LE(Compare(std::vector<std::uint8_t>(both.begin() + half * n, both.begin() + (half + 1) * n), ref).max, 2)
+            << half;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -508,7 +508,9 @@ struct InterchangeLayout {
     bool headerInFirstStrip;
 };
 
-QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const InterchangeLayout& l, int sub)
+// edit changes the strips' bytes before they are laid out.
+QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const InterchangeLayout& l, int sub,
+                           const std::function<void(std::vector<QByteArray>&)>& edit = {})
 {
     int pos = 2;
     const auto word = [&](int at) { return (std::uint8_t(jpeg[at]) << 8) | std::uint8_t(jpeg[at + 1]); };
@@ -530,6 +532,8 @@ QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const Interchan
             }
         intervals.push_back(scan.mid(start));
     }
+    if (edit)
+        edit(intervals);
     TiffTest::TiffBuilder b(true);
     if (l.headerInFirstStrip)
         intervals[0] = header + intervals[0];
@@ -578,8 +582,9 @@ std::vector<std::uint8_t> LibtiffRgb(const QByteArray& file, int w, int h)
     return out;
 }
 
-// The file read through the structure as the loader reads it: RGB bytes.
-std::vector<std::uint8_t> ReadRgb(const QByteArray& file)
+// The file read through the structure as the loader reads it: RGB bytes;
+// the text of a failed read goes to error.
+std::vector<std::uint8_t> ReadRgb(const QByteArray& file, std::string* error = nullptr)
 {
     QByteArray copy = file;
     QBuffer buffer(&copy);
@@ -588,7 +593,13 @@ std::vector<std::uint8_t> ReadRgb(const QByteArray& file)
     if (!tiff.ReadDirectories(MakeContainerNode()))
         return {};
     Ilvex::DataStorage::PixelPlane plane;
-    tiff.ReadScaled(plane, 1, nullptr);
+    try {
+        tiff.ReadScaled(plane, 1, nullptr);
+    } catch (const FileFormatError& e) {
+        if (error)
+            *error = e.Message().toStdString();
+        return {};
+    }
     std::vector<std::uint8_t> rgb;
     const std::vector<double> r = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Red);
     const std::vector<double> g = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Green);
@@ -604,8 +615,8 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
     QTemporaryDir dir;
     WriteAll(dir.path() + "/in.ppm", PatternPpm(w, h));
     const InterchangeLayout layouts[] = {
-        {"2x1", 8, 1, false},  {"2x1", 16, 2, false}, {"2x2", 16, 1, false},
-        {"1x1", 24, 3, false}, {"2x1", 8, 1, true},
+        {"2x1", 16, 2, false}, {"2x2", 16, 1, false}, {"1x1", 24, 3, false},
+        {"2x1", 8, 1, true},   {"2x1", 8, 1, false},
     };
     for (const InterchangeLayout& l : layouts) {
         SCOPED_TRACE(std::string(l.sample) + " rows " + std::to_string(l.rowsPerStrip) +
@@ -630,6 +641,30 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
         const Diff dl = Compare(ours, lib);
         EXPECT_LE(dl.max, 2);
         EXPECT_LE(dl.over1, ours.size() / 50);
+    }
+
+    // Each strip's data end with its byte count, where libtiff puts the
+    // marker back: a strip cut short, or one with bytes left after its last
+    // MCU, fails with libjpeg's text for it, never with the next strip's
+    // bytes taken as its own.
+    {
+        const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg"); // 2x1, a strip of 8 rows
+        const InterchangeLayout l{"2x1", 8, 1, false};
+        struct Damage {
+            std::function<void(std::vector<QByteArray>&)> edit;
+            const char* error;
+        };
+        const Damage damages[] = {
+            {[](std::vector<QByteArray>& s) { s[5].chop(s[5].size() / 2); },
+             "Corrupt JPEG data: premature end of data segment"},
+            {[](std::vector<QByteArray>& s) { s[9] += QByteArray(20, '\x55'); },
+             "Corrupt JPEG data: 20 extraneous bytes before marker 0xd9"},
+        };
+        for (const Damage& damage : damages) {
+            std::string error;
+            EXPECT_TRUE(ReadRgb(InterchangeFile(jpeg, w, h, l, 2, damage.edit), &error).empty());
+            EXPECT_EQ(error, damage.error);
+        }
     }
 
     // Without a restart interval the strips are one bit stream cut

@@ -293,6 +293,7 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
         ThrowFileFormatError(
             QT_TRANSLATE_NOOP("FileFormat", "Old-style JPEG whose scan runs on across strips is not supported!"));
     interchange_ = true;
+    interchangeFile_ = tiff;
     interchangeHeader_ = {restartInterval_, adobeTransform_, scanComponents_, jfifSeen_, adobeSeen_, rgbIds_, cmykIds_};
     rows_ = blockRows;
 }
@@ -595,6 +596,9 @@ void TiffJpegCodec::ParseCarried()
 
 void TiffJpegCodec::Reset()
 {
+    stripLeft_ = -1;
+    const std::int64_t start = stream_->Pos();
+    const std::int64_t count = interchange_ ? interchangeFile_->OpenedBlockBytes() : -1;
     ParseCarried();
     if (failed_)
         return;
@@ -609,10 +613,14 @@ void TiffJpegCodec::Reset()
             rgbIds_ = h.rgbIds;
             cmykIds_ = h.cmykIds;
         }
-        // A strip is its own frame of the strip's rows; its data run on
-        // into the next strip's, with no marker at its end.
+        // A strip is its own frame of the strip's rows. Its data have no
+        // marker at their end: without a byte count they run on into the
+        // next strip's, and the end is not checked.
         rows_ = blockRows;
-        headerSeen_ = false;
+        if (count >= 0)
+            stripLeft_ = std::clamp<std::int64_t>(count - (stream_->Pos() - start), 0,
+                                                  std::max<std::int64_t>(stream_->Size() - stream_->Pos(), 0));
+        headerSeen_ = stripLeft_ >= 0;
     }
     try {
         CheckFrame();

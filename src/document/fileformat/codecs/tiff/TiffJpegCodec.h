@@ -56,7 +56,9 @@ public:
     // scan in the strips: each strip holds one restart interval, without the
     // restart marker, and decodes with that header's tables and frame (its
     // rows those of a strip). A strip that starts with a header of its own
-    // reads it. A header that cannot be read, or is not of the image's
+    // reads it. With byte counts, a strip's data end with its bytes: codes
+    // past them, or more than kEndSlack bytes left after its last MCU, fail
+    // the read as libjpeg does where libtiff puts the marker back. A header that cannot be read, or is not of the image's
     // width, is "Damaged file!"; one whose restart interval is not one strip
     // is refused as old-style JPEG that runs on across strips.
     TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeFormat);
@@ -308,6 +310,11 @@ private:
     };
     bool interchange_ = false;
     InterchangeHeader interchangeHeader_;
+    TiffFileStruct* interchangeFile_ = nullptr;
+    // The strip's bytes not yet read when its byte count bounds it (-1: not
+    // bounded): the chunk takes them whole, then the restart marker that
+    // ends the strip's interval, so the data end where the strip does.
+    std::int64_t stripLeft_ = -1;
 
     // The writing side; null for a decoder.
     std::unique_ptr<JpegEncoderState> encoder_;

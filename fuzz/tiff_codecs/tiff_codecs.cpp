@@ -15,6 +15,8 @@
 // bytes 14 and 15); or old-style tables laid out in the file's last n bytes,
 // per sample a 64-byte quantisation table, a DC and an AC table (16 counts
 // and their values each).
+// With bit 32 of byte 11, JPEGInterchangeFormat (an old-style JPEG header)
+// is where the file's last n bytes begin.
 
 #include "../FuzzQuiet.h"
 #include "document/fileformat/framework/FileFormatError.h"
@@ -122,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default:
         break;
     }
+    if (data[11] & 32)
+        tiff.jpegInterchangeFormat = std::uint32_t(file.size()) - tail;
 
     const std::int64_t blocks = tiff.BlocksRead();
     if (blocks <= 0 || blocks > 100000)

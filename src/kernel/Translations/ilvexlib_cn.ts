@@ -1630,6 +1630,10 @@ Change the format to &apos;%3&apos;</source>
         <translation>图像过宽，无法写入游程编码扫描线！</translation>
     </message>
     <message>
+        <source>Old-style JPEG whose scan runs on across strips is not supported!</source>
+        <translation>不支持扫描跨条带延续的旧式 JPEG！</translation>
+    </message>
+    <message>
         <source>Image is too large!</source>
         <translation>图像过大！</translation>
     </message>

@@ -1630,6 +1630,10 @@ Change the format to &apos;%3&apos;</source>
         <translation>Das Bild ist zu breit für lauflängenkodierte Zeilen!</translation>
     </message>
     <message>
+        <source>Old-style JPEG whose scan runs on across strips is not supported!</source>
+        <translation>Altes JPEG, dessen Scan über die Streifen hinweg weiterläuft, wird nicht unterstützt!</translation>
+    </message>
+    <message>
         <source>Image is too large!</source>
         <translation>Das Bild ist zu groß!</translation>
     </message>

@@ -1630,6 +1630,10 @@ Change the format to &apos;%3&apos;</translation>
         <translation>The image is too wide for run-length scanlines!</translation>
     </message>
     <message>
+        <source>Old-style JPEG whose scan runs on across strips is not supported!</source>
+        <translation>Old-style JPEG whose scan runs on across strips is not supported!</translation>
+    </message>
+    <message>
         <source>Image is too large!</source>
         <translation>Image is too large!</translation>
     </message>

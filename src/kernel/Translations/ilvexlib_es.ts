@@ -1630,6 +1630,10 @@ Cambie el formato a &apos;%3&apos;</translation>
         <translation>¡La imagen es demasiado ancha para líneas con codificación RLE!</translation>
     </message>
     <message>
+        <source>Old-style JPEG whose scan runs on across strips is not supported!</source>
+        <translation>¡No se admite el JPEG de estilo antiguo cuyo barrido continúa de una franja a otra!</translation>
+    </message>
+    <message>
         <source>Image is too large!</source>
         <translation>¡La imagen es demasiado grande!</translation>
     </message>

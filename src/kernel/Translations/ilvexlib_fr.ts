@@ -1630,6 +1630,10 @@ Changez le format en &apos;%3&apos;</translation>
         <translation>L&apos;image est trop large pour des lignes codées par plages !</translation>
     </message>
     <message>
+        <source>Old-style JPEG whose scan runs on across strips is not supported!</source>
+        <translation>Le JPEG ancien style dont le balayage se poursuit d’une bande à l’autre n’est pas pris en charge !</translation>
+    </message>
+    <message>
         <source>Image is too large!</source>
         <translation>L&apos;image est trop grande !</translation>
     </message>

@@ -1630,6 +1630,10 @@ Cambiare il formato in &apos;%3&apos;</translation>
         <translation>L&apos;immagine è troppo larga per le righe di scansione RLE!</translation>
     </message>
     <message>
+        <source>Old-style JPEG whose scan runs on across strips is not supported!</source>
+        <translation>JPEG vecchio stile con la scansione che prosegue da una striscia all’altra non supportato!</translation>
+    </message>
+    <message>
         <source>Image is too large!</source>
         <translation>L&apos;immagine è troppo grande!</translation>
     </message>

@@ -1630,6 +1630,10 @@ Change the format to &apos;%3&apos;</source>
         <translation>画像の幅が大きすぎるため、ランレングスのスキャンラインで書き込めません。</translation>
     </message>
     <message>
+        <source>Old-style JPEG whose scan runs on across strips is not supported!</source>
+        <translation>スキャンがストリップをまたいで続く旧形式 JPEG はサポートされていません!</translation>
+    </message>
+    <message>
         <source>Image is too large!</source>
         <translation>画像が大きすぎます。</translation>
     </message>

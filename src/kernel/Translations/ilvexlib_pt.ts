@@ -1630,6 +1630,10 @@ Mude o formato para &apos;%3&apos;</translation>
         <translation>A imagem é demasiado larga para linhas de varrimento RLE!</translation>
     </message>
     <message>
+        <source>Old-style JPEG whose scan runs on across strips is not supported!</source>
+        <translation>JPEG de estilo antigo cuja varredura continua de uma faixa para a outra não é suportado!</translation>
+    </message>
+    <message>
         <source>Image is too large!</source>
         <translation>A imagem é demasiado grande!</translation>
     </message>

@@ -1630,6 +1630,10 @@ Change the format to &apos;%3&apos;</source>
         <translation>Изображение слишком широкое для строк со сжатием RLE!</translation>
     </message>
     <message>
+        <source>Old-style JPEG whose scan runs on across strips is not supported!</source>
+        <translation>JPEG старого образца, скан которого продолжается из полосы в полосу, не поддерживается!</translation>
+    </message>
+    <message>
         <source>Image is too large!</source>
         <translation>Изображение слишком велико!</translation>
     </message>

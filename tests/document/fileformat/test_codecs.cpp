@@ -161,7 +161,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {255, 0, 255, 255}},
         DecodeCase{"TgaRleCodec", 24, {0x81, 1, 2, 3}, 6, {1, 2, 3, 1, 2, 3}},
         DecodeCase{"NewRleCodec", 0, {2, 2, 0, 2, 130, 7, 2, 1, 2, 0}, 8, {7, 1, 0xEE, 0xEE}},
-        DecodeCase{"OldRleCodec", 0, {1, 1, 1, 255, 7}, 5, {1, 1, 1, 255, 7}}));
+        // Old Radiance runs: 1, 1, 1, n repeats the pixel before n times, a
+        // second run pixel right after counts 256 times; a run with nothing
+        // before it or past the count, and a cut pixel, end the read.
+        DecodeCase{"OldRleCodec", 0, {9, 8, 7, 6, 1, 1, 1, 2, 5, 4, 3, 2}, 16, {9, 8, 7, 6, 9, 8, 7, 6, 9, 8, 7, 6, 5, 4, 3, 2}},
+        DecodeCase{"OldRleCodec", 0, {9, 8, 7, 6, 1, 1, 1, 0, 1, 1, 1, 1, 5}, 1040,
+                   [] {
+                       std::vector<int> v;
+                       for (int i = 0; i < 257; ++i)
+                           v.insert(v.end(), {9, 8, 7, 6});
+                       return v;
+                   }()},
+        DecodeCase{"OldRleCodec", 0, {1, 1, 1, 1, 9, 8, 7, 6}, 8, {}},
+        DecodeCase{"OldRleCodec", 0, {9, 8, 7, 6, 1, 1, 1, 2, 5, 4, 3, 2}, 8, {9, 8, 7, 6}}));
 
 TEST(RLE8Read, ADeltaOwesZerosToTheNextRow)
 {
@@ -631,7 +643,6 @@ struct Lossless {
 
 const Lossless losslessCodecs[] = {
     {"BaseCodec", 0, {U8, U16, U32, F32, F64}, 1},
-    {"OldRleCodec", 0, {U8, U16, U32, F32, F64}, 1},
     {"IlvexZipCodec", 0, {U8, U16, U32, F32, F64}, 1},
     {"IlvexZipPredCodec", 0, {U8, U16, U32, F32, F64}, 1},
     {"PackBitsCodec", 0, {U8, U16, F32}, 1},

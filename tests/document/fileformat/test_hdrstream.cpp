@@ -312,6 +312,70 @@ TEST(HdrRaster, RunLengthScanlinesDecode)
         EXPECT_EQ(a, 1.0f);
 }
 
+// The older run-length form (before the 2, 2 marker): no peer here reads
+// it (ImageMagick and stb take it as flat data), so the reference is the
+// same picture stored flat.
+TEST(HdrRaster, OldRunLengthScanlinesDecodeAsTheirFlatPicture)
+{
+    const auto run = [](std::uint32_t count) { return Rgbe(1, 1, 1, count); };
+    // 2 rows of 300 pixels: 4 distinct pixels, a run of 5 + 1 x 256 = 261
+    // of the last (two run pixels after each other, the second counting 256
+    // times), another pixel with a run of 3, 31 more distinct pixels; the
+    // second row opens with a run of the first row's last pixel.
+    std::vector<std::uint32_t> stored;
+    std::vector<std::uint32_t> flat;
+    for (int i = 0; i < 4; ++i) {
+        stored.push_back(Distinct(i));
+        flat.push_back(Distinct(i));
+    }
+    stored.push_back(run(5));
+    stored.push_back(run(1));
+    flat.insert(flat.end(), 261, Distinct(3));
+    stored.push_back(Distinct(50));
+    stored.push_back(run(3));
+    flat.insert(flat.end(), 4, Distinct(50));
+    for (int i = 0; i < 31; ++i) {
+        stored.push_back(Distinct(100 + i));
+        flat.push_back(Distinct(100 + i));
+    }
+    ASSERT_EQ(flat.size(), 300u);
+    stored.push_back(run(2));
+    flat.insert(flat.end(), 2, Distinct(130));
+    for (int i = 0; i < 298; ++i) {
+        stored.push_back(Distinct(200 + i));
+        flat.push_back(Distinct(200 + i));
+    }
+    const auto bytes = [](const std::vector<std::uint32_t>& pixels) {
+        return HdrTest::FlatPixels(int(pixels.size()), [&](int i) { return pixels[std::size_t(i)]; });
+    };
+    ASSERT_NE(bytes(stored).size(), bytes(flat).size());
+    const auto read = [](const QByteArray& pixels, std::uint32_t factor) {
+        Raster raster("-Y 2 +X 300", pixels);
+        DataStorage::PixelPlane plane;
+        raster.stream.ReadScaled(plane, factor, nullptr);
+        return HdrTest::RgbSamples(plane);
+    };
+    for (std::uint32_t factor : {1u, 3u})
+        EXPECT_EQ(read(bytes(stored), factor), read(bytes(flat), factor)) << factor;
+    Raster raster("-Y 2 +X 300", bytes(stored));
+    DataStorage::PixelPlane plane, preview;
+    raster.stream.ReadWithPreview(plane, preview, 512, nullptr);
+    EXPECT_EQ(HdrTest::RgbSamples(plane), read(bytes(flat), 1));
+
+    // A run before any pixel, a run past the row's end, and data that ends
+    // inside a pixel are read errors.
+    // (599 pixels after the run would be flat data by their size.)
+    std::vector<std::uint32_t> first = {run(1)};
+    first.insert(first.end(), 598, Distinct(1));
+    std::vector<std::uint32_t> past = stored;
+    past[5] = run(2); // 5 + 2 x 256 repeats
+    for (const QByteArray& damaged : {bytes(first), bytes(past), bytes(stored).left(bytes(stored).size() - 2)}) {
+        Raster broken("-Y 2 +X 300", damaged);
+        DataStorage::PixelPlane out;
+        EXPECT_EQ(ErrorOf([&] { broken.stream.ReadScaled(out, 1, nullptr); }), "Read error!");
+    }
+}
+
 TEST(HdrRaster, ReadScaledTakesEveryFactorthRowAndPixel)
 {
     // 10 raster rows of 7 pixels; factor 4 keeps rows 0, 4, 8 and pixels 0, 4.

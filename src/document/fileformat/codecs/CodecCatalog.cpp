@@ -19,7 +19,7 @@ const std::vector<CodecInfo>& CodecCatalog()
         {"BitFields32", false, false},   {"BitFields16", false, false}, {"PngZipCodec", true, false},
         {"Png8Bit", true, false},        {"Png4Bit", true, false},      {"Png2Bit", true, false},
         {"Png1Bit", true, false},        {"PackBitsCodec", true, true}, {"ZipCodec", true, true},
-        {"ZipPredCodec", true, true},    {"TgaRleCodec", true, true},   {"OldRleCodec", false, true},
+        {"ZipPredCodec", true, true},    {"TgaRleCodec", true, true},   {"OldRleCodec", false, false},
         {"NewRleCodec", true, true},     {"Raw12Bit", false, false},    {"Raw12BitR", false, false},
         {"PackedRaw", false, false},     {"Packed12Bit", false, false}, {"Packed12BitR", false, false},
         {"Packed14BitR", false, false},

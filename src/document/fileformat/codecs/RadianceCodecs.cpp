@@ -3,11 +3,47 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Ilvex::Document::FileFormat::Codecs {
 
 OldRleCodec::OldRleCodec(BaseReadWrite* stream)
     : BaseCodec(stream)
 {
+}
+
+std::int64_t OldRleCodec::ReadBytes(void* buffer, std::int32_t count)
+{
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    const std::int64_t n = std::max<std::int32_t>(count, 0);
+    const auto put = [&](std::int64_t& done, const std::uint8_t* pixel) {
+        const std::int64_t take = std::min<std::int64_t>(4, n - done);
+        std::memcpy(out + done, pixel, std::size_t(take));
+        done += take;
+    };
+    std::int64_t done = 0;
+    int shift = 0;
+    while (done < n) {
+        std::uint8_t pixel[4];
+        if (stream_->ReadBytes(pixel, 4) < 4)
+            return done;
+        if (pixel[0] != 1 || pixel[1] != 1 || pixel[2] != 1) {
+            put(done, pixel);
+            std::memcpy(previous_, pixel, 4);
+            havePrevious_ = true;
+            shift = 0;
+            continue;
+        }
+        const std::int64_t room = (n - done + 3) / 4;
+        const std::int64_t run = shift < 32 ? std::int64_t(pixel[3]) << shift : room + 1;
+        if (!havePrevious_ || run > room)
+            return done;
+        for (std::int64_t k = 0; k < run; ++k)
+            put(done, previous_);
+        shift += 8;
+    }
+    return n;
 }
 
 NewRleCodec::NewRleCodec(BaseReadWrite* stream)

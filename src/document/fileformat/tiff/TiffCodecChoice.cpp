@@ -92,10 +92,16 @@ void TiffFileStruct::SetupCodec()
         break;
 
     // JPEG: 6 (old style) and 7. JPEGTables first, then the three table
-    // offset lists when none is empty, else no tables.
+    // offset lists when none is empty, else no tables. Old-style JPEG in
+    // strips whose JPEG header lies at JPEGInterchangeFormat, the second
+    // strip without a header of its own: the strips are the restart
+    // intervals of that header's scan.
     case 6:
     case 7:
-        if (!jpegTables.isEmpty())
+        if (compression == 6 && jpegInterchangeFormat != 0 && jpegTables.isEmpty() && !tiled && BlocksRead() > 1
+            && !BlockStartsWithJpegHeader(1))
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, std::int64_t(jpegInterchangeFormat));
+        else if (!jpegTables.isEmpty())
             codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegTables);
         else if (jpegQTables.empty() || jpegDCTables.empty() || jpegACTables.empty())
             codec = std::make_shared<Codecs::TiffJpegCodec>(this);
@@ -120,6 +126,15 @@ void TiffFileStruct::SetupCodec()
         ThrowUnsupportedCompression(QString::number(compression));
     }
     SetCodec(codec);
+}
+
+bool TiffFileStruct::BlockStartsWithJpegHeader(std::size_t block)
+{
+    if (block >= blockOffsets.size())
+        return false;
+    std::int64_t at = std::int64_t(blockOffsets[block]);
+    std::uint8_t head[2] = {0, 0};
+    return ReadBytesAt(head, 2, &at) == 2 && head[0] == 0xFF && head[1] == 0xD8;
 }
 
 QString TiffFileStruct::CodecName() const

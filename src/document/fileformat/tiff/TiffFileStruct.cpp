@@ -227,6 +227,7 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
     jpegQTables.clear();
     jpegDCTables.clear();
     jpegACTables.clear();
+    jpegInterchangeFormat = 0;
     resolutionUnit = 2;
 
     if (const DataNodePtr n = Tag(directory, "Orientation")) {
@@ -332,6 +333,8 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
         jpegDCTables.push_back(v);
     for (std::uint32_t v : Numbers(Tag(directory, "JPEGACTables")))
         jpegACTables.push_back(v);
+    if (const DataNodePtr n = Tag(directory, "JPEGInterchangeFormat"))
+        jpegInterchangeFormat = FirstNumber(n);
     const DataNodePtr photometricTag = Tag(directory, "PhotometricInterpretation");
     if (const DataNodePtr n = photometricTag) {
         photometric = FirstNumber(n);
@@ -431,6 +434,7 @@ void TiffFileStruct::AdoptDirectory(const TiffFileStruct& other)
     jpegQTables = other.jpegQTables;
     jpegDCTables = other.jpegDCTables;
     jpegACTables = other.jpegACTables;
+    jpegInterchangeFormat = other.jpegInterchangeFormat;
     xResolution = other.xResolution;
     yResolution = other.yResolution;
     resolutionUnit = other.resolutionUnit;

@@ -91,6 +91,8 @@ public:
     // order) of another structure, for a second stream over the same file
     // that decodes some of its strips or tiles on another thread.
     void AdoptDirectory(const TiffFileStruct& other);
+    // The block's bytes begin with a JPEG SOI marker.
+    bool BlockStartsWithJpegHeader(std::size_t block);
     // The class name of the codec installed on the stream ("TiffLZWCodec"),
     // for tools and diagnostics.
     QString CodecName() const;
@@ -327,6 +329,8 @@ public:
     std::vector<std::uint32_t> jpegQTables;
     std::vector<std::uint32_t> jpegDCTables;
     std::vector<std::uint32_t> jpegACTables;
+    // Old-style JPEG: JPEGInterchangeFormat, 0 when absent.
+    std::uint32_t jpegInterchangeFormat = 0;
     double xResolution = 72.0;
     double yResolution = 72.0;
     std::uint16_t resolutionUnit = 2;

@@ -50,6 +50,8 @@ protected:
     // Pads the stored runs of a row that ended early with white up to the
     // row's width, so they can serve as the next row's reference.
     void CleanupRuns(std::uint32_t covered);
+    // The row just decoded ended exactly at the row's width, not at an EOL.
+    bool RowFilled() const { return !eol_ && a0_ == std::int64_t(width_); }
     // The imaginary change after the row, then the row becomes the reference.
     void EndTwoDimensionalRow();
     // b1 from the reference row's first run, the read index at its second.
@@ -142,10 +144,16 @@ public:
 class RefT4Codec : public RefCCITTCodec {
 public:
     explicit RefT4Codec(TiffFileStruct* tiff);
+    void Reset() override
+    {
+        RefCCITTCodec::Reset();
+        rowFilled_ = true;
+    }
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
 
 private:
     std::uint32_t t4Options_;
+    bool rowFilled_ = true;
 };
 
 // Compression 4.
@@ -591,12 +599,19 @@ inline std::int64_t RefT4Codec::ReadBytes(void* buffer, std::int32_t count)
     const bool twoDimensional = (t4Options_ & 1) != 0;
     return ReadRows(buffer, count, [this, twoDimensional](std::uint8_t* row) {
         StartRow();
-        SyncEol();
         if (!twoDimensional) {
+            // One-dimensional rows may follow a row that filled its width
+            // without an EOL.
+            if (rowFilled_)
+                NeedBits(11);
+            if (!rowFilled_ || PeekBits(11) == 0)
+                SyncEol();
             Expand1D();
+            rowFilled_ = RowFilled();
             FillRuns(row);
             return true;
         }
+        SyncEol();
         NeedBits(1);
         const bool oneDimensionalRow = PeekBits(1) != 0;
         DropBits(1);

@@ -82,9 +82,10 @@ QByteArray MakeRows(std::uint32_t width, std::uint32_t height, std::mt19937& ran
     return rows;
 }
 
+// faxMode: libtiff's FAXMODE pseudo-tag (FAXMODE_NOEOL writes no EOLs).
 LibtiffFile WriteFax(LibtiffScratch& scratch, const FaxCase& c, std::uint32_t width, std::uint32_t height,
                      std::uint32_t rowsPerStrip, std::uint16_t fillOrder, const QByteArray& rows,
-                     bool bigEndian = false)
+                     bool bigEndian = false, int faxMode = FAXMODE_CLASSIC)
 {
     const std::uint32_t rb = RowBytes(width);
     return scratch.Write(
@@ -100,6 +101,8 @@ LibtiffFile WriteFax(LibtiffScratch& scratch, const FaxCase& c, std::uint32_t wi
             TIFFSetField(tif, TIFFTAG_COMPRESSION, c.compression);
             if (c.compression == COMPRESSION_CCITTFAX3)
                 TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, c.t4Options);
+            if (faxMode != FAXMODE_CLASSIC)
+                TIFFSetField(tif, TIFFTAG_FAXMODE, faxMode);
         },
         [&](TIFF* tif) {
             for (std::uint32_t y = 0, s = 0; y < height; y += rowsPerStrip, ++s) {
@@ -356,6 +359,21 @@ TEST(TiffCcitt, HandMadeStreams)
         // Fill bits before each EOL, so that it ends on a byte boundary.
         {"G3 fill bits", COMPRESSION_CCITTFAX3, 8, FILLORDER_MSB2LSB, GROUP3OPT_FILLBITS,
          Bits({"0000 000000000001 10011", "0000000 000000000001 000111 00011"}), Hex({0x00, 0x7F})},
+        // One-dimensional rows after each other without EOLs (white 2
+        // black 4 white 2), none before the first row or only there, and
+        // the same rows with EOLs.
+        {"G3 1D without EOLs", COMPRESSION_CCITTFAX3, 8, FILLORDER_MSB2LSB, 0,
+         Bits({"0111 011 0111 0111 011 0111 0111 011 0111 0111 011 0111 0111 011 0111 0111 011 0111"}),
+         QByteArray(6, '\x3C')},
+        {"G3 1D EOL before the first row only", COMPRESSION_CCITTFAX3, 8, FILLORDER_MSB2LSB, 0,
+         Bits({"000000000001 0111 011 0111 0111 011 0111 0111 011 0111"}), QByteArray(3, '\x3C')},
+        {"G3 1D with EOLs", COMPRESSION_CCITTFAX3, 8, FILLORDER_MSB2LSB, 0,
+         Bits({"000000000001 0111 011 0111 000000000001 0111 011 0111 000000000001 0111 011 0111"}),
+         QByteArray(3, '\x3C')},
+        // Rows without EOLs, the second ending at an EOL before its width
+        // (white 4 black 3): the next row follows that EOL.
+        {"G3 1D without EOLs, a short row", COMPRESSION_CCITTFAX3, 8, FILLORDER_MSB2LSB, 0,
+         Bits({"0111 011 0111 1011 10 000000000001 0111 011 0111"}), Hex({0x3C, 0x0E, 0x3C})},
         // Damaged: a VL3 two pixels after the last change stays at it (no
         // run before it), the reference read never goes before its start.
         // Reference white 4 black 4 white 8; then H W3 B0, VL3, V0, V0:
@@ -368,6 +386,35 @@ TEST(TiffCcitt, HandMadeStreams)
         const int rowCount = h.rows.size() / int(RowBytes(h.width));
         EXPECT_EQ(DecodeHand(h, rowCount, got), h.rows.size()) << h.name;
         EXPECT_EQ(got.toHex().toStdString(), h.rows.toHex().toStdString()) << h.name;
+    }
+}
+
+// libtiff writes one-dimensional rows without EOLs on request
+// (FAXMODE_NOEOL), but its own decoder then looks for an EOL before every
+// row and gives white rows with a warning; the picture written is the
+// reference.
+TEST(TiffCcitt, OneDimensionalRowsWithoutEolsGiveThePictureWritten)
+{
+    LibtiffScratch scratch;
+    std::mt19937 random(166);
+    const FaxCase g3{"G3 1D", COMPRESSION_CCITTFAX3, 0};
+    for (std::uint16_t fillOrder : {FILLORDER_MSB2LSB, FILLORDER_LSB2MSB}) {
+        for (std::uint32_t width : {1u, 7u, 8u, 61u, 200u, 1730u}) {
+            const std::uint32_t height = 15;
+            const std::uint32_t rowsPerStrip = 6;
+            const QByteArray rows = MakeRows(width, height, random);
+            const LibtiffFile file =
+                WriteFax(scratch, g3, width, height, rowsPerStrip, fillOrder, rows, false, FAXMODE_NOEOL);
+            const std::uint32_t rb = RowBytes(width);
+            OurSide<TiffCCITT_T4Codec> ours(file.bytes, FaxDirectory(g3, width, height, rowsPerStrip, fillOrder));
+            for (std::size_t s = 0; s < file.offsets.size(); ++s) {
+                const std::uint32_t first = std::uint32_t(s) * rowsPerStrip;
+                const int n = int(std::min(rowsPerStrip, height - first) * rb);
+                QByteArray got;
+                ASSERT_EQ(ours.ReadStrip(file.offsets[s], got, n), n) << "width " << width << " strip " << s;
+                EXPECT_EQ(got, rows.mid(int(first * rb), n)) << "width " << width << " strip " << s;
+            }
+        }
     }
 }
 

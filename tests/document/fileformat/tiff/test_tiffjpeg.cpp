@@ -241,16 +241,22 @@ TEST(TiffJpegCodec, TiffcpOutputMatchesDjpeg)
 
 // cjpeg's streams with restart markers after every MCU, every row of MCUs
 // and every 5 MCUs, each stored whole in one strip (tables in the strip).
-TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
+// The test pattern as a binary PPM.
+QByteArray PatternPpm(int w, int h)
 {
-    const int w = 61, h = 45;
     QByteArray ppm = QByteArray("P6\n") + QByteArray::number(w) + " " + QByteArray::number(h) + "\n255\n";
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c)
                 ppm.append(char(Pattern(x, y, c)));
+    return ppm;
+}
+
+TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
+{
+    const int w = 61, h = 45;
     QTemporaryDir dir;
-    WriteAll(dir.path() + "/in.ppm", ppm);
+    WriteAll(dir.path() + "/in.ppm", PatternPpm(w, h));
     for (const char* restart : {"1B", "1", "5B"}) {
         for (const char* sample : {"2x2", "1x1"}) {
             SCOPED_TRACE(std::string(restart) + " " + sample);
@@ -486,6 +492,226 @@ TEST(TiffJpegCodec, OldStyleTableOffsetsDecodeLikeTheInterchangeStream)
             EXPECT_LE(d.max, gray ? 1 : 2);
             EXPECT_LE(d.over1, ours.chunks[0].size() / 50);
         }
+    }
+}
+
+// Old-style JPEG whose header (SOI to SOS) lies at JPEGInterchangeFormat
+// and whose scan lies in the strips, one restart interval each without its
+// marker (libtiff puts the markers back between the strips): a cjpeg stream
+// with a restart interval per strip, cut at its markers.
+struct InterchangeLayout {
+    const char* sample;
+    int rowsPerStrip;
+    // -restart in MCU rows; 0 for none.
+    int restartRows;
+    // Strip 0 begins at the header (libtiff refuses this one).
+    bool headerInFirstStrip;
+};
+
+// edit changes the strips' bytes before they are laid out.
+QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const InterchangeLayout& l, int sub,
+                           const std::function<void(std::vector<QByteArray>&)>& edit = {})
+{
+    int pos = 2;
+    const auto word = [&](int at) { return (std::uint8_t(jpeg[at]) << 8) | std::uint8_t(jpeg[at + 1]); };
+    while (word(pos) != 0xFFDA)
+        pos += 2 + word(pos + 2);
+    pos += 2 + word(pos + 2);
+    const QByteArray header = jpeg.left(pos);
+    QByteArray scan = jpeg.mid(pos, jpeg.size() - pos - 2);
+    std::vector<QByteArray> intervals;
+    if (l.restartRows == 0) {
+        // No markers to cut at: halves.
+        intervals = {scan.left(scan.size() / 2), scan.mid(scan.size() / 2)};
+    } else {
+        int start = 0;
+        for (int i = 0; i + 1 < scan.size(); ++i)
+            if (std::uint8_t(scan[i]) == 0xFF && (std::uint8_t(scan[i + 1]) & 0xF8) == 0xD0) {
+                intervals.push_back(scan.mid(start, i - start));
+                start = i + 2;
+            }
+        intervals.push_back(scan.mid(start));
+    }
+    if (edit)
+        edit(intervals);
+    TiffTest::TiffBuilder b(true);
+    if (l.headerInFirstStrip)
+        intervals[0] = header + intervals[0];
+    std::vector<std::uint32_t> offsets, counts;
+    for (const QByteArray& piece : intervals) {
+        offsets.push_back(b.AppendData(piece));
+        counts.push_back(std::uint32_t(piece.size()));
+    }
+    const std::uint32_t at = l.headerInFirstStrip ? offsets[0] : b.AppendData(header);
+    std::vector<Field> f = {
+        Num(256, {std::uint32_t(w)}),
+        Num(257, {std::uint32_t(h)}),
+        Num(258, {8, 8, 8}, TiffTest::Short),
+        Num(259, {6}, TiffTest::Short),
+        Num(262, {6}, TiffTest::Short),
+        Num(273, offsets),
+        Num(277, {3}, TiffTest::Short),
+        Num(278, {std::uint32_t(l.rowsPerStrip)}),
+        Num(279, counts),
+        Num(284, {1}, TiffTest::Short),
+        Num(513, {at}),
+        Num(514, {std::uint32_t(header.size())}),
+        Num(530, {std::uint32_t(sub), 1u + (l.sample[2] == '2')}, TiffTest::Short),
+    };
+    return b.Build({TiffTest::Ifd{f, {}}});
+}
+
+// libtiff's RGBA decode, top row first, alpha dropped.
+std::vector<std::uint8_t> LibtiffRgb(const QByteArray& file, int w, int h)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ojpeg.tif";
+    WriteAll(path, file);
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tif = TIFFOpen(path.toStdString().c_str(), "r");
+    if (!tif)
+        return {};
+    std::vector<std::uint32_t> rgba(std::size_t(w) * h);
+    const bool ok = TIFFReadRGBAImageOriented(tif, std::uint32_t(w), std::uint32_t(h), rgba.data(), ORIENTATION_TOPLEFT, 1);
+    TIFFClose(tif);
+    if (!ok)
+        return {};
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t p : rgba)
+        out.insert(out.end(), {std::uint8_t(TIFFGetR(p)), std::uint8_t(TIFFGetG(p)), std::uint8_t(TIFFGetB(p))});
+    return out;
+}
+
+// The file read through the structure as the loader reads it: RGB bytes;
+// the text of a failed read goes to error.
+std::vector<std::uint8_t> ReadRgb(const QByteArray& file, std::string* error = nullptr)
+{
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&buffer);
+    if (!tiff.ReadDirectories(MakeContainerNode()))
+        return {};
+    Ilvex::DataStorage::PixelPlane plane;
+    try {
+        tiff.ReadScaled(plane, 1, nullptr);
+    } catch (const FileFormatError& e) {
+        if (error)
+            *error = e.Message().toStdString();
+        return {};
+    }
+    std::vector<std::uint8_t> rgb;
+    const std::vector<double> r = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Red);
+    const std::vector<double> g = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Green);
+    const std::vector<double> b = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Blue);
+    for (std::size_t i = 0; i < r.size(); ++i)
+        rgb.insert(rgb.end(), {std::uint8_t(r[i]), std::uint8_t(g[i]), std::uint8_t(b[i])});
+    return rgb;
+}
+
+TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
+{
+    const int w = 61, h = 187;
+    QTemporaryDir dir;
+    WriteAll(dir.path() + "/in.ppm", PatternPpm(w, h));
+    const InterchangeLayout layouts[] = {
+        {"2x1", 16, 2, false}, {"2x2", 16, 1, false}, {"1x1", 24, 3, false},
+        {"2x1", 8, 1, true},   {"2x1", 8, 1, false},
+    };
+    for (const InterchangeLayout& l : layouts) {
+        SCOPED_TRACE(std::string(l.sample) + " rows " + std::to_string(l.rowsPerStrip) +
+                     (l.headerInFirstStrip ? " header in strip 0" : ""));
+        QProcess p;
+        p.start("cjpeg", {"-baseline", "-restart", QString::number(l.restartRows), "-sample",
+                          QString(l.sample) + ",1x1,1x1", "-outfile", dir.path() + "/out.jpg", dir.path() + "/in.ppm"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0);
+        const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg");
+        const QByteArray file = InterchangeFile(jpeg, w, h, l, l.sample[0] - '0');
+
+        const std::vector<std::uint8_t> ours = ReadRgb(file);
+        ASSERT_EQ(ours.size(), std::size_t(w) * h * 3);
+        const Diff d = Compare(ours, Djpeg(jpeg).px);
+        EXPECT_LE(d.max, 2);
+        EXPECT_LE(d.over1, ours.size() / 50);
+        const std::vector<std::uint8_t> lib = LibtiffRgb(file, w, h);
+        if (l.headerInFirstStrip)
+            continue;
+        ASSERT_EQ(lib.size(), ours.size());
+        const Diff dl = Compare(ours, lib);
+        EXPECT_LE(dl.max, 2);
+        EXPECT_LE(dl.over1, ours.size() / 50);
+    }
+
+    // Each strip's data end with its byte count, where libtiff puts the
+    // marker back: a strip cut short, or one with bytes left after its last
+    // MCU, fails with libjpeg's text for it, never with the next strip's
+    // bytes taken as its own.
+    {
+        const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg"); // 2x1, a strip of 8 rows
+        const InterchangeLayout l{"2x1", 8, 1, false};
+        struct Damage {
+            std::function<void(std::vector<QByteArray>&)> edit;
+            const char* error;
+        };
+        const Damage damages[] = {
+            {[](std::vector<QByteArray>& s) { s[5].chop(s[5].size() / 2); },
+             "Corrupt JPEG data: premature end of data segment"},
+            {[](std::vector<QByteArray>& s) { s[9] += QByteArray(20, '\x55'); },
+             "Corrupt JPEG data: 20 extraneous bytes before marker 0xd9"},
+        };
+        for (const Damage& damage : damages) {
+            std::string error;
+            EXPECT_TRUE(ReadRgb(InterchangeFile(jpeg, w, h, l, 2, damage.edit), &error).empty());
+            EXPECT_EQ(error, damage.error);
+        }
+    }
+
+    // Without a restart interval the strips are one bit stream cut
+    // anywhere: refused, naming old-style JPEG.
+    QProcess p;
+    p.start("cjpeg", {"-baseline", "-sample", "2x1,1x1,1x1", "-outfile", dir.path() + "/out.jpg", dir.path() + "/in.ppm"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    QByteArray file = InterchangeFile(ReadAll(dir.path() + "/out.jpg"), w, h, {"2x1", 96, 0, false}, 2);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&buffer);
+    ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+    Ilvex::DataStorage::PixelPlane plane;
+    std::string error;
+    try {
+        tiff.ReadScaled(plane, 1, nullptr);
+    } catch (const FileFormatError& e) {
+        error = e.Message().toStdString();
+    }
+    EXPECT_EQ(error, "Old-style JPEG whose scan runs on across strips is not supported!");
+
+    // Strips that carry a whole JPEG stream each decode with their own
+    // headers, whatever the interchange header says.
+    WriteAll(dir.path() + "/band.ppm", PatternPpm(w, 8));
+    p.start("cjpeg", {"-baseline", "-sample", "2x1,1x1,1x1", "-outfile", dir.path() + "/band.jpg",
+                      dir.path() + "/band.ppm"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    const QByteArray band = ReadAll(dir.path() + "/band.jpg");
+    TiffTest::TiffBuilder b(true);
+    const std::uint32_t first = b.AppendData(band);
+    const std::uint32_t second = b.AppendData(band);
+    const std::uint32_t size = std::uint32_t(band.size());
+    const QByteArray own = b.Build({TiffTest::Ifd{
+        {Num(256, {std::uint32_t(w)}), Num(257, {16}), Num(258, {8, 8, 8}, TiffTest::Short),
+         Num(259, {6}, TiffTest::Short), Num(262, {6}, TiffTest::Short), Num(273, {first, second}),
+         Num(277, {3}, TiffTest::Short), Num(278, {8}), Num(279, {size, size}), Num(284, {1}, TiffTest::Short),
+         Num(513, {first}), Num(514, {size}), Num(530, {2, 1}, TiffTest::Short)},
+        {}}});
+    const std::vector<std::uint8_t> both = ReadRgb(own);
+    ASSERT_EQ(both.size(), std::size_t(w) * 16 * 3);
+    const std::vector<std::uint8_t> ref = Djpeg(band).px;
+    for (int half = 0; half < 2; ++half) {
+        const std::size_t n = std::size_t(w) * 8 * 3;
+        EXPECT_LE(Compare(std::vector<std::uint8_t>(both.begin() + half * n, both.begin() + (half + 1) * n), ref).max, 2)
+            << half;
     }
 }
 

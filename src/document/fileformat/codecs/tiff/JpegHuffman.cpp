@@ -174,6 +174,25 @@ inline std::int32_t ExtendBits(std::uint64_t bitBuffer, int n)
 void TiffJpegCodec::RefillChunk()
 {
     rawBefore_ += std::int64_t(chunkEnd_);
+    if (stripLeft_ >= 0) {
+        // The strip's bytes at once, then end-of-image markers for as long
+        // as the decoder asks (as the byte map gives them back): the data
+        // end where the strip does.
+        std::int64_t got = 0;
+        if (stripLeft_ > 0) {
+            chunk_.resize(std::size_t(stripLeft_));
+            got = std::max<std::int64_t>(stream_->ReadBytes(chunk_.data(), stripLeft_), 0);
+        }
+        chunk_.resize(std::size_t(got) + kChunkBytes);
+        for (std::size_t i = std::size_t(got); i < chunk_.size(); i += 2) {
+            chunk_[i] = 0xFF;
+            chunk_[i + 1] = byteMap[0xD9];
+        }
+        chunkPos_ = 0;
+        chunkEnd_ = chunk_.size();
+        stripLeft_ = 0;
+        return;
+    }
     if (chunk_.size() < kChunkBytes)
         chunk_.resize(kChunkBytes);
     const std::int64_t got = stream_->ReadBytes(chunk_.data(), std::int64_t(chunk_.size()));

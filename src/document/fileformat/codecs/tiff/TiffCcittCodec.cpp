@@ -564,17 +564,32 @@ TiffCCITT_T4Codec::TiffCCITT_T4Codec(TiffFileStruct* tiff)
 {
 }
 
+void TiffCCITT_T4Codec::Reset()
+{
+    TiffCCITTCodec::Reset();
+    rowFilled_ = true;
+}
+
 std::int64_t TiffCCITT_T4Codec::ReadBytes(void* buffer, std::int32_t count)
 {
     const bool twoDimensional = (t4Options_ & 1) != 0;
     return ReadRows(buffer, count, [this, twoDimensional](std::uint8_t* row) {
         StartRow();
-        SyncEol();
         if (!twoDimensional) {
+            // Some writers leave out the EOL codes of one-dimensional rows.
+            // No white code starts with 11 zero bits, so after a row that
+            // filled its width, what follows is either an EOL (with fill
+            // bits before it) or the next row's first code.
+            if (rowFilled_)
+                NeedBits(11);
+            if (!rowFilled_ || PeekBits(11) == 0)
+                SyncEol();
             Expand1D();
+            rowFilled_ = RowFilled();
             FillRuns(row);
             return true;
         }
+        SyncEol();
         NeedBits(1);
         const bool oneDimensionalRow = PeekBits(1) != 0;
         DropBits(1);

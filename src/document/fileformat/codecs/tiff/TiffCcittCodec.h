@@ -2,8 +2,9 @@
 
 // The bilevel fax decoders of TIFF: Compression 2 (Modified Huffman rows,
 // each on a byte boundary), 32771 (the same on 16-bit word boundaries),
-// 3 (T.4 rows after an EOL, one- or two-dimensional by T4Options) and 4
-// (T.6, every row two-dimensional). Rows come out as 1-bit pixels, the first
+// 3 (T.4 rows after an EOL, one- or two-dimensional by T4Options; one-
+// dimensional rows may also follow each other without EOLs) and 4 (T.6,
+// every row two-dimensional). Rows come out as 1-bit pixels, the first
 // in the top bit, white 0 and black 1. They decode only; writing passes the
 // bytes unchanged. Damaged codes end a row quietly (wrong pixels, no error);
 // the end of the data ends the read with the bytes of the complete rows.
@@ -45,6 +46,8 @@ protected:
     // Pads the stored runs of a row that ended early with white up to the
     // row's width, so they can serve as the next row's reference.
     void CleanupRuns(std::uint32_t covered);
+    // The row just decoded ended exactly at the row's width, not at an EOL.
+    bool RowFilled() const { return !eol_ && a0_ == std::int64_t(width_); }
     // The imaginary change after the row, then the row becomes the reference.
     void EndTwoDimensionalRow();
     // b1 from the reference row's first run, the read index at its second.
@@ -152,10 +155,14 @@ public:
 class TiffCCITT_T4Codec : public TiffCCITTCodec {
 public:
     explicit TiffCCITT_T4Codec(TiffFileStruct* tiff);
+    void Reset() override;
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
 
 private:
     std::uint32_t t4Options_;
+    // The last one-dimensional row ended exactly at the row's width (true
+    // at a strip's start): a row without an EOL may follow it.
+    bool rowFilled_ = true;
 };
 
 // Compression 4.

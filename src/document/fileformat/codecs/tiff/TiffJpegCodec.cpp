@@ -265,6 +265,39 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, const std::vector<std::uint32
     readHuffman(acTables, acTables_);
 }
 
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeFormat)
+    : TiffCodec(tiff)
+{
+    CommonSetup(tiff);
+    const std::int64_t back = stream_->Pos();
+    bool read = false;
+    try {
+        stream_->Seek(interchangeFormat);
+        ParseCarried();
+        read = headerSeen_ && !failed_ && scanComponents_ >= 0;
+        if (read)
+            CheckFrame();
+    } catch (...) {
+        read = false;
+    }
+    stream_->Seek(back);
+    if (!read || width_ != blockWidth)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    // Every strip but the last holds whole MCU rows, one restart interval:
+    // otherwise a strip's first bits or its DC predictions depend on the
+    // strips before it.
+    const std::uint32_t bandRows = 8 * vmax_;
+    const std::uint32_t d = 8 * hmax_;
+    const std::uint64_t mcus = std::max<std::uint64_t>((std::uint64_t(width_) + d - 1) / d, 1);
+    if (blockRows % bandRows != 0 || restartInterval_ != mcus * (blockRows / bandRows))
+        ThrowFileFormatError(
+            QT_TRANSLATE_NOOP("FileFormat", "Old-style JPEG whose scan runs on across strips is not supported!"));
+    interchange_ = true;
+    interchangeFile_ = tiff;
+    interchangeHeader_ = {restartInterval_, adobeTransform_, scanComponents_, jfifSeen_, adobeSeen_, rgbIds_, cmykIds_};
+    rows_ = blockRows;
+}
+
 TiffJpegCodec::~TiffJpegCodec() = default;
 
 void TiffJpegCodec::CommonSetup(TiffFileStruct* tiff)
@@ -563,9 +596,32 @@ void TiffJpegCodec::ParseCarried()
 
 void TiffJpegCodec::Reset()
 {
+    stripLeft_ = -1;
+    const std::int64_t start = stream_->Pos();
+    const std::int64_t count = interchange_ ? interchangeFile_->OpenedBlockBytes() : -1;
     ParseCarried();
     if (failed_)
         return;
+    if (interchange_) {
+        if (!headerSeen_) {
+            const InterchangeHeader& h = interchangeHeader_;
+            restartInterval_ = h.restartInterval;
+            adobeTransform_ = h.adobeTransform;
+            scanComponents_ = h.scanComponents;
+            jfifSeen_ = h.jfif;
+            adobeSeen_ = h.adobe;
+            rgbIds_ = h.rgbIds;
+            cmykIds_ = h.cmykIds;
+        }
+        // A strip is its own frame of the strip's rows. Its data have no
+        // marker at their end: without a byte count they run on into the
+        // next strip's, and the end is not checked.
+        rows_ = blockRows;
+        if (count >= 0)
+            stripLeft_ = std::clamp<std::int64_t>(count - (stream_->Pos() - start), 0,
+                                                  std::max<std::int64_t>(stream_->Size() - stream_->Pos(), 0));
+        headerSeen_ = stripLeft_ >= 0;
+    }
     try {
         CheckFrame();
         PrepareBuffers();

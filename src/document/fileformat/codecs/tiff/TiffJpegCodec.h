@@ -52,6 +52,16 @@ public:
     // table cut short and "Bad huff table" for one that builds no tree.
     TiffJpegCodec(TiffFileStruct* tiff, const std::vector<std::uint32_t>& qTables,
                   const std::vector<std::uint32_t>& dcTables, const std::vector<std::uint32_t>& acTables);
+    // Old-style JPEG whose header (up to SOS) lies at a file offset, its
+    // scan in the strips: each strip holds one restart interval, without the
+    // restart marker, and decodes with that header's tables and frame (its
+    // rows those of a strip). A strip that starts with a header of its own
+    // reads it. With byte counts, a strip's data end with its bytes: codes
+    // past them, or more than kEndSlack bytes left after its last MCU, fail
+    // the read as libjpeg does where libtiff puts the marker back. A header that cannot be read, or is not of the image's
+    // width, is "Damaged file!"; one whose restart interval is not one strip
+    // is refused as old-style JPEG that runs on across strips.
+    TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeFormat);
     // For writing baseline 8-bit strips or tiles of 1, 3 or 4 interleaved
     // components: quantisation tables of the quality (0 counts as 1, above
     // 100 as 100), the example Huffman tables. Three components of any
@@ -289,6 +299,22 @@ private:
     bool headerSeen_ = false;
     // The read failed on damaged data: the error goes to the caller.
     bool damaged_ = false;
+
+    // Old-style strips: what the header at JPEGInterchangeFormat set
+    // besides the carried state, for the strips without a header.
+    struct InterchangeHeader {
+        std::uint32_t restartInterval = 0;
+        std::uint32_t adobeTransform = 0;
+        std::int32_t scanComponents = -1;
+        bool jfif = false, adobe = false, rgbIds = false, cmykIds = false;
+    };
+    bool interchange_ = false;
+    InterchangeHeader interchangeHeader_;
+    TiffFileStruct* interchangeFile_ = nullptr;
+    // The strip's bytes not yet read when its byte count bounds it (-1: not
+    // bounded): the chunk takes them whole, then the restart marker that
+    // ends the strip's interval, so the data end where the strip does.
+    std::int64_t stripLeft_ = -1;
 
     // The writing side; null for a decoder.
     std::unique_ptr<JpegEncoderState> encoder_;

@@ -10,7 +10,8 @@
 // not hold must keep its value, and reading the group a second time must
 // change nothing. Then the window's hot-key table is loaded from the group
 // "Hotkeys": it must keep its items, no item may get an empty key, an item
-// without stored keys ("key<i>", "keys") keeps its defaults, and loading again changes nothing.
+// without stored keys ("key<i>", "keys") keeps its defaults, and loading
+// again changes nothing.
 
 #include "../FuzzQuiet.h"
 #include "filter/ui/Hotkeys.h"

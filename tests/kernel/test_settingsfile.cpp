@@ -58,7 +58,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 // The damaged colour list as it was found in a user's file: a list whose
 // count says 0x7fffffff.
-const QByteArray kDamagedLine = QByteArrayLiteral("ZBQ\\Velistrom\\Step3\\Drop\\%28value%29=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n");
+const QByteArray kDamagedLine =
+    QByteArrayLiteral("ZBQ\\Velistrom\\Step3\\Drop\\%28value%29=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n");
 
 } // namespace
 

@@ -91,6 +91,14 @@ public:
             return count(n, type == QMetaType::QPolygon ? 8 : 16) &&
                    skip(qint64(n) * (type == QMetaType::QPolygon ? 8 : 16));
         }
+        case QMetaType::QImage:
+        case QMetaType::QPixmap:
+        case QMetaType::QBitmap:
+        case QMetaType::QIcon:
+        case QMetaType::QCursor:
+            // Pictures decode into whatever size their header claims; the
+            // program keeps none in its settings.
+            return false;
         default:
             // A plain value: Qt reads it from the start of the value.
             buffer_.seek(start);

@@ -22,7 +22,8 @@ inline constexpr qint64 kMaxSettingsFileSize = 8 * 1024 * 1024;
 // Whether the bytes (QSettings' "@Variant(" payload after the prefix, in the
 // stream format of Qt 4.0) hold one value that Qt's stream operators read
 // without claiming more elements than the bytes hold and without nesting
-// deeper than 64 containers.
+// deeper than 64 containers. Pictures (images, pixmaps, icons, cursors),
+// which decode into the size their header claims, are not readable here.
 bool IsReadableSettingsVariant(const QByteArray& bytes);
 
 // The INI text with every line whose "@Variant(" value is unreadable taken

@@ -93,6 +93,7 @@ TEST(SettingsFileCheck, VariantPayloads)
         {"truncated colour list", payload(colours).left(payload(colours).size() - 3), false},
         {"lists 71 deep", payload(nested), false},
         {"no bytes", QByteArray(), false},
+        {"an image", be32(QMetaType::QImage) + QByteArray(16, '\0'), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsReadableSettingsVariant(c.bytes), c.readable) << c.name;

@@ -391,7 +391,8 @@ SettingsFileCheck refuse(const QString& path, const QString& reason, const QStri
         if (QFile::rename(path, aside))
             check.movedTo = aside;
     }
-    qCWarning(lcLibKernel).noquote()
+    // The whole file is out of this run: said under the built-in rules too.
+    qCCritical(lcLibKernel).noquote()
         << QStringLiteral("settings file %1 not read: %2; the defaults are used%3")
                .arg(path, reason,
                     check.movedTo.isEmpty() ? QString() : QStringLiteral(" (the file is now %1)").arg(check.movedTo));

@@ -45,10 +45,12 @@ struct SettingsFileCheck
 
 // Checks the INI settings file at path. A file larger than maxBytes, or no
 // regular file, is refused: with mayRewrite it is renamed to path +
-// ".too-large" so that a start begins with the defaults and nothing of the
-// user's file is lost. Unreadable values are dropped from the file (with
-// mayRewrite, replacing it atomically). Every finding is one warning in
-// "lib.kernel" that names the file and the key.
+// ".too-large" (".not-a-file"; ".damaged" when the repaired file cannot be
+// written) so that a start begins with the defaults and nothing of the
+// user's file is lost (one critical line in "lib.kernel" says so and where
+// the file went). Unreadable values are dropped from the file (with
+// mayRewrite, replacing it atomically), each with a warning in "lib.kernel"
+// that names the file and the key.
 SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool mayRewrite);
 
 } // namespace Ilvex

@@ -7,13 +7,19 @@
 //  - as one value text (UTF-8) through textToValue and back through
 //    valueToText;
 //  - as the binary payload of a "@Variant(" value (Base64-encoded here), the
-//    stream decoding of foreign values.
+//    stream decoding of foreign values;
+//  - as the application's INI settings file before QSettings reads it: the
+//    check that drops unreadable "@Variant(" values must leave a text it
+//    would not drop more from, and a payload it calls readable must be read
+//    by Qt's own stream operators.
 
 #include "../FuzzQuiet.h"
 #include "../XmlText.h"
+#include "kernel/SettingsFileCheck.h"
 #include "kernel/SettingsXML.h"
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -137,5 +143,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // As the payload of a "@Variant(" value.
     const QString variant = QStringLiteral("@Variant(") + QString::fromLatin1(bytes.toBase64()) + QLatin1Char(')');
     RoundTripValue(SettingsXML::textToValue(variant));
+
+    // As an INI settings file, and as one "@Variant(" payload of it.
+    QStringList dropped;
+    const QByteArray cleaned = WithoutUnreadableSettingsValues(bytes, dropped);
+    if (cleaned.size() > bytes.size() || dropped.isEmpty() != (cleaned == bytes)) {
+        std::fprintf(stderr, "the settings check changed what it did not drop\n");
+        std::abort();
+    }
+    QStringList again;
+    (void)WithoutUnreadableSettingsValues(cleaned, again);
+    if (!again.isEmpty()) {
+        std::fprintf(stderr, "the settings check left an unreadable value: %s\n", qUtf8Printable(again.first()));
+        std::abort();
+    }
+    if (IsReadableSettingsVariant(bytes)) {
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_4_0);
+        QVariant value;
+        in >> value;
+        if (in.status() != QDataStream::Ok || !value.isValid()) {
+            std::fprintf(stderr, "a payload called readable does not read\n");
+            std::abort();
+        }
+    }
     return 0;
 }

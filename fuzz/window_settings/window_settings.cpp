@@ -10,7 +10,8 @@
 // not hold must keep its value, and reading the group a second time must
 // change nothing. Then the window's hot-key table is loaded from the group
 // "Hotkeys": it must keep its items, no item may get an empty key, an item
-// without stored keys keeps its defaults, and loading again changes nothing.
+// without stored keys ("key<i>", "keys") keeps its defaults, and loading
+// again changes nothing.
 
 #include "../FuzzQuiet.h"
 #include "filter/ui/Hotkeys.h"
@@ -142,7 +143,14 @@ void CheckHotkeys(const SettingsGroupRO& root)
             if (key.isEmpty())
                 Fail("an item got an empty key", QString::fromUtf8(item.name));
         const SettingsGroupRO itemGroup(group, QStringLiteral("Context%1/%2").arg(item.context).arg(item.name));
-        if (itemGroup.childKeys().isEmpty() && item.keys != item.defaultKeys)
+        // Stored keys are the entries "key<i>" and "keys"; others (a later
+        // version's "label") are none.
+        bool storedKeys = false;
+        for (const QString& child : itemGroup.childKeys())
+            storedKeys = storedKeys || child == QLatin1String("keys") ||
+                         (child.startsWith(QLatin1String("key")) && child.size() > 3 &&
+                          QString::number(child.mid(3).toInt()) == child.mid(3));
+        if (!storedKeys && item.keys != item.defaultKeys)
             Fail("an item without stored keys lost its defaults", QString::fromUtf8(item.name));
         loaded.push_back(item.keys);
     }

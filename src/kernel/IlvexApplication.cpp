@@ -4,6 +4,7 @@
 #include "kernel/Locations.h"
 #include "kernel/Logger.h"
 #include "kernel/ProductInfo.h"
+#include "kernel/SettingsFileCheck.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -54,6 +55,22 @@ bool isOffered(const QString& offered, const QString& code)
     return offered.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(code);
 }
 
+// Checks the files that QSettings of the user scope reads for the
+// application: the application's own and the organisation's. Their paths are
+// QSettings' own, taken from a store of an application that has no file.
+bool checkUserSettingsFiles(const QString& application)
+{
+    // The findings go to the log with the program's rules.
+    Ilvex::Logger::init();
+    const QSettings probe(QSettings::UserScope, Ilvex::GetOrganizationName(),
+                          QStringLiteral("settings-file-check-%1").arg(QCoreApplication::applicationPid()));
+    const QString folder = QFileInfo(probe.fileName()).absolutePath();
+    const QString suffix = QLatin1Char('.') + QFileInfo(probe.fileName()).completeSuffix();
+    for (const QString& path : {folder + QLatin1Char('/') + application + suffix, folder + suffix})
+        Ilvex::CheckSettingsFile(path, Ilvex::kMaxSettingsFileSize, true);
+    return true;
+}
+
 QString productBaseName()
 {
     return Ilvex::GetProductName().toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -63,6 +80,7 @@ QString productBaseName()
 
 IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settingsApplication)
     : QApplication(argc, argv),
+      settingsChecked_(checkUserSettingsFiles(settingsApplication)),
       settings_(QSettings::UserScope, Ilvex::GetOrganizationName(), settingsApplication),
       settingsStore_(&settings_)
 {
@@ -169,7 +187,11 @@ void IlvexApplication::readForcedAndOfferedLanguages()
 {
     // An installation may pin the interface language for every user.
     QSettings system(QSettings::SystemScope, Ilvex::GetOrganizationName(), Ilvex::GetProductName());
-    forcedLanguage_ = system.value(QStringLiteral("ForceLang"), QString()).toString().toLower();
+    try {
+        forcedLanguage_ = system.value(QStringLiteral("ForceLang"), QString()).toString().toLower();
+    } catch (const std::exception& e) {
+        Ilvex::ReportUnreadableSetting(system.fileName() + QStringLiteral(": ForceLang"), e.what());
+    }
     if (!forcedLanguage_.isEmpty()) {
         offeredLanguages_ = forcedLanguage_;
         return;

@@ -132,6 +132,9 @@ private:
     QTranslator productTranslator_;
     QTranslator libraryTranslator_;
     QTranslator qtTranslator_;
+    // The user's settings files checked (damaged values dropped, a file too
+    // large to be one moved aside) before settings_ reads them.
+    bool settingsChecked_ = false;
     QSettings settings_;
     Ilvex::TSettings<QSettings> settingsStore_;
     QString currentLanguage_;

@@ -1,10 +1,21 @@
 #include "kernel/SettingsStores.h"
 
+#include "kernel/Logger.h"
+
+#include <QLoggingCategory>
+
 namespace Ilvex {
 
 QString SettingsNilValue()
 {
     return QStringLiteral("@{nil}@");
+}
+
+void ReportUnreadableSetting(const QString& key, const char* what)
+{
+    qCWarning(lcLibKernel).noquote() << QStringLiteral("settings: %1 cannot be read (%2); its default is used")
+                                            .arg(key.isEmpty() ? QStringLiteral("the key list") : key,
+                                                 QString::fromLocal8Bit(what));
 }
 
 SettingsMap::SettingsMap() = default;

@@ -7,6 +7,7 @@
 
 #include "kernel/Settings.h"
 
+#include <exception>
 #include <map>
 
 namespace Ilvex {
@@ -14,8 +15,14 @@ namespace Ilvex {
 // The last key component that marks an empty group: "@{nil}@".
 QString SettingsNilValue();
 
+// Logs in "lib.kernel" that a read of the key failed inside the store
+// (what), so that its default is used.
+void ReportUnreadableSetting(const QString& key, const char* what);
+
 // Passes every operation to a QSettings-like object that it does not own;
-// the owner keeps the target alive as long as this store.
+// the owner keeps the target alive as long as this store. A read that throws
+// (QSettings decoding a damaged value that the file check did not take out)
+// is logged and gives the default, or nothing.
 template <class Target>
 class TSettings : public ISettings {
 public:
@@ -34,8 +41,11 @@ public:
     int status() const override { return int(target_->status()); }
     bool isWritable() const override { return target_->isWritable(); }
     QString group() const override { return target_->group(); }
-    bool hasKeys() const override { return !target_->allKeys().isEmpty(); }
-    QStringList allKeys() const override { return target_->allKeys(); }
+    bool hasKeys() const override { return !allKeys().isEmpty(); }
+    QStringList allKeys() const override
+    {
+        return guarded(QString(), QStringList(), [this] { return target_->allKeys(); });
+    }
     void setValue(const QString& key, const QVariant& value) override
     {
         target_->setValue(key, value);
@@ -43,18 +53,32 @@ public:
     }
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const override
     {
-        return target_->value(key, defaultValue);
+        return guarded(key, defaultValue, [&] { return target_->value(key, defaultValue); });
     }
     void remove(const QString& key) override
     {
         target_->remove(key);
         modified_ = true;
     }
-    bool contains(const QString& key) const override { return target_->contains(key); }
+    bool contains(const QString& key) const override
+    {
+        return guarded(key, false, [&] { return target_->contains(key); });
+    }
 
     Target* target() const { return target_; }
 
 private:
+    template <class T, class Read>
+    static T guarded(const QString& key, const T& fallback, Read read)
+    {
+        try {
+            return read();
+        } catch (const std::exception& e) {
+            ReportUnreadableSetting(key, e.what());
+            return fallback;
+        }
+    }
+
     Target* target_;
 };
 

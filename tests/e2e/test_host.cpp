@@ -118,6 +118,54 @@ TEST(EndToEnd, ApplyReturnsTheImageWithTheMaskInEveryMode)
     EXPECT_EQ(describeStatus(status), exitText(0));
 }
 
+// The mask is an 8-bit channel, but an Apply without edits gives 16-bit and
+// float images their own alpha back: every sample exactly (float clamped to
+// 0..1), and with a selection the alpha times the inverted selection at the
+// host's precision, not in 8-bit steps.
+TEST(EndToEnd, ApplyWithoutEditsReturnsTheHostsOwnAlpha)
+{
+    const ApplyCase cases[] = {
+        {"rgba16", false}, {"rgba16", true}, {"cmyka16", false}, {"grayaf", false},
+        {"grayaf", true},  {"rgbaf", false}, {"laba16", false},
+    };
+    auto session = startSession(Filter, "apply");
+    uint32_t seed = 40;
+    for (const ApplyCase& c : cases) {
+        SCOPED_TRACE(label(c));
+        HostDocument doc = randomDocument(150, 70, mode(c.mode), seed++);
+        if (c.selection)
+            addSelection(doc);
+        if (doc.colorMode != ZBQ::HostMode_RGB && doc.colorMode != ZBQ::HostMode_Gray)
+            doc.icc = defaultProfile(doc.colorMode)->ToByteArray();
+        const HostDocument before = doc;
+        const RunOutcome out = session->run(doc, RunOptions{});
+        ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+        ASSERT_EQ(out.result, 0u);
+        for (uint8_t code : before.colorCodes())
+            EXPECT_TRUE(doc.planes.at(code) == before.planes.at(code)) << "channel " << int(code);
+
+        const bool isFloat = doc.sampleSize == 4;
+        int differing = 0;
+        double worst = 0.0;
+        for (int y = 0; y < doc.height; ++y)
+            for (int x = 0; x < doc.width; ++x) {
+                const double got = doc.sample(HostChannel_Alpha, x, y);
+                const double want = expectedAlpha(before, x, y);
+                if (before.hasSelection) {
+                    worst = std::max(worst, std::abs(got - want));
+                    continue;
+                }
+                // Bit for bit: the host's sample (in range) as it was.
+                if (isFloat ? float(got) != float(want) : std::lround(got * 65535.0) != std::lround(want * 65535.0))
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+        // One step of the host's type, where 8 bits would be off by 1/510.
+        EXPECT_LE(worst, isFloat ? 1e-6 : 1.01 / 65535.0);
+    }
+    EXPECT_EQ(describeStatus(session->quit()), exitText(0));
+}
+
 // An image the window cannot mask: the message, answered at once by the
 // run's automation (no test hook for boxes), fails only that run with the
 // refusal's text; the filter serves the next run and quits with exit code 0.

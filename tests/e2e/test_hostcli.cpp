@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QSettings>
 
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -153,14 +154,72 @@ TEST(HostProgram, PngRoundTripWithTheMaskAsAlpha)
         for (int x = 0; x < 70; ++x) {
             for (int c = 0; c < 3; ++c)
                 wrong += a[x * 4 + c] != b[x * 4 + c];
-            // The mask replaced the alpha: the alpha in 8-bit steps times the
-            // inverted selection, rounded as the inverse multiply does.
-            const int a8 = int(std::lround(a[x * 4 + 3] / 257.0));
-            const int s8 = sel.constScanLine(y)[x];
-            wrong += b[x * 4 + 3] != ((a8 * (255 - s8) + 127) / 255) * 257;
+            // No edit: the host's own 16-bit alpha times the inverted
+            // selection, at 16 bits (one step for the multiply's rounding).
+            const double s = sel.constScanLine(y)[x] / 255.0;
+            wrong += std::abs(double(b[x * 4 + 3]) - a[x * 4 + 3] * (1.0 - s)) > 1.0;
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// An Apply without edits returns a 16-bit PNG's alpha bit for bit, in a
+// 16-bit document and in a float one, though the mask holds 8 bits.
+TEST(HostProgram, ApplyWithoutEditsKeepsTheSixteenBitAlpha)
+{
+    const QImage in = testImage16(70, 50);
+    ASSERT_TRUE(in.save(QString::fromStdString(file("deep16.png"))));
+    for (const char* mode : {"rgba16", "rgbaf"}) {
+        SCOPED_TRACE(mode);
+        const std::string out = file(std::string("deep-") + mode + ".png");
+        const Result r = runHost({"--auto", "apply", "--mode", mode, file("deep16.png"), out});
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        const QImage got = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGBA64);
+        ASSERT_EQ(got.size(), in.size());
+        int differing = 0;
+        for (int y = 0; y < 50; ++y) {
+            const auto* a = reinterpret_cast<const uint16_t*>(in.constScanLine(y));
+            const auto* b = reinterpret_cast<const uint16_t*>(got.constScanLine(y));
+            for (int x = 0; x < 70; ++x)
+                differing += a[x * 4 + 3] != b[x * 4 + 3];
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// One damaged value in the settings file (a colour list whose count says
+// 0x7fffffff) is dropped and its default used: the run ends as every run,
+// and the file written back keeps every other key, also the groups of a
+// later version.
+TEST(HostProgram, ADamagedSettingsValueIsDroppedAndTheWindowOpens)
+{
+    const QString folder = sandbox().folder.path("/config/ILVEX");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString conf = folder + QStringLiteral("/Lumenweaver.conf");
+    {
+        QFile f(conf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Filters]\n"
+                "ZBQ\\Velistrom\\Step3\\Drop\\%28value%29=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"
+                "ZBQ\\Velistrom\\BackgroundColor=#102030\n"
+                "\n[LaterVersion]\nfeature\\level=3\n");
+    }
+    ASSERT_TRUE(testImage8(40, 30).save(QString::fromStdString(file("damaged-settings.png"))));
+    const Result r = runHost({"--auto", "apply", "--mode", "rgba8", file("damaged-settings.png"),
+                              file("damaged-settings-out.png")});
+    EXPECT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "result: 0")) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
+
+    // The window wrote its own (empty) drop list in place of the damaged one.
+    QFile written(conf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(written.readAll().contains("\\x7f\\xff\\xff\\xff"));
+    QSettings settings(conf, QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("Filters/ZBQ/Velistrom/Step3/Drop/(value)")).toList().isEmpty());
+    EXPECT_EQ(settings.value(QStringLiteral("Filters/ZBQ/Velistrom/BackgroundColor")).toString(), "#102030");
+    EXPECT_EQ(settings.value(QStringLiteral("LaterVersion/feature/level")).toInt(), 3);
+    QFile::remove(conf);
 }
 
 TEST(HostProgram, ModesThroughTheColourEngine)

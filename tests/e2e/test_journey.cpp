@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -246,6 +247,107 @@ TEST(Journey, KeysAloneClearAndApply)
         }
     EXPECT_EQ(opaque, 0);
     EXPECT_EQ(recoloured, 0);
+}
+
+// A 16-bit and a float document whose alpha no 8-bit value holds: one Erase
+// Brush stroke across the middle, Ctrl+S. The mask is an 8-bit channel, yet
+// only the stroke's pixels may change; every other pixel gets its 16-bit
+// alpha back exactly (the float alpha of a 16-bit PNG comes back to the
+// same 16-bit value).
+TEST(Journey, AStrokeChangesOnlyItsPixelsOfADeepAlpha)
+{
+    // Larger than the Erase Brush's default size (100) a few times over.
+    const int w = 480, h = 320;
+    QImage picture(w, h, QImage::Format_RGBA64);
+    for (int y = 0; y < h; ++y) {
+        auto* px = reinterpret_cast<std::uint16_t*>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            px[x * 4 + 0] = std::uint16_t(x * 200);
+            px[x * 4 + 1] = std::uint16_t(y * 300);
+            px[x * 4 + 2] = 30000;
+            // 40001 to 65517 in steps that miss the multiples of 257.
+            px[x * 4 + 3] = std::uint16_t(40001 + (x * 97 + y * 61) % 25517);
+        }
+    }
+    const std::string input = path("/files/deep.png");
+    QDir().mkpath(sandbox.root + QStringLiteral("/files"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(input)));
+    const std::string geometry = path("/files/deep-geometry.json");
+
+    for (const char* mode : {"rgba16", "rgbaf"}) {
+        SCOPED_TRACE(mode);
+        const std::string output = path((std::string("/files/deep-out-") + mode + ".png").c_str());
+        const std::string printedName = std::string("/files/host-deep-") + mode + ".out";
+        const int before = programLog().count(QStringLiteral("runFinishEvent(): algorithmOk = 1"));
+        QFile::remove(QString::fromStdString(geometry));
+        const pid_t host = startHost({"--mode", mode, input, output}, printedName.c_str(),
+                                     {{"ILVEX_TEST_GEOMETRY", geometry}});
+        ASSERT_GE(host, 0);
+        ASSERT_TRUE(waitFor(
+            [before] { return programLog().count(QStringLiteral("runFinishEvent(): algorithmOk = 1")) > before; },
+            60000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The window's place as it is now (a start restores the last one's).
+        const Journey::Geometry g = Journey::readGeometry(QString::fromStdString(geometry));
+        ASSERT_GT(g.map.sx, 0.1);
+
+        // The Erase Brush, dragged from a quarter to three quarters of the
+        // width along the middle row.
+        const QPoint from = g.map.screen(w * 0.25, h * 0.5), to = g.map.screen(w * 0.75, h * 0.5);
+        xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+        // The hand first: E on the tool that is already current (the last
+        // run's, restored) would put it away.
+        xdotool({"key", "--delay", "300", "h", "e"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(xdotool({"mousedown", "1"}), 0);
+        for (int x = from.x(); x <= to.x(); x += 4)
+            xdotool({"mousemove", "--sync", QString::number(x), QString::number(from.y()), "sleep", "0.02"});
+        ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const QString shot = QStringLiteral(ILVEX_SHOT_DIR "/journey-deep-%1.png").arg(QLatin1String(mode));
+        QFile::remove(shot);
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        xdotool({"key", "ctrl+s"});
+        ASSERT_TRUE(TestSupport::waitExit(host, 60000).has_value()) << "the host did not end";
+        const std::string printed = Journey::printed(path(printedName.c_str()));
+        EXPECT_NE(printed.find("result: 0"), std::string::npos) << printed;
+
+        const QImage result = QImage(QString::fromStdString(output)).convertToFormat(QImage::Format_RGBA64);
+        ASSERT_EQ(result.size(), QSize(w, h)) << printed;
+        // The stroke's pixels: near the dragged segment (the default brush's
+        // radius of 50 and its soft edge stay inside the band).
+        const int reach = 80;
+        const auto nearStroke = [&](int x, int y) {
+            return std::abs(y - h / 2) <= reach && x >= w / 4 - reach && x <= 3 * w / 4 + reach;
+        };
+        int changedOutside = 0, changedOnStroke = 0, onStroke = 0;
+        QRect changedArea; // where anything changed, for the failure message
+        for (int y = 0; y < h; ++y) {
+            const auto* a = reinterpret_cast<const std::uint16_t*>(picture.constScanLine(y));
+            const auto* b = reinterpret_cast<const std::uint16_t*>(result.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const bool changed = a[x * 4 + 3] != b[x * 4 + 3];
+                if (changed)
+                    changedArea |= QRect(x, y, 1, 1);
+                if (!nearStroke(x, y))
+                    changedOutside += changed;
+                else if (y == h / 2 && x >= w * 3 / 8 && x <= w * 5 / 8) {
+                    ++onStroke;
+                    changedOnStroke += changed && b[x * 4 + 3] < a[x * 4 + 3];
+                }
+            }
+        }
+        const std::string area = QStringLiteral("changed in %1,%2 %3 x %4")
+                                     .arg(changedArea.x())
+                                     .arg(changedArea.y())
+                                     .arg(changedArea.width())
+                                     .arg(changedArea.height())
+                                     .toStdString();
+        EXPECT_EQ(changedOutside, 0) << area;
+        EXPECT_EQ(changedOnStroke, onStroke) << "the stroke lowered the alpha under its path; " << area;
+    }
 }
 
 // The window closed as a window manager closes it: WM_DELETE_WINDOW.

@@ -473,21 +473,30 @@ TEST_F(Hotkeys, EmptySettingsKeepTheDefaults)
 
 TEST_F(Hotkeys, SavingWritesEveryItemBelowTheRoot)
 {
-    // A group of an earlier save that no item has any more goes.
-    Store().setValue(QLatin1String(kRoot) + QStringLiteral("/Hotkeys/Context1/Gone/key0"), "X");
-    Store().setValue(QLatin1String(kRoot) + QStringLiteral("/Hotkeys/Context0/Old/key0"), "X");
+    // Groups and entries no item of this version has (a later version's
+    // items, an item's "label") stay as they were; an item's own key
+    // entries are replaced.
+    const QString root = QLatin1String(kRoot) + QStringLiteral("/Hotkeys/");
+    Store().setValue(root + QStringLiteral("Context1/Gone/key0"), "X");
+    Store().setValue(root + QStringLiteral("Context0/Old/key0"), "X");
+    Store().setValue(root + QStringLiteral("Context1/Magic Brush/label"), "Magic");
+    Store().setValue(root + QStringLiteral("Context1/Magic Brush/key3"), "Q");
+    Store().setValue(root + QStringLiteral("Context-1/Undo/keys"), "no");
     saveHotkeys();
 
     Store().beginGroup(QLatin1String(kRoot) + QStringLiteral("/Hotkeys"));
-    EXPECT_EQ(Store().childGroups(), QStringList({"Context-1", "Context1"}));
+    EXPECT_EQ(Store().childGroups(), QStringList({"Context-1", "Context0", "Context1"}));
     Store().beginGroup(QStringLiteral("Context-1"));
     EXPECT_EQ(Store().childGroups().size(), 18);
     Store().endGroup();
     Store().beginGroup(QStringLiteral("Context1"));
-    EXPECT_EQ(Store().childGroups().size(), 11);
-    EXPECT_FALSE(Store().childGroups().contains("Gone"));
+    EXPECT_EQ(Store().childGroups().size(), 12);
+    EXPECT_TRUE(Store().childGroups().contains("Gone"));
     Store().endGroup();
     Store().endGroup();
+    EXPECT_EQ(stored("Context0/Old/key0"), QStringLiteral("X"));
+    EXPECT_EQ(stored("Context1/Magic Brush/label"), QStringLiteral("Magic"));
+    EXPECT_FALSE(Store().contains(root + QStringLiteral("Context1/Magic Brush/key3")));
 
     EXPECT_EQ(stored("Context-1/Open Project/keys"), QStringLiteral("no"));
     EXPECT_EQ(stored("Context-1/Undo/key0"), QStringLiteral("Ctrl+Z"));
@@ -539,6 +548,29 @@ TEST_F(Hotkeys, LoadingSkipsBadKeysAndUnknownGroups)
     for (const HotkeyItem& item : hotkeyItems)
         untouched += item.keys == item.defaultKeys;
     EXPECT_EQ(untouched, 27);
+}
+
+// An entry a later version may write beside the keys ("label") is no key:
+// the item reads its "key<i>" entries, in the order of i, and an item with
+// none keeps its defaults.
+TEST_F(Hotkeys, LoadingReadsTheKeyEntriesThemselves)
+{
+    const QString group = QLatin1String(kRoot) + QStringLiteral("/Hotkeys/");
+    Store().setValue(group + "Context1/Magic Brush/label", "Magic");
+    Store().setValue(group + "Context-1/Hand Tool/label", "Hand");
+    Store().setValue(group + "Context-1/Hand Tool/key0", "J");
+    Store().setValue(group + "Context-1/Undo/label", "Undo");
+    Store().setValue(group + "Context-1/Undo/key2", "Ctrl+U");
+    Store().setValue(group + "Context-1/Undo/key10", "Alt+U");
+    Store().setValue(group + "Context-1/Undo/keyboard", "Ctrl+K");
+    Store().setValue(group + "Context-1/Redo/keys", "no");
+    Store().setValue(group + "Context-1/Redo/label", "Redo");
+    loadHotkeys();
+
+    EXPECT_EQ(Item("Magic Brush").keys, Keys({"W"}));
+    EXPECT_EQ(Item("Hand Tool").keys, Keys({"J"}));
+    EXPECT_EQ(Item("Undo").keys, Keys({"Ctrl+U", "Alt+U"}));
+    EXPECT_TRUE(Item("Redo").keys.isEmpty());
 }
 
 TEST_F(Hotkeys, FindingAnActionByName)

@@ -211,6 +211,20 @@ TEST_F(WindowState, DestructorWritesTheWindowsKeys)
     EXPECT_FALSE(step1Params().eliminateHoles);
 }
 
+// What a later version wrote (a slot this version's tables lack, a group of
+// its own) stays; the slots this version has are written afresh.
+TEST_F(WindowState, KeysOfALaterVersionStay)
+{
+    Set("Mode2/Tool40/penSize", 11);
+    Set("Mode2/Tool1/stale", 5);
+    Set("LaterVersion/feature", 3);
+    { WindowHarness::Window w(Picture()); }
+    EXPECT_EQ(Get("Mode2/Tool40/penSize").toInt(), 11);
+    EXPECT_EQ(Get("LaterVersion/feature").toInt(), 3);
+    EXPECT_FALSE(Get("Mode2/Tool1/stale").isValid());
+    EXPECT_TRUE(Get("Mode2/Tool1/active").isValid());
+}
+
 TEST_F(WindowState, TitleNamesModelAndDepth)
 {
     using DataStorage::ChannelType;

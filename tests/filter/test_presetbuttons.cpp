@@ -232,19 +232,21 @@ TEST(PresetButtons, FailuresWarnAndChangeNothing)
     struct Case {
         const char* what;
         QByteArray contents; // written to the file first; null: no file
-        QStringList expected;
+        QString detail;      // the file, and the line and column where the reader stopped
     };
     const QString missing = dir.filePath(QStringLiteral("missing.xml"));
     const std::vector<Case> loads = {
-        {"no such file", QByteArray(),
-         {GetProductName() + QStringLiteral(" | Error opening ") + missing + QStringLiteral(":\nNo such file or directory"),
-          QStringLiteral("Warning | Error during preset loading")}},
+        {"no such file", QByteArray(), missing + QStringLiteral(": No such file or directory")},
         {"not a preset", "<?xml version=\"1.0\"?><Other version=\"1.0\"/>",
-         {QStringLiteral("Warning | Error during preset loading")}},
+         missing + QStringLiteral(", line 1, column 43: The file is not an 'Velistrom preset' file.")},
         {"broken after a group",
-         "<Velistrom_Preset version=\"1.0\"><group_def name=\"Keep Colors\"><param_def type=\"10\" "
+         "<Velistrom_Preset version=\"1.0\">\n<group_def name=\"Keep Colors\"><param_def type=\"10\" "
          "name=\"(value)\" value=\"9/9/9\"/></group_def><oops>",
-         {QStringLiteral("Warning | Error during preset loading")}},
+         missing + QStringLiteral(", line 2, column 99: Premature end of document.")},
+        {"larger than a preset may be", QByteArray(PresetFile::kMaxFileSize + 1, ' '),
+         missing + QStringLiteral(": %1 bytes, more than the %2 a preset file may have")
+                       .arg(PresetFile::kMaxFileSize + 1)
+                       .arg(PresetFile::kMaxFileSize)},
     };
     for (const Case& c : loads) {
         if (!c.contents.isNull()) {
@@ -255,7 +257,11 @@ TEST(PresetButtons, FailuresWarnAndChangeNothing)
         d.answer = missing;
         TestSupport::MessageCapture capture({.type = QtWarningMsg, .forwardOthers = false});
         w.form().btnLoadColors->click();
-        EXPECT_EQ(boxes(capture.texts()), c.expected) << c.what;
+        EXPECT_EQ(boxes(capture.texts()), QStringList{QStringLiteral("Warning | Error during preset loading")})
+            << c.what;
+        // Under it, and in the log, what was wrong.
+        EXPECT_TRUE(capture.texts().contains(QStringLiteral("preset not loaded: ") + c.detail))
+            << c.what << "\n" << capture.texts().join(QLatin1Char('\n')).toStdString();
         unchanged();
     }
 

@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -38,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Ilvex;
@@ -519,6 +521,31 @@ TEST(PresetFile, LoadingAMissingFileShowsTheBox)
     for (const QString& t : boxes.texts())
         shown = shown || t.contains(QStringLiteral("Error opening /nonexistent/preset.xml:\n"));
     EXPECT_TRUE(shown);
+}
+
+// A file larger than a preset may be is refused before it is read, at once;
+// a file that is no regular file (a FIFO) without waiting for a writer.
+TEST(PresetFile, LoadingRefusesFilesNoPresetCanBe)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.xml"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(200LL * 1024 * 1024)); // sparse: no disk taken
+    }
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {big, fifo}) {
+        Set s{{QStringLiteral("old")}, {{}}, {{}}};
+        QString error;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(LoadPresetFile(path, s.groups, s.names, s.values, &error));
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_TRUE(error.startsWith(path + QStringLiteral(": "))) << error.toStdString();
+        EXPECT_EQ(s.groups, QStringList{QStringLiteral("old")});
+    }
 }
 
 // ---------------------------------------------------------------------------

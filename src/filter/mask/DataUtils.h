@@ -130,6 +130,13 @@ public:
     int rawBackgroundLayerId = 0;
     QList<ColorEntry> keepColors;
     QList<ColorEntry> dropColors;
+    // The host's alpha at the host's own precision (times the inverted host
+    // selection) and the 8-bit mask the import made of it: where the mask
+    // still holds that value, Apply returns the host's sample (see
+    // KeepHostAlpha in filter/ui/HostImport.h). Null for 8-bit hosts, whose
+    // mask holds the alpha exactly, and once a project replaced the document.
+    DataStorage::DataChannel::shared_ptr_t hostAlpha;
+    DataStorage::DataChannel::shared_ptr_t importedMask;
 
 private:
     Document::WorkSpace* workspace_;

@@ -7,6 +7,7 @@
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/base/channel/ChannelOps.h"
+#include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/base/pixel/PixelFormat.h"
@@ -31,8 +32,12 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Ilvex {
 
@@ -105,9 +110,22 @@ DataChannel::shared_ptr_t takeAlphaIntoMask(PixelPlane& layerPixels)
     return mask;
 }
 
+// channel = channel x (max - selection), in the channel's own type.
+void multiplyByInverted(DataChannel& channel, const DataChannel& selection)
+{
+    auto kernel = DataStorage::createDataProcessing_invert_mul(channel.type(), channel.type(), selection.type());
+    if (!kernel)
+        return;
+    DataStorage::sProcessingTarget target;
+    target.channel = &channel;
+    target.region.add(IRect(0, 0, channel.width(), channel.height()));
+    DataStorage::applyProcessing2(kernel.get(), target, DataStorage::sProcessingSource{&channel, IPoint(0, 0)},
+                                  DataStorage::sProcessingSource{&selection, IPoint(0, 0)});
+}
+
 // mask = mask x (max - selection): what the host selected is cut out of the
-// foreground.
-void cutOutHostSelection(DataChannel& mask, const IRect& hostRect)
+// foreground; the host's own alpha (when kept) the same way.
+void cutOutHostSelection(DataChannel& mask, DataChannel* hostAlpha, const IRect& hostRect)
 {
     if (!ZBQ::currentRunRequest.hasSelection)
         return;
@@ -115,14 +133,39 @@ void cutOutHostSelection(DataChannel& mask, const IRect& hostRect)
     IRect bounds;
     if (!ZBQ::getMask(selection, hostRect, bounds, false))
         return; // an unreadable selection leaves the mask as the alpha made it
-    auto kernel = DataStorage::createDataProcessing_invert_mul(mask.type(), mask.type(), selection.type());
-    if (!kernel)
+    multiplyByInverted(mask, selection);
+    // In the alpha's own type: a float and an 8-bit sample would multiply
+    // in 8 bits.
+    if (hostAlpha)
+        multiplyByInverted(*hostAlpha, selection.type() == hostAlpha->type()
+                                           ? selection
+                                           : DataChannel(selection, hostAlpha->type()));
+}
+
+// Float samples into 0..1 (NaN 0), as the 8-bit mask takes them.
+void clampToUnit(DataChannel& channel)
+{
+    if (channel.type() != DataStorage::ChannelType_Float)
         return;
-    DataStorage::sProcessingTarget target;
-    target.channel = &mask;
-    target.region.add(IRect(0, 0, mask.width(), mask.height()));
-    DataStorage::applyProcessing2(kernel.get(), target, DataStorage::sProcessingSource{&mask, IPoint(0, 0)},
-                                  DataStorage::sProcessingSource{&selection, IPoint(0, 0)});
+    const int width = channel.width();
+    std::vector<float> rows(std::size_t(width) * DataStorage::TileSize);
+    for (int y0 = 0; y0 < channel.height(); y0 += DataStorage::TileSize) {
+        const IRect band(0, y0, width, std::min(channel.height(), y0 + DataStorage::TileSize));
+        DataStorage::getData(channel, band, rows.data(), unsigned(width * 4));
+        for (float& f : rows)
+            f = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f);
+        DataStorage::setData(channel, band, rows.data(), unsigned(width * 4));
+    }
+}
+
+template <class T>
+void keepRows(T* alpha, const std::uint8_t* mask, const std::uint8_t* imported, const T* host, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        if (mask[i] != imported[i])
+            continue;
+        alpha[i] = host[i];
+    }
 }
 
 // A raster layer over the pixels, blending normally into the document's
@@ -141,6 +184,39 @@ Document::Layer::ptr_t hiddenLayer(const char* name, PixelPlane* pixels, std::ui
 }
 
 } // namespace
+
+void KeepHostAlpha(DataChannel& alpha, const DataChannel& mask, const DataChannel* importedMask,
+                   const DataChannel* hostAlpha)
+{
+    if (!importedMask || !hostAlpha || mask.type() != DataStorage::ChannelType_UInt8 ||
+        importedMask->type() != mask.type() || hostAlpha->type() != alpha.type() || !(mask.size() == alpha.size()) ||
+        !(importedMask->size() == mask.size()) || !(hostAlpha->size() == mask.size()))
+        return;
+    const bool isFloat = alpha.type() == DataStorage::ChannelType_Float;
+    if (!isFloat && alpha.type() != DataStorage::ChannelType_UInt16)
+        return;
+    const int width = mask.width(), height = mask.height();
+    const int sampleSize = alpha.elementSize();
+    // A band of tile rows at a time: four rows of samples, not four planes.
+    const int band = DataStorage::TileSize;
+    std::vector<std::uint8_t> maskRows(std::size_t(width) * band), importedRows(maskRows.size());
+    std::vector<unsigned char> alphaRows(maskRows.size() * std::size_t(sampleSize)), hostRows(alphaRows.size());
+    for (int y0 = 0; y0 < height; y0 += band) {
+        const IRect rows(0, y0, width, std::min(height, y0 + band));
+        const std::size_t n = std::size_t(width) * std::size_t(rows.height());
+        DataStorage::getData(mask, rows, maskRows.data(), unsigned(width));
+        DataStorage::getData(*importedMask, rows, importedRows.data(), unsigned(width));
+        DataStorage::getData(alpha, rows, alphaRows.data(), unsigned(width * sampleSize));
+        DataStorage::getData(*hostAlpha, rows, hostRows.data(), unsigned(width * sampleSize));
+        if (isFloat)
+            keepRows(reinterpret_cast<float*>(alphaRows.data()), maskRows.data(), importedRows.data(),
+                     reinterpret_cast<const float*>(hostRows.data()), n);
+        else
+            keepRows(reinterpret_cast<std::uint16_t*>(alphaRows.data()), maskRows.data(), importedRows.data(),
+                     reinterpret_cast<const std::uint16_t*>(hostRows.data()), n);
+        DataStorage::setData(alpha, rows, alphaRows.data(), unsigned(width * sampleSize));
+    }
+}
 
 std::string takeHostImportRefusal()
 {
@@ -230,8 +306,17 @@ void ImportHostImage(HostImportTarget& t)
     PixelPlane::ptr_t copy(new PixelPlane(plane));
     Document::Layer* foreground = Document::CreateDocumentFromHostImage(list, copy, thumbnail, -1);
 
+    // The host's alpha at its own precision, before the mask takes it.
+    DataChannel::shared_ptr_t hostAlpha;
+    const DataChannel* planeAlpha = plane.channel(ChannelId_Alpha);
+    if (planeAlpha && planeAlpha->type() != DataStorage::ChannelType_UInt8) {
+        hostAlpha = DataChannel::shared_ptr_t(new DataChannel(*planeAlpha));
+        clampToUnit(*hostAlpha);
+    }
     DataChannel::shared_ptr_t mask = takeAlphaIntoMask(*copy);
-    cutOutHostSelection(*mask, hostRect);
+    cutOutHostSelection(*mask, hostAlpha.get(), hostRect);
+    t.data.hostAlpha = hostAlpha;
+    t.data.importedMask = hostAlpha ? DataChannel::shared_ptr_t(new DataChannel(*mask)) : DataChannel::shared_ptr_t();
     foreground->SetMask(mask);
     foreground->SetMaskEnabled(true);
     foreground->SetBlendChannels(copy->channelMask() | Document::Layer::Blend_Mask);

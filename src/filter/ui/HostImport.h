@@ -20,6 +20,7 @@ namespace Ilvex {
 class DataUtils;
 
 namespace DataStorage {
+class DataChannel;
 class PixelPlane;
 } // namespace DataStorage
 
@@ -47,6 +48,16 @@ bool LoadHostImage(DataStorage::PixelPlane& plane, const IRect& rect, bool withA
 // channels over rect; alpha and mask of an alpha-locked host are skipped by
 // the bridge. False at the first channel that cannot be written.
 bool PutHostImage(const DataStorage::PixelPlane& plane, const IRect& rect);
+
+// The alpha Apply returns, over the 8-bit mask already copied into alpha
+// (the host's sample type, the mask's size): every pixel whose mask still
+// holds what the import made of the host's alpha (importedMask) gets the
+// host's own sample back (hostAlpha, float already clamped to 0..1), so an image
+// without edits returns its alpha exactly; pixels whose mask changed keep
+// the mask's value. Nothing happens when a channel is missing or the sizes
+// or types differ.
+void KeepHostAlpha(DataStorage::DataChannel& alpha, const DataStorage::DataChannel& mask,
+                   const DataStorage::DataChannel* importedMask, const DataStorage::DataChannel* hostAlpha);
 
 // What the window's constructor hands the import.
 struct HostImportTarget

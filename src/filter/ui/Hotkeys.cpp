@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <map>
 
 namespace Ilvex {
 
@@ -38,6 +39,16 @@ int ctrl(Qt::Key key)
 QString itemGroupName(const HotkeyItem& item)
 {
     return QStringLiteral("Context%1/%2").arg(item.context).arg(QString::fromUtf8(item.name));
+}
+
+// i of an item's entry "key<i>", -1 for any other entry.
+int keyEntryIndex(const QString& child)
+{
+    if (!child.startsWith(QLatin1String("key")))
+        return -1;
+    bool ok = false;
+    const int i = child.mid(3).toInt(&ok);
+    return ok && i >= 0 && child.mid(3) == QString::number(i) ? i : -1;
 }
 
 // Qt reads an unknown key name as Qt::Key_unknown rather than as nothing;
@@ -279,10 +290,13 @@ void saveHotkeys()
     if (!app)
         return;
     SettingsGroupRW group = app->settingsGroup(QStringLiteral("Hotkeys"));
-    for (const char* context : {"Context-1", "Context0", "Context1"})
-        group.remove(QLatin1String(context));
     for (const HotkeyItem& item : hotkeyItems) {
+        // Only this item's key entries are replaced: items and entries that
+        // a later version wrote stay for it.
         SettingsGroupRW itemGroup(group, itemGroupName(item));
+        for (const QString& child : itemGroup.childKeys())
+            if (child == QLatin1String("keys") || keyEntryIndex(child) >= 0)
+                itemGroup.remove(child);
         if (item.keys.isEmpty()) {
             // An item whose keys were all taken away must not get its
             // defaults back on the next load.
@@ -308,13 +322,23 @@ void loadHotkeys(const SettingsGroupRO& group)
         return;
     for (HotkeyItem& item : hotkeyItems) {
         const SettingsGroupRO itemGroup(group, itemGroupName(item));
-        const int count = itemGroup.childKeys().size();
-        if (count == 0)
+        // The entries "key<i>" in the order of i; "keys" = "no" takes every
+        // key away; keys a later version may add ("label") are not read.
+        std::map<int, QString> stored;
+        bool none = false;
+        for (const QString& child : itemGroup.childKeys()) {
+            if (child == QLatin1String("keys")) {
+                none = itemGroup.value(child).toString() == QLatin1String("no");
+                continue;
+            }
+            if (const int i = keyEntryIndex(child); i >= 0)
+                stored.emplace(i, child);
+        }
+        if (stored.empty() && !none)
             continue;
         item.keys.clear();
-        for (int i = 0; i < count; ++i) {
-            const QString text = itemGroup.value(QStringLiteral("key%1").arg(i)).toString();
-            const QKeySequence key = parsedKey(text);
+        for (const auto& [i, child] : stored) {
+            const QKeySequence key = parsedKey(itemGroup.value(child).toString());
             if (!key.isEmpty())
                 item.keys.append(key);
         }

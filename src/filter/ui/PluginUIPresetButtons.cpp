@@ -4,6 +4,7 @@
 // made from the window's current file; the save adds ".xml" where the typed
 // name lacks it. Both block the GUI thread while the file is read or written.
 
+#include "filter/Logging.h"
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/PluginUIPrivate.h"
 #include "filter/ui/PresetFile.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 namespace Ilvex {
@@ -97,12 +99,13 @@ void PluginUI::my_btnLoadColors_clicked()
         return;
     rememberFolder(path);
     bool loaded = false;
+    QString error;
     {
         BusyWindow busy(this);
         QStringList groups;
         QList<QStringList> keys;
         QList<QVariantList> values;
-        loaded = LoadPresetFile(path, groups, keys, values);
+        loaded = LoadPresetFile(path, groups, keys, values, &error);
         if (loaded)
             for (int j = 0; j < groups.size(); ++j) {
                 if (groups[j] == kDropGroup)
@@ -111,9 +114,14 @@ void PluginUI::my_btnLoadColors_clicked()
                     readColorRecord(keys[j], values[j], true);
             }
     }
-    if (!loaded)
-        QMessageBox::warning(this, tr2("QObject", "Warning"), tr2("QObject", "Error during preset loading"),
-                             QMessageBox::Ok);
+    if (!loaded) {
+        // What was wrong, with the file and where in it, under the message.
+        qCWarning(lcFilter).noquote() << QStringLiteral("preset not loaded: %1").arg(error);
+        QMessageBox box(QMessageBox::Warning, tr2("QObject", "Warning"), tr2("QObject", "Error during preset loading"),
+                        QMessageBox::Ok, this);
+        box.setInformativeText(error);
+        box.exec();
+    }
 }
 
 void PluginUI::my_btnSaveColors_clicked()

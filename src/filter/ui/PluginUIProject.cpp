@@ -300,6 +300,9 @@ void PluginUI::loadFinishEvent()
 
         data_->foregroundLayerId = data_->backgroundLayerId = data_->backgroundColorLayerId = 0;
         data_->sourceLayerId = data_->rawBackgroundLayerId = 0;
+        // The host's alpha belongs to the document the host gave.
+        data_->hostAlpha.reset();
+        data_->importedMask.reset();
         if (t.isProject) {
             data_->foregroundLayerId = t.classifier.foregroundId;
             data_->backgroundLayerId = t.classifier.backgroundId;

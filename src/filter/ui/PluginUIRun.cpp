@@ -140,6 +140,9 @@ void PluginUI::saveChanges()
         result.convertFrom(*foreground->GetPixels(), hostRect, IPoint(0, 0));
         // The mask the user made becomes the host's alpha.
         result.copyChannelFrom(*foreground->mask, ChannelId_Alpha, hostRect, IPoint(0, 0));
+        // Where the mask was not changed, the host's alpha at its own precision.
+        if (DataStorage::DataChannel* alpha = result.channelForWrite(ChannelId_Alpha))
+            KeepHostAlpha(*alpha, *foreground->mask, data_->importedMask.get(), data_->hostAlpha.get());
         written = PutHostImage(result, hostRect);
     }
     if (written) {

@@ -156,14 +156,17 @@ void PluginUI::saveWindowState()
     for (int t = 0; t < 2; ++t) {
         ToolTable& table = tables[t];
         const QString modeGroup = QStringLiteral("Mode%1").arg(t + 1);
-        settings.remove(modeGroup);
         SettingsGroupRW mode(settings, modeGroup);
         for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s) {
             ToolEntry& e = table.entries[s];
             // The current table's slot is the one whose tool the window
             // shows; the other table keeps the slot it had.
             const bool active = t == currentTable && currentMode_ != 0 ? e.modeId == currentMode_ : e.active;
-            SettingsGroupRW group(mode, QStringLiteral("Tool%1").arg(s + 1));
+            // Each slot's group is written afresh; the groups of slots that
+            // a later version added stay as that version wrote them.
+            const QString slotGroup = QStringLiteral("Tool%1").arg(s + 1);
+            mode.remove(slotGroup);
+            SettingsGroupRW group(mode, slotGroup);
             if (e.toolObject && !e.params.isEmpty()) {
                 if (active) {
                     e.toolObject->toolType = e.modeId;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QMessageBox>
@@ -457,15 +458,42 @@ bool SavePresetFile(const QString& fileName, const QStringList& groups, const QL
 }
 
 bool LoadPresetFile(const QString& fileName, QStringList& groups, QList<QStringList>& names,
-                    QList<QVariantList>& values)
+                    QList<QVariantList>& values, QString* error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        openingFailed(fileName, file.errorString());
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(fileName, reason);
+        else
+            openingFailed(fileName, reason);
         return false;
-    }
+    };
+    // A FIFO would hold the open for ever; a huge file is no preset.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("not a regular file"));
+    if (info.size() > PresetFile::kMaxFileSize)
+        return fail(QStringLiteral("%1 bytes, more than the %2 a preset file may have")
+                        .arg(info.size())
+                        .arg(PresetFile::kMaxFileSize));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fail(file.errorString());
+    // The size is checked again on what is read: the file may grow meanwhile.
+    QByteArray bytes = file.read(PresetFile::kMaxFileSize + 1);
+    if (bytes.size() > PresetFile::kMaxFileSize)
+        return fail(QStringLiteral("more than the %1 bytes a preset file may have").arg(PresetFile::kMaxFileSize));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     QXmlStreamReader reader;
-    return PresetFile::Read(reader, &file, groups, names, values);
+    if (PresetFile::Read(reader, &buffer, groups, names, values))
+        return true;
+    if (error)
+        *error = QStringLiteral("%1, line %2, column %3: %4")
+                     .arg(fileName)
+                     .arg(reader.lineNumber())
+                     .arg(reader.columnNumber())
+                     .arg(reader.errorString());
+    return false;
 }
 
 namespace test_hooks {

@@ -36,6 +36,9 @@ public:
     static constexpr qint64 kMaxUnpackedSize = 64 * 1024 * 1024;
     static constexpr qint64 kMaxUnpackRatio = 4100;
     static constexpr int kMaxImageSide = 16384;
+    // The largest preset file that is read: a preset of colour lists takes
+    // a few hundred bytes, and the XML reader holds a long attribute whole.
+    static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 
     // Writes the whole document through the writer onto the device. False
     // when the writer saw a write error of the device.
@@ -62,10 +65,14 @@ public:
 // error gives false as well.
 bool SavePresetFile(const QString& fileName, const QStringList& groups, const QList<QStringList>& names,
                     const QList<QVariantList>& values);
-// Reads the file into the lists (see PresetFile::Read). A file that cannot
-// be opened shows the same critical box and gives false.
+// Reads the file into the lists (see PresetFile::Read). A file that is no
+// regular file or is larger than PresetFile::kMaxFileSize is refused before
+// it is read. On failure, with error given, *error says what was wrong: the
+// file and the system's reason, or the file, line and column and the
+// reader's message; without error, a file that cannot be opened shows the
+// same critical box as a save.
 bool LoadPresetFile(const QString& fileName, QStringList& groups, QList<QStringList>& names,
-                    QList<QVariantList>& values);
+                    QList<QVariantList>& values, QString* error = nullptr);
 
 namespace test_hooks {
 // The device SavePresetFile writes to, given the file it opened: tests put a

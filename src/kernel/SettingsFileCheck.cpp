@@ -1,0 +1,452 @@
+#include "kernel/SettingsFileCheck.h"
+
+#include "kernel/Logger.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMetaType>
+#include <QSaveFile>
+#include <QVariant>
+
+#include <exception>
+
+namespace Ilvex {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+const QByteArray kVariantPrefix = QByteArrayLiteral("@Variant(");
+
+// Walks one stream value the way QVariant::load reads it in the Qt 4.0
+// stream format (a type code, no null flag, the payload). Containers and
+// counted types are walked here with their counts checked against the bytes
+// left; every other type is read by Qt itself, which reads those without a
+// count from the file.
+class VariantWalker
+{
+public:
+    explicit VariantWalker(const QByteArray& bytes)
+    {
+        buffer_.setData(bytes);
+        buffer_.open(QIODevice::ReadOnly);
+        in_.setDevice(&buffer_);
+        in_.setVersion(QDataStream::Qt_4_0);
+    }
+
+    bool value(int depth)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        const qint64 start = buffer_.pos();
+        quint32 type = 0;
+        in_ >> type;
+        if (!ok())
+            return false;
+        // The Qt 4 stream numbers its extended core types from 128.
+        if (type >= 128 && type != 127)
+            type -= 97;
+        switch (type) {
+        case QMetaType::QVariantList: {
+            quint32 n = 0;
+            if (!count(n, 4))
+                return false;
+            for (quint32 i = 0; i < n; ++i)
+                if (!value(depth + 1))
+                    return false;
+            return true;
+        }
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash: {
+            quint32 n = 0;
+            if (!count(n, 8))
+                return false;
+            for (quint32 i = 0; i < n; ++i)
+                if (!counted(2) || !value(depth + 1))
+                    return false;
+            return true;
+        }
+        case QMetaType::QStringList:
+        case QMetaType::QByteArrayList: {
+            quint32 n = 0;
+            if (!count(n, 4))
+                return false;
+            for (quint32 i = 0; i < n; ++i)
+                if (!counted(type == QMetaType::QStringList ? 2 : 1))
+                    return false;
+            return true;
+        }
+        case QMetaType::QString: return counted(2);
+        case QMetaType::QByteArray: return counted(1);
+        case QMetaType::QBitArray: {
+            quint32 bits = 0;
+            in_ >> bits;
+            return ok() && skip((qint64(bits) + 7) / 8);
+        }
+        case QMetaType::QPolygon:
+        case QMetaType::QPolygonF: {
+            quint32 n = 0;
+            return count(n, type == QMetaType::QPolygon ? 8 : 16) &&
+                   skip(qint64(n) * (type == QMetaType::QPolygon ? 8 : 16));
+        }
+        case QMetaType::QImage:
+        case QMetaType::QPixmap:
+        case QMetaType::QBitmap:
+        case QMetaType::QIcon:
+        case QMetaType::QCursor:
+            // Pictures decode into whatever size their header claims; the
+            // program keeps none in its settings.
+            return false;
+        default:
+            // A plain value: Qt reads it from the start of the value.
+            buffer_.seek(start);
+            try {
+                QVariant v;
+                in_ >> v;
+                return ok() && v.isValid();
+            } catch (const std::exception&) {
+                return false;
+            }
+        }
+    }
+
+    bool ok() const { return in_.status() == QDataStream::Ok; }
+
+private:
+    qint64 remaining() const { return buffer_.size() - buffer_.pos(); }
+
+    // An element count that the bytes left can hold at unit bytes each.
+    bool count(quint32& n, qint64 unit)
+    {
+        in_ >> n;
+        return ok() && qint64(n) <= remaining() / unit;
+    }
+
+    // A string (unit 2: even, 0xffffffff is the null string) or a byte array.
+    bool counted(int unit)
+    {
+        quint32 n = 0;
+        in_ >> n;
+        if (!ok())
+            return false;
+        if (n == 0xffffffffu)
+            return true;
+        if (unit == 2 && (n & 1u))
+            return false;
+        return skip(n);
+    }
+
+    bool skip(qint64 n)
+    {
+        if (n > remaining())
+            return false;
+        return buffer_.seek(buffer_.pos() + n);
+    }
+
+    QBuffer buffer_;
+    QDataStream in_;
+};
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+struct IniLine
+{
+    int start = 0;      // first byte after the leading blanks
+    int end = 0;        // one past the last byte
+    int equals = -1;    // the first '=' outside quotes
+};
+
+// One logical line, as QSettings' INI reader cuts them: a backslash escapes
+// the line end, quotes run over line ends, ';' starts a comment.
+bool nextIniLine(const QByteArray& data, int& pos, IniLine& line)
+{
+    const int n = data.size();
+    bool inQuotes = false;
+    line.equals = -1;
+    int start = pos;
+    while (start < n && (isSpace(data.at(start)) || data.at(start) == '\n' || data.at(start) == '\r'))
+        ++start;
+    int i = start;
+    while (i < n) {
+        const char ch = data.at(i++);
+        if (ch == '=') {
+            if (!inQuotes && line.equals < 0)
+                line.equals = i - 1;
+        } else if (ch == '\n' || ch == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (ch == '\\') {
+            if (i < n) {
+                const char next = data.at(i++);
+                if (i < n) {
+                    const char after = data.at(i);
+                    if ((next == '\n' && after == '\r') || (next == '\r' && after == '\n'))
+                        ++i;
+                }
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else if (ch == ';') {
+            if (i == start + 1) {
+                while (i < n && data.at(i) != '\n' && data.at(i) != '\r')
+                    ++i;
+                while (i < n && (isSpace(data.at(i)) || data.at(i) == '\n' || data.at(i) == '\r'))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    pos = i;
+    line.start = start;
+    line.end = i;
+    return i > start;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void appendChar(QByteArray& out, unsigned value)
+{
+    // QString::toLatin1 of what QSettings decodes: beyond Latin-1 is '?'.
+    value &= 0xffffu;
+    out.append(value > 0xffu ? '?' : char(value));
+}
+
+// The elements of a value text, unescaped as QSettings' INI reader does,
+// each as the Latin-1 bytes that QSettings decodes a "@Variant(" from.
+QList<QByteArray> valueElements(const QByteArray& text, int from, int to)
+{
+    QList<QByteArray> elements;
+    QByteArray current;
+    bool quoted = false;
+    bool inQuotes = false;
+    int chopLimit = 0;
+    int i = from;
+    while (i < to && isSpace(text.at(i)))
+        ++i;
+    auto chopTrailing = [&] {
+        while (current.size() > chopLimit && isSpace(current.at(current.size() - 1)))
+            current.chop(1);
+    };
+    while (i < to) {
+        const char ch = text.at(i);
+        if (ch == '\\') {
+            ++i;
+            if (i >= to)
+                break;
+            const char e = text.at(i++);
+            static const char codes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
+                                            {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
+                                            {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+            bool done = false;
+            for (const auto& c : codes) {
+                if (e == c[0]) {
+                    current.append(c[1]);
+                    done = true;
+                    break;
+                }
+            }
+            if (!done) {
+                if (e == 'x') {
+                    unsigned v = 0;
+                    while (i < to && hexDigit(text.at(i)) >= 0)
+                        v = (v << 4) + unsigned(hexDigit(text.at(i++)));
+                    appendChar(current, v);
+                } else if (e >= '0' && e <= '7') {
+                    unsigned v = unsigned(e - '0');
+                    while (i < to && text.at(i) >= '0' && text.at(i) <= '7')
+                        v = (v << 3) + unsigned(text.at(i++) - '0');
+                    appendChar(current, v);
+                } else if ((e == '\n' || e == '\r') && i < to) {
+                    const char after = text.at(i);
+                    if ((after == '\n' || after == '\r') && after != e)
+                        ++i;
+                }
+            }
+            chopLimit = current.size();
+        } else if (ch == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                while (i < to && isSpace(text.at(i)))
+                    ++i;
+        } else if (ch == ',' && !inQuotes) {
+            if (!quoted)
+                chopTrailing();
+            elements.append(current);
+            current.clear();
+            chopLimit = 0;
+            quoted = false;
+            ++i;
+            while (i < to && isSpace(text.at(i)))
+                ++i;
+        } else {
+            current.append(ch);
+            ++i;
+        }
+    }
+    if (!quoted)
+        chopTrailing();
+    elements.append(current);
+    return elements;
+}
+
+bool elementReadable(const QByteArray& element)
+{
+    if (!element.startsWith(kVariantPrefix) || !element.endsWith(')'))
+        return true;
+    return IsReadableSettingsVariant(element.mid(kVariantPrefix.size()));
+}
+
+} // namespace
+
+bool IsReadableSettingsVariant(const QByteArray& bytes)
+{
+    VariantWalker walker(bytes);
+    if (!walker.value(0) || !walker.ok())
+        return false;
+    // Its counts are sound: Qt reads it as QSettings will.
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_4_0);
+    try {
+        QVariant v;
+        in >> v;
+        return in.status() == QDataStream::Ok && v.isValid();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QByteArray WithoutUnreadableSettingsValues(const QByteArray& ini, QStringList& dropped)
+{
+    QByteArray out;
+    QString section;
+    int kept = 0; // the first byte not yet copied
+    int pos = 0;
+    IniLine line;
+    while (nextIniLine(ini, pos, line)) {
+        if (ini.at(line.start) == '[') {
+            const int close = ini.indexOf(']', line.start);
+            section = QString::fromLatin1(ini.mid(line.start + 1, (close < 0 || close > line.end ? line.end : close) -
+                                                                      line.start - 1));
+            continue;
+        }
+        if (line.equals < 0)
+            continue;
+        const int prefix = ini.indexOf(kVariantPrefix, line.equals);
+        if (prefix < 0 || prefix >= line.end)
+            continue;
+        bool readable = true;
+        for (const QByteArray& element : valueElements(ini, line.equals + 1, line.end))
+            readable = readable && elementReadable(element);
+        if (readable)
+            continue;
+        dropped.append(section + QLatin1Char('/') +
+                       QString::fromLatin1(ini.mid(line.start, line.equals - line.start).trimmed()));
+        out.append(ini.constData() + kept, line.start - kept);
+        // The line goes with its line end.
+        kept = line.end;
+        if (kept < ini.size() && ini.at(kept) == '\r')
+            ++kept;
+        if (kept < ini.size() && ini.at(kept) == '\n')
+            ++kept;
+    }
+    if (dropped.isEmpty())
+        return ini;
+    out.append(ini.constData() + kept, ini.size() - kept);
+    return out;
+}
+
+namespace {
+
+// Moves a file that is not to be read aside (with mayRewrite) and says so.
+SettingsFileCheck refuse(const QString& path, const QString& reason, const QString& suffix, bool mayRewrite)
+{
+    SettingsFileCheck check;
+    check.outcome = SettingsFileCheck::Refused;
+    if (mayRewrite) {
+        const QString aside = path + suffix;
+        QFile::remove(aside);
+        if (QFile::rename(path, aside))
+            check.movedTo = aside;
+    }
+    // The whole file is out of this run: said under the built-in rules too.
+    qCCritical(lcLibKernel).noquote()
+        << QStringLiteral("settings file %1 not read: %2; the defaults are used%3")
+               .arg(path, reason,
+                    check.movedTo.isEmpty() ? QString() : QStringLiteral(" (the file is now %1)").arg(check.movedTo));
+    return check;
+}
+
+QString tooLarge(qint64 size, qint64 maxBytes)
+{
+    return QStringLiteral("%1 bytes, more than the %2 a settings file may have").arg(size).arg(maxBytes);
+}
+
+} // namespace
+
+SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool mayRewrite)
+{
+    SettingsFileCheck check;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return check;
+    // A FIFO would hold QSettings' read for ever, a device may never end.
+    if (!info.isFile())
+        return refuse(path, QStringLiteral("not a regular file"), QStringLiteral(".not-a-file"), mayRewrite);
+    if (info.size() > maxBytes)
+        return refuse(path, tooLarge(info.size(), maxBytes), QStringLiteral(".too-large"), mayRewrite);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return check; // QSettings reports what it cannot read
+    const QByteArray data = file.read(maxBytes + 1);
+    file.close();
+    if (data.size() > maxBytes)
+        return refuse(path, tooLarge(data.size(), maxBytes), QStringLiteral(".too-large"), mayRewrite);
+
+    QStringList dropped;
+    const QByteArray cleaned = WithoutUnreadableSettingsValues(data, dropped);
+    if (dropped.isEmpty())
+        return check;
+    check.outcome = SettingsFileCheck::Repaired;
+    for (const QString& key : dropped)
+        qCWarning(lcLibKernel).noquote()
+            << QStringLiteral("settings file %1: the value of %2 cannot be read; it is dropped and its default used")
+                   .arg(path, key);
+    if (!mayRewrite)
+        return check;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(cleaned) != cleaned.size() || !out.commit()) {
+        qCWarning(lcLibKernel).noquote()
+            << QStringLiteral("settings file %1: cannot write it without the damaged values: %2")
+                   .arg(path, out.errorString());
+        // Read as it is, the damaged value would stop every read of its
+        // section: the file goes aside instead.
+        return refuse(path, QStringLiteral("damaged values"), QStringLiteral(".damaged"), mayRewrite);
+    }
+    return check;
+}
+
+} // namespace Ilvex

@@ -1,0 +1,56 @@
+#pragma once
+
+// The check of the persistent settings file before QSettings reads it.
+// QSettings decodes a "@Variant(" value with Qt's stream operators, which
+// reserve whatever element count the file claims: one damaged value (a list
+// whose count says 0x7fffffff) throws std::bad_alloc out of every later read
+// of its section, and the file stays as it is. The check reads the file in
+// QSettings' INI form, decodes every "@Variant(" value with bounded counts
+// and drops the lines whose value cannot be read; a file larger than the
+// bound is not read at all.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Ilvex {
+
+// The largest settings file the program reads: the window's settings are a
+// few kilobytes, and QSettings takes seconds for every ten megabytes.
+inline constexpr qint64 kMaxSettingsFileSize = 8 * 1024 * 1024;
+
+// Whether the bytes (QSettings' "@Variant(" payload after the prefix, in the
+// stream format of Qt 4.0) hold one value that Qt's stream operators read
+// without claiming more elements than the bytes hold and without nesting
+// deeper than 64 containers. Pictures (images, pixmaps, icons, cursors),
+// which decode into the size their header claims, are not readable here.
+bool IsReadableSettingsVariant(const QByteArray& bytes);
+
+// The INI text with every line whose "@Variant(" value is unreadable taken
+// out; the keys of those lines (as the file writes them, with their section)
+// go to dropped.
+QByteArray WithoutUnreadableSettingsValues(const QByteArray& ini, QStringList& dropped);
+
+struct SettingsFileCheck
+{
+    enum Outcome {
+        Clean,    // missing, or nothing to drop
+        Repaired, // unreadable values dropped (written back when allowed)
+        Refused,  // too large or not a regular file: not to be read
+    };
+    Outcome outcome = Clean;
+    // Where a refused file went (renamed aside), empty when it stays.
+    QString movedTo;
+};
+
+// Checks the INI settings file at path. A file larger than maxBytes, or no
+// regular file, is refused: with mayRewrite it is renamed to path +
+// ".too-large" (".not-a-file"; ".damaged" when the repaired file cannot be
+// written) so that a start begins with the defaults and nothing of the
+// user's file is lost (one critical line in "lib.kernel" says so and where
+// the file went). Unreadable values are dropped from the file (with
+// mayRewrite, replacing it atomically), each with a warning in "lib.kernel"
+// that names the file and the key.
+SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool mayRewrite);
+
+} // namespace Ilvex

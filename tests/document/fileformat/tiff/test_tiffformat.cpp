@@ -1369,13 +1369,15 @@ TEST(TiffFormatLoad, AssociatedAlphaIsDividedOut)
     layouts.push_back({.bits = 16, .tiled = true, .kind = EXTRASAMPLE_UNASSALPHA});
     int magickChecked = 0, pillowChecked = 0;
     for (const AlphaLayout& l : layouts) {
+        const bool associated = l.kind == EXTRASAMPLE_ASSOCALPHA;
         SCOPED_TRACE(testing::Message() << l.bits << "-bit " << (l.tiled ? "tiles " : "strips ")
                                         << (l.planar ? "planar " : "chunky ") << "extra kind " << l.kind
                                         << (l.colours == 1 ? " grey" : " RGB"));
         const AlphaImage image = WriteAlphaImage(scratch, l);
-        Seed(image.file);
+        // Seeds of a few layouts: 8-bit strips and 16-bit tiles.
+        if (associated && (l.bits == 16) == l.tiled)
+            Seed(image.file);
         const QString path = WriteFile(dir, QStringLiteral("alpha.tif"), image.file);
-        const bool associated = l.kind == EXTRASAMPLE_ASSOCALPHA;
         for (const bool thumbnail : {false, true}) {
             const LoadResult got = Load(image.file, thumbnail);
             ASSERT_TRUE(got.ok) << got.error.toStdString();

@@ -544,9 +544,10 @@ private:
     // need no bound of their own.
     bool CountedShort(std::uint32_t block) const
     {
-        if (block >= file_.blockByteCounts.size() || file_.blockByteCounts[block] == 0)
+        const std::int64_t strips = file_.StripsPerImage();
+        if (block >= file_.blockByteCounts.size() || file_.blockByteCounts[block] == 0 || strips <= 0)
             return false;
-        const std::int64_t first = std::int64_t(block % std::uint64_t(file_.StripsPerImage())) * rowsPerStrip_;
+        const std::int64_t first = std::int64_t(block % std::uint64_t(strips)) * rowsPerStrip_;
         const std::int64_t rows = std::min<std::int64_t>(rowsPerStrip_, std::int64_t(file_.imageLength) - first);
         return std::int64_t(file_.blockByteCounts[block]) < rows * std::int64_t(count_);
     }

@@ -581,7 +581,10 @@ std::int64_t TiffFileStruct::BlockRawBytes(std::int64_t block) const
     };
     if (tiled)
         return rawBytes(tileWidth, std::int64_t(tileDepth) * tileLength);
-    const std::int64_t first = (block % BlocksPerPlane()) * rowsPerStrip;
+    const std::int64_t perPlane = BlocksPerPlane();
+    if (perPlane <= 0 || block < 0)
+        return 0;
+    const std::int64_t first = (block % perPlane) * rowsPerStrip;
     return rawBytes(imageWidth, std::max<std::int64_t>(0, std::min<std::int64_t>(rowsPerStrip, imageLength - first)));
 }
 

@@ -313,8 +313,9 @@ public:
     std::vector<std::uint32_t> blockOffsets;
     // StripByteCounts or TileByteCounts (empty without them); filled by the
     // writer. The readers go by the offsets; BlocksCanHoldImage bounds
-    // compressed blocks by their counts, and the LZW and PackBits codecs
-    // read a block from its counted bytes only (OpenedBlockBytes).
+    // compressed blocks by their counts, and the plain (more than one block
+    // read), LZW, PackBits and deflate codecs read a block from its counted
+    // bytes only (OpenedBlockBytes).
     std::vector<std::uint32_t> blockByteCounts;
     std::uint32_t orientation = 1;
     std::uint32_t bitsPerSample = 1;

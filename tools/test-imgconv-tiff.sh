@@ -6,7 +6,7 @@
 # and --quality gives files libtiff (tiffinfo, tiffcp) accepts with those
 # layouts and our pixels, and prints the compression written; JPEG asked
 # for any kind of image gives what the line says; bad option values exit
-# with 2.
+# with 2; damaged strips and BigTIFF are refused with their messages.
 # usage: test-imgconv-tiff.sh IMGCONV
 tool=$1
 . "$(dirname "$0")/tool-test-lib.sh"
@@ -55,6 +55,11 @@ tiffcp -c none "$dir/damaged.tif" "$dir/damaged-none.tif" 2> /dev/null && fail "
 expect 1 "$dir/damaged.tif" "$dir/damaged.png"
 grep -q "Damaged file!" "$dir/err" || fail "no damaged-file message: $(cat "$dir/err")"
 [ -e "$dir/damaged.png" ] && fail "a damaged file was converted"
+# BigTIFF (tiffcp -8), which libtiff reads, is refused by name.
+tiffcp -8 "$dir/lzw.tif" "$dir/big.tif" && tiffinfo "$dir/big.tif" > /dev/null 2>&1 || fail "tiffcp -8 made no BigTIFF"
+expect 1 "$dir/big.tif" "$dir/big-out.png"
+grep -q "BigTIFF is not supported!" "$dir/err" || fail "BigTIFF: $(cat "$dir/err")"
+[ -e "$dir/big-out.png" ] && fail "a BigTIFF file was converted"
 
 # A 64-pixel thumbnail comes from the 100-pixel reduced directory (magenta),
 # a 300-pixel one from the main image.

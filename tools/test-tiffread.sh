@@ -7,7 +7,8 @@
 # command lines and damaged files are refused without an output file;
 # LZW, deflate and PackBits files name their codec and load ImageMagick's pixels;
 # floats under both predictors load them too, and an LZW strip with a code
-# not yet in its table is refused as damaged, as libtiff refuses it.
+# not yet in its table is refused as damaged, as libtiff refuses it, and
+# BigTIFF is refused by name.
 # usage: test-tiffread.sh TIFFREAD
 tool=$1
 d=$(mktemp -d) || exit 1
@@ -115,4 +116,9 @@ tiffcp -c none "$d/lzw.tif" "$d/lzw-none.tif" 2> /dev/null && { echo "libtiff ta
 "$tool" "$d/lzw.tif" "$d/x.png" 2> "$d/err.txt"; [ $? = 1 ] || { echo "damaged LZW strip accepted"; exit 1; }
 grep -q "Damaged file!" "$d/err.txt" || { echo "no damaged-file message for LZW"; cat "$d/err.txt"; exit 1; }
 test -e "$d/x.png" && { echo "a damaged LZW strip wrote a file"; exit 1; }
+# BigTIFF, which libtiff reads, is refused by name.
+tiffcp -8 "$d/rgb.tif" "$d/big.tif" || exit 1
+"$tool" "$d/big.tif" "$d/x.png" 2> "$d/err.txt"; [ $? = 1 ] || { echo "BigTIFF accepted"; exit 1; }
+grep -q "BigTIFF is not supported!" "$d/err.txt" || { echo "BigTIFF: $(cat "$d/err.txt")"; exit 1; }
+test -e "$d/x.png" && { echo "a BigTIFF file wrote a file"; exit 1; }
 exit 0

@@ -49,6 +49,7 @@ extern const std::array<std::uint8_t, 256> kBitIdentity = MakeIdentity();
 
 TiffCodec::TiffCodec(TiffFileStruct* tiff)
     : BaseCodec(tiff)
+    , tiff_(tiff)
 {
     reverseBits = tiff->fillOrder == 2;
     byteMap = reverseBits ? kBitReversal.data() : kBitIdentity.data();
@@ -67,9 +68,27 @@ bool TiffCodec::BigEndianFile() const
     return !stream_->IsLittleEndian();
 }
 
+std::int64_t TiffCodec::BlockBound() const
+{
+    return shortBlocksFail_ ? tiff_->OpenedBlockBytes() : -1;
+}
+
+void TiffCodec::Reset()
+{
+    BaseCodec::Reset();
+    left_ = BlockBound();
+}
+
 std::int64_t TiffCodec::ReadBytes(void* buffer, std::int32_t count)
 {
+    if (left_ >= 0) {
+        if (left_ == 0)
+            return 0;
+        count = std::int32_t(std::min<std::int64_t>(count, left_));
+    }
     const std::int64_t got = BaseCodec::ReadBytes(buffer, count);
+    if (left_ >= 0 && got > 0)
+        left_ -= got;
     if (reverseBits && got > 0) {
         auto* bytes = static_cast<std::uint8_t*>(buffer);
         for (std::int64_t i = 0; i < got; ++i)

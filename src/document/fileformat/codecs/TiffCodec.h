@@ -6,6 +6,10 @@
 // builds every typed read and write on its two byte slots, swapping elements
 // when the file is big-endian: a compression codec only produces or consumes
 // plain bytes. Horizontal differencing is the readers' work, not a codec's.
+// With short blocks set to fail (the readers of files) a strip or tile that
+// has a byte count is read from those bytes only: the bytes behind it (the
+// next strip's, the directory) never stand in for its own. The plain codec,
+// LZW, PackBits and deflate take the bound at their reset.
 
 #include "document/fileformat/stream/BaseCodec.h"
 
@@ -30,7 +34,11 @@ public:
     explicit TiffCodec(TiffFileStruct* tiff);
     ~TiffCodec() override;
 
-    // The device's bytes, bit-reversed when FillOrder is 2.
+    // At the first byte of a strip or tile: the bound of its bytes, when
+    // short blocks are set to fail.
+    void Reset() override;
+    // The device's bytes, bit-reversed when FillOrder is 2; with a bound, no
+    // more than the block has left (fewer than count at its end).
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
     // count x element size bytes through ReadBytes; whole elements returned,
     // each byte-reversed in place when the file is big-endian. A result
@@ -50,6 +58,10 @@ public:
     std::int64_t WriteQwords(const std::uint64_t* buffer, std::int32_t count) override;
     std::int64_t WriteFloats(const float* buffer, std::int32_t count) override;
     std::int64_t WriteDoubles(const double* buffer, std::int32_t count) override;
+
+    // Whether a block is read from its own bytes only (the readers of
+    // files) or on into whatever follows it (the default).
+    void SetShortBlocksFail(bool fail) { shortBlocksFail_ = fail; }
 
     // Called by the strip and tile writers before every block; nothing here.
     virtual void BeginStrip(std::uint32_t rows);
@@ -72,8 +84,18 @@ public:
 
 protected:
     bool BigEndianFile() const;
+    bool ShortBlocksFail() const { return shortBlocksFail_; }
+    TiffFileStruct& Tiff() const { return *tiff_; }
+    // With short blocks set to fail, the byte count of the strip or tile
+    // just opened (TiffFileStruct::OpenedBlockBytes), else -1: nothing bounded.
+    std::int64_t BlockBound() const;
 
 private:
+    TiffFileStruct* tiff_;
+    bool shortBlocksFail_ = false;
+    // The bytes the plain codec's block has left, -1 when not bounded.
+    std::int64_t left_ = -1;
+
     template <class T>
     std::int64_t ReadElements(T* buffer, std::int32_t count);
     template <class T, class Word>

@@ -243,8 +243,10 @@ bool FileFormatTiff::CheckFile(QIODevice* device)
         SetErrorText(Translated("Bad File Format"));
         return false;
     }
+    // BigTIFF is taken as TIFF, so that its load says it is not supported.
     const QByteArray head = device->peek(4);
-    if (head != QByteArray("II*\0", 4) && head != QByteArray("MM\0*", 4)) {
+    if (head != QByteArray("II*\0", 4) && head != QByteArray("MM\0*", 4) && head != QByteArray("II+\0", 4)
+        && head != QByteArray("MM\0+", 4)) {
         SetErrorText(Translated("Bad File Format"));
         return false;
     }

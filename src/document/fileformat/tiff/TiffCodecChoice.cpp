@@ -47,12 +47,20 @@ void TiffFileStruct::SetupCodec()
     }
     std::shared_ptr<Codecs::BaseCodec> codec;
     switch (compression) {
-    case 1:
+    case 1: {
+        std::shared_ptr<Codecs::TiffCodec> plain;
         if (photometric == 6)
-            codec = std::make_shared<Codecs::TiffYCbCrCodec>(this);
+            plain = std::make_shared<Codecs::TiffYCbCrCodec>(this);
         else
-            codec = std::make_shared<Codecs::TiffCodec>(this);
+            plain = std::make_shared<Codecs::TiffCodec>(this);
+        // A strip or tile shorter than its rows would take the next one's
+        // bytes for the rest: a read error. A lone block keeps reading on
+        // past a count too small for it, as libtiff takes such a count for
+        // a writer's slip and reads the rows from the file.
+        plain->SetShortBlocksFail(BlocksRead() > 1);
+        codec = plain;
         break;
+    }
     case 5: {
         std::shared_ptr<Codecs::TiffLZWCodec> lzw;
         if (photometric == 6)
@@ -66,9 +74,16 @@ void TiffFileStruct::SetupCodec()
         break;
     }
     case 8:
-    case 32946:
-        codec = std::make_shared<Codecs::TiffZipCodec>(this);
+    case 32946: {
+        auto zip = std::make_shared<Codecs::TiffZipCodec>(this);
+        // A stream cut inside its strip or tile's bytes fails there, instead
+        // of inflating on into the next block's; what zlib says of damaged
+        // data goes to the log.
+        zip->SetShortBlocksFail(true);
+        zip->SetDamageLogged(true);
+        codec = zip;
         break;
+    }
     case 32773: {
         auto packBits = std::make_shared<Codecs::TiffPackBitsCodec>(this);
         // Runs that go on past the strip or tile would take the next

@@ -487,7 +487,9 @@ public:
     // Where the device is a buffer in memory and rows of bytes pass
     // unchanged (uncompressed, plain codec, no bit reversal): the next rows
     // rows in place in bytes, when they all lie there whole, back to back
-    // (strips that follow one another in the file). The file is then left
+    // (strips that follow one another in the file, none with a byte count
+    // short of its rows: those are the codec's to refuse). The file is then
+    // left
     // as reading them would leave it (strip and row counters, the device
     // behind the last row); otherwise null and nothing moves.
     const std::uint8_t* PeekRows(const DeviceBytes& bytes, std::uint32_t rows)
@@ -508,7 +510,7 @@ public:
                     if (block >= file_.blockOffsets.size())
                         return nullptr;
                     const std::int64_t offset = file_.blockOffsets[block];
-                    if (start >= 0 && offset != end)
+                    if ((start >= 0 && offset != end) || CountedShort(block))
                         return nullptr;
                     end = offset;
                     ++block;
@@ -536,6 +538,20 @@ public:
     }
 
 private:
+    // Whether strip block has a byte count too small for its rows. Such a
+    // strip is left to the codec (which refuses it, or reads a lone strip
+    // on): a strip this opens is then whole, and the reads that go on in it
+    // need no bound of their own.
+    bool CountedShort(std::uint32_t block) const
+    {
+        const std::int64_t strips = file_.StripsPerImage();
+        if (block >= file_.blockByteCounts.size() || file_.blockByteCounts[block] == 0 || strips <= 0)
+            return false;
+        const std::int64_t first = std::int64_t(block % std::uint64_t(strips)) * rowsPerStrip_;
+        const std::int64_t rows = std::min<std::int64_t>(rowsPerStrip_, std::int64_t(file_.imageLength) - first);
+        return std::int64_t(file_.blockByteCounts[block]) < rows * std::int64_t(count_);
+    }
+
     // Uncompressed rows through the plain codec: a read of several rows
     // gives the bytes of the rows read one by one.
     bool WholeReads() const

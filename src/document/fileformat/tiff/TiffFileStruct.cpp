@@ -159,6 +159,16 @@ TiffFileStruct::~TiffFileStruct() = default;
 
 bool TiffFileStruct::ReadDirectories(const ContainerNodePtr& root)
 {
+    // BigTIFF ("II" 43, "MM" 0 43) has 64-bit offsets and entries of 20
+    // bytes: walked as a classic file it would give nothing but nonsense.
+    {
+        std::uint8_t head[4] = {};
+        std::int64_t at = 0;
+        if (ReadBytesAt(head, 4, &at) == 4 &&
+            ((head[0] == 'I' && head[1] == 'I' && head[2] == 43 && head[3] == 0) ||
+             (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 43)))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "BigTIFF is not supported!"));
+    }
     if (!TagsFileStruct::ReadDirectories(root))
         return false;
     ContainerNodePtr chosen;
@@ -398,6 +408,17 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
         return false;
     if (std::int64_t(blockOffsets.size()) < BlocksRead())
         return false;
+    // Offset 0 is the file header, never a strip or tile (a writer's mark
+    // of a block it left out, as an empty extra-sample plane): a damaged
+    // file, not the header's bytes decoded as pixels.
+    if (std::find(blockOffsets.begin(), blockOffsets.begin() + BlocksRead(), 0u) != blockOffsets.begin() + BlocksRead())
+        return false;
+    // Separate planes begin every StripsPerImage strips: more strips than
+    // RowsPerStrip gives the planes say that each plane has more of them,
+    // and one plane's strips would be read as the next plane's.
+    if (!tiled && planarConfig == 2 && samplesPerPixel > 1 &&
+        std::int64_t(blockOffsets.size()) > StripsPerImage() * samplesPerPixel)
+        return false;
     return true;
 }
 
@@ -529,10 +550,28 @@ bool TiffFileStruct::BlocksCanHoldImage()
     // Old-style JPEG data may lie elsewhere than the offsets say.
     default: return true;
     }
-    const bool fax = compression == 2 || compression == 3 || compression == 4 || compression == 32771;
+    const std::int64_t size = Size();
+    const std::int64_t blocks = BlocksRead();
+    if (std::int64_t(blockOffsets.size()) < blocks)
+        return false;
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        const std::int64_t offset = blockOffsets[std::size_t(b)];
+        std::int64_t held = offset < size ? size - offset : 0;
+        if (compression != 1 && std::int64_t(blockByteCounts.size()) > b && blockByteCounts[std::size_t(b)] > 0)
+            held = std::min<std::int64_t>(held, blockByteCounts[std::size_t(b)]);
+        const std::int64_t needed = BlockRawBytes(b);
+        if (held * expansion < needed)
+            return false;
+    }
+    return true;
+}
+
+std::int64_t TiffFileStruct::BlockRawBytes(std::int64_t block) const
+{
     // Uncompressed YCbCr: row groups of v rows, each a unit of h x v luma
     // samples and the chroma per h columns, a last group cut short read
-    // whole. (Layouts no reader takes are refused by the readers.)
+    // whole. Fax data: rows, at least one bit each.
+    const bool fax = compression == 2 || compression == 3 || compression == 4 || compression == 32771;
     const bool ycbcr = compression == 1 && photometric == 6;
     const auto rawBytes = [&](std::uint32_t width, std::int64_t rows) -> std::int64_t {
         if (fax)
@@ -544,27 +583,13 @@ bool TiffFileStruct::BlocksCanHoldImage()
         }
         return rows * (tiled ? CeilDiv(std::int64_t(tileWidth) * bitsPerSample * SamplesPerRow(), 8) : RawRowBytes());
     };
-    const std::int64_t size = Size();
+    if (tiled)
+        return rawBytes(tileWidth, std::int64_t(tileDepth) * tileLength);
     const std::int64_t perPlane = BlocksPerPlane();
-    const std::int64_t blocks = BlocksRead();
-    if (std::int64_t(blockOffsets.size()) < blocks)
-        return false;
-    for (std::int64_t b = 0; b < blocks; ++b) {
-        const std::int64_t offset = blockOffsets[std::size_t(b)];
-        std::int64_t held = offset < size ? size - offset : 0;
-        if (compression != 1 && std::int64_t(blockByteCounts.size()) > b && blockByteCounts[std::size_t(b)] > 0)
-            held = std::min<std::int64_t>(held, blockByteCounts[std::size_t(b)]);
-        std::int64_t needed;
-        if (tiled) {
-            needed = rawBytes(tileWidth, std::int64_t(tileDepth) * tileLength);
-        } else {
-            const std::int64_t first = (b % perPlane) * rowsPerStrip;
-            needed = rawBytes(imageWidth, std::min<std::int64_t>(rowsPerStrip, imageLength - first));
-        }
-        if (held * expansion < needed)
-            return false;
-    }
-    return true;
+    if (perPlane <= 0 || block < 0)
+        return 0;
+    const std::int64_t first = (block % perPlane) * rowsPerStrip;
+    return rawBytes(imageWidth, std::max<std::int64_t>(0, std::min<std::int64_t>(rowsPerStrip, imageLength - first)));
 }
 
 std::int64_t TiffFileStruct::OpenedBlockBytes()

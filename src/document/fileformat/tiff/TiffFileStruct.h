@@ -14,7 +14,9 @@
 // row per strip, tiles of non-zero multiples of 16, raw rows and tiles that
 // fit a signed 32-bit count, enough samples for the slots its layout fills
 // and an offsets list that covers every strip or tile a full-size read
-// opens. The readers rely on that and work in 64 bits where they multiply.
+// opens, none of them at offset 0 (separate planes' strips: no more than
+// RowsPerStrip gives them). The readers rely on that and work in 64 bits
+// where they multiply.
 
 #include "document/fileformat/metadata/TagsFileStruct.h"
 
@@ -69,7 +71,8 @@ public:
 
     // Walks the file into the tree, chooses the image directory (the first
     // full-size one, else IFD0) and decodes it with orientation 1; true when
-    // a directory was decoded.
+    // a directory was decoded. A BigTIFF header throws "BigTIFF is not
+    // supported!".
     bool ReadDirectories(const ContainerNodePtr& root) override;
     // The tags of one directory into the fields; false when the directory is
     // refused (fields then partly overwritten): among others when a tag its
@@ -276,6 +279,13 @@ public:
     // read as fill. True for layouts no reader takes (the readers refuse
     // them) and for old-style JPEG.
     bool BlocksCanHoldImage();
+    // The bytes a reader decodes from strip or tile number block of the
+    // offsets list: its rows (a last strip's fewer) at the raw row size.
+    std::int64_t BlockRawBytes(std::int64_t block) const;
+    // Whether the decoded directory's colours are stored multiplied by their
+    // alpha (ExtraSamples 1 on grey, RGB, YCbCr or CMYK): the readers then
+    // divide it out (DivideOutAlpha).
+    bool AlphaAssociated() const;
     // The bytes of the strip or tile just opened (block nextBlock - 1) as
     // its StripByteCounts or TileByteCounts entry gives them, while the
     // stream stands at its offset; -1 when it has no count above 0 or the
@@ -305,8 +315,9 @@ public:
     std::vector<std::uint32_t> blockOffsets;
     // StripByteCounts or TileByteCounts (empty without them); filled by the
     // writer. The readers go by the offsets; BlocksCanHoldImage bounds
-    // compressed blocks by their counts, and the LZW and PackBits codecs
-    // read a block from its counted bytes only (OpenedBlockBytes).
+    // compressed blocks by their counts, and the plain (more than one block
+    // read), LZW, PackBits and deflate codecs read a block from its counted
+    // bytes only (OpenedBlockBytes).
     std::vector<std::uint32_t> blockByteCounts;
     std::uint32_t orientation = 1;
     std::uint32_t bitsPerSample = 1;
@@ -335,6 +346,11 @@ public:
     double yResolution = 72.0;
     std::uint16_t resolutionUnit = 2;
 };
+
+// Straight colours of a plane whose grey, RGB or CMYK colours are multiplied
+// by its Alpha: c = c' max / a, rounded and clamped to the sample range
+// (floats unclamped); pixels of alpha 0 and of full alpha stay as they are.
+void DivideOutAlpha(DataStorage::PixelPlane& plane);
 
 // FileFormatError "Unsupported compression: %1" with the name in place of %1.
 [[noreturn]] void ThrowUnsupportedCompression(const QString& name);

@@ -1,5 +1,6 @@
 // The dispatcher of the preview readers: the codec of the directory, the
-// member of the depth, then the orientation on both planes.
+// member of the depth, associated alpha divided out, then the orientation on
+// both planes.
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/metadata/ExifOrientation.h"
@@ -45,6 +46,10 @@ void TiffFileStruct::ReadWithPreview(DataStorage::PixelPlane& image, DataStorage
     previewGrid = grid && !tiled ? grid : nullptr;
     const bool ownGrid = previewGrid != nullptr;
     (this->*member)(colorModel, image, preview, limit, progress);
+    if (AlphaAssociated()) {
+        DivideOutAlpha(image);
+        DivideOutAlpha(preview);
+    }
     ApplyExifOrientation(image, std::uint16_t(orientation));
     if (!ownGrid)
         ApplyExifOrientation(preview, std::uint16_t(orientation));

@@ -41,6 +41,8 @@ void TiffFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t re
     else
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported bit depth!"));
     (this->*member)(colorModel, plane, reduction, progress);
+    if (AlphaAssociated())
+        DivideOutAlpha(plane);
     ApplyExifOrientation(plane, std::uint16_t(orientation));
 }
 

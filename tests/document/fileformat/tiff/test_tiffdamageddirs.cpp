@@ -3,11 +3,12 @@
 // and the rest of its directory kept (the picture then equals libtiff's
 // decode of the same bytes), unless the pixels depend on it; sizes the
 // strips cannot hold, a BitsPerSample list shorter than the samples,
-// RowsPerStrip 0 over several strips and LZW strips that end before their
-// rows (their codes or their byte counts), and PackBits strips and tiles
-// whose bytes end before their rows
-// fail with a clear error instead of loading as fill or as the bytes behind
-// them. Layouts real writers leave (byte counts off, a short last strip,
+// RowsPerStrip 0 over several strips, separate planes with more strips
+// than RowsPerStrip gives them, a strip at offset 0, LZW strips that end
+// before their rows (their codes or their byte counts), and PackBits,
+// deflate and uncompressed strips and tiles whose bytes end before their
+// rows fail with a clear error instead of loading as fill or as the bytes
+// behind them (zlib's own words in the log). Layouts real writers leave (byte counts off, a short last strip,
 // rows per strip beyond the height) still load as libtiff reads them. Fixtures are libtiff's
 // files with hand-patched bytes (libtiff is test only).
 //
@@ -179,6 +180,8 @@ struct Image {
     // The rows the first strip or tile is given (encoded from as many rows
     // of the pattern), when above 0: a block whose bytes end before its rows.
     std::uint32_t firstBlockRows = 0;
+    // Separate sample planes (strips only).
+    bool planar = false;
 };
 
 // The directory's tags of the image.
@@ -189,7 +192,7 @@ void SetTags(TIFF* tif, const Image& image)
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, image.samples);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, image.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     if (image.tile) {
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, image.tile);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, image.tile);
@@ -229,6 +232,19 @@ LibtiffFile Write(LibtiffScratch& scratch, const Image& image)
                     }
                 return;
             }
+            if (image.planar) {
+                std::uint32_t strip = 0;
+                for (std::uint32_t c = 0; c < image.samples; ++c)
+                    for (std::uint32_t y0 = 0; y0 < image.height; y0 += image.rowsPerStrip, ++strip) {
+                        const std::uint32_t rows = std::min(image.rowsPerStrip, image.height - y0);
+                        std::vector<std::uint8_t> data(std::size_t(rows) * image.width);
+                        for (std::uint32_t y = 0; y < rows; ++y)
+                            for (std::uint32_t x = 0; x < image.width; ++x)
+                                data[std::size_t(y) * image.width + x] = Pattern(x, y0 + y, c);
+                        TIFFWriteEncodedStrip(tif, strip, data.data(), tmsize_t(data.size()));
+                    }
+                return;
+            }
             const std::uint32_t rowBytes = image.width * image.samples;
             for (std::uint32_t y0 = 0, strip = 0; y0 < image.height; y0 += image.rowsPerStrip, ++strip) {
                 const std::uint32_t rows = strip == 0 && image.firstBlockRows
@@ -244,17 +260,21 @@ LibtiffFile Write(LibtiffScratch& scratch, const Image& image)
         });
 }
 
-// The image's directory with the given strips as they are (libtiff puts
-// each right behind the one before).
+// The image's directory with the given strips or tiles as they are (libtiff
+// puts each right behind the one before).
 QByteArray WriteRawStrips(LibtiffScratch& scratch, const Image& image, const std::vector<QByteArray>& strips)
 {
     return scratch
         .Write(
             false, [&](TIFF* tif) { SetTags(tif, image); },
             [&](TIFF* tif) {
-                for (std::size_t i = 0; i < strips.size(); ++i)
-                    TIFFWriteRawStrip(tif, tstrip_t(i), const_cast<char*>(strips[i].constData()),
-                                      tmsize_t(strips[i].size()));
+                for (std::size_t i = 0; i < strips.size(); ++i) {
+                    char* bytes = const_cast<char*>(strips[i].constData());
+                    if (image.tile)
+                        TIFFWriteRawTile(tif, ttile_t(i), bytes, tmsize_t(strips[i].size()));
+                    else
+                        TIFFWriteRawStrip(tif, tstrip_t(i), bytes, tmsize_t(strips[i].size()));
+                }
             })
         .bytes;
 }
@@ -387,6 +407,8 @@ struct Case {
     bool libtiffRefuses = false;
     // A warning of the format log names the tag skipped.
     int warnedTag = 0;
+    // A warning of the format log holds this text.
+    const char* logged = nullptr;
 };
 
 std::vector<Case> FaultCases()
@@ -447,6 +469,41 @@ std::vector<Case> FaultCases()
         {"a PackBits tile that ends before its rows, tiles behind it",
          Image{.width = 40, .height = 30, .compression = COMPRESSION_PACKBITS, .tile = 16, .firstBlockRows = 9},
          [](QByteArray&) {}, "Read error!", true},
+        // The next strip's bytes lie right behind the short one.
+        {"an uncompressed strip of five rows of its eight, strips behind it", Image{.firstBlockRows = 5},
+         [](QByteArray&) {}, "Read error!", true},
+        // libtiff reads on into the next tile's bytes here.
+        {"an uncompressed tile of nine rows of its sixteen, tiles behind it",
+         Image{.width = 40, .height = 30, .tile = 16, .firstBlockRows = 9}, [](QByteArray&) {}, "Read error!"},
+        {"a deflate strip of five rows of its eight, strips behind it",
+         Image{.compression = COMPRESSION_ADOBE_DEFLATE, .firstBlockRows = 5}, [](QByteArray&) {}, "Read error!",
+         true},
+        // Separate planes of 13 strips each, RowsPerStrip beyond the height
+        // (one strip a plane): the planes would begin at strips 1 and 2.
+        {"separate planes with more strips than RowsPerStrip gives them", Image{.height = 26, .rowsPerStrip = 2, .planar = true},
+         [](QByteArray& f) {
+             const int at = EntryAt(f, TIFFTAG_ROWSPERSTRIP);
+             Put(f, at + 2, TIFF_LONG, 2);
+             Put(f, at + 8, 0x80000001u, 4);
+         },
+         "Damaged file!", true},
+        {"deflate planes, the alpha plane's strip at offset 0 with no bytes",
+         Image{.samples = 4, .compression = COMPRESSION_ADOBE_DEFLATE, .rowsPerStrip = 30, .planar = true},
+         [](QByteArray& f) {
+             std::uint32_t i = 0;
+             ChangeEach(f, TIFFTAG_STRIPOFFSETS, [&](std::uint32_t v) { return i++ == 3 ? 0u : v; });
+             i = 0;
+             ChangeEach(f, TIFFTAG_STRIPBYTECOUNTS, [&](std::uint32_t v) { return i++ == 3 ? 0u : v; });
+         },
+         "Damaged file!", true},
+        // zlib's own words go to the log, not to the user.
+        {"a deflate strip whose zlib header is damaged", Image{.compression = COMPRESSION_ADOBE_DEFLATE},
+         [](QByteArray& f) {
+             std::uint32_t first = 0;
+             ChangeEach(f, TIFFTAG_STRIPOFFSETS, [&](std::uint32_t v) { return first = first ? first : v, v; });
+             f[int(first)] = char(0x79);
+         },
+         "Damaged file!", true, 0, "incorrect header check"},
     };
 }
 
@@ -471,6 +528,10 @@ TEST(TiffDamagedDirectories, LoadRightOrFailWithAClearError)
                 SCOPED_TRACE(thumbnail ? "with the thumbnail" : "without the thumbnail");
                 const MessageCapture capture({.category = "lib.ff", .type = QtWarningMsg, .forwardOthers = true});
                 const Loaded got = Load(file, fromFile, thumbnail);
+                if (c.logged) {
+                    EXPECT_TRUE(MessageCapture::contains(QString::fromLatin1(c.logged)))
+                        << MessageCapture::texts().join('\n').toStdString();
+                }
                 if (c.error) {
                     EXPECT_FALSE(got.ok);
                     EXPECT_EQ(got.error, QString::fromLatin1(c.error));
@@ -489,68 +550,124 @@ TEST(TiffDamagedDirectories, LoadRightOrFailWithAClearError)
     }
 }
 
-// LZW strips cut short of their codes: the byte count cut with the bytes
-// behind it left in place, or the strip's bytes themselves cut with the
-// next strip right behind them (or, behind the last, the directory). A
-// strip is read from its counted bytes only, so a cut before its rows'
-// codes end is a read error, as libtiff refuses it ("not terminated with
-// EOI code", "can't read strip"), never rows decoded from the bytes behind
-// the count: the next strip begins with a clear code, so that its codes
-// would go on as this strip's rows, the rows after the cut loading as the
-// next strip's. A cut that keeps every code of the rows and loses only the
-// end code loads, as libtiff reads it. Many cut points of the first, a
-// middle and the last strip, half of the count among them.
-TEST(TiffDamagedDirectories, LzwStripsCutShortOfTheirCodes)
+struct CutOutcomes {
+    int refused = 0;
+    int loaded = 0;
+};
+
+// Many cuts of the first, a middle and the last strip or tile of the image
+// (half of the count among them): the byte count cut with the bytes behind
+// it left in place, or the block's bytes themselves cut with the next block
+// right behind them (or, behind the last, the directory). Where libtiff
+// refuses the file, or where every cut is known to leave rows without their
+// bytes (allRefused), the load fails with one of the errors; otherwise it
+// gives libtiff's pixels. Some of the files become fuzz seeds.
+CutOutcomes CutEachBlock(LibtiffScratch& scratch, const Image& image, const QStringList& errors, bool allRefused)
 {
-    LibtiffScratch scratch;
-    const Image image{.width = 40, .height = 48, .compression = COMPRESSION_LZW, .rowsPerStrip = 16};
     const LibtiffFile written = Write(scratch, image);
-    ASSERT_EQ(written.counts.size(), 3u);
-    std::vector<QByteArray> strips;
+    std::vector<QByteArray> blocks;
     for (std::size_t i = 0; i < written.counts.size(); ++i)
-        strips.push_back(written.bytes.mid(int(written.offsets[i]), int(written.counts[i])));
-    int refused = 0, loaded = 0;
-    for (std::size_t strip = 0; strip < strips.size(); ++strip) {
-        const auto count = std::uint32_t(strips[strip].size());
+        blocks.push_back(written.bytes.mid(int(written.offsets[i]), int(written.counts[i])));
+    const std::uint16_t countTag = image.tile ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS;
+    CutOutcomes outcomes;
+    for (const std::size_t block : {std::size_t(0), blocks.size() / 2, blocks.size() - 1}) {
+        const auto count = std::uint32_t(blocks[block].size());
         std::vector<std::uint32_t> cuts = {1, 2, count / 2, count - 2, count - 1};
         for (std::uint32_t i = 1; i < 25; ++i)
             cuts.push_back(count * i / 25);
         for (const std::uint32_t kept : cuts)
             for (const bool bytesCut : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "strip " << strip << " cut to " << kept << " of " << count
+                SCOPED_TRACE(testing::Message() << "block " << block << " cut to " << kept << " of " << count
                                                 << (bytesCut ? " bytes, the next behind it" : " counted bytes"));
                 QByteArray file = written.bytes;
                 if (bytesCut) {
-                    std::vector<QByteArray> cut = strips;
-                    cut[strip].truncate(int(kept));
+                    std::vector<QByteArray> cut = blocks;
+                    cut[block].truncate(int(kept));
                     file = WriteRawStrips(scratch, image, cut);
                 } else {
                     std::size_t index = 0;
-                    ChangeEach(file, TIFFTAG_STRIPBYTECOUNTS,
-                               [&](std::uint32_t v) { return index++ == strip ? kept : v; });
+                    ChangeEach(file, countTag, [&](std::uint32_t v) { return index++ == block ? kept : v; });
                 }
                 const std::vector<std::uint8_t> oracle = LibtiffSamples(file);
                 if (kept == count / 2 || kept < 3 || kept == count * 12 / 25)
                     WriteSeeds(file);
+                const bool refuse = allRefused || oracle.empty();
                 for (const bool fromFile : {false, true})
                     for (const bool thumbnail : {false, true}) {
                         SCOPED_TRACE(fromFile ? "from a file" : "from memory");
                         SCOPED_TRACE(thumbnail ? "with the thumbnail" : "without the thumbnail");
                         const Loaded got = Load(file, fromFile, thumbnail);
-                        if (oracle.empty()) {
-                            EXPECT_FALSE(got.ok) << "loads what libtiff refuses";
-                            EXPECT_EQ(got.error, QStringLiteral("Read error!"));
+                        if (refuse) {
+                            EXPECT_FALSE(got.ok) << (oracle.empty() ? "loads what libtiff refuses"
+                                                                    : "loads rows the block has no bytes for");
+                            EXPECT_TRUE(errors.contains(got.error)) << got.error.toStdString();
                             continue;
                         }
-                        ASSERT_TRUE(got.ok) << got.error.toStdString();
-                        EXPECT_TRUE(PlaneSamples(got.plane, 3) == oracle) << "pixels differ from libtiff's";
+                        EXPECT_TRUE(got.ok) << got.error.toStdString();
+                        if (got.ok)
+                            EXPECT_TRUE(PlaneSamples(got.plane, image.samples) == oracle)
+                                << "pixels differ from libtiff's";
                     }
-                ++(oracle.empty() ? refused : loaded);
+                ++(refuse ? outcomes.refused : outcomes.loaded);
             }
     }
+    return outcomes;
+}
+
+// LZW strips cut short of their codes. A strip is read from its counted
+// bytes only, so a cut before its rows' codes end is a read error, as
+// libtiff refuses it ("not terminated with EOI code", "can't read strip"),
+// never rows decoded from the bytes behind the count: the next strip begins
+// with a clear code, so that its codes would go on as this strip's rows,
+// the rows after the cut loading as the next strip's. A cut that keeps every
+// code of the rows and loses only the end code loads, as libtiff reads it.
+TEST(TiffDamagedDirectories, LzwStripsCutShortOfTheirCodes)
+{
+    LibtiffScratch scratch;
+    const CutOutcomes outcomes = CutEachBlock(
+        scratch, Image{.width = 40, .height = 48, .compression = COMPRESSION_LZW, .rowsPerStrip = 16},
+        {QStringLiteral("Read error!")}, false);
     // Both outcomes occur: the table is no list of refusals alone.
-    EXPECT_GT(refused, 120);
-    EXPECT_GT(loaded, 0);
+    EXPECT_GT(outcomes.refused, 120);
+    EXPECT_GT(outcomes.loaded, 0);
+}
+
+// Deflate strips and tiles cut short of their stream: each is inflated from
+// its counted bytes only, so a cut inside the stream fails as libtiff's
+// "ZIPDecode: Decoding error" does, never with rows inflated from the next
+// block's stream behind it. A cut that loses only the Adler-32 trailer fails
+// too, as libtiff refuses such strips (its tile reads take them).
+TEST(TiffDamagedDirectories, DeflateBlocksCutShortOfTheirStream)
+{
+    LibtiffScratch scratch;
+    const QStringList errors = {QStringLiteral("Read error!"), QStringLiteral("Damaged file!")};
+    for (const Image& image : {Image{.width = 40, .height = 48, .compression = COMPRESSION_ADOBE_DEFLATE,
+                                     .rowsPerStrip = 16},
+                               Image{.width = 40, .height = 40, .samples = 4,
+                                     .compression = COMPRESSION_ADOBE_DEFLATE, .tile = 16}}) {
+        SCOPED_TRACE(image.tile ? "tiles" : "strips");
+        const CutOutcomes outcomes = CutEachBlock(scratch, image, errors, true);
+        EXPECT_EQ(outcomes.loaded, 0);
+    }
+}
+
+// Uncompressed strips and tiles shorter than their rows, the next block's
+// bytes behind them: every such block is an error. libtiff refuses most
+// of these files ("Not enough data for scanline"); where its byte-count
+// guesses take over (counts of the first two strips that differ), it reads
+// the rows from the next strip's bytes, which is what is refused here.
+TEST(TiffDamagedDirectories, UncompressedBlocksShorterThanTheirRows)
+{
+    LibtiffScratch scratch;
+    for (const Image& image :
+         {Image{.width = 40, .height = 48, .rowsPerStrip = 16}, Image{.width = 40, .height = 40, .tile = 16}}) {
+        SCOPED_TRACE(image.tile ? "tiles" : "strips");
+        // The last block cut far enough is refused before any read: the
+        // file ends before its rows.
+        const CutOutcomes outcomes = CutEachBlock(
+            scratch, image, {QStringLiteral("Read error!"), QStringLiteral("Damaged file!")}, true);
+        EXPECT_EQ(outcomes.loaded, 0);
+    }
 }
 
 // What real writers leave and libtiff reads: the checks that refuse the
@@ -572,6 +689,11 @@ TEST(TiffDamagedDirectories, SloppyButSoundLayoutsStillLoad)
          nullptr},
         {"PackBits byte counts larger than the strips", Image{.compression = COMPRESSION_PACKBITS},
          [](QByteArray& f) { ChangeEach(f, TIFFTAG_STRIPBYTECOUNTS, [](std::uint32_t v) { return v + 100; }); },
+         nullptr},
+        // libtiff takes such a count for a writer's slip ("Bogus
+        // StripByteCounts") and reads the rows from the file.
+        {"one uncompressed strip whose count is short", Image{.rowsPerStrip = 30},
+         [](QByteArray& f) { ChangeEach(f, TIFFTAG_STRIPBYTECOUNTS, [](std::uint32_t v) { return v / 2; }); },
          nullptr},
         {"rows per strip beyond the height", Image{.rowsPerStrip = 30},
          [](QByteArray& f) { SetValue(f, TIFFTAG_ROWSPERSTRIP, 1000); }, nullptr},

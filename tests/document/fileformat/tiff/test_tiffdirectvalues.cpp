@@ -453,7 +453,7 @@ TEST(TiffDirectValues, ProgressAndCancel)
 }
 
 // Readings that are intended as they are: signed samples as their unsigned
-// bit patterns, associated alpha not divided out, 12-bit 4094 widened by
+// bit patterns, associated alpha divided out, 12-bit 4094 widened by
 // truncation to 65518 (no bit replication).
 TEST(TiffDirectValues, IntendedReadings)
 {
@@ -478,9 +478,13 @@ TEST(TiffDirectValues, IntendedReadings)
 
     TiffDirectLayout withAlpha = OneStrip(8, 1, 1, 2);
     withAlpha.extraSamples = true;
-    const auto associated = decode(Bytes({100, 50}), withAlpha, 1, 1);
-    EXPECT_EQ(Samples(associated, ChannelId_Gray), (std::vector<double>{100}));
+    // Associated alpha: the colour is divided by it (20 x 255 / 50), the
+    // alpha stays; unassociated keeps the colour as stored.
+    const auto associated = decode(Bytes({20, 50}), withAlpha, 1, 1);
+    EXPECT_EQ(Samples(associated, ChannelId_Gray), (std::vector<double>{102}));
     EXPECT_EQ(Samples(associated, ChannelId_Alpha), (std::vector<double>{50}));
+    const auto unassociated = decode(Bytes({20, 50}), withAlpha, 1, 2);
+    EXPECT_EQ(Samples(unassociated, ChannelId_Gray), (std::vector<double>{20}));
 
     EXPECT_EQ(Samples(decode(Pack(12, {4094}), OneStrip(12, 1), 1, 0), ChannelId_Gray), (std::vector<double>{65518}));
 }

@@ -2,8 +2,9 @@
 // with its metadata hints and orientation, the errors that reach the error
 // text, thumbnails from reduced directories and embedded JPEGs (with the
 // camera's orientation), transparency masks, the save choices and the
-// registry's fall-through to the next format. Fixtures are written by
-// libtiff, ImageMagick makes the embedded JPEGs, and libtiff decodes the
+// registry's fall-through to the next format, associated alpha divided out
+// and BigTIFF refused by name. Fixtures are written by libtiff, ImageMagick
+// makes the embedded JPEGs, and libtiff, ImageMagick and Pillow decode the
 // reference pixels (all test only).
 
 #include "TiffFormatFixtures.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1163,6 +1165,293 @@ TEST(TiffFormatSave, FailuresReachTheErrorText)
     options->device = &readOnly;
     EXPECT_FALSE(format.Save(options, nullptr));
     EXPECT_EQ(format.ErrorText(), "Write error!");
+}
+
+// ---- associated alpha: the colours divided by their alpha ----
+
+struct AlphaLayout {
+    std::uint16_t bits = 8;
+    bool tiled = false;
+    bool planar = false;
+    std::uint16_t kind = EXTRASAMPLE_ASSOCALPHA;
+    std::uint16_t colours = 3; // 1: grey and alpha
+};
+
+// A 21 x 19 image of colour and alpha, straight values from a fixed random
+// stream (alpha 0 and full among them), stored multiplied by the alpha
+// (rounded) when the layout says associated: sample c of pixel i at
+// [i samples + c] in `straight` and in `stored`.
+struct AlphaImage {
+    static constexpr std::uint32_t width = 21, height = 19;
+    std::vector<std::uint32_t> straight, stored;
+    QByteArray file;
+};
+
+AlphaImage WriteAlphaImage(LibtiffScratch& scratch, const AlphaLayout& l)
+{
+    AlphaImage image;
+    const std::uint32_t samples = l.colours + 1u;
+    const std::uint32_t max = l.bits == 8 ? 255 : 65535;
+    const std::size_t pixels = std::size_t(AlphaImage::width) * AlphaImage::height;
+    std::mt19937 random(l.bits + 7 * l.colours);
+    image.straight.resize(pixels * samples);
+    image.stored.resize(pixels * samples);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint32_t a = i % 11 == 0 ? 0 : i % 7 == 0 ? max : random() % (max + 1);
+        for (std::uint32_t c = 0; c < l.colours; ++c) {
+            // Straight colour is unknown under alpha 0: such a pixel holds 0.
+            const std::uint32_t v = a == 0 ? 0 : random() % (max + 1);
+            image.straight[i * samples + c] = v;
+            image.stored[i * samples + c] =
+                l.kind == EXTRASAMPLE_ASSOCALPHA ? std::uint32_t((std::uint64_t(v) * a + max / 2) / max) : v;
+        }
+        image.straight[i * samples + l.colours] = image.stored[i * samples + l.colours] = a;
+    }
+    const std::uint32_t bytes = l.bits / 8u;
+    // The samples of rows [y0, y0 + rows), columns [x0, x0 + w) of plane s
+    // (all of them when chunky), into a block of `across` pixels a row.
+    const auto block = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t rows,
+                           std::uint32_t across, int s) {
+        const std::uint32_t per = s < 0 ? samples : 1;
+        std::vector<std::uint8_t> out(std::size_t(across) * rows * per * bytes, 0);
+        for (std::uint32_t y = 0; y < rows && y0 + y < AlphaImage::height; ++y)
+            for (std::uint32_t x = 0; x < w && x0 + x < AlphaImage::width; ++x)
+                for (std::uint32_t k = 0; k < per; ++k) {
+                    const std::uint32_t v =
+                        image.stored[(std::size_t(y0 + y) * AlphaImage::width + x0 + x) * samples + (s < 0 ? k : s)];
+                    const std::size_t at = ((std::size_t(y) * across + x) * per + k) * bytes;
+                    if (bytes == 1)
+                        out[at] = std::uint8_t(v);
+                    else
+                        std::memcpy(&out[at], &v, 2); // the host is little-endian, as the file
+                }
+        return out;
+    };
+    image.file = scratch
+                     .Write(
+                         false,
+                         [&](TIFF* tif) {
+                             TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, AlphaImage::width);
+                             TIFFSetField(tif, TIFFTAG_IMAGELENGTH, AlphaImage::height);
+                             TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
+                             TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+                             TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                                          l.colours == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+                             TIFFSetField(tif, TIFFTAG_PLANARCONFIG,
+                                          l.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+                             TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+                             const std::uint16_t kinds[] = {l.kind};
+                             TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, kinds);
+                             if (l.tiled) {
+                                 TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16);
+                                 TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
+                             } else {
+                                 TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4);
+                             }
+                         },
+                         [&](TIFF* tif) {
+                             for (int s = l.planar ? 0 : -1; s < (l.planar ? int(samples) : 0); ++s) {
+                                 const tsample_t plane = tsample_t(s < 0 ? 0 : s);
+                                 if (l.tiled) {
+                                     for (std::uint32_t y0 = 0; y0 < AlphaImage::height; y0 += 16)
+                                         for (std::uint32_t x0 = 0; x0 < AlphaImage::width; x0 += 16) {
+                                             std::vector<std::uint8_t> data = block(x0, y0, 16, 16, 16, s);
+                                             TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, x0, y0, 0, plane),
+                                                                  data.data(), tmsize_t(data.size()));
+                                         }
+                                     continue;
+                                 }
+                                 for (std::uint32_t y0 = 0; y0 < AlphaImage::height; y0 += 4) {
+                                     const std::uint32_t rows = std::min(4u, AlphaImage::height - y0);
+                                     std::vector<std::uint8_t> data =
+                                         block(0, y0, AlphaImage::width, rows, AlphaImage::width, s);
+                                     TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, y0, plane), data.data(),
+                                                           tmsize_t(data.size()));
+                                 }
+                             }
+                         })
+                     .bytes;
+    return image;
+}
+
+// The plane's colours and alpha in the file's order, at the file's depth.
+std::vector<std::uint32_t> ColourAlphaSamples(const DataStorage::PixelPlane& plane, const AlphaLayout& l)
+{
+    const auto type = l.bits == 8 ? DataStorage::ChannelType_UInt8 : DataStorage::ChannelType_UInt16;
+    const DataStorage::PixelFormat format =
+        l.colours == 1 ? DataStorage::PixelFormat({ChannelId_Gray, ChannelId_Alpha}, type)
+                       : DataStorage::PixelFormat({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha}, type);
+    const std::size_t count = std::size_t(plane.width()) * std::size_t(plane.height()) * (l.colours + 1u);
+    std::vector<std::uint32_t> out(count);
+    if (l.bits == 8) {
+        std::vector<std::uint8_t> raw(count);
+        DataStorage::tGetData(plane, plane.rect(), raw.data(), 0, format);
+        std::copy(raw.begin(), raw.end(), out.begin());
+    } else {
+        std::vector<std::uint16_t> raw(count);
+        DataStorage::tGetData(plane, plane.rect(), raw.data(), 0, format);
+        std::copy(raw.begin(), raw.end(), out.begin());
+    }
+    return out;
+}
+
+// ImageMagick's decode as 16-bit RGBA, each sample brought to the depth
+// (rounded); empty without ImageMagick or when it fails.
+std::vector<std::uint32_t> MagickSamples(const QString& path, const AlphaLayout& l)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/convert")))
+        return {};
+    QProcess magick;
+    magick.start(QStringLiteral("/usr/bin/convert"),
+                 {path, QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("-endian"), QStringLiteral("LSB"),
+                  QStringLiteral("rgba:-")});
+    if (!magick.waitForFinished(60000) || magick.exitCode() != 0)
+        return {};
+    const QByteArray out = magick.readAllStandardOutput();
+    std::vector<std::uint32_t> samples;
+    for (int i = 0; i + 7 < out.size(); i += 8)
+        for (int k = 0; k < 4; ++k) {
+            if (l.colours == 1 && k > 0 && k < 3)
+                continue;
+            std::uint16_t v = 0;
+            std::memcpy(&v, out.constData() + i + 2 * k, 2);
+            samples.push_back(l.bits == 8 ? (std::uint32_t(v) + 128) / 257 : v);
+        }
+    return samples;
+}
+
+// Pillow's decode as 8-bit RGBA (it reads chunky 8-bit files only); empty
+// without Pillow.
+std::vector<std::uint32_t> PillowSamples(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys\nfrom PIL import Image\n"
+                                 "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGBA').tobytes())"),
+                  path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return {};
+    const QByteArray out = python.readAllStandardOutput();
+    return std::vector<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(out.constData()),
+                                      reinterpret_cast<const std::uint8_t*>(out.constData()) + out.size());
+}
+
+// Largest difference of two sample lists of the same size.
+std::uint32_t Worst(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    std::uint32_t worst = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        worst = std::max(worst, a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]);
+    return worst;
+}
+
+// Associated alpha (ExtraSamples 1): colours stored multiplied by alpha come
+// back straight (within the rounding of the stored colours), as ImageMagick
+// and Pillow read them within one level, with alpha as stored and colour 0
+// where alpha is 0; 8 and 16 bits, strips and tiles, chunky and planar, RGB and
+// grey, with and without the same-pass preview. Unassociated and
+// unspecified extra samples keep their colours as stored.
+TEST(TiffFormatLoad, AssociatedAlphaIsDividedOut)
+{
+    LibtiffScratch scratch;
+    QTemporaryDir dir;
+    std::vector<AlphaLayout> layouts;
+    for (const std::uint16_t bits : {8, 16})
+        for (const bool tiled : {false, true})
+            for (const bool planar : {false, true})
+                layouts.push_back({.bits = bits, .tiled = tiled, .planar = planar});
+    layouts.push_back({.colours = 1});
+    layouts.push_back({.bits = 16, .tiled = true, .colours = 1});
+    for (const std::uint16_t kind : {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED})
+        for (const bool planar : {false, true})
+            layouts.push_back({.planar = planar, .kind = kind});
+    layouts.push_back({.bits = 16, .tiled = true, .kind = EXTRASAMPLE_UNASSALPHA});
+    int magickChecked = 0, pillowChecked = 0;
+    for (const AlphaLayout& l : layouts) {
+        const bool associated = l.kind == EXTRASAMPLE_ASSOCALPHA;
+        SCOPED_TRACE(testing::Message() << l.bits << "-bit " << (l.tiled ? "tiles " : "strips ")
+                                        << (l.planar ? "planar " : "chunky ") << "extra kind " << l.kind
+                                        << (l.colours == 1 ? " grey" : " RGB"));
+        const AlphaImage image = WriteAlphaImage(scratch, l);
+        // Seeds of a few layouts: 8-bit strips and 16-bit tiles.
+        if (associated && (l.bits == 16) == l.tiled)
+            Seed(image.file);
+        const QString path = WriteFile(dir, QStringLiteral("alpha.tif"), image.file);
+        for (const bool thumbnail : {false, true}) {
+            const LoadResult got = Load(image.file, thumbnail);
+            ASSERT_TRUE(got.ok) << got.error.toStdString();
+            const std::vector<std::uint32_t> ours = ColourAlphaSamples(got.plane, l);
+            ASSERT_EQ(ours.size(), image.straight.size());
+            if (!associated) {
+                EXPECT_TRUE(ours == image.stored) << "colours not as stored";
+                continue;
+            }
+            // The stored colours are rounded to steps of max / a of the
+            // straight ones: within half a step (and one level) of them.
+            const std::uint32_t max = l.bits == 8 ? 255 : 65535;
+            for (std::size_t i = l.colours; i < ours.size(); i += l.colours + 1u) {
+                const std::uint32_t a = image.stored[i];
+                ASSERT_EQ(ours[i], a) << "alpha changed at sample " << i;
+                for (std::uint32_t c = 1; c <= l.colours; ++c) {
+                    const std::uint32_t v = ours[i - c], want = image.straight[i - c];
+                    if (a == 0)
+                        ASSERT_EQ(v, 0u) << "a colour under alpha 0 at sample " << i;
+                    else
+                        ASSERT_LE(v > want ? v - want : want - v, max / (2 * a) + 1)
+                            << "not the straight colour at sample " << i - c << ", alpha " << a;
+                }
+            }
+            if (const std::vector<std::uint32_t> magick = MagickSamples(path, l); !magick.empty()) {
+                ASSERT_EQ(magick.size(), ours.size());
+                EXPECT_LE(Worst(ours, magick), 1u) << "differs from ImageMagick";
+                ++magickChecked;
+            }
+            if (l.bits == 8 && !l.planar && l.colours == 3) {
+                if (const std::vector<std::uint32_t> pillow = PillowSamples(path); !pillow.empty()) {
+                    ASSERT_EQ(pillow.size(), ours.size());
+                    EXPECT_LE(Worst(ours, pillow), 1u) << "differs from Pillow";
+                    ++pillowChecked;
+                }
+            }
+        }
+    }
+    std::printf("compared with ImageMagick in %d loads, with Pillow in %d\n", magickChecked, pillowChecked);
+}
+
+// BigTIFF (64-bit offsets) is refused with a message that says so, not
+// taken for another format or for a directory with no width.
+TEST(TiffFormatLoad, BigTiffIsRefusedByName)
+{
+    QTemporaryDir dir;
+    for (const char* mode : {"w8l", "w8b"}) {
+        SCOPED_TRACE(mode);
+        const std::string name = (dir.path() + "/big.tif").toStdString();
+        TIFF* tif = TIFFOpen(name.c_str(), mode);
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 8);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 2);
+        std::uint8_t rows[16] = {};
+        TIFFWriteEncodedStrip(tif, 0, rows, 16);
+        TIFFClose(tif);
+        const QByteArray bytes = TiffFormatTest::ReadAll(QString::fromStdString(name));
+        Seed(bytes);
+        for (const bool thumbnail : {false, true}) {
+            const LoadResult got = Load(bytes, thumbnail);
+            EXPECT_FALSE(got.ok);
+            EXPECT_EQ(got.error, "BigTIFF is not supported!");
+        }
+        // By name through the registry: TIFF's to refuse, no other format's.
+        FileFormatManager manager(false, false, false, true, false);
+        manager.SetQuiet(true);
+        DocumentList documents;
+        EXPECT_FALSE(manager.Load(QString::fromStdString(name), documents, nullptr));
+        EXPECT_EQ(manager.ErrorText(), "BigTIFF is not supported!");
+    }
 }
 
 } // namespace

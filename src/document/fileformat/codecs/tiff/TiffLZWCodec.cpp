@@ -39,7 +39,6 @@ int BitLength(std::uint32_t value)
 
 TiffLZWCodec::TiffLZWCodec(TiffFileStruct* tiff)
     : TiffCodec(tiff)
-    , tiff_(tiff)
     , input_(kInputSize)
     , hash_(std::size_t(kHashSize), Slot{0, 0})
     , output_(kOutputSize + 8)
@@ -91,7 +90,7 @@ void TiffLZWCodec::Reset()
     written_ = 0;
     delivered_ = 0;
     frozen_ = kNone;
-    left_ = shortBlocksFail_ && tiff_ ? tiff_->OpenedBlockBytes() : -1;
+    left_ = BlockBound();
     // The strip's first bytes decide the bit order; they stay in the
     // buffer. A strip of the usual form begins with the clear code, 0x80;
     // old-style ones begin with the clear code least significant bit
@@ -343,7 +342,7 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
     }
     if (pos < n) {
         std::memset(out + pos, 0, n - pos);
-        if (shortBlocksFail_)
+        if (ShortBlocksFail())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     }
     return count;

@@ -47,11 +47,10 @@ public:
 
     // True when the strip being read is old-style LZW.
     bool LsbFirst() const { return lsbFirst_; }
-    // Whether a request the end code leaves unfilled throws and a block is
-    // read from its byte count's bytes only (the readers of files), or the
-    // request is filled with zeros and the codes are read on to the end code
-    // wherever it lies (the default).
-    void SetShortBlocksFail(bool fail) { shortBlocksFail_ = fail; }
+    // SetShortBlocksFail (TiffCodec): whether a request the end code leaves
+    // unfilled throws and a block is read from its byte count's bytes only
+    // (the readers of files), or the request is filled with zeros and the
+    // codes are read on to the end code wherever it lies (the default).
 
 private:
     // No code names more entries than this; a strip without clear codes
@@ -100,8 +99,6 @@ private:
     int earlyChange_ = 1;
     bool lsbFirst_ = false;
     bool ended_ = false;
-    bool shortBlocksFail_ = false;
-    TiffFileStruct* tiff_;
     // The block's bytes not yet taken into the buffer, -1 when not bounded.
     std::int64_t left_ = -1;
     std::vector<std::uint8_t> input_;

@@ -7,14 +7,12 @@ namespace Ilvex::Document::FileFormat::Codecs {
 
 TiffPackBitsCodec::TiffPackBitsCodec(TiffFileStruct* tiff)
     : TiffCodec(tiff)
-    , tiff_(tiff)
 {
 }
 
 void TiffPackBitsCodec::Reset()
 {
-    TiffCodec::Reset();
-    left_ = shortBlocksFail_ ? tiff_->OpenedBlockBytes() : -1;
+    left_ = BlockBound();
 }
 
 std::int64_t TiffPackBitsCodec::ReadBytes(void* buffer, std::int32_t count)

@@ -27,17 +27,10 @@ public:
     // Packs the bytes as one unit; the bytes written.
     std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;
 
-    // Whether a block is read from its own bytes only (the readers of
-    // files), a block whose rows need more failing, or on into whatever
-    // follows it (the default).
-    void SetShortBlocksFail(bool fail) { shortBlocksFail_ = fail; }
-
 private:
-    TiffFileStruct* tiff_;
     std::vector<std::uint8_t> packed_;
     // The bytes the current block has left, -1 when not bounded.
     std::int64_t left_ = -1;
-    bool shortBlocksFail_ = false;
 };
 
 } // namespace Ilvex::Document::FileFormat::Codecs

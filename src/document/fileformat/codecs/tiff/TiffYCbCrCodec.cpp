@@ -96,6 +96,7 @@ TiffYCbCrCodec::TiffYCbCrCodec(TiffFileStruct* tiff)
 
 void TiffYCbCrCodec::Reset()
 {
+    TiffCodec::Reset();
     rows_.Setup(*this, h_, v_);
 }
 

@@ -3,6 +3,7 @@
 #include "document/fileformat/codecs/Adler32.h"
 #include "document/fileformat/codecs/ZStream.h"
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
@@ -36,9 +37,36 @@ void TiffZipCodec::Reset()
     if (zs_->Running() != ZStream::Kind::Deflater)
         zs_->End();
     state_ = ZipIdle;
+    left_ = BlockBound();
+    blockBytes_ = left_ >= 0 ? Tiff().BlockRawBytes(std::int64_t(Tiff().nextBlock) - 1) : -1;
+    delivered_ = 0;
+}
+
+void TiffZipCodec::Damaged(const QString& zlibText)
+{
+    zs_->End();
+    if (!damageLogged_)
+        throw FileFormatError(zlibText);
+    qCWarning(FileFormatLog()) << "TIFF deflate data:" << zlibText;
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
 std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
+{
+    const std::int64_t got = Inflate(static_cast<std::uint8_t*>(buffer), count);
+    delivered_ += got;
+    if (blockBytes_ > 0 && delivered_ >= blockBytes_ && state_ != ZipInflateDone) {
+        // Every row is read: what is left of the stream (its end, a
+        // trailer, or rows a writer put beyond the block's) must be there.
+        std::uint8_t rest[512];
+        while (state_ != ZipInflateDone)
+            if (Inflate(rest, std::int32_t(sizeof rest)) < std::int64_t(sizeof rest) && state_ != ZipInflateDone)
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    }
+    return got;
+}
+
+std::int64_t TiffZipCodec::Inflate(std::uint8_t* out, std::int32_t count)
 {
     if (state_ == ZipInflateDone || count <= 0)
         return 0;
@@ -53,7 +81,6 @@ std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
         lastRead_ = 0;
         state_ = ZipInflateOpen;
     }
-    auto* const out = static_cast<std::uint8_t*>(buffer);
     z.next_out = out;
     z.avail_out = uInt(count);
     const auto produced = [&] { return std::int64_t(count) - z.avail_out; };
@@ -63,7 +90,17 @@ std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
             // start when it spans two reads.
             for (std::int64_t i = std::max<std::int64_t>(0, lastRead_ - 4); i < lastRead_; ++i)
                 recent_ = (recent_ << 8) | io_[std::size_t(i)];
-            const std::int64_t got = zs_->Refill(*stream_, io_.data(), kReadSize);
+            // A bounded block's end is the end of its data.
+            const std::int64_t want = left_ >= 0 ? std::min(kReadSize, left_) : kReadSize;
+            std::int64_t got = 0;
+            if (want > 0) {
+                got = zs_->Refill(*stream_, io_.data(), want);
+            } else {
+                z.next_in = io_.data();
+                z.avail_in = 0;
+            }
+            if (left_ >= 0)
+                left_ -= got;
             lastRead_ = got;
             if (state_ == ZipInflateOpen) {
                 if (got == 0)
@@ -71,7 +108,12 @@ std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
                 state_ = ZipInflating;
             }
         }
-        const int result = zs_->InflateSync();
+        int result;
+        try {
+            result = zs_->InflateSync();
+        } catch (const FileFormatError& e) {
+            Damaged(e.Message());
+        }
         if (result == Z_BUF_ERROR) {
             check_ = Adler32(check_, out, std::size_t(produced()));
             return 0;
@@ -83,10 +125,8 @@ std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
             const std::size_t used = std::size_t(z.next_in - io_.data());
             for (std::size_t i = used > 4 ? used - 4 : 0; i < used; ++i)
                 trailer = (trailer << 8) | io_[i];
-            if (trailer != check_) {
-                zs_->End();
-                throw FileFormatError("incorrect data check");
-            }
+            if (trailer != check_)
+                Damaged(QStringLiteral("incorrect data check"));
             state_ = ZipInflateDone;
             zs_->GiveBack(*stream_);
             return produced();

@@ -118,45 +118,29 @@ std::vector<int> codes(const std::vector<ChannelRequest>& requests)
 
 } // namespace
 
-// The alpha an applied run writes back: the host alpha, through the 8-bit
-// layer mask, cut out where the host selection is full, in the host's type.
+// The alpha an applied run writes back without edits: the host's own
+// samples, at their own precision, cut out where the host selection is full
+// (the selection here is all or nothing).
 ChannelBytes expectedAlpha(const ChannelBytes& alpha, const ChannelBytes* sel, int width, int height, int sampleSize)
 {
-    ChannelBytes out(alpha.size());
+    ChannelBytes out(alpha);
+    if (!sel)
+        return out;
     for (size_t i = 0; i < size_t(width) * height; ++i) {
-        int v8 = 0;
         bool selected = false;
         if (sampleSize == 1) {
-            v8 = alpha[i];
-            selected = sel && (*sel)[i] == 255;
+            selected = (*sel)[i] == 255;
         } else if (sampleSize == 2) {
-            uint16_t a = 0, s = 0;
-            std::memcpy(&a, &alpha[i * 2], 2);
-            v8 = int(std::lround(a / 257.0));
-            if (sel) {
-                std::memcpy(&s, &(*sel)[i * 2], 2);
-                selected = s == 65535;
-            }
+            uint16_t s = 0;
+            std::memcpy(&s, &(*sel)[i * 2], 2);
+            selected = s == 65535;
         } else {
-            float a = 0, s = 0;
-            std::memcpy(&a, &alpha[i * 4], 4);
-            v8 = int(std::lround(a * 255.0));
-            if (sel) {
-                std::memcpy(&s, &(*sel)[i * 4], 4);
-                selected = s == 1.0f;
-            }
+            float s = 0;
+            std::memcpy(&s, &(*sel)[i * 4], 4);
+            selected = s == 1.0f;
         }
         if (selected)
-            v8 = 0;
-        if (sampleSize == 1) {
-            out[i] = uint8_t(v8);
-        } else if (sampleSize == 2) {
-            const uint16_t w = uint16_t(v8 * 257);
-            std::memcpy(&out[i * 2], &w, 2);
-        } else {
-            const float f = float(v8) / 255.0f;
-            std::memcpy(&out[i * 4], &f, 4);
-        }
+            std::memset(&out[i * size_t(sampleSize)], 0, size_t(sampleSize));
     }
     return out;
 }

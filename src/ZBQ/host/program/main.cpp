@@ -29,6 +29,7 @@
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/profile/Profile.h"
 #include "kernel/DisplayCheck.h"
+#include "kernel/Logger.h"
 
 using namespace Ilvex;
 using namespace Ilvex::ZBQHost;
@@ -166,6 +167,9 @@ int main(int argc, char** argv)
         return Exit_NoArguments;
     }
     QCoreApplication app(argc, argv);
+    // The libraries' messages follow the program log's rules, as in every
+    // program of the project (ILVEX_LOG_RULES, one line each).
+    Logger::init();
     QStringList args = app.arguments();
     args.removeFirst();
 

@@ -169,6 +169,7 @@ echo "$table" | {
     exit $status
 } || status=1
 
+mkdir -p "$dir/runtime" && chmod 700 "$dir/runtime"
 # A file a reader refuses: the tool's own message alone on standard error,
 # one line; where the reader failed goes to the log at debug level.
 printf '\211PNG\r\n\032\n\000\000\000\rIHDR\000\000\000\060\000\000\000\040\010\002\000\000\000' >damaged.png
@@ -177,7 +178,7 @@ printf '<svg xmlns="http://www.w3.org/2000/svg"><rect' >damaged.svg
 if tool=$(program imgconv); then
     for args in "damaged.png refused.tif" "damaged.bmp refused.tif" "--svg damaged.svg refused.png"; do
         eval "set -- $args"
-        headless "$tool" "$@" >out.txt 2>err.txt
+        headless XDG_RUNTIME_DIR="$dir/runtime" "$tool" "$@" >out.txt 2>err.txt
         code=$?
         [ "$code" -eq 1 ] || fail "imgconv $args -> exit $code, expected 1"
         [ "$(wc -l <err.txt)" -eq 1 ] && grep -q '^imgconv: ' err.txt ||
@@ -258,7 +259,6 @@ for name in zbq_host ilvex-zbq viewer-demo imagewindow-demo gpu-probe docking-de
 done
 # Wayland named with no compositor to connect to (none named, one named
 # that does not exist, no runtime folder): the one line, no abort in Qt.
-mkdir -p "$dir/runtime" && chmod 700 "$dir/runtime"
 for name in zbq_host ilvex-zbq viewer-demo imagewindow-demo gpu-probe docking-demo lut-editor-demo \
     adjust-panels-demo; do
     tool=$(program "$name") || { fail "$name: no program given"; continue; }

@@ -95,6 +95,7 @@ brush-demo        brushed.png    rgb.png brushed.png --mode 8 --path "5,10 40,10
 quickselect-demo  quick.png      rgb.png quick.png --tolerance 20 --mode replace --path "5,5 20,10" --size 6
 selection-demo    selection.png  48 32 selection.png --shape rect --points "5,5 20,20"
 loupe-demo        loupe.png      rgb.png 10 10 loupe.png
+style-gallery     gallery        gallery
 ROWS
 )
 
@@ -128,6 +129,11 @@ OGL extention
 OGL extension
 registerTypedef
 loadIconForEngine
+This plugin does not support
+exception caught
+writtenBytes
+empty ColorMatrix
+Open thumbnail
 TRACES
 
 n=0
@@ -146,6 +152,9 @@ echo "$table" | {
             fail "$name $args printed debugging traces:"
             cat "traces$n.txt"
         fi
+        if grep -qx '' "err$n.txt"; then
+            fail "$name $args printed empty lines on standard error"
+        fi
         if [ "$code" -ne 0 ]; then
             fail "$name $args -> exit $code"
             cat "err$n.txt"
@@ -159,6 +168,23 @@ echo "$table" | {
     done
     exit $status
 } || status=1
+
+mkdir -p "$dir/runtime" && chmod 700 "$dir/runtime"
+# A file a reader refuses: the tool's own message alone on standard error,
+# one line; where the reader failed goes to the log at debug level.
+printf '\211PNG\r\n\032\n\000\000\000\rIHDR\000\000\000\060\000\000\000\040\010\002\000\000\000' >damaged.png
+printf 'BM\350\003\000\000\000\000\000\000\066\000\000\000(\000\000\000d\000\000\000d\000\000\000\001\000\030\000' >damaged.bmp
+printf '<svg xmlns="http://www.w3.org/2000/svg"><rect' >damaged.svg
+if tool=$(program imgconv); then
+    for args in "damaged.png refused.tif" "damaged.bmp refused.tif" "--svg damaged.svg refused.png"; do
+        eval "set -- $args"
+        headless XDG_RUNTIME_DIR="$dir/runtime" "$tool" "$@" >out.txt 2>err.txt
+        code=$?
+        [ "$code" -eq 1 ] || fail "imgconv $args -> exit $code, expected 1"
+        [ "$(wc -l <err.txt)" -eq 1 ] && grep -q '^imgconv: ' err.txt ||
+            { fail "imgconv $args: standard error is not the tool's one line"; cat err.txt; }
+    done
+fi
 
 # With an AppImage's APPDIR set the tools print none of the traces either:
 # where a program runs from is no output of it.
@@ -231,10 +257,43 @@ for name in zbq_host ilvex-zbq viewer-demo imagewindow-demo gpu-probe docking-de
             { fail "$name with DISPLAY $display -> exit $code, expected 1 and '$line'"; cat err.txt; }
     done
 done
+# Wayland named with no compositor to connect to (none named, one named
+# that does not exist, no runtime folder): the one line, no abort in Qt.
+for name in zbq_host ilvex-zbq viewer-demo imagewindow-demo gpu-probe docking-demo lut-editor-demo \
+    adjust-panels-demo; do
+    tool=$(program "$name") || { fail "$name: no program given"; continue; }
+    arg=rgb.png
+    [ "$name" = ilvex-zbq ] && arg=--master-link="$dir/no-link"
+    for wayland in - no-such-wayland "$dir/runtime/absent"; do
+        why="cannot connect to WAYLAND_DISPLAY $wayland" assign=WAYLAND_DISPLAY=$wayland
+        [ "$wayland" = - ] && why="WAYLAND_DISPLAY is not set" assign=
+        env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$dir/runtime" QT_QPA_PLATFORM=wayland $assign \
+            "$tool" "$arg" >out.txt 2>err.txt
+        code=$?
+        line="$name: needs a display ($why); run it under xvfb-run"
+        [ "$code" -eq 1 ] && [ "$(cat err.txt)" = "$line" ] ||
+            { fail "$name on wayland ${assign:-unset} -> exit $code, expected 1 and '$line'"; cat err.txt; }
+    done
+    env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=wayland "$tool" "$arg" >out.txt 2>err.txt
+    code=$?
+    line="$name: needs a display (WAYLAND_DISPLAY is not set); run it under xvfb-run"
+    [ "$code" -eq 1 ] && [ "$(cat err.txt)" = "$line" ] ||
+        { fail "$name on wayland without XDG_RUNTIME_DIR -> exit $code"; cat err.txt; }
+done
+
 if tool=$(program adjust-panels-demo); then
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$tool" rgb.png --panel bw --shot panel.png \
         >out.txt 2>err.txt || { fail "adjust-panels-demo on the offscreen platform -> exit $?"; cat err.txt; }
     [ -s panel.png ] || fail "adjust-panels-demo wrote no shot on the offscreen platform"
+    # A relative XDG_CONFIG_HOME is ignored for the settings, as for the data
+    # and cache folders: they go to ~/.config, not below the working folder.
+    mkdir -p "$dir/home"
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME="$dir/home" XDG_CONFIG_HOME=relative-config \
+        "$tool" rgb.png --panel bw --shot panel2.png >out.txt 2>err.txt ||
+        { fail "adjust-panels-demo with a relative XDG_CONFIG_HOME -> exit $?"; cat err.txt; }
+    [ -e relative-config ] && fail "a relative XDG_CONFIG_HOME put settings below the working folder"
+    ls "$dir/home/.config/ILVEX/"*.conf >/dev/null 2>&1 ||
+        fail "no settings in ~/.config/ILVEX with a relative XDG_CONFIG_HOME"
 fi
 
 [ "$status" -eq 0 ] && echo "all command-line tools ran without a display"

@@ -82,6 +82,14 @@ std::string programName()
     return slash ? slash + 1 : path;
 }
 
+// Started by hand, the filter has no host to report to: one line on
+// standard error says what starts it, after the reason when there is one.
+void printStartedByHost(const std::string& reason)
+{
+    std::fprintf(stderr, "%s: %sthe filter is started by a host; run it with: zbq_host IMAGE OUT\n",
+                 programName().c_str(), reason.empty() ? "" : (reason + "; ").c_str());
+}
+
 // The largest reply the host accepts: the data area, or less when the pad's
 // creator announced a smaller limit.
 uint64_t replyCapacity(const Broker& broker)
@@ -194,6 +202,7 @@ int serveHost(int argc, char** argv, const RunHandler& run)
     }
     if (!masterLink) {
         broker_log_line("Please don't run this file directly");
+        printStartedByHost({});
         return 1;
     }
     // The run's window needs a display; Qt would abort in the application
@@ -209,7 +218,19 @@ int serveHost(int argc, char** argv, const RunHandler& run)
     const QString settingsRoot = GetSettingsRootPrefix() + GetProductName();
 
     broker_trace("[S] Master link = %s\n", masterLink->c_str());
-    Broker broker(*masterLink, false);
+    // A link that cannot be opened or answers no handshake: most likely a
+    // start by hand, with a made-up link.
+    std::optional<Broker> linked;
+    try {
+        linked.emplace(*masterLink, false);
+    } catch (const silent_exception&) {
+        throw;
+    } catch (const std::exception& e) {
+        broker_log_line("[S] Exception caught: %s", e.what());
+        printStartedByHost("no host on the link " + *masterLink + " (" + e.what() + ")");
+        return 2;
+    }
+    Broker& broker = *linked;
     HostBrokerScope brokerScope(&broker);
     broker_trace("[S] Broker constructed\n");
     broker_trace("Before loop\n");

@@ -300,7 +300,7 @@ void BrokerBase::removeCreated() noexcept
 
 BrokerBase::~BrokerBase()
 {
-    broker_trace("BrokerBase dtor");
+    broker_trace("BrokerBase dtor\n");
     check_marks("BrokerBase dtor");
     if (master_ && pad_) {
         broker_trace("ZBQDataPad dtor\n");
@@ -587,7 +587,7 @@ bool Broker::send_prepared_message(uint32_t id, uint32_t size, unsigned timeout_
         check_marks("send_prepared_message 4");
         broker_trace("other_side_still_running()\n");
         if (shutdownSet(pad)) {
-            broker_trace("### pad()->shutdown\n ###");
+            broker_trace("### pad()->shutdown ###\n");
             throw silent_exception();
         }
         broker_trace("s_this.timed_wait( tm )\n");
@@ -600,7 +600,7 @@ bool Broker::send_prepared_message(uint32_t id, uint32_t size, unsigned timeout_
             } else if (!isMaster) {
                 check_marks("send_prepared_message 8");
                 if (shutdownSet(pad)) {
-                    broker_trace("### pad()->shutdown\n ###");
+                    broker_trace("### pad()->shutdown ###\n");
                     throw silent_exception();
                 }
                 if (std::atomic_ref<uint32_t>(pad->host_fatal_error_).load(std::memory_order_acquire) != 0)
@@ -614,7 +614,7 @@ bool Broker::send_prepared_message(uint32_t id, uint32_t size, unsigned timeout_
 
         check_marks("send_prepared_message 6");
         if (shutdownSet(pad)) {
-            broker_trace("### pad()->shutdown\n ###");
+            broker_trace("### pad()->shutdown ###\n");
             throw silent_exception();
         }
         uint32_t received = idRef(pad).load();

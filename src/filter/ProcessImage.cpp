@@ -1,4 +1,5 @@
 #include "filter/ProcessImage.h"
+#include "filter/Logging.h"
 
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQBroker.h"
@@ -133,7 +134,7 @@ int processImage(const ZBQ::RunRequest& header, const std::string& fileName, con
         throw std::runtime_error(refusal);
     }
     PluginUI& window = *built;
-    qWarning("UI8.0\n");
+    qCDebug(lcFilter, "UI8.0\n");
 
     // A host that went away (or shut the link down) while the window is up
     // cannot take a result: end the run unasked instead of leaving the
@@ -150,10 +151,10 @@ int processImage(const ZBQ::RunRequest& header, const std::string& fileName, con
     hostWatch.start(HostWatchMs);
 
     window.show();
-    qWarning("UI8.1\n");
+    qCDebug(lcFilter, "UI8.1\n");
     installTestAutoClose(window);
     QApplication::exec();
-    qWarning("UI8.2\n");
+    qCDebug(lcFilter, "UI8.2\n");
     hostWatch.stop();
 
     if (hostGone)

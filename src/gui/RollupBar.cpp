@@ -10,9 +10,13 @@
 #include <QCursor>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QtGlobal>
+
+// The widget library's category (WidgetHelpers.cpp).
+Q_DECLARE_LOGGING_CATEGORY(lcLibGui)
 
 namespace Ilvex::GUI {
 
@@ -90,7 +94,7 @@ RollupBar::~RollupBar()
     if (second_ && second_ != first_)
         disconnect(second_, &QAbstractButton::clicked, this, &RollupBar::my_rollupBtn_clicked);
     popup_->removeEventFilter(this);
-    qWarning("~RollupBar() exec\n");
+    qCDebug(lcLibGui, "~RollupBar() exec");
 }
 
 bool RollupBar::skipNextHover()
@@ -123,14 +127,15 @@ QString RollupBar::arrowName(bool expanded) const
     case 2: suffix = expanded ? "right" : "left"; break;
     case 4: suffix = expanded ? "top" : "bottom"; break;
     case 8: suffix = expanded ? "bottom" : "top"; break;
-    default: break;
+    default: return QString(); // no side yet: no arrow to point
     }
     return QStringLiteral("png/expand_to_") + QLatin1String(suffix);
 }
 
 void RollupBar::updateIcons()
 {
-    const QIcon icon = Style::iconByName(arrowName(expanded_));
+    const QString name = arrowName(expanded_);
+    const QIcon icon = name.isEmpty() ? QIcon() : Style::iconByName(name);
     button_->setIcon(icon);
     if (outside_ && first_ && first_ == second_)
         first_->setIcon(icon);

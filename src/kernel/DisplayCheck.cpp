@@ -10,6 +10,10 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace Ilvex {
 
 namespace {
@@ -22,6 +26,34 @@ bool xServerReachable()
     const bool ok = connection && xcb_connection_has_error(connection) == 0;
     if (connection)
         xcb_disconnect(connection);
+    return ok;
+}
+
+// Connects to the Wayland compositor's socket as the wayland platform
+// plugin would: WAYLAND_DISPLAY, else "wayland-0", a path or a name in
+// XDG_RUNTIME_DIR; true when the compositor accepted the connection.
+bool waylandServerReachable()
+{
+    QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty())
+        name = "wayland-0";
+    QByteArray path = name;
+    if (!name.startsWith('/')) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return false;
+        path = runtime + '/' + name;
+    }
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
     return ok;
 }
 
@@ -43,10 +75,14 @@ bool displayAvailable(const char* program, int argc, char** argv)
         if (!variable)
             return true;
         std::string why;
-        if (qEnvironmentVariableIsEmpty(variable))
+        if (xcb && qEnvironmentVariableIsEmpty(variable))
             why = std::string(variable) + " is not set";
         else if (xcb && !xServerReachable())
             why = "cannot connect to DISPLAY " + qEnvironmentVariable("DISPLAY").toStdString();
+        else if (!xcb && !waylandServerReachable())
+            why = qEnvironmentVariableIsEmpty(variable)
+                      ? std::string(variable) + " is not set"
+                      : "cannot connect to WAYLAND_DISPLAY " + qEnvironmentVariable(variable).toStdString();
         else
             return true;
         if (reason.empty())

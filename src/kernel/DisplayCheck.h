@@ -15,7 +15,9 @@
 // QT_QPA_PLATFORM, else xcb; of a list of fallbacks ("xcb;offscreen") one
 // that can start is enough. A platform without a display server (offscreen,
 // minimal) always can; xcb needs DISPLAY and an X server that accepts a
-// connection there; wayland needs WAYLAND_DISPLAY.
+// connection there; wayland a compositor that accepts a connection on its
+// socket (WAYLAND_DISPLAY, else "wayland-0", in XDG_RUNTIME_DIR):
+//   "<program>: needs a display (cannot connect to WAYLAND_DISPLAY wayland-0); run it under xvfb-run"
 
 namespace Ilvex {
 

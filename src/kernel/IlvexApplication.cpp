@@ -55,11 +55,25 @@ bool isOffered(const QString& offered, const QString& code)
     return offered.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(code);
 }
 
+// The scope of the user's settings, in the folder the locations give: Qt
+// takes XDG_CONFIG_HOME as it is, so a relative value would put the
+// settings below the working folder. Only then is Qt's folder replaced
+// (a program may have set its own before).
+QSettings::Scope userSettingsScope()
+{
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    if (!configHome.isEmpty() && !configHome.startsWith('/'))
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Ilvex::Locations::configHome());
+    return QSettings::UserScope;
+}
+
 // Checks the files that QSettings of the user scope reads for the
 // application: the application's own and the organisation's. Their paths are
 // QSettings' own, taken from a store of an application that has no file.
 bool checkUserSettingsFiles(const QString& application)
 {
+    // The folder first: Qt's would follow a relative XDG_CONFIG_HOME.
+    userSettingsScope();
     // The findings go to the log with the program's rules.
     Ilvex::Logger::init();
     const QSettings probe(QSettings::UserScope, Ilvex::GetOrganizationName(),
@@ -223,8 +237,8 @@ bool isUpper(char c)
 // Whether `name` is a locale name, "ll_CC" or "ll_Ssss_CC" followed by
 // anything (".UTF-8", "@euro"), or, when `bareAllowed`, a bare language
 // ("ll", "ll_Ssss", "ll.UTF-8"). `code` becomes the program's code of its
-// language: "ja" -> "jp", Simplified Chinese ("zh_CN", "zh_SG", "zh_Hans")
-// -> "cn", others the language itself; empty for Traditional Chinese
+// language: "ja" -> "jp", Simplified Chinese ("zh_CN", "zh_SG", "zh_Hans",
+// a bare "zh") -> "cn", others the language itself; empty for Traditional Chinese
 // ("zh_TW", "zh_HK", "zh_Hant"), which has no catalogue.
 bool parseLocaleName(const QByteArray& name, bool bareAllowed, QString& code)
 {
@@ -249,17 +263,37 @@ bool parseLocaleName(const QByteArray& name, bool bareAllowed, QString& code)
         code = QStringLiteral("jp");
     else if (language != "zh")
         code = QString::fromLatin1(language);
-    else if (script == "Hans" || (script.isEmpty() && (region == "CN" || region == "SG")))
+    else if (script == "Hans" || (script.isEmpty() && (region.isEmpty() || region == "CN" || region == "SG")))
         code = QStringLiteral("cn");
     else
         code.clear();
     return true;
 }
 
+// The C locale by either of its names, with or without a code set
+// ("C.UTF-8"): English, whatever LANGUAGE asks.
+bool isCLocale(const QByteArray& name)
+{
+    const int dot = name.indexOf('.');
+    const QByteArray base = dot < 0 ? name : name.left(dot);
+    return base == "C" || base == "POSIX";
+}
+
 } // namespace
 
 QString IlvexApplication::systemLanguage(const QString& offered)
 {
+    // The messages' locale, as the C library takes it: the first of the
+    // three that is set and not empty, LC_ALL over the others. The C locale
+    // is English, and then LANGUAGE is not read, as gettext does.
+    QByteArray locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = qgetenv(name);
+        if (!locale.isEmpty())
+            break;
+    }
+    if (isCLocale(locale))
+        return QStringLiteral("en");
     // A list of preferences: an entry without a catalogue leaves the choice
     // to the next one.
     QString code;
@@ -267,11 +301,8 @@ QString IlvexApplication::systemLanguage(const QString& offered)
         if (parseLocaleName(entry, true, code) && !code.isEmpty() && isOffered(offered, code))
             return code;
     }
-    // One locale each: the first that is set decides.
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (parseLocaleName(qgetenv(name), false, code))
-            return code.isEmpty() ? QStringLiteral("en") : code;
-    }
+    if (parseLocaleName(locale, false, code) && !code.isEmpty())
+        return code;
     return QStringLiteral("en");
 }
 

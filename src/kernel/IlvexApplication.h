@@ -71,14 +71,16 @@ public:
     bool isNetworkReady() const { return networkReady_; }
     bool noInternet() const { return noInternet_; }
 
-    // The system's interface language as a program code. LANGUAGE is a list
-    // in order of preference ("ja:en"): its entries, locale names
-    // ("zh_TW.UTF-8") or bare languages ("ja"), are tried in turn and the
+    // The system's interface language as a program code. The locale is the
+    // first of LC_ALL, LC_MESSAGES and LANG that is set and not empty; the C
+    // locale ("C", "POSIX", "C.UTF-8") gives "en" and LANGUAGE is not read,
+    // as gettext does. Else LANGUAGE is a list in order of preference
+    // ("ja:en"): its entries, locale names ("zh_TW.UTF-8") or bare languages
+    // ("ja"; a bare "zh" is Simplified Chinese), are tried in turn and the
     // first that is one of the `offered` codes wins; an entry without a
-    // catalogue is passed over. When none is, LC_ALL, LC_MESSAGES and LANG
-    // are read in this order and the first that holds a locale name
-    // ("ll_CC...") decides, as "en" when its language has no catalogue.
-    // Nothing of the kind gives "en".
+    // catalogue is passed over. When none is, the locale decides when it is
+    // a locale name ("ll_CC..."), as "en" when its language has no
+    // catalogue. Nothing of the kind gives "en".
     static QString systemLanguage(const QString& offered);
 
     // Qt's own translation files are named after other codes than the

@@ -376,6 +376,11 @@ QString ensurePath(const QString& path)
     return path;
 }
 
+QString configHome()
+{
+    return layout().configHome;
+}
+
 bool hasAppRoot()
 {
     return DetectInstallPrefix();

@@ -98,6 +98,11 @@ QString join(const QString& folder, const QString& name);
 // Returns the path.
 QString ensurePath(const QString& path);
 
+// The base folder of the user's settings: XDG_CONFIG_HOME when it holds an
+// absolute path, else ~/.config (a relative value is ignored, as for the
+// data and cache folders).
+QString configHome();
+
 // Whether an application root was found by the install detection.
 bool hasAppRoot();
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 
 #include "support/LinkTestSupport.h"
@@ -117,16 +118,22 @@ inline Reply readReply(const Broker& host)
 }
 
 // Starts a program with the given arguments (argv[0] included); 0 on failure.
-inline pid_t spawn(const std::string& program, const std::vector<std::string>& args)
+// With errPath, the child's standard error goes into that file.
+inline pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& errPath = std::string())
 {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return 0;
-    return pid;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : 0;
 }
 
 // One channel of a host image: whole rows, top to bottom, of the host's

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <memory>
 
 #include <boost/property_tree/ptree.hpp>
@@ -88,13 +90,47 @@ TEST_F(Entry, WithoutLinkArgumentTheFilterRefusesToRun)
     unsetenv("QT_QPA_PLATFORM");
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    const pid_t pid = EntryTest::spawn(FilterProgram, {FilterProgram, "--master-link", "-master-link=/x"});
+    const std::string err = dir->file("stderr.txt");
+    const pid_t pid =
+        EntryTest::spawn(FilterProgram, {FilterProgram, "--master-link", "-master-link=/x"}, err);
     setenv("HOME", savedHome.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(describeStatus(waitExit(pid, 20000)), exitText(1));
     EXPECT_EQ(log(), "Please don't run this file directly\n");
     EXPECT_TRUE(std::filesystem::is_empty(home));
+    // The one line on standard error says what starts the filter.
+    EXPECT_EQ(readFile(err),
+              "excluded_test_filter: the filter is started by a host; run it with: zbq_host IMAGE OUT\n");
+}
+
+// Started by hand with a link that leads nowhere, or to a file that is no
+// link, the filter says so in one line and names the host command.
+TEST_F(Entry, AHandMadeLinkGivesOneLineThatNamesTheHost)
+{
+    const std::string notALink = dir->file("not-a-link");
+    {
+        std::ofstream(notALink) << "text";
+    }
+    struct Case {
+        std::string link;
+        const char* reason;
+    } cases[] = {
+        {dir->file("missing"), "No such file or directory"},
+        {notALink, "BrokerBase: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string err = dir->file("stderr.txt");
+        const pid_t pid = EntryTest::spawn(FilterProgram, {"--master-link=" + c.link}, err);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(describeStatus(waitExit(pid, 20000)), exitText(2));
+        const std::string text = readFile(err);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(text.rfind("excluded_test_filter: no host on the link " + c.link + " (", 0), 0u) << text;
+        EXPECT_TRUE(contains(text, c.reason)) << text;
+        EXPECT_TRUE(contains(text, "the filter is started by a host; run it with: zbq_host IMAGE OUT\n")) << text;
+    }
 }
 
 TEST_F(Entry, LastLinkArgumentWins)

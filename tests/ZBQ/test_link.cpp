@@ -159,6 +159,32 @@ TEST_F(Link, FullTraceOnlyWhenSwitchedOnAtStart)
     EXPECT_FALSE(contains(lines, "ASSERTION")) << lines;
 }
 
+// Every trace line ends with its newline, so that the next line (the
+// broker's end, an exception after it) starts a line of its own: with a
+// quit, and with the shutdown bit that ends the filter from its wait.
+TEST_F(Link, EveryTraceLineEndsItsLine)
+{
+    setenv("ILVEX_RPC_LOG", "", 1);
+    {
+        Broker host("", true, SlaveProgram);
+        EXPECT_EQ(command(host, "ping"), "pong");
+    }
+    {
+        Broker host("", true, SlaveProgram);
+        EXPECT_EQ(command(host, "ping"), "pong");
+        host.set_shutdown();
+        test_hooks::post_message(host, M2S_Run, 0);
+        EXPECT_EQ(describeStatus(host.wait_child_exit(5000)), exitText(1));
+    }
+    const std::string text = log();
+    EXPECT_TRUE(contains(text, "[S]: BrokerBase dtor\n")) << text;
+    EXPECT_TRUE(contains(text, "[S]: ### pad()->shutdown ###\n")) << text;
+    for (const char* tag : {"[S]: ", "[M]: "})
+        for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1))
+            EXPECT_TRUE(at == 0 || text[at - 1] == '\n') << "mid-line at " << at << ":\n"
+                                                         << text.substr(at > 80 ? at - 80 : 0, 160);
+}
+
 TEST_F(Link, DataStreamsBothWays)
 {
     Broker host("", true, SlaveProgram);

@@ -418,6 +418,46 @@ TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
 
 } // namespace
 
+// The host's own messages and the libraries' lines follow the program log's
+// rules, as in every program: one line each, no empty ones; with the
+// built-in rules the colour engine's critical lines about a profile that
+// does not load, not its debug line; a rule that turns the category off
+// leaves the host's line alone, one that asks for debug adds the trace.
+TEST(HostProgram, LibraryLinesFollowTheLogRules)
+{
+    ASSERT_TRUE(testImage8(16, 12).save(QString::fromStdString(file("rules.png"))));
+    const std::string bad = file("bad.icc");
+    {
+        std::ofstream(bad) << "not a profile";
+    }
+    const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
+    const auto run = [&](const char* rules) {
+        if (rules)
+            setenv("ILVEX_LOG_RULES", rules, 1);
+        else
+            unsetenv("ILVEX_LOG_RULES");
+        return runHost({"--profile", bad, file("rules.png"), file("rules-out.png")});
+    };
+    const Result builtIn = run(nullptr);
+    const Result off = run("lib.cmm=false");
+    const Result all = run("lib.cmm=debug");
+    setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
+
+    const std::string line = "zbq_host: " + bad + " is not a readable ICC profile\n";
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    for (const Result* r : {&builtIn, &off, &all}) {
+        ASSERT_EQ(describeStatus(r->status), exitText(2)) << r->err;
+        EXPECT_FALSE(has(r->err, "\n\n")) << r->err;
+        ASSERT_GE(r->err.size(), line.size()) << r->err;
+        EXPECT_EQ(r->err.substr(r->err.size() - line.size()), line) << r->err;
+    }
+    EXPECT_EQ(off.err, line);
+    EXPECT_TRUE(has(builtIn.err, "[crt] [lib.cmm] ")) << builtIn.err;
+    EXPECT_FALSE(has(builtIn.err, "[dbg]")) << builtIn.err;
+    EXPECT_TRUE(has(all.err, "[dbg] [lib.cmm] ")) << all.err;
+    EXPECT_EQ(lines(all.err), lines(builtIn.err) + 1) << all.err;
+}
+
 // With the built-in log rules (no ILVEX_LOG_RULES) a whole run through the
 // window writes a handful of lines: Qt's per-update painting lines must not
 // reach the terminal or the program log.

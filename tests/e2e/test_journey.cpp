@@ -49,7 +49,7 @@ const std::string Filter = E2E_FILTER;
 // The filter draws on the X server run_with_xvfb.sh started: keep DISPLAY.
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-journey",
-    .logRules = "qt*=false;default=debug",
+    .logRules = "qt*=false;default=debug;lib.filter=debug",
     .platform = "xcb",
     .untranslated = true,
 });

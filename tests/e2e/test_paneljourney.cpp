@@ -40,7 +40,7 @@ using Journey::xdotool;
 
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-paneljourney",
-    .logRules = "qt*=false;default=debug",
+    .logRules = "qt*=false;default=debug;lib.filter=debug",
     .platform = "xcb",
     .untranslated = true,
 });

@@ -47,7 +47,7 @@ using Journey::xdotool;
 
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-selectjourney",
-    .logRules = "qt*=false;default=debug",
+    .logRules = "qt*=false;default=debug;lib.filter=debug",
     .platform = "xcb",
     .untranslated = true,
 });

@@ -42,6 +42,14 @@ public:
             n += m.type == QtDebugMsg && m.category == QLatin1String("lib.filter") && m.text == text;
         return n;
     }
+    // How often the text came as a warning of the default category.
+    int warned(const QString& text) const
+    {
+        int n = 0;
+        for (const TestSupport::LoggedMessage& m : lines())
+            n += m.type == QtWarningMsg && m.text == text;
+        return n;
+    }
     // The messages of any other category or level.
     QStringList others() const
     {

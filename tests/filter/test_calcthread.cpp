@@ -36,7 +36,7 @@ const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 ::testing::Environment* const env =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("filter_calcthread_test"));
 
-using FilterTest::Warnings;
+using FilterTest::Traces;
 
 // A thread whose body the test writes.
 class ScriptedThread : public CalcThread
@@ -139,7 +139,7 @@ TEST(CalcThreadMessages, TitleAndAnswerReachBothSides)
             [&returned, title](ScriptedThread& t) { returned.store(t.reportError(QStringLiteral("Bad strokes"), title)); }));
         Answered seen;
         ui.setAnswerer(recordingAnswerer(seen, c.answer));
-        Warnings log;
+        Traces log;
         ASSERT_TRUE(ui.startRun(0));
         ASSERT_TRUE(runEnds(ui));
         EXPECT_EQ(seen.calls, 1);
@@ -166,7 +166,7 @@ TEST(CalcThreadMessages, StepMessageEndsTheRunCancelled)
     qRegisterMetaType<Ilvex::DataStorage::ProgressData*>("DataStorage::ProgressData*");
     QSignalSpy started(&ui, &RunController::runStarted);
     QSignalSpy refresh(&ui, &RunController::refreshView);
-    Warnings log;
+    Traces log;
     ASSERT_TRUE(ui.startRun(1));
     ASSERT_TRUE(runEnds(ui));
     EXPECT_EQ(seen.calls, 1);
@@ -174,7 +174,7 @@ TEST(CalcThreadMessages, StepMessageEndsTheRunCancelled)
     EXPECT_EQ(seen.title, QStringLiteral("Error"));
     EXPECT_TRUE(ui.thread()->result.load());
     EXPECT_TRUE(ui.thread()->isCanceled());
-    EXPECT_EQ(log.count(QStringLiteral("Image not preprocessed\n")), 1);
+    EXPECT_EQ(log.warned(QStringLiteral("Image not preprocessed\n")), 1);
     EXPECT_EQ(log.count(QStringLiteral("runFinishEvent(): algorithmOk = 0")), 1);
     EXPECT_EQ(refresh.count(), 0);
     ASSERT_EQ(started.count(), 1);
@@ -215,7 +215,7 @@ TEST(CalcThreadCancel, WaitingThreadEndsPromptly)
         }));
         Answered seen;
         ui->setAnswerer(recordingAnswerer(seen, int(QMessageBox::No)));
-        Warnings log;
+        Traces log;
         ASSERT_TRUE(ui->startRun(1));
         ASSERT_TRUE(waitsForAnswer(*ui->thread()));
         QElapsedTimer clock;
@@ -269,7 +269,7 @@ TEST(PluginUIRun, FinishReportsOutcomeAndReleasesTheGuard)
                 t.progress.cancel.store(true);
         }));
         QSignalSpy refresh(&ui, &RunController::refreshView);
-        Warnings log;
+        Traces log;
         ASSERT_TRUE(ui.startRun(1));
         EXPECT_TRUE(ui.runInProgress());
         EXPECT_FALSE(ui.startRun(1));
@@ -313,7 +313,7 @@ TEST(PluginUIRun, StartResetsProgressAndRunsTheMode)
         thread.result.store(true);
         qRegisterMetaType<Ilvex::DataStorage::ProgressData*>("DataStorage::ProgressData*");
         QSignalSpy started(&ui, &RunController::runStarted);
-        Warnings log;
+        Traces log;
         ASSERT_TRUE(ui.startRun(c.mode));
         ASSERT_TRUE(runEnds(ui));
         EXPECT_EQ(thread.mode, c.mode);

@@ -260,7 +260,7 @@ TEST_F(HostImport, BuildsTheFourLayersAndTheMask)
         QObject::connect(&win.data.strokesPyramid, &DataStorage::DataPyramid::Updated,
                          [&strokeUpdates](int) { ++strokeUpdates; });
 
-        FilterTest::Warnings log;
+        FilterTest::Traces log;
         HostImportTarget target = win.target();
         ASSERT_NO_THROW(ImportHostImage(target));
 

@@ -17,6 +17,7 @@
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/base/jobs/Progress.h"
 
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -61,11 +62,13 @@ private:
     int cancelAt_;
 };
 
-// The log lines of the mask computation written while alive; no message
-// goes on.
+// The log lines of the mask computation written while alive, its traces
+// (debug level of "lib.filter") included; no message goes on.
 class LogCapture : public TestSupport::MessageCapture
 {
 public:
+    LogCapture() { QLoggingCategory::setFilterRules(QStringLiteral("lib.filter.debug=true")); }
+    ~LogCapture() { QLoggingCategory::setFilterRules(QString()); }
     bool has(const std::string& text) const
     {
         for (const QString& line : texts())

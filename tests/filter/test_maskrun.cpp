@@ -750,7 +750,7 @@ TEST_F(RunFixture, OutsideTheBandPixelsStayBitIdentical)
 
 // ---- the whole computation on the calculation thread
 
-using FilterTest::Warnings;
+using FilterTest::Traces;
 
 // The real thread body with scripted steps.
 class ScriptedSteps : public CalcThread
@@ -840,7 +840,7 @@ TEST_F(RunFixture, TransactionOutcomes)
             shown << text;
             return CalcThread::kDefaultReply;
         });
-        Warnings log;
+        Traces log;
         ASSERT_TRUE(ui.startRun(1));
         ASSERT_TRUE(runEnds(ui));
         EXPECT_FALSE(ws.IsTransactionOpen());

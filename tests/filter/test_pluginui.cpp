@@ -32,6 +32,7 @@
 #include "kernel/SettingsStores.h"
 
 #include "WarningLog.h"
+#include "TopBarPictures.h"
 #include "WindowHarness.h"
 #include "../dataview/WindowTestSupport.h"
 #include "support/OfflineApplication.h"
@@ -64,7 +65,7 @@ const bool offscreen = (DataView::WindowTest::PrepareEnvironment(), true);
 
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-pluginui-test",
-    .logRules = "qt*=warning;default=debug",
+    .logRules = "qt*=warning;default=debug;lib.filter=debug",
     .untranslated = true,
 });
 
@@ -99,14 +100,19 @@ protected:
 
 TEST_F(Window, StartUpMarksInOrder)
 {
-    FilterTest::Warnings warnings;
+    // The window's traces are debug messages of "lib.filter", never
+    // warnings.
+    FilterTest::Traces traces;
     WindowHarness::Window w(Picture());
     const QStringList marks = {"UI.0\n", "UI.1\n", "UI.2\n", "UI.4\n", "UI.5\n", "UI.6\n", "UI.7\n", "PU.7a\n",
                                "UI.8\n", "UI.9\n", "UI.10\n", "UI.11\n", "UI.14\n", "UI.15\n", "UI.+\n"};
     QStringList seen;
-    for (const QString& t : warnings.texts())
-        if (marks.contains(t))
-            seen << t;
+    for (const TestSupport::LoggedMessage& m : traces.lines())
+        if (marks.contains(m.text)) {
+            seen << m.text;
+            EXPECT_EQ(m.type, QtDebugMsg) << m.text.toStdString();
+            EXPECT_EQ(m.category, QStringLiteral("lib.filter")) << m.text.toStdString();
+        }
     EXPECT_EQ(seen, marks);
 }
 
@@ -210,6 +216,7 @@ TEST_F(Window, TopBarKeepsItsHeight)
     EXPECT_GE(f.serviceTopPanel->height(), f.btnOK->sizeHint().height());
     EXPECT_GE(f.topRollup->height(), f.serviceTopPanel->height());
     EXPECT_GT(f.btnOK->height(), 0);
+    EXPECT_GE(TopBarPictures::expectEveryButtonPictured(f.serviceTopPanel), 9);
 }
 
 TEST_F(Window, TopPanelSettings)
@@ -530,7 +537,7 @@ TEST_F(Window, RefusedHostImageEndsTheConstruction)
     qputenv("ILVEX_TEST_MODAL", "accept");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FilterTest::Warnings warnings;
+        FilterTest::Traces warnings;
         WindowHarness::HostRequest request;
         request.hasAlpha = c.hasAlpha;
         request.alphaLocked = c.locked;

@@ -69,7 +69,7 @@ const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("filter_pluginuiproject_test"));
 
 const ISize kSize(48, 36);
-using FilterWarnings = FilterTest::Warnings;
+using FilterWarnings = FilterTest::Traces;
 
 // Answers the file dialogs with a path and records the start paths.
 struct Dialogs {

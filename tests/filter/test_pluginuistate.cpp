@@ -72,7 +72,7 @@ const bool offscreen = (WT::PrepareEnvironment(), true);
 
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-pluginuistate-test",
-    .logRules = "qt*=warning;default=debug",
+    .logRules = "qt*=warning;default=debug;lib.filter=debug",
     .untranslated = true,
 });
 
@@ -134,7 +134,7 @@ TEST_F(WindowState, DestructorWritesTheWindowsKeys)
     QByteArray geometry;
     int quickSlot = 0, ellipseSlot = 0, rectangleSlot = 0, magicSlot = 0;
     {
-        FilterTest::Warnings warnings;
+        FilterTest::Traces warnings;
         auto w = std::make_unique<WindowHarness::Window>(Picture());
         PluginUI& ui = *w->ui;
         Ui::PluginUIClass& f = w->form();
@@ -440,7 +440,7 @@ TEST_F(WindowState, LearningPanelAndLinks)
 TEST_F(WindowState, EveryWindowIsPreparedAndSplit)
 {
     for (int run = 0; run < 2; ++run) {
-        FilterTest::Warnings warnings;
+        FilterTest::Traces warnings;
         WindowHarness::Window w(Picture());
         PluginUI& ui = *w.ui;
         DataView::ImageWindow& view = *w.form().mainView;
@@ -495,6 +495,48 @@ TEST_F(WindowState, DoubleClicksOnHandAndZoom)
     EXPECT_LT(view.GetZoom(), 1.0);
     ui.zoomIn();
     EXPECT_DOUBLE_EQ(view.GetZoom(), 1.0);
+}
+
+// A first start (no stored geometry) fits the picture to the size the
+// window then takes, not to the size of its first show: a large picture to
+// the fit of the final view, a small one at 100 % once the view holds it.
+// A zoom the user picked stays through later resizes.
+TEST_F(WindowState, TheStartFitFollowsTheSizeTheWindowTakes)
+{
+    for (const ISize size : {ISize(2400, 1800), ISize(800, 600)}) {
+        SCOPED_TRACE(size.width);
+        WindowHarness::Window w(Picture(size));
+        PluginUI& ui = *w.ui;
+        Ui::PluginUIClass& f = w.form();
+        ui.resize(700, 520);
+        ui.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ui));
+        ASSERT_TRUE(QTest::qWaitFor([&ui] { return !ui.runController().runInProgress() && ui.isEnabled(); }, 20000));
+        WT::Settle();
+        DataView::ImageWindow& view = *f.mainView;
+        const double first = view.GetZoom();
+        EXPECT_LT(first, 1.0) << "the picture is larger than the first view";
+
+        ui.resize(1600, 1150);
+        WT::Settle();
+        const double taken = view.GetZoom();
+        EXPECT_GT(taken, first);
+        if (size.width == 800) {
+            EXPECT_DOUBLE_EQ(taken, 1.0);
+        } else {
+            // The fit of the view as it is now: fitting again changes nothing.
+            EXPECT_LT(taken, 1.0);
+            ui.zoomFitToView();
+            EXPECT_DOUBLE_EQ(view.GetZoom(), taken);
+        }
+
+        ui.zoomIn();
+        const double chosen = view.GetZoom();
+        ASSERT_NE(chosen, taken);
+        ui.resize(900, 700);
+        WT::Settle();
+        EXPECT_DOUBLE_EQ(view.GetZoom(), chosen);
+    }
 }
 
 // Receives the keys the event filter lets through.

@@ -13,6 +13,7 @@
 
 #include "ChromaTestSupport.h"
 #include "RefineDialogSupport.h"
+#include "TopBarPictures.h"
 #include "WindowHarness.h"
 #include "../dataview/WindowTestSupport.h"
 #include "datastorage/base/channel/ContentBounds.h"
@@ -500,6 +501,15 @@ TEST_F(RefineDialog, TheTopBarsUndoAndRedoCarryTheStandardKeysAndActOnTheMarks)
     EXPECT_FALSE(dialog->redoTool()->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->calculation().requested.strokesSerial == pens->currentStepId(); }));
     ASSERT_TRUE(settled());
+}
+
+TEST_F(RefineDialog, EveryTopBarButtonHasItsPictureAndTip)
+{
+    open();
+    attach();
+    ASSERT_TRUE(settled());
+    // Undo, redo, OK and Cancel.
+    EXPECT_EQ(TopBarPictures::expectEveryButtonPictured(dialog->topBarWidget()), 4);
 }
 
 TEST_F(RefineDialog, DoubleClicksOnHandAndZoomFitOrShowScaleOne)

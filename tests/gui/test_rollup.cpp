@@ -5,6 +5,7 @@
 #include "style/StyleTestApp.h"
 #include "style/base/IlvexStyle.h"
 #include "style/scale/Scaling.h"
+#include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,23 @@ TEST(RollupBar, SideSetsDirectionPoliciesAndButtonEdge)
         case 8: EXPECT_GE(b.top(), t.bottom()); break;
         default: EXPECT_LE(b.right(), t.left()); break;
         }
+    }
+}
+
+// Each of the four sides has its arrow in the style; a bar without a side
+// (0, or a value that names none) asks for no picture at all, so nothing is
+// looked up in vain.
+TEST(RollupBar, AnArrowForEverySideAndNoneWithoutOne)
+{
+    for (int side : {0, 1, 2, 4, 8, 16}) {
+        SCOPED_TRACE(side);
+        TestSupport::MessageCapture capture({.category = "lib.style", .forwardOthers = true});
+        BarWindow w(side);
+        w.bar->setExpanded(false);
+        w.bar->setExpanded(true);
+        EXPECT_FALSE(capture.contains("loadIconForEngine")) << capture.texts().join('\n').toStdString();
+        const bool named = side == 1 || side == 2 || side == 4 || side == 8;
+        EXPECT_EQ(w.bar->rollupButton()->icon().isNull(), !named);
     }
 }
 

@@ -164,7 +164,23 @@ TEST_F(ApplicationTest, StartLanguageFromSettingsAndEnvironment)
         // An entry without a catalogue leaves the choice to the next one,
         // then to the locale.
         {nullptr, "zh_TW:ja", nullptr, nullptr, nullptr, "jp"},
-        {nullptr, "zh_Hant_TW:zh:de", nullptr, nullptr, nullptr, "de"},
+        {nullptr, "zh_Hant_TW:zh_HK:de", nullptr, nullptr, nullptr, "de"},
+        // A bare "zh" is Simplified Chinese.
+        {nullptr, "zh_Hant_TW:zh:de", nullptr, nullptr, nullptr, "cn"},
+        {nullptr, "zh.UTF-8", nullptr, nullptr, "de_DE.UTF-8", "cn"},
+        // The first locale variable that is set and not empty is the locale,
+        // LC_ALL over the others; the C locale (C, POSIX, C.UTF-8) is English
+        // and LANGUAGE is not read then, as gettext does.
+        {nullptr, nullptr, "C", nullptr, "ja_JP.UTF-8", "en"},
+        {nullptr, nullptr, "POSIX", "ja_JP.UTF-8", "ja_JP.UTF-8", "en"},
+        {nullptr, "ja:de", "C", nullptr, "ja_JP.UTF-8", "en"},
+        {nullptr, "de", "C.UTF-8", nullptr, nullptr, "en"},
+        {nullptr, nullptr, nullptr, "C", "ja_JP.UTF-8", "en"},
+        {nullptr, "fr", nullptr, nullptr, "C", "en"},
+        {nullptr, "fr", "de_DE.UTF-8", nullptr, nullptr, "fr"},
+        {nullptr, nullptr, "", "C", "ja_JP.UTF-8", "en"},
+        {nullptr, nullptr, "", nullptr, "ja_JP.UTF-8", "jp"},
+        {nullptr, nullptr, "ru_RU.UTF-8", "C", "ja_JP.UTF-8", "ru"},
         {nullptr, "zh_HK:en", nullptr, nullptr, "ja_JP.UTF-8", "en"},
         {nullptr, "zh_TW", nullptr, nullptr, "ja_JP.UTF-8", "jp"},
         {nullptr, "xx:ru_RU.UTF-8", nullptr, nullptr, "de_DE.UTF-8", "ru"},

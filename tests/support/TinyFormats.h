@@ -87,7 +87,7 @@ public:
                    QImage*, DataStorage::BaseProgressData*) override
     {
         ++loads;
-        return Guarded("TinyFormat::LoadPlane", Report::Critical, [&] {
+        return Guarded("TinyFormat::LoadPlane", Report::Logged, [&] {
             if (!CheckFile(device))
                 return false;
             device->seek(traits_.magic.size());
@@ -153,7 +153,7 @@ public:
 
     bool Save(SaveOptionsRef& options, DataStorage::BaseProgressData*) override
     {
-        return Guarded("TinyFormat::Save", Report::Critical, [&] {
+        return Guarded("TinyFormat::Save", Report::Logged, [&] {
             QIODevice* device = options->device;
             const DataStorage::PixelPlane& plane = options->plane;
             std::vector<ChannelId> ids;

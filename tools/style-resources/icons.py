@@ -825,8 +825,11 @@ def _topbar_glyphs(name, t, ink, dim):
         return [group(_turn_arrow(name.endswith("redo"), ink), 1.5, 0, 0.6)]
     if name == "topbar/run":
         return [path("M8 4.5 L19.5 12 L8 19.5 Z", fill=hl, stroke=hl, sw=1.6)]
-    if name == "topbar/ok":
+    if name in ("topbar/ok", "red_topbar/ok"):
         return [path("M4.5 12.5 L9.8 17.8 L19.8 6.5", stroke=hl, sw=3)]
+    if name == "red_topbar/cancel":
+        # Leave the panel without its changes: a cross of the tick's weight.
+        return [path("M6 6 L18 18 M18 6 L6 18", stroke=ink, sw=3)]
     if name == "topbar/info":
         return [circle(12, 12, 9.2, stroke=ink, sw=1.6),
                 circle(12, 7.4, 1.5, fill=hl), rect(10.8, 10.3, 2.4, 8.2, fill=hl, rx=0.8)]
@@ -869,7 +872,7 @@ def _topbar_glyphs(name, t, ink, dim):
 TOPBAR_ICONS = ["topbar/click_me", "topbar/open", "topbar/save", "topbar/print", "topbar/load_preset",
                 "topbar/save_preset", "topbar/strokes", "topbar/undo", "topbar/redo", "topbar/run", "topbar/ok",
                 "topbar/info", "topbar/help", "topbar/settings", "topbar/learning", "topbar/refine",
-                "topbar/chromakey", "select/select_apply"]
+                "topbar/chromakey", "select/select_apply", "red_topbar/ok", "red_topbar/cancel"]
 # The top bar's toggles: stroke display, the run button, the learning page.
 TOPBAR_CHECKABLE = ["topbar/strokes", "topbar/run", "topbar/learning"]
 

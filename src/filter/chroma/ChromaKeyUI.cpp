@@ -1,4 +1,5 @@
 #include "filter/chroma/ChromaKeyUI.h"
+#include "filter/Logging.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/base/channel/ChannelOps.h"
@@ -249,7 +250,7 @@ void ChromaKeyUI::OnConnect(DataUtils* data, bool keepPixels, DataView::ImageWin
         ns_ChromaKey::readSettings(*group, p, viewMode);
     if (viewMode < 0 || viewMode >= kViewModes || (viewMode == kBackgroundView && !backgroundAvailable()))
         viewMode = 0;
-    qWarning("ChromaKeyUI::OnConnect() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
+    qCDebug(lcFilter, "ChromaKeyUI::OnConnect() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
              rgbaOf(p.ChromaKey2));
     toScreenFrom(p);
     ui->cbViewMode->setCurrentIndex(viewMode);
@@ -262,7 +263,7 @@ void ChromaKeyUI::OnDisconnect(bool accepted)
 {
     ChromaKeyParams p;
     fromScreenTo(p);
-    qWarning("ChromaKeyUI::OnDisconnect() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
+    qCDebug(lcFilter, "ChromaKeyUI::OnDisconnect() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
              rgbaOf(p.ChromaKey2));
     if (auto group = settings())
         ns_ChromaKey::writeSettings(*group, p, viewMode);
@@ -311,7 +312,7 @@ void ChromaKeyUI::OnDisconnect(bool accepted)
 
 void ChromaKeyUI::toScreenFrom(const ChromaKeyParams& p)
 {
-    qWarning("ChromaKeyUI::toScreenFrom() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
+    qCDebug(lcFilter, "ChromaKeyUI::toScreenFrom() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
              rgbaOf(p.ChromaKey2));
     for (int i = 0; i < 3; ++i) {
         const QSignalBlocker b(keyButtons[i]);
@@ -359,7 +360,7 @@ void ChromaKeyUI::fromScreenTo(ChromaKeyParams& p) const
     p.BlurRadius = ui->vBlurRadius->value();
     p.SmartBlur = ui->vSmartBlur->value();
     p.UseLumen = ui->cbUseLumen->currentData().isValid() ? ui->cbUseLumen->currentData().toInt() : -1;
-    qWarning("ChromaKeyUI::fromScreenTo() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
+    qCDebug(lcFilter, "ChromaKeyUI::fromScreenTo() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
              rgbaOf(p.ChromaKey2));
 }
 

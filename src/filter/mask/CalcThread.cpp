@@ -1,4 +1,5 @@
 #include "filter/mask/CalcThread.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskRun.h"
@@ -25,7 +26,7 @@ CalcThread::CalcThread(DataUtils* data_) : data(data_)
 
 CalcThread::~CalcThread()
 {
-    qWarning("~CalcThread() exec");
+    qCDebug(lcFilter, "~CalcThread() exec");
     if (isRunning()) {
         progress.cancel.exchange(true);
         wait();

@@ -1,4 +1,5 @@
 #include "filter/mask/Step1Output.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/MaskBlur.h"
 #include "filter/mask/Step1.h"
@@ -81,7 +82,7 @@ bool TileWriteAlphaMatrix(const IRect& rect, const MatrixDynamic<std::uint8_t>& 
 
 bool MarkBySegmentation(MatrixDynamic<std::uint8_t>& work, const SegmentMap& map)
 {
-    qWarning("Step1::MarkBySegmentation(): started...\n");
+    qCDebug(lcFilter, "Step1::MarkBySegmentation(): started...\n");
     const std::int64_t w = map.width(), h = map.height();
     work.resize(w, h);
     for (std::int64_t y = 0; y < h; ++y) {
@@ -96,7 +97,7 @@ bool MarkBySegmentation(MatrixDynamic<std::uint8_t>& work, const SegmentMap& map
         if (Progress(1))
             return false;
     }
-    qWarning("Step1::MarkBySegmentation(): ended\n");
+    qCDebug(lcFilter, "Step1::MarkBySegmentation(): ended\n");
     return true;
 }
 
@@ -114,7 +115,7 @@ bool BlurAlpha(DataChannel& mask, const SegmentMap& map)
     MatrixDynamic<std::uint8_t> work;
     if (!MarkBySegmentation(work, map))
         return false;
-    qWarning("Step1::BlurAlpha(): started...\n");
+    qCDebug(lcFilter, "Step1::BlurAlpha(): started...\n");
     // The contrast curve belongs to the blur: without a radius the labels
     // pass through the work matrix unchanged.
     if (params.alphaBlur != 0) {
@@ -127,9 +128,9 @@ bool BlurAlpha(DataChannel& mask, const SegmentMap& map)
         if (params.alphaContrast != 0) {
             if (!MaskBlur::ApplyContrast(work, MaskBlur::MakeContrastTable(params.alphaContrast), &Progress))
                 return false;
-            qWarning("Step1::BlurAlpha(): ended 2\n");
+            qCDebug(lcFilter, "Step1::BlurAlpha(): ended 2\n");
         } else {
-            qWarning("Step1::BlurAlpha(): ended 1\n");
+            qCDebug(lcFilter, "Step1::BlurAlpha(): ended 1\n");
         }
     }
     TileWriteAlphaMatrix(whole, work, mask, progress);

@@ -1,4 +1,5 @@
 #include "filter/mask/Step1.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1Energy.h"
@@ -178,7 +179,7 @@ bool Preprocess(Impl& impl, DataUtils& data)
     steps.add("Segments", 0.4);
     steps.add("Edges", 0.5);
 
-    qWarning("Step1::Preprocess() started...\n");
+    qCDebug(lcFilter, "Step1::Preprocess() started...\n");
 
     steps.begin("makeRgb");
     const DataStorage::PixelPlane* pixels = nullptr;
@@ -220,7 +221,7 @@ bool Preprocess(Impl& impl, DataUtils& data)
     if (const DataChannel* strokes = data.strokesPyramid.channel(ChannelId_Indexed))
         if (strokes->type() == DataStorage::ChannelType_UInt8 && strokes->size() == impl.plane->size())
             impl.fits = std::make_unique<ModelFits>(*impl.plane, *strokes);
-    qWarning("Step1::Preprocess(): +1\n");
+    qCDebug(lcFilter, "Step1::Preprocess(): +1\n");
 
     steps.begin("Segments");
     impl.flags = 0;
@@ -228,14 +229,14 @@ bool Preprocess(Impl& impl, DataUtils& data)
     impl.edges.clear();
     if (!BuildSegments(impl.segments, impl.segmentMap, *impl.plane, progress) || DataStorage::isCancelled(progress))
         return false;
-    qWarning("Step1::Preprocess(): +2\n");
+    qCDebug(lcFilter, "Step1::Preprocess(): +2\n");
 
     steps.begin("Edges");
     if (!GatherSegmentEdges(impl.edges, impl.segmentMap, progress) || DataStorage::isCancelled(progress))
         return false;
 
     impl.flags = Preprocessed;
-    qWarning("Step1::Preprocess() ended: %lld segments, %lld edges\n", static_cast<long long>(impl.segments.size()),
+    qCDebug(lcFilter, "Step1::Preprocess() ended: %lld segments, %lld edges\n", static_cast<long long>(impl.segments.size()),
              static_cast<long long>(impl.edges.size()));
     return true;
 }

@@ -1,4 +1,5 @@
 #include "filter/mask/MaskRun.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
@@ -111,7 +112,7 @@ int ProgressBudget(const SegmentMap& map, const SegmentList& segments)
 
 void RunStages(Impl& impl, DataUtils& data)
 {
-    qWarning("Step1::Impl::run(): started\n");
+    qCDebug(lcFilter, "Step1::Impl::run(): started\n");
     const DataStorage::DataChannel* strokes = data.strokesPyramid.channel(ChannelId_Indexed);
     Document::WorkSpace* workspace = data.workspace();
     if (!strokes || !workspace || !impl.plane)
@@ -119,15 +120,15 @@ void RunStages(Impl& impl, DataUtils& data)
     if (!(impl.flags & Solved)) {
         for (SegmentNode& s : impl.segments)
             s.fixed = 0;
-        qWarning("Step1::Impl::run(): +1\n");
+        qCDebug(lcFilter, "Step1::Impl::run(): +1\n");
         // The fits made during the preparation are this run's only.
         const std::unique_ptr<ModelFits> fits = std::move(impl.fits);
         if (!ComputeWeights(impl.segments, *impl.plane, *strokes, fits.get()))
             return;
-        qWarning("Step1::Impl::run(): +2\n");
+        qCDebug(lcFilter, "Step1::Impl::run(): +2\n");
         if (!MarkStrokeSegments(impl.segmentMap, *strokes) || !CheckStrokesSeparate(impl.segmentMap, *strokes))
             return;
-        qWarning("Step1::Impl::run(): +3\n");
+        qCDebug(lcFilter, "Step1::Impl::run(): +3\n");
         if (!SolveSystem(impl.segments))
             return;
         if (step1Params().eliminateHoles && !EliminateHoles(impl.segments))
@@ -146,7 +147,7 @@ void RunStages(Impl& impl, DataUtils& data)
     } else {
         impl.flags &= ~Solved;
     }
-    qWarning("Step1::Impl::run(): ended\n");
+    qCDebug(lcFilter, "Step1::Impl::run(): ended\n");
 }
 
 bool Run(DataUtils& data, CalcThread* thread)
@@ -155,7 +156,7 @@ bool Run(DataUtils& data, CalcThread* thread)
     if (const Document::WorkSpace* workspace = data.workspace())
         if (const Document::DocumentData::ptr_t& document = workspace->GetDocument())
             imageSize = document->size;
-    qWarning("Step1::Run() started: image size = [%dx%d]\n", imageSize.width, imageSize.height);
+    qCDebug(lcFilter, "Step1::Run() started: image size = [%dx%d]\n", imageSize.width, imageSize.height);
 
     std::optional<RunningScope> running;
     if (thread)
@@ -171,12 +172,12 @@ bool Run(DataUtils& data, CalcThread* thread)
         // The window creates the working object before every run; without
         // one nothing can be prepared.
         ReportError(QCoreApplication::translate("STEP1", "Image not preprocessed"));
-        qWarning("Step1::Run(): ended 'canceled'\n");
+        qCDebug(lcFilter, "Step1::Run(): ended 'canceled'\n");
         return false;
     }
     if (!MaskRun::CheckInputs(data, inputs, message)) {
         ReportError(message);
-        qWarning("Step1::Run(): ended 'canceled'\n");
+        qCDebug(lcFilter, "Step1::Run(): ended 'canceled'\n");
         return false;
     }
 
@@ -187,7 +188,7 @@ bool Run(DataUtils& data, CalcThread* thread)
         if (!(impl->flags & Preprocessed)) {
             impl->fits.reset();
             ReportError(QCoreApplication::translate("STEP1", "Image not preprocessed"));
-            qWarning("Step1::Run(): ended 'canceled'\n");
+            qCDebug(lcFilter, "Step1::Run(): ended 'canceled'\n");
             return false;
         }
     }
@@ -208,7 +209,7 @@ bool Run(DataUtils& data, CalcThread* thread)
     const bool result = (impl->flags & Solved) && !cancelled;
     if (result)
         finishStage(progress);
-    qWarning("Step1::Run(): ended '%s'\n", result ? "ok" : "canceled");
+    qCDebug(lcFilter, "Step1::Run(): ended '%s'\n", result ? "ok" : "canceled");
     return result;
 }
 

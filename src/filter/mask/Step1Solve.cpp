@@ -1,4 +1,5 @@
 #include "filter/mask/Step1Solve.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/Step1.h"
 
@@ -234,7 +235,7 @@ void ProcessOrphan(SegmentNode& s, ActiveQueue& queue)
 
 bool SolveSystem(SegmentList& segments)
 {
-    qWarning("Step1::SolveSystem(): started...\n");
+    qCDebug(lcFilter, "Step1::SolveSystem(): started...\n");
     ActiveQueue queue;
     for (SegmentNode& s : segments) {
         for (SegmentEdge* e = s.edges; e; e = e->next)
@@ -283,13 +284,13 @@ bool SolveSystem(SegmentList& segments)
 
     if (Progress(int(std::min<std::size_t>(6 * segments.size(), std::size_t(INT_MAX)))))
         return false;
-    qWarning("Step1::SolveSystem(): ended\n");
+    qCDebug(lcFilter, "Step1::SolveSystem(): ended\n");
     return true;
 }
 
 bool EliminateHoles(SegmentList& segments)
 {
-    qWarning("Step1::EliminateHoles(): started...\n");
+    qCDebug(lcFilter, "Step1::EliminateHoles(): started...\n");
     bool failed = false;
     for (const SegmentNode& s : segments) {
         failed = failed || !consistent(s);
@@ -325,7 +326,7 @@ bool EliminateHoles(SegmentList& segments)
             if (s.tree == i && s.reached == 0)
                 s.tree = other;
     }
-    qWarning("Step1::EliminateHoles(): ended\n");
+    qCDebug(lcFilter, "Step1::EliminateHoles(): ended\n");
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "filter/mask/MaskBlur.h"
+#include "filter/Logging.h"
 #include "filter/mask/Step2.h"
 #include "filter/mask/Step2Params.h"
 
@@ -25,7 +26,7 @@ bool BlurAlpha(DataStorage::DataChannel& mask)
     if (DataStorage::isCancelled(CurrentProgress()))
         return false;
 
-    qWarning("Step2::BlurAlpha(): started...\n");
+    qCDebug(lcFilter, "Step2::BlurAlpha(): started...\n");
     const int r = params.alphaBlur;
     const std::vector<float> kernel = MaskBlur::MakeBlurKernel(2 * r + 1, 3.0f);
     // Until the matrix goes back, the mask keeps the unblurred alpha: a
@@ -33,11 +34,11 @@ bool BlurAlpha(DataStorage::DataChannel& mask)
     if (!MaskBlur::BlurMatrix(m, kernel, &Progress))
         return false;
     if (params.alphaContrast == 0) {
-        qWarning("Step2::BlurAlpha(): ended 1\n");
+        qCDebug(lcFilter, "Step2::BlurAlpha(): ended 1\n");
     } else {
         if (!MaskBlur::ApplyContrast(m, MaskBlur::MakeContrastTable(params.alphaContrast), &Progress))
             return false;
-        qWarning("Step2::BlurAlpha(): ended 2\n");
+        qCDebug(lcFilter, "Step2::BlurAlpha(): ended 2\n");
     }
     if (!whole.isEmpty())
         DataStorage::setData(mask, whole, m.data(), unsigned(w));

@@ -1,4 +1,5 @@
 #include "filter/mask/Step2Estimation.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/Segmentation.h"
 #include "filter/mask/Step2.h"
@@ -538,7 +539,7 @@ bool TileGetEstimationBackground(const PixelPlane& image, const DataChannel& fre
         if (points == 0)
             break;
     }
-    qWarning("TileGetEstimationBackground(): transitionCount = %d, statPoints = %d, statLoops = %d\n", bandCount,
+    qCDebug(lcFilter, "TileGetEstimationBackground(): transitionCount = %d, statPoints = %d, statLoops = %d\n", bandCount,
              st.backPoints, st.backLoops);
     return true;
 }
@@ -820,8 +821,8 @@ void TileGetEstimationsForForeAndBackground(const PixelPlane& level, const DataC
     DataChannel estimated(size, DataStorage::ChannelType_UInt8);
     ArrayInit(level.rect(), level, freeMap, alpha, background, foreground, knownBackground, knownForeground,
               estimated, st.bandCount, nullptr);
-    qWarning("Step2: TileGetEstimationsForForeAndBackground(): ArrayInit<> ended\n");
-    qWarning("Step2: TileGetEstimationsForForeAndBackground(): allocated Matrix<>[%d,%d]\n", 3 * kWindow, kWindow);
+    qCDebug(lcFilter, "Step2: TileGetEstimationsForForeAndBackground(): ArrayInit<> ended\n");
+    qCDebug(lcFilter, "Step2: TileGetEstimationsForForeAndBackground(): allocated Matrix<>[%d,%d]\n", 3 * kWindow, kWindow);
 
     // The background passes of the colour estimation, but every tile with a
     // free pixel is looked at, and without progress.
@@ -848,7 +849,7 @@ void TileGetEstimationsForForeAndBackground(const PixelPlane& level, const DataC
             break;
     }
     TileStartingAlpha(level.rect(), level, freeMap, background, foreground, alpha, nullptr);
-    qWarning("TileGetEstimationsForForeAndBackground(): transitionCount = %d, backPoints = %d, backLoops = %d, "
+    qCDebug(lcFilter, "TileGetEstimationsForForeAndBackground(): transitionCount = %d, backPoints = %d, backLoops = %d, "
              "forePoints = %d, foreLoops = %d\n",
              st.bandCount, st.backPoints, st.backLoops, st.forePoints, st.foreLoops);
 }

@@ -4,6 +4,7 @@
 // into the free pixels of the full-size level, starts the sweeps there.
 
 #include "filter/mask/Step2.h"
+#include "filter/Logging.h"
 #include "filter/mask/Step2Pyramid.h"
 #include "filter/mask/TileJob.h"
 
@@ -435,7 +436,7 @@ void TileBuildPyramidAndGetAlpha(const PixelPlane& lab, DataChannel& freeMap, Da
         if (cancelled())
             return;
     }
-    qWarning("Step2: TileBuildPyramidAndGetAlpha(): pyramids ready\n");
+    qCDebug(lcFilter, "Step2: TileBuildPyramidAndGetAlpha(): pyramids ready\n");
 
     const int top = levels - 1;
     TileGetEstimationsForForeAndBackground(top == 0 ? lab : coarsePlane, freeMaps[top], alphas[top]);

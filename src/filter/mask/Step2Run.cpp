@@ -1,4 +1,5 @@
 #include "filter/mask/MaskRun.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/PlaneConvert.h"
@@ -279,7 +280,7 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, con
     });
     if (!converted)
         return false;
-    qWarning("Step2::Run(): free map: %d free, %d keep, %d drop\n", run.bandCount, run.keepCount, run.dropCount);
+    qCDebug(lcFilter, "Step2::Run(): free map: %d free, %d keep, %d drop\n", run.bandCount, run.keepCount, run.dropCount);
     if (run.bandCount == 0)
         return true;
     if (run.dropCount == 0) {
@@ -291,24 +292,24 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, con
         return false;
     }
 
-    qWarning("Step2::Run(): inited\n");
+    qCDebug(lcFilter, "Step2::Run(): inited\n");
     run.background = run.lab;
     run.foreground = run.lab;
-    qWarning("Step2::Run(): to Lab converted\n");
+    qCDebug(lcFilter, "Step2::Run(): to Lab converted\n");
 
     TileBuildPyramidAndGetAlpha(run.lab, run.freeMap, run.alpha);
     if (cancelled())
         return false;
-    qWarning("Step2: TileSolve(): TileBuildPyramidAndGetAlpha() ended\n");
+    qCDebug(lcFilter, "Step2: TileSolve(): TileBuildPyramidAndGetAlpha() ended\n");
     TileClampAlpha(whole, run.alpha, runValues().clampExponent, nullptr);
     beginRange(progress, budget.backgroundWeight, BackgroundProgressSteps(run.bandCount));
     if (!TileGetEstimationBackground(run.lab, run.freeMap, run.alpha, run.background, run.bandCount) || cancelled())
         return false;
     beginRange(progress, 1.0, budget.tail);
-    qWarning("Step2: TileSolve(): TileGetEstimationBackground() ended\n");
+    qCDebug(lcFilter, "Step2: TileSolve(): TileGetEstimationBackground() ended\n");
     if (!TileGetEstimationForeground(run.lab, run.freeMap, run.alpha, run.background, run.foreground) || cancelled())
         return false;
-    qWarning("Step2: TileSolve(): TileGetEstimationForeground() ended\n");
+    qCDebug(lcFilter, "Step2: TileSolve(): TileGetEstimationForeground() ended\n");
 
     PixelPlane* out = workspace.GetLayerPixelsForWrite(data.foregroundLayerId, 4);
     if (!out) {
@@ -325,11 +326,11 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, con
     });
     if (!back)
         return false;
-    qWarning("Step2::Run(): from Lab converted\n");
+    qCDebug(lcFilter, "Step2::Run(): from Lab converted\n");
     // Outside the band the pixels are the source's exactly: the round trip
     // through Lab would change them slightly, in every colour model.
     RestoreFixedChannels(source, run.freeMap, *out);
-    qWarning("Step2::Run(): fixed pixels restored\n");
+    qCDebug(lcFilter, "Step2::Run(): fixed pixels restored\n");
 
     DataChannel* mask = workspace.GetLayerMaskForWrite(data.foregroundLayerId);
     if (!mask) {
@@ -343,7 +344,7 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, con
     Step1::ApplyStrokes(*mask, *inputs.strokes);
     if (cancelled())
         return false;
-    qWarning("Step2::Run(): mask is ready\n");
+    qCDebug(lcFilter, "Step2::Run(): mask is ready\n");
     workspace.InvalidateLayer(data.foregroundLayerId, workspace.GetWorkingChannels() | 0x4000u, true);
     return true;
 }
@@ -362,7 +363,7 @@ bool Run(DataUtils& data, CalcThread* thread)
     QString message;
     if (!MaskRun::CheckInputs(data, inputs, message)) {
         Step1::ReportError(message);
-        qWarning("Step2::Run(): ended 'canceled', 0 msec\n");
+        qCDebug(lcFilter, "Step2::Run(): ended 'canceled', 0 msec\n");
         return false;
     }
     // The source layer and the first step's mask stay alive for the run
@@ -374,7 +375,7 @@ bool Run(DataUtils& data, CalcThread* thread)
 
     RunValues& values = runValues();
     values = computeRunValues(step2Params());
-    qWarning("Step2::Run() started: image size = [%dx%d], epsilon = %d [epsilon2 = %10.8f], window_size = %d "
+    qCDebug(lcFilter, "Step2::Run() started: image size = [%dx%d], epsilon = %d [epsilon2 = %10.8f], window_size = %d "
              "[new_window_size = %d, kol_weights = %d], gamma = %4.2f\n",
              size.width, size.height, step2Params().epsilon, double(values.epsilon2), values.window_size,
              values.new_window_size, values.kol_weights, double(step2Params().gamma));
@@ -415,7 +416,7 @@ bool Run(DataUtils& data, CalcThread* thread)
     }
     if (result)
         Step1::finishStage(progress);
-    qWarning("Step2::Run(): ended '%s', %lld msec\n", result ? "ok" : "canceled",
+    qCDebug(lcFilter, "Step2::Run(): ended '%s', %lld msec\n", result ? "ok" : "canceled",
              static_cast<long long>(timer.elapsed()));
     return result;
 }

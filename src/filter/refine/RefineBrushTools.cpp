@@ -1,4 +1,5 @@
 #include "filter/refine/RefineBrushTools.h"
+#include "filter/Logging.h"
 
 #include "dataview/window/ImageWindow.h"
 #include "filter/refine/RefinePenEffect.h"
@@ -214,7 +215,7 @@ ToolUtils::ToolUtils(QObject* parent)
 
 ToolUtils::~ToolUtils()
 {
-    qWarning("~ToolUtils() exec\n");
+    qCDebug(lcFilter, "~ToolUtils() exec\n");
     stopWorker();
     worker_.reset();
     effect_.reset();

@@ -1,4 +1,5 @@
 #include "filter/refine/RefineEdgeUI.h"
+#include "filter/Logging.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/ContentBounds.h"
@@ -528,7 +529,7 @@ void RefineEdgeUI::runFinished()
                     ws->InvalidateSelectionAll(id, true);
                 }
             }
-            qWarning("RefineEdgeUI::runFinished() : result taken\n");
+            qCDebug(lcFilter, "RefineEdgeUI::runFinished() : result taken\n");
         }
         // A restart asked after the run's last check was lost with the run:
         // a request the run did not finish is started again.

@@ -603,6 +603,8 @@ void RefineEdgeUI::Retranslate()
     strokeCheck->setStatusTip(ui->btnShowStroke->statusTip());
     GUI::setCommonButtonTexts(undoButton, GUI::CommonUndo);
     GUI::setCommonButtonTexts(redoButton, GUI::CommonRedo);
+    GUI::setCommonButtonTexts(okButton, GUI::CommonApply);
+    GUI::setCommonButtonTexts(cancelButton, GUI::CommonCancel);
     for (QToolButton* b : {undoButton, redoButton})
         b->setToolTip(b->toolTip() + QStringLiteral(" (") + b->shortcut().toString(QKeySequence::PortableText) +
                       QStringLiteral(")"));

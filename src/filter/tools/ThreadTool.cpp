@@ -1,4 +1,5 @@
 #include "filter/tools/ThreadTool.h"
+#include "filter/Logging.h"
 
 #include "dataview/window/ImageWindow.h"
 #include "document/workspace/WorkSpace.h"
@@ -260,7 +261,7 @@ QPoint ThreadTool::PopupPosition(const QPoint& p, const QSize& size, const QRect
 
 void ThreadTool::ExecContextUI()
 {
-    qWarning("ExecContextUI()\n");
+    qCDebug(lcFilter, "ExecContextUI()\n");
     ShowPopupAtPointer(CreateContextUI());
 }
 

@@ -1,4 +1,5 @@
 #include "filter/ui/FileThreads.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
@@ -74,7 +75,7 @@ FileLoadThread::FileLoadThread(PluginUI* window)
 
 FileLoadThread::~FileLoadThread()
 {
-    qWarning("~FileLoadThread() exec\n");
+    qCDebug(lcFilter, "~FileLoadThread() exec\n");
     wait();
 }
 
@@ -92,7 +93,7 @@ void FileLoadThread::run()
     errorText.clear();
     sourceLab = DataStorage::PixelPlane();
     original = DataStorage::PixelPlane();
-    qWarning("FileLoadThread: LoadData() exec\n");
+    qCDebug(lcFilter, "FileLoadThread: LoadData() exec\n");
     DataStorage::ProgressStage stage(progress_.get());
     load();
 }
@@ -138,7 +139,7 @@ void FileLoadThread::load()
         return;
     }
 
-    qWarning("FileLoadThread: makeSrcLab() exec\n");
+    qCDebug(lcFilter, "FileLoadThread: makeSrcLab() exec\n");
     setWeight(0.8);
     original = *pixels;
     original.setProfile(doc.profile);
@@ -155,7 +156,7 @@ FileSaveThread::FileSaveThread(PluginUI* window)
 
 FileSaveThread::~FileSaveThread()
 {
-    qWarning("~FileSaveThread() exec\n");
+    qCDebug(lcFilter, "~FileSaveThread() exec\n");
     wait();
 }
 

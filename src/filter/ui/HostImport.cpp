@@ -1,4 +1,5 @@
 #include "filter/ui/HostImport.h"
+#include "filter/Logging.h"
 
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQRequests.h"
@@ -341,7 +342,7 @@ void ImportHostImage(HostImportTarget& t)
     t.data.sourceLayerId = doc.AddLayer(original, 0, 0, 0);
 
     t.workspace.Open(std::move(list), t.hostFileName, true);
-    qWarning("UI.10\n");
+    qCDebug(lcFilter, "UI.10\n");
 
     const ISize docSize = t.workspace.GetDocument() ? t.workspace.GetDocument()->size : ISize(0, 0);
     if (DataChannel* strokes = t.data.strokesPyramid.channelForWrite(ChannelId_Indexed)) {
@@ -349,7 +350,7 @@ void ImportHostImage(HostImportTarget& t)
         DataStorage::fillRect(*strokes, IRect(0, 0, docSize.width, docSize.height), &none);
         t.data.strokesPyramid.emitUpdated();
     }
-    qWarning("UI.11\n");
+    qCDebug(lcFilter, "UI.11\n");
 }
 
 } // namespace Ilvex

@@ -1,4 +1,5 @@
 #include "filter/ui/PluginUI.h"
+#include "filter/Logging.h"
 
 #include "filter/chroma/ChromaKeyUI.h"
 #include "filter/refine/RefineEdgeUI.h"
@@ -113,7 +114,7 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     GUI::installTestModalHook();
     if (runStatus)
         *runStatus = kStatusCancelled;
-    qWarning("UI.0\n");
+    qCDebug(lcFilter, "UI.0\n");
 
     SettingsGroupRW settings = settingsRoot();
 
@@ -130,7 +131,7 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
 
     ui->setupUi(this);
     setAcceptDrops(true);
-    qWarning("UI.1\n");
+    qCDebug(lcFilter, "UI.1\n");
 
     if (settings.contains(QStringLiteral("geometry")))
         restoreGeometry(settings.value(QStringLiteral("geometry"), saveGeometry()).toByteArray());
@@ -140,12 +141,12 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
         QColor(settings.value(QStringLiteral("BackgroundColor"), backgroundColor.name()).toString());
     if (!backgroundColor.isValid())
         backgroundColor = QColor(255, 102, 0);
-    qWarning("UI.2\n");
+    qCDebug(lcFilter, "UI.2\n");
 
     const bool lockPanel = settings.value(QStringLiteral("Topbar/LockPanel"), true).toBool();
     const bool expanded = settings.value(QStringLiteral("Topbar/isExpanded"), true).toBool();
     buildTopBar(lockPanel, expanded);
-    qWarning("UI.4\n");
+    qCDebug(lcFilter, "UI.4\n");
 
     // Tool and colour-list buttons.
     ui->btnObjSelect->hide();
@@ -171,7 +172,7 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
         Style::makeSeparatorLine(line, true);
     for (QObject* o : std::initializer_list<QObject*>{ui->topLine, ui->historyAndLabel, ui->OptionsStep1})
         Style::setIgnoreScale(o, true, false);
-    qWarning("UI.5\n");
+    qCDebug(lcFilter, "UI.5\n");
 
     registerMainWindowHotkeys(this, actions);
     loadHotkeys();
@@ -185,7 +186,7 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     ui->btnSelectApply->setMenu(selectCommandMenu_);
     ui->btnSelectApply->setPopupMode(QToolButton::InstantPopup);
     skin(ui->btnSelectApply, "select/select_apply");
-    qWarning("UI.6\n");
+    qCDebug(lcFilter, "UI.6\n");
 
     loadThread = new FileLoadThread(this);
     saveThread = new FileSaveThread(this);
@@ -203,7 +204,7 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     connect(ui->btnRedo, &QAbstractButton::clicked, this, &PluginUI::redo);
     ui->btnUndo->setEnabled(false);
     ui->btnRedo->setEnabled(false);
-    qWarning("UI.7\n");
+    qCDebug(lcFilter, "UI.7\n");
 
     ui->stackedRight->setCurrentIndex(0);
     ui->stackedParams->setCurrentIndex(0);
@@ -211,12 +212,12 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     ui->filterTitle->hide();
 
     buildViewModes();
-    qWarning("PU.7a\n");
+    qCDebug(lcFilter, "PU.7a\n");
 
     fillToolTables();
     restoreToolTable(0);
     restoreToolTable(1);
-    qWarning("UI.8\n");
+    qCDebug(lcFilter, "UI.8\n");
     wireToolTables();
 
     ui->btnShowStroke->setChecked(true);
@@ -241,7 +242,7 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     progressBar = new Document::EvalProgressBar(&run_->thread()->progress, this);
     connect(progressBar, &Document::EvalProgressBar::Canceled, this, &PluginUI::exitCancel);
     connect(actions->cancelAction(), &QAction::triggered, this, &PluginUI::OnStopActionTriggered);
-    qWarning("UI.9\n");
+    qCDebug(lcFilter, "UI.9\n");
 
     ui->ap_EnergyLambda->setRangeAndScale(0, 100, 0.0, 1.0);
     ui->ap_AlphaBlur->setRangeAndScale(1, 15, 0.0, 0.0);
@@ -265,10 +266,10 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     step1Params().Load();
     step2Params().Load();
     showRunParameters();
-    qWarning("UI.14\n");
+    qCDebug(lcFilter, "UI.14\n");
 
     connectColorLists();
-    qWarning("UI.15\n");
+    qCDebug(lcFilter, "UI.15\n");
 
     connect(workspace_.get(), &Document::WorkSpace::WorkSpaceBusyChanged, this, &PluginUI::OnWorkSpaceBusyChanged);
     connect(workspace_.get(), &Document::WorkSpace::WorkSpaceChanges, this, &PluginUI::OnWorkSpaceChanges);
@@ -298,12 +299,12 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     UpdateWindowTitle();
     qApp->installEventFilter(this);
     windowKeys_ = new WindowKeys(this, ui->mainView);
-    qWarning("UI.+\n");
+    qCDebug(lcFilter, "UI.+\n");
 }
 
 PluginUI::~PluginUI()
 {
-    qWarning("~UI.0\n");
+    qCDebug(lcFilter, "~UI.0\n");
     // A dialog still hosted lets go without accepting, and the window takes
     // back what it put aside (split mode, boxes, top bar) before the state
     // is saved for the next run.
@@ -331,7 +332,7 @@ PluginUI::~PluginUI()
         thread->wait();
     }
     if (run_) {
-        qWarning("~UI.1\n");
+        qCDebug(lcFilter, "~UI.1\n");
         run_->cancelAndWait();
     }
     // The bar watches the calculation's progress, which goes with the run
@@ -358,7 +359,7 @@ PluginUI::~PluginUI()
     }
     if (ui && ui->historyComponent)
         ui->historyComponent->ConnectToWS(nullptr);
-    qWarning("~UI.+\n");
+    qCDebug(lcFilter, "~UI.+\n");
 }
 
 void PluginUI::buildTopBar(bool lockPanel, bool expanded)

@@ -437,6 +437,7 @@ public slots:
     // call: the initial zoom, the palette mode and the panel heights.
     void zoomInit();
     void zoomFitToView();
+    void refitAfterResize();
     void zoomScaleToOne();
     // Palettes, fonts and sizes that follow the style and interface scale.
     void OnStyleChanged();
@@ -592,6 +593,11 @@ private:
     // split again.
     bool shownOnce_ = false;
     bool zoomInitDone_ = false;
+    // The zoom the start's fit gave, while it stands (0 when none does): a
+    // window that takes its size only after the first show (a fresh home
+    // has no stored geometry) is fitted again to the size it takes, until
+    // the user picks another zoom.
+    double startFitZoom_ = 0;
     QPointer<QWidget> pageBeforeLearning_;
 
     // ---- dialog hosting: what the window put aside at entry

@@ -3,6 +3,7 @@
 // and the window's parameters in the project's own metadata.
 
 #include "filter/ui/PluginUI.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1Params.h"
@@ -137,7 +138,7 @@ void PluginUI::loadImage(const QString& path, bool project)
         bar->hidePopup();
         QCoreApplication::processEvents();
     }
-    qWarning("PUI.load.0\n");
+    qCDebug(lcFilter, "PUI.load.0\n");
     if (workspace_->GetDocument() && workspace_->IsModified()) {
         const QMessageBox::StandardButton answer = GUI::askSaveChanges(this, hostFileName);
         QCoreApplication::processEvents();
@@ -157,11 +158,11 @@ void PluginUI::loadImage(const QString& path, bool project)
         }
     }
 
-    qWarning("PUI.load.1\n");
+    qCDebug(lcFilter, "PUI.load.1\n");
     Document::FileFormat::FileFormatManager* manager = project ? projectFormats : fileFormats;
     QString chosen;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        qWarning("PUI.load.2\n");
+        qCDebug(lcFilter, "PUI.load.2\n");
         const QString stored = storedPath(kLoadPathKey);
         // The folder of the last file opened, else the default folder.
         QString folder = storedFolder(stored);
@@ -187,11 +188,11 @@ void PluginUI::loadImage(const QString& path, bool project)
         chosen = path;
     }
     if (chosen.isEmpty()) {
-        qWarning("load dialog canceled.\n");
+        qCDebug(lcFilter, "load dialog canceled.\n");
         return;
     }
 
-    qWarning("PUI.load.3\n");
+    qCDebug(lcFilter, "PUI.load.3\n");
     storePath(kLoadPathKey, chosen);
     if (ui->mainView->GetSplitMode() == 1)
         ui->mainView->SetSplitTabbedIndex(1, true);
@@ -203,23 +204,23 @@ void PluginUI::loadImage(const QString& path, bool project)
     loadThread->expectedSize = workspace_->GetDocument() ? workspace_->GetDocument()->size : ISize(0, 0);
     loadThread->loaded = false;
     loadThread->start(QThread::InheritPriority);
-    qWarning("load thread run\n");
+    qCDebug(lcFilter, "load thread run\n");
 }
 
 void PluginUI::saveImage(bool project)
 {
-    qWarning("PUI.save.0\n");
+    qCDebug(lcFilter, "PUI.save.0\n");
     if (QThread::currentThread() != thread()) {
         qWarning("Attempt call saveImage() from other thread\n");
         return;
     }
     if (!workspace_->GetDocument())
         return;
-    qWarning("PUI.save.1\n");
+    qCDebug(lcFilter, "PUI.save.1\n");
     const std::vector<int>& selected = workspace_->GetEditState().selectedLayers;
     if (selected.size() != 1 || selected.front() == 0)
         return;
-    qWarning("PUI.save.3\n");
+    qCDebug(lcFilter, "PUI.save.3\n");
 
     // The folder of the last save, else the last file opened, else the
     // default folder.
@@ -266,7 +267,7 @@ void PluginUI::saveImage(bool project)
     activateWindow();
     if (!request) {
         saveThread->progress().cancel.exchange(true);
-        qWarning("save dialog canceled.\n");
+        qCDebug(lcFilter, "save dialog canceled.\n");
         return;
     }
     storePath(kSavePathKey, request->fileName);
@@ -276,7 +277,7 @@ void PluginUI::saveImage(bool project)
     saveThread->options = request;
     saveThread->saved = false;
     saveThread->start(QThread::InheritPriority);
-    qWarning("save thread run\n");
+    qCDebug(lcFilter, "save thread run\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -293,7 +294,7 @@ void PluginUI::loadFinishEvent()
     const char* finalTrace = "load thread failed.\n";
     Document::DocumentList::Item* item = t.currentItem();
     if (t.loaded && !cancelled && item && item->document) {
-        qWarning("PUI.load.6\n");
+        qCDebug(lcFilter, "PUI.load.6\n");
         hostFileName = QFileInfo(t.path).fileName();
         Document::DocumentData& doc = *item->document.detach();
         project_->documentMeta = doc.metadata;
@@ -326,15 +327,15 @@ void PluginUI::loadFinishEvent()
         data_->LoadStrokes();
         SetViewMode(viewMode < 0 ? 0 : viewMode);
         showMarksOverlay(ui->btnShowStroke->isChecked() && autoMode);
-        qWarning("PUI.load.8\n");
+        qCDebug(lcFilter, "PUI.load.8\n");
         UpdateWindowTitle();
         QTimer::singleShot(0, this, &PluginUI::zoomInit);
-        qWarning("PUI.load.9a\n");
+        qCDebug(lcFilter, "PUI.load.9a\n");
         finalTrace = "load thread completed.\n";
     } else {
         if (!cancelled)
             message = t.errorText;
-        qWarning("PUI.load.9b\n");
+        qCDebug(lcFilter, "PUI.load.9b\n");
     }
 
     t.documents.clear();
@@ -356,7 +357,7 @@ void PluginUI::loadFinishEvent()
     }
     if (!message.isEmpty())
         QMessageBox::information(this, MessageBoxTitle(), message, QMessageBox::Ok);
-    qWarning("%s", finalTrace);
+    qCDebug(lcFilter, "%s", finalTrace);
 }
 
 void PluginUI::saveFinishEvent()
@@ -375,7 +376,7 @@ void PluginUI::saveFinishEvent()
     t.options.reset();
     t.manager = nullptr;
     SetUiEnabled(true, true);
-    qWarning("%s", finalTrace);
+    qCDebug(lcFilter, "%s", finalTrace);
 }
 
 // ---------------------------------------------------------------------------

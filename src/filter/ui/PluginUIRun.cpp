@@ -2,6 +2,7 @@
 // cancel, undo and redo, and the workspace's busy state and changes.
 
 #include "filter/ui/PluginUI.h"
+#include "filter/Logging.h"
 
 #include "filter/refine/RefineEdgeUI.h"
 
@@ -73,7 +74,7 @@ void PluginUI::run()
     Step1::Create(*data_);
     Step2::Create();
     readRunParameters();
-    qWarning("run(): thr_->start() started...\n");
+    qCDebug(lcFilter, "run(): thr_->start() started...\n");
     if (!run_->startRun(1)) {
         // The controller still sees a run that has not ended.
         runActive_ = false;
@@ -146,7 +147,7 @@ void PluginUI::saveChanges()
         written = PutHostImage(result, hostRect);
     }
     if (written) {
-        qWarning("PUI.K3\n");
+        qCDebug(lcFilter, "PUI.K3\n");
         if (runStatus)
             *runStatus = kStatusApplied;
         close();

@@ -3,6 +3,7 @@
 // the hints panel, the learning panel and the application-wide event filter.
 
 #include "filter/ui/PluginUI.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
@@ -135,7 +136,7 @@ void setRole(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 
 void PluginUI::saveWindowState()
 {
-    qWarning("~UI.2\n");
+    qCDebug(lcFilter, "~UI.2\n");
     SettingsGroupRW settings = settingsRoot();
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("BackgroundColor"), backgroundColor.name());
@@ -206,7 +207,7 @@ void PluginUI::showEvent(QShowEvent* event)
     if (shownOnce_ || event->spontaneous())
         return;
     shownOnce_ = true;
-    qWarning("UI.SE.1\n");
+    qCDebug(lcFilter, "UI.SE.1\n");
     SetUiEnabled(false, true);
 
     // The preparation pass; runFinishEvent ends it like a run and enables
@@ -227,7 +228,7 @@ void PluginUI::showEvent(QShowEvent* event)
     for (const auto& [box, key] : boxes)
         box->doExpand(settings.value(QLatin1String(key), true).toBool(), false);
     writeTestGeometry();
-    qWarning("UI.SE.+\n");
+    qCDebug(lcFilter, "UI.SE.+\n");
 }
 
 namespace {
@@ -262,10 +263,13 @@ void PluginUI::zoomInit()
         if (splitController)
             splitController->loadSettings();
     }
-    if (settingsRoot().value(QStringLiteral("InitZoom"), false).toBool())
+    startFitZoom_ = 0;
+    if (settingsRoot().value(QStringLiteral("InitZoom"), false).toBool()) {
         view->Reset();
-    else
+    } else {
         zoomFitToView();
+        startFitZoom_ = view->GetZoom();
+    }
     SetAutoMode(autoMode);
     UpdatePanelHeights();
     writeTestGeometry();
@@ -304,6 +308,22 @@ void PluginUI::zoomFitToView()
 }
 
 void PluginUI::zoomScaleToOne() { ui->mainView->Reset(); }
+
+void PluginUI::refitAfterResize()
+{
+    if (closing || !data_ || startFitZoom_ <= 0)
+        return;
+    DataView::ImageWindow* view = ui->mainView;
+    // The user chose another zoom, or a side panel took part of the view:
+    // the zoom is the user's from now on.
+    if (view->GetZoom() != startFitZoom_ || dialogMode_) {
+        startFitZoom_ = 0;
+        return;
+    }
+    zoomFitToView();
+    startFitZoom_ = view->GetZoom();
+    writeTestGeometry();
+}
 
 // ---------------------------------------------------------------------------
 // Title, texts and style
@@ -630,6 +650,10 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     const QEvent::Type type = e->type();
+
+    // After the view's children have followed its new size.
+    if (watched == ui->mainView && type == QEvent::Resize && startFitZoom_ > 0)
+        QTimer::singleShot(0, this, &PluginUI::refitAfterResize);
 
     if (watched == viewModeButton && type == QEvent::StyleChange) {
         if (viewMode >= 0 && viewMode <= 3) {

@@ -1,4 +1,5 @@
 #include "filter/ui/RunController.h"
+#include "filter/Logging.h"
 
 #include "filter/mask/CalcThread.h"
 
@@ -93,7 +94,7 @@ void RunController::cancelAndWait()
 
 void RunController::errorMsg(CalcThread* pThread, QString errorStr, QString title, bool waitReply, bool isAsk)
 {
-    qWarning("errorMsg() enter");
+    qCDebug(lcFilter, "errorMsg() enter");
     if (!pThread || !pThread->isWaiting() || pThread->isCanceled()) {
         // The thread left its wait when the cancel flag was set; an answer
         // now would only meet its next message.
@@ -108,13 +109,13 @@ void RunController::errorMsg(CalcThread* pThread, QString errorStr, QString titl
                            : showMessageBox(dialogParent_, errorStr, shownTitle, waitReply, isAsk);
         pThread->errorReply(answer);
     }
-    qWarning("errorMsg exit");
+    qCDebug(lcFilter, "errorMsg exit");
 }
 
 void RunController::runFinishEvent()
 {
     const bool algorithmOk = thread_->result.load() && !thread_->isCanceled();
-    qWarning("runFinishEvent(): algorithmOk = %d", int(algorithmOk));
+    qCDebug(lcFilter, "runFinishEvent(): algorithmOk = %d", int(algorithmOk));
     if (algorithmOk)
         emit refreshView();
     runInProgress_ = false;

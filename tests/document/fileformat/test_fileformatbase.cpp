@@ -48,7 +48,7 @@ public:
     bool LoadPlane(QIODevice*, DataStorage::PixelPlane&, ProfileRef&, MetaData::ptr_t&, QImage*,
                    DataStorage::BaseProgressData*) override
     {
-        return Guarded("TestFormat::LoadPlane", Report::Critical, body);
+        return Guarded("TestFormat::LoadPlane", Report::Logged, body);
     }
     bool LoadMetaInfo(QIODevice*, MetaData::ptr_t& metaData) override
     {
@@ -74,7 +74,7 @@ public:
     }
     bool Save(SaveOptionsRef&, DataStorage::BaseProgressData*) override
     {
-        return Guarded("TestFormat::Save", Report::Critical, body);
+        return Guarded("TestFormat::Save", Report::Logged, body);
     }
 };
 
@@ -91,24 +91,27 @@ TEST(FileFormatBase, OperationsCatchEveryException)
 {
     const std::vector<CaughtCase> cases = {
         {"format error", [] () -> bool { throw FileFormatError(QStringLiteral("Damaged file!")); }, "Damaged file!",
-         "TestFormat::Save() : exception caught Damaged file!\n"},
+         "TestFormat::Save() : exception caught Damaged file!"},
         {"library text", [] () -> bool { throw FileFormatError("Bogus marker length"); }, "Bogus marker length",
-         "TestFormat::Save() : exception caught Bogus marker length\n"},
+         "TestFormat::Save() : exception caught Bogus marker length"},
         {"standard exception", [] () -> bool { throw std::runtime_error("x"); }, "Unknown exception",
-         "TestFormat::Save() : exception caught\n"},
+         "TestFormat::Save() : exception caught"},
         {"bad_alloc", [] () -> bool { throw std::bad_alloc(); }, "Unknown exception",
-         "TestFormat::Save() : exception caught\n"},
-        {"int", [] () -> bool { throw 5; }, "Unknown exception", "TestFormat::Save() : exception caught\n"},
+         "TestFormat::Save() : exception caught"},
+        {"int", [] () -> bool { throw 5; }, "Unknown exception", "TestFormat::Save() : exception caught"},
     };
     for (const CaughtCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestFormat format;
         format.body = c.body;
-        TestSupport::MessageCapture capture({.type = QtCriticalMsg, .forwardOthers = true});
+        // Logged for the log only, at debug level: the caller reports the error text.
+        TestSupport::MessageCapture capture({.category = "lib.ff", .forwardOthers = true});
         SaveOptionsRef options = format.CreateSaveOptions(2, -1, ISize(1, 1), 0, 0, QString());
         EXPECT_FALSE(format.Save(options, nullptr));
         EXPECT_EQ(format.ErrorText(), c.errorText);
         EXPECT_EQ(capture.texts(), QStringList{c.logged});
+        for (const TestSupport::LoggedMessage& m : capture.lines())
+            EXPECT_EQ(m.type, QtDebugMsg) << m.text.toStdString();
 
         // The metadata and thumbnail queries fail the same way, quietly.
         capture.clear();
@@ -237,10 +240,10 @@ TEST(FileFormatBase, ProgressAndCancel)
     DataStorage::PixelPlane plane;
     ProfileRef profile;
     MetaData::ptr_t meta;
-    TestSupport::MessageCapture capture({.type = QtCriticalMsg, .forwardOthers = true});
+    TestSupport::MessageCapture capture({.category = "lib.ff", .forwardOthers = true});
     EXPECT_FALSE(format.LoadPlane(nullptr, plane, profile, meta, nullptr, &progress));
     EXPECT_EQ(format.ErrorText(), "Canceled by user");
-    EXPECT_EQ(capture.texts(), QStringList{"TestFormat::LoadPlane() : exception caught Canceled by user\n"});
+    EXPECT_EQ(capture.texts(), QStringList{"TestFormat::LoadPlane() : exception caught Canceled by user"});
 }
 
 TEST(FileFormatBase, ExpandPlaneTilesSettlesUniformTiles)

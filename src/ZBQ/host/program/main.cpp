@@ -28,6 +28,7 @@
 #include "cmm/profile/Profile.h"
 #include "document/fileformat/framework/InputFile.h"
 #include "kernel/DisplayCheck.h"
+#include "kernel/Logger.h"
 
 using namespace Ilvex;
 using namespace Ilvex::ZBQHost;
@@ -175,6 +176,9 @@ int main(int argc, char** argv)
         return Exit_NoArguments;
     }
     QCoreApplication app(argc, argv);
+    // The libraries' messages follow the program log's rules, as in every
+    // program of the project (ILVEX_LOG_RULES, one line each).
+    Logger::init();
     QStringList args = app.arguments();
     args.removeFirst();
 

@@ -156,7 +156,7 @@ std::uint32_t FileFormatBMP::GetSaveChannels(std::uint32_t channelMask)
 bool FileFormatBMP::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
                               MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatBMP::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormatBMP::LoadPlane", Report::Logged, [&] {
         if (!CheckFile(device))
             return false;
         BmpFileStruct file(device);
@@ -287,7 +287,7 @@ SaveOptionsRef FileFormatBMP::CreateSaveOptionsWithPage(int colorModel, int samp
 
 bool FileFormatBMP::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatBMP::Save", Report::Critical, [&] {
+    return Guarded("FileFormatBMP::Save", Report::Logged, [&] {
         auto* request = dynamic_cast<FileSaveOptionsBMP*>(options.get());
         if (!request)
             throw std::invalid_argument("not a BMP save request");

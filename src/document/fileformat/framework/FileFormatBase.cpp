@@ -1,5 +1,6 @@
 #include "document/fileformat/framework/FileFormatBase.h"
 
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/InputFile.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 
@@ -138,11 +139,11 @@ void FileFormatBase::Caught(const char* where, Report report, const FileFormatEr
 {
     try {
         errorText_ = error ? error->Message() : QCoreApplication::translate("FileFormat", "Unknown exception");
-        if (report == Report::Critical) {
+        if (report == Report::Logged) {
             if (error)
-                qCritical("%s() : exception caught %s\n", where, error->Message().toUtf8().constData());
+                qCDebug(FileFormatLog(), "%s() : exception caught %s", where, error->Message().toUtf8().constData());
             else
-                qCritical("%s() : exception caught\n", where);
+                qCDebug(FileFormatLog(), "%s() : exception caught", where);
         }
     } catch (...) {
         // Out of memory while reporting: the operation still fails quietly.

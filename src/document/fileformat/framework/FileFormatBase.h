@@ -121,13 +121,14 @@ public:
 
 protected:
     // How Guarded() reports a caught exception besides the error text.
-    enum class Report { Quiet, Critical };
+    enum class Report { Quiet, Logged };
 
     // Runs body() and returns its result. A FileFormatError becomes the
     // error text, any other exception "Unknown exception"; either way the
-    // result is fallback. With Report::Critical the exception is also
-    // logged at critical level as "<where>() : exception caught <message>"
-    // (where is "Class::Operation").
+    // result is fallback. With Report::Logged the exception is also logged
+    // at debug level of "lib.ff" as "<where>() : exception caught <message>"
+    // (where is "Class::Operation"): the caller reports the error text, the
+    // log keeps where it came from.
     template <class Result, class Body>
     Result Guarded(const char* where, Report report, Result fallback, Body&& body) noexcept
     {

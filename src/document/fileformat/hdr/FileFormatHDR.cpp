@@ -128,7 +128,7 @@ std::uint32_t FileFormatHDR::GetSaveChannels(std::uint32_t)
 bool FileFormatHDR::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
                               MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatHDR::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormatHDR::LoadPlane", Report::Logged, [&] {
         if (!CheckFile(device))
             return false;
         HdrFileStruct file(device);
@@ -236,7 +236,7 @@ SaveOptionsRef FileFormatHDR::CreateSaveOptionsWithPage(int colorModel, int samp
 
 bool FileFormatHDR::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatHDR::Save", Report::Critical, [&] {
+    return Guarded("FileFormatHDR::Save", Report::Logged, [&] {
         if (!options || !options->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
         const DataStorage::PixelPlane& plane = options->plane;

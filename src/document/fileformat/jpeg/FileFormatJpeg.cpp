@@ -101,7 +101,7 @@ bool FileFormatJpeg::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
 {
     if (!CheckFile(device))
         return false;
-    return Guarded("FileFormatJpeg::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormatJpeg::LoadPlane", Report::Logged, [&] {
         JpegFileStruct jpeg(device);
         if (jpeg.ReadHeaderWith(JpegSaveAll, true) != 1)
             return false;
@@ -242,7 +242,7 @@ SaveOptionsRef FileFormatJpeg::CreateSaveOptionsWithPage(int colorModel, int sam
 
 bool FileFormatJpeg::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatJpeg::Save", Report::Critical, [&] {
+    return Guarded("FileFormatJpeg::Save", Report::Logged, [&] {
         auto* request = dynamic_cast<FileSaveOptionsJpeg*>(options.get());
         if (!request)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));

@@ -231,7 +231,7 @@ bool FileFormatIlvex::CheckFile(QIODevice* device)
 
 bool FileFormatIlvex::LoadData(QIODevice* device, DocumentList& out, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatIlvex::LoadData", Report::Critical, [&] {
+    return Guarded("FileFormatIlvex::LoadData", Report::Logged, [&] {
         if (!CheckFile(device))
             return false;
         OpenedFile f(device);
@@ -279,7 +279,7 @@ bool FileFormatIlvex::LoadData(QIODevice* device, DocumentList& out, DataStorage
 bool FileFormatIlvex::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
                                 MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData*)
 {
-    return Guarded("FileFormatIlvex::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormatIlvex::LoadPlane", Report::Logged, [&] {
         if (!CheckFile(device))
             return false;
         OpenedFile f(device);
@@ -467,7 +467,7 @@ void FileFormatIlvex::AttachPlane(SaveOptionsRef& options, const DataStorage::Pi
 
 bool FileFormatIlvex::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatIlvex::Save", Report::Critical, [&] {
+    return Guarded("FileFormatIlvex::Save", Report::Logged, [&] {
         FileSaveOptionsIlvex& o = IlvexOptions(options);
         IlvexFileStruct file(o.device);
         file.WriteBytes(kFileMagic, 8);

@@ -153,7 +153,7 @@ bool FileFormatODI::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane,
 {
     if (!CheckFile(device))
         return false;
-    return Guarded("FileFormatODI::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormatODI::LoadPlane", Report::Logged, [&] {
         ILVEX_ODI_WITH_PICTURE(device,
                                png.LoadPlane(member.get(), plane, profile, metaData, thumbnail, progress));
     });
@@ -216,7 +216,7 @@ bool FileFormatODI::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*
     auto* file = qobject_cast<QFile*>(options->device);
     if (!file)
         return false;
-    return Guarded("FileFormatODI::Save", Report::Critical, [&] {
+    return Guarded("FileFormatODI::Save", Report::Logged, [&] {
         const bool alpha = options->Keeps(FormatCapability_Alpha);
         const std::uint32_t channels = options->plane.channelMask(alpha ? 0x3fffe : 0x1ffe);
         int colorSpace = 0;

@@ -151,7 +151,7 @@ double FileFormatPDF::SaveResolution(const MetaData* metaData)
 
 bool FileFormatPDF::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*)
 {
-    return Guarded("FileFormatPDF::Save", Report::Critical, [&] {
+    return Guarded("FileFormatPDF::Save", Report::Logged, [&] {
         if (!options || !options->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
         double x = 0.0, y = 0.0;

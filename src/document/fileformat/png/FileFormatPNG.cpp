@@ -109,7 +109,7 @@ std::uint32_t FileFormatPNG::GetSaveChannels(std::uint32_t channelMask)
 bool FileFormatPNG::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
                               MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatPNG::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormatPNG::LoadPlane", Report::Logged, [&] {
         if (!CheckFile(device))
             return false;
         PngFileStruct file(device);
@@ -270,7 +270,7 @@ void FileFormatPNG::ResolutionPerMetre(const MetaData* metaData, int fallbackDpi
 
 bool FileFormatPNG::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatPNG::Save", Report::Critical, [&] {
+    return Guarded("FileFormatPNG::Save", Report::Logged, [&] {
         auto* request = dynamic_cast<FileSaveOptionsPNG*>(options.get());
         if (!request)
             return false;

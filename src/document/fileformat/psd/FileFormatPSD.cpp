@@ -218,7 +218,7 @@ void FileFormatPSD::GetPlaneLosses(const DataStorage::PixelPlane& plane, const P
 bool FileFormatPSD::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
                               MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatPSD::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormatPSD::LoadPlane", Report::Logged, [&] {
         if (!CheckFile(device))
             return false;
         PsdFileStruct file(device, PsdFileStruct::VersionPsd);
@@ -259,7 +259,7 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane,
 
 bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& out, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatPSD::LoadData", Report::Critical, [&] {
+    return Guarded("FileFormatPSD::LoadData", Report::Logged, [&] {
         if (!CheckFile(device))
             return false;
         PsdFileStruct file(device, PsdFileStruct::VersionPsd);

@@ -103,7 +103,7 @@ void PsdFileStruct::EncodeThumbnail(const DataStorage::PixelPlane& plane)
 
 bool FileFormatPSD::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatPSD::Save", Report::Critical, [&]() -> bool {
+    return Guarded("FileFormatPSD::Save", Report::Logged, [&]() -> bool {
         auto* psd = dynamic_cast<FileSaveOptionsPSD*>(options.get());
         if (!psd)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));

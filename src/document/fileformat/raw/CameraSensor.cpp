@@ -179,7 +179,8 @@ void FillCameraSensorWithExtendedData(CameraSensor& sensor)
     const std::int64_t n = m.width() * m.height();
     const double* v = m.data();
     if (std::all_of(v, v + n, [](double x) { return x == 0; })) {
-        qCCritical(FileFormatLog) << "FillCameraSensorWithExtendedData: empty ColorMatrix, use default";
+        // Many cameras' files carry no matrix; the default serves them.
+        qCInfo(FileFormatLog) << "FillCameraSensorWithExtendedData: empty ColorMatrix, use default";
         sensor.colorMatrix1 = DataStorage::IdentityMatrix(3);
         sensor.colorMatrix2 = sensor.colorMatrix1;
     }

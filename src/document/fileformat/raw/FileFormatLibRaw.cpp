@@ -132,7 +132,7 @@ FormatId FileFormatLibRaw::GetFormatId()
 bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
                                  MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormat:LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormat:LoadPlane", Report::Logged, [&] {
         if (!CheckFile(device))
             return false;
         // The stage and the LibRaw object are scope guards: a cancel or any

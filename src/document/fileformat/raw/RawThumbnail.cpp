@@ -91,7 +91,11 @@ QImage ApplyFlip(const QImage& image, std::uint16_t flip)
 QImage ReadEmbeddedThumbnail(LibRaw& raw, int maxSide, std::uint16_t flip)
 {
     if (const int result = raw.unpack_thumb(); result != LIBRAW_SUCCESS) {
-        qCCritical(FileFormatLog(), "Open thumbnail: %s", libraw_strerror(result));
+        // A file without a thumbnail is common and no fault.
+        if (result == LIBRAW_NO_THUMBNAIL)
+            qCInfo(FileFormatLog(), "Open thumbnail: %s", libraw_strerror(result));
+        else
+            qCCritical(FileFormatLog(), "Open thumbnail: %s", libraw_strerror(result));
         return {};
     }
     int errorCode = 0;

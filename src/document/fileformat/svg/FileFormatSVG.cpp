@@ -217,7 +217,7 @@ bool FileFormatSVG::LoadData(QIODevice* device, DocumentList& out, DataStorage::
 {
     if (!CheckFile(device))
         return false;
-    return Guarded("FileFormatSVG::LoadData", Report::Critical, [&] {
+    return Guarded("FileFormatSVG::LoadData", Report::Logged, [&] {
         SvgFileStruct context(device);
         if (const auto* file = qobject_cast<QFileDevice*>(device))
             context.sourcePath = file->fileName();
@@ -367,7 +367,7 @@ void FileFormatSVG::ConvertForSave(SaveOptionsRef& options)
 
 bool FileFormatSVG::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatSVG::Save", Report::Critical, [&] {
+    return Guarded("FileFormatSVG::Save", Report::Logged, [&] {
         auto* svg = dynamic_cast<FileSaveOptionsSVG*>(options.get());
         if (!svg || !svg->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));

@@ -93,7 +93,7 @@ std::uint32_t FileFormatTGA::GetSaveChannels(std::uint32_t channelMask)
 bool FileFormatTGA::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
                               MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatTGA::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormatTGA::LoadPlane", Report::Logged, [&] {
         if (!CheckFile(device))
             return false;
         TgaFileStruct file(device);
@@ -196,7 +196,7 @@ SaveOptionsRef FileFormatTGA::CreateSaveOptionsWithPage(int colorModel, int samp
 
 bool FileFormatTGA::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatTGA::Save", Report::Critical, [&] {
+    return Guarded("FileFormatTGA::Save", Report::Logged, [&] {
         auto* request = dynamic_cast<FileSaveOptionsTGA*>(options.get());
         if (!request)
             throw std::invalid_argument("not a TGA save request");

@@ -312,7 +312,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
     } keep{device, source};
     // A file changed under its mapping fails as a read error, whatever the
     // decoders made of the zeros they then read.
-    return WithText(Guarded("FileFormatTiff::LoadPlane", Report::Critical, bytes.Checked([&] {
+    return WithText(Guarded("FileFormatTiff::LoadPlane", Report::Logged, bytes.Checked([&] {
         TiffFileStruct tiff(source);
         const ContainerNodePtr tree = MakeContainerNode();
         if (!tiff.ReadDirectories(tree) || !tiff.BlocksCanHoldImage())
@@ -462,7 +462,7 @@ SaveOptionsRef FileFormatTiff::CreateSaveOptionsWithPage(int colorModel, int sam
 
 bool FileFormatTiff::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return WithText(Guarded("FileFormatTiff::Save", Report::Critical, [&] {
+    return WithText(Guarded("FileFormatTiff::Save", Report::Logged, [&] {
         auto* request = dynamic_cast<FileSaveOptionsTiff*>(options.get());
         if (!request)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));

@@ -206,7 +206,7 @@ bool FileFormatWebp::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
 {
     if (!CheckFile(device))
         return false;
-    return Guarded("FileFormatWebp::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormatWebp::LoadPlane", Report::Logged, [&] {
         Phases phases(progress, 13);
         const QByteArray bytes = FileBytes(device);
         phases.Step();
@@ -307,7 +307,7 @@ SaveOptionsRef FileFormatWebp::CreateSaveOptionsWithPage(int colorModel, int sam
 
 bool FileFormatWebp::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatWebp::Save", Report::Critical, [&] {
+    return Guarded("FileFormatWebp::Save", Report::Logged, [&] {
         auto* request = dynamic_cast<FileSaveOptionsWebp*>(options.get());
         if (!request || !request->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));

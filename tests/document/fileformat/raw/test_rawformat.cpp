@@ -17,9 +17,11 @@
 #include "datastorage/plane/PlaneImage.h"
 
 #include "fileformat/ImageToolSupport.h"
+#include "kernel/Logger.h"
 #include "support/MessageCapture.h"
 
 #include <QBuffer>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -276,11 +278,20 @@ TEST(RawThumbnails, SizesAndFitToTheAskedSide)
     QBuffer plain(&none);
     EXPECT_TRUE(format.GetThumbnailSizes(&plain).empty());
     const TestSupport::MessageCapture capture(FfCriticals());
+    // The program's rules keep only criticals: the info line is let through
+    // while it is looked for.
+    Ilvex::Logger::parseRules("lib.ff=info");
+    QLoggingCategory::setFilterRules(QString());
     image = QImage(4, 4, QImage::Format_RGB32);
     EXPECT_TRUE(format.LoadThumbnail(&plain, image, 256, nullptr));
+    Ilvex::Logger::parseRules("lib.ff=critical");
+    QLoggingCategory::setFilterRules(QString());
     EXPECT_TRUE(image.isNull());
     EXPECT_TRUE(TestSupport::MessageCapture::contains("Open thumbnail: No thumbnail in file"))
         << TestSupport::MessageCapture::texts().join('|').toStdString();
+    // A file without a thumbnail is no fault: an info line, not a warning.
+    for (const TestSupport::LoggedMessage& m : TestSupport::MessageCapture::lines())
+        EXPECT_EQ(m.type, QtInfoMsg) << m.text.toStdString();
 }
 
 TEST(RawThumbnails, JpegPreviewEqualsDjpeg)

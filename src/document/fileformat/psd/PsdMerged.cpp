@@ -11,6 +11,7 @@
 #include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "document/fileformat/framework/AlphaUnblend.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/codecs/CodecBytes.h"
 #include "document/fileformat/framework/OrderedBlocks.h"
@@ -550,69 +551,7 @@ private:
     // c = (c' - white (1 - a)) / a, rounded and clamped to the sample range.
     static void UnblendOverWhite(DataStorage::PixelPlane& plane)
     {
-        const DataStorage::DataChannel* alpha = plane.channel(ChannelId_Alpha);
-        if (!alpha)
-            return;
-        const int w = plane.width(), h = plane.height();
-        const auto type = alpha->type();
-        const int es = DataStorage::elementSizeOf(type);
-        const std::size_t bytes = std::size_t(std::max(w, 0)) * std::size_t(es);
-        std::vector<std::uint8_t> a(bytes), row(bytes);
-        for (int id = ChannelId_Gray; id <= ChannelId_B; ++id) {
-            const double white = PsdMergedWhite(ChannelId(id));
-            if (white < 0.0 || !plane.hasChannel(ChannelId(id)) || plane.channelType(ChannelId(id)) != type)
-                continue;
-            DataStorage::DataChannel* channel = plane.channelForWrite(ChannelId(id));
-            if (!channel)
-                continue;
-            for (int y = 0; y < h; ++y) {
-                const IRect line(0, y, w, y + 1);
-                DataStorage::getData(*alpha, line, a.data(), unsigned(bytes));
-                DataStorage::getData(*channel, line, row.data(), unsigned(bytes));
-                if (UnblendRow(type, row.data(), a.data(), w, white))
-                    DataStorage::setData(*channel, line, row.data(), unsigned(bytes));
-            }
-        }
-    }
-
-    // One row of integer samples of full value max; false when none changed.
-    template <typename T>
-    static bool UnblendIntegers(T* v, const T* alpha, int w, std::int64_t max, double white)
-    {
-        bool changed = false;
-        const std::int64_t W = std::int64_t(white * double(max) + 0.5);
-        for (int x = 0; x < w; ++x) {
-            const std::int64_t a = alpha[x];
-            if (a == 0 || a == max)
-                continue;
-            const std::int64_t num = std::int64_t(v[x]) * max - W * (max - a);
-            const std::int64_t c = num <= 0 ? 0 : (num + a / 2) / a;
-            v[x] = T(std::min(c, max));
-            changed = true;
-        }
-        return changed;
-    }
-
-    // One row; false when no sample changed.
-    static bool UnblendRow(int type, std::uint8_t* row, const std::uint8_t* alpha, int w, double white)
-    {
-        if (type == DataStorage::ChannelType_UInt16)
-            return UnblendIntegers(reinterpret_cast<std::uint16_t*>(row),
-                                   reinterpret_cast<const std::uint16_t*>(alpha), w, 65535, white);
-        if (type != DataStorage::ChannelType_Float)
-            return UnblendIntegers(row, alpha, w, 255, white);
-        bool changed = false;
-        auto* v = reinterpret_cast<float*>(row);
-        const auto* al = reinterpret_cast<const float*>(alpha);
-        const float W = float(white);
-        for (int x = 0; x < w; ++x) {
-            const float a = al[x];
-            if (!(a > 0.0f) || !(a < 1.0f))
-                continue;
-            v[x] = ClampUnit((v[x] - W * (1.0f - a)) / a);
-            changed = true;
-        }
-        return changed;
+        UnblendAlpha(plane, PsdMergedWhite, true);
     }
 
     static std::uint32_t ReducedSide(std::uint32_t side, std::uint32_t factor)

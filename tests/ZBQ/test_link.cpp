@@ -178,7 +178,11 @@ TEST_F(Link, EveryTraceLineEndsItsLine)
     }
     const std::string text = log();
     EXPECT_TRUE(contains(text, "[S]: BrokerBase dtor\n")) << text;
-    EXPECT_TRUE(contains(text, "[S]: ### pad()->shutdown ###\n")) << text;
+    // The filter sees the shutdown flag, or, when the host's side of the
+    // link is already gone by then, that the host went: either ends its line.
+    EXPECT_TRUE(contains(text, "[S]: ### pad()->shutdown ###\n") ||
+                contains(text, "[S]: ### Slave: host is not running anymore\n"))
+        << text;
     for (const char* tag : {"[S]: ", "[M]: "})
         for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1))
             EXPECT_TRUE(at == 0 || text[at - 1] == '\n') << "mid-line at " << at << ":\n"

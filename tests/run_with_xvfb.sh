@@ -14,9 +14,13 @@ if [ -n "${ILVEX_XVFB_DPI:-}" ]; then
 fi
 
 dir=$(mktemp -d /tmp/ilvex-xvfb-XXXXXX) || exit 1
+# -noreset: a test that starts its programs one after another must not meet
+# the reset the server makes when its last client leaves. On a loaded
+# machine a program that connects while the server resets is refused ("could
+# not connect to display") though the server is up.
 # $dpi_option stays unquoted: empty, or the option and its value.
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 -screen 0 "$screen" $dpi_option -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" $dpi_option -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 pid=$!
 
 tries=0
@@ -79,6 +83,17 @@ fi
 # to launch one through the X server.
 LD_PRELOAD="$preload" DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
 rc=$?
+
+# A server gone before its program ended explains a failure that the
+# program's own output cannot: say so, with the server's log.
+# (A server that ended stays a zombie until waited for, and kill -0 still
+# finds a zombie, so its state is read.)
+server_state=$(sed 's/^.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)
+if [ "$rc" -ne 0 ] && { [ -z "$server_state" ] || [ "$server_state" = Z ]; }; then
+    wait "$pid"
+    echo "run_with_xvfb: the X server on :$display ended before the program (status $?); its log:" >&2
+    cat "$dir/xvfb.log" >&2
+fi
 
 # A server that does not go on SIGTERM within five seconds (a loaded
 # machine) is killed, so that a passed test never waits out its time limit.

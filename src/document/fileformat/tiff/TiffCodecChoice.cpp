@@ -110,19 +110,23 @@ void TiffFileStruct::SetupCodec()
     // offset lists when none is empty, else no tables. Old-style JPEG in
     // strips whose JPEG header lies at JPEGInterchangeFormat, the second
     // strip without a header of its own: the strips are the restart
-    // intervals of that header's scan.
+    // intervals of that header's scan. A single strip without a header is
+    // that scan whole, where no table lists give the tables instead.
     case 6:
-    case 7:
-        if (compression == 6 && jpegInterchangeFormat != 0 && jpegTables.isEmpty() && !tiled && BlocksRead() > 1
-            && !BlockStartsWithJpegHeader(1))
+    case 7: {
+        const bool tableLists = !jpegQTables.empty() && !jpegDCTables.empty() && !jpegACTables.empty();
+        const bool interchange = compression == 6 && jpegInterchangeFormat != 0 && jpegTables.isEmpty() && !tiled
+            && (BlocksRead() > 1 ? !BlockStartsWithJpegHeader(1) : !tableLists && !BlockStartsWithJpegHeader(0));
+        if (interchange)
             codec = std::make_shared<Codecs::TiffJpegCodec>(this, std::int64_t(jpegInterchangeFormat));
         else if (!jpegTables.isEmpty())
             codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegTables);
-        else if (jpegQTables.empty() || jpegDCTables.empty() || jpegACTables.empty())
+        else if (!tableLists)
             codec = std::make_shared<Codecs::TiffJpegCodec>(this);
         else
             codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegQTables, jpegDCTables, jpegACTables);
         break;
+    }
 
     case 32809:
         codec = std::make_shared<Codecs::TiffThunderScanCodec>(this);

@@ -506,6 +506,8 @@ struct InterchangeLayout {
     int restartRows;
     // Strip 0 begins at the header (libtiff refuses this one).
     bool headerInFirstStrip;
+    // One strip holds the whole scan, its restart markers kept.
+    bool oneStrip = false;
 };
 
 // edit changes the strips' bytes before they are laid out.
@@ -520,7 +522,9 @@ QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const Interchan
     const QByteArray header = jpeg.left(pos);
     QByteArray scan = jpeg.mid(pos, jpeg.size() - pos - 2);
     std::vector<QByteArray> intervals;
-    if (l.restartRows == 0) {
+    if (l.oneStrip) {
+        intervals = {scan};
+    } else if (l.restartRows == 0) {
         // No markers to cut at: halves.
         intervals = {scan.left(scan.size() / 2), scan.mid(scan.size() / 2)};
     } else {
@@ -615,15 +619,18 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
     QTemporaryDir dir;
     WriteAll(dir.path() + "/in.ppm", PatternPpm(w, h));
     const InterchangeLayout layouts[] = {
-        {"2x1", 16, 2, false}, {"2x2", 16, 1, false}, {"1x1", 24, 3, false},
-        {"2x1", 8, 1, true},   {"2x1", 8, 1, false},
+        {"2x1", 16, 2, false},       {"2x2", 16, 1, false},       {"1x1", 24, 3, false}, {"2x1", 8, 1, true},
+        {"2x1", h, 0, false, true}, {"2x2", h, 2, false, true}, {"2x1", 8, 1, false},
     };
     for (const InterchangeLayout& l : layouts) {
-        SCOPED_TRACE(std::string(l.sample) + " rows " + std::to_string(l.rowsPerStrip) +
-                     (l.headerInFirstStrip ? " header in strip 0" : ""));
+        SCOPED_TRACE(std::string(l.sample) + " rows " + std::to_string(l.rowsPerStrip) + " restart " +
+                     std::to_string(l.restartRows) + (l.headerInFirstStrip ? " header in strip 0" : ""));
+        QStringList args = {"-baseline", "-sample", QString(l.sample) + ",1x1,1x1", "-outfile",
+                            dir.path() + "/out.jpg", dir.path() + "/in.ppm"};
+        if (l.restartRows > 0)
+            args = QStringList{"-restart", QString::number(l.restartRows)} + args;
         QProcess p;
-        p.start("cjpeg", {"-baseline", "-restart", QString::number(l.restartRows), "-sample",
-                          QString(l.sample) + ",1x1,1x1", "-outfile", dir.path() + "/out.jpg", dir.path() + "/in.ppm"});
+        p.start("cjpeg", args);
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0);
         const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg");
@@ -665,6 +672,20 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
             EXPECT_TRUE(ReadRgb(InterchangeFile(jpeg, w, h, l, 2, damage.edit), &error).empty());
             EXPECT_EQ(error, damage.error);
         }
+    }
+
+    // A single strip cut short is no silent success either.
+    {
+        QProcess p;
+        p.start("cjpeg", {"-baseline", "-sample", "2x1,1x1,1x1", "-outfile", dir.path() + "/one.jpg", dir.path() + "/in.ppm"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0);
+        std::string error;
+        EXPECT_TRUE(ReadRgb(InterchangeFile(ReadAll(dir.path() + "/one.jpg"), w, h, {"2x1", h, 0, false, true}, 2,
+                                            [](std::vector<QByteArray>& s) { s[0].chop(s[0].size() / 3); }),
+                            &error)
+                        .empty());
+        EXPECT_EQ(error, "Corrupt JPEG data: premature end of data segment");
     }
 
     // Without a restart interval the strips are one bit stream cut
@@ -1416,3 +1437,4 @@ TEST(JpegHuffman, InvalidPrefixesDecodeAsZero)
 }
 
 } // namespace
+

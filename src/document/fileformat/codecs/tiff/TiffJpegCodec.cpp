@@ -285,11 +285,13 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     // Every strip but the last holds whole MCU rows, one restart interval:
     // otherwise a strip's first bits or its DC predictions depend on the
-    // strips before it.
+    // strips before it. A single strip holds the whole scan, with whatever
+    // restart interval it has.
     const std::uint32_t bandRows = 8 * vmax_;
     const std::uint32_t d = 8 * hmax_;
     const std::uint64_t mcus = std::max<std::uint64_t>((std::uint64_t(width_) + d - 1) / d, 1);
-    if (blockRows % bandRows != 0 || restartInterval_ != mcus * (blockRows / bandRows))
+    if (tiff->BlocksRead() > 1
+        && (blockRows % bandRows != 0 || restartInterval_ != mcus * (blockRows / bandRows)))
         ThrowFileFormatError(
             QT_TRANSLATE_NOOP("FileFormat", "Old-style JPEG whose scan runs on across strips is not supported!"));
     interchange_ = true;

@@ -222,6 +222,9 @@ TEST(SettingsFileCheck, TypesAndCountsAsQtReadsThem)
          byName("QVariantList", be32(0x7fffffff)), false},
         {"unknown name", QMetaType::UnknownType, byName("NoSuchType", be32(0)), false},
     };
+    // Qt writes a uuid and a real polygon by name: the check reads the name.
+    EXPECT_TRUE(payload(QUuid()).startsWith(byName("QUuid", QByteArray())));
+    EXPECT_TRUE(payload(polygonF).startsWith(byName("QPolygonF", QByteArray())));
     const qint64 before = peakAddressSpaceKiB();
     for (const auto& c : cases) {
         ASSERT_GT(c.bytes.size(), 4) << c.name;
@@ -264,6 +267,9 @@ TEST(SettingsFileCheck, EveryValueTheProgramStoresStaysAsQSettingsWroteIt)
         {"rect", QRect(1, 2, 3, 4)},
         {"real point", QPointF(0.5, 1.5)},
         {"long", qlonglong(1) << 40},
+        {"date and time", QDateTime(QDate(2020, 2, 29), QTime(12, 30), Qt::UTC)},
+        // Qt writes it by name.
+        {"uuid", QUuid::fromString(QStringLiteral("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}"))},
     };
     {
         QSettings s(path, QSettings::IniFormat);

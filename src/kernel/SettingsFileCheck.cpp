@@ -20,11 +20,80 @@ namespace {
 constexpr int kMaxDepth = 64;
 const QByteArray kVariantPrefix = QByteArrayLiteral("@Variant(");
 
+// What a value's stored type number names, read as QVariant::load reads a
+// stream of the Qt 4.0 format.
+constexpr int kStoredByName = -1; // the type's name follows
+constexpr int kNeverWritten = -2; // a number no writer of Qt gives
+
+int storedType(quint32 stored)
+{
+    // Qt 4 numbered its extended core types from 128, put QSizePolicy at 75
+    // among its gui types and the gui types after it one higher.
+    quint32 id = stored;
+    if (stored == 127)
+        return kStoredByName;
+    if (stored >= 128)
+        id = stored - 97;
+    else if (stored == 75)
+        id = QMetaType::QSizePolicy;
+    else if (stored >= 76 && stored <= 86)
+        id = stored - 1;
+    // A variant keeps 30 bits of its type while Qt's loader chooses how to
+    // build the value from all 32: with bit 30 or 31 set a value would be
+    // read as one type (a picture, unchecked) and freed as another.
+    // QVariant::save never sets them (it writes the id, or 127 and the
+    // name), so such a value is refused rather than read as its low bits.
+    if (id > 0x3fffffffu)
+        return kNeverWritten;
+    return int(id);
+}
+
+// The types Qt reads from a fixed number of bytes, which the check lets Qt
+// read. Everything the program keeps in its settings is one of these or a
+// container, string or byte array that the walker reads itself; other
+// types (pictures, pens, brushes, regions, polygons, key sequences, fonts,
+// text formats ...) are refused: their stream operators reserve the counts
+// their bytes claim or decode pictures, and the program stores none.
+bool readWithFixedSize(int type)
+{
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::QChar:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QRect:
+    case QMetaType::QRectF:
+    case QMetaType::QSize:
+    case QMetaType::QSizeF:
+    case QMetaType::QPoint:
+    case QMetaType::QPointF:
+    case QMetaType::QLine:
+    case QMetaType::QLineF:
+    case QMetaType::QUuid:
+    case QMetaType::QColor: return true;
+    default: return false;
+    }
+}
+
 // Walks one stream value the way QVariant::load reads it in the Qt 4.0
-// stream format (a type code, no null flag, the payload). Containers and
-// counted types are walked here with their counts checked against the bytes
-// left; every other type is read by Qt itself, which reads those without a
-// count from the file.
+// stream format (a type number, no null flag, the type's name for 127, the
+// payload). Containers, strings and byte arrays are walked here with their
+// counts checked against the bytes left; the fixed-size types are read by
+// Qt itself; every other type is refused.
 class VariantWalker
 {
 public:
@@ -36,18 +105,31 @@ public:
         in_.setVersion(QDataStream::Qt_4_0);
     }
 
+    // The type of the value read last at the outermost level.
+    int type() const { return type_; }
+
     bool value(int depth)
     {
         if (depth > kMaxDepth)
             return false;
         const qint64 start = buffer_.pos();
-        quint32 type = 0;
-        in_ >> type;
+        quint32 stored = 0;
+        in_ >> stored;
         if (!ok())
             return false;
-        // The Qt 4 stream numbers its extended core types from 128.
-        if (type >= 128 && type != 127)
-            type -= 97;
+        int type = storedType(stored);
+        if (type == kNeverWritten)
+            return false;
+        if (type == kStoredByName) {
+            // Qt writes the types it added after 4.0 (QUuid, QPolygonF) and
+            // the program's own by name; the name picks the type.
+            QByteArray name;
+            if (!counted(1, &name) || name.isNull())
+                return false;
+            type = QMetaType::type(name.constData());
+        }
+        if (depth == 0)
+            type_ = type;
         switch (type) {
         case QMetaType::QVariantList: {
             quint32 n = 0;
@@ -85,27 +167,16 @@ public:
             in_ >> bits;
             return ok() && skip((qint64(bits) + 7) / 8);
         }
-        case QMetaType::QPolygon:
-        case QMetaType::QPolygonF: {
-            quint32 n = 0;
-            return count(n, type == QMetaType::QPolygon ? 8 : 16) &&
-                   skip(qint64(n) * (type == QMetaType::QPolygon ? 8 : 16));
-        }
-        case QMetaType::QImage:
-        case QMetaType::QPixmap:
-        case QMetaType::QBitmap:
-        case QMetaType::QIcon:
-        case QMetaType::QCursor:
-            // Pictures decode into whatever size their header claims; the
-            // program keeps none in its settings.
-            return false;
         default:
-            // A plain value: Qt reads it from the start of the value.
+            if (!readWithFixedSize(type))
+                return false;
+            // Qt reads it from the start of the value, and must come to
+            // the same type.
             buffer_.seek(start);
             try {
                 QVariant v;
                 in_ >> v;
-                return ok() && v.isValid();
+                return ok() && v.userType() == type;
             } catch (const std::exception&) {
                 return false;
             }
@@ -124,8 +195,9 @@ private:
         return ok() && qint64(n) <= remaining() / unit;
     }
 
-    // A string (unit 2: even, 0xffffffff is the null string) or a byte array.
-    bool counted(int unit)
+    // A string (unit 2: even, 0xffffffff is the null string) or a byte
+    // array, taken into out when given.
+    bool counted(int unit, QByteArray* out = nullptr)
     {
         quint32 n = 0;
         in_ >> n;
@@ -135,6 +207,8 @@ private:
             return true;
         if (unit == 2 && (n & 1u))
             return false;
+        if (out && qint64(n) <= remaining())
+            *out = buffer_.data().mid(int(buffer_.pos()), int(n));
         return skip(n);
     }
 
@@ -147,6 +221,7 @@ private:
 
     QBuffer buffer_;
     QDataStream in_;
+    int type_ = QMetaType::UnknownType;
 };
 
 bool isSpace(char c)
@@ -332,7 +407,7 @@ bool IsReadableSettingsVariant(const QByteArray& bytes)
     try {
         QVariant v;
         in >> v;
-        return in.status() == QDataStream::Ok && v.isValid();
+        return in.status() == QDataStream::Ok && v.userType() == walker.type();
     } catch (const std::exception&) {
         return false;
     }

@@ -22,8 +22,14 @@ inline constexpr qint64 kMaxSettingsFileSize = 8 * 1024 * 1024;
 // Whether the bytes (QSettings' "@Variant(" payload after the prefix, in the
 // stream format of Qt 4.0) hold one value that Qt's stream operators read
 // without claiming more elements than the bytes hold and without nesting
-// deeper than 64 containers. Pictures (images, pixmaps, icons, cursors),
-// which decode into the size their header claims, are not readable here.
+// deeper than 64 containers. Only the types the program's settings can hold
+// are readable here: lists, maps, strings, byte arrays and bit arrays
+// (walked with their counts checked) and the types Qt reads from a fixed
+// number of bytes (numbers, colours, dates, points, sizes, rectangles...).
+// Pictures, which decode into the size their header claims, and the other
+// gui values whose stream operators reserve a count (pens, brushes,
+// regions, polygons, key sequences...) are not, nor is a type number with
+// bit 30 or 31 set, which no writer of Qt gives.
 bool IsReadableSettingsVariant(const QByteArray& bytes);
 
 // The INI text with every line whose "@Variant(" value is unreadable taken

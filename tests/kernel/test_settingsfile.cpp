@@ -7,13 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QBrush>
 #include <QBuffer>
 #include <QColor>
 #include <QDataStream>
+#include <QDateTime>
 #include <QFile>
+#include <QLinearGradient>
+#include <QPen>
+#include <QPolygon>
+#include <QPolygonF>
 #include <QRect>
+#include <QRegion>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QVariant>
 
 #include <chrono>
@@ -54,6 +62,39 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The largest address space the process has had, in KiB (0 where /proc
+// does not tell): a value that makes Qt reserve its claimed count raises it
+// even when the memory is never touched.
+qint64 peakAddressSpaceKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// The bytes with the one big-endian count `from` they hold set to `to`;
+// empty when from is not there exactly once.
+QByteArray withCount(const QByteArray& bytes, quint32 from, quint32 to)
+{
+    const QByteArray old = be32(from);
+    const int at = bytes.indexOf(old, 4);
+    if (at < 0 || bytes.indexOf(old, at + 1) >= 0)
+        return QByteArray();
+    QByteArray out = bytes;
+    out.replace(at, 4, be32(to));
+    return out;
+}
+
+// A value stored by name, as Qt writes the types it added after 4.0.
+QByteArray byName(const QByteArray& name, const QByteArray& body)
+{
+    return be32(127) + be32(quint32(name.size() + 1)) + name + QByteArray(1, '\0') + body;
 }
 
 // The damaged colour list as it was found in a user's file: a list whose
@@ -97,6 +138,167 @@ TEST(SettingsFileCheck, VariantPayloads)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsReadableSettingsVariant(c.bytes), c.readable) << c.name;
+}
+
+namespace {
+
+// A PNG whose header says 20000 x 20000 pixels, as an image stores it
+// (a format flag, then the file): Qt reserves 1.6 GB for it.
+const QByteArray kHugePng = QByteArray::fromHex("00000001"
+                                                 "89504e470d0a1a0a"
+                                                 "0000000d4948445200004e2000004e200806000000e3704639"
+                                                 "0000000c49444154789c6360a00c000000400001b7347cef"
+                                                 "0000000049454e44ae426082");
+
+// The body of a value after its type number (and name).
+QByteArray bodyOf(const QByteArray& bytes)
+{
+    if (bytes.size() >= 8 && bytes.startsWith(be32(127)))
+        return bytes.mid(8 + int(quint8(bytes.at(7))));
+    return bytes.mid(4);
+}
+
+} // namespace
+
+TEST(SettingsFileCheck, TypesAndCountsAsQtReadsThem)
+{
+    QPen pen(Qt::black, 1.0);
+    pen.setDashPattern(QVector<qreal>(14, 2.0));
+    QLinearGradient gradient(0, 0, 1, 1);
+    for (int i = 0; i < 13; ++i)
+        gradient.setColorAt(i / 12.0, QColor(i, 0, 0));
+    QRegion region;
+    QPolygon polygon;
+    QPolygonF polygonF;
+    for (int i = 0; i < 13; ++i) {
+        region += QRect(i * 10, i * 10, 5, 5);
+        polygon << QPoint(100 + i, 200 + i);
+        polygonF << QPointF(100 + i, 200 + i);
+    }
+    QVariantMap toolParameters;
+    toolParameters.insert(QStringLiteral("penSize"), 12);
+    toolParameters.insert(QStringLiteral("useLab"), true);
+    toolParameters.insert(QStringLiteral("threshold"), 0.25);
+    const QByteArray goodList = payload(QVariantList{1, 2});
+
+    const struct {
+        const char* name;
+        int type; // the value's type to Qt 5
+        QByteArray bytes;
+        bool readable;
+    } cases[] = {
+        // What the program stores.
+        {"list of numbers", QMetaType::QVariantList, goodList, true},
+        {"colour list", QMetaType::QVariantList, payload(QVariantList{QColor(1, 2, 3), QColor(4, 5, 6)}), true},
+        {"tool parameters", QMetaType::QVariantMap, payload(toolParameters), true},
+        {"string list", QMetaType::QStringList, payload(QStringList{"a", "b"}), true},
+        {"string", QMetaType::QString, payload(QStringLiteral("text")), true},
+        {"byte array", QMetaType::QByteArray, payload(QByteArray("\1\0\1", 3)), true},
+        {"colour", QMetaType::QColor, payload(QColor(10, 20, 30, 40)), true},
+        {"float", QMetaType::Float, payload(0.5f), true},
+        {"unsigned", QMetaType::UInt, payload(0xffeeddccu), true},
+        {"real rectangle", QMetaType::QRectF, payload(QRectF(0.5, 1, 2, 3)), true},
+        {"date and time", QMetaType::QDateTime, payload(QDateTime(QDate(2020, 2, 29), QTime(12, 0), Qt::UTC)), true},
+        {"uuid (stored by name)", QMetaType::QUuid, payload(QUuid::createUuid()), true},
+        {"list stored by name", QMetaType::QVariantList, byName("QVariantList", bodyOf(goodList)), true},
+        // Pictures and the other gui values: refused.
+        {"image of 20000 x 20000", QMetaType::QImage, be32(70) + kHugePng, false},
+        {"bitmap", QMetaType::QBitmap, be32(73) + kHugePng, false},
+        {"pixmap", QMetaType::QPixmap, be32(65) + kHugePng, false},
+        {"icon", QMetaType::QIcon, be32(69) + be32(0), false},
+        {"cursor", QMetaType::QCursor, be32(74) + QByteArray(2, '\0'), false},
+        {"vector", QMetaType::QVector3D, be32(84) + QByteArray(12, '\0'), false},
+        {"key sequence", QMetaType::QKeySequence, be32(76) + be32(1) + be32('A'), false},
+        {"pen, 0x09000000 dashes", QMetaType::QPen, withCount(payload(pen), 14, 0x09000000), false},
+        {"brush, 0x7fffffff gradient stops", QMetaType::QBrush, withCount(payload(QBrush(gradient)), 13, 0x7fffffff),
+         false},
+        {"region, 0x7fffffff rectangles", QMetaType::QRegion, withCount(payload(region), 13, 0x7fffffff), false},
+        {"polygon, 0x7fffffff points", QMetaType::QPolygon, withCount(payload(polygon), 13, 0x7fffffff), false},
+        {"real polygon, 0x7fffffff points", QMetaType::QPolygonF, withCount(payload(polygonF), 13, 0x7fffffff),
+         false},
+        {"a variant in a variant", QMetaType::QVariant, be32(QMetaType::QVariant + 97) + goodList, false},
+        {"image stored by name", QMetaType::QImage, byName("QImage", kHugePng), false},
+        {"list stored by name, 0x7fffffff values", QMetaType::QVariantList,
+         byName("QVariantList", be32(0x7fffffff)), false},
+        {"unknown name", QMetaType::UnknownType, byName("NoSuchType", be32(0)), false},
+    };
+    // Qt writes a uuid and a real polygon by name: the check reads the name.
+    EXPECT_TRUE(payload(QUuid()).startsWith(byName("QUuid", QByteArray())));
+    EXPECT_TRUE(payload(polygonF).startsWith(byName("QPolygonF", QByteArray())));
+    const qint64 before = peakAddressSpaceKiB();
+    for (const auto& c : cases) {
+        ASSERT_GT(c.bytes.size(), 4) << c.name;
+        EXPECT_EQ(IsReadableSettingsVariant(c.bytes), c.readable) << c.name;
+        // With bit 30 or 31 of its number set (Qt keeps the low 30 bits,
+        // after the numbering of Qt 4), every value is refused.
+        for (const quint32 high : {0x40000000u, 0x80000000u, 0xc0000000u}) {
+            const QByteArray masked = be32((quint32(c.type) + 97u) | high) + bodyOf(c.bytes);
+            EXPECT_FALSE(IsReadableSettingsVariant(masked)) << c.name << " with " << std::hex << high;
+            const QByteArray raw = be32(quint32(c.type) | high) + bodyOf(c.bytes);
+            EXPECT_FALSE(IsReadableSettingsVariant(raw)) << c.name << " with " << std::hex << high;
+        }
+        // Nothing was reserved for what the bytes claim.
+        if (before > 0)
+            EXPECT_LT(peakAddressSpaceKiB() - before, 256 * 1024) << c.name;
+    }
+}
+
+TEST(SettingsFileCheck, EveryValueTheProgramStoresStaysAsQSettingsWroteIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("app.conf");
+    QVariantMap toolParameters;
+    toolParameters.insert(QStringLiteral("maxSize"), 100);
+    toolParameters.insert(QStringLiteral("useWeight"), false);
+    const QList<std::pair<QString, QVariant>> values = {
+        {"bool", true},
+        {"int", -7},
+        {"uint", 0xffeeddccu},
+        {"double", 0.125},
+        {"float", 0.75f},
+        {"string", QStringLiteral("@at the start")},
+        {"bytes", QByteArray("\0\1\2", 3)},
+        {"strings", QStringList{"a", "b,c"}},
+        {"colour", QColor(1, 2, 3, 4)},
+        {"colours", QVariantList{QColor(1, 2, 3), QColor(4, 5, 6)}},
+        {"one colour", QVariantList{QColor(7, 8, 9)}},
+        {"one number", QVariantList{5}},
+        {"map", toolParameters},
+        {"rect", QRect(1, 2, 3, 4)},
+        {"real point", QPointF(0.5, 1.5)},
+        {"long", qlonglong(1) << 40},
+        {"date and time", QDateTime(QDate(2020, 2, 29), QTime(12, 30), Qt::UTC)},
+        // Qt writes it by name.
+        {"uuid", QUuid::fromString(QStringLiteral("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}"))},
+    };
+    {
+        QSettings s(path, QSettings::IniFormat);
+        for (const auto& [key, value] : values)
+            s.setValue(key, value);
+    }
+    const QByteArray written = readFile(path);
+    ASSERT_TRUE(written.contains("@Variant(")) << written.constData();
+    EXPECT_EQ(CheckSettingsFile(path, kMaxSettingsFileSize, true).outcome, SettingsFileCheck::Clean);
+    EXPECT_EQ(readFile(path), written);
+    QSettings s(path, QSettings::IniFormat);
+    for (const auto& [key, value] : values)
+        if (value.userType() != QMetaType::Bool && value.userType() != QMetaType::Int &&
+            value.userType() != QMetaType::UInt && value.userType() != QMetaType::Double &&
+            value.userType() != QMetaType::LongLong)
+            EXPECT_EQ(s.value(key), value) << qPrintable(key);
+        else
+            EXPECT_EQ(s.value(key).toString(), value.toString()) << qPrintable(key);
+
+    // The lines of the values Qt would read as pictures or vectors go; the
+    // rest stays.
+    const QByteArray forged = "[Forged]\n"
+                              "bitmap=@Variant(\\x80\\0\\0\\xaa\\0)\n"
+                              "vector=@Variant(@\\0\\0\\xb4\\t)\n"
+                              "kept=1\n";
+    QStringList dropped;
+    const QByteArray cleaned = WithoutUnreadableSettingsValues(written + forged, dropped);
+    EXPECT_EQ(dropped, (QStringList{"Forged/bitmap", "Forged/vector"}));
+    EXPECT_EQ(cleaned, written + "[Forged]\nkept=1\n");
 }
 
 TEST(SettingsFileCheck, ADamagedValueIsDroppedAndEverythingElseKept)

@@ -4,25 +4,32 @@
 // files and never put a window on a screen, so they run on a server and in a
 // shell script as well as on a desktop: their GUI or widget application
 // draws on Qt's offscreen platform, display or not. A platform the user
-// names (QT_QPA_PLATFORM, or -platform on the command line, which Qt reads
-// last) is always the one taken. A tool that needs no GUI at all takes a
-// plain QCoreApplication, which loads no platform.
+// names in QT_QPA_PLATFORM is taken when it can start; one that cannot (a
+// desktop session's "wayland" or "xcb" with no compositor or X server to
+// reach, a name Qt has no plugin for) falls back to the offscreen one
+// instead of Qt's abort, since a tool needs no display. (-platform on the
+// command line, which Qt reads last, is taken as it is.) A tool that needs
+// no GUI at all takes a plain QCoreApplication, which loads no platform.
 //
 // The demos that show windows need a display instead; Ilvex::displayAvailable()
 // (kernel/DisplayCheck.h) tells them, before their application object
 // exists, that there is none or that it cannot be reached.
 
 #include <QByteArray>
-#include <QList>
 #include <QtGlobal>
+
+#include "kernel/DisplayCheck.h"
 
 namespace ToolApplication {
 
 // Call before the application object exists.
+// The named platforms that can start come first (Qt takes the first of the
+// list that loads), the offscreen one last: the platforms DisplayCheck knows
+// cannot start are left out, so that their plugins print nothing.
 inline void useOffscreenPlatform()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray named = Ilvex::startablePlatforms(qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM", named.isEmpty() ? QByteArray("offscreen") : named + ";offscreen");
 }
 
 // A QGuiApplication or QApplication on the platform useOffscreenPlatform()

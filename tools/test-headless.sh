@@ -6,8 +6,9 @@
 # standard output for "-"), and none of the debugging traces of the library
 # on standard output or error (they belong in the log at debug level), also
 # with an AppImage's APPDIR set. A platform the
-# user names is still the one taken: a GUI and a widget tool given one that
-# does not exist fail without writing, and run on one that does. The demos
+# user names is still the one taken when it can start; one that cannot (no
+# server to reach, no plugin of that name) gives way to the offscreen one, so
+# a tool runs whatever QT_QPA_PLATFORM says. The demos
 # that need a display end without one with exit code 1 and one line that
 # says so (no abort), and still run on a platform the user names.
 # usage: test-headless.sh PYTHON3 LUT.cube DNG-DIR|- NAME=PATH...
@@ -170,6 +171,36 @@ echo "$table" | {
 } || status=1
 
 mkdir -p "$dir/runtime" && chmod 700 "$dir/runtime"
+# A desktop session's platform where its server cannot be reached, and a
+# platform Qt has no plugin for: every tool of the table still runs (on the
+# offscreen platform), with exit code 0 and its output, no abort and no core,
+# and the unreachable server's plugin says nothing.
+for platform in wayland bogus-platform xcb "wayland;xcb"; do
+    echo "$table" | {
+        while read -r name out args; do
+            [ "$name" = raw-info ] && [ "$dngs" = - ] && continue
+            tool=$(program "$name") || continue
+            eval "set -- $args"
+            [ "$out" = - ] || rm -rf "$out"
+            env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$dir/runtime" QT_QPA_PLATFORM="$platform" \
+                "$tool" "$@" >out.txt 2>err.txt
+            code=$?
+            if [ "$code" -ne 0 ]; then
+                fail "$name $args on QT_QPA_PLATFORM=$platform -> exit $code"
+                cat err.txt
+            elif [ "$out" = - ]; then
+                [ -s out.txt ] || fail "$name $args on QT_QPA_PLATFORM=$platform: nothing on standard output"
+            elif [ ! -s "$out" ] && [ -z "$(ls -A "$out" 2>/dev/null)" ]; then
+                fail "$name $args on QT_QPA_PLATFORM=$platform: no $out"
+            fi
+            if grep -E 'wl_display|XDG_RUNTIME_DIR is invalid|could not connect to display|could be initialized' \
+                err.txt; then
+                fail "$name $args on QT_QPA_PLATFORM=$platform: the platform's failure on standard error"
+            fi
+        done
+        exit $status
+    } || status=1
+done
 # A file a reader refuses: the tool's own message alone on standard error,
 # one line; where the reader failed goes to the log at debug level.
 printf '\211PNG\r\n\032\n\000\000\000\rIHDR\000\000\000\060\000\000\000\040\010\002\000\000\000' >damaged.png
@@ -199,8 +230,10 @@ echo "$table" | {
     exit $status
 } || status=1
 
-# The user's platform wins over the offscreen one, for the GUI application
-# of imgconv and the widget application of save-options-page.
+# The user's platform wins over the offscreen one when it can start, for the
+# GUI application of imgconv and the widget application of save-options-page;
+# one that does not exist is tried (Qt's loader names it) and the tool runs
+# on the offscreen one.
 for name in imgconv save-options-page; do
     tool=$(program "$name") || { fail "$name: no program given"; continue; }
     case $name in
@@ -208,11 +241,11 @@ for name in imgconv save-options-page; do
     *) set -- --format png platform.png ;;
     esac
     rm -f platform.png
-    if env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=no-such-platform "$tool" "$@" >/dev/null 2>err.txt; then
-        fail "$name ran on a platform that does not exist"
-    fi
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=no-such-platform "$tool" "$@" >/dev/null 2>err.txt ||
+        { fail "$name did not run on the offscreen platform after one that does not exist"; cat err.txt; }
     grep -q no-such-platform err.txt || { fail "$name: the named platform is not the one tried"; cat err.txt; }
-    [ -e platform.png ] && fail "$name wrote on a platform that does not exist"
+    [ -s platform.png ] || fail "$name wrote nothing after a platform that does not exist"
+    rm -f platform.png
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=minimal "$tool" "$@" >/dev/null 2>err.txt ||
         { fail "$name on the minimal platform"; cat err.txt; }
     [ -s platform.png ] || fail "$name wrote nothing on the minimal platform"

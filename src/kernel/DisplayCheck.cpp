@@ -57,6 +57,26 @@ bool waylandServerReachable()
     return ok;
 }
 
+// Empty when the platform of one entry of a platform list ("xcb",
+// "wayland:option") can start here, else why it cannot.
+std::string whyNotStarting(const QByteArray& entry)
+{
+    const QByteArray name = entry.split(':').front().trimmed();
+    const bool xcb = name.startsWith("xcb");
+    const char* variable = xcb ? "DISPLAY" : name.startsWith("wayland") ? "WAYLAND_DISPLAY" : nullptr;
+    if (!variable)
+        return {};
+    if (xcb && qEnvironmentVariableIsEmpty(variable))
+        return std::string(variable) + " is not set";
+    if (xcb && !xServerReachable())
+        return "cannot connect to DISPLAY " + qEnvironmentVariable("DISPLAY").toStdString();
+    if (!xcb && !waylandServerReachable())
+        return qEnvironmentVariableIsEmpty(variable)
+                   ? std::string(variable) + " is not set"
+                   : "cannot connect to WAYLAND_DISPLAY " + qEnvironmentVariable(variable).toStdString();
+    return {};
+}
+
 } // namespace
 
 bool displayAvailable(const char* program, int argc, char** argv)
@@ -69,21 +89,8 @@ bool displayAvailable(const char* program, int argc, char** argv)
         platforms = "xcb";
     std::string reason;
     for (const QByteArray& entry : platforms.split(';')) {
-        const QByteArray name = entry.split(':').front().trimmed();
-        const bool xcb = name.startsWith("xcb");
-        const char* variable = xcb ? "DISPLAY" : name.startsWith("wayland") ? "WAYLAND_DISPLAY" : nullptr;
-        if (!variable)
-            return true;
-        std::string why;
-        if (xcb && qEnvironmentVariableIsEmpty(variable))
-            why = std::string(variable) + " is not set";
-        else if (xcb && !xServerReachable())
-            why = "cannot connect to DISPLAY " + qEnvironmentVariable("DISPLAY").toStdString();
-        else if (!xcb && !waylandServerReachable())
-            why = qEnvironmentVariableIsEmpty(variable)
-                      ? std::string(variable) + " is not set"
-                      : "cannot connect to WAYLAND_DISPLAY " + qEnvironmentVariable(variable).toStdString();
-        else
+        const std::string why = whyNotStarting(entry);
+        if (why.empty())
             return true;
         if (reason.empty())
             reason = why;
@@ -94,6 +101,19 @@ bool displayAvailable(const char* program, int argc, char** argv)
         program = slash + 1;
     std::fprintf(stderr, "%s: needs a display (%s); run it under xvfb-run\n", program, reason.c_str());
     return false;
+}
+
+QByteArray startablePlatforms(const QByteArray& platforms)
+{
+    QByteArray kept;
+    for (const QByteArray& entry : platforms.split(';')) {
+        if (entry.trimmed().isEmpty() || !whyNotStarting(entry).empty())
+            continue;
+        if (!kept.isEmpty())
+            kept += ';';
+        kept += entry;
+    }
+    return kept;
 }
 
 } // namespace Ilvex

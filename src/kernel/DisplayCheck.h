@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 // Whether a program that shows windows can start on this machine. Qt's
 // platform plugin aborts when it finds no display (SIGABRT, which reads like
 // a crash in a script): with DISPLAY unset it prints "This application failed
@@ -30,5 +32,12 @@ inline bool displayAvailable(int argc, char** argv)
 {
     return displayAvailable(argc > 0 ? argv[0] : nullptr, argc, argv);
 }
+
+// Of a platform list in QT_QPA_PLATFORM's form ("wayland;xcb"), the entries
+// that can start here by the rules above, in their order and with their
+// options; empty when none can. A name this check does not know (not xcb,
+// wayland or one without a display server) is kept: Qt's loader tells
+// whether it exists.
+QByteArray startablePlatforms(const QByteArray& platforms);
 
 } // namespace Ilvex

@@ -235,12 +235,12 @@ bool isUpper(char c)
 }
 
 // Whether `name` is a locale name, "ll_CC" or "ll_Ssss_CC" followed by
-// anything (".UTF-8", "@euro"), or, when `bareAllowed`, a bare language
-// ("ll", "ll_Ssss", "ll.UTF-8"). `code` becomes the program's code of its
+// anything (".UTF-8", "@euro"), or a bare language ("ll", "ll_Ssss",
+// "ll.UTF-8"). `code` becomes the program's code of its
 // language: "ja" -> "jp", Simplified Chinese ("zh_CN", "zh_SG", "zh_Hans",
 // a bare "zh") -> "cn", others the language itself; empty for Traditional Chinese
 // ("zh_TW", "zh_HK", "zh_Hant"), which has no catalogue.
-bool parseLocaleName(const QByteArray& name, bool bareAllowed, QString& code)
+bool parseLocaleName(const QByteArray& name, QString& code)
 {
     const auto at = [&](int i) { return i < name.size() ? name[i] : '\0'; };
     const auto ends = [&](int i) { return i >= name.size() || name[i] == '.' || name[i] == '@' || name[i] == '_'; };
@@ -255,7 +255,7 @@ bool parseLocaleName(const QByteArray& name, bool bareAllowed, QString& code)
     }
     if (at(i) == '_' && isUpper(at(i + 1)) && isUpper(at(i + 2)))
         region = name.mid(i + 1, 2);
-    else if (!bareAllowed || !ends(i) || at(i) == '_')
+    else if (!ends(i) || at(i) == '_')
         return false;
 
     const QByteArray language = name.left(2);
@@ -298,10 +298,12 @@ QString IlvexApplication::systemLanguage(const QString& offered)
     // to the next one.
     QString code;
     for (const QByteArray& entry : qgetenv("LANGUAGE").split(':')) {
-        if (parseLocaleName(entry, true, code) && !code.isEmpty() && isOffered(offered, code))
+        if (parseLocaleName(entry, code) && !code.isEmpty() && isOffered(offered, code))
             return code;
     }
-    if (parseLocaleName(locale, false, code) && !code.isEmpty())
+    // The locale is read as an entry of LANGUAGE is: a bare language ("ja",
+    // "zh.UTF-8") names its language as "ja_JP" does.
+    if (parseLocaleName(locale, code) && !code.isEmpty())
         return code;
     return QStringLiteral("en");
 }

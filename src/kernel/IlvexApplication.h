@@ -78,9 +78,9 @@ public:
     // ("ja:en"): its entries, locale names ("zh_TW.UTF-8") or bare languages
     // ("ja"; a bare "zh" is Simplified Chinese), are tried in turn and the
     // first that is one of the `offered` codes wins; an entry without a
-    // catalogue is passed over. When none is, the locale decides when it is
-    // a locale name ("ll_CC..."), as "en" when its language has no
-    // catalogue. Nothing of the kind gives "en".
+    // catalogue is passed over. When none is, the locale decides, read as
+    // an entry of LANGUAGE ("ja_JP.UTF-8", or a bare "ja" or "zh.UTF-8"), as
+    // "en" when its language has no catalogue. Nothing of the kind gives "en".
     static QString systemLanguage(const QString& offered);
 
     // Qt's own translation files are named after other codes than the

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 using namespace E2E;
@@ -162,6 +163,44 @@ TEST(EndToEnd, ApplyWithoutEditsReturnsTheHostsOwnAlpha)
         EXPECT_EQ(differing, 0);
         // One step of the host's type, where 8 bits would be off by 1/510.
         EXPECT_LE(worst, isFloat ? 1e-6 : 1.01 / 65535.0);
+    }
+    EXPECT_EQ(describeStatus(session->quit()), exitText(0));
+}
+
+// A float alpha that is no number comes back as 0 after an Apply without
+// edits, infinities and values outside 0..1 clamped, with and without a
+// selection; the colours as they were.
+TEST(EndToEnd, NaNInAFloatAlphaComesBackAsZero)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                             inf, -inf, 7.0f, -3.0f, 0.25f};
+    const float want[] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.25f};
+    auto session = startSession(Filter, "apply");
+    for (const ApplyCase& c : {ApplyCase{"grayaf", false}, ApplyCase{"rgbaf", false}, ApplyCase{"grayaf", true}}) {
+        SCOPED_TRACE(label(c));
+        HostDocument doc = randomDocument(40, 20, mode(c.mode), 77);
+        if (c.selection)
+            addSelection(doc);
+        // Each special value in a column of its own, where the selection is
+        // none (its bands start at a third of the width).
+        for (int y = 0; y < doc.height; ++y)
+            for (int i = 0; i < 7; ++i)
+                doc.setSample(HostChannel_Alpha, i, y, special[i]);
+        const HostDocument before = doc;
+        const RunOutcome out = session->run(doc, RunOptions{});
+        ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+        ASSERT_EQ(out.result, 0u);
+        for (uint8_t code : before.colorCodes())
+            EXPECT_TRUE(doc.planes.at(code) == before.planes.at(code)) << "channel " << int(code);
+        int wrong = 0;
+        for (int y = 0; y < doc.height; ++y)
+            for (int i = 0; i < 7; ++i) {
+                const float got = float(doc.sample(HostChannel_Alpha, i, y));
+                if (!(got == want[i]))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
     }
     EXPECT_EQ(describeStatus(session->quit()), exitText(0));
 }

@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QSettings>
 
+#include <png.h>
+
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -393,6 +397,172 @@ TEST(HostProgram, TheDefaultModeHasAlpha)
         ASSERT_FALSE(back.isNull()) << r.out;
         const QImage want = QImage(QString::fromStdString(file(c.name))).convertToFormat(QImage::Format_RGBX64);
         EXPECT_EQ(back.convertToFormat(QImage::Format_RGBX64), want);
+    }
+}
+
+// A PNG's samples as libpng reads them, unconverted: its colour type, bit
+// depth and every sample (big-endian pairs joined for 16 bits), row by row.
+struct RawPng
+{
+    int colorType = -1;
+    int depth = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint16_t> samples;
+};
+
+RawPng readRawPng(const std::string& path)
+{
+    RawPng png;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return png;
+    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(read);
+    if (setjmp(png_jmpbuf(read))) {
+        png_destroy_read_struct(&read, &info, nullptr);
+        std::fclose(f);
+        return RawPng{};
+    }
+    png_init_io(read, f);
+    png_read_png(read, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png.width = int(png_get_image_width(read, info));
+    png.height = int(png_get_image_height(read, info));
+    png.depth = png_get_bit_depth(read, info);
+    png.colorType = png_get_color_type(read, info);
+    const int channels = png_get_channels(read, info);
+    png_bytepp rows = png_get_rows(read, info);
+    for (int y = 0; y < png.height; ++y)
+        for (int i = 0; i < png.width * channels; ++i)
+            png.samples.push_back(png.depth == 16 ? uint16_t(rows[y][2 * i] << 8 | rows[y][2 * i + 1])
+                                                  : rows[y][i]);
+    png_destroy_read_struct(&read, &info, nullptr);
+    std::fclose(f);
+    return png;
+}
+
+// Writes grey samples (one per pixel, or grey and alpha pairs) with libpng;
+// `transparent` >= 0 adds a tRNS chunk naming that grey transparent.
+bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, const std::vector<uint16_t>& samples,
+                  int transparent = -1)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp write = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(write);
+    if (setjmp(png_jmpbuf(write))) {
+        png_destroy_write_struct(&write, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(write, f);
+    png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), depth,
+                 alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color_16 key{};
+    key.gray = png_uint_16(std::max(transparent, 0));
+    if (transparent >= 0)
+        png_set_tRNS(write, info, nullptr, 0, &key);
+    png_write_info(write, info);
+    const int perRow = w * (alpha ? 2 : 1);
+    std::vector<png_byte> row(std::size_t(perRow) * (depth == 16 ? 2 : 1));
+    for (int y = 0; y < h; ++y) {
+        for (int i = 0; i < perRow; ++i) {
+            const uint16_t v = samples[std::size_t(y) * perRow + i];
+            if (depth == 16) {
+                row[2 * i] = png_byte(v >> 8);
+                row[2 * i + 1] = png_byte(v & 0xff);
+            } else {
+                row[i] = png_byte(v);
+            }
+        }
+        png_write_row(write, row.data());
+    }
+    png_write_end(write, info);
+    png_destroy_write_struct(&write, &info);
+    return std::fclose(f) == 0;
+}
+
+// A grey PNG with alpha, at 8 and 16 bits, or with a transparent grey, stays
+// grey: by default its own mode graya8 or graya16, with --mode graya16 too,
+// and an Apply without edits writes a grey PNG with alpha whose samples
+// (read by libpng) are the input's exactly, scaled to 16 bits for graya16.
+// A grey PNG without alpha comes back grey with an opaque alpha.
+TEST(HostProgram, GrayWithAlphaStaysGrayExactly)
+{
+    constexpr int W = 40, H = 30;
+    struct Case {
+        const char* name;
+        int depth;
+        bool alpha;
+        int transparent; // a tRNS grey, or -1
+        const char* mode; // nullptr: the default
+        const char* documentMode;
+        int outDepth;
+    };
+    const Case cases[] = {
+        {"ga8.png", 8, true, -1, nullptr, "graya8", 8},
+        {"ga16.png", 16, true, -1, nullptr, "graya16", 16},
+        {"ga8.png", 8, true, -1, "graya16", "graya16", 16},
+        {"ga16.png", 16, true, -1, "graya16", "graya16", 16},
+        {"ga16.png", 16, true, -1, "graya8", "graya8", 8},
+        {"g8.png", 8, false, -1, nullptr, "graya8", 8},
+        {"g8trns.png", 8, false, 54, nullptr, "graya8", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.mode ? c.mode : "default"));
+        // Grey and alpha (pairs), every level of each at 8 bits, and values
+        // that no 8-bit scale reaches at 16.
+        std::vector<uint16_t> grey, alpha;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int i = y * W + x;
+                grey.push_back(uint16_t(c.depth == 16 ? (i * 1601 + 7) % 65536 : (i * 7) % 256));
+                alpha.push_back(uint16_t(c.depth == 16 ? (65535 - i * 53) % 65536 : 255 - (i * 3) % 256));
+            }
+        std::vector<uint16_t> samples;
+        for (std::size_t i = 0; i < grey.size(); ++i) {
+            samples.push_back(grey[i]);
+            if (c.alpha)
+                samples.push_back(alpha[i]);
+        }
+        ASSERT_TRUE(writeGrayPng(file(c.name), W, H, c.depth, c.alpha, samples, c.transparent));
+        std::vector<std::string> args{"--auto", "apply"};
+        if (c.mode)
+            args.insert(args.end(), {"--mode", c.mode});
+        const std::string out = file(std::string("gray-") + (c.mode ? c.mode : "default") + "-" + c.name);
+        args.insert(args.end(), {file(c.name), out});
+        const Result r = runHost(args, 60000);
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, std::string("document: 40 x 30 ") + c.documentMode + ",")) << r.out;
+        EXPECT_TRUE(has(r.out, "result: 0")) << r.out;
+
+        const RawPng back = readRawPng(out);
+        ASSERT_EQ(back.colorType, PNG_COLOR_TYPE_GRAY_ALPHA) << r.out;
+        ASSERT_EQ(back.depth, c.outDepth);
+        ASSERT_EQ(back.width, W);
+        ASSERT_EQ(back.height, H);
+        ASSERT_EQ(back.samples.size(), std::size_t(W * H * 2));
+        const auto scaled = [&](int v, int full) {
+            return c.depth == c.outDepth ? v : c.outDepth == 16 ? v * 257 : (v * 255 + full / 2) / full;
+        };
+        int greyOff = 0, alphaOff = 0;
+        for (int i = 0; i < W * H; ++i) {
+            const int full = c.depth == 16 ? 65535 : 255;
+            const int wantAlpha = c.alpha ? alpha[std::size_t(i)] : full;
+            // Qt's reader gives the transparent grey of a tRNS chunk as
+            // transparent black: only its alpha is compared.
+            if (c.transparent >= 0 && grey[std::size_t(i)] == c.transparent) {
+                alphaOff = std::max(alphaOff, int(back.samples[2 * std::size_t(i) + 1]));
+                continue;
+            }
+            greyOff = std::max(greyOff, std::abs(int(back.samples[2 * std::size_t(i)]) -
+                                                 scaled(grey[std::size_t(i)], full)));
+            alphaOff = std::max(alphaOff, std::abs(int(back.samples[2 * std::size_t(i) + 1]) - scaled(wantAlpha, full)));
+        }
+        EXPECT_EQ(greyOff, 0);
+        EXPECT_EQ(alphaOff, 0);
     }
 }
 

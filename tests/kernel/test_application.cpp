@@ -141,10 +141,10 @@ TEST_F(ApplicationTest, StartLanguageFromSettingsAndEnvironment)
         {"cn", nullptr, nullptr, nullptr, nullptr, "cn"},
         {"e", nullptr, nullptr, nullptr, nullptr, "en"},
         {"", nullptr, nullptr, nullptr, "de_DE.UTF-8", "de"},
-        {nullptr, nullptr, nullptr, nullptr, "de", "en"},
+        {nullptr, nullptr, nullptr, nullptr, "de", "de"},
         {nullptr, "fr_FR", nullptr, nullptr, "de_DE.UTF-8", "fr"},
         // LANGUAGE is a list of preferences and may name bare languages, as
-        // gettext reads it; the locale variables need a locale name.
+        // gettext reads it; the locale variables are read as its entries are.
         {nullptr, "fr", "it_IT.UTF-8", nullptr, "de_DE.UTF-8", "fr"},
         {nullptr, "xx_XX", "it_IT.UTF-8", nullptr, "de_DE.UTF-8", "it"},
         {nullptr, nullptr, nullptr, "ru_RU", nullptr, "ru"},
@@ -168,6 +168,22 @@ TEST_F(ApplicationTest, StartLanguageFromSettingsAndEnvironment)
         // A bare "zh" is Simplified Chinese.
         {nullptr, "zh_Hant_TW:zh:de", nullptr, nullptr, nullptr, "cn"},
         {nullptr, "zh.UTF-8", nullptr, nullptr, "de_DE.UTF-8", "cn"},
+        // A bare language in LC_ALL, LC_MESSAGES or LANG, with or without a
+        // code set, is that language as in LANGUAGE.
+        {nullptr, nullptr, nullptr, nullptr, "zh", "cn"},
+        {nullptr, nullptr, nullptr, nullptr, "zh.UTF-8", "cn"},
+        {nullptr, nullptr, nullptr, nullptr, "ja", "jp"},
+        {nullptr, nullptr, nullptr, nullptr, "ja.UTF-8@euro", "jp"},
+        {nullptr, nullptr, "ru", nullptr, "de_DE.UTF-8", "ru"},
+        {nullptr, nullptr, nullptr, "it.UTF-8", "de_DE.UTF-8", "it"},
+        {nullptr, nullptr, nullptr, nullptr, "zh_Hans", "cn"},
+        {nullptr, nullptr, nullptr, nullptr, "zh_Hant.UTF-8", "en"},
+        {nullptr, "zh_TW", nullptr, nullptr, "ja", "jp"},
+        {nullptr, "de", nullptr, nullptr, "ja", "de"},
+        // Not a language: the wrong case, a lone underscore, one letter.
+        {nullptr, nullptr, nullptr, nullptr, "JA", "en"},
+        {nullptr, nullptr, nullptr, nullptr, "ja_", "en"},
+        {nullptr, nullptr, nullptr, nullptr, "j", "en"},
         // The first locale variable that is set and not empty is the locale,
         // LC_ALL over the others; the C locale (C, POSIX, C.UTF-8) is English
         // and LANGUAGE is not read then, as gettext does.

@@ -260,8 +260,19 @@ CMM::cProfile::ptr_t defaultProfile(uint8_t colorMode)
     }
 }
 
-bool documentFromImage(const QImage& image, const DocumentMode& mode, const CMM::cProfile::ptr_t& profile,
-                       HostDocument& doc, QString& error)
+bool isGrayPng(const QByteArray& head)
+{
+    // The signature, the first chunk's length and type, then width, height,
+    // bit depth and colour type.
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    if (head.size() < kPngHeadBytes || !head.startsWith(QByteArray(signature, 8)) || head.mid(12, 4) != "IHDR")
+        return false;
+    const int colourType = uchar(head[25]);
+    return colourType == 0 || colourType == 4;
+}
+
+bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& mode,
+                       const CMM::cProfile::ptr_t& profile, HostDocument& doc, QString& error)
 {
     if (image.isNull()) {
         error = QStringLiteral("no image");
@@ -274,7 +285,7 @@ bool documentFromImage(const QImage& image, const DocumentMode& mode, const CMM:
     HostDocument d = HostDocument::blank(image.width(), image.height(), mode);
     const int w = d.width, h = d.height, ss = d.sampleSize;
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA64);
-    const bool grayImage = image.isGrayscale() && !image.hasAlphaChannel();
+    grayImage = grayImage || (image.isGrayscale() && !image.hasAlphaChannel());
 
     CMM::cProfile::ptr_t docProfile = profile;
     if (!docProfile && mode.colorMode != HostMode_RGB)

@@ -73,25 +73,35 @@ struct HostDocument
 // Lab (D65 white), the built-in CMYK press profile.
 CMM::cProfile::ptr_t defaultProfile(uint8_t colorMode);
 
+// Whether `head`, a file's first bytes, are those of a PNG of grey samples
+// (colour type 0, or 4: grey with alpha). Qt reads a grey PNG with alpha, or
+// with a transparent grey, as RGBA whose red, green and blue are the grey.
+bool isGrayPng(const QByteArray& head);
+// The bytes isGrayPng reads: the signature and the header chunk.
+constexpr int kPngHeadBytes = 33;
+
 // Builds a document from an image. RGB takes the image's samples as they are
 // (scaled to the sample type); gray takes them as they are when the image is
-// gray, other modes convert the image's colours (taken as sRGB) through the
+// gray (a grey format, or `grayImage`: a grey PNG that Qt reads as RGBA),
+// other modes convert the image's colours (taken as sRGB) through the
 // colour engine into `profile` (null: defaultProfile). Alpha comes from the
 // image (opaque when it has none). The document's ICC bytes are those of
 // `profile` when one is given, else of the default profile for gray, Lab and
 // CMYK, else empty.
-bool documentFromImage(const QImage& image, const DocumentMode& mode, const CMM::cProfile::ptr_t& profile,
-                       HostDocument& doc, QString& error);
+bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& mode,
+                       const CMM::cProfile::ptr_t& profile, HostDocument& doc, QString& error);
 
 // Sets the document's selection from a gray image of the document's size
 // (its gray value, full white = fully selected).
 bool setSelectionFromImage(HostDocument& doc, const QImage& image, QString& error);
 
-// The document as an image to be saved as PNG: gray stays gray, other modes
-// are converted to sRGB through the colour engine (profile from the
-// document's ICC bytes, else defaultProfile); 16-bit samples where the
-// document has 16-bit or float samples. The alpha plane, when present, is the
-// image's alpha.
+// The document as an image to be saved as PNG: gray stays gray (gray with
+// alpha, which QImage cannot hold, as RGBA whose red, green and blue are the
+// grey: the writer makes a grey PNG with alpha of it), other modes are
+// converted to sRGB through the colour engine (profile from the document's
+// ICC bytes, else defaultProfile); 16-bit samples where the document has
+// 16-bit or float samples. The alpha plane, when present, is the image's
+// alpha.
 QImage documentToImage(const HostDocument& doc, QString& error);
 
 } // namespace Ilvex::ZBQHost

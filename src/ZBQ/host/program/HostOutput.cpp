@@ -40,7 +40,8 @@ QString systemText(int error)
 }
 
 // A PNG is written by Qt's own writer, as the host always did (16 bits
-// where the image has them); every other suffix by the format manager.
+// where the image has them), but for grey with alpha, which Qt does not
+// write; that and every other suffix by the format manager.
 bool writesPng(const QString& suffix)
 {
     return suffix.isEmpty() || suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
@@ -84,26 +85,35 @@ QString finalTarget(const QString& path)
 }
 
 // The image as a plane of 8- or 16-bit samples: gray, or red, green and
-// blue with the alpha where the image has one.
-DataStorage::PixelPlane planeOf(const QImage& source)
+// blue, with the alpha where the image has one. A gray image with alpha
+// (`grayAlpha`) is RGBA whose red is the grey.
+DataStorage::PixelPlane planeOf(const QImage& source, bool grayAlpha)
 {
     const bool gray = source.format() == QImage::Format_Grayscale8 || source.format() == QImage::Format_Grayscale16;
     const bool wide = source.depth() > 32 || source.format() == QImage::Format_Grayscale16;
     const bool alpha = !gray && source.hasAlphaChannel();
+    grayAlpha = grayAlpha && alpha;
     const QImage image = source.convertToFormat(gray ? (wide ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8)
                                                      : (wide ? QImage::Format_RGBA64 : QImage::Format_RGBA8888));
+    // Each channel with its component in the image's pixels.
     std::vector<ChannelId> ids;
-    if (gray)
+    std::vector<int> components;
+    if (gray || grayAlpha) {
         ids = {ChannelId_Gray};
-    else
+        components = {0};
+    } else {
         ids = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
-    if (alpha)
+        components = {0, 1, 2};
+    }
+    if (alpha) {
         ids.push_back(ChannelId_Alpha);
+        components.push_back(3);
+    }
     std::uint32_t mask = 0;
     for (ChannelId id : ids)
         mask |= channelBit(id);
     const int w = image.width(), h = image.height();
-    const int components = gray ? 1 : 4;
+    const int stride = gray ? 1 : 4;
     const int bytes = wide ? 2 : 1;
     DataStorage::PixelPlane plane(mask, wide ? DataStorage::ChannelType_UInt16 : DataStorage::ChannelType_UInt8,
                                   ISize(w, h));
@@ -114,7 +124,8 @@ DataStorage::PixelPlane planeOf(const QImage& source)
             std::uint8_t* out = samples.data() + std::size_t(y) * std::size_t(w) * std::size_t(bytes);
             for (int x = 0; x < w; ++x)
                 std::memcpy(out + std::size_t(x) * std::size_t(bytes),
-                            row + (std::size_t(x) * std::size_t(components) + c) * std::size_t(bytes),
+                            row + (std::size_t(x) * std::size_t(stride) + std::size_t(components[c])) *
+                                      std::size_t(bytes),
                             std::size_t(bytes));
         }
         DataStorage::setData(*plane.channelForWrite(ids[c]), IRect(0, 0, w, h), samples.data(), unsigned(w * bytes));
@@ -154,22 +165,26 @@ QString checkOutput(const QString& path)
     return QString();
 }
 
-QString writeOutput(const QImage& image, const QString& path)
+QString writeOutput(const QImage& image, const QString& path, bool gray)
 {
     const QString suffix = QFileInfo(path).suffix();
-    if (writesPng(suffix)) {
+    const bool grayAlpha = gray && image.hasAlphaChannel();
+    if (writesPng(suffix) && !grayAlpha) {
         QImageWriter writer(path, "png");
         return writer.write(image) ? QString() : writer.errorString();
     }
     const std::unique_ptr<FileFormatManager> manager = makeManager();
-    const DataStorage::PixelPlane plane = planeOf(image);
-    FileFormatBase* format =
-        manager->FindFormat(suffix, 1, unsigned(std::max(plane.width(), plane.height())), true);
+    const DataStorage::PixelPlane plane = planeOf(image, grayAlpha);
+    FileFormatBase* format = manager->FindFormat(writesPng(suffix) ? QStringLiteral("png") : suffix, 1,
+                                                 unsigned(std::max(plane.width(), plane.height())), true);
     if (!format)
         return QStringLiteral("the host does not write .%1 files (it writes %2)").arg(suffix, writtenSuffixes());
     const MetaData::ptr_t metaData(new MetaData);
     std::uint32_t present = 0, lost = 0;
     format->GetPlaneLosses(plane, ProfileRef(), metaData, present, lost);
+    // A PNG keeps its alpha, also an opaque one, as Qt's writer does.
+    if (writesPng(suffix) && plane.hasChannel(ChannelId_Alpha))
+        present |= FormatCapability_Alpha;
     SaveOptionsRef options = format->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
                                                        present, lost, QString());
     if (!options)
@@ -181,7 +196,7 @@ QString writeOutput(const QImage& image, const QString& path)
     return QString();
 }
 
-QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why)
+QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why, bool gray)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
@@ -193,7 +208,7 @@ QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, Q
     }
     const QString name = file.fileName();
     file.close();
-    why = writeOutput(image, name);
+    why = writeOutput(image, name, gray);
     if (!why.isEmpty()) {
         QFile::remove(name);
         return QString();

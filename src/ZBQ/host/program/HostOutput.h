@@ -17,12 +17,13 @@ namespace Ilvex::ZBQHost {
 QString checkOutput(const QString& path);
 
 // Writes the image in the format of path's suffix; empty on success, else
-// the reason.
-QString writeOutput(const QImage& image, const QString& path);
+// the reason. `gray`: the image holds a grey document, an RGBA one with alpha
+// (red, green and blue the grey), written as grey with alpha, also as PNG.
+QString writeOutput(const QImage& image, const QString& path, bool gray = false);
 
 // After a failed write: the result written into the temporary folder, with
 // path's name and suffix in a new unique name; that name, or empty when
 // this fails too (`why` then says why).
-QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why);
+QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why, bool gray = false);
 
 } // namespace Ilvex::ZBQHost

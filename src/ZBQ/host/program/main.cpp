@@ -59,12 +59,13 @@ void usage(FILE* to)
         "\n"
         "Starts the filter, hands it the image INPUT as the host document, waits for\n"
         "the filter's reply and prints it (result, error text, parameter text). When\n"
-        "the result is 0 (applied) the returned image is written to OUTPUT (PNG; the\n"
-        "mask the filter wrote is its alpha; 16-bit where the document is 16-bit or\n"
-        "float). OUTPUT's suffix names its format: .png or none for PNG, .tif, .jpg,\n"
-        ".bmp, .webp or .tga through the format library; another suffix, a missing\n"
-        "or unwritable folder or file is refused before the filter starts. A write\n"
-        "that still fails puts the result into the temporary folder and says where.\n"
+        "the result is 0 (applied) the returned image is written to OUTPUT (the mask\n"
+        "the filter wrote is its alpha; gray with alpha for a gray document, else RGB\n"
+        "with alpha; 16-bit where the document is 16-bit or float). OUTPUT's suffix\n"
+        "names its format: .png or none for PNG, .tif, .jpg, .bmp, .webp or .tga\n"
+        "through the format library; another suffix, a missing or unwritable folder\n"
+        "or file is refused before the filter starts. A write that still fails puts\n"
+        "the result into the temporary folder and says where.\n"
         "\n"
         "Document:\n"
         "  --mode MODE          colour mode and sample type of the document, built from\n"
@@ -72,13 +73,17 @@ void usage(FILE* to)
         "                       grayf (also gray-float), graya8 ..., lab8 lab16 labf,\n"
         "                       laba16 ..., cmyk8 cmyk16 cmykf, cmyka8 ...; gray, Lab and\n"
         "                       CMYK documents are converted from the PNG's sRGB colours\n"
-        "                       by the colour engine (a gray PNG stays as it is).\n"
+        "                       by the colour engine (a gray PNG, with or without alpha,\n"
+        "                       stays as it is).\n"
         "                       Default: from INPUT, always with alpha (an editor hands\n"
         "                       the filter a layer with transparency; an image without\n"
-        "                       alpha gets an opaque one): 8-bit RGB, palette or RGB\n"
-        "                       with alpha -> rgba8, 16-bit RGB -> rgba16, gray8 ->\n"
-        "                       graya8, gray16 -> graya16. The filter refuses a\n"
-        "                       document without alpha (--mode rgb8 ...).\n"
+        "                       alpha gets an opaque one), by the PNG's kind:\n"
+        "                         RGB, palette, RGB with alpha (8-bit)   -> rgba8\n"
+        "                         RGB, RGB with alpha (16-bit)           -> rgba16\n"
+        "                         gray, gray with alpha (1 to 8 bits)    -> graya8\n"
+        "                         gray, gray with alpha (16-bit)         -> graya16\n"
+        "                       The filter refuses a document without alpha (--mode\n"
+        "                       rgb8 ...).\n"
         "  --profile FILE       ICC profile of the document; sent to the filter. For gray,\n"
         "                       Lab and CMYK it is the profile converted into (default:\n"
         "                       the host's own profile of that colour space, whose bytes\n"
@@ -300,19 +305,21 @@ int main(int argc, char** argv)
     // Every file the host reads goes through the one input check: a FIFO or
     // a device is refused instead of waited for or read without end.
     QString why;
-    const QImage image = ReadInputImage(inPath, why);
+    QByteArray head;
+    const QImage image = ReadInputImage(inPath, why, head, kPngHeadBytes);
     if (image.isNull())
         return fail(QStringLiteral("cannot read %1: %2").arg(inPath, why));
+    // A grey PNG with alpha reads as RGBA; its header says it is grey.
+    const QImage::Format f = image.format();
+    const bool grayImage = f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16 || isGrayPng(head);
     DocumentMode mode;
     if (!modeText.isEmpty()) {
         if (!parseMode(modeText, mode))
             return fail(QStringLiteral("unknown --mode %1 (see --help)").arg(modeText));
     } else {
-        const QImage::Format f = image.format();
         const bool wide = f == QImage::Format_RGBA64 || f == QImage::Format_RGBX64
                           || f == QImage::Format_RGBA64_Premultiplied || f == QImage::Format_Grayscale16;
-        mode.colorMode = (f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16) ? ZBQ::HostMode_Gray
-                                                                                             : ZBQ::HostMode_RGB;
+        mode.colorMode = grayImage ? ZBQ::HostMode_Gray : ZBQ::HostMode_RGB;
         mode.sampleSize = wide ? 2 : 1;
         // As an editor hands the filter a layer: with transparency, opaque
         // where the image has no alpha of its own.
@@ -329,7 +336,7 @@ int main(int argc, char** argv)
     }
     HostDocument doc;
     QString error;
-    if (!documentFromImage(image, mode, mode.colorMode == ZBQ::HostMode_RGB ? CMM::cProfile::ptr_t() : profile, doc,
+    if (!documentFromImage(image, grayImage, mode, mode.colorMode == ZBQ::HostMode_RGB ? CMM::cProfile::ptr_t() : profile, doc,
                            error))
         return fail(QStringLiteral("%1: %2").arg(inPath, error));
     if (profile && mode.colorMode == ZBQ::HostMode_RGB) {
@@ -375,16 +382,17 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     // The document as the filter left it, in the format of the suffix (PNG
-    // without one). A write that fails after the check puts the result into
+    // without one); a gray document stays gray, with its alpha. A write that fails after the check puts the result into
     // the temporary folder instead, so that the work is not lost.
     const auto writeResult = [&doc](const QString& path) {
         QString problem;
         const QImage result = documentToImage(doc, problem);
         if (result.isNull())
             return fail(QStringLiteral("cannot build the result image: %1").arg(problem));
-        if (const QString why = writeOutput(result, path); !why.isEmpty()) {
+        const bool gray = doc.colorMode == ZBQ::HostMode_Gray;
+        if (const QString why = writeOutput(result, path, gray); !why.isEmpty()) {
             QString also;
-            const QString kept = writeOutputToTemporaryFolder(result, path, also);
+            const QString kept = writeOutputToTemporaryFolder(result, path, also, gray);
             if (kept.isEmpty())
                 return fail(QStringLiteral("cannot write %1: %2; nor into the temporary folder: %3")
                                 .arg(path, why, also));

@@ -109,9 +109,18 @@ bool ReadSmallInput(const QString& path, qint64 limit, QByteArray& bytes, QStrin
 
 QImage ReadInputImage(const QString& path, QString& why)
 {
+    QByteArray head;
+    return ReadInputImage(path, why, head, 0);
+}
+
+QImage ReadInputImage(const QString& path, QString& why, QByteArray& head, int headBytes)
+{
     QFile file(path);
+    head.clear();
     if (!OpenInput(file, why))
         return QImage();
+    if (headBytes > 0)
+        head = file.peek(headBytes);
     QImageReader reader(&file);
     QImage image = reader.read();
     if (image.isNull())

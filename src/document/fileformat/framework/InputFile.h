@@ -54,5 +54,8 @@ bool ReadSmallInput(const QString& path, qint64 limit, QByteArray& bytes, QStrin
 // and the suffix) from the file opened through the same check; null with
 // the reason in `why`.
 QImage ReadInputImage(const QString& path, QString& why);
+// The same, with the file's first bytes (at most headBytes) in `head`: for a
+// caller that tells apart what Qt's readers give alike (a PNG's colour type).
+QImage ReadInputImage(const QString& path, QString& why, QByteArray& head, int headBytes);
 
 } // namespace Ilvex::Document::FileFormat

@@ -10,12 +10,12 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QString>
 
 #include <cstdint>
@@ -120,15 +120,10 @@ inline void storeComponent(QImage& image, const DataChannel& channel, int compon
 }
 
 // Writes the image as PNG unless the extension names another format Qt
-// writes. Empty on success, else the reason.
+// writes, through the one safe save. Empty on success, else the reason.
 inline QString writeImage(const QImage& image, const QString& path)
 {
-    QImageWriter writer(path);
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    writer.setFormat(QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png"));
-    if (!writer.write(image))
-        return QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
-    return {};
+    return saveToolImage(image, path);
 }
 
 // Writes a 16-bit RGBA result: 8 bits per component when the work was done

@@ -34,6 +34,9 @@ import time
 
 from PIL import Image
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tool_table import table_failures  # noqa: E402
+
 LIMIT_SECONDS = float(os.environ.get("SAFE_OUTPUTS_LIMIT_SECONDS", "30"))
 NOBODY = 65534
 
@@ -118,19 +121,6 @@ NO_OUTPUT = {
 
 KINDS = {stat.S_IFIFO: "FIFO", stat.S_IFSOCK: "socket", stat.S_IFDIR: "folder", stat.S_IFCHR: "device",
          stat.S_IFBLK: "device"}
-
-
-def table_programs(readme):
-    names = []
-    inside = False
-    with open(readme) as f:
-        for line in f:
-            if line.startswith("## "):
-                inside = line.strip() == "## Command-line tools"
-                continue
-            if inside and line.startswith("| `"):
-                names.append(line.split("`")[1])
-    return names
 
 
 def run(command, env, cwd, prefix=()):
@@ -420,16 +410,8 @@ def main():
     failures = []
     skipped = []
 
-    listed = table_programs(readme)
-    if len(listed) < 40:
-        failures.append("%s: the tools table names only %d programs" % (readme, len(listed)))
     every = dict(ROUTES, **DISPLAY_ROUTES)
-    for name in listed:
-        if name not in every and name not in NO_OUTPUT:
-            failures.append("%s: in the tools table, but neither run here nor named as writing no file" % name)
-    for name in every:
-        if name not in listed:
-            failures.append("%s: run here, but not in the tools table" % name)
+    failures += table_failures(readme, every, NO_OUTPUT, "writing no file")
 
     fixtures = os.path.join(work, "fixtures")
     make_fixtures(fixtures, programs, lut)

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QString>
 
 #include <cstdint>
@@ -123,7 +124,9 @@ inline void storeComponent(QImage& image, const DataChannel& channel, int compon
 // writes, through the one safe save. Empty on success, else the reason.
 inline QString writeImage(const QImage& image, const QString& path)
 {
-    return saveToolImage(image, path);
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    return saveToolImage(image, path,
+                         QImageWriter::supportedImageFormats().contains(suffix) ? suffix.constData() : "png");
 }
 
 // Writes a 16-bit RGBA result: 8 bits per component when the work was done

@@ -26,23 +26,20 @@ inline QString saveToolBytes(const QByteArray& bytes, const QString& path)
     return QStringLiteral("cannot write %1: %2").arg(path, why);
 }
 
-// The image encoded in `format`, else in the format its suffix names where
-// Qt writes it, else PNG; null with the reason in `why`.
+// The image encoded in `format`, else in the format its suffix names (as
+// QImage::save does: a suffix Qt writes no format for fails); null with the
+// reason in `why`.
 inline QByteArray encodeToolImage(const QImage& image, const QString& path, const char* format, QString& why)
 {
-    QByteArray chosen(format ? format : "");
-    if (chosen.isEmpty()) {
-        const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-        chosen = QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png");
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, chosen);
     if (image.isNull()) {
         why = QStringLiteral("no image to write");
         return QByteArray();
     }
+    const QByteArray chosen = format ? QByteArray(format) : QFileInfo(path).suffix().toLower().toLatin1();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, chosen);
     if (!writer.write(image)) {
         why = writer.errorString();
         return QByteArray();

@@ -8,7 +8,10 @@
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/base/channel/SampleConvert.h"
 #include "datastorage/base/SimdLevel.h"
+#include "kernel/SafeSave.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -136,8 +139,13 @@ int main(int argc, char** argv)
         progress.step();
 
         QImage result(out.data(), w, h, w * 4, QImage::Format_RGBA8888);
-        if (!result.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
-            std::fprintf(stderr, "cannot write '%s'\n", argv[2]);
+        // Encoded in memory, then saved through the one safe save.
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QString why;
+        if (!result.save(&buffer, "PNG") || !Ilvex::SaveBytesSafely(QString::fromLocal8Bit(argv[2]), encoded, &why)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", argv[2], qPrintable(why));
             return 1;
         }
         progress.step();

@@ -3,6 +3,7 @@
 #include "ImgconvSvg.h"
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -299,8 +300,9 @@ QJsonObject LayerJson(const Layer& layer, const QDir& dir, int& counter, QString
         QImage image;
         DataStorage::planeToImage(image, ProfileRef(), *pixels, true);
         const QString name = QStringLiteral("layer-%1.png").arg(++counter);
-        if (!image.save(dir.filePath(name), "PNG") && error.isEmpty())
-            error = QStringLiteral("can not write %1").arg(dir.filePath(name));
+        if (const QString failed = saveToolImage(image, dir.filePath(name), "PNG");
+            !failed.isEmpty() && error.isEmpty())
+            error = failed;
         o["png"] = name;
         o["size"] = QJsonArray{pixels->width(), pixels->height()};
     }
@@ -327,9 +329,9 @@ int WriteLayers(const QString& in, const QString& out)
     if (!error.isEmpty())
         return Fail(error);
     const QJsonObject root{{"width", document->size.width}, {"height", document->size.height}, {"layers", layers}};
-    QFile json(dir.filePath(QStringLiteral("layers.json")));
-    if (!json.open(QIODevice::WriteOnly) || json.write(QJsonDocument(root).toJson()) < 0)
-        return Fail(QStringLiteral("can not write %1").arg(json.fileName()));
+    if (const QString failed = saveToolBytes(QJsonDocument(root).toJson(), dir.filePath(QStringLiteral("layers.json")));
+        !failed.isEmpty())
+        return Fail(failed);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -120,15 +121,12 @@ inline void storeComponent(QImage& image, const DataChannel& channel, int compon
 }
 
 // Writes the image as PNG unless the extension names another format Qt
-// writes. Empty on success, else the reason.
+// writes, through the one safe save. Empty on success, else the reason.
 inline QString writeImage(const QImage& image, const QString& path)
 {
-    QImageWriter writer(path);
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    writer.setFormat(QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png"));
-    if (!writer.write(image))
-        return QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
-    return {};
+    return saveToolImage(image, path,
+                         QImageWriter::supportedImageFormats().contains(suffix) ? suffix.constData() : "png");
 }
 
 // Writes a 16-bit RGBA result: 8 bits per component when the work was done

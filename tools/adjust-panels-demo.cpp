@@ -310,8 +310,8 @@ int writeSheet(const QImage& image, const QString& out)
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
         }
     }
-    if (!sheet.save(out)) {
-        std::fprintf(stderr, "adjust-panels-demo: cannot write %s\n", qPrintable(out));
+    if (const QString error = saveToolImage(sheet, out); !error.isEmpty()) {
+        std::fprintf(stderr, "adjust-panels-demo: %s\n", qPrintable(error));
         return 1;
     }
     std::printf("sheet: %d tiles, %d x %d of %d x %d\n", n, columns, rows, w, h);
@@ -408,8 +408,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         const QImage grabbed = window.grab().toImage();
         host.Accept(true);
-        if (!grabbed.save(shot)) {
-            std::fprintf(stderr, "adjust-panels-demo: cannot write %s\n", qPrintable(shot));
+        if (const QString error = saveToolImage(grabbed, shot); !error.isEmpty()) {
+            std::fprintf(stderr, "adjust-panels-demo: %s\n", qPrintable(error));
             return 1;
         }
         return 0;

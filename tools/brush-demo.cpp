@@ -226,8 +226,8 @@ int main(int argc, char** argv)
     if (!layer || !layer->GetPixels() || !layer->mask)
         return fail(QStringLiteral("no foreground layer"));
     const QImage out = ToolImages::foregroundImage(*layer->GetPixels(), *layer->mask);
-    if (out.isNull() || !out.save(parsed.files[1], "PNG"))
-        return fail(QStringLiteral("cannot write %1").arg(parsed.files[1]));
+    if (const QString error = saveToolImage(out, parsed.files[1], "PNG"); !error.isEmpty())
+        return fail(error);
     std::printf("%s: %dx%d, %d history step(s)\n", qPrintable(parsed.files[1]), w, h,
                 int(workspace.GetHistory().CurrentSlot().root->entries.size()) - entriesBefore);
     return 0;

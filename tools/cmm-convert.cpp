@@ -6,6 +6,7 @@
 // See Usage() for the details.
 
 #include "ToolInput.h"
+#include "ToolOutput.h"
 #include "ToolUsage.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
@@ -276,8 +277,8 @@ int Run(const QStringList& args)
         }
     }
 
-    if (!result.save(outPath, "PNG"))
-        return Fail(QString("cannot write '%1'").arg(outPath));
+    if (const QString error = saveToolImage(result, outPath, "PNG"); !error.isEmpty())
+        return Fail(error);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 // stderr).
 
 #include "ToolInput.h"
+#include "ToolOutput.h"
 #include "ToolUsage.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
@@ -15,6 +16,7 @@
 #include "cmm/profile/Profile.h"
 #include "cmm/tables/ToneCurve.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QLoggingCategory>
@@ -266,16 +268,15 @@ int WriteBuiltin(const QString& name, const QString& out)
     const cProfile::ptr_t profile = Builtin(name);
     if (!profile)
         return Fail(QString("the built-in profile '%1' could not be built").arg(name));
-    QFile file(out);
-    // Save opens the device itself and leaves it open on success.
-    const bool saved = profile->Save(&file);
-    const bool flushed = saved && file.flush();
-    const QString error = file.errorString();
-    file.close();
-    if (!saved || !flushed) {
-        QFile::remove(out);
-        return Fail(QString("cannot write %1: %2").arg(out, error));
-    }
+    // The profile is made in memory, then saved through the one safe save:
+    // a failed save leaves whatever was at OUT as it was.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!profile->Save(&buffer))
+        return Fail(QString("cannot write %1: the profile could not be encoded").arg(out));
+    buffer.close();
+    if (const QString error = saveToolBytes(bytes, out); !error.isEmpty())
+        return Fail(error);
     std::printf("%s: wrote %s (%s)\n", ToolName, out.toLocal8Bit().constData(),
                 profile->GetDescription().toLocal8Bit().constData());
     return 0;

@@ -12,6 +12,7 @@
 // code 1 and the error text.
 
 #include "ToolInput.h"
+#include "ToolOutput.h"
 #include "ToolUsage.h"
 
 #include "document/fileformat/codecs/CodecCatalog.h"
@@ -22,7 +23,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstring>
@@ -160,8 +160,7 @@ int main(int argc, char** argv)
     } catch (const FileFormatError& e) {
         return Fail(e.Message().toStdString());
     }
-    QSaveFile out(QString::fromStdString(plain[3]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(output) != output.size() || !out.commit())
-        return Fail("cannot write " + plain[3]);
+    if (const QString error = saveToolBytes(output, QString::fromStdString(plain[3])); !error.isEmpty())
+        return Fail(error.toStdString());
     return 0;
 }

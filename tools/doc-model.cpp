@@ -15,6 +15,7 @@
 
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -166,8 +167,8 @@ int raster(const ToolArgs& parsed)
         return fail(QStringLiteral("out of memory"));
     DataStorage::getData(mask, IRect(0, 0, mask.width(), mask.height()), image.bits(),
                          unsigned(image.bytesPerLine()));
-    if (!image.save(out))
-        return fail(QStringLiteral("could not write %1").arg(out));
+    if (const QString error = saveToolImage(image, out); !error.isEmpty())
+        return fail(error);
 
     const IRect b = path.GetBounds();
     std::printf("mask %d x %d at %d,%d\nbounds %d %d %d %d\n", mask.width(), mask.height(), int(std::floor(x)),

@@ -23,6 +23,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "kernel/DisplayCheck.h"
+#include "ToolOutput.h"
 #include "ToolUsage.h"
 
 #include "gui/docking/BaseDock.h"
@@ -121,8 +122,8 @@ bool shoot(QWidget& window, const QString& dir, const char* name)
     if (dir.isEmpty())
         return true;
     const QString file = QDir(dir).filePath(QString::fromLatin1(name));
-    if (!picture(window).save(file, "PNG")) {
-        std::fprintf(stderr, "docking-demo: cannot write %s\n", qUtf8Printable(file));
+    if (const QString error = saveToolImage(picture(window), file, "PNG"); !error.isEmpty()) {
+        std::fprintf(stderr, "docking-demo: %s\n", qUtf8Printable(error));
         return false;
     }
     std::printf("%s\n", qUtf8Printable(file));

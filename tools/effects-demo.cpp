@@ -226,7 +226,7 @@ QString shootPanel(BaseAutomationUI* panel, WorkSpace& ws, const QString& file)
     QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection, Q_ARG(bool, false));
     if (ws.IsTransactionOpen())
         ws.RollbackTransaction();
-    return shot.save(file) ? QString() : QStringLiteral("cannot write %1").arg(file);
+    return saveToolImage(shot, file);
 }
 
 // Every panel the effects' and the blending's CreateUI give.

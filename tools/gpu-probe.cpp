@@ -8,6 +8,7 @@
 // Needs an X server with GLX (for example under xvfb-run -a).
 
 #include "kernel/DisplayCheck.h"
+#include "ToolOutput.h"
 #include "ToolUsage.h"
 
 #include "gpu/caps/GPUCaps.h"
@@ -402,8 +403,8 @@ bool DrawProbeSheet(const QString& path)
     const QImage image = QImage(sheet.pixels.data(), kSheetWidth, kSheetHeight, kSheetWidth * 4,
                                 QImage::Format_RGBA8888)
                              .mirrored(false, true);
-    if (!image.save(path)) {
-        std::fprintf(stderr, "gpu-probe: cannot write %s\n", qPrintable(path));
+    if (const QString error = saveToolImage(image, path); !error.isEmpty()) {
+        std::fprintf(stderr, "gpu-probe: %s\n", qPrintable(error));
         return false;
     }
     std::printf("wrote %s\n", qPrintable(path));

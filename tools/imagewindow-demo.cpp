@@ -33,6 +33,7 @@
 #include "kernel/DisplayCheck.h"
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -293,9 +294,10 @@ bool writeDialog(DataView::ImageWindow& window, const QString& path)
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     const QImage shot = popup->grab().toImage();
-    const bool saved = shot.save(path, "PNG");
+    const QString error = saveToolImage(shot, path, "PNG");
+    const bool saved = error.isEmpty();
     if (!saved)
-        std::fprintf(stderr, "imagewindow-demo: cannot write %s\n", qPrintable(path));
+        std::fprintf(stderr, "imagewindow-demo: %s\n", qPrintable(error));
     std::printf("dialog %d %d rows %d\n", shot.width(), shot.height(), int(window.GetGuidesModel()->GetGuides().size()));
     popup->reject();
     return saved;
@@ -369,8 +371,8 @@ bool writeNavigator(DataView::Navigator& nav, const QString& path)
         QPainter painter(&shot);
         painter.drawImage(at, frameImage(capture));
     }
-    if (!shot.save(path, "PNG")) {
-        std::fprintf(stderr, "imagewindow-demo: cannot write %s\n", qPrintable(path));
+    if (const QString error = saveToolImage(shot, path, "PNG"); !error.isEmpty()) {
+        std::fprintf(stderr, "imagewindow-demo: %s\n", qPrintable(error));
         return false;
     }
     const auto f = nav.GetFrame().GetBounds();
@@ -561,8 +563,8 @@ int main(int argc, char** argv)
         QPainter painter(&shot);
         painter.drawImage(gpu->geometry().topLeft(), frameImage(capture));
     }
-    if (!shot.save(args.files[1], "PNG")) {
-        std::fprintf(stderr, "imagewindow-demo: cannot write %s\n", qPrintable(args.files[1]));
+    if (const QString error = saveToolImage(shot, args.files[1], "PNG"); !error.isEmpty()) {
+        std::fprintf(stderr, "imagewindow-demo: %s\n", qPrintable(error));
         return 1;
     }
     const QRect g = gpu->geometry();

@@ -126,8 +126,8 @@ int main(int argc, char** argv)
         tool.OnKeyRelease(Qt::Key_Control, 0, false, handled, 0);
     shown.window.SetTool(nullptr);
     workspace.SetImageWindow(nullptr);
-    if (!out.save(args[3], "PNG"))
-        return fail(QStringLiteral("cannot write %1").arg(args[3]));
+    if (const QString error = saveToolImage(out, args[3], "PNG"); !error.isEmpty())
+        return fail(error);
     std::printf("%s: loupe of (%d, %d)%s\n", qPrintable(args[3]), x, y, ringMode ? ", ring mode" : "");
     return 0;
 }

@@ -81,9 +81,8 @@ int main(int argc, char** argv)
         }
         if (!readLut(parsed.files[0], record, error))
             return fail(error);
-        if (!WriteLutFile(record, parsed.files[1]))
-            return fail(QStringLiteral("%1: cannot be written (a .cube or .3dl name, and a LUT that format holds)")
-                            .arg(parsed.files[1]));
+        if (QString why; !WriteLutFile(record, parsed.files[1], &why))
+            return fail(QStringLiteral("cannot write %1: %2").arg(parsed.files[1], why));
         return 0;
     }
     if (parsed.files.size() != 3) {

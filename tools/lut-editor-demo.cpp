@@ -175,8 +175,8 @@ int main(int argc, char** argv)
         const QImage grabbed =
             screenOf ? screenOf->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage() : QImage();
         editor->btnCancel->click();
-        if (grabbed.isNull() || !grabbed.save(shot)) {
-            std::fprintf(stderr, "lut-editor-demo: cannot write %s\n", qPrintable(shot));
+        if (const QString error = saveToolImage(grabbed, shot); !error.isEmpty()) {
+            std::fprintf(stderr, "lut-editor-demo: %s\n", qPrintable(error));
             code = 1;
         }
     }

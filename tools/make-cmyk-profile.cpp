@@ -36,6 +36,11 @@
 
 #include "ToolUsage.h"
 
+#include "kernel/SafeSave.h"
+
+#include <QByteArray>
+#include <QString>
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -459,9 +464,10 @@ int main(int argc, char** argv)
     // Version 2 profiles carry no profile ID.
     std::memset(bytes.data() + 84, 0, 16);
 
-    FILE* f = std::fopen(argv[1], "wb");
-    if (!f || std::fwrite(bytes.data(), 1, size, f) != size || std::fclose(f) != 0) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    QString why;
+    if (!Ilvex::SaveBytesSafely(QString::fromLocal8Bit(argv[1]),
+                                QByteArray(reinterpret_cast<const char*>(bytes.data()), int(size)), &why)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", argv[1], qPrintable(why));
         return 1;
     }
     std::printf("wrote %s (%u bytes)\n", argv[1], static_cast<unsigned>(size));

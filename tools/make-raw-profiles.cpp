@@ -23,6 +23,11 @@
 
 #include "ToolUsage.h"
 
+#include "kernel/SafeSave.h"
+
+#include <QByteArray>
+#include <QString>
+
 #include <lcms2.h>
 
 #include <cmath>
@@ -140,9 +145,10 @@ bool Build(const Space& s, const std::string& dir)
     std::memset(bytes.data() + 84, 0, 16);
 
     const std::string path = dir + "/" + s.file;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, size, f) != size || std::fclose(f) != 0) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    QString why;
+    if (!Ilvex::SaveBytesSafely(QString::fromStdString(path),
+                                QByteArray(reinterpret_cast<const char*>(bytes.data()), int(size)), &why)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), qPrintable(why));
         return false;
     }
     std::printf("wrote %s (%u bytes)\n", path.c_str(), static_cast<unsigned>(size));

@@ -9,6 +9,7 @@
 // on any error, with a message on stderr.
 
 #include "ToolInput.h"
+#include "ToolOutput.h"
 #include "ToolUsage.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
@@ -135,8 +136,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < pyramid.levelCount(); ++i) {
         const PixelPlane level(pyramid.level(i)); // computes the whole level
         const QString file = outDir.filePath(QString("level-%1.png").arg(i));
-        if (!levelImage(level, gray).save(file, "PNG"))
-            return fail(QString("cannot write '%1'").arg(file));
+        if (const QString error = saveToolImage(levelImage(level, gray), file, "PNG"); !error.isEmpty())
+            return fail(error);
         std::printf("level %d: %d x %d -> %s\n", i, level.width(), level.height(), qPrintable(file));
     }
     return 0;

@@ -8,6 +8,7 @@
 
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/pixel/PixelFormat.h"
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -72,12 +72,6 @@ void PrintTree(const ContainerNodePtr& node, const QString& path)
     }
     for (const ContainerNodePtr& c : node->containers)
         PrintTree(c, here);
-}
-
-bool SaveImage(const QImage& image, const QString& path)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
 }
 
 QImage MosaicImage(const DataStorage::PixelPlane& plane, bool grey)
@@ -174,14 +168,17 @@ int main(int argc, char** argv)
             const QImage thumb = ReadEmbeddedThumbnail(*raw, 0, sensor.flip); // 0: as stored
             if (thumb.isNull())
                 return fail(QStringLiteral("the file holds no readable thumbnail"));
-            if (!SaveImage(thumb, parsed.value(QStringLiteral("--thumb"))))
-                return fail(QStringLiteral("cannot write %1").arg(parsed.value(QStringLiteral("--thumb"))));
+            if (const QString error = saveToolImage(thumb, parsed.value(QStringLiteral("--thumb")), "PNG");
+                !error.isEmpty())
+                return fail(error);
         }
         if (parsed.values.contains(QStringLiteral("--mosaic"))) {
             if (!read)
                 return fail(QStringLiteral("the sensor data could not be read"));
-            if (!SaveImage(MosaicImage(plane, sensor.colors == 1), parsed.value(QStringLiteral("--mosaic"))))
-                return fail(QStringLiteral("cannot write %1").arg(parsed.value(QStringLiteral("--mosaic"))));
+            if (const QString error = saveToolImage(MosaicImage(plane, sensor.colors == 1),
+                                                    parsed.value(QStringLiteral("--mosaic")), "PNG");
+                !error.isEmpty())
+                return fail(error);
         }
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));

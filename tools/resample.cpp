@@ -11,6 +11,7 @@
 
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -188,7 +189,7 @@ int main(int argc, char** argv)
     }
     if (!ok)
         return fail(QStringLiteral("scaling failed"));
-    if (!out.save(files[1]))
-        return fail(QStringLiteral("cannot write %1").arg(files[1]));
+    if (const QString error = saveToolImage(out, files[1]); !error.isEmpty())
+        return fail(error);
     return 0;
 }

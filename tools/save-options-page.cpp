@@ -5,10 +5,11 @@
 // by default every feature present and nothing lost); a feature whose loss
 // bit is given counts as one the user switched off, so its box shows the
 // warning. The image is an
-// 8-bit RGB one. The picture is written through QSaveFile.
+// 8-bit RGB one. The picture is written through the one safe save.
 
 #include "ToolApplication.h"
 #include "ToolArgs.h"
+#include "ToolOutput.h"
 
 #include "document/fileformat/options/SimpleSaveOptions.h"
 #include "document/fileformat/ui/SimpleSaveOptionsPages.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <cstdio>
@@ -124,10 +124,7 @@ int main(int argc, char** argv)
     page->show();
     const QImage picture = page->grab().toImage();
 
-    QSaveFile out(args.files.front());
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write %1: %2").arg(args.files.front(), out.errorString()));
-    if (!picture.save(&out, "PNG") || !out.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(args.files.front(), out.errorString()));
+    if (const QString error = saveToolImage(picture, args.files.front(), "PNG"); !error.isEmpty())
+        return fail(error);
     return 0;
 }

@@ -196,8 +196,8 @@ int main(int argc, char** argv)
     const DataStorage::DataChannel* channel = data.strokesPyramid.channel(ChannelId_Indexed);
     if (!channel)
         return fail(QStringLiteral("no strokes"));
-    if (!strokesImage(*channel).save(files[1], "PNG"))
-        return fail(QStringLiteral("cannot write %1").arg(files[1]));
+    if (const QString error = saveToolImage(strokesImage(*channel), files[1], "PNG"); !error.isEmpty())
+        return fail(error);
     std::printf("%s: %dx%d, %d stroke(s), %d history step(s)\n", qPrintable(files[1]), w, h, int(strokes.size()),
                 int(workspace.GetHistory().CurrentSlot().root->entries.size()) - entriesBefore);
     return 0;

@@ -31,6 +31,7 @@
 #include "GalleryWindow.h"
 #include "ToolApplication.h"
 #include "ToolArgs.h"
+#include "ToolOutput.h"
 #include "style/StyleCatalogue.h"
 #include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
@@ -1761,8 +1762,8 @@ int switchStyles(const QString& outdir, double scale)
         window->resize(window->size().expandedTo(window->minimumSizeHint()));
         QApplication::processEvents();
         const QString file = outdir + QStringLiteral("/switch-") + name + QStringLiteral(".png");
-        if (!window->grab().save(file))
-            return fail(QStringLiteral("cannot write %1").arg(file));
+        if (const QString error = saveToolImage(window->grab().toImage(), file); !error.isEmpty())
+            return fail(error);
     }
     return 0;
 }
@@ -1800,16 +1801,19 @@ int main(int argc, char** argv)
     drawIcons(sheet);
     drawFiles(sheet, scale);
     drawPalettes(sheet);
-    if (!sheet.render().save(outdir + QStringLiteral("/resources.png")))
-        return fail(QStringLiteral("cannot write %1/resources.png").arg(outdir));
+    if (const QString error = saveToolImage(sheet.render(), outdir + QStringLiteral("/resources.png"));
+        !error.isEmpty())
+        return fail(error);
     for (const auto& [name, make] : sheetStyles) {
         const QString file = outdir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-        if (!styleSheet(QLatin1String(name), make, scale).save(file))
-            return fail(QStringLiteral("cannot write %1").arg(file));
+        if (const QString error = saveToolImage(styleSheet(QLatin1String(name), make, scale), file);
+            !error.isEmpty())
+            return fail(error);
     }
     QApplication::setPalette(QPalette());
     QApplication::setStyle(QStringLiteral("fusion"));
-    if (!legacySliders().save(outdir + QStringLiteral("/IlvexOldStyle.png")))
-        return fail(QStringLiteral("cannot write %1/IlvexOldStyle.png").arg(outdir));
+    if (const QString error = saveToolImage(legacySliders(), outdir + QStringLiteral("/IlvexOldStyle.png"));
+        !error.isEmpty())
+        return fail(error);
     return 0;
 }

@@ -6,10 +6,11 @@
 // --exif reads FILE as a raw EXIF block (a leading "Exif\0\0" is skipped);
 // without it a file that does not start with a TIFF header is read as one
 // too. A file that is neither (no tag found) fails with exit code 1, unless
-// --orient only wants its picture. The picture is written through QSaveFile.
+// --orient only wants its picture. The picture is written through the one safe save.
 
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/channel/ChannelOps.h"
@@ -28,7 +29,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -216,9 +216,8 @@ int main(int argc, char** argv)
         const QImage image = LoadPicture(args.files.front(), error);
         if (image.isNull())
             return fail(QStringLiteral("cannot read the image of %1: %2").arg(args.files.front(), error));
-        QSaveFile target(args.files.at(1));
-        if (!target.open(QIODevice::WriteOnly) || !Turn(image, n).save(&target, "PNG") || !target.commit())
-            return fail(QStringLiteral("cannot write %1").arg(args.files.at(1)));
+        if (const QString written = saveToolImage(Turn(image, n), args.files.at(1), "PNG"); !written.isEmpty())
+            return fail(written);
     }
     return 0;
 }

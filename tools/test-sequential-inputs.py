@@ -31,6 +31,9 @@ import time
 
 from PIL import Image
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tool_table import table_failures  # noqa: E402
+
 LIMIT_SECONDS = float(os.environ.get("SEQUENTIAL_INPUTS_LIMIT_SECONDS", "20"))
 LIMIT_KIB = 1 << 20
 
@@ -294,20 +297,6 @@ NO_INPUT = {
     "style-gallery": "pictures compiled-in styles only",
 }
 
-def table_programs(readme):
-    """The program names of the README's tools table."""
-    names = []
-    inside = False
-    with open(readme) as f:
-        for line in f:
-            if line.startswith("## "):
-                inside = line.strip() == "## Command-line tools"
-                continue
-            if inside and line.startswith("| `"):
-                names.append(line.split("`")[1])
-    return names
-
-
 def every_program(extra, work, failures):
     readme, lut, programs = None, None, {}
     i = 0
@@ -323,15 +312,7 @@ def every_program(extra, work, failures):
         programs[name] = path
         i += 1
     passed = 0
-    listed = table_programs(readme)
-    if len(listed) < 40:
-        failures.append("%s: the tools table names only %d programs" % (readme, len(listed)))
-    for name in listed:
-        if name not in ROUTES and name not in NO_INPUT:
-            failures.append("%s: in the tools table, but neither run here nor named as reading no file" % name)
-    for name in ROUTES:
-        if name not in listed:
-            failures.append("%s: run here, but not in the tools table" % name)
+    failures += table_failures(readme, ROUTES, NO_INPUT, "reading no file")
 
     folder = os.path.join(work, "programs")
     os.makedirs(folder)

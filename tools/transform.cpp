@@ -18,6 +18,7 @@
 
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -235,7 +236,7 @@ int main(int argc, char** argv)
     }
     if (out.isNull())
         return fail(QStringLiteral("out of memory"));
-    if (!out.save(files[1]))
-        return fail(QStringLiteral("cannot write %1").arg(files[1]));
+    if (const QString error = saveToolImage(out, files[1]); !error.isEmpty())
+        return fail(error);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "kernel/DisplayCheck.h"
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -469,8 +470,8 @@ int main(int argc, char** argv)
             return 2;
         }
         const QString path = QStringLiteral("%1/%2.png").arg(outDir).arg(number, 2, 10, QLatin1Char('0'));
-        if (!frameImage(log).save(path, "PNG")) {
-            std::fprintf(stderr, "viewer-demo: cannot write %s\n", qPrintable(path));
+        if (const QString error = saveToolImage(frameImage(log), path, "PNG"); !error.isEmpty()) {
+            std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(error));
             return 1;
         }
         const DPoint pivot = viewport.GetPivot();
@@ -493,8 +494,8 @@ int main(int argc, char** argv)
             }
             const QString path =
                 QStringLiteral("%1/%2-ants-%3.png").arg(outDir).arg(number, 2, 10, QLatin1Char('0')).arg(which);
-            if (!frameImage(log).save(path, "PNG")) {
-                std::fprintf(stderr, "viewer-demo: cannot write %s\n", qPrintable(path));
+            if (const QString error = saveToolImage(frameImage(log), path, "PNG"); !error.isEmpty()) {
+                std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(error));
                 return 1;
             }
             std::printf("%02d ants %s: tick %llu\n", number, which,

@@ -20,6 +20,7 @@
 #include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include "gui/gradient/GradientLibraryFile.h"
 
@@ -153,15 +154,15 @@ int main(int argc, char** argv)
     for (const WidgetsGallery::Page& page : WidgetsGallery::pages()) {
         const QImage picture = page.render();
         const QString file = QDir(outdir).filePath(QLatin1String(page.file) + QStringLiteral(".png"));
-        if (picture.isNull() || !picture.save(file, "PNG"))
-            return fail(QStringLiteral("cannot write %1").arg(file));
+        if (const QString error = saveToolImage(picture, file, "PNG"); !error.isEmpty())
+            return fail(error);
         std::printf("%s %dx%d\n", qUtf8Printable(file), picture.width(), picture.height());
     }
     if (gradlib.ok) {
         const QImage picture = WidgetsGallery::gradientLibraryPicture(gradlib.entries);
         const QString file = QDir(outdir).filePath(QStringLiteral("gradlib.png"));
-        if (picture.isNull() || !picture.save(file, "PNG"))
-            return fail(QStringLiteral("cannot write %1").arg(file));
+        if (const QString error = saveToolImage(picture, file, "PNG"); !error.isEmpty())
+            return fail(error);
         std::printf("%s %dx%d, %d gradients\n", qUtf8Printable(file), picture.width(), picture.height(),
                     int(gradlib.entries.size()));
     }

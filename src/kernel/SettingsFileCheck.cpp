@@ -1,6 +1,7 @@
 #include "kernel/SettingsFileCheck.h"
 
 #include "kernel/Logger.h"
+#include "kernel/SafeSave.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaType>
-#include <QSaveFile>
 #include <QVariant>
 
 #include <exception>
@@ -512,11 +512,9 @@ SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool m
                    .arg(path, key);
     if (!mayRewrite)
         return check;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(cleaned) != cleaned.size() || !out.commit()) {
+    if (QString why; !SaveBytesSafely(path, cleaned, &why)) {
         qCWarning(lcLibKernel).noquote()
-            << QStringLiteral("settings file %1: cannot write it without the damaged values: %2")
-                   .arg(path, out.errorString());
+            << QStringLiteral("settings file %1: cannot write it without the damaged values: %2").arg(path, why);
         // Read as it is, the damaged value would stop every read of its
         // section: the file goes aside instead.
         return refuse(path, QStringLiteral("damaged values"), QStringLiteral(".damaged"), mayRewrite);

@@ -1,6 +1,7 @@
 #include "kernel/SettingsXML.h"
 
 #include "kernel/Logger.h"
+#include "kernel/SafeSave.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -15,7 +16,6 @@
 #include <QLoggingCategory>
 #include <QPoint>
 #include <QRect>
-#include <QSaveFile>
 #include <QSize>
 #include <QTime>
 #include <QVector>
@@ -616,10 +616,10 @@ void SettingsXML::sync()
     const QFileInfo info(path_);
     QDir().mkpath(info.absolutePath());
 
-    QSaveFile file(path_);
+    SafeSaveFile file(path_);
     QString error;
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    if (!file.open()) {
+        error = file.Reason();
     } else {
         QXmlStreamWriter w(&file);
         w.setAutoFormatting(true);
@@ -672,10 +672,12 @@ void SettingsXML::sync()
         }
         w.writeEndElement();
         w.writeEndDocument();
-        if (w.hasError())
+        if (w.hasError()) {
+            error = file.RefusalCauseOr(QStringLiteral("write failed"));
             file.cancelWriting();
-        if (!file.commit())
-            error = file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
+        } else if (!file.commit()) {
+            error = file.Reason().isEmpty() ? QStringLiteral("write failed") : file.Reason();
+        }
     }
     if (!error.isEmpty()) {
         status_ = 1;

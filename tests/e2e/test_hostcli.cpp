@@ -748,8 +748,8 @@ TEST(HostProgram, AnOutputItCannotWriteIsRefusedBeforeTheFilterStarts)
     std::vector<Case> cases = {
         {file("no/such/dir/out.png"), "No such file or directory"},
         {file("plain.png") + "/out.png", "Not a directory"},
-        {folder, "Is a directory"},
-        {fifo, "not a regular file"},
+        {folder, "Is a folder, not a regular file"},
+        {fifo, "Is a FIFO, not a regular file"},
         {file("out.xyz"), "the host does not write .xyz files (it writes .png, "},
     };
     if (::geteuid() != 0) {

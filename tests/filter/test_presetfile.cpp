@@ -23,6 +23,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -509,6 +510,38 @@ TEST(PresetFile, AFailedSaveKeepsTheOldFile)
     Set back;
     ASSERT_TRUE(LoadPresetFile(path, back.groups, back.names, back.values));
     EXPECT_EQ(back.values, s.values);
+}
+
+// The window's preset save, after "replace?" was answered Yes, goes through
+// the one safe save: a FIFO, a socket or a folder (named or behind a link)
+// is refused with its kind in the box and stays as it was.
+TEST(PresetFile, ANodeThatIsNoRegularFileIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.xml"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString link = dir.filePath(QStringLiteral("link.xml"));
+    ASSERT_EQ(::symlink("fifo.xml", QFile::encodeName(link).constData()), 0);
+    const Set s{{QStringLiteral("g")}, {{QStringLiteral("v")}}, {{QStringLiteral("x")}}};
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {{fifo, "Is a FIFO"}, {folder, "Is a folder"}, {link, "Is a FIFO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TestSupport::MessageCapture boxes({.type = QtWarningMsg, .forwardOthers = true});
+        EXPECT_FALSE(SavePresetFile(c.path, s.groups, s.names, s.values));
+        bool shown = false;
+        for (const QString& t : boxes.texts())
+            shown = shown || (t.contains(c.path) && t.contains(QLatin1String(c.kind)));
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile() && !QFileInfo(fifo).isDir());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 3);
 }
 
 TEST(PresetFile, LoadingAMissingFileShowsTheBox)

@@ -1,11 +1,11 @@
 #include "document/lut/LutFiles.h"
 
 #include "document/lut/LutFileSupport.h"
+#include "kernel/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -74,25 +74,28 @@ LutReadResult ReadLutFileAt(const QString& path, Lut3DParams& record)
     return ReadLutFile(file, path, record);
 }
 
-bool WriteLutFile(const Lut3DParams& record, const QString& path)
+bool WriteLutFile(const Lut3DParams& record, const QString& path, QString* why)
 {
     const bool cube = path.endsWith(QLatin1String(".cube"), Qt::CaseInsensitive);
     const bool threeDl = path.endsWith(QLatin1String(".3dl"), Qt::CaseInsensitive);
     // Any other ending writes nothing: committing an empty file would
     // replace whatever lay there.
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     if (!cube && !threeDl)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return fail(QStringLiteral("a LUT file is written only as .cube or .3dl"));
+    SafeSaveFile file(path);
+    if (!file.open())
+        return fail(file.Reason());
+    if (!(cube ? WriteCubeFile(file, record) : Write3dlFile(file, record))) {
+        const QString cause = file.RefusalCauseOr(QStringLiteral("the format does not hold this LUT"));
         file.cancelWriting();
-        return false;
+        return fail(cause);
     }
-    const bool written = cube ? WriteCubeFile(file, record) : Write3dlFile(file, record);
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return file.commit() || fail(file.Reason());
 }
 
 QByteArray NextLutToken(LutLineCursor& cursor)

@@ -42,9 +42,11 @@ LutReadResult ReadCubeFile(QIODevice& file, Lut3DParams& record);
 LutReadResult Read3dlFile(QIODevice& file, Lut3DParams& record);
 
 // Writes record to path in the format of its ending (".cube" or ".3dl",
-// ignoring case) through a save file: false, with the target unchanged, when
-// the ending is another, the format refuses the record or a line fails.
-bool WriteLutFile(const Lut3DParams& record, const QString& path);
+// ignoring case) through the one safe save: false, with the target
+// unchanged, when the ending is another, the format refuses the record, a
+// line fails or the save is refused (`why`, when given, says which: the
+// system's reason for a refused save).
+bool WriteLutFile(const Lut3DParams& record, const QString& path, QString* why = nullptr);
 
 bool WriteCubeFile(QIODevice& out, const Lut3DParams& record);
 bool Write3dlFile(QIODevice& out, const Lut3DParams& record);

@@ -34,6 +34,7 @@
 #include "gui/history/HistoryComponent.h"
 #include "gui/split/SplitPanel.h"
 #include "kernel/ProductInfo.h"
+#include "kernel/SafeSave.h"
 #include "style/ExtendedColor.h"
 #include "style/base/IlvexStyle.h"
 #include "style/scale/Scaling.h"
@@ -55,7 +56,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
@@ -827,11 +827,9 @@ void PluginUI::writeTestGeometry()
                                 {QStringLiteral("dy"), g.y() + o.y}});
     }
     // Written whole or not at all: a reader polls the file.
-    QSaveFile file(QString::fromLocal8Bit(path));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(root).toJson());
-        file.commit();
-    }
+    QString why;
+    if (!SaveBytesSafely(QString::fromLocal8Bit(path), QJsonDocument(root).toJson(), &why))
+        qWarning("test geometry file %s: %s", path, qPrintable(why));
 }
 
 } // namespace Ilvex

@@ -1,6 +1,7 @@
 #include "filter/ui/PresetFile.h"
 
 #include "kernel/ProductInfo.h"
+#include "kernel/SafeSave.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -17,7 +18,6 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSize>
 #include <QSizeF>
 #include <QXmlStreamReader>
@@ -436,9 +436,9 @@ bool SavePresetFile(const QString& fileName, const QStringList& groups, const QL
                     const QList<QVariantList>& values)
 {
     // The new file replaces the old one only once it is complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        openingFailed(fileName, file.errorString());
+    SafeSaveFile file(fileName);
+    if (!file.open()) {
+        openingFailed(fileName, file.Reason());
         return false;
     }
     QIODevice* device = deviceWrapper ? deviceWrapper(&file) : &file;
@@ -447,11 +447,10 @@ bool SavePresetFile(const QString& fileName, const QStringList& groups, const QL
     if (!PresetFile::Write(writer, device, groups, names, values)) {
         qWarning("SavePresetFile: writing %s failed: %s", qPrintable(fileName), qPrintable(device->errorString()));
         file.cancelWriting();
-        file.commit();
         return false;
     }
     if (!file.commit()) {
-        qWarning("SavePresetFile: saving %s failed: %s", qPrintable(fileName), qPrintable(file.errorString()));
+        qWarning("SavePresetFile: saving %s failed: %s", qPrintable(fileName), qPrintable(file.Reason()));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "gui/gradient/GradientLibraryFile.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
+#include "kernel/SafeSave.h"
 #include "kernel/Settings.h"
 #include "style/base/IlvexStyle.h"
 #include "style/widgets/WidgetUtils.h"
@@ -19,7 +20,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpacerItem>
@@ -579,15 +579,12 @@ void GradientLibrary::OnExportClicked()
         all.push_back(GradientLibraryFileEntry{id, item.name, item.gradient});
     // Written beside the target and renamed over it: a failed write leaves
     // an earlier file whole.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(writeGradientLibrary(all));
-        if (file.commit())
-            return;
-    }
+    QString why;
+    if (SaveBytesSafely(path, writeGradientLibrary(all), &why))
+        return;
     dialogs().critical(this, QCoreApplication::translate("GradientLibrary", "Gradients Library"),
                        QCoreApplication::translate("GradientLibrary", "Cannot write file %1:\n%2.")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+                           .arg(QDir::toNativeSeparators(path), why));
 }
 
 } // namespace Ilvex::GUI

@@ -9,7 +9,9 @@
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/layers/MetaData.h"
+#include "kernel/SafeSave.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,14 +20,9 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Ilvex::ZBQHost {
 
@@ -33,11 +30,6 @@ namespace {
 
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // A PNG is written by Qt's own writer, as the host always did (16 bits
 // where the image has them), but for grey with alpha, which Qt does not
@@ -66,22 +58,6 @@ QString writtenSuffixes()
             suffixes << suffix;
     }
     return suffixes.join(QLatin1String(", "));
-}
-
-// The file a write through the links of path lands in.
-QString finalTarget(const QString& path)
-{
-    QString current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        const QString next = info.symLinkTarget();
-        if (next.isEmpty())
-            return current;
-        current = next;
-    }
-    return current;
 }
 
 // The image as a plane of 8- or 16-bit samples: gray, or red, green and
@@ -140,29 +116,9 @@ QString checkOutput(const QString& path)
     const QString suffix = QFileInfo(path).suffix();
     if (!writesPng(suffix) && !makeManager()->FindFormat(suffix, 1, 1, true))
         return QStringLiteral("the host does not write .%1 files (it writes %2)").arg(suffix, writtenSuffixes());
-    const QString target = finalTarget(path);
-    const QByteArray name = QFile::encodeName(target);
-    struct stat info {};
-    if (::stat(name.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return systemText(EISDIR);
-        if (!S_ISREG(info.st_mode))
-            return QStringLiteral("not a regular file (a device, a FIFO or a socket)");
-        // The kernel's own rule for opening it to write.
-        if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
-            return systemText(errno);
-    }
-    const QString folder = QFileInfo(target).absolutePath();
-    const QByteArray folderName = QFile::encodeName(folder);
-    if (::stat(folderName.constData(), &info) != 0)
-        return QStringLiteral("%1: %2").arg(folder, systemText(errno));
-    if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1: %2").arg(folder, systemText(ENOTDIR));
-    // A new file, and the save's temporary one beside the target, are made
-    // in the folder.
-    if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return QStringLiteral("%1: %2").arg(folder, systemText(errno));
-    return QString();
+    // The safe save's own checks, before the filter runs: a result that
+    // could not be saved would be lost.
+    return SaveTargetRefusal(path);
 }
 
 QString writeOutput(const QImage& image, const QString& path, bool gray)
@@ -170,8 +126,15 @@ QString writeOutput(const QImage& image, const QString& path, bool gray)
     const QString suffix = QFileInfo(path).suffix();
     const bool grayAlpha = gray && image.hasAlphaChannel();
     if (writesPng(suffix) && !grayAlpha) {
-        QImageWriter writer(path, "png");
-        return writer.write(image) ? QString() : writer.errorString();
+        // Encoded in memory, then saved through the one safe save.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(image))
+            return writer.errorString();
+        QString why;
+        return SaveBytesSafely(path, bytes, &why) ? QString() : why;
     }
     const std::unique_ptr<FileFormatManager> manager = makeManager();
     const DataStorage::PixelPlane plane = planeOf(image, grayAlpha);

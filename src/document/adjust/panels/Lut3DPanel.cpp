@@ -15,6 +15,7 @@
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
 #include "kernel/ProductInfo.h"
+#include "kernel/SafeSave.h"
 #include "kernel/Settings.h"
 #include "style/widgets/WidgetUtils.h"
 
@@ -31,7 +32,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -93,8 +93,8 @@ bool ReplaceFileWithCopy(const QString& source, const QString& target)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    SafeSaveFile out(target);
+    if (!out.open())
         return false;
     char buffer[1 << 16];
     for (;;) {

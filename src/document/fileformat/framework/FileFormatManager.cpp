@@ -19,6 +19,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "document/model/DocumentList.h"
 #include "kernel/IlvexApplication.h"
+#include "kernel/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,17 +27,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -351,124 +344,6 @@ SaveStart StartOf(const QString& path, const MetaData* metaData)
     return start;
 }
 
-// The temporary file of a save, which notices a write the system refused
-// (a full disk, a size limit). The format that fails on it says only that
-// writing failed, and Qt keeps no cause for a write that stopped part way
-// (and a later seek clears its error); the cause is asked of the system
-// again, by writing on at the file's end, when the save has failed anyway.
-class SaveFile : public QTemporaryFile {
-public:
-    using QTemporaryFile::QTemporaryFile;
-
-    bool seek(qint64 position) override
-    {
-        const bool done = QTemporaryFile::seek(position);
-        Keep(done);
-        return done;
-    }
-
-    // The system's text for the refused write, or empty when none was
-    // refused or the system now takes more bytes.
-    QString RefusalCause()
-    {
-        if (!refused_)
-            return QString();
-        const int fd = handle();
-        if (fd >= 0 && ::lseek(fd, 0, SEEK_END) >= 0) {
-            // More than a page, so that the room left in the last one does
-            // not hide a full disk.
-            static const char zeros[65536] = {};
-            for (int i = 0; i < 16; ++i) {
-                const ssize_t written = ::write(fd, zeros, sizeof zeros);
-                if (written < 0 && errno == EINTR)
-                    continue;
-                if (written < 0)
-                    return QString::fromLocal8Bit(std::strerror(errno));
-            }
-        }
-        return text_;
-    }
-
-    // A flush that failed (flush() is not virtual).
-    void NoteRefused() { Keep(false); }
-
-protected:
-    qint64 writeData(const char* data, qint64 length) override
-    {
-        const qint64 written = QTemporaryFile::writeData(data, length);
-        Keep(written == length);
-        return written;
-    }
-
-private:
-    void Keep(bool done)
-    {
-        if (done && error() == QFileDevice::NoError)
-            return;
-        // Qt's text for an error without a cause says nothing.
-        if (!refused_ && error() != QFileDevice::NoError && errorString() != QFile().errorString())
-            text_ = errorString();
-        refused_ = true;
-    }
-
-    bool refused_ = false;
-    QString text_;
-};
-
-// Whether anything, a dangling link included, is at the path.
-bool FileExists(const QString& path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
-// The path a save writes: the path itself, or the file at the end of its
-// chain of symbolic links (which need not exist yet). A chain longer than
-// the system follows sets ELOOP.
-QString LinkTarget(const QString& path, int* error)
-{
-    QString current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        const QByteArray encoded = QFile::encodeName(current);
-        QByteArray link(4096, '\0');
-        const ssize_t length = ::readlink(encoded.constData(), link.data(), std::size_t(link.size()));
-        if (length < 0) {
-            *error = errno;
-            return QString();
-        }
-        link.resize(int(length));
-        const QString next = QFile::decodeName(link);
-        current = QDir::isAbsolutePath(next) ? next : QDir(info.absolutePath()).filePath(next);
-    }
-    *error = ELOOP;
-    return QString();
-}
-
-// Why the node at the path may not be replaced by a save: a device, a
-// FIFO, a socket or a folder (a link is taken as itself); empty for a
-// regular file, a link or nothing at all. Renaming a new file over such a
-// node would take its place: /dev/full would become a picture.
-QString NotReplaceable(const QString& path)
-{
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
-        return QString();
-    if (S_ISDIR(info.st_mode))
-        return QCoreApplication::translate("FileFormat",
-                                           "Is a folder, not a regular file: a save replaces only a regular file");
-    if (S_ISFIFO(info.st_mode))
-        return QCoreApplication::translate("FileFormat",
-                                           "Is a FIFO, not a regular file: a save replaces only a regular file");
-    if (S_ISSOCK(info.st_mode))
-        return QCoreApplication::translate("FileFormat",
-                                           "Is a socket, not a regular file: a save replaces only a regular file");
-    return QCoreApplication::translate("FileFormat",
-                                       "Is a device, not a regular file: a save replaces only a regular file");
-}
-
 } // namespace
 
 SaveOptionsRef FileFormatManager::GetSaveOptions(QWidget* parent, const QString& path, const DocumentList& documents,
@@ -526,96 +401,29 @@ bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressD
         return true;
     }
 
-    // A link is followed to the file it names, which is what gets replaced:
-    // the link stays a link, and the temporary file lies beside the real
-    // file, on its file system.
-    QString finalName;
-    int linkErrno = 0;
-    if (!options->fileName.isEmpty())
-        finalName = LinkTarget(options->fileName, &linkErrno);
-    if (linkErrno != 0) {
-        errorText_ = QString::fromLocal8Bit(std::strerror(linkErrno));
+    // The one safe save: only a regular file (or nothing) at the end of
+    // the links is replaced, by a temporary file renamed over it when whole.
+    SafeSaveFile temporary(options->fileName);
+    if (!temporary.open()) {
+        errorText_ = temporary.Reason();
         ShowError();
         return false;
     }
-    // Only a regular file is ever replaced; a device, a FIFO, a socket or a
-    // folder at the end of the links stays as it is.
-    if (const QString refusal = finalName.isEmpty() ? QString() : NotReplaceable(finalName); !refusal.isEmpty()) {
-        errorText_ = refusal;
-        ShowError();
-        return false;
-    }
-    // A file its owner has protected is not replaced behind their back: the
-    // rule is the kernel's own for opening it to write (so the superuser,
-    // whom a shell redirect also lets through, may).
-    if (!finalName.isEmpty() && FileExists(finalName)
-        && ::faccessat(AT_FDCWD, QFile::encodeName(finalName).constData(), W_OK, AT_EACCESS) != 0) {
-        errorText_ = QString::fromLocal8Bit(std::strerror(errno));
-        ShowError();
-        return false;
-    }
-
-    // A new file of a unique name beside the target, created exclusively:
-    // nothing planted at a guessable name is followed or clobbered, and the
-    // target stays whole until one rename replaces it.
-    const QFileInfo target(finalName);
-    SaveFile temporary(target.absolutePath() + QLatin1Char('/') + target.fileName()
-                       + QStringLiteral(".XXXXXX.tmp"));
-    temporary.setAutoRemove(false);
-    if (finalName.isEmpty() || !temporary.open()) {
-        errorText_ = finalName.isEmpty() ? QCoreApplication::translate("FileFormat", "Can not open file")
-                                         : temporary.errorString();
-        ShowError();
-        return false;
-    }
-    const QString temporaryName = temporary.fileName();
-    // The user's file keeps its mode bits, exactly (Qt's permissions would
-    // add the write bit that the superuser's access has); a new file gets
-    // the usual ones.
-    struct stat old;
-    if (::stat(QFile::encodeName(finalName).constData(), &old) == 0)
-        ::fchmod(temporary.handle(), old.st_mode & 07777);
-    else
-        temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                 | QFileDevice::ReadOther);
-
     options->device = &temporary;
     format->ConvertForSave(options);
     format->SetErrorText(QString());
-    bool written = format->Save(options, progress);
+    const bool written = format->Save(options, progress);
     options->device = nullptr;
     if (!written) {
         // A write the system refused (a full disk, a file size limit) names
         // its cause, which the device kept; the format's text says less.
-        const QString cause = temporary.RefusalCause();
-        errorText_ = !cause.isEmpty() ? cause : FailureText(format, QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
-    } else if (!temporary.flush()) {
-        temporary.NoteRefused();
-        const QString cause = temporary.RefusalCause();
-        errorText_ = !cause.isEmpty() ? cause : temporary.errorString();
-        written = false;
-    } else if (::fsync(temporary.handle()) != 0) {
-        errorText_ = QString::fromLocal8Bit(std::strerror(errno));
-        written = false;
-    }
-    temporary.close();
-    if (!written) {
-        QFile::remove(temporaryName);
+        errorText_ = temporary.RefusalCauseOr(FailureText(format, QT_TRANSLATE_NOOP("FileFormat", "Write error!")));
+        temporary.cancelWriting();
         ShowError();
         return false;
     }
-    // The node may have been swapped for another kind while the format wrote.
-    if (const QString refusal = NotReplaceable(finalName); !refusal.isEmpty()) {
-        errorText_ = refusal;
-        QFile::remove(temporaryName);
-        ShowError();
-        return false;
-    }
-    if (std::rename(QFile::encodeName(temporaryName).constData(),
-                    QFile::encodeName(finalName).constData())
-        != 0) {
-        errorText_ = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporaryName);
+    if (!temporary.commit()) {
+        errorText_ = temporary.Reason();
         ShowError();
         return false;
     }

@@ -4,11 +4,15 @@
 #include "document/lut/editor/LutEditorDialogs.h"
 #include "kernel/Locations.h"
 #include "kernel/ProductInfo.h"
+#include "kernel/SafeSave.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -263,9 +267,18 @@ bool SaveHaldFromEditor(const LutEditorSave& save)
         return false;
     }
     const QImage image = MakeHaldImage(lut.get(), n, level);
-    if (image.isNull() || !image.save(path)) {
-        dialogs.critical(save.dialog, title,
-                         QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file"));
+    // Encoded in memory (the format of the name's suffix), then saved
+    // through the one safe save.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString why;
+    if (image.isNull() || !QImageWriter(&buffer, QFileInfo(path).suffix().toLatin1()).write(image)
+        || !SaveBytesSafely(path, bytes, &why)) {
+        QString text = QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file");
+        if (!why.isEmpty())
+            text += QStringLiteral("\n%1: %2").arg(QDir::toNativeSeparators(path), why);
+        dialogs.critical(save.dialog, title, text);
         return false;
     }
     return true;

@@ -1,0 +1,93 @@
+#pragma once
+
+// The one save of a file that a program writes. A save replaces only a
+// regular file: the target, after its chain of symbolic links, must be a
+// regular file or nothing at all (a FIFO would block the writer for ever,
+// a device would take the bytes or swallow them, a socket or a folder
+// would be replaced by a picture). The bytes go to a new file of a unique
+// name beside the target, on its file system; only when that file is whole
+// (written, flushed, synced and closed without error) is it renamed over
+// the target, so the link stays a link and the old file stays whole until
+// that one rename. A refusal or a failed write leaves the target as it was
+// and removes only the temporary file. errorString() is the reason alone,
+// the system's own text where the system refused ("No space left on
+// device"); the caller names the file.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryFile>
+
+namespace Ilvex {
+
+class SafeSaveFile : public QTemporaryFile {
+public:
+    // The file to be written at `path` (made absolute against the current
+    // folder when open() is called).
+    explicit SafeSaveFile(const QString& path);
+    // Removes the temporary file of a save not committed.
+    ~SafeSaveFile() override;
+
+    // Checks the target and creates the temporary file beside it; false
+    // with the reason in errorString(): a node that is no regular file
+    // ("Is a FIFO, not a regular file: ..."), a link that cannot be
+    // followed, a file its owner protected from writing ("Permission
+    // denied"), a folder where the file cannot be made. The mode is
+    // ignored: the file is always opened to write.
+    bool open(OpenMode mode = QIODevice::WriteOnly) override;
+
+    // Flushes, syncs and closes the temporary file, checks the target
+    // again and renames the file over it; false with the reason, the
+    // temporary file removed and the target as it was.
+    bool commit();
+
+    // Gives up the save: the temporary file is removed, the target stays.
+    void cancelWriting();
+
+    // The system's text for a write it refused (a full disk, a file size
+    // limit), asked again by writing on at the file's end, since a writer
+    // that fails says only that it failed and a later seek clears Qt's
+    // error; empty when no write was refused.
+    QString RefusalCause();
+    // RefusalCause(), or the fallback when no write was refused.
+    QString RefusalCauseOr(const QString& fallback);
+
+    // The file that a commit replaces: the target after its links.
+    QString TargetName() const { return target_; }
+
+    // The reason the last open() or commit() failed.
+    QString Reason() const { return reason_; }
+
+    bool seek(qint64 position) override;
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override;
+
+private:
+    bool Fail(const QString& reason);
+    void Keep(bool done);
+
+    QString path_;
+    QString target_;
+    QString reason_;
+    QString refusedText_;
+    bool refused_ = false;
+    bool created_ = false;
+};
+
+// Why the node at the path may not be replaced by a save (a device, a
+// FIFO, a socket or a folder; a link is taken as itself); empty for a
+// regular file, a link or nothing at all.
+QString NotReplaceableReason(const QString& path);
+
+// Why a save to `path` would be refused now, empty when it may go ahead
+// (the checks that open() makes before it creates the temporary file: the
+// links, the kind of node, a protected file, the folder); `target`, when
+// given, gets the file the links lead to. A program may ask before long
+// work whose result it would otherwise lose.
+QString SaveTargetRefusal(const QString& path, QString* target = nullptr);
+
+// The bytes saved whole at `path` through SafeSaveFile; false with the
+// reason alone in `why`.
+bool SaveBytesSafely(const QString& path, const QByteArray& bytes, QString* why);
+
+} // namespace Ilvex

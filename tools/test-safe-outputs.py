@@ -1,0 +1,483 @@
+#!/usr/bin/python3
+"""Every program of the README's tools table on every file it writes, with a
+node in that file's place that a save must never replace: a FIFO, a socket,
+a folder, a link to each, a chain of two links to a FIFO; where the test can
+make one (the superuser, with unshare -m: a private mount namespace), a full
+file system (a small tmpfs) under an old file; a link to /dev/null and a
+file of the superuser's in a writable folder only for an ordinary user (as
+the superuser the programs run as nobody through setpriv, else these cases
+are skipped). Each run must end promptly with a failing exit code and a
+message that names the file and the reason ("Is a FIFO, not a regular
+file", "No space left on device", "Permission denied"); every node of the
+case's folders (kind, inode, mode, device, a link's text, a file's bytes)
+must be as it was, with no temporary file left. A run that goes on past its
+time (a FIFO that blocks the writer) is killed and fails the test. The same
+output through a link to a regular file must succeed: the link stays, the
+file it names is replaced with its mode kept. A program of the table that
+this script neither runs nor names as writing no file fails the test. The
+cases run in parallel.
+
+usage: test-safe-outputs.py WORKDIR --readme README.md --lut LUT.cube
+       [--dngs DIR] NAME=PROGRAM ...
+"""
+import concurrent.futures
+import json
+import os
+import shutil
+import signal
+import socket
+import stat
+import subprocess
+import sys
+import threading
+import time
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tool_table import table_failures  # noqa: E402
+
+LIMIT_SECONDS = float(os.environ.get("SAFE_OUTPUTS_LIMIT_SECONDS", "30"))
+NOBODY = 65534
+
+# Each program's outputs: (the file written, relative to the case folder,
+# whose first component is OUT; the arguments, with {OUT} for that first
+# component and {F} for the folder of the valid fixtures). A route marked
+# "checked" is refused before any work by the program's own check of its
+# output (the safe save's check), so only the node cases apply; in a route
+# marked "others" the program writes other files before this one, which
+# may stay.
+ROUTES = {
+    "imgconv": [("out.png", ["{F}/rgb.png", "{OUT}"]), ("out.tif", ["{F}/rgb.png", "{OUT}"]),
+                ("layers/layer-1.png", ["--psd", "{F}/layers.psd", "--layers", "{OUT}"]),
+                ("layers/layers.json", ["--psd", "{F}/layers.psd", "--layers", "{OUT}"], "others")],
+    "tiffread": [("out.png", ["{F}/rgb.tif", "{OUT}"])],
+    "tagdump": [("out.png", ["{F}/rgb.png", "--orient", "6", "{OUT}"])],
+    "ilvex-dump": [("out.png", ["{F}/rgb.ilvex", "--composite", "{OUT}"]),
+                   ("out.png", ["{F}/rgb.ilvex", "--thumbnail", "{OUT}"])],
+    "raw-info": [("out.png", ["{DNG}/orientation_6.dng", "--thumb", "{OUT}"]),
+                 ("out.png", ["{DNG}/rggb_16.dng", "--mosaic", "{OUT}"])],
+    "codec-run": [("out.z", ["ZipCodec", "encode", "--type", "u8", "--order", "le", "--count", "4096",
+                             "{F}/samples.bin", "{OUT}"])],
+    "save-options-page": [("out.png", ["--format", "png", "{OUT}"])],
+    "cmm-iccinfo": [("out.icc", ["--builtin", "sRGB", "--out", "{OUT}"])],
+    "cmm-convert": [("out.png", ["{F}/rgb.png", "{OUT}", "--from", "*sRGB", "--to", "*CMYK", "--intent", "0"])],
+    "pyramid-dump": [("levels/level-0.png", ["{F}/rgb.png", "{OUT}"])],
+    "resample": [("out.png", ["{F}/rgb.png", "{OUT}", "--method", "bicubic", "--size", "20x15"])],
+    "transform": [("out.png", ["{F}/rgb.png", "{OUT}", "--kernel", "bilinear", "--rotate", "30", "--scale", "0.5"])],
+    "morph": [("out.png", ["{F}/rgb.png", "{OUT}", "--dilate", "2"]), ("out.png", ["--element", "4", "{OUT}"])],
+    "mask-mix": [("out.png", ["{F}/rgb.png", "{F}/rgb2.png", "{F}/grey.png", "{OUT}"])],
+    "normal-blend": [("out.png", ["{F}/rgb.png", "{F}/rgb2.png", "{OUT}"])],
+    "blendsheet": [("out.png", ["{OUT}"])],
+    "compose": [("out.png", ["{OUT}", "{F}/rgb.png", "{F}/rgb2.png:Multiply:50"])],
+    "adjust-apply": [("out.png", ["{F}/rgb.png", "{OUT}", "Invert"]), ("sheet.png", ["--sheet", "{OUT}", "{F}/rgb.png"])],
+    "lut-apply": [("out.png", ["{F}/rgb.png", "{F}/lut.cube", "{OUT}"])],
+    "lut-convert": [("out.3dl", ["{F}/lut.cube", "{OUT}"]), ("out.cube", ["{F}/lut.cube", "{OUT}"])],
+    "polar-wheel": [("wheels/wheel-HSL.png", ["{OUT}"])],
+    "effects-demo": [("effects/color-overlay.png", ["{F}/rgb.png", "{OUT}"])],
+    "shape-render": [("shapes/star-solid.png", ["{OUT}"])],
+    "text-render": [("text/warp-arc-h.png", ["{OUT}"])],
+    "doc-model": [("out.png", ["raster", "{OUT}", "--shape", "star", "--pos", "20.5,10", "--angle", "30"])],
+    "ws-script": [("ws/00.png", ["{F}/rgb.png", "{F}/ws.txt", "{OUT}"])],
+    "mask-segments": [("out.png", ["{F}/rgb.png", "{OUT}"]),
+                      ("smooth.png", ["{F}/rgb.png", "segments.png", "--transcate", "{OUT}"])],
+    "strokes-demo": [("out.png", ["{F}/rgb.png", "{OUT}", "--mode", "1", "--size", "5", "--path",
+                                  "5.5,5.5 20.5,5.5"])],
+    "mask-compute": [("out.png", ["{F}/two.png", "{F}/strokes.png", "{OUT}"]),
+                     ("fg.png", ["{F}/two.png", "{F}/strokes.png", "mask.png", "--foreground", "{OUT}"], "others")],
+    "brush-demo": [("out.png", ["{F}/rgb.png", "{OUT}", "--mode", "8", "--path", "5,10 40,10", "--size", "6"])],
+    "quickselect-demo": [("out.png", ["{F}/rgb.png", "{OUT}", "--tolerance", "20", "--mode", "replace", "--path",
+                                      "5,5 20,10"])],
+    "selection-demo": [("out.png", ["48", "32", "{OUT}", "--shape", "rect", "--points", "5,5 20,20"])],
+    "loupe-demo": [("out.png", ["{F}/rgb.png", "10", "10", "{OUT}"])],
+    "chroma-key": [("out.png", ["{F}/rgb.png", "{OUT}", "--key", "20,60,170"]),
+                   ("fg.png", ["{F}/rgb.png", "mask.png", "--key", "20,60,170", "--foreground", "{OUT}"], "others")],
+    "refine-edge": [("out.png", ["{F}/rgb.png", "{F}/grey.png", "{OUT}"]),
+                    ("stages/0-input.png", ["{F}/rgb.png", "{F}/grey.png", "mask.png", "--stages", "{OUT}"], "others")],
+    "style-gallery": [("styles/resources.png", ["{OUT}"])],
+    "widgets-gallery": [("widgets/sliders.png", ["{OUT}"])],
+    # The filter is never started: the host checks its output first.
+    "zbq_host": [("out.png", ["--filter", "/bin/true", "{F}/rgb.png", "{OUT}"], "checked")],
+}
+
+# The programs that need a display (run on the X server the test runs
+# under, skipped without one).
+DISPLAY_ROUTES = {
+    "gpu-probe": [("out.png", ["{OUT}"])],
+    "viewer-demo": [("frames/01.png", ["{F}/rgb.png", "{OUT}", "--steps", "fit"])],
+    "imagewindow-demo": [("out.png", ["{F}/rgb.png", "{OUT}"])],
+    "docking-demo": [("dock/step-0-start.png", ["--script", "--shot", "{OUT}"])],
+    "adjust-panels-demo": [("out.png", ["{F}/rgb.png", "--panel", "levels", "--shot", "{OUT}"])],
+    "lut-editor-demo": [("out.png", ["{F}/rgb.png", "--shot", "{OUT}"])],
+}
+
+# The programs of the table that write no file of the user's, and why.
+NO_OUTPUT = {
+    "ilvex-zbq": "started only by a host; its result goes back over the host link",
+    "histogram-dump": "prints only",
+    "make-cmyk-profile": "built on request only (the one safe save, as cmm-iccinfo)",
+    "make-raw-profiles": "built on request only (the one safe save, as cmm-iccinfo)",
+}
+
+KINDS = {stat.S_IFIFO: "FIFO", stat.S_IFSOCK: "socket", stat.S_IFDIR: "folder", stat.S_IFCHR: "device",
+         stat.S_IFBLK: "device"}
+
+
+def run(command, env, cwd, prefix=()):
+    """(exit code, stderr, seconds, why it was killed or None)."""
+    start = time.monotonic()
+    with open(os.devnull, "rb") as stdin:
+        process = subprocess.Popen(list(prefix) + command, stdin=stdin, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, start_new_session=True, env=env, cwd=cwd)
+    try:
+        _, err = process.communicate(timeout=LIMIT_SECONDS)
+        killed = None
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        _, err = process.communicate()
+        killed = "still running after %g s" % LIMIT_SECONDS
+    return process.returncode, err.decode(errors="replace"), time.monotonic() - start, killed
+
+
+def node(path):
+    """What identifies the node at path, without following a link."""
+    try:
+        info = os.lstat(path)
+    except FileNotFoundError:
+        return None
+    text = "%o %d:%d mode %o rdev %d" % (stat.S_IFMT(info.st_mode), info.st_dev, info.st_ino,
+                                         stat.S_IMODE(info.st_mode), info.st_rdev)
+    if stat.S_ISLNK(info.st_mode):
+        text += " -> " + os.readlink(path)
+    elif stat.S_ISREG(info.st_mode):
+        with open(path, "rb") as f:
+            text += " bytes %r" % f.read(64)
+    return text
+
+
+def snapshot(folders):
+    """Every entry of the folders, recursively, with its node."""
+    all_nodes = {}
+    for folder in folders:
+        for root, dirs, files in os.walk(folder):
+            for name in dirs + files:
+                path = os.path.join(root, name)
+                all_nodes[path] = node(path)
+    return all_nodes
+
+
+def temporaries(folders):
+    return sorted(p for f in folders for r, d, n in os.walk(f) for p in (os.path.join(r, x) for x in n + d)
+                  if p.endswith(".tmp"))
+
+
+class Socket:
+    def __init__(self, path):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # Bound by a short name from its folder: a deep work folder passes
+        # the limit of a socket's path.
+        here = os.getcwd()
+        os.chdir(os.path.dirname(path))
+        try:
+            self.sock.bind(os.path.basename(path))
+        finally:
+            os.chdir(here)
+
+
+SOCKETS = []  # kept open while the test runs
+BIND_LOCK = threading.Lock()
+
+
+def make_node(kind, path, nodes):
+    """Puts a node of the kind at path; nodes is the case's second folder,
+    where the targets of links lie."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    base = os.path.basename(path)
+    if kind in ("FIFO", "link to FIFO", "chain to FIFO"):
+        target = path if kind == "FIFO" else os.path.join(nodes, base)
+        os.mkfifo(target)
+    elif kind in ("socket", "link to socket"):
+        target = path if kind == "socket" else os.path.join(nodes, base)
+        with BIND_LOCK:
+            SOCKETS.append(Socket(target))
+    elif kind in ("folder", "link to folder"):
+        target = path if kind == "folder" else os.path.join(nodes, base)
+        os.mkdir(target)
+        with open(os.path.join(target, "inside"), "w") as f:
+            f.write("kept")
+    elif kind == "link to /dev/null":
+        os.symlink("/dev/null", path)
+        return
+    elif kind == "file of the superuser's":
+        with open(path, "wb") as f:
+            f.write(b"old picture")
+        os.chmod(path, 0o644)
+        os.chmod(os.path.dirname(path), 0o777)
+        return
+    elif kind == "link to a regular file":
+        target = os.path.join(nodes, base)
+        with open(target, "wb") as f:
+            f.write(b"old picture")
+        os.chmod(target, 0o640)
+        os.symlink(target, path)
+        return
+    if kind.startswith("link to"):
+        os.symlink(target, path)
+    elif kind == "chain to FIFO":
+        os.symlink(target, path + ".hop")
+        os.symlink(base + ".hop", path)
+
+
+REASONS = {"FIFO": "Is a FIFO, not a regular file", "socket": "Is a socket, not a regular file",
+           "folder": "Is a folder, not a regular file", "link to /dev/null": "Is a device, not a regular file",
+           "file of the superuser's": "Permission denied", "full file system": "No space left on device"}
+
+
+def reason_of(kind):
+    for key, text in REASONS.items():
+        if kind.endswith(key):
+            return text
+    return REASONS["FIFO"]
+
+
+def check_refused(label, kind, path, code, err, seconds, killed, before, after, temps, others=False):
+    problems = []
+    if others:
+        for p in list(after):
+            if p not in before and p != path and after[p] and after[p].startswith("%o " % stat.S_IFREG):
+                del after[p]
+    if killed:
+        problems.append(killed)
+    elif code in (0, None) or code < 0:
+        problems.append("exit %s" % code)
+    if not killed and path not in err:
+        problems.append("the message does not name %s" % path)
+    if not killed and reason_of(kind) not in err:
+        problems.append("the message does not say %r" % reason_of(kind))
+    if before != after:
+        changed = sorted(set(before.items()) ^ set(after.items()))
+        problems.append("nodes changed: %r" % changed[:6])
+    if temps:
+        problems.append("temporary files left: %r" % temps)
+    if problems:
+        return "%s: %s (%.1f s): %s" % (label, "; ".join(problems), seconds, err.strip()[-300:])
+    return None
+
+
+def case(program, relative, args, kind, work, fixtures, env, dngs, as_nobody, others):
+    """One run; None when it passed, else the failure."""
+    folder = os.path.join(work, "%s-%x" % (os.path.basename(program), abs(hash((relative, tuple(args), kind)))))
+    nodes = folder + "-nodes"
+    os.makedirs(folder)
+    os.makedirs(nodes)
+    path = os.path.join(folder, relative)
+    out = os.path.join(folder, relative.split("/")[0])
+    make_node(kind, path, nodes)
+    command = [program] + [a.replace("{OUT}", out).replace("{F}", fixtures).replace("{DNG}", dngs or "")
+                           for a in args]
+    label = "%s %s, %s" % (os.path.basename(program), " ".join(args), kind)
+    prefix = ()
+    if as_nobody:
+        os.chmod(folder, 0o777)
+        if os.path.dirname(path) != folder:
+            os.chmod(os.path.dirname(path), 0o777)
+        prefix = ("setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups")
+    before = snapshot([folder, nodes])
+    code, err, seconds, killed = run(command, env, folder, prefix)
+    if kind == "link to a regular file" and code != 0 and not killed:
+        # A display demo's scripted drags may miss on a loaded machine:
+        # one more try before the save is blamed.
+        code, err, seconds, killed = run(command, env, folder, prefix)
+    after = snapshot([folder, nodes])
+    temps = temporaries([folder, nodes])
+    if kind == "link to a regular file":
+        target = os.path.join(nodes, os.path.basename(path))
+        problems = []
+        if killed or code != 0:
+            problems.append(killed or "exit %s" % code)
+        if node(path) != before[path]:
+            problems.append("the link changed")
+        with open(target, "rb") as f:
+            if f.read() == b"old picture":
+                problems.append("the file the link names was not replaced")
+        if stat.S_IMODE(os.stat(target).st_mode) != 0o640:
+            problems.append("mode %o, not 640" % stat.S_IMODE(os.stat(target).st_mode))
+        if temps:
+            problems.append("temporary files left: %r" % temps)
+        return "%s: %s: %s" % (label, "; ".join(problems), err.strip()[-300:]) if problems else None
+    return check_refused(label, kind, path, code, err, seconds, killed, before, after, temps, others)
+
+
+def full_case(spec):
+    """Inside a private mount namespace: a full tmpfs over the case folder,
+    an old file at the output; prints the failure or nothing."""
+    program, relative, args, fixtures, dngs, folder, others = (spec[k] for k in (
+        "program", "relative", "args", "fixtures", "dngs", "folder", "others"))
+    os.makedirs(folder)
+    if subprocess.call(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder]) != 0:
+        print(json.dumps({"skip": "no tmpfs"}))
+        return
+    path = os.path.join(folder, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"old picture")
+    try:
+        with open(os.path.join(folder, "filler"), "wb") as f:
+            while True:
+                f.write(bytes(4096))
+                f.flush()
+    except OSError:
+        pass
+    out = os.path.join(folder, relative.split("/")[0])
+    command = [program] + [a.replace("{OUT}", out).replace("{F}", fixtures).replace("{DNG}", dngs or "")
+                           for a in args]
+    before = snapshot([folder])
+    before.pop(os.path.join(folder, "filler"))
+    code, err, seconds, killed = run(command, None, "/")
+    after = snapshot([folder])
+    after.pop(os.path.join(folder, "filler"), None)
+    failure = check_refused("%s %s, full file system" % (os.path.basename(program), " ".join(args)),
+                            "full file system", path, code, err, seconds, killed, before, after,
+                            temporaries([folder]), others)
+    print(json.dumps({"failure": failure}))
+
+
+def full_disk(program, relative, args, work, fixtures, env, dngs, others):
+    folder = os.path.join(work, "%s-full-%x" % (os.path.basename(program), abs(hash((relative, tuple(args))))))
+    spec = {"program": program, "relative": relative, "args": args, "fixtures": fixtures, "dngs": dngs,
+            "folder": folder, "others": others}
+    result = subprocess.run(["unshare", "-m", "--propagation", "private", sys.executable, __file__,
+                             "--full-case", json.dumps(spec)], env=env, capture_output=True, text=True,
+                            timeout=LIMIT_SECONDS + 30)
+    try:
+        answer = json.loads(result.stdout.strip().splitlines()[-1])
+    except (ValueError, IndexError):
+        return "%s, full file system: no answer: %s" % (os.path.basename(program), result.stderr.strip()[-300:])
+    if "skip" in answer:
+        return None
+    return answer["failure"]
+
+
+def make_fixtures(folder, programs, lut):
+    os.makedirs(folder)
+    Image.new("RGB", (48, 32), (20, 60, 170)).save(os.path.join(folder, "rgb.png"))
+    Image.new("RGB", (48, 32), (200, 90, 30)).save(os.path.join(folder, "rgb2.png"))
+    Image.new("RGB", (48, 32), (20, 60, 170)).save(os.path.join(folder, "rgb.tif"))
+    Image.linear_gradient("L").resize((48, 32)).save(os.path.join(folder, "grey.png"))
+    strokes = Image.new("P", (48, 32), 0)
+    strokes.putpalette([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255] + [0] * 756)
+    strokes.paste(1, (3, 0, 10, 32))
+    strokes.paste(2, (38, 0, 45, 32))
+    # Two colours, the drop strokes on one, the keep strokes on the other.
+    two = Image.new("RGB", (48, 32), (200, 40, 40))
+    two.paste((30, 60, 200), (24, 0, 48, 32))
+    two.save(os.path.join(folder, "two.png"))
+    strokes.save(os.path.join(folder, "strokes.png"))
+    shutil.copy(lut, os.path.join(folder, "lut.cube"))
+    with open(os.path.join(folder, "ws.txt"), "w") as f:
+        f.write("fill 0 0 4 4 255 0 0 255\nundo\n")
+    with open(os.path.join(folder, "samples.bin"), "wb") as f:
+        f.write(bytes(range(256)) * 16)
+    imgconv = programs["imgconv"]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    for command in ([imgconv, "rgb.png", "rgb.ilvex"], [imgconv, "--psd", "rgb.ilvex", "layers.psd"]):
+        subprocess.run(command, cwd=folder, env=env, check=True, stdout=subprocess.DEVNULL)
+    os.chmod(folder, 0o755)
+
+
+def main():
+    if sys.argv[1:2] == ["--full-case"]:
+        full_case(json.loads(sys.argv[2]))
+        return 0
+    work = sys.argv[1]
+    readme = lut = dngs = None
+    programs = {}
+    rest = sys.argv[2:]
+    i = 0
+    while i < len(rest):
+        if rest[i] in ("--readme", "--lut", "--dngs"):
+            value = rest[i + 1]
+            readme, lut, dngs = (value if rest[i] == o else v for o, v in
+                                 (("--readme", readme), ("--lut", lut), ("--dngs", dngs)))
+            i += 2
+            continue
+        name, _, path = rest[i].partition("=")
+        programs[name] = path
+        i += 1
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    os.chmod(work, 0o755)
+    failures = []
+    skipped = []
+
+    every = dict(ROUTES, **DISPLAY_ROUTES)
+    failures += table_failures(readme, every, NO_OUTPUT, "writing no file")
+
+    fixtures = os.path.join(work, "fixtures")
+    make_fixtures(fixtures, programs, lut)
+    runs = os.path.join(work, "runs")
+    os.makedirs(runs)
+    os.chmod(runs, 0o755)
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    os.chmod(home, 0o777)
+
+    root = os.geteuid() == 0
+    nobody = root and shutil.which("setpriv") is not None
+    full = root and shutil.which("unshare") is not None and subprocess.call(
+        ["unshare", "-m", "true"], stderr=subprocess.DEVNULL) == 0
+    display = bool(os.environ.get("DISPLAY"))
+    kinds = ["FIFO", "socket", "folder", "link to FIFO", "link to socket", "link to folder", "chain to FIFO"]
+    user_kinds = ["link to /dev/null", "file of the superuser's"] if root else ["link to /dev/null"]
+    if root and not nobody:
+        skipped.append("link to /dev/null and the superuser's file: no setpriv to run as nobody")
+        user_kinds = []
+    if not full:
+        skipped.append("full file system: needs the superuser and unshare -m")
+    if not display:
+        skipped.append("the display demos: no DISPLAY")
+
+    jobs = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=int(os.environ.get("SAFE_OUTPUTS_JOBS", "8"))) as pool:
+        for name, routes in every.items():
+            program = programs.get(name)
+            if name in DISPLAY_ROUTES and not display:
+                continue
+            if not program:
+                failures.append("%s: no program given" % name)
+                continue
+            if name == "raw-info" and not (dngs and os.path.exists(os.path.join(dngs, "orientation_6.dng"))):
+                skipped.append("raw-info: no DNG fixtures")
+                continue
+            env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                       XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+            if name not in DISPLAY_ROUTES:
+                env["QT_QPA_PLATFORM"] = "offscreen"
+            for route in routes:
+                relative, args = route[0], route[1]
+                checked = route[2:] == ("checked",)
+                others = route[2:] == ("others",)
+                for kind in kinds + user_kinds + ([] if checked else ["link to a regular file"]):
+                    jobs.append(pool.submit(case, program, relative, args, kind, runs, fixtures, env, dngs,
+                                            kind in user_kinds and root, others))
+                # In a route with "others" the first file the full disk
+                # refuses is another.
+                if full and not checked and not others:
+                    jobs.append(pool.submit(full_disk, program, relative, args, runs, fixtures, env, dngs, others))
+        passed = 0
+        for job in jobs:
+            failure = job.result()
+            if failure:
+                failures.append(failure)
+            else:
+                passed += 1
+    for note in skipped:
+        print("skipped: " + note)
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("%d passed, %d failed" % (passed, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -6,6 +6,7 @@
 //   field and a drag across the picture: the drag is a Quick Selection (its
 //   history entry, a selection along the drag, the cutout's mask as it was),
 //   not the Magic Brush's erasing with the drop colour;
+// - the same after the Magic Brush's recovery swatch started picking;
 // - the same with every other tool key: the key's tool shows (its button
 //   lit, its panel, the eyedroppers unlit) and takes the drag, whatever the
 //   click into a field of its panel (or of the window) does to the focus.
@@ -21,6 +22,7 @@
 
 #include "ToolHarness.h"
 #include "WindowHarness.h"
+#include "XdotoolInput.h"
 #include "../dataview/XvfbWindowSupport.h"
 
 #include "datastorage/plane/PlaneImage.h"
@@ -30,6 +32,7 @@
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/Navigator.h"
 #include "gpu/widget/GPUWidget.h"
+#include "gui/ColorButton.h"
 #include "gui/IlvexParam.h"
 #include "gui/RollupBox.h"
 #include "style/StyleCatalogue.h"
@@ -42,6 +45,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -94,30 +98,9 @@ DataStorage::PixelPlane photograph()
     return plane;
 }
 
-// Runs xdotool with the arguments while the window goes on handling events;
-// true when it succeeded.
-bool xdotool(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(10000))
-        return false;
-    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 20000))
-        return false;
-    // What the keys and clicks did reaches the window after the program has
-    // ended.
-    QTest::qWait(150);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-bool clickAt(const QPoint& global)
-{
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                    QString::number(global.y()), QStringLiteral("sleep"), QStringLiteral("0.1"),
-                    QStringLiteral("click"), QStringLiteral("1")});
-}
-
-bool click(QWidget* widget) { return clickAt(widget->mapToGlobal(widget->rect().center())); }
+using XdotoolInput::click;
+using XdotoolInput::clickAt;
+using XdotoolInput::xdotool;
 
 // The image's history entry names carry a translation marker after the name.
 QString plainName(const QString& entry) { return entry.section(QStringLiteral("{TC}"), 0, 0); }
@@ -148,15 +131,7 @@ protected:
     Document::WorkSpace& ws() const { return w().workspace(); }
     DataView::ImageWindow& view() const { return *form().mainView; }
 
-    // The keys, typed on the window (focused first: there is no window
-    // manager).
-    bool type(const QStringList& keys)
-    {
-        w().activateWindow();
-        if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(w().winId())}))
-            return false;
-        return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
-    }
+    bool type(const QStringList& keys) { return XdotoolInput::type(w(), keys); }
     QPoint screen(double x, double y) const
     {
         const DPoint v = view().ImageToViewport(DPoint(x, y));
@@ -326,6 +301,50 @@ TEST_F(XvfbToolSwitch, QuickSelectionTakesTheDragAfterTheEyedroppersAndAClickInt
     std::printf("[xvfbtoolswitch] saved %s\n", qPrintable(shot));
 }
 
+// The Magic Brush panel's recovery swatch picks its colour from the image
+// with the same eyedropper; Q while it picks makes Quick Selection the tool,
+// and a click into the new panel's size field does not bring the brush back.
+TEST_F(XvfbToolSwitch, QuickSelectionTakesTheDragAfterTheRecoverySwatchPickedNothing)
+{
+    ASSERT_TRUE(type({QStringLiteral("w")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().currentMode() == ModeMagicBrush; }, 5000));
+    QWidget* panel = form().boxToolParams->content();
+    ASSERT_NE(panel, nullptr);
+    colorButton* swatch = nullptr;
+    for (QGroupBox* group : panel->findChildren<QGroupBox*>())
+        if (group->isCheckable() && group->isVisible())
+            if (auto* found = group->findChild<colorButton*>()) {
+                // The recovery on, so that its swatch takes clicks (the
+                // set-up, not what is tested).
+                group->setChecked(true);
+                swatch = found;
+            }
+    ASSERT_NE(swatch, nullptr) << "the Magic Brush panel shows no recovery swatch";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->isEnabled(); }, 5000));
+    ASSERT_TRUE(click(swatch));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().activePicker() == swatch; }, 5000)) << "the swatch does not pick";
+    ASSERT_EQ(view().GetTool(), w().eyeDropperTool());
+
+    ASSERT_TRUE(type({QStringLiteral("q")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().currentMode() == ModeQuickSelection; }, 5000));
+    EXPECT_FALSE(swatch->blinking()) << "the swatch still picks";
+    QSpinBox* size = panelField(QStringLiteral("Brush size"));
+    ASSERT_NE(size, nullptr);
+    clickInto(size);
+    ASSERT_FALSE(HasFatalFailure());
+    expectShownToolTakesThePointer(ModeQuickSelection, "Quick Selection");
+
+    const std::size_t steps = historySteps();
+    const std::vector<std::uint8_t> mask = cutoutMask();
+    ASSERT_TRUE(drag(kDragFrom, kDragTo));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return historySteps() > steps; }, 20000)) << "the drag made no history entry";
+    ASSERT_TRUE(toolsIdle());
+    QTest::qWait(300);
+    EXPECT_EQ(currentStep(), "Quick Selection");
+    EXPECT_GE(selectedAlong(selection(), kDragFrom, kDragTo), int(kDragTo.x - kDragFrom.x) * 9 / 10);
+    EXPECT_TRUE(cutoutMask() == mask) << "the cutout's mask changed";
+}
+
 // One tool key after the two eyedroppers: the tool it shows, and what its
 // drag makes.
 struct KeyCase {
@@ -352,8 +371,9 @@ TEST_P(XvfbToolKeys, TheToolShownTakesTheDragAfterAClickIntoAField)
     // A click into the panel's size field, or its first number field, or
     // for a tool without a panel into the navigator's zoom field.
     QSpinBox* field = panelField(QStringLiteral("Brush size"));
-    if (c.mode >= ModeQuickSelection && c.mode < ModeRectangleSelection)
+    if (c.mode >= ModeQuickSelection && c.mode < ModeRectangleSelection) {
         ASSERT_NE(field, nullptr) << "no Brush size field in the panel of " << c.name;
+    }
     if (!field)
         field = panelField(QString());
     if (field) {
@@ -389,8 +409,9 @@ TEST_P(XvfbToolKeys, TheToolShownTakesTheDragAfterAClickIntoAField)
                                                              view().GetGPUWidget()->height() / 2.0));
     const bool panned = std::abs(centreAfter.x - centre.x) > 20;
     // The zoom tool fits the view to the band, which moves it as well.
-    if (c.mode != 21)
+    if (c.mode != 21) {
         EXPECT_EQ(panned, c.mode == 20) << "the view " << (panned ? "panned" : "did not pan");
+    }
     EXPECT_EQ(view().GetZoom() != zoom, c.mode == 21) << "the zoom went from " << zoom << " to " << view().GetZoom();
     expectShownToolTakesThePointer(c.mode, c.name);
 }

@@ -40,6 +40,7 @@
 #include "HotkeyLookup.h"
 #include "RefineDialogSupport.h"
 #include "WindowHarness.h"
+#include "XdotoolInput.h"
 #include "../dataview/XvfbWindowSupport.h"
 
 #include "dataview/tools/PenTool.h"
@@ -140,38 +141,9 @@ auto* const environment = static_cast<TestSupport::AppEnvironment<WindowApp>*>(
 
 QVariant Get(const QString& key) { return environment->app->settings().value(kRoot + QLatin1Char('/') + key); }
 
-// Runs xdotool with the arguments while the window goes on handling events;
-// true when it succeeded.
-bool xdotool(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(10000))
-        return false;
-    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 20000))
-        return false;
-    // What the keys did reaches the window after the program has ended.
-    QTest::qWait(150);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// The keys, typed on the window (focused first: there is no window manager).
-bool type(QWidget& window, const QStringList& keys)
-{
-    window.activateWindow();
-    if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window.winId())}))
-        return false;
-    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
-    return xdotool(args + keys);
-}
-
-// A left click in the middle of the widget, through the X server.
-bool click(QWidget* widget)
-{
-    const QPoint c = widget->mapToGlobal(widget->rect().center());
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(c.x()),
-                    QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
+using XdotoolInput::click;
+using XdotoolInput::type;
+using XdotoolInput::xdotool;
 
 QPushButton* standardButton(QWidget* panel, QDialogButtonBox::StandardButton which)
 {

@@ -215,8 +215,13 @@ public:
     void SetUiEnabled(bool enable, bool whole);
 
     // ---- tools, view modes and background
-    // Makes slot index of a table current (index -1: none).
+    // Makes slot index of a table current (index -1: none). A colour being
+    // picked ends first: the tool chosen takes the pointer.
     void ActivateToolSlot(bool automaticTable, int index);
+    // The tool of the slot the window shows as current (its button lit, its
+    // panel in the box); null without a document or a current slot. Outside
+    // a hosted panel this is the view's tool whenever no colour is picked.
+    DataView::AbstractTool* shownTool() const;
     // The slot with that mode in the current table becomes current.
     void SelectToolMode(int mode);
     // The automatic (true) or manual palette and its hot-key context.
@@ -280,7 +285,8 @@ public:
     // original and the marks), which die before the viewports do.
     void releaseViewSources();
     // Ends picking a colour from the image: the picker button lets go and
-    // the tool used before comes back.
+    // the pointer goes back to the tool the window shows (with a panel
+    // hosted, to the panel's tool from before the picking).
     void stopPicking();
     // With ILVEX_TEST_GEOMETRY=<file> set, writes the global rectangles of
     // the named visible widgets (and of the standard buttons of named button
@@ -573,8 +579,9 @@ private:
     // parent; the controller deletes it).
     std::unique_ptr<RunController> run_;
     Document::EvalProgressBar* progressBar = nullptr;
-    // The image window's tool before picking started.
-    DataView::AbstractTool* toolBeforePicking_ = nullptr;
+    // While a hosted panel owns the view's tool: its tool before picking
+    // started. Outside a panel the tool comes from the current slot.
+    DataView::AbstractTool* panelToolBeforePicking_ = nullptr;
     TActionSet* actions = nullptr;
 
     QMenu* selectMenu_ = nullptr;

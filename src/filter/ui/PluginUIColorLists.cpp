@@ -376,7 +376,8 @@ void PluginUI::pickerClicked(QAbstractButton* button)
     eyeDropperTool_->SetPicksOriginal(swatch && chromaDialog && chromaDialog->isAncestorOf(swatch));
     DataView::ImageWindow* view = ui->mainView;
     if (view->GetTool() != eyeDropperTool_.get()) {
-        toolBeforePicking_ = view->GetTool();
+        if (dialogMode_)
+            panelToolBeforePicking_ = view->GetTool();
         view->SetTool(eyeDropperTool_.get());
     }
     emit pickingChanged(button);

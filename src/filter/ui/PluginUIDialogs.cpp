@@ -136,6 +136,9 @@ void PluginUI::SetDialogMode(bool enter, QWidget* toolPanel, bool keepZoom, bool
     const bool hasDocument = workspace_->GetDocument() != nullptr;
     QWidget* const controls[] = {ui->topPanelFile, ui->topPanelModes, ui->btnAuto, ui->btnManual,
                                  ui->btnShowStroke};
+    // The panel's tools and the window's slot change hands; a colour being
+    // picked for the one side ends before.
+    stopPicking();
     if (enter) {
         hideColorBackground_ = hideColorBackground;
         if (viewMode == 1 && hideColorBackground_) {

@@ -12,6 +12,7 @@
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/Step2.h"
 #include "filter/mask/Step2Params.h"
+#include "filter/tools/EyeDropperTool.h"
 #include "filter/tools/select/ShapeSelectionTool.h"
 #include "filter/ui/FileThreads.h"
 #include "filter/ui/HostImport.h"
@@ -267,8 +268,12 @@ void PluginUI::SetUiEnabled(bool enable, bool whole)
     const ToolEntry* slot = activeSlot();
     if (auto* selection = slot ? qobject_cast<AbstractSelectionTool*>(slot->toolObject) : nullptr)
         selection->SetUsable(enable);
+    else if (!enable)
+        ui->mainView->SetTool(nullptr);
+    else if (activePicker_)
+        ui->mainView->SetTool(eyeDropperTool_.get()); // the picking goes on
     else
-        ui->mainView->SetTool(enable && slot ? slot->tool : nullptr);
+        ui->mainView->SetTool(slot ? slot->tool : nullptr);
     if (enable)
         unsetCursor();
     else

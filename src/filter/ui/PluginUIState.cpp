@@ -761,9 +761,13 @@ void PluginUI::stopPicking()
         activePicker_ = nullptr;
         emit pickingChanged(nullptr);
     }
-    if (toolBeforePicking_ && toolBeforePicking_ != eyeDropperTool_.get())
-        ui->mainView->SetTool(toolBeforePicking_);
-    toolBeforePicking_ = nullptr;
+    // The eyedropper gives the pointer back to the tool the window shows,
+    // never to one remembered from before: the current tool may have
+    // changed meanwhile (a tool key does not end the picking by itself).
+    DataView::ImageWindow* view = ui->mainView;
+    if (view->GetTool() == eyeDropperTool_.get())
+        view->SetTool(dialogMode_ ? panelToolBeforePicking_ : shownTool());
+    panelToolBeforePicking_ = nullptr;
     eyeDropperTool_->toolType = EyeDropMode_None;
     eyeDropperTool_->SetPicksOriginal(false);
 }

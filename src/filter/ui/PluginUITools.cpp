@@ -497,8 +497,18 @@ bool PluginUI::selectTool(int mode)
     return true;
 }
 
+DataView::AbstractTool* PluginUI::shownTool() const
+{
+    const ToolEntry* slot = activeSlot();
+    return slot && workspace_->GetDocument() ? slot->tool : nullptr;
+}
+
 void PluginUI::ActivateToolSlot(bool automaticTable, int index)
 {
+    // Tool keys are shortcuts: they reach the window without the key press
+    // that ends the picking. The tool chosen ends it here, so the lit tool
+    // and the one that takes the pointer never part.
+    stopPicking();
     ToolTable& table = tables[automaticTable ? 0 : 1];
     const int n = std::min(table.count, ToolTable::kSlots);
     ToolEntry* target = index >= 0 && index < n ? &table.entries[index] : nullptr;
@@ -528,8 +538,8 @@ void PluginUI::ActivateToolSlot(bool automaticTable, int index)
             target->action->setChecked(true);
         else
             target->button->setChecked(true);
-        window->SetTool(workspace_->GetDocument() ? target->tool : nullptr);
         currentMode_ = target->modeId;
+        window->SetTool(shownTool());
         QWidget* panel = nullptr;
         if (MyAbstractTool* tool = target->toolObject) {
             tool->toolType = target->modeId;

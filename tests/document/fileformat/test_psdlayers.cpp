@@ -186,6 +186,21 @@ TEST(PsdLayerReader, RealUserMaskChoosesTheChannel)
     }
 }
 
+TEST(PsdLayerReader, SectionLengthNearTheLargestOffset)
+{
+    // A PSB layer section whose end lies within a few bytes of the largest
+    // signed offset: its bound stays in range and the file is damaged.
+    for (const std::uint64_t length : {std::uint64_t(0x7fffffffffffffd5), std::uint64_t(0x7fffffffffffffe5)}) {
+        QByteArray bytes("8BPS\0\2\0\0\0\0\0\0\0\3\0\0\0\x30\0\0\0\x40\0\x08\0\x03", 26);
+        bytes.append(8, '\0');
+        for (int i = 7; i >= 0; --i)
+            bytes.append(char((length >> (8 * i)) & 0xff));
+        bytes.append(QByteArray("\0\0\0\0\0\0\0\x10\0\1\0\0", 12));
+        Opened o(bytes);
+        EXPECT_EQ(o.ReadError(), "Damaged file!") << length;
+    }
+}
+
 TEST(PsdLayerReader, MaskDataAndBlendingRangeLengths)
 {
     {

@@ -237,7 +237,10 @@ void PsdFileStruct::ReadLayerAndMaskInfo(std::uint64_t start)
     const std::int64_t sectionEnd = bodyStart + std::int64_t(length);
     // The reads may pass the stated end by a few bytes: some writers count
     // the layer info's pad byte in its own length but not in the section's.
-    const std::int64_t end = Bound(*this, sectionEnd + kSectionSlack);
+    // A section ending within the slack of the largest offset ends at the
+    // file's end all the same, and the sum stays in range.
+    const std::int64_t end =
+        Bound(*this, std::min(sectionEnd, std::numeric_limits<std::int64_t>::max() - kSectionSlack) + kSectionSlack);
 
     // Layer info.
     Need(*this, end, field);

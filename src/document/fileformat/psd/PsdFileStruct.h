@@ -164,6 +164,9 @@ public:
     // document whose channel blocks hold no data loses its area; one whose
     // blocks cannot fill it is damaged.
     void ReadLayerAndMaskInfo(std::uint64_t start);
+    // The real user mask and the mask parameters after a record's mask
+    // rectangle, colour and flags, within the mask data ending at maskEnd.
+    void ReadRealMaskAndParameters(PsdLayerRecord& record, std::int64_t maskEnd);
     // The layer count and the records at the position, appended to
     // layerRecords; end bounds the reads (-1: the device's end). The bytes
     // consumed.

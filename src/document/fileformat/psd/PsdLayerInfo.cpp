@@ -317,6 +317,79 @@ std::uint64_t PsdFileStruct::ReadSectionAdditionalInfo(std::uint64_t byteCount)
     return accounted;
 }
 
+// After the mask's rectangle, colour and flags: with flag bit 3 the real
+// user mask's flags, colour and rectangle (they replace the mask's), with
+// bit 4 the mask parameters. Photoshop writes the real mask first and the
+// parameters after it; the format's documentation has them the other way
+// round, so a real rectangle that no channel could have in Photoshop's
+// order is looked for behind the parameters. The parameters themselves are
+// not applied: a density or feather that changes the mask is reported.
+void PsdFileStruct::ReadRealMaskAndParameters(PsdLayerRecord& record, std::int64_t maskEnd)
+{
+    const std::int64_t start = Pos();
+    const bool real = (record.maskFlags & 0x8) != 0;
+    const bool parameters = (record.maskFlags & 0x10) != 0;
+    // The parameter bytes at the position: false when they run past the
+    // mask data. Sets changes when they alter the mask.
+    bool changes = false;
+    auto readParameters = [&] {
+        if (maskEnd - Pos() < 1)
+            return false;
+        const std::uint8_t present = ReadByte();
+        const std::int64_t bytes = ((present & 1) ? 1 : 0) + ((present & 2) ? 8 : 0) + ((present & 4) ? 1 : 0) +
+                                   ((present & 8) ? 8 : 0);
+        if (bytes > maskEnd - Pos())
+            return false;
+        // User density and feather, vector density and feather.
+        if ((present & 1) && ReadByte() != 255)
+            changes = true;
+        if ((present & 2) && ReadDouble() != 0.0)
+            changes = true;
+        if ((present & 4) && ReadByte() != 255)
+            changes = true;
+        if ((present & 8) && ReadDouble() != 0.0)
+            changes = true;
+        return true;
+    };
+    struct Real {
+        std::uint8_t flags = 0, color = 0;
+        IRect rect;
+        bool read = false;
+    };
+    auto readReal = [&] {
+        Real r;
+        if (maskEnd - Pos() < 18)
+            return r;
+        r.flags = std::uint8_t(ReadByte() | 0x8);
+        r.color = ReadByte();
+        r.rect = ReadRect(*this);
+        r.read = true;
+        return r;
+    };
+    Real found;
+    if (real)
+        found = readReal();
+    if (parameters) {
+        const bool fits = readParameters();
+        if (real && (!fits || (found.read && !IsSafeRect(found.rect)))) {
+            SeekTo(*this, start);
+            changes = false;
+            if (readParameters()) {
+                const Real behind = readReal();
+                if (behind.read && IsSafeRect(behind.rect))
+                    found = behind;
+            }
+        }
+    }
+    if (found.read) {
+        record.maskFlags = found.flags;
+        record.maskDefaultColor = found.color;
+        record.maskRect = found.rect;
+    }
+    if (changes)
+        qCWarning(FileFormatLog()) << "PSD layer" << record.id << "mask density or feather not applied";
+}
+
 std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
 {
     const std::int64_t end = Bound(*this, endHint);
@@ -330,15 +403,13 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
         record.id = index;
         Need(*this, end, 18);
         record.rect = ReadRect(*this);
-        CheckRect(record.rect);
-        record.position = IPoint(record.rect.left, record.rect.top);
-        record.positionF = DPoint(record.rect.left, record.rect.top);
 
         const std::uint16_t channelCount = ReadWord();
         if (channelCount > kMaxRecordChannels)
             ThrowDamaged();
         Need(*this, end, std::int64_t(channelCount) * (2 + lengthWidth) + 16);
         bool hasAlpha = false;
+        bool hasPixels = false;
         record.channels.reserve(channelCount);
         for (std::uint16_t c = 0; c < channelCount; ++c) {
             PsdChannelEntry entry;
@@ -346,8 +417,19 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
             entry.channelId = ChannelIdFromPsd(entry.psdId);
             entry.length = IsPsb() ? ReadQword() : ReadDword();
             hasAlpha = hasAlpha || entry.channelId == ChannelId_Alpha;
+            // Past the compression code a block holds pixels.
+            const bool mask = entry.channelId == ChannelId_Mask || entry.channelId == ChannelId_Extra;
+            hasPixels = hasPixels || (!mask && entry.length > 2);
             record.channels.push_back(entry);
         }
+        // An inverted rectangle without pixels is an empty layer at its
+        // corner: Photoshop stores an empty fill layer with bottom -1. One
+        // with pixels, or one too large, is damaged.
+        if (!hasPixels && (record.rect.right < record.rect.left || record.rect.bottom < record.rect.top))
+            CollapseRect(record.rect);
+        CheckRect(record.rect);
+        record.position = IPoint(record.rect.left, record.rect.top);
+        record.positionF = DPoint(record.rect.left, record.rect.top);
         if (!hasAlpha)
             record.locks = 5;
 
@@ -378,20 +460,7 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
             record.maskRect = ReadRect(*this);
             record.maskDefaultColor = ReadByte();
             record.maskFlags = ReadByte();
-            if (maskLength >= 21) {
-                if (record.maskFlags & 0x10) {
-                    const std::uint8_t parameters = ReadByte();
-                    const std::int64_t skip = ((parameters & 1) ? 1 : 0) + ((parameters & 2) ? 8 : 0) +
-                                              ((parameters & 4) ? 1 : 0) + ((parameters & 8) ? 8 : 0);
-                    Need(*this, maskEnd, skip);
-                    SeekTo(*this, Pos() + skip);
-                }
-                if ((record.maskFlags & 0x8) && maskEnd - Pos() >= 18) {
-                    record.maskFlags = std::uint8_t(ReadByte() | 0x8);
-                    record.maskDefaultColor = ReadByte();
-                    record.maskRect = ReadRect(*this);
-                }
-            }
+            ReadRealMaskAndParameters(record, maskEnd);
             SeekTo(*this, maskEnd);
             if (!(record.maskFlags & 0x1))
                 record.layerFlags |= 2;

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace Ilvex::Document::FileFormat {
@@ -280,7 +281,8 @@ void PsdFileStruct::ReadLayerAndMaskInfo(std::uint64_t start)
         GroupLegacyAdjustments();
 }
 
-std::uint64_t PsdFileStruct::ReadSectionAdditionalInfo(std::uint64_t byteCount)
+std::uint64_t PsdFileStruct::WalkSectionBlocks(std::uint64_t byteCount,
+                                               const std::function<bool(std::uint32_t, std::int64_t)>& visit)
 {
     const std::int64_t start = Pos();
     const std::uint64_t room = std::uint64_t(std::numeric_limits<std::int64_t>::max() - start);
@@ -304,17 +306,67 @@ std::uint64_t PsdFileStruct::ReadSectionAdditionalInfo(std::uint64_t byteCount)
             qCWarning(FileFormatLog()) << "PSD section block" << KeyText(key) << "runs past its section";
             break;
         }
-        const std::int64_t blockStart = Pos();
-        const std::int64_t blockEnd = blockStart + std::int64_t(length);
+        const std::int64_t blockEnd = Pos() + std::int64_t(length);
+        accounted += padded;
+        if (!visit(key, blockEnd))
+            return accounted;
+    }
+    SeekTo(*this, std::min<std::int64_t>(stop, start + std::int64_t(std::min(accounted, room))));
+    return accounted;
+}
+
+std::uint64_t PsdFileStruct::ReadSectionAdditionalInfo(std::uint64_t byteCount)
+{
+    return WalkSectionBlocks(byteCount, [this](std::uint32_t key, std::int64_t blockEnd) {
         if (key == PsdCode("Lr16") || key == PsdCode("Lr32")) {
             const std::size_t first = layerRecords.size();
             ReadLayerRecords(blockEnd);
             ReadLayerChannels(first, blockEnd);
         }
-        accounted += padded;
+        return true;
+    });
+}
+
+bool PsdFileStruct::HasLayerRecords()
+{
+    if (layerInfoStart == 0)
+        return false;
+    const std::int64_t back = Pos();
+    bool found = false;
+    try {
+        SeekTo(*this, std::int64_t(std::min<std::uint64_t>(layerInfoStart, std::uint64_t(Size()))));
+        const int field = IsPsb() ? 8 : 4;
+        const std::uint64_t length = IsPsb() ? ReadQword() : ReadDword();
+        const std::int64_t sectionEnd =
+            Pos() + std::int64_t(std::min<std::uint64_t>(length, std::uint64_t(std::max<std::int64_t>(Size() - Pos(), 0))));
+        auto countAt = [&](std::int64_t blockEnd) {
+            return blockEnd - Pos() >= 2 && std::int16_t(ReadWord()) != 0;
+        };
+        if (sectionEnd - Pos() >= field) {
+            const std::uint64_t info = IsPsb() ? ReadQword() : ReadDword();
+            const std::int64_t infoStart = Pos();
+            if (info >= 2 && countAt(sectionEnd))
+                found = true;
+            else if (info <= std::uint64_t(sectionEnd - infoStart) && sectionEnd - (infoStart + std::int64_t(info)) >= 4) {
+                // 16- and 32-bit layers stand in "Lr16" and "Lr32" blocks
+                // after the global mask info.
+                SeekTo(*this, infoStart + std::int64_t(info));
+                const std::uint32_t global = ReadDword();
+                if (std::int64_t(global) <= sectionEnd - Pos()) {
+                    SeekTo(*this, Pos() + std::int64_t(global));
+                    WalkSectionBlocks(std::uint64_t(sectionEnd - Pos()), [&](std::uint32_t key, std::int64_t blockEnd) {
+                        if (key == PsdCode("Lr16") || key == PsdCode("Lr32"))
+                            found = countAt(blockEnd);
+                        return !found;
+                    });
+                }
+            }
+        }
+    } catch (const FileFormatError&) {
+        found = false;
     }
-    SeekTo(*this, std::min<std::int64_t>(stop, start + std::int64_t(std::min(accounted, room))));
-    return accounted;
+    Seek(back);
+    return found;
 }
 
 // After the mask's rectangle, colour and flags: with flag bit 3 the real

@@ -184,6 +184,14 @@ bool Composite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& pla
     cSceneGraph graph(QThread::NormalPriority, false);
     graph.SyncDocument(document, 0, {}, 1);
     graph.Validate(SGValidateNow);
+    // Layers that make no node (an empty group, nothing at all) leave the
+    // graph empty: the picture is the document's size, all transparent.
+    if (graph.GetState() == cSceneGraph::StateEmpty && document->size.width > 0 && document->size.height > 0) {
+        graph.StopThread();
+        plane = DataStorage::PixelPlane(document->channelSet & 0x3fffe, document->channelType, document->size,
+                                        document->profile);
+        return true;
+    }
     DataPyramid& shown = graph.GetCompositePyramid();
     if (!graph.IsValidated() || shown.levelCount() < 1) {
         graph.StopThread();

@@ -18,7 +18,8 @@ class PixelPlane;
 }
 
 // The document's composite as the scene graph draws it, a plane of the
-// document's own channels; false when the graph gave none.
+// document's own channels (all transparent when no layer makes a node, as
+// for a lone empty group); false when the graph gave none.
 bool Composite(const Ilvex::Document::DocumentData::ptr_t& document, Ilvex::DataStorage::PixelPlane& plane);
 
 // The tool's exit code; flags are the switches of the command line.

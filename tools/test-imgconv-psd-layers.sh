@@ -13,7 +13,7 @@ tool=$1
 for f in layers_rgb groups text_runs text_inexact; do
     expect 0 --psd "$dir/$f.psd" --layers "$dir/$f"
 done
-for f in layers_rgb layers_zip groups; do
+for f in layers_rgb layers_zip groups empty_group_only empty_rect_minus1 realmask_params; do
     expect 0 --psd "$dir/$f.psd" "$dir/$f.png"
 done
 expect 2 --psd "$dir/groups.psd" "$dir/x.png" --layers "$dir/x"
@@ -64,10 +64,15 @@ runs = json.load(open(d + "/text_runs/layers.json"))["layers"][0]["text"]["block
 assert [r["text"] for r in runs] == ["Hel", "lo"], runs
 assert runs[1]["underline"] == 1 and runs[1]["color"] == "#ffff0000", runs[1]
 
-for f in ("layers_rgb", "layers_zip", "groups"):
+# A lone empty group draws an empty, transparent picture; a layer without
+# pixels stored with bottom -1 draws nothing over the background.
+for f in ("layers_rgb", "layers_zip", "groups", "empty_group_only", "empty_rect_minus1"):
     ours = np.asarray(Image.open("%s/%s.png" % (d, f)).convert("RGBA"), dtype=int)
     ref = np.asarray(PSDImage.open("%s/%s.psd" % (d, f)).composite(force=True).convert("RGBA"), dtype=int)
     assert ours.shape == ref.shape, f
+    # The colour under an alpha of 0 shows nowhere.
+    ours[ours[..., 3] == 0, :3] = 0
+    ref[ref[..., 3] == 0, :3] = 0
     assert np.abs(ours - ref).max() <= 1, (f, np.abs(ours - ref).max())
 PY
 exit $status

@@ -160,6 +160,55 @@ def path_records(w, h):
     return recs
 
 
+def blended_over_white(depth, where):
+    """An RGB file of 8 x 2 with a merged transparency channel whose colours
+    are stored blended over white: straight (1, 0.25, 0) under alpha x / 7 in
+    row 0 and 0.5 in row 1, stored as c * a + 1 - a. One layer holding the
+    straight colours stands in the layer info ("info"), in an "Lr16" or
+    "Lr32" block after the global mask info ("block"), or nowhere ("none")."""
+    w, h = 8, 2
+
+    def pack(values):
+        if depth == 8:
+            return bytes(int(round(v * 255)) for v in values)
+        if depth == 16:
+            return struct.pack(">%dH" % len(values), *[int(round(v * 65535)) for v in values])
+        return struct.pack(">%df" % len(values), *values)
+
+    def plane(k, blended):
+        out = []
+        for y in range(h):
+            for x in range(w):
+                a = x / 7.0 if y == 0 else 0.5
+                c = (1.0, 0.25, 0.0)[k] if k < 3 else a
+                out.append(c * a + 1 - a if blended and k < 3 else c)
+        return out
+
+    merged = struct.pack(">H", 0) + b"".join(pack(plane(k, True)) for k in range(4))
+    blocks = [struct.pack(">H", 0) + pack(plane(k, False)) for k in (3, 0, 1, 2)]
+    record = struct.pack(">iiiiH", 0, 0, h, w, 4)
+    for cid, b in zip((-1, 0, 1, 2), blocks):
+        record += struct.pack(">hI", cid, len(b))
+    extra = struct.pack(">II", 0, 0) + b"\1L\0\0"
+    record += b"8BIMnorm" + struct.pack(">BBBB", 255, 0, 0, 0) + struct.pack(">I", len(extra)) + extra
+    body = struct.pack(">h", -1) + record + b"".join(blocks)
+    body += b"\0" * (len(body) % 2)
+    if where == "info":
+        section = struct.pack(">I", len(body)) + body + struct.pack(">I", 0)
+    elif where == "block":
+        key = b"Lr16" if depth == 16 else b"Lr32"
+        padded = body + b"\0" * (-len(body) % 4)
+        section = struct.pack(">II", 0, 0) + b"8BIM" + key + struct.pack(">I", len(body)) + padded
+    else:
+        section = b""
+    out = b"8BPS" + struct.pack(">H", 1) + b"\0" * 6 + struct.pack(">HIIHH", 4, h, w, depth, 3)
+    out += struct.pack(">I", 0)
+    resources = block(1053, struct.pack(">I", 0))
+    out += struct.pack(">I", len(resources)) + resources
+    out += struct.pack(">I", len(section)) + section
+    return out + merged
+
+
 def fixtures():
     files = {}
     modes = [
@@ -263,6 +312,13 @@ def fixtures():
     pres += block(2002, orphan + half, name=b"Half")
     pres += block(1025, path_records(1000, 500))
     files["paths.psd"] = psd(1000, 500, 1, 0, 1, [[b"\0" * 125] * 500], 2, resources=pres)
+
+    # Merged images blended over white, their layers in the layer info, in
+    # "Lr16" / "Lr32" blocks or nowhere.
+    files["blended8_info.psd"] = blended_over_white(8, "info")
+    files["blended16_lr16.psd"] = blended_over_white(16, "block")
+    files["blended32_lr32.psd"] = blended_over_white(32, "block")
+    files["blended32_none.psd"] = blended_over_white(32, "none")
     return files
 
 

@@ -266,6 +266,35 @@ def fixtures():
         rec = record((top, left, bottom, right), chans, mask=md, name=b"Masks")
         f[name] = layered(W, H, layer_section([(rec, [c for _, c in chans])]))
 
+    # The real user mask with mask parameters (flags 0x18), in Photoshop's
+    # order (real flags, colour and rectangle, then the parameters) with a
+    # user density of 255, and in the documentation's order (parameters
+    # first) with a density of 128 and a feather of 2.5; padded to 4 bytes.
+    real = struct.pack(">BB", 0x1, 255) + struct.pack(">iiii", 1, 1, 4, 4)
+    for name, params, photoshop in (("realmask_params.psd", b"\x01\xff", True),
+                                    ("realmask_params_doc_order.psd", b"\x03\x80" + struct.pack(">d", 2.5), False)):
+        chans = []
+        for cid in (-1, 0, 1, 2):
+            fn = alpha if cid == -1 else (lambda x, y, c=cid: colour(c, 0, x, y))
+            chans.append((cid, channel_block(plane_rows(fn, 4, 4), 4, 4)))
+        chans.append((-2, channel_block(plane_rows(lambda x, y: 11, 2, 2), 2, 2)))
+        chans.append((-3, channel_block(plane_rows(maskv, 3, 3), 3, 3)))
+        md = struct.pack(">iiiiBB", 2, 2, 4, 4, 0, 0x18) + (real + params if photoshop else params + real)
+        md += b"\0" * (-len(md) % 4)
+        rec = record((1, 1, 5, 5), chans, mask=md, name=b"Masks")
+        f[name] = layered(W, H, layer_section([(rec, [c for _, c in chans])]))
+
+    # A layer without pixels stored with the rectangle Photoshop gives an
+    # empty fill layer (bottom -1), over a background; the same rectangle
+    # with pixel data is damaged.
+    empty = [(cid, struct.pack(">H", 0)) for cid in (-1, 0, 1, 2)]
+    f["empty_rect_minus1.psd"] = layered(W, H, layer_section([
+        rgb_layer(0, (0, 0, H, W), ids=(0, 1, 2)),
+        (record((0, 0, -1, 0), empty, name=b"Empty"), [c for _, c in empty])]))
+    filled = [(cid, struct.pack(">H", 0) + b"\7" * 4) for cid in (-1, 0, 1, 2)]
+    f["inverted_rect_pixels.psd"] = layered(W, H, layer_section([
+        (record((0, 0, -1, 4), filled, name=b"Inverted"), [c for _, c in filled])]))
+
     # Mask data of 20 and 36 bytes and blending ranges of 40 and 56 bytes.
     f["mask20_ranges40.psd"] = layered(W, H, layer_section([rgb_layer(
         0, (0, 0, 4, 4), ids=(-1, 0, 1, 2, -2), mask=mask_data((1, 1, 3, 4), color=255, flags=0x2),
@@ -310,6 +339,8 @@ def fixtures():
     ]))
     f["top_level_close.psd"] = layered(W, H, layer_section([
         rgb_layer(0, (0, 0, 2, 2), name=b"Alone"), grp(b"Stray", 1)]))
+    # The only layer an empty group.
+    f["empty_group_only.psd"] = layered(W, H, layer_section([div(), grp(b"Empty group", 1)]))
     f["unclosed_group.psd"] = layered(W, H, layer_section([bare_div(), rgb_layer(0, (0, 0, 2, 2), name=b"Inside")]))
 
     # Lr16 in a 16-bit PSB (8-byte block length) and the same layers in an

@@ -2,7 +2,8 @@
 """Prints what psd-tools reads of a layered PSD or PSB file as JSON: the
 layer tree (children bottom first) with kind, name, bbox, blend mode,
 opacity, visibility, clipping, effects (class and distance) and, for
-pixel layers, every RGBA sample (topil, alpha 255 when the layer has none). Usage: psd_layers_oracle.py FILE
+pixel layers, every RGBA sample (topil, alpha 255 when the layer has none),
+and the stored real mask rectangle and user mask density. Usage: psd_layers_oracle.py FILE
 """
 
 import json
@@ -38,6 +39,13 @@ def dump(layer):
         out["vmask_disabled"] = bool(layer.vector_mask.disabled)
     if layer.mask is not None and layer.mask.width > 0:
         out["mask_bbox"] = list(layer.mask.bbox)
+    # The mask data as stored: the real user mask's rectangle (left, top,
+    # right, bottom) and the user mask density, where present.
+    data = layer._record.mask_data
+    if data is not None and data.real_top is not None:
+        out["mask_real_rect"] = [data.real_left, data.real_top, data.real_right, data.real_bottom]
+    if data is not None and data.parameters is not None and data.parameters.user_mask_density is not None:
+        out["mask_user_density"] = data.parameters.user_mask_density
     return out
 
 

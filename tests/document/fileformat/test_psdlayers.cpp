@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QStringList>
 
 #include <cmath>
 #include <vector>
@@ -183,6 +184,86 @@ TEST(PsdLayerReader, RealUserMaskChoosesTheChannel)
         EXPECT_EQ(mask->data->width(), c.maskWidth);
         EXPECT_EQ(At(*mask->data, 1, 1), c.sample11);
         ExpectLayerSamples(r, 0);
+    }
+}
+
+TEST(PsdLayerReader, RealUserMaskAndMaskParametersInEitherOrder)
+{
+    // Flags 0x18: the real mask's flags, colour and rectangle come before
+    // the parameters in Photoshop's files, after them in the documented
+    // order; both give the real rectangle (1, 1)-(4, 4) and the -3 data.
+    // Only a density or feather that changes the mask is reported (they are
+    // not applied).
+    struct Case {
+        const char* file;
+        bool reported;
+    };
+    for (const Case c : {Case{"realmask_params.psd", false}, Case{"realmask_params_doc_order.psd", true}}) {
+        SCOPED_TRACE(c.file);
+        Opened o(Fixture(c.file));
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+        const QString error = o.ReadError();
+        qInstallMessageHandler(previous);
+        ASSERT_EQ(error, QString());
+        ASSERT_EQ(o.file->layerRecords.size(), 1u);
+        const PsdLayerRecord& r = o.file->layerRecords[0];
+        EXPECT_EQ(r.maskFlags, 0x9);
+        EXPECT_EQ(r.maskDefaultColor, 255);
+        EXPECT_EQ(r.maskRect, IRect(1, 1, 4, 4));
+        const PsdChannelEntry* mask = Entry(r, ChannelId_Mask);
+        ASSERT_TRUE(mask && mask->data);
+        EXPECT_EQ(mask->data->width(), 3);
+        EXPECT_EQ(At(*mask->data, 1, 1), MaskValue(1, 1));
+        ExpectLayerSamples(r, 0);
+        EXPECT_EQ(messages.filter("mask density or feather not applied").size(), c.reported ? 1 : 0)
+            << messages.join('\n').toStdString();
+    }
+    // psd-tools reads Photoshop's order alike.
+    const QJsonObject layer = PsdLayerTest::Oracle("realmask_params.psd")["layers"].toArray()[0].toObject();
+    const QJsonArray real = layer["mask_real_rect"].toArray();
+    ASSERT_EQ(real.size(), 4);
+    EXPECT_EQ(IRect(real[0].toInt(), real[1].toInt(), real[2].toInt(), real[3].toInt()), IRect(1, 1, 4, 4));
+    EXPECT_EQ(layer["mask_user_density"].toInt(), 255);
+}
+
+TEST(PsdLayerReader, LayerWithoutPixelsMayHaveAnInvertedRectangle)
+{
+    // Photoshop stores an empty fill layer with bottom -1: an empty layer
+    // at the corner. With pixel data the rectangle is damaged.
+    Opened o(Fixture("empty_rect_minus1.psd"));
+    ASSERT_EQ(o.ReadError(), QString());
+    ASSERT_EQ(o.file->layerRecords.size(), 2u);
+    const PsdLayerRecord& r = o.file->layerRecords[1];
+    EXPECT_EQ(r.name, "Empty");
+    EXPECT_EQ(r.rect, IRect(0, 0, 0, 0));
+    EXPECT_EQ(r.position, IPoint(0, 0));
+    for (const PsdChannelEntry& e : r.channels) {
+        ASSERT_TRUE(e.data);
+        EXPECT_EQ(e.data->width() * e.data->height(), 0);
+    }
+    const QJsonArray layers = PsdLayerTest::Oracle("empty_rect_minus1.psd")["layers"].toArray();
+    ASSERT_EQ(layers.size(), 2);
+    EXPECT_EQ(layers[1].toObject()["name"].toString(), "Empty");
+
+    Opened damaged(Fixture("inverted_rect_pixels.psd"));
+    EXPECT_EQ(damaged.ReadError(), "Damaged file!");
+}
+
+TEST(PsdLayerReader, SectionLengthNearTheLargestOffset)
+{
+    // A PSB layer section whose end lies within a few bytes of the largest
+    // signed offset: its bound stays in range and the file is damaged.
+    for (const std::uint64_t length : {std::uint64_t(0x7fffffffffffffd5), std::uint64_t(0x7fffffffffffffe5)}) {
+        QByteArray bytes("8BPS\0\2\0\0\0\0\0\0\0\3\0\0\0\x30\0\0\0\x40\0\x08\0\x03", 26);
+        bytes.append(8, '\0');
+        for (int i = 7; i >= 0; --i)
+            bytes.append(char((length >> (8 * i)) & 0xff));
+        bytes.append(QByteArray("\0\0\0\0\0\0\0\x10\0\1\0\0", 12));
+        Opened o(bytes);
+        EXPECT_EQ(o.ReadError(), "Damaged file!") << length;
     }
 }
 

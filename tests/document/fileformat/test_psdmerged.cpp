@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -202,6 +203,67 @@ TEST(PsdMerged, MergedAlphaAndIndexedColour)
             }
         if (ti) {
             EXPECT_GT(transparent, 0);
+        }
+    }
+}
+
+TEST(PsdMerged, BlendOverWhiteUndoneWhereverTheLayersStand)
+{
+    // Another writer's layered file holds its merged colours blended over
+    // white, whether its layers stand in the layer info or, at 16 and 32
+    // bits, in an "Lr16" or "Lr32" block: straight (1, 0.25, 0) comes back
+    // within the stored precision, as psd-tools shows it. A file without
+    // layers keeps what it stores (psd-tools unblends that too).
+    struct Case {
+        const char* name;
+        bool layered;
+    };
+    const Case cases[] = {{"blended8_info.psd", true},
+                          {"blended16_lr16.psd", true},
+                          {"blended32_lr32.psd", true},
+                          {"blended32_none.psd", false}};
+    QTemporaryDir dir;
+    QStringList pairs;
+    for (const Case& c : cases)
+        pairs << PsdTest::FixturePath(c.name) << dir.filePath(QString(c.name) + ".rgba");
+    QProcess py;
+    py.start("/usr/bin/python3", QStringList{"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                                   "a = sys.argv[1:]\n"
+                                                   "for i in range(0, len(a), 2):\n"
+                                                   "    image = PSDImage.open(a[i]).topil().convert('RGBA')\n"
+                                                   "    open(a[i + 1], 'wb').write(image.tobytes())\n"} +
+                                     pairs);
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened o(Fixture(c.name));
+        ASSERT_TRUE(o.file.mergedTransparency);
+        DataStorage::PixelPlane plane;
+        o.file.ReadMergedImage(plane, 1);
+        const double full = Opaque(o.file.depth);
+        const std::vector<double> green = Samples(plane, ChannelId_Green), blue = Samples(plane, ChannelId_Blue),
+                                  alpha = Samples(plane, ChannelId_Alpha);
+        QFile peer(dir.filePath(QString(c.name) + ".rgba"));
+        ASSERT_TRUE(peer.open(QIODevice::ReadOnly));
+        const QByteArray theirs = peer.readAll();
+        ASSERT_EQ(theirs.size(), 8 * 2 * 4);
+        for (std::size_t i = 0; i < 16; ++i) {
+            const double a = alpha[i] / full;
+            if (a == 0.0)
+                continue;
+            // An integer sample unblended is off by up to a level over a:
+            // half from its own rounding, half from the alpha's.
+            const double slack = o.file.depth == 32 ? 1e-5 : (1.0 / a + 0.5) / full;
+            const double g = green[i] / full, b = blue[i] / full;
+            if (c.layered) {
+                EXPECT_NEAR(g, 0.25, slack) << i;
+                EXPECT_NEAR(b, 0.0, slack) << i;
+                EXPECT_NEAR(g * 255, double(std::uint8_t(theirs[int(4 * i + 1)])), 2.5) << i;
+            } else {
+                EXPECT_NEAR(g, 0.25 * a + 1 - a, 1e-6) << i;
+                EXPECT_NEAR(b, 1 - a, 1e-6) << i;
+            }
         }
     }
 }

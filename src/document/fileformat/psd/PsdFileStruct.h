@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -164,6 +165,9 @@ public:
     // document whose channel blocks hold no data loses its area; one whose
     // blocks cannot fill it is damaged.
     void ReadLayerAndMaskInfo(std::uint64_t start);
+    // The real user mask and the mask parameters after a record's mask
+    // rectangle, colour and flags, within the mask data ending at maskEnd.
+    void ReadRealMaskAndParameters(PsdLayerRecord& record, std::int64_t maskEnd);
     // The layer count and the records at the position, appended to
     // layerRecords; end bounds the reads (-1: the device's end). The bytes
     // consumed.
@@ -174,6 +178,17 @@ public:
     std::uint64_t ReadLayerChannels(std::size_t firstRecord = 0, std::int64_t end = -1);
     // Section-level blocks over byteCount bytes; the bytes accounted for.
     std::uint64_t ReadSectionAdditionalInfo(std::uint64_t byteCount);
+    // The section-level blocks over byteCount bytes from the position, each
+    // handed to visit with its key and end, the position at its data, until
+    // visit returns false; the bytes accounted for. A block running past
+    // the bytes or the file ends the walk.
+    std::uint64_t WalkSectionBlocks(std::uint64_t byteCount,
+                                    const std::function<bool(std::uint32_t key, std::int64_t blockEnd)>& visit);
+    // Whether the layer section at layerInfoStart holds a layer count other
+    // than 0, in its layer info or in an "Lr16" or "Lr32" block; read
+    // without changing the position or anything read so far, and false for
+    // a section too damaged to tell.
+    bool HasLayerRecords();
     // Puts an adjustment and the layer below it, both clipping their
     // elements, into a new closed group.
     void GroupLegacyAdjustments();

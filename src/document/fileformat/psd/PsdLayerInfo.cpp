@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace Ilvex::Document::FileFormat {
@@ -237,7 +238,10 @@ void PsdFileStruct::ReadLayerAndMaskInfo(std::uint64_t start)
     const std::int64_t sectionEnd = bodyStart + std::int64_t(length);
     // The reads may pass the stated end by a few bytes: some writers count
     // the layer info's pad byte in its own length but not in the section's.
-    const std::int64_t end = Bound(*this, sectionEnd + kSectionSlack);
+    // A section ending within the slack of the largest offset ends at the
+    // file's end all the same, and the sum stays in range.
+    const std::int64_t end =
+        Bound(*this, std::min(sectionEnd, std::numeric_limits<std::int64_t>::max() - kSectionSlack) + kSectionSlack);
 
     // Layer info.
     Need(*this, end, field);
@@ -277,7 +281,8 @@ void PsdFileStruct::ReadLayerAndMaskInfo(std::uint64_t start)
         GroupLegacyAdjustments();
 }
 
-std::uint64_t PsdFileStruct::ReadSectionAdditionalInfo(std::uint64_t byteCount)
+std::uint64_t PsdFileStruct::WalkSectionBlocks(std::uint64_t byteCount,
+                                               const std::function<bool(std::uint32_t, std::int64_t)>& visit)
 {
     const std::int64_t start = Pos();
     const std::uint64_t room = std::uint64_t(std::numeric_limits<std::int64_t>::max() - start);
@@ -301,17 +306,140 @@ std::uint64_t PsdFileStruct::ReadSectionAdditionalInfo(std::uint64_t byteCount)
             qCWarning(FileFormatLog()) << "PSD section block" << KeyText(key) << "runs past its section";
             break;
         }
-        const std::int64_t blockStart = Pos();
-        const std::int64_t blockEnd = blockStart + std::int64_t(length);
+        const std::int64_t blockEnd = Pos() + std::int64_t(length);
+        accounted += padded;
+        if (!visit(key, blockEnd))
+            return accounted;
+    }
+    SeekTo(*this, std::min<std::int64_t>(stop, start + std::int64_t(std::min(accounted, room))));
+    return accounted;
+}
+
+std::uint64_t PsdFileStruct::ReadSectionAdditionalInfo(std::uint64_t byteCount)
+{
+    return WalkSectionBlocks(byteCount, [this](std::uint32_t key, std::int64_t blockEnd) {
         if (key == PsdCode("Lr16") || key == PsdCode("Lr32")) {
             const std::size_t first = layerRecords.size();
             ReadLayerRecords(blockEnd);
             ReadLayerChannels(first, blockEnd);
         }
-        accounted += padded;
+        return true;
+    });
+}
+
+bool PsdFileStruct::HasLayerRecords()
+{
+    if (layerInfoStart == 0)
+        return false;
+    const std::int64_t back = Pos();
+    bool found = false;
+    try {
+        SeekTo(*this, std::int64_t(std::min<std::uint64_t>(layerInfoStart, std::uint64_t(Size()))));
+        const int field = IsPsb() ? 8 : 4;
+        const std::uint64_t length = IsPsb() ? ReadQword() : ReadDword();
+        const std::int64_t sectionEnd =
+            Pos() + std::int64_t(std::min<std::uint64_t>(length, std::uint64_t(std::max<std::int64_t>(Size() - Pos(), 0))));
+        auto countAt = [&](std::int64_t blockEnd) {
+            return blockEnd - Pos() >= 2 && std::int16_t(ReadWord()) != 0;
+        };
+        if (sectionEnd - Pos() >= field) {
+            const std::uint64_t info = IsPsb() ? ReadQword() : ReadDword();
+            const std::int64_t infoStart = Pos();
+            if (info >= 2 && countAt(sectionEnd))
+                found = true;
+            else if (info <= std::uint64_t(sectionEnd - infoStart) && sectionEnd - (infoStart + std::int64_t(info)) >= 4) {
+                // 16- and 32-bit layers stand in "Lr16" and "Lr32" blocks
+                // after the global mask info.
+                SeekTo(*this, infoStart + std::int64_t(info));
+                const std::uint32_t global = ReadDword();
+                if (std::int64_t(global) <= sectionEnd - Pos()) {
+                    SeekTo(*this, Pos() + std::int64_t(global));
+                    WalkSectionBlocks(std::uint64_t(sectionEnd - Pos()), [&](std::uint32_t key, std::int64_t blockEnd) {
+                        if (key == PsdCode("Lr16") || key == PsdCode("Lr32"))
+                            found = countAt(blockEnd);
+                        return !found;
+                    });
+                }
+            }
+        }
+    } catch (const FileFormatError&) {
+        found = false;
     }
-    SeekTo(*this, std::min<std::int64_t>(stop, start + std::int64_t(std::min(accounted, room))));
-    return accounted;
+    Seek(back);
+    return found;
+}
+
+// After the mask's rectangle, colour and flags: with flag bit 3 the real
+// user mask's flags, colour and rectangle (they replace the mask's), with
+// bit 4 the mask parameters. Photoshop writes the real mask first and the
+// parameters after it; the format's documentation has them the other way
+// round, so a real rectangle that no channel could have in Photoshop's
+// order is looked for behind the parameters. The parameters themselves are
+// not applied: a density or feather that changes the mask is reported.
+void PsdFileStruct::ReadRealMaskAndParameters(PsdLayerRecord& record, std::int64_t maskEnd)
+{
+    const std::int64_t start = Pos();
+    const bool real = (record.maskFlags & 0x8) != 0;
+    const bool parameters = (record.maskFlags & 0x10) != 0;
+    // The parameter bytes at the position: false when they run past the
+    // mask data. Sets changes when they alter the mask.
+    bool changes = false;
+    auto readParameters = [&] {
+        if (maskEnd - Pos() < 1)
+            return false;
+        const std::uint8_t present = ReadByte();
+        const std::int64_t bytes = ((present & 1) ? 1 : 0) + ((present & 2) ? 8 : 0) + ((present & 4) ? 1 : 0) +
+                                   ((present & 8) ? 8 : 0);
+        if (bytes > maskEnd - Pos())
+            return false;
+        // User density and feather, vector density and feather.
+        if ((present & 1) && ReadByte() != 255)
+            changes = true;
+        if ((present & 2) && ReadDouble() != 0.0)
+            changes = true;
+        if ((present & 4) && ReadByte() != 255)
+            changes = true;
+        if ((present & 8) && ReadDouble() != 0.0)
+            changes = true;
+        return true;
+    };
+    struct Real {
+        std::uint8_t flags = 0, color = 0;
+        IRect rect;
+        bool read = false;
+    };
+    auto readReal = [&] {
+        Real r;
+        if (maskEnd - Pos() < 18)
+            return r;
+        r.flags = std::uint8_t(ReadByte() | 0x8);
+        r.color = ReadByte();
+        r.rect = ReadRect(*this);
+        r.read = true;
+        return r;
+    };
+    Real found;
+    if (real)
+        found = readReal();
+    if (parameters) {
+        const bool fits = readParameters();
+        if (real && (!fits || (found.read && !IsSafeRect(found.rect)))) {
+            SeekTo(*this, start);
+            changes = false;
+            if (readParameters()) {
+                const Real behind = readReal();
+                if (behind.read && IsSafeRect(behind.rect))
+                    found = behind;
+            }
+        }
+    }
+    if (found.read) {
+        record.maskFlags = found.flags;
+        record.maskDefaultColor = found.color;
+        record.maskRect = found.rect;
+    }
+    if (changes)
+        qCWarning(FileFormatLog()) << "PSD layer" << record.id << "mask density or feather not applied";
 }
 
 std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
@@ -327,15 +455,13 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
         record.id = index;
         Need(*this, end, 18);
         record.rect = ReadRect(*this);
-        CheckRect(record.rect);
-        record.position = IPoint(record.rect.left, record.rect.top);
-        record.positionF = DPoint(record.rect.left, record.rect.top);
 
         const std::uint16_t channelCount = ReadWord();
         if (channelCount > kMaxRecordChannels)
             ThrowDamaged();
         Need(*this, end, std::int64_t(channelCount) * (2 + lengthWidth) + 16);
         bool hasAlpha = false;
+        bool hasPixels = false;
         record.channels.reserve(channelCount);
         for (std::uint16_t c = 0; c < channelCount; ++c) {
             PsdChannelEntry entry;
@@ -343,8 +469,19 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
             entry.channelId = ChannelIdFromPsd(entry.psdId);
             entry.length = IsPsb() ? ReadQword() : ReadDword();
             hasAlpha = hasAlpha || entry.channelId == ChannelId_Alpha;
+            // Past the compression code a block holds pixels.
+            const bool mask = entry.channelId == ChannelId_Mask || entry.channelId == ChannelId_Extra;
+            hasPixels = hasPixels || (!mask && entry.length > 2);
             record.channels.push_back(entry);
         }
+        // An inverted rectangle without pixels is an empty layer at its
+        // corner: Photoshop stores an empty fill layer with bottom -1. One
+        // with pixels, or one too large, is damaged.
+        if (!hasPixels && (record.rect.right < record.rect.left || record.rect.bottom < record.rect.top))
+            CollapseRect(record.rect);
+        CheckRect(record.rect);
+        record.position = IPoint(record.rect.left, record.rect.top);
+        record.positionF = DPoint(record.rect.left, record.rect.top);
         if (!hasAlpha)
             record.locks = 5;
 
@@ -375,20 +512,7 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
             record.maskRect = ReadRect(*this);
             record.maskDefaultColor = ReadByte();
             record.maskFlags = ReadByte();
-            if (maskLength >= 21) {
-                if (record.maskFlags & 0x10) {
-                    const std::uint8_t parameters = ReadByte();
-                    const std::int64_t skip = ((parameters & 1) ? 1 : 0) + ((parameters & 2) ? 8 : 0) +
-                                              ((parameters & 4) ? 1 : 0) + ((parameters & 8) ? 8 : 0);
-                    Need(*this, maskEnd, skip);
-                    SeekTo(*this, Pos() + skip);
-                }
-                if ((record.maskFlags & 0x8) && maskEnd - Pos() >= 18) {
-                    record.maskFlags = std::uint8_t(ReadByte() | 0x8);
-                    record.maskDefaultColor = ReadByte();
-                    record.maskRect = ReadRect(*this);
-                }
-            }
+            ReadRealMaskAndParameters(record, maskEnd);
             SeekTo(*this, maskEnd);
             if (!(record.maskFlags & 0x1))
                 record.layerFlags |= 2;

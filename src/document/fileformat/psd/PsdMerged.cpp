@@ -523,28 +523,17 @@ private:
     // alpha. Our writer says so with its mark (today in RGB only; earlier in
     // every mode); a file of ours without the mark holds them straight,
     // whether written before the mark or in a mode now stored so. Other writers
-    // blend the merged image of a layered file; in a file without layers the
-    // merged image is the only picture, and is taken as it stands.
+    // blend the merged image of a layered file, its layers in the layer info
+    // or, at 16 and 32 bits, in "Lr16" and "Lr32" blocks; in a file without
+    // layers the merged image is the only picture, and is taken as it stands.
     bool MergedOverWhite()
     {
         PsdFileStruct& s = s_;
         if (s.mergedOverWhiteMark)
             return true;
-        if (s.writtenHere || s.layerInfoStart == 0)
+        if (s.writtenHere)
             return false;
-        const std::int64_t back = s.Pos();
-        bool layered = false;
-        try {
-            if (s.Seek(std::int64_t(s.layerInfoStart))) {
-                const std::uint64_t section = s.IsPsb() ? s.ReadQword() : s.ReadDword();
-                const std::uint64_t info = section > 0 ? (s.IsPsb() ? s.ReadQword() : s.ReadDword()) : 0;
-                layered = info >= 2 && std::int16_t(s.ReadWord()) != 0;
-            }
-        } catch (...) {
-            layered = false;
-        }
-        s.Seek(back);
-        return layered;
+        return s.HasLayerRecords();
     }
 
     // The blend over white undone where the alpha is neither 0 nor full:

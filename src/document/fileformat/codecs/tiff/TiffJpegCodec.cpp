@@ -69,6 +69,12 @@ inline std::uint16_t BigWordAt(const std::uint8_t* p)
     return std::uint16_t(p[0] << 8 | p[1]);
 }
 
+[[noreturn]] void RefuseScanAcrossStrips()
+{
+    ThrowFileFormatError(
+        QT_TRANSLATE_NOOP("FileFormat", "Old-style JPEG whose scan runs on across strips is not supported!"));
+}
+
 using JpegDct::AddScaledRow;
 
 // Natural position of each zigzag index.
@@ -271,9 +277,17 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     CommonSetup(tiff);
     const std::int64_t back = stream_->Pos();
     bool read = false;
+    bool scanInStrip = false;
     try {
         stream_->Seek(interchangeFormat);
         ParseCarried();
+        // Some writers end the header before the scan header and begin the
+        // first strip with it.
+        scanInStrip = headerSeen_ && !failed_ && scanComponents_ < 0 && !tiff->blockOffsets.empty();
+        if (scanInStrip) {
+            stream_->Seek(tiff->blockOffsets[0]);
+            ParseLeadingScan();
+        }
         read = headerSeen_ && !failed_ && scanComponents_ >= 0;
         if (read)
             CheckFrame();
@@ -290,10 +304,14 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     const std::uint32_t bandRows = 8 * vmax_;
     const std::uint32_t d = 8 * hmax_;
     const std::uint64_t mcus = std::max<std::uint64_t>((std::uint64_t(width_) + d - 1) / d, 1);
-    if (tiff->BlocksRead() > 1
-        && (blockRows % bandRows != 0 || restartInterval_ != mcus * (blockRows / bandRows)))
-        ThrowFileFormatError(
-            QT_TRANSLATE_NOOP("FileFormat", "Old-style JPEG whose scan runs on across strips is not supported!"));
+    stripIsInterval_ = tiff->BlocksRead() > 1;
+    // Such a writer's strips are the intervals, though no restart interval
+    // is given; a header that holds the scan header and none is a scan cut
+    // anywhere.
+    if (stripIsInterval_ && scanInStrip && restartInterval_ == 0 && blockRows % bandRows == 0)
+        restartInterval_ = std::uint32_t(std::min<std::uint64_t>(mcus * (blockRows / bandRows), UINT32_MAX));
+    if (stripIsInterval_ && (blockRows % bandRows != 0 || restartInterval_ != mcus * (blockRows / bandRows)))
+        RefuseScanAcrossStrips();
     interchange_ = true;
     interchangeFile_ = tiff;
     interchangeHeader_ = {restartInterval_, adobeTransform_, scanComponents_, jfifSeen_, adobeSeen_, rgbIds_, cmykIds_};
@@ -436,6 +454,21 @@ void TiffJpegCodec::ParseScan(const std::uint8_t* data, std::int64_t size)
         selectors_[std::size_t(4 + k)] = tables >> 4;
         selectors_[std::size_t(8 + k)] = tables & 15;
     }
+}
+
+bool TiffJpegCodec::ParseLeadingScan()
+{
+    BaseReadWrite& s = *stream_;
+    if (ReadBigWord(s) != SOS) {
+        s.Skip(-2);
+        return false;
+    }
+    const std::uint16_t length = ReadBigWord(s);
+    if (length < 2)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    const QByteArray d = ReadSegment(s, length - 2);
+    ParseScan(reinterpret_cast<const std::uint8_t*>(d.constData()), length - 2);
+    return true;
 }
 
 void TiffJpegCodec::ParseHeader()
@@ -591,6 +624,8 @@ void TiffJpegCodec::ParseCarried()
     plainEnd_ = 0;
     try {
         ParseHeader();
+        if (interchange_ && !headerSeen_)
+            ParseLeadingScan();
     } catch (...) {
         failed_ = true;
     }
@@ -599,6 +634,7 @@ void TiffJpegCodec::ParseCarried()
 void TiffJpegCodec::Reset()
 {
     stripLeft_ = -1;
+    stripRunsOn_ = false;
     const std::int64_t start = stream_->Pos();
     const std::int64_t count = interchange_ ? interchangeFile_->OpenedBlockBytes() : -1;
     ParseCarried();
@@ -609,7 +645,8 @@ void TiffJpegCodec::Reset()
             const InterchangeHeader& h = interchangeHeader_;
             restartInterval_ = h.restartInterval;
             adobeTransform_ = h.adobeTransform;
-            scanComponents_ = h.scanComponents;
+            if (scanComponents_ < 0)
+                scanComponents_ = h.scanComponents;
             jfifSeen_ = h.jfif;
             adobeSeen_ = h.adobe;
             rgbIds_ = h.rgbIds;
@@ -627,6 +664,12 @@ void TiffJpegCodec::Reset()
     try {
         CheckFrame();
         PrepareBuffers();
+        // The strip's bytes are taken whole: an interval that goes on past
+        // a restart marker in them is found before any row is decoded.
+        if (stripIsInterval_ && stripLeft_ >= 0) {
+            RefillChunk();
+            stripRunsOn_ = RestartBeforeData();
+        }
     } catch (...) {
         failed_ = true;
     }
@@ -711,6 +754,10 @@ std::int64_t TiffJpegCodec::ReadBytes(void* buffer, std::int32_t count)
 // of the frame follows.
 void TiffJpegCodec::DecodeMcuRow()
 {
+    if (stripRunsOn_) {
+        damaged_ = true;
+        RefuseScanAcrossStrips();
+    }
     const std::uint32_t d = 8 * hmax_;
     const std::uint32_t mcus = std::max<std::uint32_t>((width_ + d - 1) / d, 1);
     const bool checked = mcuRow_ < frameMcuRows_;

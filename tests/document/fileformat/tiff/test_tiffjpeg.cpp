@@ -873,6 +873,44 @@ TEST(TiffJpegCodec, OldStyleStripHoldingTheNextIntervalsStartIsRefused)
     }
 }
 
+// A picture of pure colours with hard edges: the decoded components ring
+// past the samples' range there.
+QByteArray SaturatedPpm(int w, int h)
+{
+    QByteArray ppm = QByteArray("P6\n") + QByteArray::number(w) + " " + QByteArray::number(h) + "\n255\n";
+    const std::uint8_t colours[][3] = {{255, 255, 255}, {255, 0, 0}, {0, 0, 255}, {255, 255, 0}, {0, 0, 0}, {0, 255, 0}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto& c = colours[((x / 5) + (y / 7) * 3 + (x * y / 37)) % 6];
+            ppm.append(reinterpret_cast<const char*>(c), 3);
+        }
+    return ppm;
+}
+
+// The colour conversion takes the components as a decoder's samples are:
+// within their range. Luma ringing above white must not lift the other
+// channels of a saturated colour.
+TEST(TiffJpegCodec, ComponentsPastTheRangeAreClampedBeforeTheColourConversion)
+{
+    const int w = 67, h = 45;
+    QTemporaryDir dir;
+    for (const char* sample : {"1x1", "2x1", "2x2"}) {
+        SCOPED_TRACE(sample);
+        const QByteArray jpeg = CjpegStream(dir, SaturatedPpm(w, h), sample, 0);
+        ASSERT_FALSE(jpeg.isEmpty());
+        const QByteArray file = InterchangeFile(jpeg, w, h, {sample, h, 0, false, true}, sample[0] - '0');
+        for (const bool generic : {false, true}) {
+            Codecs::SetTiffJpegGenericRowsForTests(generic);
+            const std::vector<std::uint8_t> ours = ReadRgb(file);
+            Codecs::SetTiffJpegGenericRowsForTests(false);
+            ASSERT_EQ(ours.size(), std::size_t(w) * h * 3);
+            const Diff d = Compare(ours, Djpeg(jpeg).px);
+            EXPECT_LE(d.max, 2) << (generic ? "general path" : "YCbCr path");
+            EXPECT_LE(d.over1, ours.size() / 50);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Streams of the test writer.
 

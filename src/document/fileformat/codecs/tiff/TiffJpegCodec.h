@@ -218,6 +218,11 @@ private:
     void WriteMcuYcc8(std::uint32_t mcu);
     void WriteMcuYcc8Wide(std::uint32_t mcu);
     void ClampRow(const float* in, std::uint32_t count, std::uint32_t* out) const;
+    // The range of a component before the level shift: the samples 0 to
+    // maxSample_ (the inverse DCT's output clamped there before colour
+    // conversion, as the JPEG decoding process does).
+    float SampleLow() const { return 0.5f - levelShift_; }
+    float SampleHigh() const { return float(maxSample_) + 0.5f - levelShift_; }
     void ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count, std::uint32_t* r,
                     std::uint32_t* g, std::uint32_t* b) const;
 

@@ -810,11 +810,47 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStrip)
         EXPECT_LE(dl.over1, ours.size() / 50);
     }
 
-    // Each strip still ends with its bytes: one cut short, or one with
-    // bytes after its interval, fails with libjpeg's text.
     const int w = 61, h = 187;
     const InterchangeLayout l{"2x1", 16, 2, false, false, true};
     const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
+
+    // The header may be the file's last bytes: the file's end ends it.
+    {
+        QByteArray file = InterchangeFile(jpeg, w, h, l, 2);
+        const auto u32 = [&](int at) {
+            std::uint32_t v;
+            std::memcpy(&v, file.constData() + at, 4);
+            return v;
+        };
+        const int ifd = int(u32(4));
+        const int entries = std::uint8_t(file[ifd]) | std::uint8_t(file[ifd + 1]) << 8;
+        int formatAt = -1;
+        std::uint32_t length = 0;
+        for (int i = 0; i < entries; ++i) {
+            const int e = ifd + 2 + 12 * i;
+            const int tag = std::uint8_t(file[e]) | std::uint8_t(file[e + 1]) << 8;
+            if (tag == 513)
+                formatAt = e + 8;
+            if (tag == 514)
+                length = u32(e + 8);
+        }
+        ASSERT_GE(formatAt, 0);
+        const QByteArray header = file.mid(int(u32(formatAt)), int(length));
+        const std::uint32_t end = std::uint32_t(file.size());
+        std::memcpy(file.data() + formatAt, &end, 4);
+        file += header;
+        const std::vector<std::uint8_t> ours = ReadRgb(file);
+        ASSERT_EQ(ours.size(), std::size_t(w) * h * 3);
+        EXPECT_LE(Compare(ours, Djpeg(jpeg).px).max, 2);
+        // Cut inside its last table, it is no header.
+        file.chop(5);
+        std::string error;
+        EXPECT_TRUE(ReadRgb(file, &error).empty());
+        EXPECT_EQ(error, "Damaged file!");
+    }
+
+    // Each strip still ends with its bytes: one cut short, or one with
+    // bytes after its interval, fails with libjpeg's text.
     struct Damage {
         std::function<void(std::vector<QByteArray>&)> edit;
         const char* error;

@@ -280,6 +280,7 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     bool scanInStrip = false;
     try {
         stream_->Seek(interchangeFormat);
+        headerMayEndFile_ = true;
         ParseCarried();
         // Some writers end the header before the scan header and begin the
         // first strip with it.
@@ -294,6 +295,7 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     } catch (...) {
         read = false;
     }
+    headerMayEndFile_ = false;
     stream_->Seek(back);
     if (!read || width_ != blockWidth)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
@@ -480,6 +482,9 @@ void TiffJpegCodec::ParseHeader()
     }
     headerSeen_ = true;
     for (;;) {
+        // A header without its scan header may be the file's last bytes.
+        if (headerMayEndFile_ && s.Pos() >= s.Size())
+            break;
         const std::uint16_t marker = ReadBigWord(s);
         if (marker < 0xFF00)
             break;

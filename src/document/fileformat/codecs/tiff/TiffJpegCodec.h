@@ -325,6 +325,9 @@ private:
         bool jfif = false, adobe = false, rgbIds = false, cmykIds = false;
     };
     bool interchange_ = false;
+    // The header at JPEGInterchangeFormat is being parsed: the end of the
+    // file ends its segments.
+    bool headerMayEndFile_ = false;
     // Several strips, each one restart interval of the header's scan; the
     // strip now read holds the start of the next interval as well.
     bool stripIsInterval_ = false;

@@ -632,6 +632,22 @@ std::vector<std::uint8_t> ReadRgb(const QByteArray& file, std::string* error = n
     return rgb;
 }
 
+// Strips of the layout, edited: each read fails with the text given.
+struct StripDamage {
+    std::function<void(std::vector<QByteArray>&)> edit;
+    const char* error;
+};
+
+void ExpectStripDamages(const QByteArray& jpeg, int w, int h, const InterchangeLayout& l,
+                        const std::vector<StripDamage>& damages)
+{
+    for (const StripDamage& damage : damages) {
+        std::string error;
+        EXPECT_TRUE(ReadRgb(InterchangeFile(jpeg, w, h, l, l.sample[0] - '0', damage.edit), &error).empty());
+        EXPECT_EQ(error, damage.error);
+    }
+}
+
 TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
 {
     const int w = 61, h = 187;
@@ -675,22 +691,11 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
     // bytes taken as its own.
     {
         const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg"); // 2x1, a strip of 8 rows
-        const InterchangeLayout l{"2x1", 8, 1, false};
-        struct Damage {
-            std::function<void(std::vector<QByteArray>&)> edit;
-            const char* error;
-        };
-        const Damage damages[] = {
-            {[](std::vector<QByteArray>& s) { s[5].chop(s[5].size() / 2); },
-             "Corrupt JPEG data: premature end of data segment"},
-            {[](std::vector<QByteArray>& s) { s[9] += QByteArray(20, '\x55'); },
-             "Corrupt JPEG data: 20 extraneous bytes before marker 0xd9"},
-        };
-        for (const Damage& damage : damages) {
-            std::string error;
-            EXPECT_TRUE(ReadRgb(InterchangeFile(jpeg, w, h, l, 2, damage.edit), &error).empty());
-            EXPECT_EQ(error, damage.error);
-        }
+        ExpectStripDamages(jpeg, w, h, {"2x1", 8, 1, false},
+                           {{[](std::vector<QByteArray>& s) { s[5].chop(s[5].size() / 2); },
+                             "Corrupt JPEG data: premature end of data segment"},
+                            {[](std::vector<QByteArray>& s) { s[9] += QByteArray(20, '\x55'); },
+                             "Corrupt JPEG data: 20 extraneous bytes before marker 0xd9"}});
     }
 
     // A single strip cut short is no silent success either.
@@ -851,25 +856,15 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStrip)
 
     // Each strip still ends with its bytes: one cut short, or one with
     // bytes after its interval, fails with libjpeg's text.
-    struct Damage {
-        std::function<void(std::vector<QByteArray>&)> edit;
-        const char* error;
-    };
-    const Damage damages[] = {
-        {[](std::vector<QByteArray>& s) { s[4].chop(s[4].size() / 2); },
-         "Corrupt JPEG data: premature end of data segment"},
-        {[](std::vector<QByteArray>& s) { s[0].chop(s[0].size() / 3); },
-         "Corrupt JPEG data: premature end of data segment"},
-        {[](std::vector<QByteArray>& s) { s[11].chop(s[11].size() / 2); },
-         "Corrupt JPEG data: premature end of data segment"},
-        {[](std::vector<QByteArray>& s) { s[2] += QByteArray(12, '\x33'); },
-         "Corrupt JPEG data: 12 extraneous bytes before marker 0xd9"},
-    };
-    for (const Damage& damage : damages) {
-        std::string error;
-        EXPECT_TRUE(ReadRgb(InterchangeFile(jpeg, w, h, l, 2, damage.edit), &error).empty());
-        EXPECT_EQ(error, damage.error);
-    }
+    ExpectStripDamages(jpeg, w, h, l,
+                       {{[](std::vector<QByteArray>& s) { s[4].chop(s[4].size() / 2); },
+                         "Corrupt JPEG data: premature end of data segment"},
+                        {[](std::vector<QByteArray>& s) { s[0].chop(s[0].size() / 3); },
+                         "Corrupt JPEG data: premature end of data segment"},
+                        {[](std::vector<QByteArray>& s) { s[11].chop(s[11].size() / 2); },
+                         "Corrupt JPEG data: premature end of data segment"},
+                        {[](std::vector<QByteArray>& s) { s[2] += QByteArray(12, '\x33'); },
+                         "Corrupt JPEG data: 12 extraneous bytes before marker 0xd9"}});
 }
 
 // A strip that holds its interval, the restart marker and the start of the

@@ -5,8 +5,15 @@
 // streams of the test writer against a double-precision reference; the
 // streams the decoder refuses; short and partial reads.
 
+#include "PooledTestSupport.h"
 #include "TiffDirectTestSupport.h"
 #include "TiffJpegTestSupport.h"
+
+#include "document/fileformat/framework/OrderedBlocks.h"
+#include "document/fileformat/tiff/FileFormatTiff.h"
+#include "document/layers/MetaData.h"
+
+#include "cmm/profile/Profile.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
@@ -900,6 +907,57 @@ TEST(TiffJpegCodec, OldStyleStripHoldingTheNextIntervalsStartIsRefused)
             EXPECT_EQ(error, "Old-style JPEG whose scan runs on across strips is not supported!");
             // The peer does not read it right either.
             EXPECT_GT(Compare(LibtiffRgb(file, w, h), Djpeg(jpeg).px).max, 2);
+        }
+    }
+}
+
+// The format's load on the pool decodes each strip on a worker from the
+// state the strips before it leave, the scan header of the first among it:
+// the same planes as on one thread, and the same refusal.
+TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStripOnThePool)
+{
+    const int w = 100, h = 150;
+    QTemporaryDir dir;
+    const InterchangeLayout l{"2x1", 8, 1, false, false, true};
+    const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
+    ASSERT_FALSE(jpeg.isEmpty());
+    const auto load = [](const QByteArray& file, std::string& error) {
+        QByteArray copy = file;
+        QBuffer device(&copy);
+        device.open(QIODevice::ReadOnly);
+        FileFormatTiff format;
+        Ilvex::DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        Ilvex::Document::MetaData::ptr_t metaData(new Ilvex::Document::MetaData);
+        const bool ok = format.LoadPlane(&device, plane, profile, metaData, nullptr, nullptr);
+        error = format.ErrorText().toStdString();
+        return ok ? PooledTest::DumpPlane(plane) : PooledTest::Dump{};
+    };
+    const QByteArray files[] = {
+        InterchangeFile(jpeg, w, h, l, 2),
+        InterchangeFile(jpeg, w, h, l, 2, [](std::vector<QByteArray>& s) {
+            s[7] += QByteArray("\xFF\xD7", 2) + s[8].left(4);
+            s[8].remove(0, 4);
+        }),
+    };
+    for (const QByteArray& file : files) {
+        std::string oneError;
+        PooledTest::Dump one;
+        {
+            const PooledTest::Threads single(1);
+            one = load(file, oneError);
+        }
+        const bool good = &file == &files[0];
+        EXPECT_EQ(one.width, good ? w : 0);
+        EXPECT_EQ(oneError, good ? "" : "Old-style JPEG whose scan runs on across strips is not supported!");
+        for (const unsigned n : PooledTest::kThreadCounts) {
+            const PooledTest::Threads threads(n);
+            const std::uint64_t runs = OrderedBlockRunsCounter().load();
+            std::string error;
+            EXPECT_TRUE(load(file, error) == one) << n << " threads";
+            EXPECT_EQ(error, oneError) << n << " threads";
+            if (good)
+                EXPECT_GT(OrderedBlockRunsCounter().load(), runs) << n << " threads";
         }
     }
 }

@@ -1,7 +1,10 @@
 // The TIFF JPEG codec: files libtiff writes (gray, YCbCr 4:4:4, 4:2:2 and
 // 4:2:0, RGB, raw YCbCr, tiles, "MM") against djpeg's float decode of the
 // reassembled stream and libtiff's own decode; restart intervals from cjpeg;
-// old-style files with the three table-offset lists; 12-bit, YCCK and CMYK
+// old-style files with the three table-offset lists, and with the header at
+// JPEGInterchangeFormat and one restart interval in each strip (the scan
+// header in that header or at the first strip); saturated colours whose
+// components ring past the range; 12-bit, YCCK and CMYK
 // streams of the test writer against a double-precision reference; the
 // streams the decoder refuses; short and partial reads.
 

@@ -845,6 +845,10 @@ inline void RefTiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
     const auto clamp = [&](__m128 v) {
         return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, vShift), zero), vTop));
     };
+    // The components in the samples' range before the conversion, as the
+    // decoder now has them.
+    const __m128 vLow = _mm_set1_ps(0.5f - levelShift_), vHigh = _mm_set1_ps(float(maxSample_) + 0.5f - levelShift_);
+    const auto inRange = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, vLow), vHigh); };
     // Four pixels of R | G << 8 | B << 16 into their twelve bytes: each
     // 64-bit half keeps its two pixels' six bytes, the upper six then move
     // down behind the lower.
@@ -861,15 +865,15 @@ inline void RefTiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
         const float* crRow = crBlock + (y / vmax_) * 8;
         std::uint8_t* dst = band + y * bandRowLength_;
         for (std::uint32_t x = 0; x < d; x += 4, dst += 12) {
-            const __m128 l = _mm_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8 + (x & 7));
+            const __m128 l = inRange(_mm_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8 + (x & 7)));
             __m128 u, v;
             if (h == 1) {
-                u = _mm_loadu_ps(cbRow + x);
-                v = _mm_loadu_ps(crRow + x);
+                u = inRange(_mm_loadu_ps(cbRow + x));
+                v = inRange(_mm_loadu_ps(crRow + x));
             } else {
                 // Two chroma samples, each for two columns.
-                const __m128 cb = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(cbRow + x / 2)));
-                const __m128 cr = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(crRow + x / 2)));
+                const __m128 cb = inRange(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(cbRow + x / 2))));
+                const __m128 cr = inRange(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(crRow + x / 2))));
                 u = _mm_unpacklo_ps(cb, cb);
                 v = _mm_unpacklo_ps(cr, cr);
             }
@@ -990,20 +994,25 @@ inline void RefTiffJpegCodec::ConvertRow(const float* luma, const float* cb, con
                                std::uint32_t* r, std::uint32_t* g, std::uint32_t* b) const
 {
     alignas(16) float rf[32], gf[32], bf[32];
+    const float low = 0.5f - levelShift_, high = float(maxSample_) + 0.5f - levelShift_;
 #if defined(__SSE2__)
     const __m128 kR = _mm_set1_ps(1.402f), kGb = _mm_set1_ps(-0.34414f), kGr = _mm_set1_ps(-0.71414f),
                  kB = _mm_set1_ps(1.772f);
+    const __m128 vLow = _mm_set1_ps(low), vHigh = _mm_set1_ps(high);
+    const auto inRange = [&](const float* p) { return _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), vLow), vHigh); };
     for (std::uint32_t x = 0; x < count; x += 4) {
-        const __m128 y = _mm_loadu_ps(luma + x), u = _mm_loadu_ps(cb + x), v = _mm_loadu_ps(cr + x);
+        const __m128 y = inRange(luma + x), u = inRange(cb + x), v = inRange(cr + x);
         _mm_store_ps(rf + x, _mm_add_ps(y, _mm_mul_ps(kR, v)));
         _mm_store_ps(gf + x, _mm_add_ps(_mm_add_ps(_mm_mul_ps(u, kGb), y), _mm_mul_ps(v, kGr)));
         _mm_store_ps(bf + x, _mm_add_ps(y, _mm_mul_ps(kB, u)));
     }
 #else
     for (std::uint32_t x = 0; x < count; ++x) {
-        rf[x] = luma[x] + 1.402f * cr[x];
-        gf[x] = (cb[x] * -0.34414f + luma[x]) + cr[x] * -0.71414f;
-        bf[x] = luma[x] + 1.772f * cb[x];
+        const float y = std::min(std::max(luma[x], low), high), u = std::min(std::max(cb[x], low), high),
+                    v = std::min(std::max(cr[x], low), high);
+        rf[x] = y + 1.402f * v;
+        gf[x] = (u * -0.34414f + y) + v * -0.71414f;
+        bf[x] = y + 1.772f * u;
     }
 #endif
     ClampRow(rf, count, r);

@@ -1,12 +1,22 @@
 // The TIFF JPEG codec: files libtiff writes (gray, YCbCr 4:4:4, 4:2:2 and
 // 4:2:0, RGB, raw YCbCr, tiles, "MM") against djpeg's float decode of the
 // reassembled stream and libtiff's own decode; restart intervals from cjpeg;
-// old-style files with the three table-offset lists; 12-bit, YCCK and CMYK
+// old-style files with the three table-offset lists, and with the header at
+// JPEGInterchangeFormat and one restart interval in each strip (the scan
+// header in that header or at the first strip); saturated colours whose
+// components ring past the range; 12-bit, YCCK and CMYK
 // streams of the test writer against a double-precision reference; the
 // streams the decoder refuses; short and partial reads.
 
+#include "PooledTestSupport.h"
 #include "TiffDirectTestSupport.h"
 #include "TiffJpegTestSupport.h"
+
+#include "document/fileformat/framework/OrderedBlocks.h"
+#include "document/fileformat/tiff/FileFormatTiff.h"
+#include "document/layers/MetaData.h"
+
+#include "cmm/profile/Profile.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
@@ -508,6 +518,9 @@ struct InterchangeLayout {
     bool headerInFirstStrip;
     // One strip holds the whole scan, its restart markers kept.
     bool oneStrip = false;
+    // The header ends before the scan header (and holds no restart
+    // interval); strip 0 begins with the scan header.
+    bool scanInFirstStrip = false;
 };
 
 // edit changes the strips' bytes before they are laid out.
@@ -518,9 +531,18 @@ QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const Interchan
     const auto word = [&](int at) { return (std::uint8_t(jpeg[at]) << 8) | std::uint8_t(jpeg[at + 1]); };
     while (word(pos) != 0xFFDA)
         pos += 2 + word(pos + 2);
+    const int sos = pos;
     pos += 2 + word(pos + 2);
-    const QByteArray header = jpeg.left(pos);
+    QByteArray header = jpeg.left(pos);
     QByteArray scan = jpeg.mid(pos, jpeg.size() - pos - 2);
+    if (l.scanInFirstStrip) {
+        header = jpeg.left(sos);
+        for (int at = 2; at < header.size(); at += 2 + word(at + 2))
+            if (word(at) == 0xFFDD) {
+                header.remove(at, 2 + word(at + 2));
+                break;
+            }
+    }
     std::vector<QByteArray> intervals;
     if (l.oneStrip) {
         intervals = {scan};
@@ -541,6 +563,8 @@ QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const Interchan
     TiffTest::TiffBuilder b(true);
     if (l.headerInFirstStrip)
         intervals[0] = header + intervals[0];
+    if (l.scanInFirstStrip)
+        intervals[0] = jpeg.mid(sos, pos - sos) + intervals[0];
     std::vector<std::uint32_t> offsets, counts;
     for (const QByteArray& piece : intervals) {
         offsets.push_back(b.AppendData(piece));
@@ -562,6 +586,11 @@ QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const Interchan
         Num(514, {std::uint32_t(header.size())}),
         Num(530, {std::uint32_t(sub), 1u + (l.sample[2] == '2')}, TiffTest::Short),
     };
+    if (l.scanInFirstStrip) {
+        // JPEGProc baseline, JPEGRestartInterval 0, as such writers set them.
+        f.push_back(Num(512, {1}, TiffTest::Short));
+        f.push_back(Num(515, {0}, TiffTest::Short));
+    }
     return b.Build({TiffTest::Ifd{f, {}}});
 }
 
@@ -613,6 +642,22 @@ std::vector<std::uint8_t> ReadRgb(const QByteArray& file, std::string* error = n
     return rgb;
 }
 
+// Strips of the layout, edited: each read fails with the text given.
+struct StripDamage {
+    std::function<void(std::vector<QByteArray>&)> edit;
+    const char* error;
+};
+
+void ExpectStripDamages(const QByteArray& jpeg, int w, int h, const InterchangeLayout& l,
+                        const std::vector<StripDamage>& damages)
+{
+    for (const StripDamage& damage : damages) {
+        std::string error;
+        EXPECT_TRUE(ReadRgb(InterchangeFile(jpeg, w, h, l, l.sample[0] - '0', damage.edit), &error).empty());
+        EXPECT_EQ(error, damage.error);
+    }
+}
+
 TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
 {
     const int w = 61, h = 187;
@@ -656,22 +701,11 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
     // bytes taken as its own.
     {
         const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg"); // 2x1, a strip of 8 rows
-        const InterchangeLayout l{"2x1", 8, 1, false};
-        struct Damage {
-            std::function<void(std::vector<QByteArray>&)> edit;
-            const char* error;
-        };
-        const Damage damages[] = {
-            {[](std::vector<QByteArray>& s) { s[5].chop(s[5].size() / 2); },
-             "Corrupt JPEG data: premature end of data segment"},
-            {[](std::vector<QByteArray>& s) { s[9] += QByteArray(20, '\x55'); },
-             "Corrupt JPEG data: 20 extraneous bytes before marker 0xd9"},
-        };
-        for (const Damage& damage : damages) {
-            std::string error;
-            EXPECT_TRUE(ReadRgb(InterchangeFile(jpeg, w, h, l, 2, damage.edit), &error).empty());
-            EXPECT_EQ(error, damage.error);
-        }
+        ExpectStripDamages(jpeg, w, h, {"2x1", 8, 1, false},
+                           {{[](std::vector<QByteArray>& s) { s[5].chop(s[5].size() / 2); },
+                             "Corrupt JPEG data: premature end of data segment"},
+                            {[](std::vector<QByteArray>& s) { s[9] += QByteArray(20, '\x55'); },
+                             "Corrupt JPEG data: 20 extraneous bytes before marker 0xd9"}});
     }
 
     // A single strip cut short is no silent success either.
@@ -733,6 +767,239 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
         const std::size_t n = std::size_t(w) * 8 * 3;
         EXPECT_LE(Compare(std::vector<std::uint8_t>(both.begin() + half * n, both.begin() + (half + 1) * n), ref).max, 2)
             << half;
+    }
+}
+
+// cjpeg's stream of a picture (PatternPpm, or the saturated one) with the
+// sampling of component 0 and a restart interval in MCU rows (0: none).
+QByteArray CjpegStream(const QTemporaryDir& dir, const QByteArray& ppm, const QString& sample, int restartRows)
+{
+    WriteAll(dir.path() + "/in.ppm", ppm);
+    QStringList args = {"-baseline", "-sample", sample + ",1x1,1x1", "-outfile", dir.path() + "/out.jpg",
+                        dir.path() + "/in.ppm"};
+    if (restartRows > 0)
+        args = QStringList{"-restart", QString::number(restartRows)} + args;
+    QProcess p;
+    p.start("cjpeg", args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return ReadAll(dir.path() + "/out.jpg");
+}
+
+// Document-imaging programs end the header at JPEGInterchangeFormat after
+// the tables and the frame (no scan header, no restart interval) and begin
+// the first strip with the scan header; every strip holds whole MCU rows
+// coded as one restart interval without its marker. Read as libtiff reads
+// it: every strip one interval of that scan; a single strip the scan whole.
+TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStrip)
+{
+    struct Case {
+        int w, h;
+        InterchangeLayout l;
+    };
+    const Case cases[] = {
+        {61, 187, {"2x1", 16, 2, false, false, true}}, // last strip 11 rows
+        {33, 27, {"2x2", 16, 1, false, false, true}},  // last strip 11 rows, half an MCU row
+        {40, 50, {"1x1", 24, 3, false, false, true}},  // last strip 2 rows
+        {17, 40, {"2x1", 8, 1, false, false, true}},   // strips of whole MCU rows only
+        {100, 71, {"2x1", 24, 3, false, false, true}}, // the layout of those programs
+        {45, 20, {"2x2", 20, 0, false, true, true}},   // one strip
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const InterchangeLayout& l = c.l;
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + l.sample + " rows " +
+                     std::to_string(l.rowsPerStrip));
+        const QByteArray jpeg = CjpegStream(dir, PatternPpm(c.w, c.h), l.sample, l.restartRows);
+        ASSERT_FALSE(jpeg.isEmpty());
+        const QByteArray file = InterchangeFile(jpeg, c.w, c.h, l, l.sample[0] - '0');
+        const std::vector<std::uint8_t> ours = ReadRgb(file);
+        ASSERT_EQ(ours.size(), std::size_t(c.w) * c.h * 3);
+        const Diff d = Compare(ours, Djpeg(jpeg).px);
+        EXPECT_LE(d.max, 2);
+        EXPECT_LE(d.over1, ours.size() / 50);
+        const std::vector<std::uint8_t> lib = LibtiffRgb(file, c.w, c.h);
+        ASSERT_EQ(lib.size(), ours.size());
+        const Diff dl = Compare(ours, lib);
+        EXPECT_LE(dl.max, 2);
+        EXPECT_LE(dl.over1, ours.size() / 50);
+    }
+
+    const int w = 61, h = 187;
+    const InterchangeLayout l{"2x1", 16, 2, false, false, true};
+    const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
+
+    // The header may be the file's last bytes: the file's end ends it.
+    {
+        QByteArray file = InterchangeFile(jpeg, w, h, l, 2);
+        const auto u32 = [&](int at) {
+            std::uint32_t v;
+            std::memcpy(&v, file.constData() + at, 4);
+            return v;
+        };
+        const int ifd = int(u32(4));
+        const int entries = std::uint8_t(file[ifd]) | std::uint8_t(file[ifd + 1]) << 8;
+        int formatAt = -1;
+        std::uint32_t length = 0;
+        for (int i = 0; i < entries; ++i) {
+            const int e = ifd + 2 + 12 * i;
+            const int tag = std::uint8_t(file[e]) | std::uint8_t(file[e + 1]) << 8;
+            if (tag == 513)
+                formatAt = e + 8;
+            if (tag == 514)
+                length = u32(e + 8);
+        }
+        ASSERT_GE(formatAt, 0);
+        const QByteArray header = file.mid(int(u32(formatAt)), int(length));
+        const std::uint32_t end = std::uint32_t(file.size());
+        std::memcpy(file.data() + formatAt, &end, 4);
+        file += header;
+        const std::vector<std::uint8_t> ours = ReadRgb(file);
+        ASSERT_EQ(ours.size(), std::size_t(w) * h * 3);
+        EXPECT_LE(Compare(ours, Djpeg(jpeg).px).max, 2);
+        // Cut inside its last table, it is no header.
+        file.chop(5);
+        std::string error;
+        EXPECT_TRUE(ReadRgb(file, &error).empty());
+        EXPECT_EQ(error, "Damaged file!");
+    }
+
+    // Each strip still ends with its bytes: one cut short, or one with
+    // bytes after its interval, fails with libjpeg's text.
+    ExpectStripDamages(jpeg, w, h, l,
+                       {{[](std::vector<QByteArray>& s) { s[4].chop(s[4].size() / 2); },
+                         "Corrupt JPEG data: premature end of data segment"},
+                        {[](std::vector<QByteArray>& s) { s[0].chop(s[0].size() / 3); },
+                         "Corrupt JPEG data: premature end of data segment"},
+                        {[](std::vector<QByteArray>& s) { s[11].chop(s[11].size() / 2); },
+                         "Corrupt JPEG data: premature end of data segment"},
+                        {[](std::vector<QByteArray>& s) { s[2] += QByteArray(12, '\x33'); },
+                         "Corrupt JPEG data: 12 extraneous bytes before marker 0xd9"}});
+}
+
+// A strip that holds its interval, the restart marker and the start of the
+// next interval: the scan runs on across the strips, and the next strip
+// begins inside an interval. libtiff decodes such a file with a warning and
+// wrong pixels; the read is refused. A strip that ends with the marker of
+// its interval holds that interval alone and reads.
+TEST(TiffJpegCodec, OldStyleStripHoldingTheNextIntervalsStartIsRefused)
+{
+    const int w = 33, h = 27;
+    QTemporaryDir dir;
+    for (const bool scanInStrip : {false, true}) {
+        SCOPED_TRACE(scanInStrip ? "scan header at strip 0" : "scan header in the header");
+        const InterchangeLayout l{"2x2", 16, 1, false, false, scanInStrip};
+        const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
+        ASSERT_FALSE(jpeg.isEmpty());
+        for (const int moved : {0, 1, 9}) {
+            SCOPED_TRACE("bytes of interval 1 in strip 0: " + std::to_string(moved));
+            const QByteArray file = InterchangeFile(jpeg, w, h, l, 2, [moved](std::vector<QByteArray>& s) {
+                s[0] += QByteArray("\xFF\xD0", 2) + s[1].left(moved);
+                s[1].remove(0, moved);
+            });
+            std::string error;
+            const std::vector<std::uint8_t> ours = ReadRgb(file, &error);
+            if (moved == 0) {
+                ASSERT_EQ(ours.size(), std::size_t(w) * h * 3) << error;
+                // (libtiff puts a marker of its own after the strip's and
+                // misreads this one.)
+                EXPECT_LE(Compare(ours, Djpeg(jpeg).px).max, 2);
+                continue;
+            }
+            EXPECT_TRUE(ours.empty());
+            EXPECT_EQ(error, "Old-style JPEG whose scan runs on across strips is not supported!");
+            // The peer does not read it right either.
+            EXPECT_GT(Compare(LibtiffRgb(file, w, h), Djpeg(jpeg).px).max, 2);
+        }
+    }
+}
+
+// The format's load on the pool decodes each strip on a worker from the
+// state the strips before it leave, the scan header of the first among it:
+// the same planes as on one thread, and the same refusal.
+TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStripOnThePool)
+{
+    const int w = 100, h = 150;
+    QTemporaryDir dir;
+    const InterchangeLayout l{"2x1", 8, 1, false, false, true};
+    const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
+    ASSERT_FALSE(jpeg.isEmpty());
+    const auto load = [](const QByteArray& file, std::string& error) {
+        QByteArray copy = file;
+        QBuffer device(&copy);
+        device.open(QIODevice::ReadOnly);
+        FileFormatTiff format;
+        Ilvex::DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        Ilvex::Document::MetaData::ptr_t metaData(new Ilvex::Document::MetaData);
+        const bool ok = format.LoadPlane(&device, plane, profile, metaData, nullptr, nullptr);
+        error = format.ErrorText().toStdString();
+        return ok ? PooledTest::DumpPlane(plane) : PooledTest::Dump{};
+    };
+    const QByteArray files[] = {
+        InterchangeFile(jpeg, w, h, l, 2),
+        InterchangeFile(jpeg, w, h, l, 2, [](std::vector<QByteArray>& s) {
+            s[7] += QByteArray("\xFF\xD7", 2) + s[8].left(4);
+            s[8].remove(0, 4);
+        }),
+    };
+    for (const QByteArray& file : files) {
+        std::string oneError;
+        PooledTest::Dump one;
+        {
+            const PooledTest::Threads single(1);
+            one = load(file, oneError);
+        }
+        const bool good = &file == &files[0];
+        EXPECT_EQ(one.width, good ? w : 0);
+        EXPECT_EQ(oneError, good ? "" : "Old-style JPEG whose scan runs on across strips is not supported!");
+        for (const unsigned n : PooledTest::kThreadCounts) {
+            const PooledTest::Threads threads(n);
+            const std::uint64_t runs = OrderedBlockRunsCounter().load();
+            std::string error;
+            EXPECT_TRUE(load(file, error) == one) << n << " threads";
+            EXPECT_EQ(error, oneError) << n << " threads";
+            if (good)
+                EXPECT_GT(OrderedBlockRunsCounter().load(), runs) << n << " threads";
+        }
+    }
+}
+
+// A picture of pure colours with hard edges: the decoded components ring
+// past the samples' range there.
+QByteArray SaturatedPpm(int w, int h)
+{
+    QByteArray ppm = QByteArray("P6\n") + QByteArray::number(w) + " " + QByteArray::number(h) + "\n255\n";
+    const std::uint8_t colours[][3] = {{255, 255, 255}, {255, 0, 0}, {0, 0, 255}, {255, 255, 0}, {0, 0, 0}, {0, 255, 0}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto& c = colours[((x / 5) + (y / 7) * 3 + (x * y / 37)) % 6];
+            ppm.append(reinterpret_cast<const char*>(c), 3);
+        }
+    return ppm;
+}
+
+// The colour conversion takes the components as a decoder's samples are:
+// within their range. Luma ringing above white must not lift the other
+// channels of a saturated colour.
+TEST(TiffJpegCodec, ComponentsPastTheRangeAreClampedBeforeTheColourConversion)
+{
+    const int w = 67, h = 45;
+    QTemporaryDir dir;
+    for (const char* sample : {"1x1", "2x1", "2x2"}) {
+        SCOPED_TRACE(sample);
+        const QByteArray jpeg = CjpegStream(dir, SaturatedPpm(w, h), sample, 0);
+        ASSERT_FALSE(jpeg.isEmpty());
+        const QByteArray file = InterchangeFile(jpeg, w, h, {sample, h, 0, false, true}, sample[0] - '0');
+        for (const bool generic : {false, true}) {
+            Codecs::SetTiffJpegGenericRowsForTests(generic);
+            const std::vector<std::uint8_t> ours = ReadRgb(file);
+            Codecs::SetTiffJpegGenericRowsForTests(false);
+            ASSERT_EQ(ours.size(), std::size_t(w) * h * 3);
+            const Diff d = Compare(ours, Djpeg(jpeg).px);
+            EXPECT_LE(d.max, 2) << (generic ? "general path" : "YCbCr path");
+            EXPECT_LE(d.over1, ours.size() / 50);
+        }
     }
 }
 

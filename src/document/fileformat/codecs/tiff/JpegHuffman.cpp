@@ -598,6 +598,32 @@ int TiffJpegCodec::PeekMarker(std::uint32_t& skipped)
     }
 }
 
+bool TiffJpegCodec::RestartBeforeData() const
+{
+    bool restart = false;
+    for (std::size_t i = chunkPos_; i < chunkEnd_; ++i) {
+        if (byteMap[chunk_[i]] != 0xFF) {
+            if (restart)
+                return true;
+            continue;
+        }
+        while (i + 1 < chunkEnd_ && byteMap[chunk_[i + 1]] == 0xFF)
+            ++i;
+        if (++i == chunkEnd_)
+            break;
+        const std::uint8_t c = byteMap[chunk_[i]];
+        if (c == 0) {
+            if (restart)
+                return true;
+        } else if (c >= 0xD0 && c <= 0xD7) {
+            restart = true;
+        } else {
+            break;
+        }
+    }
+    return false;
+}
+
 void TiffJpegCodec::Restart()
 {
     CheckSigns();

@@ -69,6 +69,12 @@ inline std::uint16_t BigWordAt(const std::uint8_t* p)
     return std::uint16_t(p[0] << 8 | p[1]);
 }
 
+[[noreturn]] void RefuseScanAcrossStrips()
+{
+    ThrowFileFormatError(
+        QT_TRANSLATE_NOOP("FileFormat", "Old-style JPEG whose scan runs on across strips is not supported!"));
+}
+
 using JpegDct::AddScaledRow;
 
 // Natural position of each zigzag index.
@@ -271,15 +277,25 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     CommonSetup(tiff);
     const std::int64_t back = stream_->Pos();
     bool read = false;
+    bool scanInStrip = false;
     try {
         stream_->Seek(interchangeFormat);
+        headerMayEndFile_ = true;
         ParseCarried();
+        // Some writers end the header before the scan header and begin the
+        // first strip with it.
+        scanInStrip = headerSeen_ && !failed_ && scanComponents_ < 0 && !tiff->blockOffsets.empty();
+        if (scanInStrip) {
+            stream_->Seek(tiff->blockOffsets[0]);
+            ParseLeadingScan();
+        }
         read = headerSeen_ && !failed_ && scanComponents_ >= 0;
         if (read)
             CheckFrame();
     } catch (...) {
         read = false;
     }
+    headerMayEndFile_ = false;
     stream_->Seek(back);
     if (!read || width_ != blockWidth)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
@@ -290,10 +306,14 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     const std::uint32_t bandRows = 8 * vmax_;
     const std::uint32_t d = 8 * hmax_;
     const std::uint64_t mcus = std::max<std::uint64_t>((std::uint64_t(width_) + d - 1) / d, 1);
-    if (tiff->BlocksRead() > 1
-        && (blockRows % bandRows != 0 || restartInterval_ != mcus * (blockRows / bandRows)))
-        ThrowFileFormatError(
-            QT_TRANSLATE_NOOP("FileFormat", "Old-style JPEG whose scan runs on across strips is not supported!"));
+    stripIsInterval_ = tiff->BlocksRead() > 1;
+    // Such a writer's strips are the intervals, though no restart interval
+    // is given; a header that holds the scan header and none is a scan cut
+    // anywhere.
+    if (stripIsInterval_ && scanInStrip && restartInterval_ == 0 && blockRows % bandRows == 0)
+        restartInterval_ = std::uint32_t(std::min<std::uint64_t>(mcus * (blockRows / bandRows), UINT32_MAX));
+    if (stripIsInterval_ && (blockRows % bandRows != 0 || restartInterval_ != mcus * (blockRows / bandRows)))
+        RefuseScanAcrossStrips();
     interchange_ = true;
     interchangeFile_ = tiff;
     interchangeHeader_ = {restartInterval_, adobeTransform_, scanComponents_, jfifSeen_, adobeSeen_, rgbIds_, cmykIds_};
@@ -438,6 +458,21 @@ void TiffJpegCodec::ParseScan(const std::uint8_t* data, std::int64_t size)
     }
 }
 
+bool TiffJpegCodec::ParseLeadingScan()
+{
+    BaseReadWrite& s = *stream_;
+    if (ReadBigWord(s) != SOS) {
+        s.Skip(-2);
+        return false;
+    }
+    const std::uint16_t length = ReadBigWord(s);
+    if (length < 2)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    const QByteArray d = ReadSegment(s, length - 2);
+    ParseScan(reinterpret_cast<const std::uint8_t*>(d.constData()), length - 2);
+    return true;
+}
+
 void TiffJpegCodec::ParseHeader()
 {
     BaseReadWrite& s = *stream_;
@@ -447,6 +482,9 @@ void TiffJpegCodec::ParseHeader()
     }
     headerSeen_ = true;
     for (;;) {
+        // A header without its scan header may be the file's last bytes.
+        if (headerMayEndFile_ && s.Pos() >= s.Size())
+            break;
         const std::uint16_t marker = ReadBigWord(s);
         if (marker < 0xFF00)
             break;
@@ -591,6 +629,8 @@ void TiffJpegCodec::ParseCarried()
     plainEnd_ = 0;
     try {
         ParseHeader();
+        if (interchange_ && !headerSeen_)
+            ParseLeadingScan();
     } catch (...) {
         failed_ = true;
     }
@@ -599,6 +639,7 @@ void TiffJpegCodec::ParseCarried()
 void TiffJpegCodec::Reset()
 {
     stripLeft_ = -1;
+    stripRunsOn_ = false;
     const std::int64_t start = stream_->Pos();
     const std::int64_t count = interchange_ ? interchangeFile_->OpenedBlockBytes() : -1;
     ParseCarried();
@@ -609,7 +650,8 @@ void TiffJpegCodec::Reset()
             const InterchangeHeader& h = interchangeHeader_;
             restartInterval_ = h.restartInterval;
             adobeTransform_ = h.adobeTransform;
-            scanComponents_ = h.scanComponents;
+            if (scanComponents_ < 0)
+                scanComponents_ = h.scanComponents;
             jfifSeen_ = h.jfif;
             adobeSeen_ = h.adobe;
             rgbIds_ = h.rgbIds;
@@ -627,6 +669,12 @@ void TiffJpegCodec::Reset()
     try {
         CheckFrame();
         PrepareBuffers();
+        // The strip's bytes are taken whole: an interval that goes on past
+        // a restart marker in them is found before any row is decoded.
+        if (stripIsInterval_ && stripLeft_ >= 0) {
+            RefillChunk();
+            stripRunsOn_ = RestartBeforeData();
+        }
     } catch (...) {
         failed_ = true;
     }
@@ -711,6 +759,10 @@ std::int64_t TiffJpegCodec::ReadBytes(void* buffer, std::int32_t count)
 // of the frame follows.
 void TiffJpegCodec::DecodeMcuRow()
 {
+    if (stripRunsOn_) {
+        damaged_ = true;
+        RefuseScanAcrossStrips();
+    }
     const std::uint32_t d = 8 * hmax_;
     const std::uint32_t mcus = std::max<std::uint32_t>((width_ + d - 1) / d, 1);
     const bool checked = mcuRow_ < frameMcuRows_;
@@ -775,9 +827,11 @@ void TiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
     const __m128 kR = _mm_set1_ps(1.402f), kGb = _mm_set1_ps(-0.34414f), kGr = _mm_set1_ps(-0.71414f),
                  kB = _mm_set1_ps(1.772f);
     const __m128 vShift = _mm_set1_ps(levelShift_), vTop = _mm_set1_ps(float(maxSample_)), zero = _mm_setzero_ps();
+    const __m128 vLow = _mm_set1_ps(SampleLow()), vHigh = _mm_set1_ps(SampleHigh());
     const auto clamp = [&](__m128 v) {
         return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, vShift), zero), vTop));
     };
+    const auto inRange = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, vLow), vHigh); };
     // Four pixels of R | G << 8 | B << 16 into their twelve bytes: each
     // 64-bit half keeps its two pixels' six bytes, the upper six then move
     // down behind the lower.
@@ -794,15 +848,17 @@ void TiffJpegCodec::WriteMcuYcc8(std::uint32_t mcu)
         const float* crRow = crBlock + (y / vmax_) * 8;
         std::uint8_t* dst = band + y * bandRowLength_;
         for (std::uint32_t x = 0; x < d; x += 4, dst += 12) {
-            const __m128 l = _mm_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8 + (x & 7));
+            const __m128 l = inRange(_mm_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8 + (x & 7)));
             __m128 u, v;
             if (h == 1) {
-                u = _mm_loadu_ps(cbRow + x);
-                v = _mm_loadu_ps(crRow + x);
+                u = inRange(_mm_loadu_ps(cbRow + x));
+                v = inRange(_mm_loadu_ps(crRow + x));
             } else {
                 // Two chroma samples, each for two columns.
-                const __m128 cb = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(cbRow + x / 2)));
-                const __m128 cr = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(crRow + x / 2)));
+                const __m128 cb =
+                    inRange(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(cbRow + x / 2))));
+                const __m128 cr =
+                    inRange(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(crRow + x / 2))));
                 u = _mm_unpacklo_ps(cb, cb);
                 v = _mm_unpacklo_ps(cr, cr);
             }
@@ -833,9 +889,11 @@ void TiffJpegCodec::WriteMcuYcc8Wide(std::uint32_t mcu)
                  kB = _mm256_set1_ps(1.772f);
     const __m256 vShift = _mm256_set1_ps(levelShift_), vTop = _mm256_set1_ps(float(maxSample_));
     const __m256 zero = _mm256_setzero_ps();
+    const __m256 vLow = _mm256_set1_ps(SampleLow()), vHigh = _mm256_set1_ps(SampleHigh());
     const auto clamp = [&](__m256 v) {
         return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, vShift), zero), vTop));
     };
+    const auto inRange = [&](__m256 v) { return _mm256_min_ps(_mm256_max_ps(v, vLow), vHigh); };
     // Each half's four R | G << 8 | B << 16 words into their twelve bytes.
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, //
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
@@ -848,14 +906,16 @@ void TiffJpegCodec::WriteMcuYcc8Wide(std::uint32_t mcu)
         const float* crRow = crBlock + (y / vmax_) * 8;
         std::uint8_t* dst = band + y * bandRowLength_;
         for (std::uint32_t x = 0; x < d; x += 8, dst += 24) {
-            const __m256 l = _mm256_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8);
+            const __m256 l = inRange(_mm256_loadu_ps(luma[(y >> 3) * h + (x >> 3)].data() + (y & 7) * 8));
             __m256 u, v;
             if (h == 1) {
-                u = _mm256_loadu_ps(cbRow);
-                v = _mm256_loadu_ps(crRow);
+                u = inRange(_mm256_loadu_ps(cbRow));
+                v = inRange(_mm256_loadu_ps(crRow));
             } else {
                 // Four chroma samples, each for two columns.
-                const __m128 cb = _mm_loadu_ps(cbRow + x / 2), cr = _mm_loadu_ps(crRow + x / 2);
+                const __m128 low = _mm256_castps256_ps128(vLow), high = _mm256_castps256_ps128(vHigh);
+                const __m128 cb = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(cbRow + x / 2), low), high);
+                const __m128 cr = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(crRow + x / 2), low), high);
                 u = _mm256_set_m128(_mm_unpackhi_ps(cb, cb), _mm_unpacklo_ps(cb, cb));
                 v = _mm256_set_m128(_mm_unpackhi_ps(cr, cr), _mm_unpacklo_ps(cr, cr));
             }
@@ -978,7 +1038,11 @@ void TiffJpegCodec::ClampRow(const float* in, std::uint32_t count, std::uint32_t
 }
 
 // R = Y + 1.402 Cr, G = (Cb -0.34414 + Y) + Cr -0.71414, B = Y + 1.772 Cb,
-// each clamped; four pixels at a time, every lane in that order.
+// each clamped; four pixels at a time, every lane in that order. Y, Cb and
+// Cr are first clamped to the samples' range, as a decoder's samples are
+// before any colour conversion: a luma above the top sample must not lift
+// the other channels (libjpeg's output differs by up to 8 levels there
+// otherwise).
 void TiffJpegCodec::ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count,
                                std::uint32_t* r, std::uint32_t* g, std::uint32_t* b) const
 {
@@ -986,17 +1050,21 @@ void TiffJpegCodec::ConvertRow(const float* luma, const float* cb, const float* 
 #if defined(__SSE2__)
     const __m128 kR = _mm_set1_ps(1.402f), kGb = _mm_set1_ps(-0.34414f), kGr = _mm_set1_ps(-0.71414f),
                  kB = _mm_set1_ps(1.772f);
+    const __m128 vLow = _mm_set1_ps(SampleLow()), vHigh = _mm_set1_ps(SampleHigh());
+    const auto inRange = [&](const float* p) { return _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), vLow), vHigh); };
     for (std::uint32_t x = 0; x < count; x += 4) {
-        const __m128 y = _mm_loadu_ps(luma + x), u = _mm_loadu_ps(cb + x), v = _mm_loadu_ps(cr + x);
+        const __m128 y = inRange(luma + x), u = inRange(cb + x), v = inRange(cr + x);
         _mm_store_ps(rf + x, _mm_add_ps(y, _mm_mul_ps(kR, v)));
         _mm_store_ps(gf + x, _mm_add_ps(_mm_add_ps(_mm_mul_ps(u, kGb), y), _mm_mul_ps(v, kGr)));
         _mm_store_ps(bf + x, _mm_add_ps(y, _mm_mul_ps(kB, u)));
     }
 #else
+    const auto inRange = [&](float v) { return std::min(std::max(v, SampleLow()), SampleHigh()); };
     for (std::uint32_t x = 0; x < count; ++x) {
-        rf[x] = luma[x] + 1.402f * cr[x];
-        gf[x] = (cb[x] * -0.34414f + luma[x]) + cr[x] * -0.71414f;
-        bf[x] = luma[x] + 1.772f * cb[x];
+        const float y = inRange(luma[x]), u = inRange(cb[x]), v = inRange(cr[x]);
+        rf[x] = y + 1.402f * v;
+        gf[x] = (u * -0.34414f + y) + v * -0.71414f;
+        bf[x] = y + 1.772f * u;
     }
 #endif
     ClampRow(rf, count, r);

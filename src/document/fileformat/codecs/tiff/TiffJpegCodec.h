@@ -56,11 +56,16 @@ public:
     // scan in the strips: each strip holds one restart interval, without the
     // restart marker, and decodes with that header's tables and frame (its
     // rows those of a strip). A strip that starts with a header of its own
-    // reads it. With byte counts, a strip's data end with its bytes: codes
-    // past them, or more than kEndSlack bytes left after its last MCU, fail
-    // the read as libjpeg does where libtiff puts the marker back. A header that cannot be read, or is not of the image's
-    // width, is "Damaged file!"; one whose restart interval is not one strip
-    // is refused as old-style JPEG that runs on across strips.
+    // reads it. A header without the scan header takes it from the start of
+    // the first strip; its strips are one restart interval each whatever
+    // the header's restart interval (none) says, as libtiff takes them.
+    // With byte counts, a strip's data end with its bytes: codes past them,
+    // or more than kEndSlack bytes left after its last MCU, fail the read as
+    // libjpeg does where libtiff puts the marker back. A header that cannot
+    // be read, or is not of the image's width, is "Damaged file!"; one whose
+    // restart interval is not one strip, or a strip holding a restart marker
+    // with data after it (the next interval begun in it), is refused as
+    // old-style JPEG that runs on across strips.
     TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeFormat);
     // For writing baseline 8-bit strips or tiles of 1, 3 or 4 interleaved
     // components: quantisation tables of the quality (0 counts as 1, above
@@ -163,6 +168,9 @@ private:
     void ParseDqt(const std::uint8_t* data, std::int64_t size);
     void ParseFrame(const std::uint8_t* data, std::int64_t size);
     void ParseScan(const std::uint8_t* data, std::int64_t size);
+    // An SOS segment at the stream's position, as the first strip of
+    // old-style JPEG may begin; false, the position kept, when none is there.
+    bool ParseLeadingScan();
     // Throws when the frame is one the decoder does not take.
     void CheckFrame() const;
     void PrepareBuffers();
@@ -186,6 +194,9 @@ private:
     // After the frame's last MCU: at most kEndSlack data bytes before the
     // next marker (looked for without taking the bytes).
     void CheckEnd();
+    // A restart marker among the chunk's bytes before the end of the data
+    // (EOI or another marker), with a data byte after it.
+    bool RestartBeforeData() const;
     // Raw bytes from the position up to and with the next marker; the marker.
     // The bytes before it are added to `skipped` as libjpeg counts those it
     // skips (0xFF 0x00 two, fill bytes none). "Read error!" at the device's
@@ -207,6 +218,11 @@ private:
     void WriteMcuYcc8(std::uint32_t mcu);
     void WriteMcuYcc8Wide(std::uint32_t mcu);
     void ClampRow(const float* in, std::uint32_t count, std::uint32_t* out) const;
+    // The range of a component before the level shift: the samples 0 to
+    // maxSample_ (the inverse DCT's output clamped there before colour
+    // conversion, as the JPEG decoding process does).
+    float SampleLow() const { return 0.5f - levelShift_; }
+    float SampleHigh() const { return float(maxSample_) + 0.5f - levelShift_; }
     void ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count, std::uint32_t* r,
                     std::uint32_t* g, std::uint32_t* b) const;
 
@@ -309,6 +325,13 @@ private:
         bool jfif = false, adobe = false, rgbIds = false, cmykIds = false;
     };
     bool interchange_ = false;
+    // The header at JPEGInterchangeFormat is being parsed: the end of the
+    // file ends its segments.
+    bool headerMayEndFile_ = false;
+    // Several strips, each one restart interval of the header's scan; the
+    // strip now read holds the start of the next interval as well.
+    bool stripIsInterval_ = false;
+    bool stripRunsOn_ = false;
     InterchangeHeader interchangeHeader_;
     TiffFileStruct* interchangeFile_ = nullptr;
     // The strip's bytes not yet read when its byte count bounds it (-1: not

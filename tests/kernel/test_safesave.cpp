@@ -5,6 +5,7 @@
 
 #include "kernel/SafeSave.h"
 #include "kernel/SettingsXML.h"
+#include "support/UnixSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -72,28 +73,7 @@ void WriteFile(const QString& path, const QByteArray& bytes, mode_t mode = 0644)
     ::chmod(Name(path).constData(), mode);
 }
 
-struct Socket {
-    int fd = -1;
-    explicit Socket(const QString& path)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = Name(path);
-        if (std::size_t(name.size()) >= sizeof address.sun_path)
-            return;
-        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ~Socket()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+using Socket = TestSupport::UnixSocket;
 
 } // namespace
 

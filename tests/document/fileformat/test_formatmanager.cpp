@@ -15,6 +15,7 @@
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 #include "support/TinyFormats.h"
+#include "support/UnixSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -905,29 +906,7 @@ std::string NodeAt(const QString& path)
     return text;
 }
 
-// A listening Unix socket at the path, closed at the end.
-struct Socket {
-    int fd = -1;
-    explicit Socket(const QString& path)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        if (std::size_t(name.size()) >= sizeof address.sun_path)
-            return;
-        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ~Socket()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+using Socket = TestSupport::UnixSocket;
 
 // Saves to the path in every format: each refused with the text that
 // names the kind of node, and every entry of the folders as it was.

@@ -174,9 +174,6 @@ public:
     std::uint64_t ReadLayerChannels(std::size_t firstRecord = 0, std::int64_t end = -1);
     // Section-level blocks over byteCount bytes; the bytes accounted for.
     std::uint64_t ReadSectionAdditionalInfo(std::uint64_t byteCount);
-    // Puts an adjustment and the layer below it, both clipping their
-    // elements, into a new closed group.
-    void GroupLegacyAdjustments();
     ChannelId ChannelIdFromPsd(std::int16_t id) const;
     // Record-level block readers, at the first data byte; each leaves the
     // stream anywhere inside the block (the caller seeks to its end). A

@@ -2,7 +2,7 @@
 // tree built from it. The first three bytes choose the colour mode, depth
 // and version of a synthetic 64 x 48 header (the fourth switches the shape
 // and text layer builders on); the rest is the section. Records, channels, tagged
-// blocks, the grouping pass and every builder run on it.
+// blocks and every builder run on it.
 
 #include "../FuzzQuiet.h"
 #include "document/fileformat/framework/FileFormatError.h"

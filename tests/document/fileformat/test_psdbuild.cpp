@@ -296,31 +296,27 @@ TEST(PsdLayerBuild, WalkFailuresAndOpenEnds)
     }
 }
 
-TEST(PsdLayerBuild, AdjustmentLayersAndTheirGroup)
+TEST(PsdLayerBuild, AdjustmentLayersWithoutGroups)
 {
     Built b("nvrt_clbl.psd");
     const auto& root = b.Root();
-    // Top first: Colorize, Hue, the new group (Invert, Plain), Background.
-    ASSERT_EQ(root.size(), 4u);
-    for (int i : {0, 1}) {
+    // Top first: Colorize, Hue, Invert, Plain, Background; "clbl" groups
+    // nothing.
+    ASSERT_EQ(root.size(), 5u);
+    for (int i : {0, 1, 2}) {
         const auto* a = qobject_cast<const AdjustLayer*>(root[i].get());
         ASSERT_TRUE(a) << i;
         EXPECT_EQ(a->flags & 0x28u, 0x28u);
         EXPECT_TRUE(a->effects.empty());
         ASSERT_TRUE(a->adjustment);
-        EXPECT_EQ(int(a->adjustment->GetType()), 4);
+        EXPECT_EQ(int(a->adjustment->GetType()), i == 2 ? 6 : 4);
+        EXPECT_FALSE(a->IsClipped());
     }
-    const auto* group = qobject_cast<const LayerGroup*>(root[2].get());
-    ASSERT_TRUE(group);
-    EXPECT_TRUE(group->flags & Layer::Flag_Collapsed);
-    ASSERT_EQ(group->children.size(), 2u);
-    const auto* invert = qobject_cast<const AdjustLayer*>(group->children[0].get());
-    ASSERT_TRUE(invert);
-    EXPECT_EQ(int(invert->adjustment->GetType()), 6);
-    EXPECT_TRUE(invert->flags & Layer::Flag_Reserved11);
-    EXPECT_EQ(group->children[1]->name, "Plain");
-    // The closing record carries the plain layer's flags: hidden.
-    EXPECT_FALSE(group->flags & Layer::Flag_Visible);
+    EXPECT_TRUE(root[2]->flags & Layer::Flag_Reserved11);
+    EXPECT_EQ(root[3]->name, "Plain");
+    EXPECT_TRUE(Raster(root[3]));
+    EXPECT_FALSE(root[3]->flags & Layer::Flag_Visible);
+    EXPECT_EQ(root[4]->name, "Background");
 }
 
 TEST(PsdLayerBuild, SelectionRule)
@@ -357,25 +353,22 @@ TEST(PsdLayerBuild, RestrictionsClippingAndLocks)
     EXPECT_EQ(root[2]->blendChannels, 0x201cu);
 }
 
-TEST(PsdLayerBuild, ShapeRecordsBecomeShapeLayersOnlyWhenAsked)
+TEST(PsdLayerBuild, ShapeRecordWithoutFillOrVectorMaskKeepsItsPixels)
 {
-    {
-        Built b("shape.psd", true);
+    // A "shap" record with pixels and neither a fill block nor a vector
+    // mask is a rasterized shape: a raster layer with its pixels, whether
+    // shape layers are built or not.
+    for (const bool shapes : {true, false}) {
+        SCOPED_TRACE(shapes);
+        Built b("shape.psd", shapes);
         ASSERT_EQ(b.Root().size(), 1u);
-        const auto* shape = qobject_cast<const ShapesLayer*>(b.Root()[0].get());
-        ASSERT_TRUE(shape);
-        ASSERT_TRUE(shape->data && shape->data->paths);
-        EXPECT_EQ(shape->data->paths->name(), "ShapesLayer");
-        ASSERT_EQ(shape->data->paths->count(), 1);
-        const DRect box = shape->data->paths->at(0)->boundingRect();
-        EXPECT_DOUBLE_EQ(box.right - box.left, 8.0);
-        EXPECT_DOUBLE_EQ(box.bottom - box.top, 6.0);
-        EXPECT_EQ(shape->name, "Shape");
-    }
-    {
-        Built b("shape.psd", false);
-        ASSERT_EQ(b.Root().size(), 1u);
-        EXPECT_TRUE(Raster(b.Root()[0]));
+        const RasterLayer* raster = Raster(b.Root()[0]);
+        ASSERT_TRUE(raster && raster->pixels);
+        EXPECT_EQ(raster->name, "Shape");
+        EXPECT_EQ(raster->pixels->width(), 2);
+        EXPECT_EQ(raster->pixels->height(), 2);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(Sample(*raster->pixels, ChannelId(ChannelId_Red + c), 1, 1), (29 + 13 + c * 50) & 255) << c;
     }
 }
 

@@ -1,6 +1,6 @@
 // The layer and mask information reader: layer counts, channel entries and
 // their data, mask data and blending range lengths, names, tagged blocks,
-// the grouping of legacy adjustments, "Lr16" in PSB, the safe forms for
+// adjustment records in file order, "Lr16" in PSB, the safe forms for
 // hostile lengths, and psd-tools' reading of the same files.
 
 #include "PsdLayerTestSupport.h"
@@ -306,32 +306,31 @@ TEST(PsdLayerReader, MaskDataAndBlendingRangeLengths)
     }
 }
 
-TEST(PsdLayerReader, LegacyAdjustmentsAreGrouped)
+TEST(PsdLayerReader, AdjustmentRecordsStayInFileOrder)
 {
     Opened o(Fixture("nvrt_clbl.psd"));
     o.Read();
     const auto& r = o.file->layerRecords;
-    // File order: background, new divider, the plain layer, the Invert,
-    // the new closed group with the plain layer's flags, then the two
-    // Hue/Saturation records.
-    ASSERT_EQ(r.size(), 7u);
+    // File order, no records added: "clbl" blends clipped layers, it does
+    // not clip (the clipping byte does).
+    ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].name, "Background");
-    EXPECT_EQ(r[1].sectionType, 3);
-    EXPECT_TRUE(r[1].name.isEmpty());
-    EXPECT_EQ(r[2].name, "Plain");
+    EXPECT_EQ(r[1].name, "Plain");
+    EXPECT_EQ(r[1].blendClipped, 1);
+    EXPECT_EQ(r[2].name, "Invert");
     EXPECT_EQ(r[2].blendClipped, 1);
-    EXPECT_EQ(r[3].name, "Invert");
-    ASSERT_TRUE(r[3].adjustment);
-    EXPECT_EQ(int(r[3].adjustment->GetType()), 6);
-    EXPECT_EQ(r[4].sectionType, 2);
-    EXPECT_EQ(r[4].layerFlags, r[2].layerFlags);
-    EXPECT_TRUE(r[4].name.isEmpty());
-    EXPECT_EQ(r[5].name, "Hue");
-    EXPECT_EQ(r[6].name, "Colorize");
+    ASSERT_TRUE(r[2].adjustment);
+    EXPECT_EQ(int(r[2].adjustment->GetType()), 6);
+    EXPECT_EQ(r[3].name, "Hue");
+    EXPECT_EQ(r[4].name, "Colorize");
+    for (const PsdLayerRecord& record : r) {
+        EXPECT_EQ(record.sectionType, 0) << record.name.toStdString();
+        EXPECT_EQ(record.clipping, 0) << record.name.toStdString();
+    }
 
-    ASSERT_TRUE(r[5].adjustment);
-    EXPECT_EQ(int(r[5].adjustment->GetType()), 4);
-    const auto& hue = static_cast<const Adjustment_HueSaturation&>(*r[5].adjustment).params();
+    ASSERT_TRUE(r[3].adjustment);
+    EXPECT_EQ(int(r[3].adjustment->GetType()), 4);
+    const auto& hue = static_cast<const Adjustment_HueSaturation&>(*r[3].adjustment).params();
     const float k = 0.017453292f;
     EXPECT_FLOAT_EQ(hue.Ranges[0].Hue, float(30 * double(k)));
     EXPECT_FLOAT_EQ(hue.Ranges[0].Saturation, -0.2f);
@@ -344,32 +343,11 @@ TEST(PsdLayerReader, LegacyAdjustmentsAreGrouped)
         EXPECT_FLOAT_EQ(range.pH0, float((315 + i - 180) * double(k)));
         EXPECT_FLOAT_EQ(range.pH3, float((45 + i - 180) * double(k)));
     }
-    const auto& colorize = static_cast<const Adjustment_HueSaturation&>(*r[6].adjustment).params();
+    const auto& colorize = static_cast<const Adjustment_HueSaturation&>(*r[4].adjustment).params();
     EXPECT_FLOAT_EQ(colorize.Ranges[0].Hue, float(120 * double(k)));
     EXPECT_FLOAT_EQ(colorize.Ranges[0].Saturation, 0.5f);
     EXPECT_FLOAT_EQ(colorize.Ranges[0].Lightness, -0.2f);
     EXPECT_FALSE(colorize.Colorize);
-}
-
-TEST(PsdLayerReader, GroupingSkipsBoundingDividers)
-{
-    // An adjustment that clips into a bounding divider is not grouped with
-    // it: such a pair would open a group that nothing closes.
-    PsdLayerRecord bottom, divider, adjust, group;
-    divider.sectionType = 3;
-    divider.blendClipped = 1;
-    adjust.adjustment = Adjustment::ptr_t(new Adjustment_HueSaturation);
-    adjust.blendClipped = 1;
-    group.sectionType = 1;
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadOnly);
-    PsdFileStruct s(&buffer, 1);
-    s.layerRecords = {bottom, divider, adjust, group};
-    s.GroupLegacyAdjustments();
-    ASSERT_EQ(s.layerRecords.size(), 4u);
-    EXPECT_EQ(s.layerRecords[1].sectionType, 3);
-    EXPECT_TRUE(s.layerRecords[2].adjustment);
-    EXPECT_EQ(s.layerRecords[3].sectionType, 1);
 }
 
 TEST(PsdLayerReader, BlocksNamesAndLocks)

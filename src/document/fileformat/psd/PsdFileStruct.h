@@ -189,9 +189,6 @@ public:
     // without changing the position or anything read so far, and false for
     // a section too damaged to tell.
     bool HasLayerRecords();
-    // Puts an adjustment and the layer below it, both clipping their
-    // elements, into a new closed group.
-    void GroupLegacyAdjustments();
     ChannelId ChannelIdFromPsd(std::int16_t id) const;
     // Record-level block readers, at the first data byte; each leaves the
     // stream anywhere inside the block (the caller seeks to its end). A

@@ -105,4 +105,36 @@ QByteArray PsdWarpIndexToStyle(int index)
     return index >= 0 && index < int(std::size(kWarpStyles)) ? kWarpStyles[index] : "warpNone";
 }
 
+const char* PsdAdjustmentName(std::uint32_t key)
+{
+    struct Named {
+        std::uint32_t key;
+        const char* name;
+    };
+    static constexpr Named kAdjustments[] = {
+        {PsdCode("nvrt"), "invert"},
+        {PsdCode("hue2"), "hue/saturation"},
+        {PsdCode("hue "), "hue/saturation (old)"},
+        {PsdCode("levl"), "levels"},
+        {PsdCode("curv"), "curves"},
+        {PsdCode("expA"), "exposure"},
+        {PsdCode("brit"), "brightness/contrast"},
+        {PsdCode("CgEd"), "brightness/contrast"},
+        {PsdCode("post"), "posterize"},
+        {PsdCode("thrs"), "threshold"},
+        {PsdCode("grdm"), "gradient map"},
+        {PsdCode("blnc"), "colour balance"},
+        {PsdCode("vibA"), "vibrance"},
+        {PsdCode("mixr"), "channel mixer"},
+        {PsdCode("selc"), "selective colour"},
+        {PsdCode("phfl"), "photo filter"},
+        {PsdCode("blwh"), "black & white"},
+        {PsdCode("clrL"), "colour lookup"},
+    };
+    for (const Named& a : kAdjustments)
+        if (a.key == key)
+            return a.name;
+    return nullptr;
+}
+
 } // namespace Ilvex::Document::FileFormat

@@ -27,6 +27,11 @@ int PsdWarpStyleToIndex(const QByteArray& name);
 // The name of a warp-style index, "warpNone" outside 0..15.
 QByteArray PsdWarpIndexToStyle(int index);
 
+// What an adjustment layer block of this key holds ("levels" for "levl",
+// "hue/saturation" for "hue2"), for the log; nullptr for every key that is
+// no adjustment.
+const char* PsdAdjustmentName(std::uint32_t key);
+
 // A four-character code as its big-endian 32-bit number ("8BIM").
 constexpr std::uint32_t PsdCode(const char (&text)[5])
 {

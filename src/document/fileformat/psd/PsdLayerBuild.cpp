@@ -7,6 +7,7 @@
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/LayerCombinerFilter.h"
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/framework/ShapeLimits.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -145,7 +147,27 @@ std::uint32_t RasterChannels(int colorSpace)
     }
 }
 
+// Once per kind and load: what the layer tree leaves out of a record.
+void WarnUnread(std::set<std::uint32_t>& told, std::uint32_t key, const char* what, const QString& layer)
+{
+    if (!told.insert(key).second)
+        return;
+    qCWarning(FileFormatLog()).noquote() << "PSD" << what << "not read; layer" << ('"' + layer + '"')
+                                         << "and any other such layer leave the picture unchanged";
+}
+
 } // namespace
+
+bool IsPsdShapeRecord(const PsdLayerRecord& record)
+{
+    if ((record.nameSource != PsdCode("shap") && record.nameSource != PsdCode("cont")) || !record.shapeData)
+        return false;
+    // A fill block makes a fill layer (a shape over the document without a
+    // vector mask); a vector mask alone a shape drawn with the default fill.
+    // A "shap" record without either is a rasterized shape, which keeps its
+    // name source: its pixels make a raster layer.
+    return record.fillKey != 0 || (record.nameSource == PsdCode("shap") && record.vectorMask);
+}
 
 int GetDataNodeInt(const DataNodePtr& node, int index)
 {
@@ -213,12 +235,15 @@ void BuildPsdGroupCombiner(PsdFileStruct& stream, DocumentData& document, const 
 bool MakePsdAdjustmentLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
                             std::vector<int>& selected, int parentId)
 {
-    if (!record.adjustment)
+    if (!record.adjustment && !record.unreadAdjustment)
         return false;
     auto* layer = new AdjustLayer;
     Layer::ptr_t keep(layer);
     layer->SetName(record.name);
-    layer->SetAdjustment(record.adjustment);
+    // An adjustment whose settings were not read stays out: the layer keeps
+    // its place, name, visibility and masks and changes nothing.
+    if (record.adjustment)
+        layer->SetAdjustment(record.adjustment);
     SetRecordFlags(*layer, record.layerFlags | 0x28);
     layer->SetLocks(record.locks);
     layer->SetPositionInt(record.position);
@@ -233,7 +258,7 @@ bool MakePsdAdjustmentLayer(PsdFileStruct& stream, DocumentData& document, PsdLa
 bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
                        std::vector<int>& selected, int parentId)
 {
-    if ((record.nameSource != PsdCode("shap") && record.nameSource != PsdCode("cont")) || !record.shapeData)
+    if (!IsPsdShapeRecord(record))
         return false;
     auto* layer = new ShapesLayer;
     Layer::ptr_t keep(layer);
@@ -241,6 +266,10 @@ bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRe
     layer->data = record.shapeData;
     layer->data.detach();
     ShapesLayer::DataPtr& holder = layer->data;
+    // The pattern is not read: the fill paints nothing rather than a colour
+    // the file does not hold.
+    if (record.fillKey == PsdCode("PtFl"))
+        holder->fill.Mode = 0;
     if (record.vectorMask) {
         const DocPath::sDataHolder& path = record.vectorMask->GetData();
         holder->paths = path.paths;
@@ -316,6 +345,7 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
     // Open groups innermost last; a walk of its own instead of recursion, so
     // that deeply nested dividers cost no stack.
     std::vector<int> open;
+    std::set<std::uint32_t> told;
     for (PsdLayerRecord& record : layerRecords) {
         if (record.clipping)
             record.layerFlags |= Layer::Flag_Clipped;
@@ -342,10 +372,18 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
             break;
         }
         default:
-            if (MakePsdAdjustmentLayer(*this, document, record, selected, parentId))
+            if (MakePsdAdjustmentLayer(*this, document, record, selected, parentId)) {
+                if (!record.adjustment)
+                    WarnUnread(told, record.unreadAdjustment,
+                               (QByteArray(PsdAdjustmentName(record.unreadAdjustment)) + " adjustment").constData(),
+                               record.name);
                 break;
-            if (buildShapeLayers && MakePsdShapeLayer(*this, document, record, selected, parentId))
+            }
+            if (buildShapeLayers && MakePsdShapeLayer(*this, document, record, selected, parentId)) {
+                if (record.fillKey == PsdCode("PtFl"))
+                    WarnUnread(told, record.fillKey, "pattern fill", record.name);
                 break;
+            }
             // An inexact text layer is added hidden and the pixels go on
             // to the raster builder as well.
             if (buildTextLayers && MakePsdTextLayer(*this, document, record, selected, parentId))

@@ -25,11 +25,17 @@ class PsdFileStruct;
 // The attributes of a group record onto the group the walk opened for it.
 void BuildPsdGroupCombiner(PsdFileStruct& stream, DocumentData& document, const PsdLayerRecord& record,
                            std::vector<int>& selected, Layer& group);
-// An adjustment layer for a record with an adjustment; false otherwise.
+// An adjustment layer for a record with an adjustment, one without
+// adjustment (changing nothing) for a record whose adjustment block was not
+// read; false otherwise.
 bool MakePsdAdjustmentLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
                             std::vector<int>& selected, int parentId);
-// A shape layer for a "shap" or "cont" record with shape data; false
-// otherwise.
+// Whether a record is built as a shape layer (when shape layers are built
+// at all): a "shap" or "cont" record with a fill block, or a "shap" record
+// with a vector mask.
+bool IsPsdShapeRecord(const PsdLayerRecord& record);
+// A shape layer for a record IsPsdShapeRecord accepts; false otherwise. A
+// pattern fill paints nothing.
 bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
                        std::vector<int>& selected, int parentId);
 // A raster layer; always true.

@@ -276,9 +276,6 @@ void PsdFileStruct::ReadLayerAndMaskInfo(std::uint64_t start)
     }
     if (Pos() > sectionEnd)
         qCWarning(FileFormatLog()) << "PSD layer section" << Pos() - sectionEnd << "bytes longer than stated";
-
-    if (!layerRecords.empty())
-        GroupLegacyAdjustments();
 }
 
 std::uint64_t PsdFileStruct::WalkSectionBlocks(std::uint64_t byteCount,
@@ -682,10 +679,20 @@ void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, st
         parsed("TySh", record.typeTree, [&] { ReadTypeToolObject(record, length); });
         break;
     case PsdCode("SoCo"):
-        parsed("SoCo", record.solidFillTree, [&] { ReadSolidColorFill(record, length); });
+        parsed("SoCo", record.solidFillTree, [&] {
+            ReadSolidColorFill(record, length);
+            record.fillKey = key;
+        });
         break;
     case PsdCode("GdFl"):
-        parsed("GdFl", record.gradientFillTree, [&] { ReadGradientFill(record, length); });
+        parsed("GdFl", record.gradientFillTree, [&] {
+            ReadGradientFill(record, length);
+            record.fillKey = key;
+        });
+        break;
+    case PsdCode("PtFl"):
+        // A pattern fill: the pattern itself is not read.
+        record.fillKey = key;
         break;
     case PsdCode("vscg"):
         try {
@@ -714,8 +721,14 @@ void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, st
     case PsdCode("hue2"):
         if (Adjustment::ptr_t hue = ReadPsdHueSaturation(*this, length))
             record.adjustment = hue;
+        else
+            record.unreadAdjustment = key;
         break;
     default:
+        // The other adjustments' settings are not read; the record still
+        // is an adjustment layer, never a pixel or shape layer.
+        if (PsdAdjustmentName(key))
+            record.unreadAdjustment = key;
         break;
     }
 }
@@ -792,6 +805,8 @@ void PsdFileStruct::ReadVectorStrokeContent(PsdLayerRecord& record, std::uint32_
         ParseDescriptor(record.gradientFillTree, end);
     else if (key == PsdCode("SoCo"))
         ParseDescriptor(record.solidFillTree, end);
+    if (key == PsdCode("GdFl") || key == PsdCode("SoCo") || key == PsdCode("PtFl"))
+        record.fillKey = key;
 }
 
 void PsdFileStruct::ReadVectorMask(PsdLayerRecord& record, std::uint32_t length)
@@ -1007,59 +1022,6 @@ std::uint64_t PsdFileStruct::ReadLayerChannels(std::size_t firstRecord, std::int
     }
     SeekTo(*this, start + total);
     return std::uint64_t(total);
-}
-
-void PsdFileStruct::GroupLegacyAdjustments()
-{
-    const std::size_t n = layerRecords.size();
-    if (n < 2)
-        return;
-    std::vector<PsdLayerRecord> out;
-    out.reserve(n + 8);
-    std::vector<int> stack;
-    auto divider = [](int type) {
-        PsdLayerRecord r;
-        r.sectionType = type;
-        return r;
-    };
-    for (std::size_t i = n - 1; i >= 1; --i) {
-        PsdLayerRecord& rec = layerRecords[i];
-        const PsdLayerRecord& below = layerRecords[i - 1];
-        if (rec.adjustment) {
-            // A bounding divider below has its own group: grouping it again
-            // would leave the new group without a matching divider.
-            if (i >= 2 && rec.blendClipped != 0 && below.blendClipped != 0 && below.sectionType != 3) {
-                PsdLayerRecord s = divider(2);
-                s.layerFlags = below.layerFlags;
-                out.push_back(s);
-                stack.push_back(below.sectionType);
-            } else if (below.sectionType == 1 || below.sectionType == 2) {
-                stack.push_back(4);
-            }
-            out.push_back(rec);
-        } else if (rec.sectionType == 3) {
-            out.push_back(rec);
-            if (!stack.empty()) {
-                if (stack.back() == 1 || stack.back() == 2) {
-                    out.push_back(divider(3));
-                    stack.pop_back();
-                } else if (stack.back() == 4) {
-                    stack.pop_back();
-                }
-            }
-        } else if (rec.sectionType == 1 || rec.sectionType == 2) {
-            out.push_back(rec);
-        } else {
-            out.push_back(rec);
-            if (!stack.empty() && stack.back() == 0) {
-                out.push_back(divider(3));
-                stack.pop_back();
-            }
-        }
-    }
-    out.push_back(layerRecords[0]);
-    std::reverse(out.begin(), out.end());
-    layerRecords = std::move(out);
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -96,6 +96,14 @@ struct PsdLayerRecord {
     ContainerNodePtr multiEffectsTree;
     ContainerNodePtr lfxsTree;
     Adjustment::ptr_t adjustment;
+    // The key of an adjustment block the reader read no adjustment from
+    // ("levl", "curv", a damaged "hue2" ...): such a record is an
+    // adjustment layer that changes nothing. 0 without one.
+    std::uint32_t unreadAdjustment = 0;
+    // The key of the fill block that makes the record a fill layer: "SoCo",
+    // "GdFl" or "PtFl", directly or inside "vscg"; 0 without one, or when
+    // the block failed to parse.
+    std::uint32_t fillKey = 0;
     // Bit 1 not linked, bit 2 disabled.
     std::uint32_t vectorMaskFlags = 0;
     DocPath::ptr_t vectorMask;

@@ -138,10 +138,8 @@ void PsdLayerVisitor::VisitAdjustLayer(Layer* layer)
     FillRecord(record, *layer);
     if (auto* adjust = dynamic_cast<AdjustLayer*>(layer))
         record.adjustment = adjust->adjustment;
-    // Readers put an adjustment that blends its clipped elements, over a
-    // layer that does too, into a group of its own (the older way of
-    // clipping adjustments); the flag is left off so that the tree reloads
-    // as it is. Nothing reads it for an adjustment layer.
+    // Left off: nothing clips to an adjustment layer, so the flag means
+    // nothing there.
     record.blendClipped = 0;
     records.push_back(record);
 }

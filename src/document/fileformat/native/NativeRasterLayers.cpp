@@ -5,6 +5,7 @@
 #include "document/fileformat/native/BlockFileStruct.h"
 #include "document/fileformat/native/ChannelBlocks.h"
 #include "document/fileformat/native/IlvexFileStruct.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/native/LegacyTexture.h"
 #include "document/fileformat/native/NativeLayers.h"
 #include "document/fileformat/native/NativePaths.h"
@@ -241,7 +242,11 @@ void ReadTextureLayerRecord(BlockFileStruct& record, LayerReadContext& context, 
         RasterLayer::PlanePtr plane(
             new DataStorage::PixelPlane(document.channelSet, document.channelType, size, document.profile));
         DataStorage::tBufferMgr<DataStorage::PixelPlane> buffers;
-        if (RenderLegacyTexture(params, *plane, buffers)) {
+        const char* why = "";
+        if (!LegacyTextureInputsValid(params, size, &why)) {
+            ReportPartialLoad(record.Device(),
+                              QStringLiteral("legacy texture layer not drawn: %1").arg(QString::fromLatin1(why)));
+        } else if (RenderLegacyTexture(params, *plane, buffers)) {
             auto& raster = static_cast<RasterLayer&>(*layer);
             raster.SetPixels(plane);
             if (raster.pixels)

@@ -223,11 +223,12 @@ TEST(HostProgram, ADamagedSettingsValueIsDroppedAndTheWindowOpens)
     EXPECT_TRUE(has(r.err, "[wrn] " + said)) << r.err;
     EXPECT_FALSE(has(r.err, "[dbg]")) << r.err;
     bool logged = false;
-    QDirIterator logs(QString::fromStdString(sandbox().path("")), {"ILVEX.log"}, QDir::Files,
+    // The log lies below HOME/.local: hidden folders are walked too.
+    QDirIterator logs(QString::fromStdString(sandbox().path("")), {"ILVEX.log"}, QDir::Files | QDir::Hidden,
                       QDirIterator::Subdirectories);
     while (logs.hasNext())
         logged = logged || has(readAll(logs.next().toStdString()), said);
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(logged) << r.err;
     EXPECT_TRUE(has(r.out, "result: 0")) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
 

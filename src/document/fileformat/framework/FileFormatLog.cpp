@@ -6,6 +6,7 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <mutex>
@@ -36,20 +37,33 @@ void ReportPartialLoad(QIODevice* device, const QString& cause)
     // The devices already reported, watched so that a new device at the
     // address of a deleted one is not taken for it; nothing of the device
     // itself is touched, as the reports may come from other threads.
+    // A program that loads the same file twice (its facts, then a reduced
+    // decode) hears the same cause once.
     static std::mutex mutex;
     static std::vector<QPointer<QIODevice>> reported;
+    static QSet<QString> said;
     const QString name = InputName(device);
+    const QString line = QStringLiteral("loaded partially: %1").arg(cause);
     {
         const std::lock_guard lock(mutex);
         reported.erase(std::remove(reported.begin(), reported.end(), nullptr), reported.end());
-        if (device && std::find(reported.begin(), reported.end(), device) != reported.end()) {
+        const bool deviceReported = device && std::find(reported.begin(), reported.end(), device) != reported.end();
+        // Only files are named twice; the set stays small.
+        const bool file = qobject_cast<QFileDevice*>(device) != nullptr;
+        const QString key = name + QLatin1Char('\n') + line;
+        if (deviceReported || (file && said.contains(key))) {
             qCDebug(FileFormatLog()).noquote() << name << "also:" << cause;
             return;
         }
         if (device)
             reported.emplace_back(device);
+        if (file) {
+            if (said.size() >= 1024)
+                said.clear();
+            said.insert(key);
+        }
     }
-    NoticeAbout(name, QStringLiteral("loaded partially: %1").arg(cause));
+    NoticeAbout(name, line);
 }
 
 const QByteArray& SoftwareName()

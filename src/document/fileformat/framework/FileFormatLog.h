@@ -22,7 +22,8 @@ const QLoggingCategory& FileFormatLog();
 // through the kernel's notice, so that every program shows it under the
 // default log rules. The input is named by the device: a file's name, else
 // the device's object name (a package member names its package). A load
-// says so once: later reports on the same device go to "lib.ff" at debug.
+// says so once: later reports on the same device, and the same cause of the
+// same file again in this process, go to "lib.ff" at debug.
 // Safe from any thread (strips decoded on the worker pool report too).
 void ReportPartialLoad(QIODevice* device, const QString& cause);
 

@@ -146,7 +146,9 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
     m->source.next_input_byte = m->buffer;
     if (got <= 0) {
         // The end of the data: an end-of-image marker lets the library finish
-        // the image with what it has.
+        // the image with what it has, and a warning says that it ended early
+        // (as libjpeg's own file source does).
+        WARNMS(cinfo, JWRN_JPEG_EOF);
         m->buffer[0] = JOCTET(0xFF);
         m->buffer[1] = JOCTET(JPEG_EOI);
         m->source.bytes_in_buffer = 2;

@@ -1,11 +1,11 @@
 #include "document/fileformat/native/NativeRasterLayers.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/native/BlockFileStruct.h"
 #include "document/fileformat/native/ChannelBlocks.h"
 #include "document/fileformat/native/IlvexFileStruct.h"
-#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/native/LegacyTexture.h"
 #include "document/fileformat/native/NativeLayers.h"
 #include "document/fileformat/native/NativePaths.h"

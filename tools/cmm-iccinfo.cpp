@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QString>
@@ -288,6 +289,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, Usage))
         return *code;
+    // The application object brings in the program log (ToolLog.cpp): the
+    // colour engine's lines and Qt's follow the log rules, as in every tool.
+    QCoreApplication app(argc, argv);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

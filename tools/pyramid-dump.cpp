@@ -16,6 +16,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/plane/PixelPlane.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -100,6 +101,8 @@ int main(int argc, char** argv)
         usage(stderr);
         return 1;
     }
+    // The application object brings in the program log (ToolLog.cpp).
+    QCoreApplication app(argc, argv);
     const QString inPath = QString::fromLocal8Bit(argv[1]);
     const QString outPath = QString::fromLocal8Bit(argv[2]);
 

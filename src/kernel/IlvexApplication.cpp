@@ -204,7 +204,7 @@ void IlvexApplication::readForcedAndOfferedLanguages()
     try {
         forcedLanguage_ = system.value(QStringLiteral("ForceLang"), QString()).toString().toLower();
     } catch (const std::exception& e) {
-        Ilvex::ReportUnreadableSetting(system.fileName() + QStringLiteral(": ForceLang"), e.what());
+        Ilvex::ReportUnreadableSetting(system.fileName(), QStringLiteral("ForceLang"), e.what());
     }
     if (!forcedLanguage_.isEmpty()) {
         offeredLanguages_ = forcedLanguage_;

@@ -29,6 +29,12 @@ namespace Ilvex {
 // Debug is off until a rule turns it on: before the logger reads its rules
 // (and in a program without the logger) Qt would print every trace.
 Q_LOGGING_CATEGORY(lcLibKernel, "lib.kernel", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcNotice, "notice", QtWarningMsg)
+
+void NoticeAbout(const QString& file, const QString& text)
+{
+    qCWarning(lcNotice).noquote() << file + QLatin1String(": ") + text;
+}
 
 namespace {
 
@@ -309,6 +315,8 @@ QByteArray productRulesSection()
 LogRules::LogRules()
 {
     rules.push_back({QByteArray(), QtCriticalMsg, 1});
+    // What a user must know about a file read (NoticeAbout).
+    rules.push_back({QByteArrayLiteral("notice"), QtWarningMsg, 0});
     rules.push_back({QByteArrayLiteral("qt"), QtInfoMsg, 1});
     // Since Qt 5.15 the widget painting category logs every dirty rectangle
     // at info level: thousands of lines a minute while the window is used.

@@ -5,8 +5,9 @@
 // language ("lib.*=debug; lib.ds=warning"); every enabled message becomes one
 // line on standard error and in "ILVEX.log" in the log folder.
 //
-// Rules come, in this order, from three built-in rules ("*=critical",
-// "qt*=info", "qt.widgets.painting=warning"), the environment variable ILVEX_LOG_RULES, and the sections
+// Rules come, in this order, from four built-in rules ("*=critical",
+// "notice=warning", "qt*=info", "qt.widgets.painting=warning"), the
+// environment variable ILVEX_LOG_RULES, and the sections
 // "[common]" and "[<product name>]" of "LogRules.txt" in the log folder; where
 // several rules match a category the last one wins.
 
@@ -25,6 +26,18 @@ namespace Ilvex {
 
 // The logging category "lib.kernel" of this library.
 const QLoggingCategory& lcLibKernel();
+
+// The logging category "notice": what a user must know about a file the
+// program read and went on with (an image that loaded only in part or was
+// repaired, a setting that was dropped). Its warnings are shown under the
+// built-in rules ("notice=warning"), on standard error and in the log, in
+// every program; "notice=false" (or "*=false") silences them like any other
+// category. Traces never go here: they stay at debug in their own category.
+const QLoggingCategory& lcNotice();
+
+// The one way to tell the user such a thing: one warning line of "notice",
+// "<file>: <text>".
+void NoticeAbout(const QString& file, const QString& text);
 
 // Levels use Qt's message-type codes: 0 debug, 1 warning, 2 critical,
 // 3 fatal (which here means "nothing"), 4 info.
@@ -65,7 +78,7 @@ const char* levelName(int level);
 
 // An ordered rule list and the errors met while it was read.
 struct LogRules {
-    std::vector<LogRule> rules; // starts with the two built-in rules
+    std::vector<LogRule> rules; // starts with the four built-in rules
     QByteArray errors;
 
     LogRules();

@@ -506,10 +506,9 @@ SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool m
     if (dropped.isEmpty())
         return check;
     check.outcome = SettingsFileCheck::Repaired;
+    // The user must learn that a setting of theirs is gone.
     for (const QString& key : dropped)
-        qCWarning(lcLibKernel).noquote()
-            << QStringLiteral("settings file %1: the value of %2 cannot be read; it is dropped and its default used")
-                   .arg(path, key);
+        NoticeAbout(path, QStringLiteral("the value of %1 cannot be read; it is dropped and its default used").arg(key));
     if (!mayRewrite)
         return check;
     if (QString why; !SaveBytesSafely(path, cleaned, &why)) {

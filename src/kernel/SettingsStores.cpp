@@ -11,11 +11,11 @@ QString SettingsNilValue()
     return QStringLiteral("@{nil}@");
 }
 
-void ReportUnreadableSetting(const QString& key, const char* what)
+void ReportUnreadableSetting(const QString& file, const QString& key, const char* what)
 {
-    qCWarning(lcLibKernel).noquote() << QStringLiteral("settings: %1 cannot be read (%2); its default is used")
-                                            .arg(key.isEmpty() ? QStringLiteral("the key list") : key,
-                                                 QString::fromLocal8Bit(what));
+    NoticeAbout(file, QStringLiteral("%1 cannot be read (%2); its default is used")
+                          .arg(key.isEmpty() ? QStringLiteral("the key list") : QStringLiteral("the value of ") + key,
+                               QString::fromLocal8Bit(what)));
 }
 
 SettingsMap::SettingsMap() = default;

@@ -15,9 +15,10 @@ namespace Ilvex {
 // The last key component that marks an empty group: "@{nil}@".
 QString SettingsNilValue();
 
-// Logs in "lib.kernel" that a read of the key failed inside the store
-// (what), so that its default is used.
-void ReportUnreadableSetting(const QString& key, const char* what);
+// Tells the user (NoticeAbout, shown under the default log rules) that a
+// read of the key in the settings file failed inside the store (what), so
+// that its default is used.
+void ReportUnreadableSetting(const QString& file, const QString& key, const char* what);
 
 // Passes every operation to a QSettings-like object that it does not own;
 // the owner keeps the target alive as long as this store. A read that throws
@@ -69,12 +70,12 @@ public:
 
 private:
     template <class T, class Read>
-    static T guarded(const QString& key, const T& fallback, Read read)
+    T guarded(const QString& key, const T& fallback, Read read) const
     {
         try {
             return read();
         } catch (const std::exception& e) {
-            ReportUnreadableSetting(key, e.what());
+            ReportUnreadableSetting(target_->fileName(), key, e.what());
             return fallback;
         }
     }

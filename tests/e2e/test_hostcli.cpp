@@ -194,7 +194,9 @@ TEST(HostProgram, ApplyWithoutEditsKeepsTheSixteenBitAlpha)
 // One damaged value in the settings file (a colour list whose count says
 // 0x7fffffff) is dropped and its default used: the run ends as every run,
 // and the file written back keeps every other key, also the groups of a
-// later version.
+// later version. Under the built-in log rules the user learns it in one
+// line naming the file and the key, on standard error and in the log; no
+// trace comes with it.
 TEST(HostProgram, ADamagedSettingsValueIsDroppedAndTheWindowOpens)
 {
     const QString folder = sandbox().folder.path("/config/ILVEX");
@@ -209,9 +211,28 @@ TEST(HostProgram, ADamagedSettingsValueIsDroppedAndTheWindowOpens)
                 "\n[LaterVersion]\nfeature\\level=3\n");
     }
     ASSERT_TRUE(testImage8(40, 30).save(QString::fromStdString(file("damaged-settings.png"))));
+    const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
+    unsetenv("ILVEX_LOG_RULES");
     const Result r = runHost({"--auto", "apply", "--mode", "rgba8", file("damaged-settings.png"),
                               file("damaged-settings-out.png")});
+    setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
     EXPECT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+    const std::string said = "[notice] " + conf.toStdString()
+        + ": the value of Filters/ZBQ\\Velistrom\\Step3\\Drop\\%28value%29 cannot be read; it is dropped and its "
+          "default used\n";
+    size_t count = 0;
+    for (size_t at = r.err.find("[notice] "); at != std::string::npos; at = r.err.find("[notice] ", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << r.err;
+    EXPECT_TRUE(has(r.err, "[wrn] " + said)) << r.err;
+    EXPECT_FALSE(has(r.err, "[dbg]")) << r.err;
+    bool logged = false;
+    // The log lies below HOME/.local: hidden folders are walked too.
+    QDirIterator logs(QString::fromStdString(sandbox().path("")), {"ILVEX.log"}, QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    while (logs.hasNext())
+        logged = logged || has(readAll(logs.next().toStdString()), said);
+    EXPECT_TRUE(logged) << r.err;
     EXPECT_TRUE(has(r.out, "result: 0")) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
 

@@ -92,34 +92,41 @@ TEST(LogRules, ReductionAndCategoryLevels)
         std::vector<std::pair<const char*, L>> levels;
         const char* errors;
     };
-    const std::vector<QByteArray> defaults{"*=critical", "qt*=info", "qt.widgets.painting=warning"};
+    const std::vector<QByteArray> defaults{"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning"};
     const Case cases[] = {
         {"", defaults, {{"lib.ds", critical}, {"qt.core", info}, {"qtx", info}, {"default", critical},
-          {"qt.widgets.painting", warning}, {"qt.widgets.paintingx", info}}, ""},
+          {"qt.widgets.painting", warning}, {"qt.widgets.paintingx", info}, {"notice", warning},
+          {"notices", critical}}, ""},
+        // What a user must know is switched off like any category, and a
+        // rule for the libraries leaves it alone.
+        {"notice=false", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "notice=fatal"}, {{"notice", none}}, ""},
+        {"*=false", {"*=fatal"}, {{"notice", none}}, ""},
+        {"lib.*=false", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.*=fatal"},
+         {{"notice", warning}, {"lib.ds", none}}, ""},
         {"*=debug", {"*=debug"}, {{"lib.ds", all}, {"qt.core", all}, {"default", all}}, ""},
-        {"lib.ds=warning; lib.*=debug", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.*=debug"},
+        {"lib.ds=warning; lib.*=debug", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.*=debug"},
          {{"lib.ds", all}, {"lib.cmm", all}, {"libx", critical}}, ""},
-        {"lib.*=debug; lib.ds=warning", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.*=debug", "lib.ds=warning"},
+        {"lib.*=debug; lib.ds=warning", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.*=debug", "lib.ds=warning"},
          {{"lib.ds", warning}, {"lib.cmm", all}, {"lib.ds.sub", all}}, ""},
-        {"lib.*=warning; lib.ds=warning", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.*=warning"}, {{"lib.ds", warning}}, ""},
-        {"lib.ds=off", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=fatal"}, {{"lib.ds", none}, {"lib.dsx", critical}}, ""},
+        {"lib.*=warning; lib.ds=warning", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.*=warning"}, {{"lib.ds", warning}}, ""},
+        {"lib.ds=off", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.ds=fatal"}, {{"lib.ds", none}, {"lib.dsx", critical}}, ""},
         {"lib.ds=critical", defaults, {{"lib.ds", critical}}, ""},
         {"qt.core=info", defaults, {{"qt.core", info}}, ""},
         // The painting category's built-in silence is lifted like any rule.
-        {"qt.widgets.painting=info", {"*=critical", "qt*=info"}, {{"qt.widgets.painting", info}}, ""},
-        {"qt*=debug", {"*=critical", "qt*=debug"}, {{"qt.widgets.painting", all}, {"lib.ds", critical}}, ""},
+        {"qt.widgets.painting=info", {"*=critical", "notice=warning", "qt*=info"}, {{"qt.widgets.painting", info}}, ""},
+        {"qt*=debug", {"*=critical", "notice=warning", "qt*=debug"}, {{"qt.widgets.painting", all}, {"lib.ds", critical}}, ""},
         {"*=critical", {"*=critical"}, {{"qt.core", critical}}, ""},
-        {"lib.ds=debug;lib.ds=info", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=info"}, {{"lib.ds", info}}, ""},
-        {"lib=debug;lib*=warning", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib*=warning"}, {{"lib", warning}}, ""},
-        {"lib*=warning;lib=debug", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib*=warning", "lib=debug"},
+        {"lib.ds=debug;lib.ds=info", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.ds=info"}, {{"lib.ds", info}}, ""},
+        {"lib=debug;lib*=warning", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib*=warning"}, {{"lib", warning}}, ""},
+        {"lib*=warning;lib=debug", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib*=warning", "lib=debug"},
          {{"lib", all}, {"library", warning}}, ""},
-        {"lib.ds=debug # comment;lib.gui=debug", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=debug"},
+        {"lib.ds=debug # comment;lib.gui=debug", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.ds=debug"},
          {{"lib.ds", all}, {"lib.gui", critical}}, ""},
         {"# lib.ds=debug", defaults, {{"lib.ds", critical}}, ""},
-        {";;lib.ds=debug;\n;", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=debug"}, {}, ""},
-        {"lib.ds=info\nlib.gui=warning", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=info", "lib.gui=warning"}, {}, ""},
+        {";;lib.ds=debug;\n;", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.ds=debug"}, {}, ""},
+        {"lib.ds=info\nlib.gui=warning", {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.ds=info", "lib.gui=warning"}, {}, ""},
         {"lib.ds=Debug;lib*ds=debug;lib.gui=debug",
-         {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.gui=debug"},
+         {"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.gui=debug"},
          {{"lib.ds", critical}, {"lib.gui", all}},
          "Logger ERROR: LogRule::parse() failed on \"lib.ds=Debug\""
          "Logger ERROR: LogRule::parse() failed on \"lib*ds=debug\""},
@@ -165,7 +172,7 @@ TEST(LogRules, RulesFileSections)
     std::vector<QByteArray> texts;
     for (const LogRule& r : rules.rules)
         texts.push_back(r.text());
-    EXPECT_EQ(texts, (std::vector<QByteArray>{"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.*=warning", "lib.cmm=debug",
+    EXPECT_EQ(texts, (std::vector<QByteArray>{"*=critical", "notice=warning", "qt*=info", "qt.widgets.painting=warning", "lib.*=warning", "lib.cmm=debug",
                                               "lib.ds=critical"}));
     const LogLevels warning{false, false, true, true};
     EXPECT_EQ(rules.levelsFor("lib.ds"), (LogLevels{false, false, false, true})); // product beats common and env
@@ -339,13 +346,14 @@ TEST_F(LoggerProcess, DefaultRulesHeaderLinesAndShutdown)
         qCWarning(lcTestQt).noquote() << "qt-shown";
         qCInfo(lcTestQt).noquote() << "qt-info-shown";
         qWarning() << "default-hidden";
+        Ilvex::NoticeAbout(QStringLiteral("/some/file.jpg"), QStringLiteral("notice-shown"));
         std::thread([] { qCCritical(lcTestDs).noquote() << "from-worker"; }).join();
         return 0;
     });
     ASSERT_EQ(code, 0);
     const QString log = readLog();
     const QStringList lines = log.split('\n');
-    ASSERT_GE(lines.size(), 15) << log.toStdString();
+    ASSERT_GE(lines.size(), 16) << log.toStdString();
 
     const QString stars(40, '*');
     EXPECT_EQ(lines[0], stars);
@@ -366,13 +374,16 @@ TEST_F(LoggerProcess, DefaultRulesHeaderLinesAndShutdown)
     EXPECT_EQ(lines[8], stars);
     EXPECT_EQ(lines[9], "Active Log Rules:");
     EXPECT_EQ(lines[10], "*=critical");
-    EXPECT_EQ(lines[11], "qt*=info");
-    EXPECT_EQ(lines[12], "qt.widgets.painting=warning");
-    EXPECT_EQ(lines[13], stars);
+    EXPECT_EQ(lines[11], "notice=warning");
+    EXPECT_EQ(lines[12], "qt*=info");
+    EXPECT_EQ(lines[13], "qt.widgets.painting=warning");
+    EXPECT_EQ(lines[14], stars);
 
     EXPECT_TRUE(hasLine(log, lineRegex("crt", "lib.ds", "crt-shown")));
     EXPECT_TRUE(hasLine(log, lineRegex("wrn", "qt.kerneltest", "qt-shown")));
     EXPECT_TRUE(hasLine(log, lineRegex("inf", "qt.kerneltest", "qt-info-shown")));
+    EXPECT_TRUE(hasLine(log, lineRegex("wrn", "notice", "/some/file.jpg: notice-shown")));
+    EXPECT_TRUE(hasLine(childStderr_, lineRegex("wrn", "notice", "/some/file.jpg: notice-shown")));
     for (const char* hidden : {"dbg-hidden", "wrn-hidden", "default-hidden"})
         EXPECT_FALSE(log.contains(hidden)) << hidden;
     // Every line carries the process id of the header.
@@ -412,7 +423,7 @@ TEST_F(LoggerProcess, EnvironmentAndFileRulesDecideAndErrorsAreReported)
     });
     EXPECT_EQ(code, 0);
     const QString log = readLog();
-    EXPECT_TRUE(log.contains("Active Log Rules:\n*=critical\nlib.ds=debug\nlib.gui=warning\nqt*=fatal\n"))
+    EXPECT_TRUE(log.contains("Active Log Rules:\n*=critical\nnotice=warning\nlib.ds=debug\nlib.gui=warning\nqt*=fatal\n"))
         << log.toStdString();
     EXPECT_TRUE(hasLine(log, lineRegex("dbg", "lib.ds", "dbg-shown")));
     EXPECT_TRUE(hasLine(log, lineRegex("crt", "default",

@@ -2,6 +2,7 @@
 // "@Variant(" values dropped (and only those), files too large or not
 // regular refused, and a store read that throws giving the default.
 
+#include "kernel/Logger.h"
 #include "kernel/SettingsFileCheck.h"
 #include "kernel/SettingsStores.h"
 
@@ -25,6 +26,7 @@
 #include <QVariant>
 
 #include <chrono>
+#include <mutex>
 #include <new>
 
 #include <sys/stat.h>
@@ -101,6 +103,37 @@ QByteArray byName(const QByteArray& name, const QByteArray& body)
 // count says 0x7fffffff.
 const QByteArray kDamagedLine =
     QByteArrayLiteral("ZBQ\\Velistrom\\Step3\\Drop\\%28value%29=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n");
+
+// The messages logged while it lives, as "category level text" lines, under
+// the program log's built-in rules.
+class LoggedLines {
+public:
+    LoggedLines()
+    {
+        QLoggingCategory::installFilter(&Logger::categoryFilter);
+        previous_ = qInstallMessageHandler(&LoggedLines::handler);
+        lines().clear();
+    }
+    ~LoggedLines()
+    {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::installFilter(nullptr);
+    }
+    QStringList taken() const { return lines(); }
+
+private:
+    static QStringList& lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        lines().append(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(context.category),
+                                                        QString::fromLatin1(levelName(type)), message));
+    }
+    QtMessageHandler previous_ = nullptr;
+};
 
 } // namespace
 
@@ -326,8 +359,15 @@ TEST(SettingsFileCheck, ADamagedValueIsDroppedAndEverythingElseKept)
     EXPECT_EQ(dropped, QStringList{QStringLiteral("Filters/ZBQ\\Velistrom\\Step3\\Drop\\%28value%29")});
     EXPECT_EQ(cleaned.size(), text.size() - kDamagedLine.size());
 
+    // The user is told under the built-in rules, in one line naming the
+    // file and the key.
+    const LoggedLines logged;
     const SettingsFileCheck check = CheckSettingsFile(path, kMaxSettingsFileSize, true);
     EXPECT_EQ(check.outcome, SettingsFileCheck::Repaired);
+    EXPECT_EQ(logged.taken(), QStringList{QStringLiteral("notice warning %1: the value of "
+                                                         "Filters/ZBQ\\Velistrom\\Step3\\Drop\\%28value%29 "
+                                                         "cannot be read; it is dropped and its default used")
+                                              .arg(path)});
     EXPECT_EQ(readFile(path), cleaned);
     // The file QSettings reads now: every key but the damaged one.
     {
@@ -423,6 +463,7 @@ struct ThrowingTarget {
     int status() const { return 0; }
     bool isWritable() const { return true; }
     QString group() const { return QString(); }
+    QString fileName() const { return QStringLiteral("/settings/of/test.conf"); }
     QStringList allKeys() const { throw std::bad_alloc(); }
     void setValue(const QString&, const QVariant&) {}
     QVariant value(const QString&, const QVariant&) const { throw std::bad_alloc(); }
@@ -436,8 +477,17 @@ TEST(SettingsFileCheck, AReadThatThrowsGivesTheDefault)
 {
     ThrowingTarget target;
     TSettings<ThrowingTarget> store(&target);
+    const LoggedLines logged;
     EXPECT_EQ(store.value("a/b", 42).toInt(), 42);
     EXPECT_TRUE(store.allKeys().isEmpty());
     EXPECT_FALSE(store.hasKeys());
     EXPECT_FALSE(store.contains("a"));
+    // Each read that gave its default is said, naming the file and the key.
+    const QString file = target.fileName();
+    const QString what = QString::fromLocal8Bit(std::bad_alloc().what());
+    EXPECT_EQ(logged.taken(),
+              (QStringList{"notice warning " + file + ": the value of a/b cannot be read (" + what + "); its default is used",
+                           "notice warning " + file + ": the key list cannot be read (" + what + "); its default is used",
+                           "notice warning " + file + ": the key list cannot be read (" + what + "); its default is used",
+                           "notice warning " + file + ": the value of a cannot be read (" + what + "); its default is used"}));
 }

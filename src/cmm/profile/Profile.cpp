@@ -214,8 +214,8 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
         const sTagEntry& e = entries[i];
         const std::int64_t end = std::int64_t(e.offset) + std::int64_t(e.size);
         if (e.offset < kHeaderSize || e.size == 0 || std::int64_t(e.offset) < directoryEnd || end > limit) {
-            qCCritical(lcCMM(), "Invalid icTags%d[%p], offset: %d, size: %d\n", int(i + 1),
-                       static_cast<const void*>(&e), int(e.offset), int(e.size));
+            qCCritical(lcCMM(), "Tag %d of %d ('%s') lies outside the profile's data: offset %u, size %u\n",
+                       int(i + 1), int(count), SigText(e.sig).constData(), unsigned(e.offset), unsigned(e.size));
             return corrupt();
         }
     }
@@ -233,8 +233,9 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
             const bool same = a.offset == b.offset && a.size == b.size;
             if (!same && std::int64_t(a.offset) + a.size > std::int64_t(b.offset)) {
                 const int index = int(&b - entries.data()) + 1;
-                qCCritical(lcCMM(), "Invalid icTags%d[%p], offset: %d, size: %d\n", index,
-                           static_cast<const void*>(&b), int(b.offset), int(b.size));
+                qCCritical(lcCMM(), "Tag %d of %d ('%s') overlaps tag '%s' in part: offset %u, size %u\n", index,
+                           int(count), SigText(b.sig).constData(), SigText(a.sig).constData(), unsigned(b.offset),
+                           unsigned(b.size));
                 return corrupt();
             }
         }

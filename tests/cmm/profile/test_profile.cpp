@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -259,28 +260,28 @@ std::vector<Malformed> MalformedProfiles()
              Put32(b, 128, 100000);
          },
          "profile structure"},
-        {"offset_below_128", [entry](QByteArray& b) { Put32(b, entry(1, 1), 100); }, "Invalid icTags2"},
-        {"offset_in_directory", [entry](QByteArray& b) { Put32(b, entry(0, 1), 136); }, "Invalid icTags1"},
-        {"size_zero", [entry](QByteArray& b) { Put32(b, entry(2, 2), 0); }, "Invalid icTags3"},
-        {"huge_tag_size", [entry](QByteArray& b) { Put32(b, entry(1, 2), 0xFFFFFFF0u); }, "Invalid icTags2"},
+        {"offset_below_128", [entry](QByteArray& b) { Put32(b, entry(1, 1), 100); }, "Tag 2 of 3 ('wtpt') lies outside the profile's data"},
+        {"offset_in_directory", [entry](QByteArray& b) { Put32(b, entry(0, 1), 136); }, "Tag 1 of 3 ('desc') lies outside the profile's data"},
+        {"size_zero", [entry](QByteArray& b) { Put32(b, entry(2, 2), 0); }, "Tag 3 of 3 ('kTRC') lies outside the profile's data"},
+        {"huge_tag_size", [entry](QByteArray& b) { Put32(b, entry(1, 2), 0xFFFFFFF0u); }, "Tag 2 of 3 ('wtpt') lies outside the profile's data"},
         {"huge_size_with_huge_size_field",
          [entry](QByteArray& b) {
              Put32(b, 0, 0xFFFFFFFFu);
              Put32(b, entry(0, 2), 0x7FFFFFF0u);
          },
-         "Invalid icTags1"},
+         "Tag 1 of 3 ('desc') lies outside the profile's data"},
         {"offset_beyond_end", [entry](QByteArray& b) { Put32(b, entry(2, 1), std::uint32_t(b.size() + 64)); },
-         "Invalid icTags3"},
+         "Tag 3 of 3 ('kTRC') lies outside the profile's data"},
         {"offset_plus_size_wraps",
          [entry](QByteArray& b) {
              Put32(b, entry(1, 1), 0xFFFFFF00u);
              Put32(b, entry(1, 2), 0x200);
          },
-         "Invalid icTags2"},
-        {"data_shorter_than_size_field", [](QByteArray& b) { b.truncate(b.size() - 8); }, "Invalid icTags3"},
+         "Tag 2 of 3 ('wtpt') lies outside the profile's data"},
+        {"data_shorter_than_size_field", [](QByteArray& b) { b.truncate(b.size() - 8); }, "Tag 3 of 3 ('kTRC') lies outside the profile's data"},
         {"partly_overlapping_tags",
          [entry, tagOffset](QByteArray& b) { Put32(b, entry(2, 1), std::uint32_t(tagOffset(b, 1) + 8)); },
-         "Invalid icTags"},
+         "Tag 3 of 3 ('kTRC') overlaps tag 'wtpt' in part"},
         {"tag_type_zero", [tagOffset](QByteArray& b) { Put32(b, tagOffset(b, 1), 0); }, "Bad icTagBase"},
         {"xyz_wrong_type", [tagOffset](QByteArray& b) { Put32(b, tagOffset(b, 1), SigOf("curv")); },
          "Bad tag signature 63757276 found"},
@@ -316,8 +317,11 @@ TEST_P(MalformedProfile, IsRefusedCleanly)
     EXPECT_EQ(r.status, QDataStream::ReadCorruptData);
     const QString all = r.messages.join(QString());
     EXPECT_TRUE(all.contains(QLatin1String(GetParam().message))) << all.toStdString();
-    for (const QString& m : r.messages)
+    for (const QString& m : r.messages) {
         EXPECT_TRUE(m.endsWith(QLatin1Char('\n'))) << m.toStdString();
+        // A tag is named by its place and signature, never by an address.
+        EXPECT_FALSE(m.contains(QRegularExpression(QStringLiteral("0x[0-9a-fA-F]{6,}")))) << m.toStdString();
+    }
 
     // The same through the public entry.
     cProfile q;

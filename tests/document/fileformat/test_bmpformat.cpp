@@ -16,7 +16,6 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "document/model/DocumentList.h"
 #include "kernel/IlvexApplication.h"
-#include "kernel/Logger.h"
 
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
@@ -501,26 +500,18 @@ int RowsThatDiffer(const Bytes& a, const Bytes& b, int width)
     return count;
 }
 
-// The warnings of the format code, let through (the program's rules keep
-// only criticals) and collected while it lives.
+// The reports of a partial load, collected while it lives: the "notice"
+// category, which the program's built-in rules show.
 class FormatWarnings {
 public:
-    FormatWarnings() { Show("lib.ff=warning"); }
-    ~FormatWarnings() { Show("lib.ff=critical"); }
+    FormatWarnings() = default;
     FormatWarnings(const FormatWarnings&) = delete;
     FormatWarnings& operator=(const FormatWarnings&) = delete;
     bool Contain(const char* text) const { return MessageCapture::contains(QString::fromLatin1(text)); }
     std::string Texts() const { return MessageCapture::texts().join('|').toStdString(); }
 
 private:
-    static void Show(const char* rule)
-    {
-        Logger::parseRules(rule);
-        // The categories take the rules anew.
-        QLoggingCategory::setFilterRules(QString());
-    }
-
-    MessageCapture capture_{{.category = "lib.ff", .type = QtWarningMsg, .forwardOthers = true}};
+    MessageCapture capture_{{.category = "notice", .type = QtWarningMsg, .forwardOthers = true}};
 };
 
 // The load with the thumbnail and the reduced decode at factor 1 give the

@@ -7,6 +7,7 @@
 #include "document/fileformat/jpeg/FileFormatJpeg.h"
 #include "document/fileformat/jpeg/JpegFileStruct.h"
 
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/jpeg/JpegSourceMgr.h"
@@ -23,12 +24,15 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QProcess>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <random>
 
 using namespace Ilvex;
@@ -1151,6 +1155,119 @@ TEST(JpegFormat, RegisteredAndReachedBySuffixAndContent)
     DocumentList documents;
     ASSERT_TRUE(manager.Load(path, documents, nullptr)) << manager.ErrorText().toStdString();
     EXPECT_EQ(documents.items.size(), 1u);
+}
+
+namespace {
+
+// The messages of the "notice" category while it lives.
+class Notices {
+public:
+    Notices()
+    {
+        lines().clear();
+        previous_ = qInstallMessageHandler(&Notices::handler);
+    }
+    ~Notices() { qInstallMessageHandler(previous_); }
+    QStringList taken() const
+    {
+        const std::lock_guard lock(mutex());
+        return lines();
+    }
+
+private:
+    static QStringList& lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg && context.category && qstrcmp(context.category, "notice") == 0) {
+            const std::lock_guard lock(mutex());
+            lines().append(message);
+        }
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+} // namespace
+
+// A JPEG cut short loads through the manager (the window's open and every
+// tool's) with what libjpeg decodes, djpeg's pixels, and is said once, by
+// name, with libjpeg's first warning, the text djpeg prints first; a whole
+// file says nothing.
+TEST(JpegFormat, ACutFileLoadsAsDjpegDecodesItAndIsSaidOnce)
+{
+    REQUIRE_TOOLS("cjpeg", "djpeg");
+    Fixture f;
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    for (const QStringList& options : {QStringList{"-sample", "2x2"}, QStringList{"-progressive"}}) {
+        const QByteArray whole = f.Cjpeg(120, 90, 3, options);
+        ASSERT_FALSE(whole.isEmpty());
+        const QString name = options.join(QString()).remove(QLatin1Char('-'));
+        const QString wholePath = f.Path(name + QStringLiteral("-whole.jpg"));
+        const QString cutPath = f.Path(name + QStringLiteral("-cut.jpg"));
+        WriteFile(wholePath, whole);
+        WriteFile(cutPath, whole.left(whole.size() / 3));
+        QProcess djpeg;
+        djpeg.start(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), cutPath});
+        ASSERT_TRUE(djpeg.waitForFinished(30000));
+        const QByteArray expected = PnmPixels(djpeg.readAllStandardOutput());
+        const QString warning = QString::fromLocal8Bit(djpeg.readAllStandardError()).section(QLatin1Char('\n'), 0, 0);
+        ASSERT_FALSE(warning.isEmpty());
+
+        const Notices notices;
+        DocumentList documents;
+        ASSERT_TRUE(manager.Load(wholePath, documents, nullptr)) << manager.ErrorText().toStdString();
+        EXPECT_TRUE(notices.taken().isEmpty()) << notices.taken().join('\n').toStdString();
+        ASSERT_TRUE(manager.Load(cutPath, documents, nullptr)) << manager.ErrorText().toStdString();
+        EXPECT_EQ(notices.taken(), QStringList{cutPath + QStringLiteral(": loaded partially: ") + warning}) << name.toStdString();
+
+        QFile file(cutPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        FileFormatJpeg format;
+        DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        MetaData::ptr_t metaData(new MetaData);
+        ASSERT_TRUE(format.LoadPlane(&file, plane, profile, metaData, nullptr, nullptr));
+        EXPECT_EQ(PlaneBytes(plane, Rgb), expected) << name.toStdString();
+        // Loaded again in the same program: said once.
+        EXPECT_EQ(notices.taken().size(), 1) << notices.taken().join('\n').toStdString();
+    }
+}
+
+// Reports of one load from many threads (strips on the worker pool) give one
+// line; a load of another file gives its own.
+TEST(PartialLoad, OneLinePerLoadFromAnyThread)
+{
+    Fixture f;
+    const QString first = f.Path(QStringLiteral("first.bin"));
+    const QString second = f.Path(QStringLiteral("second.bin"));
+    WriteFile(first, "x");
+    WriteFile(second, "y");
+    const Notices notices;
+    QFile a(first), b(second);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&a, i] { ReportPartialLoad(&a, QStringLiteral("strip %1 cut").arg(i)); });
+    for (std::thread& t : threads)
+        t.join();
+    ReportPartialLoad(&b, QStringLiteral("rows taken up again"));
+    QByteArray bytes("z");
+    QBuffer memory(&bytes);
+    memory.setObjectName(QStringLiteral("package.odi:picture.png"));
+    ReportPartialLoad(&memory, QStringLiteral("cut"));
+    const QStringList lines = notices.taken();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(first + QStringLiteral(": loaded partially: strip "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], second + QStringLiteral(": loaded partially: rows taken up again"));
+    EXPECT_EQ(lines[2], QStringLiteral("package.odi:picture.png: loaded partially: cut"));
 }
 
 TEST(JpegFormat, ProfileFromExifFirstThenTheChunks)

@@ -431,13 +431,14 @@ namespace {
 // Run-length rows that had to be resynchronised load, but not silently. An
 // end of the bitmap that leaves whole rows is a header taller than its data
 // (other readers refuse it too): the file fails.
-void CheckRunLengthEnd(const Codecs::BaseCodec* codec)
+void CheckRunLengthEnd(const Codecs::BaseCodec* codec, QIODevice* device)
 {
     const auto* rle = dynamic_cast<const Codecs::RunLengthDecoder*>(codec);
     if (rle && rle->RowsAfterEnd() > 0)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     if (rle && rle->Damaged())
-        qCWarning(FileFormatLog()) << "BMP run-length data damaged: rows taken up again at their end-of-line codes";
+        ReportPartialLoad(device, QStringLiteral("BMP run-length data damaged: rows taken up again at their "
+                                                 "end-of-line codes"));
 }
 
 } // namespace
@@ -497,7 +498,7 @@ void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage:
     }
     planeBands.Flush();
     previewBands.Flush();
-    CheckRunLengthEnd(GetCodec().get());
+    CheckRunLengthEnd(GetCodec().get(), Device());
     if (!decoder.WithAlpha()) {
         FillAlpha(plane);
         FillAlpha(preview);
@@ -539,7 +540,7 @@ void BmpFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t fac
         StepProgress(progress);
     }
     bands.Flush();
-    CheckRunLengthEnd(GetCodec().get());
+    CheckRunLengthEnd(GetCodec().get(), Device());
     if (!decoder.WithAlpha())
         FillAlpha(plane);
     else

@@ -1,5 +1,7 @@
 #include "document/fileformat/framework/InputFile.h"
 
+#include "document/fileformat/framework/FileFormatLog.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -8,9 +10,54 @@
 #include <QImageReader>
 #include <QString>
 
+#include <cstdlib>
+
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// libpng's text for a PNG it cannot read. Qt's PNG reader, through which
+// every image a program reads with QImageReader goes (ReadInputImage below,
+// and the window's own pictures), installs a warning callback but no error
+// callback, so libpng prints "libpng error: Read Error" on standard error
+// itself before the reader reports its failure; the program then says why
+// it stopped a second time. libpng's own functions take their callbacks
+// through this one call, which the program provides in libpng's place: a
+// caller that gives no error callback gets one that sends libpng's text to
+// the file formats' log at debug and then leaves through libpng's jump, as
+// libpng's default callback does after printing (a missing warning callback
+// is replaced the same way). Everything else is passed on to libpng
+// unchanged.
+namespace {
+
+using PngMessage = void (*)(void* png, const char* text);
+using PngSetErrorFn = void (*)(void* png, void* errorPointer, PngMessage error, PngMessage warning);
+using PngLongJump = void (*)(void* png, int value);
+
+[[noreturn]] void PngErrorToLog(void* png, const char* text)
+{
+    qCDebug(Ilvex::Document::FileFormat::FileFormatLog(), "libpng: %s", text);
+    // Looked up where libpng is: the caller came from inside it.
+    static const auto jump = reinterpret_cast<PngLongJump>(::dlsym(RTLD_DEFAULT, "png_longjmp"));
+    if (jump)
+        jump(png, 1);
+    std::abort(); // libpng's default would print and abort too
+}
+
+void PngWarningToLog(void*, const char* text)
+{
+    qCDebug(Ilvex::Document::FileFormat::FileFormatLog(), "libpng warning: %s", text);
+}
+
+} // namespace
+
+extern "C" void png_set_error_fn(void* png, void* errorPointer, PngMessage error, PngMessage warning)
+{
+    static const auto next = reinterpret_cast<PngSetErrorFn>(::dlsym(RTLD_NEXT, "png_set_error_fn"));
+    if (next)
+        next(png, errorPointer, error ? error : &PngErrorToLog, warning ? warning : &PngWarningToLog);
+}
 
 namespace Ilvex::Document::FileFormat {
 

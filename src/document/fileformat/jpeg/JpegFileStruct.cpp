@@ -50,13 +50,21 @@ void JpegErrorExit(j_common_ptr cinfo)
     std::longjmp(state->jump, 1);
 }
 
-// The library's warnings (corrupt data it decodes past) go to the file
-// formats' log, not to the process's standard error.
-void JpegOutputMessage(j_common_ptr cinfo)
+// The library's messages. A warning is damaged data the library decodes
+// past (djpeg prints it: "Premature end of JPEG file", filled with grey
+// below); the first one is kept for the report of the load that delivers
+// the image. Every message goes to the file formats' log at debug, traces
+// only as far as the trace level asks, never to standard error.
+void JpegEmitMessage(j_common_ptr cinfo, int level)
 {
+    jpeg_error_mgr* err = cinfo->err;
+    if (level >= 0 && err->trace_level < level)
+        return;
     char text[JMSG_LENGTH_MAX] = {};
-    (*cinfo->err->format_message)(cinfo, text);
+    (*err->format_message)(cinfo, text);
     qCDebug(FileFormatLog(), "libjpeg: %s", text);
+    if (level < 0 && err->num_warnings++ == 0)
+        std::memcpy(StateOf(cinfo)->warning, text, sizeof(text));
 }
 
 // A callback that cannot go on: records why and leaves through the error exit.
@@ -138,7 +146,9 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
     m->source.next_input_byte = m->buffer;
     if (got <= 0) {
         // The end of the data: an end-of-image marker lets the library finish
-        // the image with what it has.
+        // the image with what it has, and a warning says that it ended early
+        // (as libjpeg's own file source does).
+        WARNMS(cinfo, JWRN_JPEG_EOF);
         m->buffer[0] = JOCTET(0xFF);
         m->buffer[1] = JOCTET(JPEG_EOI);
         m->source.bytes_in_buffer = 2;
@@ -502,6 +512,7 @@ JpegFileStruct::JpegFileStruct(QIODevice* device, Mode mode)
     if (!device)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Can not create JpegFileStruct!"));
     if (mode == Mode::Decompress) {
+        input_ = device;
         sourceManager_ = std::make_unique<FileJpegSourceMgr>(device);
         CreateDecompressor();
         device->seek(0);
@@ -511,7 +522,7 @@ JpegFileStruct::JpegFileStruct(QIODevice* device, Mode mode)
     std::memset(compressor, 0, sizeof(*compressor));
     compressor->err = jpeg_std_error(&errors_->manager);
     errors_->manager.error_exit = &JpegErrorExit;
-    errors_->manager.output_message = &JpegOutputMessage;
+    errors_->manager.emit_message = &JpegEmitMessage;
     compressor->client_data = this;
     jpeg_compress_struct* c = compressor;
     if (!Protected(*errors_, [c] { jpeg_CreateCompress(c, JPEG_LIB_VERSION, sizeof(*c)); })) {
@@ -533,6 +544,7 @@ JpegFileStruct::JpegFileStruct(QIODevice* device, Mode mode)
 JpegFileStruct::JpegFileStruct(BaseReadWrite& other, std::uint32_t offset)
     : BaseReadWrite(nullptr, BigEndian), errors_(std::make_unique<JpegErrorState>())
 {
+    input_ = other.Device();
     sourceManager_ = std::make_unique<ExternalJpegSourceMgr>(other, offset);
     CreateDecompressor();
     other.Seek(offset);
@@ -544,7 +556,7 @@ void JpegFileStruct::CreateDecompressor()
     std::memset(decompressor, 0, sizeof(*decompressor));
     decompressor->err = jpeg_std_error(&errors_->manager);
     errors_->manager.error_exit = &JpegErrorExit;
-    errors_->manager.output_message = &JpegOutputMessage;
+    errors_->manager.emit_message = &JpegEmitMessage;
     decompressor->client_data = this;
     jpeg_decompress_struct* d = decompressor;
     if (!Protected(*errors_, [d] { jpeg_CreateDecompress(d, JPEG_LIB_VERSION, sizeof(*d)); })) {
@@ -762,6 +774,8 @@ void JpegFileStruct::ReadImage(DataStorage::PixelPlane& plane, unsigned scaleDen
         ThrowLibraryError();
     ThrowIfSourceChanged();
     ApplyExifOrientation(plane, orientation);
+    if (errors_->warning[0])
+        ReportPartialLoad(input_, QString::fromLocal8Bit(errors_->warning));
 }
 
 // ---- compressor ------------------------------------------------------------------

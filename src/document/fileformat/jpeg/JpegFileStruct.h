@@ -95,7 +95,9 @@ public:
     // Decodes at 1/scaleDenominator into a new 8-bit plane (Gray, RGB or
     // CMYK as the output colour space gives, CMYK inverted; Alpha 255 when
     // asked), then turns it by the orientation. Refuses a header larger
-    // than the image limit before anything is allocated.
+    // than the image limit before anything is allocated. Damaged data that
+    // the library decodes past (its warnings) is reported as a partial load
+    // with the library's first warning.
     void ReadImage(DataStorage::PixelPlane& plane, unsigned scaleDenominator, bool addAlpha,
                    std::uint16_t orientation, DataStorage::BaseProgressData* progress);
 
@@ -165,6 +167,7 @@ private:
     void ThrowIfSourceChanged() const;
 
     std::unique_ptr<JpegErrorState> errors_;
+    QIODevice* input_ = nullptr; // the file a decompressor reads, named in its reports
     std::unique_ptr<MyJpegSourceMgr> sourceManager_;
     std::unique_ptr<MyJpegDestinationMgr> destinationManager_;
 };

@@ -107,6 +107,7 @@ struct JpegErrorState {
     jpeg_error_mgr manager{};
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX + 8] = {};
+    char warning[JMSG_LENGTH_MAX] = {}; // the library's first warning, if any
     Cause cause = Cause::Library;
     bool armed = false;
 };

@@ -1,6 +1,7 @@
 #include "document/fileformat/native/NativeRasterLayers.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/native/BlockFileStruct.h"
 #include "document/fileformat/native/ChannelBlocks.h"
@@ -241,7 +242,11 @@ void ReadTextureLayerRecord(BlockFileStruct& record, LayerReadContext& context, 
         RasterLayer::PlanePtr plane(
             new DataStorage::PixelPlane(document.channelSet, document.channelType, size, document.profile));
         DataStorage::tBufferMgr<DataStorage::PixelPlane> buffers;
-        if (RenderLegacyTexture(params, *plane, buffers)) {
+        const char* why = "";
+        if (!LegacyTextureInputsValid(params, size, &why)) {
+            ReportPartialLoad(record.Device(),
+                              QStringLiteral("legacy texture layer not drawn: %1").arg(QString::fromLatin1(why)));
+        } else if (RenderLegacyTexture(params, *plane, buffers)) {
             auto& raster = static_cast<RasterLayer&>(*layer);
             raster.SetPixels(plane);
             if (raster.pixels)

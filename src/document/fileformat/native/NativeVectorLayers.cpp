@@ -50,11 +50,12 @@ constexpr int kMaxLayoutPixels = 1 << 20;
 
 // Text layout needs the font database of a GUI application; a process
 // without one (a console tool) skips text records rather than crash.
-bool CanLayOutText(const char* kind)
+bool CanLayOutText(const char* kind, BaseReadWrite& record)
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return true;
-    qCWarning(FileFormatLog, "%s layer skipped: text needs a GUI application", kind);
+    ReportPartialLoad(record.Device(),
+                      QStringLiteral("%1 layer left out: text needs a GUI application").arg(QString::fromLatin1(kind)));
     return false;
 }
 
@@ -404,7 +405,7 @@ QString ReadHtmlRecord(BlockFileStruct& block)
 void ReadTextLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
                          EditState& selected, int parentId, DataStorage::BaseProgressData*)
 {
-    if (!CanLayOutText("text"))
+    if (!CanLayOutText("text", record))
         return;
     const std::uint32_t code = context.typeCode;
     const bool current = code == LayerKeys::Text;
@@ -474,8 +475,9 @@ void ReadTextLayerRecord(BlockFileStruct& record, LayerReadContext& context, Doc
     if (TextDrawingFits(d))
         d.RenderAll(nullptr);
     else
-        qCWarning(FileFormatLog, "text layer %u not drawn: its drawing would exceed %lld pixels", r.header.id,
-                  (long long)kMaxTextPixels);
+        ReportPartialLoad(record.Device(), QStringLiteral("text layer %1 not drawn: its drawing would exceed %2 pixels")
+                                               .arg(r.header.id)
+                                               .arg((long long)kMaxTextPixels));
     text->InvalidateBounds();
     InsertReadLayer(layer, r.header, document, selected, parentId);
 }
@@ -533,7 +535,7 @@ std::int64_t WriteTextOnPathBlocks(IlvexFileStruct& file, const TextOnPathLayer&
 void ReadTextOnPathLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
                                EditState& selected, int parentId, DataStorage::BaseProgressData*)
 {
-    if (!CanLayOutText("text-on-path"))
+    if (!CanLayOutText("text-on-path", record))
         return;
     const std::uint32_t code = context.typeCode;
     const bool current = code == LayerKeys::TextOnPath;

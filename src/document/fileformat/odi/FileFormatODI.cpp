@@ -142,6 +142,8 @@ std::uint32_t FileFormatODI::GetSaveChannels(std::uint32_t channelMask)
         const std::shared_ptr<FileInZip> member = archive.OpenFile(FindImageHref(archive));                  \
         if (!member)                                                                                         \
             return false;                                                                                    \
+        /* A partial load of the picture names the package. */                                              \
+        member->setObjectName(qobject_cast<QFile*>(device)->fileName());                                     \
         FileFormatPNG png;                                                                                   \
         const bool result = (body);                                                                          \
         member->close();                                                                                     \

@@ -300,7 +300,9 @@ std::uint64_t PsdFileStruct::WalkSectionBlocks(std::uint64_t byteCount,
         accounted += longLength ? 16 : 12;
         const std::uint64_t padded = (length + 3) & ~std::uint64_t(3);
         if (length > std::uint64_t(stop - Pos()) || padded < length) {
-            qCWarning(FileFormatLog()) << "PSD section block" << KeyText(key) << "runs past its section";
+            ReportPartialLoad(Device(), QStringLiteral("PSD section block %1 runs past its section; it and the "
+                                                       "blocks after it are left out")
+                                            .arg(QString::fromLatin1(KeyText(key))));
             break;
         }
         const std::int64_t blockEnd = Pos() + std::int64_t(length);
@@ -563,7 +565,9 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
             const std::uint32_t key = ReadDword();
             const std::uint32_t length = ReadDword();
             if (std::int64_t(length) > extraEnd - Pos()) {
-                qCWarning(FileFormatLog()) << "PSD layer block" << KeyText(key) << "runs past its record";
+                ReportPartialLoad(Device(), QStringLiteral("PSD layer block %1 runs past its record; it and the "
+                                                           "blocks after it are left out")
+                                                .arg(QString::fromLatin1(KeyText(key))));
                 break;
             }
             const std::int64_t blockEnd = Pos() + std::int64_t(length);
@@ -608,7 +612,8 @@ void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, st
         try {
             read();
         } catch (const FileFormatError& e) {
-            qCWarning(FileFormatLog()) << "PSD layer block" << what << "dropped:" << e.Message();
+            ReportPartialLoad(Device(), QStringLiteral("PSD layer block %1 dropped: %2")
+                                            .arg(QString::fromLatin1(what), e.Message()));
             Clear(tree);
         }
     };
@@ -698,7 +703,7 @@ void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, st
         try {
             ReadVectorStrokeContent(record, length);
         } catch (const FileFormatError& e) {
-            qCWarning(FileFormatLog()) << "PSD layer block vscg dropped:" << e.Message();
+            ReportPartialLoad(Device(), QStringLiteral("PSD layer block vscg dropped: %1").arg(e.Message()));
             Clear(record.solidFillTree);
             Clear(record.gradientFillTree);
         }
@@ -711,7 +716,7 @@ void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, st
         try {
             ReadVectorMask(record, length);
         } catch (const FileFormatError& e) {
-            qCWarning(FileFormatLog()) << "PSD vector mask dropped:" << e.Message();
+            ReportPartialLoad(Device(), QStringLiteral("PSD vector mask dropped: %1").arg(e.Message()));
             record.vectorMask = DocPath::ptr_t();
         }
         break;

@@ -172,7 +172,7 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
             return false;
         }
         CheckCanceled(progress);
-        const LibRawPtr raw = MakeLibRaw();
+        const LibRawPtr raw = MakeLibRaw(device);
         if (!Succeeded(*this, LibRawCompat::OpenBuffer(*raw, data), "LoadPlane", "open_buffer"))
             return false;
         CheckCanceled(progress);

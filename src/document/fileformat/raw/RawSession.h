@@ -17,8 +17,12 @@ struct LibRawRelease {
 };
 using LibRawPtr = std::unique_ptr<LibRaw, LibRawRelease>;
 
-// A new LibRaw object with flags 0.
-LibRawPtr MakeLibRaw();
+// A new LibRaw object with flags 0. LibRaw's word on damaged data, which it
+// would print on standard error, goes to the file formats' log; with a
+// device, data that LibRaw decodes past (corrupted at an offset) is reported
+// as a partial load of that device's file. The end of the file met early
+// fails the call that met it, which says so itself.
+LibRawPtr MakeLibRaw(QIODevice* reportPartialTo = nullptr);
 
 // The whole device from position 0 (empty when it cannot be read).
 QByteArray ReadWholeDevice(QIODevice* device);

@@ -61,12 +61,15 @@ void LoadLinkedFile(const SvgFileStruct& context, const QByteArray& reference,
     if (name.isEmpty())
         return;
     if (!context.followLinkedFiles) {
-        qCWarning(FileFormatLog) << "SVG: linked image not read:" << QString::fromLatin1(name);
+        ReportPartialLoad(context.Device(), QStringLiteral("SVG linked image %1 not read (linked files are read "
+                                                           "only when asked)")
+                                                .arg(QString::fromLatin1(name)));
         return;
     }
     std::unique_ptr<QFile> file = OpenLinkedImage(context.sourcePath, name);
     if (!file) {
-        qCWarning(FileFormatLog) << "SVG: linked image refused or missing:" << QString::fromLatin1(name);
+        ReportPartialLoad(context.Device(),
+                          QStringLiteral("SVG linked image %1 refused or missing").arg(QString::fromLatin1(name)));
         return;
     }
     if (auto plane = DecodeImage(file.get()))

@@ -69,7 +69,7 @@ void ConvertGroupStructure(SvgFileStruct& context, SVGLayerStruct& s, DocumentDa
     ConvertChildren(context, s, document, id, progress);
 }
 
-void ConvertShapesStructure(SVGLayerStruct& s, DocumentData& document, int parentId,
+void ConvertShapesStructure(SvgFileStruct& context, SVGLayerStruct& s, DocumentData& document, int parentId,
                             DataStorage::ProgressData* progress)
 {
     DataStorage::ProgressStage stage(progress);
@@ -91,7 +91,7 @@ void ConvertShapesStructure(SVGLayerStruct& s, DocumentData& document, int paren
     const double w = b.right - b.left + margin;
     const double h = b.bottom - b.top + margin;
     if (!std::isfinite(w) || !std::isfinite(h)) {
-        qCWarning(FileFormatLog) << "SVG: shape" << s.name << "without a finite box";
+        ReportPartialLoad(context.Device(), QStringLiteral("SVG shape \"%1\" without a finite box left out").arg(s.name));
         return;
     }
     if (b.left < b.right && b.top < b.bottom)
@@ -205,7 +205,7 @@ void ConvertStructure(SvgFileStruct& context, const std::shared_ptr<SVGLayerStru
         ConvertGroupStructure(context, *s, document, parentId, progress);
         break;
     case SVGLayerStruct::Shapes:
-        ConvertShapesStructure(*s, document, parentId, progress);
+        ConvertShapesStructure(context, *s, document, parentId, progress);
         break;
     case SVGLayerStruct::Image:
         ConvertImageStructure(*s, document, parentId, progress);

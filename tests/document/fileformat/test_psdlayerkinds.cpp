@@ -50,12 +50,12 @@ QByteArray Fixture(const char* name)
     return PythonFixtures::Bytes(PSD_LAYERKIND_FIXTURES, name);
 }
 
-// The file-format warnings of a load.
+// What a load tells the user (the notice lines of its partial-load report).
 std::mutex gMutex;
 QStringList gWarnings;
 void Capture(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtWarningMsg || !context.category || QByteArray(context.category) != "lib.ff")
+    if (type != QtWarningMsg || !context.category || QByteArray(context.category) != "notice")
         return;
     const std::lock_guard<std::mutex> lock(gMutex);
     gWarnings.append(message);

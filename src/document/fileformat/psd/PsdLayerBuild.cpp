@@ -26,6 +26,8 @@
 #include <cmath>
 #include <set>
 
+#include <QStringList>
+
 namespace Ilvex::Document::FileFormat {
 
 namespace {
@@ -147,14 +149,27 @@ std::uint32_t RasterChannels(int colorSpace)
     }
 }
 
-// Once per kind and load: what the layer tree leaves out of a record.
-void WarnUnread(std::set<std::uint32_t>& told, std::uint32_t key, const char* what, const QString& layer)
-{
-    if (!told.insert(key).second)
-        return;
-    qCWarning(FileFormatLog()).noquote() << "PSD" << what << "not read; layer" << ('"' + layer + '"')
-                                         << "and any other such layer leave the picture unchanged";
-}
+// What the layer tree leaves out of the records, once per kind, with the
+// first layer that holds it: the picture then differs from the file's own,
+// which the user hears of when the tree is built.
+struct UnreadKinds {
+    std::set<std::uint32_t> keys;
+    QStringList kinds;
+
+    void Add(std::uint32_t key, const QString& what, const QString& layer)
+    {
+        if (keys.insert(key).second)
+            kinds << QStringLiteral("%1 not read (layer \"%2\")").arg(what, layer);
+    }
+
+    void Report(QIODevice* device) const
+    {
+        if (kinds.isEmpty())
+            return;
+        ReportPartialLoad(device, QStringLiteral("PSD %1; such layers leave the picture below unchanged")
+                                      .arg(kinds.join(QLatin1String(", "))));
+    }
+};
 
 } // namespace
 
@@ -345,7 +360,7 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
     // Open groups innermost last; a walk of its own instead of recursion, so
     // that deeply nested dividers cost no stack.
     std::vector<int> open;
-    std::set<std::uint32_t> told;
+    UnreadKinds unread;
     for (PsdLayerRecord& record : layerRecords) {
         if (record.clipping)
             record.layerFlags |= Layer::Flag_Clipped;
@@ -374,14 +389,15 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
         default:
             if (MakePsdAdjustmentLayer(*this, document, record, selected, parentId)) {
                 if (!record.adjustment)
-                    WarnUnread(told, record.unreadAdjustment,
-                               (QByteArray(PsdAdjustmentName(record.unreadAdjustment)) + " adjustment").constData(),
+                    unread.Add(record.unreadAdjustment,
+                               QLatin1String(PsdAdjustmentName(record.unreadAdjustment)) +
+                                   QLatin1String(" adjustment"),
                                record.name);
                 break;
             }
             if (buildShapeLayers && MakePsdShapeLayer(*this, document, record, selected, parentId)) {
                 if (record.fillKey == PsdCode("PtFl"))
-                    WarnUnread(told, record.fillKey, "pattern fill", record.name);
+                    unread.Add(record.fillKey, QStringLiteral("pattern fill"), record.name);
                 break;
             }
             // An inexact text layer is added hidden and the pixels go on
@@ -392,6 +408,7 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
             break;
         }
     }
+    unread.Report(Device());
 }
 
 } // namespace Ilvex::Document::FileFormat

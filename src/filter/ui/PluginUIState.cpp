@@ -833,7 +833,7 @@ void PluginUI::writeTestGeometry()
     // Written whole or not at all: a reader polls the file.
     QString why;
     if (!SaveBytesSafely(QString::fromLocal8Bit(path), QJsonDocument(root).toJson(), &why))
-        qWarning("test geometry file %s: %s", path, qPrintable(why));
+        qWarning("test geometry file %s: %s", path.constData(), qPrintable(why));
 }
 
 } // namespace Ilvex

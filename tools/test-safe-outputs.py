@@ -308,10 +308,10 @@ def case(program, relative, args, kind, work, fixtures, env, dngs, as_nobody, ot
     return check_refused(label, kind, path, code, err, seconds, killed, before, after, temps, others)
 
 
-def full_case(spec):
+def full_case(request):
     """Inside a private mount namespace: a full tmpfs over the case folder,
     an old file at the output; prints the failure or nothing."""
-    program, relative, args, fixtures, dngs, folder, others = (spec[k] for k in (
+    program, relative, args, fixtures, dngs, folder, others = (request[k] for k in (
         "program", "relative", "args", "fixtures", "dngs", "folder", "others"))
     os.makedirs(folder)
     if subprocess.call(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder]) != 0:
@@ -344,10 +344,10 @@ def full_case(spec):
 
 def full_disk(program, relative, args, work, fixtures, env, dngs, others):
     folder = os.path.join(work, "%s-full-%x" % (os.path.basename(program), abs(hash((relative, tuple(args))))))
-    spec = {"program": program, "relative": relative, "args": args, "fixtures": fixtures, "dngs": dngs,
+    request = {"program": program, "relative": relative, "args": args, "fixtures": fixtures, "dngs": dngs,
             "folder": folder, "others": others}
     result = subprocess.run(["unshare", "-m", "--propagation", "private", sys.executable, __file__,
-                             "--full-case", json.dumps(spec)], env=env, capture_output=True, text=True,
+                             "--full-case", json.dumps(request)], env=env, capture_output=True, text=True,
                             timeout=LIMIT_SECONDS + 30)
     try:
         answer = json.loads(result.stdout.strip().splitlines()[-1])

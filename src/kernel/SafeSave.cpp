@@ -254,18 +254,20 @@ bool SafeSaveFile::commit()
 void SafeSaveFile::KeepOwnerAndMode()
 {
     const int fd = handle();
+    // The target is the end of the links: a link put there since is
+    // replaced itself, and lends the file nothing.
     struct stat old;
-    if (::stat(QFile::encodeName(target_).constData(), &old) != 0) {
+    if (::lstat(QFile::encodeName(target_).constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
         // A new file: what the user's umask leaves of the usual 0666, as
         // the kernel gives any file a program creates.
         ::fchmod(fd, 0666 & ~CurrentUmask());
         return;
     }
-    // The replaced file's owner and group, where the saver may set them:
-    // the superuser any, another user the group only, and only one of
-    // their own; a save never takes a file from its user. The owner comes
-    // first: a change of owner clears the set-id bits, which the mode
-    // then restores.
+    // The replaced file's owner and group, where the saver may set them
+    // (the superuser both; another user only a group of their own), so
+    // that a save never takes a file from its user. The owner comes first:
+    // a change of owner clears the set-id bits, which the mode then
+    // restores.
     if (::fchown(fd, old.st_uid, old.st_gid) != 0)
         (void)::fchown(fd, uid_t(-1), old.st_gid);
     // The mode bits exactly (Qt's permissions would add the write bit that

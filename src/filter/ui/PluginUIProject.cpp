@@ -371,7 +371,12 @@ void PluginUI::saveFinishEvent()
         workspace_->SetSaved(hostFileName);
         finalTrace = "save thread completed.\n";
     } else if (!t.progress().cancel.load() && t.manager) {
-        QMessageBox::information(this, MessageBoxTitle(), t.manager->ErrorText(), QMessageBox::Ok);
+        // One box: the file and the reason.
+        const QString path = t.options ? t.options->fileName : QString();
+        QMessageBox::information(this, MessageBoxTitle(),
+                                 saveFailureText(tr2("QObject", "Error during saving of file"), path,
+                                                 t.manager->ErrorText()),
+                                 QMessageBox::Ok);
     }
     t.options.reset();
     t.manager = nullptr;

@@ -17,7 +17,7 @@
 #include "filter/ui/PluginUIForm.h"
 #include "filter/ui/PluginUIPrivate.h"
 
-#include "FullDisk.h"
+#include "SaveRefusals.h"
 #include "WarningLog.h"
 #include "WindowHarness.h"
 
@@ -709,7 +709,7 @@ TEST(ProjectFiles, CancelledSaveKeepsTheOldFile)
 }
 
 // A project or image save refused by the one safe save (a FIFO or a folder
-// at the chosen name) or by the system (a full disk, where the superuser
+// at the chosen name, or a link to the FIFO) or by the system (a full disk, where the superuser
 // can make one) ends in one box that names the file and the reason; the
 // node stays as it was and the window is usable again.
 TEST(ProjectFiles, ARefusedSaveIsOneBoxNamingTheFileAndTheReason)
@@ -722,13 +722,12 @@ TEST(ProjectFiles, ARefusedSaveIsOneBoxNamingTheFileAndTheReason)
     w.showReady();
     for (bool project : {true, false}) {
         const QString suffix = project ? QStringLiteral(".ilvex") : QStringLiteral(".png");
-        const QString fifo = dir.filePath(QStringLiteral("fifo") + suffix);
-        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-        const QString folder = dir.filePath(QStringLiteral("folder") + suffix);
-        ASSERT_TRUE(QDir().mkdir(folder));
+        const FilterTest::NodesThatAreNoFiles nodes(dir, suffix);
+        const QString &fifo = nodes.fifo, &folder = nodes.folder;
         std::vector<std::pair<QString, QString>> cases = {
             {fifo, QStringLiteral("Is a FIFO, not a regular file: a save replaces only a regular file")},
             {folder, QStringLiteral("Is a folder, not a regular file: a save replaces only a regular file")},
+            {nodes.link, QStringLiteral("Is a FIFO, not a regular file: a save replaces only a regular file")},
         };
         if (full.mounted)
             cases.push_back({full.filePath(QStringLiteral("full") + suffix),

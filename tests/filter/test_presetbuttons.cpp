@@ -10,7 +10,7 @@
 #include "filter/ui/PluginUIPrivate.h"
 #include "filter/ui/PresetFile.h"
 
-#include "FullDisk.h"
+#include "SaveRefusals.h"
 #include "WindowHarness.h"
 
 #include "document/fileformat/ui/FileDialogs.h"
@@ -349,7 +349,8 @@ TEST(PresetButtons, TheReplaceQuestionIsAboutTheFileWritten)
         TestSupport::MessageCapture capture({.type = QtWarningMsg, .forwardOthers = false});
         w.form().btnSaveColors->click();
         qputenv("ILVEX_TEST_MODAL", "accept:5");
-        FileDialogs().getSaveFileNameUnconfirmed = Document::FileFormat::DefaultFileDialogs().getSaveFileNameUnconfirmed;
+        FileDialogs().getSaveFileNameUnconfirmed =
+            Document::FileFormat::DefaultFileDialogs().getSaveFileNameUnconfirmed;
         EXPECT_EQ(boxes(capture.texts()), QStringList{question});
         ASSERT_EQ(starts.size(), 2);
         EXPECT_EQ(starts[1], old);
@@ -383,12 +384,8 @@ TEST(PresetButtons, TheReplaceQuestionIsAboutTheFileWritten)
 TEST(PresetButtons, ARefusedSaveIsOneBoxNamingTheFileAndTheReason)
 {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    const QString folder = dir.filePath(QStringLiteral("folder.xml"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    const QString link = dir.filePath(QStringLiteral("link.xml"));
-    ASSERT_EQ(::symlink("fifo.xml", QFile::encodeName(link).constData()), 0);
+    const FilterTest::NodesThatAreNoFiles nodes(dir, QStringLiteral(".xml"));
+    const QString &fifo = nodes.fifo, &folder = nodes.folder, &link = nodes.link;
     FilterTest::FullDisk full;
     struct Case {
         QString typed;

@@ -32,6 +32,7 @@
 #include "style/base/IlvexStyle.h"
 
 #include "WarningLog.h"
+#include "HotkeyLookup.h"
 #include "WindowHarness.h"
 #include "../dataview/WindowTestSupport.h"
 #include "support/OfflineApplication.h"
@@ -51,6 +52,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QShortcutEvent>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
@@ -617,6 +619,30 @@ TEST_F(WindowState, PickingEndsOnEscapeAndForeignClicks)
         EXPECT_EQ(ui.activePicker(), nullptr) << c.what;
         EXPECT_NE(f.mainView->GetTool(), ui.eyeDropperTool()) << c.what;
     }
+
+    // A key one of the window's actions takes comes as a shortcut, not as
+    // a key press: it ends the picking as well. The eyedroppers' own keys
+    // do what their buttons do: D switches to the drop list, D again ends.
+    const auto shortcut = [](const char* name) {
+        QAction* action = FilterTest::hotkeyItem(name).action;
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_FALSE(action->shortcuts().isEmpty()) << name;
+        QShortcutEvent e(action->shortcuts().front(), 0);
+        QCoreApplication::sendEvent(action, &e);
+    };
+    for (const char* name : {"Undo", "Redo", "Zoom In", "Zoom Out", "Brush Size Increment", "Clear select",
+                             "All select"}) {
+        ui.pickerClicked(f.btnEyeKeep);
+        ASSERT_EQ(ui.activePicker(), f.btnEyeKeep);
+        shortcut(name);
+        EXPECT_EQ(ui.activePicker(), nullptr) << name;
+        EXPECT_NE(f.mainView->GetTool(), ui.eyeDropperTool()) << name;
+    }
+    ui.pickerClicked(f.btnEyeKeep);
+    shortcut("Drop Eyedropper");
+    EXPECT_EQ(ui.activePicker(), f.btnEyeDrop);
+    shortcut("Drop Eyedropper");
+    EXPECT_EQ(ui.activePicker(), nullptr);
 }
 
 TEST_F(WindowState, GeometryFileOnlyWhenAsked)

@@ -219,9 +219,9 @@ bool SaveLut(const Lut3DParams& record, bool onlyNew)
     return library && library->SaveLut(record, onlyNew);
 }
 
-bool SaveLutAs(const Lut3DParams& record, const QString& path)
+bool SaveLutAs(const Lut3DParams& record, const QString& path, QString* why)
 {
-    return WriteLutFile(record, path);
+    return WriteLutFile(record, path, why);
 }
 
 bool AddLutToLibrary(const Lut3DParams& record)

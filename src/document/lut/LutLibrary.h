@@ -84,7 +84,9 @@ QString GetLutFilePath(const QString& name);
 // The library operations on the process library.
 bool LoadLutFile(Lut3DParams& record);
 bool SaveLut(const Lut3DParams& record, bool onlyNew);
-bool SaveLutAs(const Lut3DParams& record, const QString& path);
+// Writes the LUT to a file outside the library; false with the reason alone
+// in *why when given.
+bool SaveLutAs(const Lut3DParams& record, const QString& path, QString* why = nullptr);
 bool AddLutToLibrary(const Lut3DParams& record);
 bool RegisterLutFile(const QString& name);
 bool DeleteLut(const QString& name);

@@ -4,6 +4,7 @@
 // and a cube size changed just before the write).
 
 #include "LutDialogAnswers.h"
+#include "support/SaveTargetCases.h"
 
 #include "document/lut/LutFiles.h"
 #include "document/lut/LutLibrary.h"
@@ -394,6 +395,8 @@ TEST_F(Saving, SavedFilesAreTheFuzzSeeds)
         save.form.fileName = QStringLiteral("seed");
         const QString path = out.filePath(QStringLiteral("seed"));
         answers.savePaths = {path};
+        // The two .cube flavours replace the same file, after the question.
+        answers.answers = {QMessageBox::Yes};
         ASSERT_TRUE(ExportLutFromEditor(save)) << answers.texts().join(" | ").toStdString();
         const QByteArray written = QByteArray(1, c.selector) + FileBytes(path + LutFormatExtension(save.form.formatText));
         const QString seed = QStringLiteral(ILVEX_LUT_CORPUS) + QLatin1String(c.seed);
@@ -403,5 +406,62 @@ TEST_F(Saving, SavedFilesAreTheFuzzSeeds)
             f.write(written);
         }
         EXPECT_EQ(FileBytes(seed), written) << "run with ILVEX_WRITE_SEEDS=1 to write the seeds";
+    }
+}
+
+// Export and the Hald save write the name with the format's extension: a
+// name typed without it where that file exists is asked about as that file
+// (No: the dialog again on it, nothing written; Yes: replaced), and a file
+// the safe save refuses is one box naming it and the reason, asked nothing.
+TEST_F(Saving, TheQuestionAndTheRefusalBoxAreAboutTheFileWritten)
+{
+    params.lut = SwappedLut(4);
+    save.form.fileName = QStringLiteral("Swap");
+    save.form.cubeSize = 4;
+    save.form.haldLevel = 2;
+    const struct {
+        const char* what;
+        const char* format;
+        const char* suffix;
+        bool (*run)(const LutEditorSave&);
+        const char* kind; // of the refusal box
+    } saves[] = {
+        {"export", ".cube (Ir)", ".cube", &ExportLutFromEditor, "warning"},
+        {"hald", ".cube (Ir)", ".png", &SaveHaldFromEditor, "critical"},
+    };
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.what);
+        save.form.formatText = QLatin1String(s.format);
+        const TestSupport::SaveTargetCases cases{QLatin1String(s.suffix)};
+
+        answers.boxes.clear();
+        answers.asks.clear();
+        answers.savePaths = {cases.typed("old")};
+        answers.answers = {QMessageBox::No};
+        EXPECT_FALSE(s.run(save));
+        EXPECT_EQ(answers.texts(), QStringList{cases.question()});
+        ASSERT_EQ(answers.asks.size(), 2u);
+        EXPECT_EQ(answers.asks[1].start, cases.old);
+        EXPECT_EQ(cases.oldBytes(), QByteArray("the old file"));
+
+        answers.boxes.clear();
+        answers.savePaths = {cases.typed("old")};
+        answers.answers = {QMessageBox::Yes};
+        EXPECT_TRUE(s.run(save));
+        EXPECT_EQ(answers.texts(), QStringList{cases.question()});
+        EXPECT_NE(cases.oldBytes(), QByteArray("the old file"));
+
+        for (const TestSupport::RefusedSaveCase& c : cases.refusals) {
+            SCOPED_TRACE(c.typed.toStdString());
+            answers.boxes.clear();
+            answers.savePaths = {c.typed};
+            answers.answers = {QMessageBox::Yes};
+            EXPECT_FALSE(s.run(save));
+            ASSERT_EQ(answers.boxes.size(), 1u) << answers.texts().join(" | ").toStdString();
+            EXPECT_EQ(answers.boxes[0].kind, QLatin1String(s.kind));
+            EXPECT_EQ(answers.boxes[0].text,
+                      QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason));
+        }
+        EXPECT_TRUE(cases.nodesStay());
     }
 }

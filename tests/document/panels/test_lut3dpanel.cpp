@@ -8,6 +8,7 @@
 #include "LutPanelHost.h"
 
 #include "../lut/LutDialogAnswers.h"
+#include "support/SaveTargetCases.h"
 
 #include "document/adjust/kinds/LUT3D.h"
 #include "document/adjust/panels/Lut3DPanel.h"
@@ -310,23 +311,69 @@ TEST(Lut3DPanel, ExportCopiesTheShownLutsFile)
     EXPECT_EQ(IlvexApplication::instance()->settingsGroup().value(QStringLiteral("Filters/LastLUTsPath")).toString(),
               out.filePath(QStringLiteral("copy.cube")));
 
-    // Onto a file the save dialog confirmed: replaced; the next export
+    // Onto an existing file: replaced after the question; the next export
     // starts in the last folder.
     WriteFile(out.filePath(QStringLiteral("old.CUBE")), "old");
     answers.savePaths = {out.filePath(QStringLiteral("old.CUBE"))};
+    answers.answers = {QMessageBox::Yes};
     h.panel->OnExport_clicked();
     EXPECT_EQ(answers.asks.back().start, out.path() + QStringLiteral("/Export me.cube"));
     EXPECT_EQ(FileBytes(out.filePath(QStringLiteral("old.CUBE"))), source);
-    EXPECT_TRUE(answers.boxes.empty()) << answers.texts().join(" | ").toStdString();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("old.CUBE already exists.\nDo you want to replace it?")});
+    answers.boxes.clear();
 
-    // Onto a path that cannot be written: the message, nothing else.
+    // Onto a path that cannot be written: the message with the reason,
+    // nothing else.
     answers.savePaths = {out.filePath(QStringLiteral("no/such/folder/x.cube"))};
     h.panel->OnExport_clicked();
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].kind, QStringLiteral("critical"));
-    EXPECT_EQ(answers.boxes[0].text,
-              QStringLiteral("Error copy the LUT file to:\n\"%1\"").arg(out.filePath(QStringLiteral("no/such/folder/x.cube"))));
+    EXPECT_TRUE(answers.boxes[0].text.startsWith(
+        QStringLiteral("Error copy the LUT file to:\n\"%1\"\n").arg(out.filePath(QStringLiteral("no/such/folder/x.cube")))))
+        << answers.boxes[0].text.toStdString();
     EXPECT_EQ(h.panel->writeCopy(), nullptr); // export changes nothing in the layer
+}
+
+// The copy is written under the name with the LUT's extension: a name typed
+// without it where that file exists is asked about as that file (No: the
+// dialog again on it, nothing copied; Yes: replaced), and a file the safe
+// save refuses is one box naming it and the reason, asked nothing.
+TEST(Lut3DPanel, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
+{
+    DialogAnswers answers;
+    AddUserLut(QStringLiteral("Export me.cube"), 0.3);
+    LutHost h(QStringLiteral("Export me.cube"));
+    h.Start();
+    const QByteArray source = FileBytes(UserFolder() + QStringLiteral("/Export me.cube"));
+    const TestSupport::SaveTargetCases cases{QStringLiteral(".cube")};
+
+    answers.savePaths = {cases.typed("old")};
+    answers.answers = {QMessageBox::No};
+    h.panel->OnExport_clicked();
+    EXPECT_EQ(answers.texts(), QStringList{cases.question()});
+    ASSERT_EQ(answers.asks.size(), 2u);
+    EXPECT_EQ(answers.asks[1].start, cases.old);
+    EXPECT_EQ(cases.oldBytes(), QByteArray("the old file"));
+
+    answers.boxes.clear();
+    answers.savePaths = {cases.typed("old")};
+    answers.answers = {QMessageBox::Yes};
+    h.panel->OnExport_clicked();
+    EXPECT_EQ(answers.texts(), QStringList{cases.question()});
+    EXPECT_EQ(cases.oldBytes(), source);
+
+    for (const TestSupport::RefusedSaveCase& c : cases.refusals) {
+        SCOPED_TRACE(c.typed.toStdString());
+        answers.boxes.clear();
+        answers.savePaths = {c.typed};
+        answers.answers = {QMessageBox::Yes};
+        h.panel->OnExport_clicked();
+        ASSERT_EQ(answers.boxes.size(), 1u) << answers.texts().join(" | ").toStdString();
+        EXPECT_EQ(answers.boxes[0].kind, QStringLiteral("critical"));
+        EXPECT_EQ(answers.boxes[0].text,
+                  QStringLiteral("Error copy the LUT file to:\n\"%1\"\n%2").arg(c.path, c.reason));
+    }
+    EXPECT_TRUE(cases.nodesStay());
 }
 
 TEST(Lut3DPanel, DeletingTheLastOfSeveralUserLutsRemovesOnlyItsItem)

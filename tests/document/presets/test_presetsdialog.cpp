@@ -4,6 +4,7 @@
 // files of another panel kind.
 
 #include "PresetsTestSupport.h"
+#include "support/SaveTargetCases.h"
 
 #include "document/adjust/presets/PresetsDialog.h"
 #include "document/adjust/presets/PresetsUI.h"
@@ -145,6 +146,60 @@ TEST_F(PresetDialogs, SaveFileNameRules)
     saveAnswer.clear();
     PresetsDialog::AskSaveFile(nullptr, "Name", "f", ".presets");
     EXPECT_EQ(startPaths, QStringList{d + "/x/Name"});
+}
+
+// The export writes the name with ".presets": a name typed without it where
+// that file exists is asked about as that file (No: the dialog again on it,
+// nothing written; Yes: replaced), and a file the safe save refuses is one
+// box naming it and the reason, asked nothing.
+TEST_F(PresetDialogs, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
+{
+    const TestSupport::SaveTargetCases cases{QStringLiteral(".presets")};
+    QStringList questions;
+    QList<QMessageBox::StandardButton> replies;
+    PresetsDialog::dialogs().question = [&](QWidget*, const QString&, const QString& text) {
+        questions << text;
+        return replies.isEmpty() ? QMessageBox::No : replies.takeFirst();
+    };
+    QStringList typed;
+    PresetsDialog::dialogs().getSaveFileName = [&](QWidget*, const QString&, const QString& start, const QString&) {
+        startPaths << start;
+        return typed.isEmpty() ? QString() : typed.takeFirst();
+    };
+    const auto exportAll = [this] {
+        ExportPresetsDialog dialog(presets.get(), false, nullptr);
+        dialog.show();
+        dialog.form().btnOk->click();
+    };
+
+    typed = QStringList{cases.typed("old")};
+    replies = {QMessageBox::No};
+    exportAll();
+    EXPECT_EQ(questions, QStringList{cases.question()});
+    ASSERT_EQ(startPaths.size(), 2);
+    EXPECT_EQ(startPaths[1], cases.old);
+    EXPECT_EQ(cases.oldBytes(), QByteArray("the old file"));
+    EXPECT_TRUE(criticals.isEmpty()) << criticals.join(" | ").toStdString();
+
+    questions.clear();
+    typed = QStringList{cases.typed("old")};
+    replies = {QMessageBox::Yes};
+    exportAll();
+    EXPECT_EQ(questions, QStringList{cases.question()});
+    EXPECT_EQ(FileKeys(cases.old).at("TestPreset/presets/size"), "2");
+    EXPECT_TRUE(criticals.isEmpty()) << criticals.join(" | ").toStdString();
+
+    for (const TestSupport::RefusedSaveCase& c : cases.refusals) {
+        SCOPED_TRACE(c.typed.toStdString());
+        questions.clear();
+        criticals.clear();
+        typed = QStringList{c.typed};
+        replies = {QMessageBox::Yes};
+        exportAll();
+        EXPECT_TRUE(questions.isEmpty()) << questions.join(" | ").toStdString();
+        EXPECT_EQ(criticals, QStringList{QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason)});
+    }
+    EXPECT_TRUE(cases.nodesStay());
 }
 
 TEST_F(PresetDialogs, SelectAllFollowsTheTicks)

@@ -5,6 +5,7 @@
 
 #include "gui/gradient/GradientLibrary.h"
 #include "gui/gradient/GradientLibraryFile.h"
+#include "support/SaveTargetCases.h"
 
 #include "document/gradient/GradientData.h"
 #include "kernel/Locations.h"
@@ -224,6 +225,51 @@ TEST_F(GradientLibraryTest, SelectGradientMatchesWithinAMillionth)
     // A look-up of a missing id gives the current gradient and adds nothing.
     EXPECT_EQ(&panel.gradientById(77), &panel.currentGradient());
     EXPECT_EQ(panel.entries().size(), 2u);
+}
+
+// The export writes the name as typed: an existing file is asked about by
+// the panel (No: the dialog again on it, nothing written; Yes: replaced),
+// and a file the safe save refuses is one box naming it and the reason,
+// asked nothing, not a question and then the box.
+TEST_F(GradientLibraryTest, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
+{
+    const TestSupport::SaveTargetCases cases{QString()};
+    QStringList typed;
+    QStringList starts;
+    GradientLibrary::dialogs().getSaveFileName = [&](QWidget*, const QString&, const QString& start,
+                                                     const QString&) {
+        starts << start;
+        return typed.isEmpty() ? QString() : typed.takeFirst();
+    };
+    GradientLibrary panel;
+    panel.load(group());
+
+    typed = QStringList{cases.typed("old")};
+    answer = QMessageBox::No;
+    Click(panel, "btnExport");
+    EXPECT_EQ(questions, QStringList{cases.question()});
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(starts[1], cases.old);
+    EXPECT_EQ(cases.oldBytes(), QByteArray("the old file"));
+
+    questions.clear();
+    typed = QStringList{cases.typed("old")};
+    answer = QMessageBox::Yes;
+    Click(panel, "btnExport");
+    EXPECT_EQ(questions, QStringList{cases.question()});
+    EXPECT_TRUE(cases.oldBytes().contains("<GradientLibrary"));
+    EXPECT_TRUE(criticals.isEmpty()) << criticals.join(" | ").toStdString();
+
+    for (const TestSupport::RefusedSaveCase& c : cases.refusals) {
+        SCOPED_TRACE(c.typed.toStdString());
+        questions.clear();
+        criticals.clear();
+        typed = QStringList{c.typed};
+        Click(panel, "btnExport");
+        EXPECT_TRUE(questions.isEmpty()) << questions.join(" | ").toStdString();
+        EXPECT_EQ(criticals, QStringList{QStringLiteral("Cannot write file %1:\n%2.").arg(c.path, c.reason)});
+    }
+    EXPECT_TRUE(cases.nodesStay());
 }
 
 TEST_F(GradientLibraryTest, ExportIsWellFormedXmlAndRoundTrips)

@@ -1,0 +1,93 @@
+#pragma once
+
+// The cases every save that asks for a file name must answer alike, in a
+// folder of its own: a name typed without the save's suffix where the file
+// with it exists ("old" for "old.xml") is asked about as that file; a name
+// whose completed file is a FIFO, a folder or a link to the FIFO (or lies on
+// a full disk, where the superuser can make one) gives one box naming that
+// file and the safe save's or the system's reason, and no question.
+
+#include "filter/SaveRefusals.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace TestSupport {
+
+struct RefusedSaveCase {
+    QString typed;  // what the file dialog gives
+    QString path;   // the file the box names
+    QString reason; // the reason the box gives
+};
+
+struct SaveTargetCases {
+    QTemporaryDir dir;
+    // The suffix the save adds ("" for one that writes the name as typed).
+    QString suffix;
+    // A regular file "old" + suffix, see writeOld.
+    QString old;
+    FilterTest::NodesThatAreNoFiles nodes;
+    FilterTest::FullDisk full;
+    std::vector<RefusedSaveCase> refusals;
+
+    explicit SaveTargetCases(const QString& suffix_)
+        : suffix(suffix_), old(dir.filePath(QStringLiteral("old") + suffix_)), nodes(dir, suffix_)
+    {
+        const QString notRegular = QStringLiteral(", not a regular file: a save replaces only a regular file");
+        refusals = {
+            {typed("fifo"), nodes.fifo, QStringLiteral("Is a FIFO") + notRegular},
+            {typed("folder"), nodes.folder, QStringLiteral("Is a folder") + notRegular},
+            {typed("link"), nodes.link, QStringLiteral("Is a FIFO") + notRegular},
+        };
+        if (full.mounted)
+            refusals.push_back({full.filePath(QStringLiteral("full")), full.filePath(QStringLiteral("full") + suffix),
+                                QString::fromLocal8Bit(std::strerror(ENOSPC))});
+        writeOld();
+    }
+
+    // The name typed without the suffix.
+    QString typed(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    // The question the save must ask about the old file.
+    QString question() const
+    {
+        return QStringLiteral("old%1 already exists.\nDo you want to replace it?").arg(suffix);
+    }
+
+    void writeOld() const
+    {
+        QFile f(old);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write("the old file") != 12)
+            throw std::runtime_error("cannot write the old file");
+    }
+    QByteArray oldBytes() const
+    {
+        QFile f(old);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The nodes are still there, untouched; the full disk holds its filler
+    // alone.
+    bool nodesStay() const
+    {
+        const QFileInfo fifo(nodes.fifo);
+        bool ok = fifo.exists() && !fifo.isFile() && !fifo.isDir() && QFileInfo(nodes.folder).isDir() &&
+                  QFileInfo(nodes.link).isSymLink();
+        if (full.mounted)
+            ok = ok && QDir(full.dir.path()).entryList(QDir::Files) == QStringList{QStringLiteral("filler")};
+        return ok;
+    }
+};
+
+} // namespace TestSupport

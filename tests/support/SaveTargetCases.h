@@ -18,8 +18,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -53,6 +57,8 @@ struct SaveTargetCases {
         if (full.mounted)
             refusals.push_back({full.filePath(QStringLiteral("full")), full.filePath(QStringLiteral("full") + suffix),
                                 QString::fromLocal8Bit(std::strerror(ENOSPC))});
+        else
+            std::printf("no tmpfs for the full disk case (needs the superuser)\n");
         writeOld();
     }
 
@@ -89,5 +95,48 @@ struct SaveTargetCases {
         return ok;
     }
 };
+
+// A save under test, seen through its test's dialog answers.
+struct SaveUnderTest {
+    // One save: the file dialog gives `typed`, then cancels; a question is
+    // answered Yes when `yes`, else No.
+    std::function<void(const QString& typed, bool yes)> run;
+    // What the last run showed: the questions' texts, the other boxes (as
+    // the test words them), the file dialog's start paths.
+    std::function<QStringList()> questions, boxes, starts;
+    // The one box of a refused save, worded as `boxes` gives it.
+    std::function<QString(const RefusedSaveCase&)> refusalBox;
+};
+
+// "old" typed where the old file exists: one question naming that file; No
+// opens the dialog again on it and leaves it, Yes replaces it. Each refused
+// node: its one box, no question; the nodes stay.
+inline void CheckSaveTargets(const SaveTargetCases& cases, const SaveUnderTest& save)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "replace: yes" : "replace: no");
+        cases.writeOld();
+        save.run(cases.typed("old"), yes);
+        EXPECT_EQ(save.questions(), QStringList{cases.question()});
+        EXPECT_TRUE(save.boxes().isEmpty()) << save.boxes().join(QStringLiteral(" | ")).toStdString();
+        const QStringList starts = save.starts();
+        if (yes) {
+            EXPECT_EQ(starts.size(), 1);
+            EXPECT_NE(cases.oldBytes(), QByteArray("the old file"));
+        } else {
+            EXPECT_EQ(starts.size(), 2);
+            EXPECT_EQ(starts.value(1), cases.old);
+            EXPECT_EQ(cases.oldBytes(), QByteArray("the old file"));
+        }
+    }
+    for (const RefusedSaveCase& c : cases.refusals) {
+        SCOPED_TRACE(c.typed.toStdString());
+        save.run(c.typed, true);
+        EXPECT_TRUE(save.questions().isEmpty()) << save.questions().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(save.boxes(), QStringList{save.refusalBox(c)})
+            << save.boxes().join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_TRUE(cases.nodesStay());
+}
 
 } // namespace TestSupport

@@ -433,35 +433,6 @@ TEST_F(Saving, TheQuestionAndTheRefusalBoxAreAboutTheFileWritten)
         SCOPED_TRACE(s.what);
         save.form.formatText = QLatin1String(s.format);
         const TestSupport::SaveTargetCases cases{QLatin1String(s.suffix)};
-
-        answers.boxes.clear();
-        answers.asks.clear();
-        answers.savePaths = {cases.typed("old")};
-        answers.answers = {QMessageBox::No};
-        EXPECT_FALSE(s.run(save));
-        EXPECT_EQ(answers.texts(), QStringList{cases.question()});
-        ASSERT_EQ(answers.asks.size(), 2u);
-        EXPECT_EQ(answers.asks[1].start, cases.old);
-        EXPECT_EQ(cases.oldBytes(), QByteArray("the old file"));
-
-        answers.boxes.clear();
-        answers.savePaths = {cases.typed("old")};
-        answers.answers = {QMessageBox::Yes};
-        EXPECT_TRUE(s.run(save));
-        EXPECT_EQ(answers.texts(), QStringList{cases.question()});
-        EXPECT_NE(cases.oldBytes(), QByteArray("the old file"));
-
-        for (const TestSupport::RefusedSaveCase& c : cases.refusals) {
-            SCOPED_TRACE(c.typed.toStdString());
-            answers.boxes.clear();
-            answers.savePaths = {c.typed};
-            answers.answers = {QMessageBox::Yes};
-            EXPECT_FALSE(s.run(save));
-            ASSERT_EQ(answers.boxes.size(), 1u) << answers.texts().join(" | ").toStdString();
-            EXPECT_EQ(answers.boxes[0].kind, QLatin1String(s.kind));
-            EXPECT_EQ(answers.boxes[0].text,
-                      QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason));
-        }
-        EXPECT_TRUE(cases.nodesStay());
+        TestSupport::CheckSaveTargets(cases, LutTest::LutSaveUnderTest(answers, [&] { s.run(save); }, s.kind));
     }
 }

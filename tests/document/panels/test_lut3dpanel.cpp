@@ -344,36 +344,13 @@ TEST(Lut3DPanel, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
     AddUserLut(QStringLiteral("Export me.cube"), 0.3);
     LutHost h(QStringLiteral("Export me.cube"));
     h.Start();
-    const QByteArray source = FileBytes(UserFolder() + QStringLiteral("/Export me.cube"));
     const TestSupport::SaveTargetCases cases{QStringLiteral(".cube")};
-
-    answers.savePaths = {cases.typed("old")};
-    answers.answers = {QMessageBox::No};
-    h.panel->OnExport_clicked();
-    EXPECT_EQ(answers.texts(), QStringList{cases.question()});
-    ASSERT_EQ(answers.asks.size(), 2u);
-    EXPECT_EQ(answers.asks[1].start, cases.old);
-    EXPECT_EQ(cases.oldBytes(), QByteArray("the old file"));
-
-    answers.boxes.clear();
-    answers.savePaths = {cases.typed("old")};
-    answers.answers = {QMessageBox::Yes};
-    h.panel->OnExport_clicked();
-    EXPECT_EQ(answers.texts(), QStringList{cases.question()});
-    EXPECT_EQ(cases.oldBytes(), source);
-
-    for (const TestSupport::RefusedSaveCase& c : cases.refusals) {
-        SCOPED_TRACE(c.typed.toStdString());
-        answers.boxes.clear();
-        answers.savePaths = {c.typed};
-        answers.answers = {QMessageBox::Yes};
-        h.panel->OnExport_clicked();
-        ASSERT_EQ(answers.boxes.size(), 1u) << answers.texts().join(" | ").toStdString();
-        EXPECT_EQ(answers.boxes[0].kind, QStringLiteral("critical"));
-        EXPECT_EQ(answers.boxes[0].text,
-                  QStringLiteral("Error copy the LUT file to:\n\"%1\"\n%2").arg(c.path, c.reason));
-    }
-    EXPECT_TRUE(cases.nodesStay());
+    TestSupport::SaveUnderTest run =
+        LutTest::LutSaveUnderTest(answers, [&] { h.panel->OnExport_clicked(); }, "critical");
+    run.refusalBox = [](const TestSupport::RefusedSaveCase& c) {
+        return QStringLiteral("critical: Error copy the LUT file to:\n\"%1\"\n%2").arg(c.path, c.reason);
+    };
+    TestSupport::CheckSaveTargets(cases, run);
 }
 
 TEST(Lut3DPanel, DeletingTheLastOfSeveralUserLutsRemovesOnlyItsItem)

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 using namespace Ilvex;
 using namespace PresetsTest;
 using Document::ExportPresetsDialog;
@@ -156,50 +158,36 @@ TEST_F(PresetDialogs, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
 {
     const TestSupport::SaveTargetCases cases{QStringLiteral(".presets")};
     QStringList questions;
-    QList<QMessageBox::StandardButton> replies;
+    bool yes = false;
     PresetsDialog::dialogs().question = [&](QWidget*, const QString&, const QString& text) {
         questions << text;
-        return replies.isEmpty() ? QMessageBox::No : replies.takeFirst();
+        return yes ? QMessageBox::Yes : QMessageBox::No;
     };
-    QStringList typed;
+    QString typed;
     PresetsDialog::dialogs().getSaveFileName = [&](QWidget*, const QString&, const QString& start, const QString&) {
         startPaths << start;
-        return typed.isEmpty() ? QString() : typed.takeFirst();
+        return std::exchange(typed, QString());
     };
-    const auto exportAll = [this] {
+    TestSupport::SaveUnderTest run;
+    run.run = [&](const QString& name, bool answer) {
+        questions.clear();
+        criticals.clear();
+        startPaths.clear();
+        typed = name;
+        yes = answer;
         ExportPresetsDialog dialog(presets.get(), false, nullptr);
         dialog.show();
         dialog.form().btnOk->click();
     };
-
-    typed = QStringList{cases.typed("old")};
-    replies = {QMessageBox::No};
-    exportAll();
-    EXPECT_EQ(questions, QStringList{cases.question()});
-    ASSERT_EQ(startPaths.size(), 2);
-    EXPECT_EQ(startPaths[1], cases.old);
-    EXPECT_EQ(cases.oldBytes(), QByteArray("the old file"));
-    EXPECT_TRUE(criticals.isEmpty()) << criticals.join(" | ").toStdString();
-
-    questions.clear();
-    typed = QStringList{cases.typed("old")};
-    replies = {QMessageBox::Yes};
-    exportAll();
-    EXPECT_EQ(questions, QStringList{cases.question()});
+    run.questions = [&] { return questions; };
+    run.boxes = [&] { return criticals; };
+    run.starts = [&] { return startPaths; };
+    run.refusalBox = [](const TestSupport::RefusedSaveCase& c) {
+        return QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason);
+    };
+    TestSupport::CheckSaveTargets(cases, run);
+    // What Yes wrote is the export.
     EXPECT_EQ(FileKeys(cases.old).at("TestPreset/presets/size"), "2");
-    EXPECT_TRUE(criticals.isEmpty()) << criticals.join(" | ").toStdString();
-
-    for (const TestSupport::RefusedSaveCase& c : cases.refusals) {
-        SCOPED_TRACE(c.typed.toStdString());
-        questions.clear();
-        criticals.clear();
-        typed = QStringList{c.typed};
-        replies = {QMessageBox::Yes};
-        exportAll();
-        EXPECT_TRUE(questions.isEmpty()) << questions.join(" | ").toStdString();
-        EXPECT_EQ(criticals, QStringList{QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason)});
-    }
-    EXPECT_TRUE(cases.nodesStay());
 }
 
 TEST_F(PresetDialogs, SelectAllFollowsTheTicks)

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <utility>
 
 using namespace Ilvex;
 using Document::GradientData;
@@ -234,42 +235,33 @@ TEST_F(GradientLibraryTest, SelectGradientMatchesWithinAMillionth)
 TEST_F(GradientLibraryTest, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
 {
     const TestSupport::SaveTargetCases cases{QString()};
-    QStringList typed;
+    QString typed;
     QStringList starts;
     GradientLibrary::dialogs().getSaveFileName = [&](QWidget*, const QString&, const QString& start,
                                                      const QString&) {
         starts << start;
-        return typed.isEmpty() ? QString() : typed.takeFirst();
+        return std::exchange(typed, QString());
     };
     GradientLibrary panel;
     panel.load(group());
-
-    typed = QStringList{cases.typed("old")};
-    answer = QMessageBox::No;
-    Click(panel, "btnExport");
-    EXPECT_EQ(questions, QStringList{cases.question()});
-    ASSERT_EQ(starts.size(), 2);
-    EXPECT_EQ(starts[1], cases.old);
-    EXPECT_EQ(cases.oldBytes(), QByteArray("the old file"));
-
-    questions.clear();
-    typed = QStringList{cases.typed("old")};
-    answer = QMessageBox::Yes;
-    Click(panel, "btnExport");
-    EXPECT_EQ(questions, QStringList{cases.question()});
-    EXPECT_TRUE(cases.oldBytes().contains("<GradientLibrary"));
-    EXPECT_TRUE(criticals.isEmpty()) << criticals.join(" | ").toStdString();
-
-    for (const TestSupport::RefusedSaveCase& c : cases.refusals) {
-        SCOPED_TRACE(c.typed.toStdString());
+    TestSupport::SaveUnderTest run;
+    run.run = [&](const QString& name, bool yes) {
         questions.clear();
         criticals.clear();
-        typed = QStringList{c.typed};
+        starts.clear();
+        typed = name;
+        answer = yes ? QMessageBox::Yes : QMessageBox::No;
         Click(panel, "btnExport");
-        EXPECT_TRUE(questions.isEmpty()) << questions.join(" | ").toStdString();
-        EXPECT_EQ(criticals, QStringList{QStringLiteral("Cannot write file %1:\n%2.").arg(c.path, c.reason)});
-    }
-    EXPECT_TRUE(cases.nodesStay());
+    };
+    run.questions = [&] { return questions; };
+    run.boxes = [&] { return criticals; };
+    run.starts = [&] { return starts; };
+    run.refusalBox = [](const TestSupport::RefusedSaveCase& c) {
+        return QStringLiteral("Cannot write file %1:\n%2.").arg(c.path, c.reason);
+    };
+    TestSupport::CheckSaveTargets(cases, run);
+    // What Yes wrote is the library.
+    EXPECT_TRUE(cases.oldBytes().contains("<GradientLibrary"));
 }
 
 TEST_F(GradientLibraryTest, ExportIsWellFormedXmlAndRoundTrips)

@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include <sys/stat.h>
 
 using namespace Ilvex;
 using namespace Ilvex::Document;
@@ -207,7 +210,8 @@ TEST_F(Saving, RefusalsOfEachOperationAsATable)
         {".dot", false, 0, "critical", "Invalid preset name"},
         // The user file does not exist, but the library holds the product
         // LUT of that name and refuses it.
-        {"Film", false, 0, "warning", "Error during saving of file"},
+        {"Film", false, 0, "warning",
+         "Error during saving of file\nUSER/Film.cube: the library holds a LUT of this name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +227,7 @@ TEST_F(Saving, RefusalsOfEachOperationAsATable)
         EXPECT_FALSE(done);
         ASSERT_EQ(answers.boxes.size(), 1u);
         EXPECT_EQ(answers.boxes[0].kind, QLatin1String(c.kind));
-        EXPECT_EQ(answers.boxes[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(answers.boxes[0].text, QString::fromUtf8(c.text).replace(QStringLiteral("USER"), UserFolder()));
         EXPECT_TRUE(p.name.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(UserFolder() + QStringLiteral("/Film.cube")));
@@ -435,4 +439,39 @@ TEST_F(Saving, TheQuestionAndTheRefusalBoxAreAboutTheFileWritten)
         const TestSupport::SaveTargetCases cases{QLatin1String(s.suffix)};
         TestSupport::CheckSaveTargets(cases, LutTest::LutSaveUnderTest(answers, [&] { s.run(save); }, s.kind));
     }
+}
+
+// OK into the library over a node the safe save refuses (a FIFO, a folder,
+// a link to the FIFO at the LUT's user file): one box naming the file and
+// the reason, not the question first.
+TEST_F(Saving, AnOkOverARefusedFileIsOneBoxNamingItAndTheReason)
+{
+    const QString folder = UserFolder();
+    const QString fifo = folder + QStringLiteral("/Fifo.cube");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/Folder.cube")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Fifo.cube"), folder + QStringLiteral("/Link.cube")));
+    const QString notRegular = QStringLiteral(", not a regular file: a save replaces only a regular file");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"Fifo", "Is a FIFO"}, {"Folder", "Is a folder"}, {"Link", "Is a FIFO"}};
+    for (const auto& c : cases) {
+        for (const bool isNew : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (isNew ? " new" : " edited"));
+            answers.boxes.clear();
+            answers.answers = {QMessageBox::Yes};
+            save.isNew = isNew;
+            save.form.fileName = QLatin1String(c.name);
+            EXPECT_FALSE(SaveLutFromEditor(save));
+            EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Error during saving of file\n%1/%2.cube: %3%4")
+                                                       .arg(folder, QLatin1String(c.name), QLatin1String(c.reason),
+                                                            notRegular)})
+                << answers.texts().join(" | ").toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Link.cube")).isSymLink());
+    QFile::remove(folder + QStringLiteral("/Link.cube"));
+    QFile::remove(fifo);
+    QDir().rmdir(folder + QStringLiteral("/Folder.cube"));
 }

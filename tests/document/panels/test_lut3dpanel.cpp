@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 using namespace PanelTest;
 using LutTest::DialogAnswers;
 
@@ -278,8 +280,11 @@ TEST(Lut3DPanel, ImportCopiesIntoTheUserFolder)
     h.panel->OnImport_clicked();
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[1].kind, QStringLiteral("critical"));
-    EXPECT_EQ(answers.boxes[1].text,
-              QStringLiteral("Error copy the LUT file to:\n\"%1\"").arg(QFileInfo(UserFolder()).absoluteFilePath()));
+    // The folder, then the file and the reason.
+    const QString prefix = QStringLiteral("Error copy the LUT file to:\n\"%1\"\n%2/Unreadable.cube: ")
+                               .arg(QFileInfo(UserFolder()).absoluteFilePath(), UserFolder());
+    EXPECT_TRUE(answers.boxes[1].text.startsWith(prefix) && answers.boxes[1].text.size() > prefix.size())
+        << answers.boxes[1].text.toStdString();
     EXPECT_EQ(FileBytes(UserFolder() + QStringLiteral("/Unreadable.cube")), CubeText(0.125));
     EXPECT_FALSE(QFileInfo::exists(UserFolder() + QStringLiteral("/After.cube")));
     EXPECT_EQ(h.panel->params().name, QStringLiteral("New1.cube"));
@@ -290,6 +295,47 @@ TEST(Lut3DPanel, ImportCopiesIntoTheUserFolder)
     EXPECT_TRUE(answers.boxes.empty());
     h.Accept(true);
     EXPECT_EQ(h.Shown().name, QStringLiteral("New1.cube"));
+}
+
+// An import onto a node the copy refuses in the user folder (a FIFO, a
+// folder, a link to the FIFO): one box naming the folder, the file and the
+// reason, not the question first; the node stays.
+TEST(Lut3DPanel, AnImportOntoARefusedFileIsOneBoxNamingItAndTheReason)
+{
+    QTemporaryDir src;
+    DialogAnswers answers;
+    AddUserLut(QStringLiteral("Shown.cube"));
+    LutHost h(QStringLiteral("Shown.cube"));
+    h.Start();
+    const QString folder = UserFolder();
+    const QString fifo = folder + QStringLiteral("/Fifo.cube");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/Folder.cube")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Fifo.cube"), folder + QStringLiteral("/Link.cube")));
+    const QString notRegular = QStringLiteral(", not a regular file: a save replaces only a regular file");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"Fifo.cube", "Is a FIFO"}, {"Folder.cube", "Is a folder"}, {"Link.cube", "Is a FIFO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = src.filePath(QLatin1String(c.name));
+        WriteFile(source, CubeText(0.5));
+        answers.boxes.clear();
+        answers.answers = {QMessageBox::Yes};
+        answers.openPaths = {{source}};
+        h.panel->OnImport_clicked();
+        EXPECT_EQ(answers.texts(),
+                  QStringList{QStringLiteral("Error copy the LUT file to:\n\"%1\"\n%2/%3: %4%5")
+                                  .arg(QFileInfo(folder).absoluteFilePath(), folder, QLatin1String(c.name),
+                                       QLatin1String(c.reason), notRegular)})
+            << answers.texts().join(" | ").toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Link.cube")).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Folder.cube")).isDir());
+    QFile::remove(folder + QStringLiteral("/Link.cube"));
+    QFile::remove(fifo);
+    QDir().rmdir(folder + QStringLiteral("/Folder.cube"));
 }
 
 TEST(Lut3DPanel, ExportCopiesTheShownLutsFile)

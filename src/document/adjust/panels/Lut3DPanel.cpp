@@ -16,6 +16,7 @@
 #include "kernel/Locations.h"
 #include "kernel/ProductInfo.h"
 #include "kernel/SafeSave.h"
+#include "kernel/SaveTarget.h"
 #include "kernel/Settings.h"
 #include "style/widgets/WidgetUtils.h"
 
@@ -482,7 +483,10 @@ void Adj_LUT3D_UI::OnImport_clicked()
         // product LUT, is never copied.
         const bool nameOk = listable(fileName) && !fileName.startsWith(QLatin1Char('.'));
         const bool same = nameOk && canonical(file) == canonical(target) && !canonical(file).isEmpty();
-        if (nameOk && !same) {
+        // A target the copy would refuse is said at once, not asked about.
+        QString why = nameOk ? (same ? QString() : SaveTargetRefusal(target))
+                             : QStringLiteral("not a name of the user's LUTs");
+        if (why.isEmpty() && !same) {
             if (targetInfo.exists()) {
                 const QString question =
                     translated("DocumentFilters", "3D LUT \"%1\"\nalready exist, override ?").arg(target);
@@ -492,9 +496,12 @@ void Adj_LUT3D_UI::OnImport_clicked()
                 QDir().mkpath(targetInfo.absolutePath());
             }
         }
-        if (!nameOk || (!same && !ReplaceFileWithCopy(file, target))) {
+        // One box: the folder, then the file and the reason.
+        if (!why.isEmpty() || (!same && !ReplaceFileWithCopy(file, target, &why))) {
             dialogs.critical(this, title,
-                             translated("DocumentFilters", "Error copy the LUT file to:\n\"%1\"").arg(targetInfo.absolutePath()));
+                             SaveFailureText(translated("DocumentFilters", "Error copy the LUT file to:\n\"%1\"")
+                                                 .arg(targetInfo.absolutePath()),
+                                             target, why));
             GuardPopup(false);
             return;
         }

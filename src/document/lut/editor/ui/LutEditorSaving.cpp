@@ -166,7 +166,15 @@ bool SaveLutFromEditor(const LutEditorSave& save)
                                     folder.absoluteFilePath());
             return false;
         }
-        const QString path = GetLutFilePath(name);
+    }
+    const QString path = GetLutFilePath(name);
+    // A file the save would refuse is said at once, before any question.
+    QString why = path.isEmpty() ? QString() : SaveTargetRefusal(path);
+    if (!why.isEmpty()) {
+        dialogs.warning(save.dialog, title, SaveFailureText(SaveFailedWords(), path, why));
+        return false;
+    }
+    if (save.isNew) {
         if (!path.isEmpty() && QFileInfo::exists(path)) {
             dialogs.information(save.dialog, title,
                                 QCoreApplication::translate("DocumentFilters", "Preset already exist") +
@@ -179,10 +187,10 @@ bool SaveLutFromEditor(const LutEditorSave& save)
         return false;
     }
 
+    // One box: the file and the reason.
     const Lut3DParams record = FormRecord(save, name);
-    if (!SaveLut(record, save.isNew)) {
-        dialogs.warning(save.dialog, title,
-                        QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file"));
+    if (!SaveLut(record, save.isNew, &why)) {
+        dialogs.warning(save.dialog, title, SaveFailureText(SaveFailedWords(), path, why));
         return false;
     }
     *save.params = record;

@@ -35,6 +35,18 @@ struct RefusedSaveCase {
     QString reason; // the reason the box gives
 };
 
+// The nodes' refusals, each typed as its name without the suffix.
+inline std::vector<RefusedSaveCase> NodeRefusals(const FilterTest::NodesThatAreNoFiles& nodes, const QString& suffix)
+{
+    const QString notRegular = QStringLiteral(", not a regular file: a save replaces only a regular file");
+    const auto typed = [&suffix](const QString& path) { return path.chopped(suffix.size()); };
+    return {
+        {typed(nodes.fifo), nodes.fifo, QStringLiteral("Is a FIFO") + notRegular},
+        {typed(nodes.folder), nodes.folder, QStringLiteral("Is a folder") + notRegular},
+        {typed(nodes.link), nodes.link, QStringLiteral("Is a FIFO") + notRegular},
+    };
+}
+
 struct SaveTargetCases {
     QTemporaryDir dir;
     // The suffix the save adds ("" for one that writes the name as typed).
@@ -48,12 +60,7 @@ struct SaveTargetCases {
     explicit SaveTargetCases(const QString& suffix_)
         : suffix(suffix_), old(dir.filePath(QStringLiteral("old") + suffix_)), nodes(dir, suffix_)
     {
-        const QString notRegular = QStringLiteral(", not a regular file: a save replaces only a regular file");
-        refusals = {
-            {typed("fifo"), nodes.fifo, QStringLiteral("Is a FIFO") + notRegular},
-            {typed("folder"), nodes.folder, QStringLiteral("Is a folder") + notRegular},
-            {typed("link"), nodes.link, QStringLiteral("Is a FIFO") + notRegular},
-        };
+        refusals = NodeRefusals(nodes, suffix);
         if (full.mounted)
             refusals.push_back({full.filePath(QStringLiteral("full")), full.filePath(QStringLiteral("full") + suffix),
                                 QString::fromLocal8Bit(std::strerror(ENOSPC))});

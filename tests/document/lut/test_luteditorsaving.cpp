@@ -26,8 +26,6 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
-
 using namespace Ilvex;
 using namespace Ilvex::Document;
 using LutTest::DialogAnswers;
@@ -446,32 +444,19 @@ TEST_F(Saving, TheQuestionAndTheRefusalBoxAreAboutTheFileWritten)
 // the reason, not the question first.
 TEST_F(Saving, AnOkOverARefusedFileIsOneBoxNamingItAndTheReason)
 {
-    const QString folder = UserFolder();
-    const QString fifo = folder + QStringLiteral("/Fifo.cube");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/Folder.cube")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("Fifo.cube"), folder + QStringLiteral("/Link.cube")));
-    const QString notRegular = QStringLiteral(", not a regular file: a save replaces only a regular file");
-    const struct {
-        const char* name;
-        const char* reason;
-    } cases[] = {{"Fifo", "Is a FIFO"}, {"Folder", "Is a folder"}, {"Link", "Is a FIFO"}};
-    for (const auto& c : cases) {
+    const FilterTest::NodesThatAreNoFiles nodes(UserFolder(), QStringLiteral(".cube"));
+    for (const TestSupport::RefusedSaveCase& c : TestSupport::NodeRefusals(nodes, QStringLiteral(".cube"))) {
         for (const bool isNew : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (isNew ? " new" : " edited"));
+            SCOPED_TRACE(c.path.toStdString() + (isNew ? " new" : " edited"));
             answers.boxes.clear();
             answers.answers = {QMessageBox::Yes};
             save.isNew = isNew;
-            save.form.fileName = QLatin1String(c.name);
+            save.form.fileName = QFileInfo(c.typed).fileName();
             EXPECT_FALSE(SaveLutFromEditor(save));
-            EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Error during saving of file\n%1/%2.cube: %3%4")
-                                                       .arg(folder, QLatin1String(c.name), QLatin1String(c.reason),
-                                                            notRegular)})
+            EXPECT_EQ(answers.texts(),
+                      QStringList{QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason)})
                 << answers.texts().join(" | ").toStdString();
         }
     }
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Link.cube")).isSymLink());
-    QFile::remove(folder + QStringLiteral("/Link.cube"));
-    QFile::remove(fifo);
-    QDir().rmdir(folder + QStringLiteral("/Folder.cube"));
+    EXPECT_TRUE(QFileInfo(nodes.link).isSymLink());
 }

@@ -29,8 +29,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <sys/stat.h>
-
 using namespace PanelTest;
 using LutTest::DialogAnswers;
 
@@ -308,34 +306,21 @@ TEST(Lut3DPanel, AnImportOntoARefusedFileIsOneBoxNamingItAndTheReason)
     LutHost h(QStringLiteral("Shown.cube"));
     h.Start();
     const QString folder = UserFolder();
-    const QString fifo = folder + QStringLiteral("/Fifo.cube");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/Folder.cube")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("Fifo.cube"), folder + QStringLiteral("/Link.cube")));
-    const QString notRegular = QStringLiteral(", not a regular file: a save replaces only a regular file");
-    const struct {
-        const char* name;
-        const char* reason;
-    } cases[] = {{"Fifo.cube", "Is a FIFO"}, {"Folder.cube", "Is a folder"}, {"Link.cube", "Is a FIFO"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString source = src.filePath(QLatin1String(c.name));
+    const FilterTest::NodesThatAreNoFiles nodes(folder, QStringLiteral(".cube"));
+    for (const TestSupport::RefusedSaveCase& c : TestSupport::NodeRefusals(nodes, QStringLiteral(".cube"))) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString source = src.filePath(QFileInfo(c.path).fileName());
         WriteFile(source, CubeText(0.5));
         answers.boxes.clear();
         answers.answers = {QMessageBox::Yes};
         answers.openPaths = {{source}};
         h.panel->OnImport_clicked();
-        EXPECT_EQ(answers.texts(),
-                  QStringList{QStringLiteral("Error copy the LUT file to:\n\"%1\"\n%2/%3: %4%5")
-                                  .arg(QFileInfo(folder).absoluteFilePath(), folder, QLatin1String(c.name),
-                                       QLatin1String(c.reason), notRegular)})
+        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Error copy the LUT file to:\n\"%1\"\n%2: %3")
+                                                   .arg(QFileInfo(folder).absoluteFilePath(), c.path, c.reason)})
             << answers.texts().join(" | ").toStdString();
     }
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Link.cube")).isSymLink());
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Folder.cube")).isDir());
-    QFile::remove(folder + QStringLiteral("/Link.cube"));
-    QFile::remove(fifo);
-    QDir().rmdir(folder + QStringLiteral("/Folder.cube"));
+    EXPECT_TRUE(QFileInfo(nodes.link).isSymLink());
+    EXPECT_TRUE(QFileInfo(nodes.folder).isDir());
 }
 
 TEST(Lut3DPanel, ExportCopiesTheShownLutsFile)

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
@@ -114,6 +115,27 @@ struct SaveUnderTest {
     // The one box of a refused save, worded as `boxes` gives it.
     std::function<QString(const RefusedSaveCase&)> refusalBox;
 };
+
+// A save whose test records the questions, the other boxes and the file
+// dialog's start paths in these lists; each run empties them, then calls
+// `save`.
+inline SaveUnderTest RecordedSave(QStringList& questions, QStringList& boxes, QStringList& starts,
+                                  std::function<void(const QString& typed, bool yes)> save,
+                                  std::function<QString(const RefusedSaveCase&)> refusalBox)
+{
+    SaveUnderTest s;
+    s.run = [&questions, &boxes, &starts, save](const QString& typed, bool yes) {
+        questions.clear();
+        boxes.clear();
+        starts.clear();
+        save(typed, yes);
+    };
+    s.questions = [&questions] { return questions; };
+    s.boxes = [&boxes] { return boxes; };
+    s.starts = [&starts] { return starts; };
+    s.refusalBox = std::move(refusalBox);
+    return s;
+}
 
 // "old" typed where the old file exists: one question naming that file; No
 // opens the dialog again on it and leaves it, Yes replaces it. Each refused

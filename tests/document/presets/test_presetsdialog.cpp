@@ -168,23 +168,18 @@ TEST_F(PresetDialogs, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
         startPaths << start;
         return std::exchange(typed, QString());
     };
-    TestSupport::SaveUnderTest run;
-    run.run = [&](const QString& name, bool answer) {
-        questions.clear();
-        criticals.clear();
-        startPaths.clear();
-        typed = name;
-        yes = answer;
-        ExportPresetsDialog dialog(presets.get(), false, nullptr);
-        dialog.show();
-        dialog.form().btnOk->click();
-    };
-    run.questions = [&] { return questions; };
-    run.boxes = [&] { return criticals; };
-    run.starts = [&] { return startPaths; };
-    run.refusalBox = [](const TestSupport::RefusedSaveCase& c) {
-        return QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason);
-    };
+    const TestSupport::SaveUnderTest run = TestSupport::RecordedSave(
+        questions, criticals, startPaths,
+        [&](const QString& name, bool answer) {
+            typed = name;
+            yes = answer;
+            ExportPresetsDialog dialog(presets.get(), false, nullptr);
+            dialog.show();
+            dialog.form().btnOk->click();
+        },
+        [](const TestSupport::RefusedSaveCase& c) {
+            return QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason);
+        });
     TestSupport::CheckSaveTargets(cases, run);
     // What Yes wrote is the export.
     EXPECT_EQ(FileKeys(cases.old).at("TestPreset/presets/size"), "2");

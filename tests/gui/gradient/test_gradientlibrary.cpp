@@ -244,21 +244,16 @@ TEST_F(GradientLibraryTest, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritte
     };
     GradientLibrary panel;
     panel.load(group());
-    TestSupport::SaveUnderTest run;
-    run.run = [&](const QString& name, bool yes) {
-        questions.clear();
-        criticals.clear();
-        starts.clear();
-        typed = name;
-        answer = yes ? QMessageBox::Yes : QMessageBox::No;
-        Click(panel, "btnExport");
-    };
-    run.questions = [&] { return questions; };
-    run.boxes = [&] { return criticals; };
-    run.starts = [&] { return starts; };
-    run.refusalBox = [](const TestSupport::RefusedSaveCase& c) {
-        return QStringLiteral("Cannot write file %1:\n%2.").arg(c.path, c.reason);
-    };
+    const TestSupport::SaveUnderTest run = TestSupport::RecordedSave(
+        questions, criticals, starts,
+        [&](const QString& name, bool yes) {
+            typed = name;
+            answer = yes ? QMessageBox::Yes : QMessageBox::No;
+            Click(panel, "btnExport");
+        },
+        [](const TestSupport::RefusedSaveCase& c) {
+            return QStringLiteral("Cannot write file %1:\n%2.").arg(c.path, c.reason);
+        });
     TestSupport::CheckSaveTargets(cases, run);
     // What Yes wrote is the library.
     EXPECT_TRUE(cases.oldBytes().contains("<GradientLibrary"));

@@ -1,5 +1,11 @@
 #include "ZBQ/ZBQLog.h"
 
+#include "kernel/Locations.h"
+#include "kernel/LogFile.h"
+
+#include <QFile>
+#include <QString>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -22,10 +28,26 @@ std::mutex& pathMutex()
     return m;
 }
 
-std::string& logPathStorage()
+struct LogPath {
+    bool chosen = false;
+    std::string path;
+};
+
+LogPath& logPathStorage()
 {
-    static std::string path = BrokerLogPath;
+    static LogPath path;
     return path;
+}
+
+// Where the log goes unless a test chose: the host's choice handed down
+// through ILVEX_LINK_LOG (empty: none), else beside the program log, in the
+// user's own log folder.
+std::string chooseLogPath()
+{
+    if (const char* handed = std::getenv(LinkLogVariable))
+        return handed;
+    const QString folder = Locations::dirs(Locations::Log).front();
+    return QFile::encodeName(Locations::join(folder, QStringLiteral("ilvex_zbq.log"))).toStdString();
 }
 
 std::atomic<bool>& traceSwitch()
@@ -60,8 +82,14 @@ void appendToLog(const char* text, size_t len)
     if (path.empty())
         return;
     const int fd = detail::open_log_file(path.c_str());
-    if (fd < 0)
-        return; // no log available: the line is dropped
+    if (fd < 0) {
+        // The line is dropped; the user hears of it once per process.
+        static std::atomic<bool> said{false};
+        const int err = errno;
+        if (!said.exchange(true))
+            std::fprintf(stderr, "*** host-link log: can't open %s: %s\n", path.c_str(), std::strerror(err));
+        return;
+    }
     writeAll(fd, text, len);
     ::close(fd);
 }
@@ -82,33 +110,17 @@ namespace detail {
 std::string broker_log_path()
 {
     std::lock_guard<std::mutex> lock(pathMutex());
-    return logPathStorage();
+    LogPath& p = logPathStorage();
+    if (!p.chosen) {
+        p.path = chooseLogPath();
+        p.chosen = true;
+    }
+    return p.path;
 }
 
 int open_log_file(const char* path)
 {
-    // O_NONBLOCK keeps a FIFO planted at the path from blocking the writer.
-    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = ::open(path, flags, 0600);
-    if (fd < 0 && errno == ENOENT) {
-        // The folder may be missing: create the last folder of the path and
-        // try again; where that is not possible the line is dropped.
-        std::string folder(path);
-        const size_t slash = folder.find_last_of('/');
-        if (slash != std::string::npos && slash > 0) {
-            folder.resize(slash);
-            if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
-                fd = ::open(path, flags, 0600);
-        }
-    }
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return LogFile::openForAppendMakingFolder(path, 0600);
 }
 
 } // namespace detail
@@ -169,7 +181,7 @@ namespace test_hooks {
 void set_log_path(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(pathMutex());
-    logPathStorage() = path;
+    logPathStorage() = {true, path};
 }
 
 void set_trace_enabled(bool enabled)

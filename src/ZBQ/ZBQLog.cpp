@@ -39,6 +39,13 @@ LogPath& logPathStorage()
     return path;
 }
 
+// Whether the process said that its log file cannot be opened.
+std::atomic<bool>& lostLogSaid()
+{
+    static std::atomic<bool> said{false};
+    return said;
+}
+
 // Where the log goes unless a test chose: the host's choice handed down
 // through ILVEX_LINK_LOG (empty: none), else beside the program log, in the
 // user's own log folder.
@@ -83,10 +90,9 @@ void appendToLog(const char* text, size_t len)
         return;
     const int fd = detail::open_log_file(path.c_str());
     if (fd < 0) {
-        // The line is dropped; the user hears of it once per process.
-        static std::atomic<bool> said{false};
+        // The line is dropped; the user hears of it once.
         const int err = errno;
-        if (!said.exchange(true))
+        if (!lostLogSaid().exchange(true))
             std::fprintf(stderr, "*** host-link log: can't open %s: %s\n", path.c_str(), std::strerror(err));
         return;
     }
@@ -182,6 +188,7 @@ void set_log_path(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(pathMutex());
     logPathStorage() = {true, path};
+    lostLogSaid().store(false);
 }
 
 void set_trace_enabled(bool enabled)

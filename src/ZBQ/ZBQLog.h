@@ -4,7 +4,7 @@
 // host and the filter. Error lines and contract violations are always written;
 // the full trace only when ILVEX_RPC_LOG exists in the environment at start.
 // A line that cannot be written is dropped; the first such line of a process
-// says so on standard error.
+// says so on standard error: "*** host-link log: can't open <path>: <reason>".
 
 #include <string>
 
@@ -50,7 +50,8 @@ int open_log_file(const char* path);
 
 // Internal hooks for tests only.
 namespace test_hooks {
-// Redirects the log file; an empty path switches the log off.
+// Redirects the log file; an empty path switches the log off. A file that
+// cannot be opened is said once again.
 void set_log_path(const std::string& path);
 // Overrides the trace switch that ILVEX_RPC_LOG set at start.
 void set_trace_enabled(bool enabled);

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,23 @@ constexpr uid_t kPlanter = 4242;
 uid_t otherOf(uid_t runner)
 {
     return runner == 0 ? kNobody : kPlanter;
+}
+
+// Whose a node is, seen from the user a case runs as.
+enum class Owner { Own, Root, Other };
+
+uid_t uidOf(Owner owner, uid_t runner)
+{
+    return owner == Owner::Own ? runner : owner == Owner::Root ? uid_t(0) : otherOf(runner);
+}
+
+// Only root can make nodes of other users.
+bool canMake(std::initializer_list<Owner> owners, uid_t runner)
+{
+    for (const Owner o : owners)
+        if (uidOf(o, runner) != ::geteuid() && !isRoot())
+            return false;
+    return true;
 }
 
 std::string who(uid_t runner)
@@ -149,48 +167,42 @@ QByteArray readFile(const QString& path)
 // where it is missing, /var/log); everyone else logs into the state folder.
 TEST(LogFolder, IsTheSystemsOnlyForTheUserWhoAloneMayWriteIt)
 {
-    enum class Node { Missing, Own, Root, Other };
     struct Case {
         const char* what;
-        Node parent;
+        Owner parent;
         mode_t parentMode;
-        Node folder;
-        mode_t folderMode;
+        Owner folder;
+        mode_t folderMode; // 0: no folder
         bool system;
     };
     const Case cases[] = {
-        {"own folder", Node::Own, 0755, Node::Own, 0755, true},
-        {"own folder, owner only", Node::Own, 0755, Node::Own, 0700, true},
-        {"own folder its group may write", Node::Own, 0755, Node::Own, 0775, false},
-        {"own folder others may write", Node::Own, 0755, Node::Own, 0757, false},
-        {"own folder opened to all", Node::Own, 0755, Node::Own, 01777, false},
-        {"the other user's folder", Node::Own, 0755, Node::Other, 0755, false},
-        {"root's folder, as installed", Node::Root, 0755, Node::Root, 0755, false},
-        {"the other user's folder opened to all", Node::Own, 0755, Node::Other, 01777, false},
-        {"missing, own parent", Node::Own, 0755, Node::Missing, 0, true},
-        {"missing, own parent its group may write", Node::Own, 0775, Node::Missing, 0, false},
-        {"missing, parent opened to all", Node::Own, 01777, Node::Missing, 0, false},
-        {"missing, the other user's parent", Node::Other, 0755, Node::Missing, 0, false},
+        {"own folder", Owner::Own, 0755, Owner::Own, 0755, true},
+        {"own folder, owner only", Owner::Own, 0755, Owner::Own, 0700, true},
+        {"own folder its group may write", Owner::Own, 0755, Owner::Own, 0775, false},
+        {"own folder others may write", Owner::Own, 0755, Owner::Own, 0757, false},
+        {"own folder opened to all", Owner::Own, 0755, Owner::Own, 01777, false},
+        {"the other user's folder", Owner::Own, 0755, Owner::Other, 0755, false},
+        {"root's folder, as installed", Owner::Root, 0755, Owner::Root, 0755, false},
+        {"the other user's folder opened to all", Owner::Own, 0755, Owner::Other, 01777, false},
+        {"missing, own parent", Owner::Own, 0755, Owner::Own, 0, true},
+        {"missing, own parent its group may write", Owner::Own, 0775, Owner::Own, 0, false},
+        {"missing, parent opened to all", Owner::Own, 01777, Owner::Own, 0, false},
+        {"missing, the other user's parent", Owner::Other, 0755, Owner::Own, 0, false},
     };
     for (const uid_t runner : runners()) {
         for (const Case& c : cases) {
-            const auto uidOf = [runner](Node n) {
-                return n == Node::Own ? runner : n == Node::Root ? uid_t(0) : otherOf(runner);
-            };
-            const bool needsRoot = uidOf(c.parent) != ::geteuid()
-                                   || (c.folder != Node::Missing && uidOf(c.folder) != ::geteuid());
-            if (needsRoot && !isRoot())
-                continue; // only root can hand a folder to another user
+            if (!canMake({c.parent, c.folder}, runner))
+                continue;
             // Root's own folder is the system's as installed: root takes it.
-            const bool system = c.system || (runner == 0 && c.parent == Node::Root);
+            const bool system = c.system || (runner == 0 && c.parent == Owner::Root);
             SCOPED_TRACE(std::string(c.what) + " as " + who(runner));
             UsersFolder users;
             ASSERT_FALSE(users.root().isEmpty());
             const QString home = users.folder("home", runner, 0700);
-            const QString parent = users.folder("var-log", uidOf(c.parent), c.parentMode);
+            const QString parent = users.folder("var-log", uidOf(c.parent, runner), c.parentMode);
             const QString systemFolder = parent + "/ILVEX";
-            if (c.folder != Node::Missing)
-                users.folder("var-log/ILVEX", uidOf(c.folder), c.folderMode);
+            if (c.folderMode != 0)
+                users.folder("var-log/ILVEX", uidOf(c.folder, runner), c.folderMode);
             for (const char* stateHome : {"", "/state", "relative"}) {
                 SCOPED_TRACE(std::string("XDG_STATE_HOME=") + stateHome);
                 runAs(runner, [&] {
@@ -326,7 +338,6 @@ TEST(LogFile, OpensOnlyARegularFileOfTheUser)
 
 TEST(LogRules, ReadOnlyWhereNoOtherUserMayChangeIt)
 {
-    enum class Owner { Own, Root, Other };
     enum class Kind { File, Link, Fifo, Large };
     struct Case {
         const char* what;
@@ -357,12 +368,9 @@ TEST(LogRules, ReadOnlyWhereNoOtherUserMayChangeIt)
     const QByteArray rules = "[common]\nlib.probe=debug\n";
     for (const uid_t runner : runners()) {
         for (const Case& c : cases) {
-            const auto uidOf = [runner](Owner o) {
-                return o == Owner::Own ? runner : o == Owner::Root ? uid_t(0) : otherOf(runner);
-            };
-            const bool needsRoot = uidOf(c.folderOwner) != ::geteuid() || uidOf(c.fileOwner) != ::geteuid();
-            if (needsRoot && !isRoot())
+            if (!canMake({c.folderOwner, c.fileOwner}, runner))
                 continue;
+            const auto uidOf = [runner](Owner o) { return ::uidOf(o, runner); };
             SCOPED_TRACE(std::string(c.what) + " as " + who(runner));
             UsersFolder users;
             const QString folder = users.folder("rules", uidOf(c.folderOwner), c.folderMode);

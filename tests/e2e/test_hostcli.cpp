@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -228,13 +227,9 @@ TEST(HostProgram, ADamagedSettingsValueIsDroppedAndTheWindowOpens)
     EXPECT_EQ(count, 1u) << r.err;
     EXPECT_TRUE(has(r.err, "[wrn] " + said)) << r.err;
     EXPECT_FALSE(has(r.err, "[dbg]")) << r.err;
-    bool logged = false;
-    // The log lies below HOME/.local: hidden folders are walked too.
-    QDirIterator logs(QString::fromStdString(sandbox().path("")), {"ILVEX.log"}, QDir::Files | QDir::Hidden,
-                      QDirIterator::Subdirectories);
-    while (logs.hasNext())
-        logged = logged || has(readAll(logs.next().toStdString()), said);
-    EXPECT_TRUE(logged) << r.err;
+    // The program log at its place: the user's log folder, ~/.local/log/ILVEX
+    // under the sandbox's application root.
+    EXPECT_TRUE(has(readAll(sandbox().path("/home/.local/log/ILVEX/ILVEX.log")), said)) << r.err;
     EXPECT_TRUE(has(r.out, "result: 0")) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
 

@@ -172,7 +172,8 @@ check(code == 0 and "[M]: " in text and "[S]: " in text, f"--link-log holds both
 check(read(link_log) == before, "--link-log: nothing more in the state folder's link log")
 
 # A link log that the second user made in a shared folder receives nothing;
-# each process says once that it cannot open it.
+# the host says so once (the filter leaves that to the host that chose the
+# file).
 planted = os.path.join(shared, "zbq.log")
 open(planted, "w").write("theirs\n")
 own(planted, PLANTER, 0o666)
@@ -180,7 +181,7 @@ code, err = run(host_args + ["--link-log", planted, "host-out3.png"], ILVEX_RPC_
 check(code == 0, f"planted link log: exit {code}: {err}")
 check(read(planted) == "theirs\n", f"planted link log: nothing written: {read(planted)[:2000]}")
 said = [line for line in lines(err) if line.startswith("*** host-link log: can't open " + planted)]
-check(1 <= len(said) <= 2 and len(said) == len(lines(err)), f"planted link log: said once per process: {err!r}")
+check(len(said) == 1 and len(lines(err)) == 1, f"planted link log: said once: {err!r}")
 
 print("FAILED" if failures else "OK", f"({len(failures)} failures)")
 sys.exit(1 if failures else 0)

@@ -28,6 +28,7 @@ std::mutex& pathMutex()
 
 struct LogPath {
     bool chosen = false;
+    bool handed = false; // from ILVEX_LINK_LOG
     std::string path;
 };
 
@@ -47,12 +48,16 @@ std::atomic<bool>& lostLogSaid()
 // Where the log goes unless a test chose: the host's choice handed down
 // through ILVEX_LINK_LOG (empty: none), else beside the program log, in the
 // user's own log folder.
-std::string chooseLogPath()
+void chooseLogPath(LogPath& p)
 {
-    if (const char* handed = std::getenv(LinkLogVariable))
-        return handed;
+    p.chosen = true;
+    if (const char* handed = std::getenv(LinkLogVariable)) {
+        p.path = handed;
+        p.handed = true;
+        return;
+    }
     const QString folder = Locations::dirs(Locations::Log).front();
-    return QFile::encodeName(Locations::join(folder, QStringLiteral("ilvex_zbq.log"))).toStdString();
+    p.path = QFile::encodeName(Locations::join(folder, QStringLiteral("ilvex_zbq.log"))).toStdString();
 }
 
 std::atomic<bool>& traceSwitch()
@@ -66,6 +71,14 @@ std::atomic<bool>& traceSwitch()
 [[maybe_unused]] const bool traceSwitchLatched = traceSwitch().load();
 
 std::atomic<char> sideTag{'S'};
+
+// Whether this process tells the user that the log cannot be opened: not the
+// filter that its host handed the file to, since the host says it.
+bool saysLostLog()
+{
+    std::lock_guard<std::mutex> lock(pathMutex());
+    return !(logPathStorage().handed && sideTag.load() == 'S');
+}
 
 void writeAll(int fd, const char* text, size_t len)
 {
@@ -90,7 +103,7 @@ void appendToLog(const char* text, size_t len)
     if (fd < 0) {
         // The line is dropped; the user hears of it once.
         const int err = errno;
-        if (!lostLogSaid().exchange(true))
+        if (saysLostLog() && !lostLogSaid().exchange(true))
             std::fprintf(stderr, "*** host-link log: can't open %s: %s\n", path.c_str(), std::strerror(err));
         return;
     }
@@ -115,10 +128,8 @@ std::string broker_log_path()
 {
     std::lock_guard<std::mutex> lock(pathMutex());
     LogPath& p = logPathStorage();
-    if (!p.chosen) {
-        p.path = chooseLogPath();
-        p.chosen = true;
-    }
+    if (!p.chosen)
+        chooseLogPath(p);
     return p.path;
 }
 
@@ -185,7 +196,7 @@ namespace test_hooks {
 void set_log_path(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(pathMutex());
-    logPathStorage() = {true, path};
+    logPathStorage() = {true, false, path};
     lostLogSaid().store(false);
 }
 

@@ -4,7 +4,8 @@
 // host and the filter. Error lines and contract violations are always written;
 // the full trace only when ILVEX_RPC_LOG exists in the environment at start.
 // A line that cannot be written is dropped; the first such line of a process
-// says so on standard error: "*** host-link log: can't open <path>: <reason>".
+// says so on standard error: "*** host-link log: can't open <path>: <reason>"
+// (a filter whose host handed it the file leaves that to the host).
 
 #include <string>
 

@@ -599,6 +599,11 @@ QString SettingsFileSaveRefusal(const QString& path)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return QStringLiteral("not a regular file");
+    // Qt's writer takes a lock file beside it and reads one that is there
+    // to see whether its owner still runs: a FIFO there holds it as well.
+    const QFileInfo lock(path + QStringLiteral(".lock"));
+    if (lock.exists() && !lock.isFile())
+        return QStringLiteral("its lock file %1 is not a regular file").arg(lock.filePath());
     return QString();
 }
 

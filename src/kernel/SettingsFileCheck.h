@@ -80,7 +80,8 @@ QStringList SettingsFilesRead(QSettings::Scope scope, const QString& organizatio
 
 // Why a save may not write the settings file at path: "not a regular file"
 // for a node that is one after its links (a FIFO would hold Qt's writer in
-// open(), a device would take the text), empty for a regular file or
+// open(), a device would take the text), the same of the lock file Qt's
+// writer takes beside it (path + ".lock"), empty for a regular file or
 // nothing at all. The node is left as it is.
 QString SettingsFileSaveRefusal(const QString& path);
 

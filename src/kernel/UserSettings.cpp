@@ -98,10 +98,19 @@ QString notSavedReason(const QString& path)
     SafeSaveFile trial(path);
     if (!trial.open())
         return trial.Reason();
-    const qint64 size = qBound<qint64>(4096, QFileInfo(path).size(), kMaxSettingsFileSize);
-    trial.write(QByteArray(int(size), '\n'));
-    trial.flush();
-    const QString cause = trial.RefusalCause();
+    // Written past Qt's buffer, so that the system's refusal is its own.
+    QString cause;
+    static const char zeros[65536] = {};
+    qint64 left = qBound<qint64>(4096, QFileInfo(path).size(), kMaxSettingsFileSize);
+    while (left > 0 && cause.isEmpty()) {
+        const ssize_t n = ::write(trial.handle(), zeros, size_t(qMin<qint64>(left, sizeof zeros)));
+        if (n < 0 && errno != EINTR)
+            cause = QString::fromLocal8Bit(std::strerror(errno));
+        else if (n > 0)
+            left -= n;
+    }
+    if (cause.isEmpty() && ::fsync(trial.handle()) != 0)
+        cause = QString::fromLocal8Bit(std::strerror(errno));
     trial.cancelWriting();
     return cause.isEmpty() ? QStringLiteral("Qt's settings writer failed") : cause;
 }

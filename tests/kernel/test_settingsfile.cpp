@@ -681,39 +681,55 @@ TEST(UserSettingsStore, NoFileOfTheChainHoldsTheStore)
 
 TEST(UserSettingsStore, ASaveThroughAFifoIsRefusedAndTheNodeKept)
 {
-    SharedFolders folders;
-    const QString path = folders.config + "/ILVEX/Lumenweaver.conf";
-    ASSERT_TRUE(writeFile(path, "[General]\nLangNo=de\n"));
-    const ChildOutcome outcome = inChild([&] {
-        folders.use();
-        int argc = 1;
-        char name[] = "settings-test";
-        char* argv[] = {name, nullptr};
-        QCoreApplication app(argc, argv);
-        const LoggedLines logged;
-        std::string report;
-        {
-            UserSettingsStore store(kOrganization, kApplication);
-            store.setValue("Filters/ZBQ/Velistrom/Hotkeys/Context1/Magic Brush/key0", "W");
-            // The file becomes a FIFO while the window runs.
-            QFile::remove(path);
-            ::mkfifo(QFile::encodeName(path).constData(), 0600);
-            // The write Qt makes on its own when the event loop comes back,
-            // as after the hot-key editor's OK, then an explicit one.
-            QCoreApplication::processEvents();
-            store.setValue("Later", 2);
-            store.sync();
-            report += "value=" + store.value("Later").toString().toStdString() + "\n";
-        }
-        return report + userLines(logged.taken());
-    });
-    ASSERT_TRUE(outcome.ended) << "held";
-    EXPECT_EQ(fileKind(path), "fifo");
-    EXPECT_NE(outcome.report.find("value=2\n"), std::string::npos) << outcome.report;
-    const std::string said = "lib.kernel critical settings file " + path.toStdString() +
-                             " not saved: not a regular file; it is left as it is\n";
-    EXPECT_NE(outcome.report.find(said), std::string::npos) << outcome.report;
-    EXPECT_EQ(lineCount(outcome.report), 2) << outcome.report;
+    // The file, or the lock file Qt's writer takes beside it, becomes a FIFO
+    // while the window runs.
+    const struct {
+        const char* name;
+        const char* suffix;
+        const char* reason;
+    } cases[] = {
+        {"the settings file", "", "not a regular file"},
+        {"its lock file", ".lock", "its lock file %1.lock is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedFolders folders;
+        const QString path = folders.config + "/ILVEX/Lumenweaver.conf";
+        const QString fifo = path + c.suffix;
+        ASSERT_TRUE(writeFile(path, "[General]\nLangNo=de\n"));
+        const ChildOutcome outcome = inChild([&] {
+            folders.use();
+            int argc = 1;
+            char name[] = "settings-test";
+            char* argv[] = {name, nullptr};
+            QCoreApplication app(argc, argv);
+            const LoggedLines logged;
+            std::string report;
+            {
+                UserSettingsStore store(kOrganization, kApplication);
+                store.setValue("Filters/ZBQ/Velistrom/Hotkeys/Context1/Magic Brush/key0", "W");
+                QFile::remove(fifo);
+                ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+                // The write Qt makes on its own when the event loop comes
+                // back, as after the hot-key editor's OK, then an explicit
+                // one and the one at the end.
+                QCoreApplication::processEvents();
+                store.setValue("Later", 2);
+                store.sync();
+                report += "value=" + store.value("Later").toString().toStdString() + "\n";
+            }
+            return report + userLines(logged.taken());
+        });
+        ASSERT_TRUE(outcome.ended) << "held";
+        EXPECT_EQ(fileKind(fifo), "fifo");
+        EXPECT_NE(outcome.report.find("value=2\n"), std::string::npos) << outcome.report;
+        const std::string said = "lib.kernel critical settings file " + path.toStdString() + " not saved: " +
+                                 QString::fromLatin1(c.reason).replace("%1", path).toStdString() + "; it is left as it is\n";
+        EXPECT_NE(outcome.report.find(said), std::string::npos) << outcome.report;
+        EXPECT_EQ(lineCount(outcome.report), 2) << outcome.report;
+        if (*c.suffix)
+            EXPECT_EQ(readFile(path), "[General]\nLangNo=de\n");
+    }
 }
 
 TEST(UserSettingsStore, SettingsThatCannotBeSavedAreSaidOnce)
@@ -721,33 +737,43 @@ TEST(UserSettingsStore, SettingsThatCannotBeSavedAreSaidOnce)
     // Run as nobody where the test runs as root: the superuser writes
     // through the folder's modes.
     const bool root = ::getuid() == 0;
+    enum Kind { ReadOnlyFolder, RootsFile, NoHome };
     const struct {
         const char* name;
-        bool rootsFile; // the settings file is the superuser's (needs root to make)
-        bool readOnlyFolder;
-        const char* reason;
+        Kind kind;
+        const char* reason; // %1: the settings folder
     } cases[] = {
-        {"a folder the user may not write", false, true, "Permission denied"},
-        {"a settings file of the superuser's", true, false, "Permission denied"},
+        {"a folder the user may not write", ReadOnlyFolder, "%1: Permission denied"},
+        {"a settings file of the superuser's", RootsFile, "Permission denied"},
+        {"a HOME that is not there, below a folder the user may not write", NoHome,
+         "cannot make the folder %1: Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.rootsFile && !root) {
+        if (c.kind == RootsFile && !root) {
             GTEST_LOG_(INFO) << "skipped: needs root to make the superuser's file";
             continue;
         }
         SharedFolders folders;
-        const QString path = folders.config + "/ILVEX/Lumenweaver.conf";
-        ASSERT_TRUE(writeFile(path, "[General]\nLangNo=de\n"));
-        ::chmod(QFile::encodeName(path).constData(), c.rootsFile ? 0644 : 0666);
-        if (root && !c.rootsFile)
-            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
-        if (c.readOnlyFolder)
+        const QString locked = folders.root.filePath("locked");
+        ASSERT_TRUE(QDir().mkpath(locked));
+        ::chmod(QFile::encodeName(locked).constData(), 0555);
+        const QString config = c.kind == NoHome ? locked + "/home/.config" : folders.config;
+        const QString path = config + "/ILVEX/Lumenweaver.conf";
+        if (c.kind != NoHome) {
+            ASSERT_TRUE(writeFile(path, "[General]\nLangNo=de\n"));
+            ::chmod(QFile::encodeName(path).constData(), c.kind == RootsFile ? 0644 : 0666);
+            if (root && c.kind != RootsFile)
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        if (c.kind == ReadOnlyFolder)
             ::chmod(QFile::encodeName(folders.config + "/ILVEX").constData(), 0555);
         const QByteArray before = readFile(path);
         const ChildOutcome outcome = inChild(
             [&] {
                 folders.use();
+                ::setenv("XDG_CONFIG_HOME", QFile::encodeName(config).constData(), 1);
+                QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
                 const LoggedLines logged;
                 {
                     UserSettingsStore store(kOrganization, kApplication);
@@ -759,13 +785,12 @@ TEST(UserSettingsStore, SettingsThatCannotBeSavedAreSaidOnce)
             },
             true);
         ::chmod(QFile::encodeName(folders.config + "/ILVEX").constData(), 0777);
+        ::chmod(QFile::encodeName(locked).constData(), 0777);
         ASSERT_TRUE(outcome.ended) << "held";
         EXPECT_EQ(readFile(path), before);
-        const std::string said = "lib.kernel critical settings file " + path.toStdString() + " not saved: ";
-        EXPECT_EQ(outcome.report.find(said), 0u) << outcome.report;
-        EXPECT_NE(outcome.report.find(c.reason), std::string::npos) << outcome.report;
-        EXPECT_EQ(lineCount(outcome.report), 1) << outcome.report;
-        GTEST_LOG_(INFO) << outcome.report;
+        const std::string said = "lib.kernel critical settings file " + path.toStdString() + " not saved: " +
+                                 QString::fromLatin1(c.reason).replace("%1", config + "/ILVEX").toStdString() + "\n";
+        EXPECT_EQ(outcome.report, said);
     }
 }
 

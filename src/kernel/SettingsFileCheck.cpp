@@ -463,6 +463,21 @@ QByteArray WithoutUnreadableSettingsValues(const QByteArray& ini, QStringList& d
 
 namespace {
 
+// Whether the finding (a file and what about it) is new in this run: the
+// application's store and the system store share the organisation's
+// system files, and a file that stays as it is would be said at each read.
+bool firstTime(const QString& path, const QString& finding)
+{
+    static QMutex mutex;
+    static QSet<QString> said;
+    const QMutexLocker lock(&mutex);
+    const QString what = path + QLatin1Char('\n') + finding;
+    if (said.contains(what))
+        return false;
+    said.insert(what);
+    return true;
+}
+
 // Moves a file that is not to be read aside (with mayRewrite) and says so.
 SettingsFileCheck refuse(const QString& path, const QString& reason, const QString& suffix, bool mayRewrite)
 {
@@ -475,17 +490,9 @@ SettingsFileCheck refuse(const QString& path, const QString& reason, const QStri
             check.movedTo = aside;
     }
     // The whole file is out of this run: said under the built-in rules
-    // too, once (the application's store and the system store share the
-    // organisation's system files).
-    static QMutex saidMutex;
-    static QSet<QString> said;
-    {
-        const QMutexLocker lock(&saidMutex);
-        const QString what = path + QLatin1Char('\n') + reason;
-        if (said.contains(what) && check.movedTo.isEmpty())
-            return check;
-        said.insert(what);
-    }
+    // too, once.
+    if (!firstTime(path, reason) && check.movedTo.isEmpty())
+        return check;
     qCCritical(lcLibKernel).noquote()
         << QStringLiteral("settings file %1 not read: %2; the defaults are used%3")
                .arg(path, reason,
@@ -540,7 +547,9 @@ SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool m
     check.outcome = SettingsFileCheck::Repaired;
     // The user must learn that a setting of theirs is gone.
     for (const QString& key : dropped)
-        NoticeAbout(path, QStringLiteral("the value of %1 cannot be read; it is dropped and its default used").arg(key));
+        if (firstTime(path, key))
+            NoticeAbout(path,
+                        QStringLiteral("the value of %1 cannot be read; it is dropped and its default used").arg(key));
     if (!mayRewrite)
         return check;
     if (QString why; !SaveBytesSafely(path, cleaned, &why)) {

@@ -63,7 +63,7 @@ struct SettingsFileCheck
 // that names the file and the key.
 // The file is opened without waiting and taken only as a regular file, so
 // a FIFO put in its place after the first look never holds the check.
-// A file refused for one reason is said once in a run.
+// A file refused for one reason, or a value dropped, is said once in a run.
 SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool mayRewrite);
 
 // The files a QSettings of the scope reads for the organisation and the

@@ -829,3 +829,31 @@ TEST(UserSettingsStore, TheChainAnswersAsQtsDoes)
         << outcome.report;
     EXPECT_NE(outcome.report.find("contains g/d: yes"), std::string::npos) << outcome.report;
 }
+
+TEST(UserSettingsStore, ADamagedValueOfASystemFileIsSaidOnceAndTheRestRead)
+{
+    // The organisation's system file lies in the chain of the application's
+    // store and in that of the system store: one line for its one damaged
+    // value, its other values read, the file as it was.
+    SharedFolders folders;
+    const QString path = folders.system + "/ILVEX.conf";
+    const QByteArray text = "[General]\nForceLang=de\n" + kDamagedLine;
+    ASSERT_TRUE(writeFile(path, text));
+    const ChildOutcome outcome = inChild([&] {
+        folders.use();
+        const LoggedLines logged;
+        std::string report;
+        UserSettingsStore store(kOrganization, kApplication);
+        const auto system = ReadSettingsFiles(
+            SettingsFilesRead(QSettings::SystemScope, kOrganization, QStringLiteral("Velistrom")), 0);
+        report += "store=" + store.value("ForceLang").toString().toStdString() + "\n";
+        report += "system=" + system.at("ForceLang").toString().toStdString() + "\n";
+        report += std::string("dropped=") + (store.contains("ZBQ/Velistrom/Step3/Drop/(value)") ? "no" : "yes") + "\n";
+        return report + userLines(logged.taken());
+    });
+    ASSERT_TRUE(outcome.ended) << "held";
+    EXPECT_EQ(outcome.report, "store=de\nsystem=de\ndropped=yes\nnotice warning " + path.toStdString() +
+                                  ": the value of General/ZBQ\\Velistrom\\Step3\\Drop\\%28value%29 cannot be read; "
+                                  "it is dropped and its default used\n");
+    EXPECT_EQ(readFile(path), text);
+}

@@ -133,7 +133,11 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
     {
-        QSettings settings(QSettings::UserScope, Ilvex::GetOrganizationName(), QLatin1String(kSettingsApplication));
+        // The store's own file alone: a QSettings of the user scope would
+        // read the system's files too, before any check.
+        QSettings settings(settingsFolder.path() + QLatin1Char('/') + Ilvex::GetOrganizationName() + QLatin1Char('/') +
+                               QLatin1String(kSettingsApplication) + QStringLiteral(".conf"),
+                           QSettings::NativeFormat);
         settings.setValue(QStringLiteral("NoInternet"), true);
     }
 

@@ -244,6 +244,57 @@ TEST(HostProgram, ADamagedSettingsValueIsDroppedAndTheWindowOpens)
     QFile::remove(conf);
 }
 
+// A FIFO as the organisation's settings file, the user's or one that a
+// second user put into a system folder ($XDG_CONFIG_DIRS), never holds the
+// filter in Qt's settings read: the run ends as every run, one line names the
+// file, the user's node goes aside and the system's stays.
+TEST(HostProgram, AFifoAsTheOrganisationFileDoesNotHoldTheFilter)
+{
+    const QString system = sandbox().folder.path("/system-config");
+    ASSERT_TRUE(QDir().mkpath(system));
+    ASSERT_TRUE(QDir().mkpath(sandbox().folder.path("/config")));
+    const struct {
+        const char* name;
+        QString fifo;
+        QString keptAs;
+    } cases[] = {
+        {"the user's", sandbox().folder.path("/config/ILVEX.conf"), sandbox().folder.path("/config/ILVEX.conf.not-a-file")},
+        {"the system's", system + "/ILVEX.conf", system + "/ILVEX.conf"},
+    };
+    ASSERT_TRUE(testImage8(40, 30).save(QString::fromStdString(file("fifo-settings.png"))));
+    const QByteArray savedDirs = qgetenv("XDG_CONFIG_DIRS");
+    const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
+    setenv("XDG_CONFIG_DIRS", system.toLocal8Bit().constData(), 1);
+    unsetenv("ILVEX_LOG_RULES");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(c.keptAs);
+        ASSERT_EQ(mkfifo(c.fifo.toLocal8Bit().constData(), 0600), 0);
+        const Result r = runHost({"--auto", "apply", "--mode", "rgba8", file("fifo-settings.png"),
+                                  file("fifo-settings-out.png")},
+                                 20000);
+        EXPECT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "result: 0")) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
+        const std::string said = "settings file " + c.fifo.toStdString() + " not read: not a regular file";
+        EXPECT_TRUE(has(r.err, said)) << r.err;
+        size_t count = 0;
+        for (size_t at = r.err.find("settings file "); at != std::string::npos;
+             at = r.err.find("settings file ", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << r.err;
+        struct stat st;
+        ASSERT_EQ(lstat(c.keptAs.toLocal8Bit().constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        QFile::remove(c.keptAs);
+    }
+    if (savedDirs.isNull())
+        unsetenv("XDG_CONFIG_DIRS");
+    else
+        setenv("XDG_CONFIG_DIRS", savedDirs.constData(), 1);
+    setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
+}
+
 TEST(HostProgram, ModesThroughTheColourEngine)
 {
     const QImage rgb = testImage8(60, 40);

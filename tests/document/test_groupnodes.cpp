@@ -276,8 +276,12 @@ DocumentData::ptr_t nested()
     g.mode = ModeScreen;
     g.opacity = 0.8f;
     const int outer = b.group(g);
+    // The base's opacity makes no exact tie with its alpha (0.6 is 153 of
+    // 255; half of it would lie midway between two levels, which the Normal
+    // kernel rounds one way over whole tiles and the other over parts of
+    // them).
     LayerDesc base = fill({1, 0, 0}, 0.6, IRect(32, 32, 160, 160));
-    base.opacity = 0.5f;
+    base.opacity = 0.4f;
     b.raster(base, outer);
     LayerDesc clipped = fill({0, 1, 0}, 1.0, IRect(96, 0, 256, 100));
     clipped.clipped = true;
@@ -360,9 +364,10 @@ TEST(GroupNodes, KnownValues)
         EXPECT_EQ(at(tree.result(), ChannelId_Red, 200, 10), 0) << "the Multiply child where it is white";
     }
     {
-        // P at 50 % alone over a transparent backdrop shows at 25 %.
+        // P at 50 % alone over a transparent backdrop shows at 50 %: its
+        // opacity counts once, whether or not layers are clipped to it.
         Tree tree(Cases::clipStack());
-        EXPECT_NEAR(at(tree.result(), ChannelId_Alpha, 150, 40), 64, 1);
+        EXPECT_NEAR(at(tree.result(), ChannelId_Alpha, 150, 40), 128, 1);
         EXPECT_EQ(at(tree.result(), ChannelId_Alpha, 10, 10), 0) << "Q never outside P";
     }
 }

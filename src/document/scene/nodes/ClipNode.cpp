@@ -5,9 +5,7 @@
 #include "document/layers/Layer.h"
 #include "document/scene/nodes/GroupNode.h"
 
-#include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/plane/BufferMgr.h"
-#include "datastorage/processing/ProcessingDriver.h"
 
 namespace Ilvex::Document::Detail {
 
@@ -16,8 +14,6 @@ namespace {
 using DataStorage::ChannelRegions;
 using DataStorage::DataChannel;
 using DataStorage::PixelFormat;
-using DataStorage::sProcessingSource;
-using DataStorage::sProcessingTarget;
 
 } // namespace
 
@@ -164,8 +160,21 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
     work.add(all, MergeMaskedChangeRegions(work));
     own.plane.fillRegions(work, nullptr, PixelFormat(all, own.plane.commonType()));
 
+    // The base goes into the stack's buffer under its own mode at full
+    // opacity: its opacity is the whole stack's, applied once, in the final
+    // composite.
     IRect bounds;
+    const bool swapped = bool(baseNode->combiner);
+    if (swapped) {
+        if (!baseInStack)
+            baseInStack = Scriptable::ptr<LayerCombiner>(new LayerCombiner);
+        baseInStack->SetMode(baseNode->combiner->GetMode());
+        baseInStack->SetOpacity(1.0f);
+        std::swap(baseNode->combiner, baseInStack);
+    }
     baseNode->Render(own, work, first, bounds, cancel, context);
+    if (swapped)
+        std::swap(baseNode->combiner, baseInStack);
     if (IsCancelled(cancel))
         return;
     const IRect baseBounds = bounds;
@@ -182,22 +191,17 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
     if (IsCancelled(cancel))
         return;
 
-    // Clip to the base: the stack's alpha times the base's own alpha.
+    // Clip to the base: the stack's alpha becomes the base's own alpha (its
+    // pixels' alpha through its masks). The clipped layers change the
+    // colour inside the base and never its coverage; multiplying instead
+    // would count the base's transparency twice.
     if ((work.mask() & kAlphaBit) && !work.region(ChannelId_Alpha).isEmpty()) {
         DataChannel* alpha = own.plane.channelForWrite(ChannelId_Alpha);
         const DataChannel* baseAlpha = nullptr;
         if (level < baseNode->output.GetLevelCount())
             baseAlpha = baseNode->output.GetLevel(level).plane.channel(ChannelId_Alpha);
-        if (alpha && baseAlpha) {
-            sProcessingTarget t;
-            t.channel = alpha;
-            t.region = work.region(ChannelId_Alpha);
-            t.fillOutside = true;
-            t.fillValue = 0;
-            auto p = DataStorage::createDataProcessing_mul(alpha->type(), alpha->type(), baseAlpha->type());
-            DataStorage::applyProcessing2(p.get(), t, sProcessingSource{alpha, {0, 0}},
-                                          sProcessingSource{baseAlpha, {0, 0}});
-        }
+        if (alpha && baseAlpha)
+            alpha->copyRegionFrom(work.region(ChannelId_Alpha), *baseAlpha, IPoint(0, 0));
         if (IsCancelled(cancel))
             return;
     }

@@ -489,13 +489,19 @@ def damaged_channels():
     return f
 
 
-def main():
+def write_all(made):
+    """Writes the files of made (name to bytes) into the folder the command
+    line names (the current one without), each smaller than 8 KiB."""
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(out, exist_ok=True)
-    for name, data in sorted(fixtures().items()):
+    for name, data in sorted(made.items()):
         assert len(data) < 8192, (name, len(data))
         with open(os.path.join(out, name), "wb") as fh:
             fh.write(data)
+
+
+def main():
+    write_all(fixtures())
 
 
 if __name__ == "__main__":

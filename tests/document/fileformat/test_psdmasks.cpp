@@ -67,6 +67,17 @@ std::vector<int> At(const std::vector<int>& picture, int x, int y)
 
 const std::vector<int> kWhite{255, 255, 255};
 
+// The loaded file's tree as psd-tools' and its composite within one level
+// of psd-tools' but in the columns left out; the composite.
+std::vector<int> AsPsdTools(const Loaded& loaded, const char* file, const std::vector<int>& skipColumns = {})
+{
+    const QJsonObject oracle = Oracle(file);
+    ExpectTreeAsPsdTools(loaded, oracle);
+    const std::vector<int> picture = Composite(loaded.document);
+    EXPECT_LE(MaxDifference(picture, Samples(oracle["composite"].toArray()), skipColumns), 1);
+    return picture;
+}
+
 } // namespace
 
 TEST(PsdMasks, DefaultColourHoldsOutsideTheMaskRectangle)
@@ -86,10 +97,7 @@ TEST(PsdMasks, DefaultColourHoldsOutsideTheMaskRectangle)
         SCOPED_TRACE(c.file);
         Loaded loaded(c.file);
         ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
-        const QJsonObject oracle = Oracle(c.file);
-        ExpectTreeAsPsdTools(loaded, oracle);
-        const std::vector<int> picture = Composite(loaded.document);
-        EXPECT_LE(MaxDifference(picture, Samples(oracle["composite"].toArray())), 1);
+        const std::vector<int> picture = AsPsdTools(loaded, c.file);
         EXPECT_EQ(At(picture, c.leftColumn, 7), c.left);
         EXPECT_EQ(At(picture, 6, 0), c.right);
         EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
@@ -116,10 +124,7 @@ TEST(PsdMasks, ClippingCountsTheBaseTransparencyOnce)
         SCOPED_TRACE(file);
         Loaded loaded(file);
         ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
-        const QJsonObject oracle = Oracle(file);
-        ExpectTreeAsPsdTools(loaded, oracle);
-        const std::vector<int> picture = Composite(loaded.document);
-        EXPECT_LE(MaxDifference(picture, Samples(oracle["composite"].toArray())), 1);
+        const std::vector<int> picture = AsPsdTools(loaded, file);
         const std::vector<int> left = At(picture, 0, 0);
         EXPECT_EQ(left[0], 255);
         EXPECT_NEAR(left[1], 128, 1);
@@ -145,14 +150,11 @@ TEST(PsdMasks, ShapeRecordWithPixelsDrawsThemUnderItsVectorMask)
     // quarter into column 3, which lies outside the mask.
     Loaded loaded("shap_vmsk_pixels_nofill.psd");
     ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
-    const QJsonObject oracle = Oracle("shap_vmsk_pixels_nofill.psd");
-    ExpectTreeAsPsdTools(loaded, oracle);
+    const std::vector<int> picture = AsPsdTools(loaded, "shap_vmsk_pixels_nofill.psd", {3});
     const auto* raster = qobject_cast<const RasterLayer*>(loaded.Root()[0].get());
     ASSERT_TRUE(raster);
     EXPECT_EQ(raster->name, "Shape 1");
     EXPECT_TRUE(raster->vectorMask);
-    const std::vector<int> picture = Composite(loaded.document);
-    EXPECT_LE(MaxDifference(picture, Samples(oracle["composite"].toArray()), {3}), 1);
     for (int y = 0; y < kSide; ++y) {
         EXPECT_EQ(At(picture, 3, y), kWhite);
         EXPECT_EQ(At(picture, 4, y), (std::vector<int>{255, 0, 255}));
@@ -177,12 +179,8 @@ TEST(PsdMasks, MaskDensitiesApplyAndFeathersAreSaid)
         SCOPED_TRACE(c.file);
         Loaded loaded(c.file);
         ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
-        const QJsonObject oracle = Oracle(c.file);
-        ExpectTreeAsPsdTools(loaded, oracle);
-        const std::vector<int> picture = Composite(loaded.document);
-        EXPECT_LE(MaxDifference(picture, Samples(oracle["composite"].toArray()),
-                                c.vectorMask ? std::vector<int>{3} : std::vector<int>{}),
-                  1);
+        const std::vector<int> picture =
+            AsPsdTools(loaded, c.file, c.vectorMask ? std::vector<int>{3} : std::vector<int>{});
         const bool density = QByteArray(c.file).contains("density");
         if (density) {
             const std::vector<int> shown = At(picture, 7, 7);

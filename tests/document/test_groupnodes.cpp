@@ -310,6 +310,23 @@ DocumentData::ptr_t clipStackWithGroupBase()
     return b.doc;
 }
 
+// A clip stack whose base has a layer mask (half grey) and a vector mask,
+// a half-transparent layer clipped to it.
+DocumentData::ptr_t clipStackMaskedBase()
+{
+    DocBuilder b(Cases::kSize);
+    b.raster(Cases::white());
+    LayerDesc base = fill({1, 0, 0}, 0.8, IRect(32, 32, 224, 160));
+    base.opacity = 0.7f;
+    base.mask = maskOf(Cases::kSize, IRect(0, 0, 128, 192), 0.4, 1.0);
+    base.vectorMask = maskOf(Cases::kSize, IRect(0, 0, 256, 120), 0.9);
+    b.raster(base);
+    LayerDesc over = fill({0, 0, 1}, 0.6, IRect(96, 0, 256, 192));
+    over.clipped = true;
+    b.raster(over);
+    return b.doc;
+}
+
 std::uint32_t layerIdAt(const DocumentData& doc, const std::vector<int>& path)
 {
     const LayerGroup* group = doc.root.get();
@@ -337,6 +354,7 @@ TEST(GroupNodes, FreshRenderEqualsTheReferenceCompositor)
         {"isolated_both_masks", isolatedBothMasks},
         {"nested", nested},
         {"clipstack_group_base", clipStackWithGroupBase},
+        {"clipstack_masked_base", clipStackMaskedBase},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,6 +431,8 @@ TEST(GroupNodes, AnEditRendersAsAFreshTree)
         {"paint the base of a stack", Cases::clipStack, {0}, repaint, IRect(64, 32, 104, 72)},
         {"stack base opacity", Cases::clipStack, {0}, setOpacity(0.9f)},
         {"hide the base of a stack", Cases::clipStack, {0}, hide},
+        {"remove the mask of a stack's base", clipStackMaskedBase, {1}, removeMask},
+        {"paint a layer clipped to a masked base", clipStackMaskedBase, {2}, repaint, IRect(96, 0, 136, 40)},
         {"remove a pass-through group's mask", Cases::passThroughHalfMask, {1}, removeMask},
     };
     for (const Row& row : rows) {

@@ -114,13 +114,15 @@ TEST(PsdMasks, ClippingCountsTheBaseTransparencyOnce)
     // grey user mask) and a green layer clipped to it over the right half:
     // opaque, half transparent or hidden, "clbl" on and off. The left half
     // is red at 50 % over white, the right half the clipped layer inside
-    // the base, at 50 %, in every case.
+    // the base, at 50 %, in every case. The clipped layers mix with the
+    // base's pixels; its opacity and mask limit the whole group.
     for (const char* file :
          {"clip_alpha_clbl1.psd", "clip_alpha_clbl0.psd", "clip_alpha_half_clbl1.psd", "clip_alpha_half_clbl0.psd",
           "clip_alpha_hidden_clbl1.psd", "clip_alpha_hidden_clbl0.psd", "clip_opacity_clbl1.psd",
           "clip_opacity_clbl0.psd", "clip_opacity_half_clbl1.psd", "clip_opacity_half_clbl0.psd",
           "clip_opacity_hidden_clbl1.psd", "clip_opacity_hidden_clbl0.psd", "clip_mask_clbl1.psd",
-          "clip_mask_clbl0.psd", "clip_mask_hidden_clbl1.psd", "clip_mask_hidden_clbl0.psd"}) {
+          "clip_mask_clbl0.psd", "clip_mask_half_clbl1.psd", "clip_mask_half_clbl0.psd", "clip_mask_hidden_clbl1.psd",
+          "clip_mask_hidden_clbl0.psd"}) {
         SCOPED_TRACE(file);
         Loaded loaded(file);
         ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();

@@ -1,10 +1,11 @@
 #pragma once
 
 // A clipping stack: a base layer and the layers clipped to it, rendered as
-// one isolated picture (the base at full opacity, the clipped layers over
-// it, the result taking the base's own alpha) and composited onto the
-// backdrop with the base layer's mode and opacity, so that the base's
-// transparency counts once. The stack is known by the base layer's id.
+// one isolated picture (the base at full opacity without its masks, the
+// clipped layers over it, the result taking the base's own alpha times its
+// masks) and composited onto the backdrop with the base layer's mode and
+// opacity, so that the base's transparency counts once. The stack is known
+// by the base layer's id.
 
 #include "document/scene/nodes/BaseNode.h"
 

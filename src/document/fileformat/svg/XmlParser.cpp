@@ -73,28 +73,33 @@ QString NotWellFormedXml(QIODevice* device)
 {
     if (!device || !device->seek(0))
         return QCoreApplication::translate("FileFormat", "Read error!");
-    const QByteArray bytes = device->readAll();
-    device->seek(0);
-    QXmlStreamReader reader(bytes);
+    QXmlStreamReader reader(device);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd())
         reader.readNext();
-    if (!reader.hasError())
-        return QString();
+    const bool wellFormed = !reader.hasError();
     qint64 line = reader.lineNumber();
     qint64 column = reader.columnNumber();
     QString text = reader.errorString();
+    const QString encoding = reader.documentEncoding().toString();
+    reader.clear();
+    device->seek(0);
+    if (wellFormed)
+        return QString();
     // Qt's reader finds bytes that do not decode a block at a time, and says
     // where its parse stands then: a UTF-8 file is looked through for the
     // first such byte itself.
-    const QString encoding = reader.documentEncoding().toString();
     const bool utf8 = encoding.isEmpty() || encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
-    const bool wide = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") ||
-                      (bytes.size() >= 2 && (bytes[0] == 0 || bytes[1] == 0));
     const bool undecoded =
         text == QCoreApplication::translate("QXmlStream", "Encountered incorrectly encoded content.");
-    if (undecoded && utf8 && !wide && FirstNonUtf8(bytes, line, column))
-        text = QCoreApplication::translate("FileFormat", "a byte that is not UTF-8");
+    if (undecoded && utf8) {
+        const QByteArray bytes = device->readAll();
+        device->seek(0);
+        const bool wide = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") ||
+                          (bytes.size() >= 2 && (bytes[0] == 0 || bytes[1] == 0));
+        if (!wide && FirstNonUtf8(bytes, line, column))
+            text = QCoreApplication::translate("FileFormat", "a byte that is not UTF-8");
+    }
     return QCoreApplication::translate("FileFormat", "Not well-formed XML at line %1, column %2: %3")
         .arg(line)
         .arg(column)

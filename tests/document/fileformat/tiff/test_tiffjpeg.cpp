@@ -904,6 +904,22 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStrip)
                          "Corrupt JPEG data: 12 extraneous bytes before marker 0xd9"}});
 }
 
+// body(layout, stream) for the layout with the scan header in the header at
+// JPEGInterchangeFormat and at the start of strip 0: cjpeg's stream of the
+// pattern, one restart interval per strip.
+void ForEachScanPlacement(int w, int h, InterchangeLayout l,
+                          const std::function<void(const InterchangeLayout&, const QByteArray&)>& body)
+{
+    QTemporaryDir dir;
+    for (const bool scanInStrip : {false, true}) {
+        SCOPED_TRACE(scanInStrip ? "scan header at strip 0" : "scan header in the header");
+        l.scanInFirstStrip = scanInStrip;
+        const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
+        ASSERT_FALSE(jpeg.isEmpty());
+        body(l, jpeg);
+    }
+}
+
 // A strip that holds its interval, the restart marker and the start of the
 // next interval: the scan runs on across the strips, and the next strip
 // begins inside an interval. libtiff decodes such a file with a warning and
@@ -912,12 +928,7 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStrip)
 TEST(TiffJpegCodec, OldStyleStripHoldingTheNextIntervalsStartIsRefused)
 {
     const int w = 33, h = 27;
-    QTemporaryDir dir;
-    for (const bool scanInStrip : {false, true}) {
-        SCOPED_TRACE(scanInStrip ? "scan header at strip 0" : "scan header in the header");
-        const InterchangeLayout l{"2x2", 16, 1, false, false, scanInStrip};
-        const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
-        ASSERT_FALSE(jpeg.isEmpty());
+    ForEachScanPlacement(w, h, {"2x2", 16, 1, false}, [&](const InterchangeLayout& l, const QByteArray& jpeg) {
         for (const int moved : {0, 1, 9}) {
             SCOPED_TRACE("bytes of interval 1 in strip 0: " + std::to_string(moved));
             const QByteArray file = InterchangeFile(jpeg, w, h, l, 2, [moved](std::vector<QByteArray>& s) {
@@ -967,7 +978,7 @@ TEST(TiffJpegCodec, OldStyleStripHoldingTheNextIntervalsStartIsRefused)
         const std::vector<std::uint8_t> ours = ReadRgb(padded, &error);
         ASSERT_EQ(ours.size(), std::size_t(w) * h * 3) << error;
         EXPECT_LE(Compare(ours, Djpeg(jpeg).px).max, 2);
-    }
+    });
 }
 
 // A strip of byte count 0 among strips that have counts holds no interval:
@@ -976,12 +987,7 @@ TEST(TiffJpegCodec, OldStyleStripHoldingTheNextIntervalsStartIsRefused)
 TEST(TiffJpegCodec, OldStyleEmptyStripIsRefused)
 {
     const int w = 61, h = 45;
-    QTemporaryDir dir;
-    for (const bool scanInStrip : {false, true}) {
-        SCOPED_TRACE(scanInStrip ? "scan header at strip 0" : "scan header in the header");
-        const InterchangeLayout l{"2x1", 8, 1, false, false, scanInStrip};
-        const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
-        ASSERT_FALSE(jpeg.isEmpty());
+    ForEachScanPlacement(w, h, {"2x1", 8, 1, false}, [&](const InterchangeLayout& l, const QByteArray& jpeg) {
         for (const int empty : {1, 3, 5}) {
             SCOPED_TRACE("empty strip " + std::to_string(empty));
             // An empty piece is laid out at the next piece's offset, count 0.
@@ -993,31 +999,19 @@ TEST(TiffJpegCodec, OldStyleEmptyStripIsRefused)
             EXPECT_TRUE(ReadRgb(file, &error).empty());
             EXPECT_EQ(error, "Damaged file!");
             EXPECT_FALSE(LibtiffComplaints(file, w, h).isEmpty());
-            // The format's load on the pool refuses it as well.
-            for (const unsigned n : {1u, 4u}) {
-                const PooledTest::Threads threads(n);
-                QByteArray copy = file;
-                QBuffer device(&copy);
-                device.open(QIODevice::ReadOnly);
-                FileFormatTiff format;
-                Ilvex::DataStorage::PixelPlane plane;
-                ProfileRef profile;
-                Ilvex::Document::MetaData::ptr_t metaData(new Ilvex::Document::MetaData);
-                EXPECT_FALSE(format.LoadPlane(&device, plane, profile, metaData, nullptr, nullptr)) << n;
-                EXPECT_EQ(format.ErrorText().toStdString(), "Damaged file!") << n;
-            }
         }
         // Whole, it reads as djpeg decodes the stream.
         std::string error;
         const std::vector<std::uint8_t> ours = ReadRgb(InterchangeFile(jpeg, w, h, l, 2), &error);
         ASSERT_EQ(ours.size(), std::size_t(w) * h * 3) << error;
         EXPECT_LE(Compare(ours, Djpeg(jpeg).px).max, 2);
-    }
+    });
 }
 
 // The format's load on the pool decodes each strip on a worker from the
 // state the strips before it leave, the scan header of the first among it:
-// the same planes as on one thread, and the same refusal.
+// the same planes as on one thread, and the same refusals (a strip running
+// on into the next interval, an empty strip).
 TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStripOnThePool)
 {
     const int w = 100, h = 150;
@@ -1043,6 +1037,7 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStripOnThePool)
             s[7] += QByteArray("\xFF\xD7", 2) + s[8].left(4);
             s[8].remove(0, 4);
         }),
+        InterchangeFile(jpeg, w, h, l, 2, [](std::vector<QByteArray>& s) { s[9].clear(); }),
     };
     for (const QByteArray& file : files) {
         std::string oneError;
@@ -1053,7 +1048,9 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStripOnThePool)
         }
         const bool good = &file == &files[0];
         EXPECT_EQ(one.width, good ? w : 0);
-        EXPECT_EQ(oneError, good ? "" : "Old-style JPEG whose scan runs on across strips is not supported!");
+        EXPECT_EQ(oneError, good                ? ""
+                            : &file == &files[1] ? "Old-style JPEG whose scan runs on across strips is not supported!"
+                                                 : "Damaged file!");
         for (const unsigned n : PooledTest::kThreadCounts) {
             const PooledTest::Threads threads(n);
             const std::uint64_t runs = OrderedBlockRunsCounter().load();

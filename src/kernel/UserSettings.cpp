@@ -17,6 +17,7 @@
 #include <exception>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,8 @@ struct Stamp {
     ino_t inode = 0;
     off_t size = 0;
     timespec modified = {};
+    uid_t owner = 0;
+    gid_t group = 0;
 
     static Stamp of(const QString& path)
     {
@@ -69,6 +72,8 @@ struct Stamp {
             s.inode = st.st_ino;
             s.size = st.st_size;
             s.modified = st.st_mtim;
+            s.owner = st.st_uid;
+            s.group = st.st_gid;
         }
         return s;
     }
@@ -78,6 +83,25 @@ struct Stamp {
                modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
     }
 };
+
+// Qt's writer renames a new file of the writer's over the old one: the
+// superuser saving a user's settings (a HOME kept across su) would take the
+// file from its user, whose later runs could no longer save it. The file
+// written gets the old one's owner and group back, where the saver may set
+// them, as every save of the program's own does.
+void giveOwnerBack(const QString& path, const Stamp& before)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid != before.owner || st.st_gid != before.group)) {
+        const mode_t mode = st.st_mode & 07777;
+        GiveOwnerBack(fd, before.owner, before.group);
+        ::fchmod(fd, mode); // a change of owner clears the set-id bits
+    }
+    ::close(fd);
+}
 
 // Why Qt's writer could not save the file: it says only that it failed.
 // The folder it would have made, then a trial save beside the file of as
@@ -202,6 +226,8 @@ bool UserSettingsFile::save()
     QSettings::sync();
     const Status after = status();
     const bool written = !(Stamp::of(path_) == before);
+    if (written && before.exists)
+        giveOwnerBack(path_, before);
     const bool saved = after == QSettings::NoError || written;
     if (!saved && changed_)
         say(notSavedReason(path_));

@@ -794,6 +794,38 @@ TEST(UserSettingsStore, SettingsThatCannotBeSavedAreSaidOnce)
     }
 }
 
+TEST(UserSettingsStore, TheSuperusersSaveLeavesTheUsersFileTheirs)
+{
+    // The superuser running the program with a user's HOME (su without -):
+    // the user's settings file stays the user's, with its mode, so that the
+    // user's own runs still save it.
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to save over another user's file";
+    SharedFolders folders;
+    const QString path = folders.config + "/ILVEX/Lumenweaver.conf";
+    ASSERT_TRUE(writeFile(path, "[General]\nLangNo=de\n"));
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const ChildOutcome outcome = inChild([&] {
+        folders.use();
+        const LoggedLines logged;
+        {
+            UserSettingsStore store(kOrganization, kApplication);
+            store.setValue("LangNo", "fr");
+            store.sync();
+        }
+        return userLines(logged.taken());
+    });
+    ASSERT_TRUE(outcome.ended) << "held";
+    EXPECT_EQ(outcome.report, "");
+    EXPECT_NE(readFile(path).indexOf("LangNo=fr"), -1);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST(UserSettingsStore, TheChainAnswersAsQtsDoes)
 {
     // The user's file over the organisation's, over the system's; keys of all.

@@ -50,7 +50,7 @@ void usage(std::FILE* to)
     std::fprintf(to,
                  "usage: mask-compute IMAGE STROKES OUT_MASK [--foreground OUT_FG] [--param NAME=VALUE]...\n"
                  "\n"
-                 "Computes the foreground mask of IMAGE (any format Qt reads; its alpha is\n"
+                 "Computes the foreground mask of IMAGE (as imgconv reads it; its alpha is\n"
                  "ignored; more than 8 bits per component are kept as 16-bit RGB, anything\n"
                  "else is read as 8-bit RGB) from the strokes in STROKES, an 8-bit gray or\n"
                  "indexed image of IMAGE's size whose gray level or palette index is per\n"

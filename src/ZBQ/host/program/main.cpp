@@ -27,6 +27,7 @@
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/profile/Profile.h"
 #include "document/fileformat/framework/InputFile.h"
+#include "document/fileformat/framework/InputImage.h"
 #include "kernel/DisplayCheck.h"
 #include "kernel/Logger.h"
 
@@ -35,6 +36,7 @@ using namespace Ilvex::ZBQHost;
 
 namespace {
 
+using Ilvex::Document::FileFormat::InputImageFacts;
 using Ilvex::Document::FileFormat::ReadInputImage;
 using Ilvex::Document::FileFormat::ReadSmallInput;
 
@@ -304,14 +306,19 @@ int main(int argc, char** argv)
     // The document.
     // Every file the host reads goes through the one input check: a FIFO or
     // a device is refused instead of waited for or read without end.
+    // It is read as every program reads a picture: through the format
+    // library, so that a damaged file is refused or said as imgconv says
+    // it and a photo stands as its orientation tells.
     QString why;
-    QByteArray head;
-    const QImage image = ReadInputImage(inPath, why, head, kPngHeadBytes);
+    InputImageFacts facts;
+    const QImage image = ReadInputImage(inPath, why, facts, kPngHeadBytes);
     if (image.isNull())
         return fail(QStringLiteral("cannot read %1: %2").arg(inPath, why));
-    // A grey PNG with alpha reads as RGBA; its header says it is grey.
+    // Grey with alpha comes as RGBA; the reader, or a PNG's header, says it
+    // is grey.
     const QImage::Format f = image.format();
-    const bool grayImage = f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16 || isGrayPng(head);
+    const bool grayImage = f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16 || facts.gray
+                           || isGrayPng(facts.head);
     DocumentMode mode;
     if (!modeText.isEmpty()) {
         if (!parseMode(modeText, mode))
@@ -334,10 +341,25 @@ int main(int argc, char** argv)
         if (!profile->LoadFromMemory(profileBytes.constData(), unsigned(profileBytes.size())))
             return fail(QStringLiteral("%1 is not a readable ICC profile").arg(profilePath));
     }
+    // The document's profile: --profile, else the input's own where the
+    // document keeps the input's samples (RGB, or grey from a grey image),
+    // else the host's default of the mode. The input's own RGB profile is
+    // also what its colours are converted from into a grey, Lab or CMYK
+    // document.
+    const bool samplesAsTheyAre =
+        mode.colorMode == ZBQ::HostMode_RGB || (mode.colorMode == ZBQ::HostMode_Gray && grayImage);
+    const int documentSpace = ZBQ::hostColorSpace(mode.colorMode);
+    const CMM::cProfile::ptr_t& own = facts.profile;
+    const int ownSpace = own ? DataStorage::ColorSpaceFromICC(own->colorSpace) : ColorSpace_Unknown;
+    if (!profile && samplesAsTheyAre && own && ownSpace == documentSpace) {
+        profile = own;
+        profileBytes = own->ToByteArray();
+    }
+    const CMM::cProfile::ptr_t imageProfile = ownSpace == ColorSpace_RGB ? own : CMM::cProfile::ptr_t();
     HostDocument doc;
     QString error;
-    if (!documentFromImage(image, grayImage, mode, mode.colorMode == ZBQ::HostMode_RGB ? CMM::cProfile::ptr_t() : profile, doc,
-                           error))
+    if (!documentFromImage(image, grayImage, mode, mode.colorMode == ZBQ::HostMode_RGB ? CMM::cProfile::ptr_t() : profile,
+                           doc, error, imageProfile))
         return fail(QStringLiteral("%1: %2").arg(inPath, error));
     if (profile && mode.colorMode == ZBQ::HostMode_RGB) {
         if (DataStorage::ColorSpaceFromICC(profile->colorSpace) != ColorSpace_RGB)
@@ -390,9 +412,10 @@ int main(int argc, char** argv)
         if (result.isNull())
             return fail(QStringLiteral("cannot build the result image: %1").arg(problem));
         const bool gray = doc.colorMode == ZBQ::HostMode_Gray;
-        if (const QString why = writeOutput(result, path, gray); !why.isEmpty()) {
+        const CMM::cProfile::ptr_t profile = resultProfile(doc);
+        if (const QString why = writeOutput(result, path, gray, profile); !why.isEmpty()) {
             QString also;
-            const QString kept = writeOutputToTemporaryFolder(result, path, also, gray);
+            const QString kept = writeOutputToTemporaryFolder(result, path, also, gray, profile);
             if (kept.isEmpty())
                 return fail(QStringLiteral("cannot write %1: %2; nor into the temporary folder: %3")
                                 .arg(path, why, also));

@@ -5,9 +5,10 @@
 // the rows travel over the link (little-endian samples of the document's
 // sample size, rows back to back).
 //
-// Images come from PNG files (QImage). PNG holds only RGB and gray, so other
-// documents are built from a PNG through the colour engine: the PNG's sRGB
-// colours are converted into the document's colour space (gray, Lab, CMYK)
+// Images come as QImages of RGB or gray samples (the host reads its input
+// through the format library), so other documents are built from them
+// through the colour engine: the image's colours (in its RGB profile, else
+// sRGB) are converted into the document's colour space (gray, Lab, CMYK)
 // and sample type (8-bit, 16-bit, float).
 
 #include <cstdint>

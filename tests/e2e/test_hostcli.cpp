@@ -467,10 +467,11 @@ RawPng readRawPng(const std::string& path)
     return png;
 }
 
-// Writes grey samples (one per pixel, or grey and alpha pairs) with libpng;
-// `transparent` >= 0 adds a tRNS chunk naming that grey transparent.
-bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, const std::vector<uint16_t>& samples,
-                  int transparent = -1)
+// Writes a PNG of `channels` samples per pixel (1 grey, 2 grey and alpha, 3
+// RGB) with libpng; `transparent` >= 0 adds a tRNS chunk naming that grey
+// transparent, a non-empty `icc` an iCCP chunk.
+bool writePng(const std::string& path, int w, int h, int depth, int channels, const std::vector<uint16_t>& samples,
+              int transparent = -1, const QByteArray& icc = {})
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -483,15 +484,18 @@ bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, 
         return false;
     }
     png_init_io(write, f);
-    png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), depth,
-                 alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    const int type = channels == 1 ? PNG_COLOR_TYPE_GRAY : channels == 2 ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), depth, type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color_16 key{};
     key.gray = png_uint_16(std::max(transparent, 0));
     if (transparent >= 0)
         png_set_tRNS(write, info, nullptr, 0, &key);
+    if (!icc.isEmpty())
+        png_set_iCCP(write, info, "test profile", PNG_COMPRESSION_TYPE_BASE,
+                     reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
     png_write_info(write, info);
-    const int perRow = w * (alpha ? 2 : 1);
+    const int perRow = w * channels;
     std::vector<png_byte> row(std::size_t(perRow) * (depth == 16 ? 2 : 1));
     for (int y = 0; y < h; ++y) {
         for (int i = 0; i < perRow; ++i) {
@@ -508,6 +512,13 @@ bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, 
     png_write_end(write, info);
     png_destroy_write_struct(&write, &info);
     return std::fclose(f) == 0;
+}
+
+// Writes grey samples (one per pixel, or grey and alpha pairs).
+bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, const std::vector<uint16_t>& samples,
+                  int transparent = -1)
+{
+    return writePng(path, w, h, depth, alpha ? 2 : 1, samples, transparent);
 }
 
 // A grey PNG with alpha, at 8 and 16 bits, or with a transparent grey, stays
@@ -659,37 +670,16 @@ TEST(HostProgram, ThePictureIsReadAsImgconvReadsIt)
     }
 }
 
-// Writes an 8-bit PNG of `channels` samples per pixel (1 grey, 2 grey and
-// alpha, 3 RGB) with libpng, carrying `icc` as its iCCP chunk.
+// An 8-bit PNG of `channels` samples per pixel (1 grey, 2 grey and alpha, 3
+// RGB) carrying `icc`.
 bool writePngWithProfile(const std::string& path, int w, int h, int channels, const QByteArray& icc)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp write = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(write);
-    if (setjmp(png_jmpbuf(write))) {
-        png_destroy_write_struct(&write, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(write, f);
-    const int type = channels == 1 ? PNG_COLOR_TYPE_GRAY : channels == 2 ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGB;
-    png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), 8, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_iCCP(write, info, "test profile", PNG_COMPRESSION_TYPE_BASE,
-                 reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
-    png_write_info(write, info);
-    std::vector<png_byte> row(std::size_t(w) * std::size_t(channels));
-    for (int y = 0; y < h; ++y) {
+    std::vector<uint16_t> samples;
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < channels; ++c)
-                row[std::size_t(x * channels + c)] = png_byte(c == 1 && channels == 2 ? 255 - x * 3 : (x * 5 + y * 7 + c * 60) % 256);
-        png_write_row(write, row.data());
-    }
-    png_write_end(write, info);
-    png_destroy_write_struct(&write, &info);
-    return std::fclose(f) == 0;
+                samples.push_back(uint16_t(c == 1 && channels == 2 ? 255 - x * 3 : (x * 5 + y * 7 + c * 60) % 256));
+    return writePng(path, w, h, 8, channels, samples, -1, icc);
 }
 
 // A profile of the colour engine with primaries, white and gamma, and its

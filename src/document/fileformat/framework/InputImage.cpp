@@ -144,6 +144,17 @@ QImage ImageOfPlane(DataStorage::PixelPlane& plane, bool alpha, SharedPtr<CMM::c
     return image;
 }
 
+// What Qt's readers make of the open file, from its start.
+QImage ReadWithQt(QFile& file, QString& why)
+{
+    file.seek(0);
+    QImageReader reader(&file);
+    QImage image = reader.read();
+    if (image.isNull())
+        why = reader.errorString();
+    return image;
+}
+
 } // namespace
 
 bool RawInputSuffix(const QString& path)
@@ -237,13 +248,17 @@ QImage ReadInputImage(const QString& path, QString& why, InputImageFacts& facts,
         facts.profile = (profile != own || !missing) ? profile : SharedPtr<CMM::cProfile>();
         return image;
     }
-    file.seek(0);
-    QImageReader reader(&file);
-    QImage image = reader.read();
-    if (image.isNull())
-        why = reader.errorString();
+    QImage image = ReadWithQt(file, why);
     facts.gray = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     return image;
+}
+
+QImage ReadInputLabels(const QString& path, QString& why)
+{
+    QFile file(path);
+    if (!OpenInput(file, why))
+        return QImage();
+    return ReadWithQt(file, why);
 }
 
 } // namespace Ilvex::Document::FileFormat

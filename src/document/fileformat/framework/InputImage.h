@@ -11,15 +11,12 @@
 // here, since imgconv reads it only with --svg). The file is opened
 // through the one input check (InputFile.h) first.
 
+#include "cmm/profile/Profile.h"
 #include "datastorage/base/RefCounted.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-
-namespace Ilvex::CMM {
-class cProfile;
-}
 
 namespace Ilvex::DataStorage {
 class PixelPlane;
@@ -57,6 +54,12 @@ QImage ReadInputImage(const QString& path, QString& why);
 // The same, with the file's first bytes (at most headBytes), its profile
 // and whether it is grey in `facts`.
 QImage ReadInputImage(const QString& path, QString& why, InputImageFacts& facts, int headBytes);
+
+// A map of values kept in an image (a stroke map's labels as palette indices
+// or grey levels): read through the one input check by Qt's readers, which
+// keep a palette's indices (Indexed8) where the format library gives the
+// palette's colours. Null with the reason in `why`.
+QImage ReadInputLabels(const QString& path, QString& why);
 
 // The format whose content check accepts the file, in the manager's order;
 // null when none does.

@@ -64,7 +64,7 @@ void usage(std::FILE* to)
     std::fprintf(to,
                  "usage: effects-demo IN.png OUTDIR [--depth 8|16|float]\n"
                  "\n"
-                 "Puts image IN (any format Qt reads; its alpha is the layer's shape) as a layer\n"
+                 "Puts image IN (as imgconv reads it; its alpha is the layer's shape) as a layer\n"
                  "over a white background and composites it once per layer effect: colour overlay,\n"
                  "inner shadow, satin, outer glow, inner glow and drop shadow, each at its\n"
                  "defaults, the emboss family, and a red colour stroke of size 6 inside, centred\n"

@@ -4,6 +4,11 @@
 
 #include "E2ESupport.h"
 
+#include "cmm/math/ColorMath.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/tables/ToneCurve.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -510,10 +515,11 @@ RawPng readRawPng(const std::string& path)
     return png;
 }
 
-// Writes grey samples (one per pixel, or grey and alpha pairs) with libpng;
-// `transparent` >= 0 adds a tRNS chunk naming that grey transparent.
-bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, const std::vector<uint16_t>& samples,
-                  int transparent = -1)
+// Writes a PNG of `channels` samples per pixel (1 grey, 2 grey and alpha, 3
+// RGB) with libpng; `transparent` >= 0 adds a tRNS chunk naming that grey
+// transparent, a non-empty `icc` an iCCP chunk.
+bool writePng(const std::string& path, int w, int h, int depth, int channels, const std::vector<uint16_t>& samples,
+              int transparent = -1, const QByteArray& icc = {})
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -526,15 +532,18 @@ bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, 
         return false;
     }
     png_init_io(write, f);
-    png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), depth,
-                 alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    const int type = channels == 1 ? PNG_COLOR_TYPE_GRAY : channels == 2 ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), depth, type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color_16 key{};
     key.gray = png_uint_16(std::max(transparent, 0));
     if (transparent >= 0)
         png_set_tRNS(write, info, nullptr, 0, &key);
+    if (!icc.isEmpty())
+        png_set_iCCP(write, info, "test profile", PNG_COMPRESSION_TYPE_BASE,
+                     reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
     png_write_info(write, info);
-    const int perRow = w * (alpha ? 2 : 1);
+    const int perRow = w * channels;
     std::vector<png_byte> row(std::size_t(perRow) * (depth == 16 ? 2 : 1));
     for (int y = 0; y < h; ++y) {
         for (int i = 0; i < perRow; ++i) {
@@ -551,6 +560,13 @@ bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, 
     png_write_end(write, info);
     png_destroy_write_struct(&write, &info);
     return std::fclose(f) == 0;
+}
+
+// Writes grey samples (one per pixel, or grey and alpha pairs).
+bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, const std::vector<uint16_t>& samples,
+                  int transparent = -1)
+{
+    return writePng(path, w, h, depth, alpha ? 2 : 1, samples, transparent);
 }
 
 // A grey PNG with alpha, at 8 and 16 bits, or with a transparent grey, stays
@@ -632,6 +648,207 @@ TEST(HostProgram, GrayWithAlphaStaysGrayExactly)
         }
         EXPECT_EQ(greyOff, 0);
         EXPECT_EQ(alphaOff, 0);
+    }
+}
+
+// The picture the window opens is read as imgconv reads it: a photo with
+// EXIF orientation 6 stands upright (its left half, red, on top) in the
+// document and in the result, a JPEG cut in its scan loads with the one
+// notice line naming it, a cut BMP is refused with the reader's reason and
+// no filter is started. The fixtures come from Qt's writers, the orientation
+// from Pillow.
+TEST(HostProgram, ThePictureIsReadAsImgconvReadsIt)
+{
+    QImage halves(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            halves.setPixel(x, y, x < 12 ? qRgb(230, 20, 20) : qRgb(20, 20, 230));
+    const std::string plain = file("halves.jpg"), turned = file("turned.jpg");
+    ASSERT_TRUE(halves.save(QString::fromStdString(plain), "JPEG", 95));
+    const std::string pillow = "/usr/bin/python3 -c 'import sys; from PIL import Image; e = Image.Exif(); "
+                               "e[0x0112] = 6; Image.open(sys.argv[1]).save(sys.argv[2], quality=95, "
+                               "exif=e.tobytes())' '" + plain + "' '" + turned + "' 2>/dev/null";
+    if (std::system(pillow.c_str()) != 0)
+        GTEST_SKIP() << "no Pillow to write the EXIF orientation";
+    {
+        const std::string out = file("turned-out.png");
+        const Result r = runHost({"--auto", "apply", turned, out}, 60000);
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "document: 16 x 24 rgba8,")) << r.out;
+        const QImage back(QString::fromStdString(out));
+        ASSERT_EQ(back.size(), QSize(16, 24));
+        EXPECT_GT(qRed(back.pixel(8, 2)), 180);
+        EXPECT_LT(qBlue(back.pixel(8, 2)), 80);
+        EXPECT_GT(qBlue(back.pixel(8, 21)), 180);
+        EXPECT_LT(qRed(back.pixel(8, 21)), 80);
+    }
+
+    QImage big = testImage8(160, 120);
+    const auto cut = [](const std::string& path, double fraction) {
+        const std::string bytes = readAll(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                      std::streamsize(bytes.size() * fraction));
+    };
+    const std::string cutJpeg = file("cut.jpg"), cutBmp = file("cut.bmp");
+    ASSERT_TRUE(big.save(QString::fromStdString(cutJpeg), "JPEG", 95));
+    cut(cutJpeg, 0.3);
+    ASSERT_TRUE(big.save(QString::fromStdString(cutBmp), "BMP"));
+    cut(cutBmp, 0.6);
+    {
+        // Under the built-in log rules, which let the notice through.
+        const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
+        unsetenv("ILVEX_LOG_RULES");
+        const Result r = runHost({"--auto", "apply", cutJpeg, file("cut-jpg-out.png")}, 60000);
+        setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "document: 160 x 120 rgba8,")) << r.out;
+        std::size_t lines = 0;
+        for (std::size_t at = r.err.find("loaded partially"); at != std::string::npos;
+             at = r.err.find("loaded partially", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << r.err;
+        EXPECT_TRUE(has(r.err, cutJpeg + ": loaded partially: ")) << r.err;
+    }
+    {
+        const Result r = runHost({"--auto", "apply", cutBmp, file("cut-bmp-out.png")}, 60000);
+        EXPECT_EQ(describeStatus(r.status), exitText(2)) << r.out << r.err;
+        EXPECT_TRUE(has(r.err, "zbq_host: cannot read " + cutBmp + ": Read error!")) << r.err;
+        EXPECT_FALSE(has(r.out, "filter pid")) << r.out;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file("cut-bmp-out.png"))));
+    }
+}
+
+// An 8-bit PNG of `channels` samples per pixel (1 grey, 2 grey and alpha, 3
+// RGB) carrying `icc`.
+bool writePngWithProfile(const std::string& path, int w, int h, int channels, const QByteArray& icc)
+{
+    std::vector<uint16_t> samples;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(uint16_t(c == 1 && channels == 2 ? 255 - x * 3 : (x * 5 + y * 7 + c * 60) % 256));
+    return writePng(path, w, h, 8, channels, samples, -1, icc);
+}
+
+// A profile of the colour engine with primaries, white and gamma, and its
+// description.
+QByteArray rgbProfile(const char* description, CMM::sCIExyY white, CMM::sChromaticity primaries, float gamma)
+{
+    const CMM::sToneCurve curve(256, 1, &gamma);
+    const CMM::sToneCurve curves[3] = {curve, curve, curve};
+    CMM::cProfile::ptr_t p = CMM::CreateRGBProfile(&white, &primaries, curves);
+    if (!p)
+        return {};
+    p->SetTag(CMM::SigOf("desc"), QString::fromLatin1(description));
+    return p->ToByteArray();
+}
+
+QByteArray grayProfile(const char* description, float gamma)
+{
+    const CMM::sCIExyY d65{0.3127f, 0.3290f, 1.0f};
+    const CMM::sToneCurve curve(256, 1, &gamma);
+    CMM::cProfile::ptr_t p = CMM::CreateGrayProfile(&d65, &curve);
+    if (!p)
+        return {};
+    p->SetTag(CMM::SigOf("desc"), QString::fromLatin1(description));
+    return p->ToByteArray();
+}
+
+// What lcms2 (Pillow's ImageCms) reads of the profile embedded in a picture,
+// or of a profile file: its description and the Lab values it gives eight
+// test colours (grey levels for a grey profile), rounded; "none" without a
+// profile, "unreadable" for one lcms2 refuses.
+std::string lcmsReading(const std::string& path)
+{
+    const std::string script = file("lcms-reading.py");
+    std::ofstream(script) << R"(import io, sys
+from PIL import Image, ImageCms
+path = sys.argv[1]
+if path.endswith('.icc'):
+    data = open(path, 'rb').read()
+else:
+    data = Image.open(path).info.get('icc_profile')
+if not data:
+    print('none'); sys.exit(0)
+try:
+    prof = ImageCms.ImageCmsProfile(io.BytesIO(data))
+except Exception:
+    print('unreadable'); sys.exit(0)
+space = prof.profile.xcolor_space.strip()
+mode = 'L' if space == 'GRAY' else 'RGB'
+values = [0, 40, 90, 128, 170, 200, 230, 255]
+im = Image.new(mode, (8, 1))
+im.putdata([v if mode == 'L' else (v, 255 - v, (v * 3) % 256) for v in values])
+lab = ImageCms.applyTransform(im, ImageCms.buildTransform(prof, ImageCms.createProfile('LAB'), mode, 'LAB'))
+print(ImageCms.getProfileDescription(prof).strip(), space, list(lab.getdata()))
+)";
+    const std::string out = file("lcms-reading.txt");
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return "no reader";
+    std::string text = readAll(out);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+// The result carries the document's profile, as PNG and as TIFF, as lcms2
+// reads them back: the input's own (a Display P3-like RGB, a grey gamma 1.8
+// with and without alpha), --profile over it (a ProPhoto-like RGB), and
+// the default (sRGB) for an input without one.
+TEST(HostProgram, TheResultCarriesTheDocumentsProfile)
+{
+    const QByteArray p3 = rgbProfile("Display P3-like test", {0.3127f, 0.3290f, 1.0f},
+                                     {{0.680f, 0.320f, 1.0f}, {0.265f, 0.690f, 1.0f}, {0.150f, 0.060f, 1.0f}}, 2.2f);
+    const QByteArray prophoto = rgbProfile("ProPhoto-like test", {0.3457f, 0.3585f, 1.0f},
+                                           {{0.7347f, 0.2653f, 1.0f}, {0.1596f, 0.8404f, 1.0f},
+                                            {0.0366f, 0.0001f, 1.0f}}, 1.8f);
+    const QByteArray gray18 = grayProfile("Gray gamma 1.8 test", 1.8f);
+    ASSERT_FALSE(p3.isEmpty());
+    ASSERT_FALSE(prophoto.isEmpty());
+    ASSERT_FALSE(gray18.isEmpty());
+    const auto save = [](const std::string& path, const QByteArray& bytes) {
+        std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+        return path;
+    };
+    const std::string p3File = save(file("p3.icc"), p3), prophotoFile = save(file("prophoto.icc"), prophoto);
+    const std::string gray18File = save(file("gray18.icc"), gray18);
+    const std::string srgbFile = save(file("srgb.icc"), CMM::CreateSRGBProfile()->ToByteArray());
+    if (lcmsReading(p3File) == "no reader")
+        GTEST_SKIP() << "no Pillow with ImageCms to read the profiles back";
+    ASSERT_TRUE(writePngWithProfile(file("rgb-p3.png"), 24, 16, 3, p3));
+    ASSERT_TRUE(writePngWithProfile(file("gray18.png"), 24, 16, 1, gray18));
+    ASSERT_TRUE(writePngWithProfile(file("graya18.png"), 24, 16, 2, gray18));
+    ASSERT_TRUE(testImage8(24, 16).save(QString::fromStdString(file("rgb-none.png"))));
+
+    struct Case {
+        const char* input;
+        const char* profileOption; // a file name, or nullptr
+        std::string expected;      // the profile file whose reading the result must give
+    };
+    const Case cases[] = {
+        {"rgb-p3.png", nullptr, p3File},
+        {"rgb-p3.png", "prophoto.icc", prophotoFile},
+        {"rgb-none.png", "p3.icc", p3File},
+        {"gray18.png", nullptr, gray18File},
+        {"graya18.png", nullptr, gray18File},
+        {"rgb-none.png", nullptr, srgbFile},
+    };
+    for (const Case& c : cases) {
+        const std::string want = lcmsReading(c.expected);
+        ASSERT_NE(want, "unreadable") << c.expected;
+        for (const char* suffix : {".png", ".tif"}) {
+            SCOPED_TRACE(std::string(c.input) + (c.profileOption ? std::string(" --profile ") + c.profileOption : "")
+                         + " -> " + suffix);
+            std::vector<std::string> args{"--auto", "apply"};
+            if (c.profileOption)
+                args.insert(args.end(), {"--profile", file(c.profileOption)});
+            const std::string out = file(std::string("profile-") + c.input + (c.profileOption ? "-option" : "") + suffix);
+            args.insert(args.end(), {file(c.input), out});
+            const Result r = runHost(args, 60000);
+            ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+            EXPECT_EQ(lcmsReading(out), want);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/base/channel/SampleConvert.h"
 #include "datastorage/base/SimdLevel.h"
+#include "document/fileformat/framework/InputImage.h"
 #include "kernel/SafeSave.h"
 
 #include <QBuffer>
@@ -59,9 +60,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    QImage loaded(QString::fromLocal8Bit(argv[1]));
+    // Read as every program reads a picture (through the one input check and
+    // the format library, as imgconv reads it).
+    QString why;
+    const QImage loaded = Ilvex::Document::FileFormat::ReadInputImage(QString::fromLocal8Bit(argv[1]), why);
     if (loaded.isNull()) {
-        std::fprintf(stderr, "cannot read image '%s'\n", argv[1]);
+        std::fprintf(stderr, "cannot read image '%s': %s\n", argv[1], qPrintable(why));
         return 1;
     }
     const QImage image = loaded.convertToFormat(QImage::Format_RGBA8888);

@@ -7,6 +7,7 @@
 // with a bound on their size.
 
 #include "document/fileformat/framework/InputFile.h"
+#include "document/fileformat/framework/InputImage.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -45,9 +46,9 @@ inline bool readToolInput(const QString& path, qint64 limit, QByteArray& bytes, 
     return false;
 }
 
-// The image in the file at path, read through the check (Qt takes the
-// format from the content and the suffix); null with the reason alone in
-// `why`.
+// The image in the file at path, read through the check and the format
+// library as imgconv reads it (Qt's readers only for the formats the library
+// does not read); null with the reason alone in `why`.
 inline QImage readToolImage(const QString& path, QString& why)
 {
     return Ilvex::Document::FileFormat::ReadInputImage(path, why);

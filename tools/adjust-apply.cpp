@@ -70,7 +70,7 @@ void usage(std::FILE* to)
                  "                    [--model rgb|gray|cmyk|lab]\n"
                  "       adjust-apply --sheet OUT IN [--depth ...] [--model ...]\n"
                  "\n"
-                 "Makes an opaque document of the image IN (any format Qt reads) in the colour\n"
+                 "Makes an opaque document of the image IN (as imgconv reads it) in the colour\n"
                  "model and sample depth asked for (default rgb, 8), the image as a raster layer\n"
                  "with an adjustment layer of KIND above it (Normal, 100 %%), renders it through\n"
                  "the scene graph and writes the result to OUT as an RGB PNG: 8 bits per\n"

@@ -33,7 +33,7 @@ void usage(std::FILE* to)
                  "                  [--transition N] [--mode classic|nolum|adapt] [--blur N] [--smart N]\n"
                  "                  [--decontame N] [--desaturate N] [--foreground OUT]\n"
                  "\n"
-                 "Makes the pixels of IMAGE (any format Qt reads; sRGB) that are close to one of\n"
+                 "Makes the pixels of IMAGE (as imgconv reads it; sRGB) that are close to one of\n"
                  "up to three key colours transparent and writes the mask as an 8-bit grey PNG:\n"
                  "black where a key is removed, white where the image is kept, grey between.\n"
                  "\n"

@@ -36,7 +36,7 @@ void Usage(std::FILE* to)
     std::fprintf(to,
                  "usage: cmm-convert IN OUT.png --from PROFILE --to PROFILE --intent N [--bpc] [--proof PROFILE]\n"
                  "\n"
-                 "Converts the colours of image IN (any format Qt reads; RGB or gray) from the --from\n"
+                 "Converts the colours of image IN (as imgconv reads it; RGB or gray) from the --from\n"
                  "profile to the --to profile and writes OUT as PNG.\n"
                  "\n"
                  "  PROFILE     a built-in profile name (*sRGB, *CMYK, *Lab, *LabD65, *Gray_1.8,\n"

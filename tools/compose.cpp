@@ -82,7 +82,7 @@ void usage(std::FILE* to)
                  "usage: compose OUT BOTTOM[:MODE[:OPACITY]] ... TOP[:MODE[:OPACITY]] [--level N]\n"
                  "               [--thumbs DIR]\n"
                  "\n"
-                 "Makes an 8-bit RGB document with alpha of the images (any format Qt reads),\n"
+                 "Makes an 8-bit RGB document with alpha of the images (as imgconv reads them),\n"
                  "one raster layer each, the first image at the bottom, renders it through\n"
                  "the scene graph and writes the result to OUT as an 8-bit RGBA PNG\n"
                  "(straight, not premultiplied, alpha). The document starts transparent.\n"

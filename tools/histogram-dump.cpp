@@ -28,7 +28,7 @@ void usage(std::FILE* to)
                  "usage: histogram-dump IN [--depth 8|16|float] [--channels rgb|lum|sum]\n"
                  "       histogram-dump IN --auto mono|per [--shadows P] [--highlights P] [--levels]\n"
                  "\n"
-                 "Counts the red, green and blue samples of IN (any format Qt reads) into 256\n"
+                 "Counts the red, green and blue samples of IN (as imgconv reads it) into 256\n"
                  "bins each and prints one line per histogram: the channel name and the 256\n"
                  "counts. Pixels whose alpha is 0 are not counted.\n"
                  "\n"

@@ -64,7 +64,7 @@ void usage(std::FILE* to)
                  "                        [--rulers UNIT] [--origin X,Y]\n"
                  "                        [--preview-rect L,T,R,B [--darken]] [--guides-dialog OUT_DLG.png]\n"
                  "\n"
-                 "Shows image IN (any format Qt reads) in an image window of W x H pixels\n"
+                 "Shows image IN (as imgconv reads it) in an image window of W x H pixels\n"
                  "(default 800x560) with a view tool active, waits for the view to settle\n"
                  "(the deferred update and every texture cell uploaded) and writes the window\n"
                  "to OUT.png, the OpenGL frame read back into the GPU widget's place.\n"

@@ -42,6 +42,7 @@
 #include "datastorage/plane/PlaneAccess.h"
 #include "document/fileformat/framework/FileFormatBase.h"
 #include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/framework/InputImage.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/bmp/FileFormatBMP.h"
@@ -115,17 +116,6 @@ std::optional<bool> LoadReducedPlane(FileFormatBase* format, QIODevice* device, 
     return std::nullopt;
 }
 
-// The pixels of the one raster layer a flat file loads as.
-class RasterLayers : public LayerVisitor {
-public:
-    void VisitRasterLayer(Layer* layer) override
-    {
-        if (const DataStorage::PixelPlane* pixels = layer->GetPixels())
-            planes.push_back(pixels);
-    }
-    std::vector<const DataStorage::PixelPlane*> planes;
-};
-
 void PrintSection(QTextStream& out, const MetaDataSection& section)
 {
     const QString prefix = QString::fromUtf8(section.path());
@@ -143,17 +133,6 @@ QString LoadFailure(const FileFormatBase* format)
 {
     return format->ErrorText().isEmpty() ? QCoreApplication::translate("FileFormat", "Read error!")
                                          : format->ErrorText();
-}
-
-// The format that recognises the file's content.
-FileFormatBase* FormatOf(FileFormatManager& manager, const QString& path)
-{
-    for (FileFormatBase* format : manager.Formats()) {
-        QFile file(path);
-        if (format->CheckFile(&file))
-            return format;
-    }
-    return nullptr;
 }
 
 DataStorage::PixelPlane PlaneOfImage(const QImage& image)
@@ -230,7 +209,7 @@ int main(int argc, char** argv)
     if (!item || !item->document)
         return fail(QStringLiteral("%1 holds no document").arg(in));
     const DocumentData& document = *item->document;
-    FileFormatBase* source = FormatOf(manager, in);
+    FileFormatBase* source = ContentFormat(manager, in);
 
     if (args.flags.contains(QStringLiteral("--info"))) {
         QTextStream text(stdout);
@@ -268,22 +247,12 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("the format of %1 has no reduced decode").arg(in));
         if (!*loaded)
             return fail(LoadFailure(source));
-    } else if (source && source->GetFormatId() == FormatId_Native) {
-        // A project flattens to its composite.
-        QFile file(in);
-        MetaData::ptr_t none;
-        source->SetErrorText(QString());
-        if (!source->LoadPlane(&file, plane, profile, none, nullptr, nullptr))
-            return fail(LoadFailure(source));
     } else {
-        RasterLayers layers;
-        if (document.root)
-            document.root->Accept(layers);
-        if (layers.planes.size() != 1)
-            return fail(QStringLiteral("%1 holds %2 raster layers; only one can be converted")
-                            .arg(in)
-                            .arg(layers.planes.size()));
-        plane = *layers.planes[0];
+        // A project flattens to its composite, a flat file to its one layer,
+        // as every program's picture reads (InputImage.h).
+        QString why;
+        if (!FlatPlaneOf(manager, in, document, plane, profile, why))
+            return fail(why);
     }
     plane.setProfile(profile);
 

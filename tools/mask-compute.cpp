@@ -50,7 +50,7 @@ void usage(std::FILE* to)
     std::fprintf(to,
                  "usage: mask-compute IMAGE STROKES OUT_MASK [--foreground OUT_FG] [--param NAME=VALUE]...\n"
                  "\n"
-                 "Computes the foreground mask of IMAGE (any format Qt reads; its alpha is\n"
+                 "Computes the foreground mask of IMAGE (as imgconv reads it; its alpha is\n"
                  "ignored; more than 8 bits per component are kept as 16-bit RGB, anything\n"
                  "else is read as 8-bit RGB) from the strokes in STROKES, an 8-bit gray or\n"
                  "indexed image of IMAGE's size whose gray level or palette index is per\n"
@@ -234,9 +234,12 @@ int main(int argc, char** argv)
     const int w = image.width(), h = image.height();
     if (std::int64_t(w) * h > (std::int64_t(1) << 26))
         return fail(QStringLiteral("%1x%2 is too large").arg(w).arg(h));
-    const QImage strokesImage = ToolImages::readImage(parsed.files[1], error);
+    // The strokes are labels: a palette's indices count, which the format
+    // library would give as the palette's colours.
+    QString why;
+    const QImage strokesImage = Ilvex::Document::FileFormat::ReadInputLabels(parsed.files[1], why);
     if (strokesImage.isNull())
-        return fail(error);
+        return fail(QStringLiteral("cannot read %1: %2").arg(parsed.files[1], why));
     if (strokesImage.size() != image.size())
         return fail(QStringLiteral("the strokes are %1x%2, the image %3x%4")
                         .arg(strokesImage.width())

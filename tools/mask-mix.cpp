@@ -32,7 +32,7 @@ void usage(std::FILE* to)
     std::fprintf(to,
                  "usage: mask-mix A B MASK OUT [--opacity F] [--depth 8|16|float]\n"
                  "\n"
-                 "Mixes images A and B (any format Qt reads, the same size) through the grey\n"
+                 "Mixes images A and B (as imgconv reads them, the same size) through the grey\n"
                  "image MASK: black keeps A, white gives B, grey mixes them. With t = mask x\n"
                  "opacity, the colour is (A a_A (1 - t) + B a_B t) / (a_A (1 - t) + a_B t) and\n"
                  "the alpha a_A (1 - t) + a_B t. OUT is written as PNG (or the format of its\n"

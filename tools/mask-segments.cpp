@@ -39,7 +39,7 @@ void usage(std::FILE* to)
     std::fprintf(to,
                  "usage: mask-segments IMAGE OUT [--transcate OUT2]\n"
                  "\n"
-                 "Cuts IMAGE (any format Qt reads; its alpha is ignored) into the segments of\n"
+                 "Cuts IMAGE (as imgconv reads it; its alpha is ignored) into the segments of\n"
                  "the mask computation's first step: a Gaussian blur of sigma 1, the colour\n"
                  "gradient, a toboggan watershed on it and the links between touching\n"
                  "segments. OUT (PNG, or the format of its extension) shows every segment in\n"

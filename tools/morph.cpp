@@ -39,7 +39,7 @@ void usage(std::FILE* to)
                  "       morph --element R OUT\n"
                  "\n"
                  "Dilates (each pixel becomes the brightest within radius R) or erodes (the\n"
-                 "darkest) the grey channel of image IN (any format Qt reads; colour images are\n"
+                 "darkest) the grey channel of image IN (as imgconv reads it; colour images are\n"
                  "turned grey) and writes OUT as a grey image: 16 bits per pixel when IN has more\n"
                  "than 8 bits per component, else 8 (the format follows OUT's extension, e.g. .png).\n"
                  "R is a whole number from 0 (a copy) to %d; the disc is a polygon of line\n"

@@ -32,7 +32,7 @@ void usage(std::FILE* to)
     std::fprintf(to,
                  "usage: normal-blend BACKDROP LAYER OUT [--opacity F] [--depth 8|16|float]\n"
                  "\n"
-                 "Composites image LAYER over image BACKDROP (any format Qt reads, the same\n"
+                 "Composites image LAYER over image BACKDROP (as imgconv reads them, the same\n"
                  "size) with the Normal blend mode: with the layer's alpha a2 scaled by the\n"
                  "opacity, the alpha is a1 + a2 - a1 a2 and the colour the layer's over the\n"
                  "backdrop's, weighted by the alphas. OUT is written as PNG (or the format of\n"

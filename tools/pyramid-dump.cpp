@@ -2,8 +2,8 @@
 //
 //   pyramid-dump IN OUTDIR
 //
-// IN is any image Qt reads. Gray images become one Gray channel, all others
-// Red, Green, Blue and Alpha, 8-bit. The pyramid is built from that plane,
+// IN is any picture, read as imgconv reads it. Gray images become one Gray
+// channel, all others Red, Green, Blue and Alpha, 8-bit. The pyramid is built from that plane,
 // every level is read whole (which computes it from level 0) and written as
 // OUTDIR/level-<n>.png. OUTDIR is created when it does not exist. Exit code 1
 // on any error, with a message on stderr.

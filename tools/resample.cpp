@@ -35,7 +35,7 @@ void usage(std::FILE* to)
     std::fprintf(to,
                  "usage: resample IN OUT --method nearest|bilinear|bicubic|box --size WxH\n"
                  "\n"
-                 "Scales image IN (any format Qt reads) to W x H pixels and writes OUT (the format\n"
+                 "Scales image IN (as imgconv reads it) to W x H pixels and writes OUT (the format\n"
                  "follows OUT's extension, e.g. .png).\n"
                  "\n"
                  "  --method nearest   the nearest source pixel\n"

@@ -53,6 +53,20 @@ DRAWINGS = {
     "<rect x='90' y='10' width='60' height='60' fill='url(#r)'/></svg>",
     "image": HEAD + "width='100' height='60'><image x='10' y='5' width='80' height='50' "
     "preserveAspectRatio='none' xlink:href='" + png_uri(16, 10, (20, 160, 60, 255)) + "'/></svg>",
+    # SVG 2's href, without the xlink namespace, reads as xlink:href does.
+    "plain-href": HEAD + "width='100' height='60'><rect width='100' height='60' fill='#3366cc'/>"
+    "<image x='10' y='5' width='80' height='50' preserveAspectRatio='none' href='"
+    + png_uri(16, 10, (200, 40, 40, 255)) + "'/></svg>",
+    # The size the root asks for, the view box fitted into it as
+    # preserveAspectRatio says (by default uniformly and centred).
+    "viewport": HEAD + "width='160' height='130' viewBox='0 0 160 120'>"
+    "<rect width='160' height='120' fill='#204080'/><circle cx='80' cy='60' r='30' fill='#ffcc00'/></svg>",
+    "viewport-none": HEAD + "width='120' height='90' viewBox='10 10 60 60' preserveAspectRatio='none'>"
+    "<rect x='10' y='10' width='60' height='60' fill='#204080'/><circle cx='40' cy='40' r='20' fill='red'/></svg>",
+    "viewport-slice": HEAD + "width='120' height='60' viewBox='0 0 60 60' preserveAspectRatio='xMinYMax slice'>"
+    "<rect width='60' height='60' fill='#208040'/><rect x='10' y='40' width='20' height='20' fill='black'/></svg>",
+    "viewport-width": HEAD + "width='150' viewBox='0 0 60 40'><rect x='5' y='5' width='50' height='30' "
+    "fill='purple'/></svg>",
     "nested": HEAD + "width='100' height='100'><g opacity='0.5'><g transform='scale(2)'>"
     "<rect x='5' y='5' width='20' height='20' fill='black'/></g></g>"
     "<svg x='0' y='0'><circle cx='70' cy='70' r='20' fill='red'/></svg></svg>",
@@ -126,6 +140,8 @@ def main():
             if problem:
                 failures.append("%s (%s): %s" % (name, label, problem))
     failures += check_text(imgconv, work)
+    failures += check_linked(imgconv, work)
+    failures += check_not_well_formed(imgconv, work)
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1
@@ -165,6 +181,47 @@ def check_text(imgconv, work):
     print("%-10s %-14s %s" % ("text", "written, ours", problem or "ok"))
     if problem:
         failures.append("text (written, ours): " + problem)
+    return failures
+
+
+def check_linked(imgconv, work):
+    """A linked file named by a plain href, read with --svg-links."""
+    picture = os.path.join(work, "linked-picture.png")
+    image = Image.new("RGBA", (16, 10), (200, 40, 40, 255))
+    image.save(picture)
+    svg = os.path.join(work, "linked.svg")
+    with open(svg, "w") as f:
+        f.write(HEAD + "width='100' height='60'><rect width='100' height='60' fill='#3366cc'/>"
+                "<image x='10' y='5' width='80' height='50' preserveAspectRatio='none' "
+                "href='linked-picture.png'/></svg>")
+    ours = os.path.join(work, "linked.png")
+    theirs = os.path.join(work, "linked-rsvg.png")
+    run = subprocess.run([imgconv, "--svg", svg, ours, "--svg-links"], capture_output=True, text=True)
+    if run.returncode != 0:
+        return ["linked: imgconv failed: " + run.stderr.strip()]
+    subprocess.run(["rsvg-convert", svg, "-o", theirs], check=True)
+    problem = compare(ours, theirs)
+    print("%-10s %s" % ("linked", problem or "ok"))
+    return ["linked: " + problem] if problem else []
+
+
+def check_not_well_formed(imgconv, work):
+    """A file that is not well-formed XML is refused by both, with the place
+    of the fault."""
+    svg = os.path.join(work, "not-well-formed.svg")
+    with open(svg, "wb") as f:
+        f.write((HEAD + "width='40' height='40'>\n<rect width='40' height='40' fill='blue'/>\n  <g").encode()
+                + b"\xff" + b" id='g'><circle cx='20' cy='20' r='10' fill='red'/></g></svg>")
+    out = os.path.join(work, "not-well-formed.png")
+    run = subprocess.run([imgconv, "--svg", svg, out], capture_output=True, text=True)
+    peer = subprocess.run(["rsvg-convert", svg, "-o", out + "-rsvg.png"], capture_output=True, text=True)
+    failures = []
+    if peer.returncode == 0:
+        failures.append("not-well-formed: rsvg-convert read it")
+    wanted = "Not well-formed XML at line 3, column 5: a byte that is not UTF-8"
+    if run.returncode == 0 or wanted not in run.stderr:
+        failures.append("not-well-formed: imgconv gave %d: %s" % (run.returncode, run.stderr.strip()))
+    print("%-10s %s" % ("not-well-formed", "; ".join(failures) or "ok"))
     return failures
 
 

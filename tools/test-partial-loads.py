@@ -176,10 +176,10 @@ quiet = [
     (["imgconv", "cut.png", "cut-png.png"], "imgconv: Damaged file!\n"),
     (["tiffread", "cut.tif", "cut-tif.png"], None),
     (["imgconv", "cut.tif", "cut-tif-2.png"], None),
-    # Qt's PNG reader: libpng's "Read Error" goes to the log, the tool's line stays.
+    # The tools read their pictures as imgconv does: its reason, in the tool's line.
     (["resample", "cut.png", "r.png", "--method", "bicubic", "--size", "20x15"],
-     "resample: cannot read cut.png: Unable to read image data\n"),
-    (["pyramid-dump", "cut.png", "pyramid"], "pyramid-dump: cannot read image 'cut.png': Unable to read image data\n"),
+     "resample: cannot read cut.png: Damaged file!\n"),
+    (["pyramid-dump", "cut.png", "pyramid"], "pyramid-dump: cannot read image 'cut.png': Damaged file!\n"),
     (["morph", "cut-grey.png", "m.png", "--dilate", "2"], None),
     (["transform", "cut.png", "t.png", "--kernel", "bilinear", "--rotate", "30"], None),
     # The colour engine's lines follow the rules: off for the libraries, the

@@ -43,7 +43,7 @@ void usage(std::FILE* to)
                  "usage: transform IN OUT --kernel nearest|bilinear|bicubic\n"
                  "                 (--matrix m11,...,m33 | --rotate DEG --scale S [--perspective P]) [--layer]\n"
                  "\n"
-                 "Maps image IN (any format Qt reads) through a 3 x 3 transform and writes OUT with\n"
+                 "Maps image IN (as imgconv reads it) through a 3 x 3 transform and writes OUT with\n"
                  "alpha (the format follows OUT's extension, e.g. .png). The output is as large as\n"
                  "the bounds of the transformed image; pixels outside it are transparent.\n"
                  "\n"

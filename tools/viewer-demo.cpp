@@ -57,7 +57,7 @@ void usage(std::FILE* to)
                  "usage: viewer-demo IN OUTDIR --steps \"STEP; STEP; ...\" [--size WxH]\n"
                  "                   [--mask M.png] [--text \"...\"] [--shapes] [--ants] [--rest S]\n"
                  "\n"
-                 "Shows image IN (any format Qt reads, taken as sRGB) in a W x H OpenGL view\n"
+                 "Shows image IN (as imgconv reads it, taken as sRGB) in a W x H OpenGL view\n"
                  "(default 640x480) and runs the steps one after another. Each step runs until\n"
                  "the view is idle (every texture cell uploaded, no frame asked for), then the\n"
                  "frame is read back and written to OUTDIR/NN.png (NN = 01, 02, ...), and a line\n"

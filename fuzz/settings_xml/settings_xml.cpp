@@ -11,17 +11,21 @@
 //  - as the application's INI settings file before QSettings reads it: the
 //    check that drops unreadable "@Variant(" values must leave a text it
 //    would not drop more from, and a payload it calls readable must be read
-//    by Qt's own stream operators.
+//    by Qt's own stream operators; as a file of the store's chain, checked
+//    and then read by QSettings as the store reads it, no read of what the
+//    check let through may throw.
 
 #include "../FuzzQuiet.h"
 #include "../XmlText.h"
 #include "kernel/SettingsFileCheck.h"
 #include "kernel/SettingsXML.h"
+#include "kernel/UserSettings.h"
 
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,6 +35,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include <unistd.h>
 
@@ -43,6 +48,7 @@ using FuzzSupport::QuietHandler;
 struct Paths {
     QString input;
     QString output;
+    QString ini;
 };
 
 const Paths& Files()
@@ -50,11 +56,13 @@ const Paths& Files()
     static const Paths paths = [] {
         qInstallMessageHandler(QuietHandler);
         const QString base = QDir::tempPath() + QStringLiteral("/ilvex-fuzz-settings-%1").arg(::getpid());
-        return Paths{base + QStringLiteral("-in.xml"), base + QStringLiteral("-out.xml")};
+        return Paths{base + QStringLiteral("-in.xml"), base + QStringLiteral("-out.xml"),
+                     base + QStringLiteral("-in.conf")};
     }();
     static const bool cleanup = (std::atexit([] {
                                      QFile::remove(Files().input);
                                      QFile::remove(Files().output);
+                                     QFile::remove(Files().ini);
                                  }),
                                  true);
     (void)cleanup;
@@ -156,6 +164,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!again.isEmpty()) {
         std::fprintf(stderr, "the settings check left an unreadable value: %s\n", qUtf8Printable(again.first()));
         std::abort();
+    }
+    // As a settings file of the store's chain: checked (and rewritten
+    // without its damaged values), then read by QSettings.
+    {
+        const QString& ini = Files().ini;
+        QFile::remove(ini);
+        QFile out(ini);
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()) {
+            out.close();
+            CheckSettingsFile(ini, kMaxSettingsFileSize, true);
+            try {
+                const QSettings read(ini, QSettings::NativeFormat);
+                for (const QString& key : read.allKeys())
+                    (void)read.value(key);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "a settings file the check let through throws: %s\n", e.what());
+                std::abort();
+            }
+            (void)ReadSettingsFiles({ini}, 0);
+        }
     }
     if (IsReadableSettingsVariant(bytes)) {
         QDataStream in(bytes);

@@ -67,21 +67,13 @@ QSettings::Scope userSettingsScope()
     return QSettings::UserScope;
 }
 
-// Checks the files that QSettings of the user scope reads for the
-// application: the application's own and the organisation's. Their paths are
-// QSettings' own, taken from a store of an application that has no file.
-bool checkUserSettingsFiles(const QString& application)
+// Makes the settings folder and the log ready before the store checks its
+// files (its findings go to the log with the program's rules).
+bool prepareUserSettings()
 {
     // The folder first: Qt's would follow a relative XDG_CONFIG_HOME.
     userSettingsScope();
-    // The findings go to the log with the program's rules.
     Ilvex::Logger::init();
-    const QSettings probe(QSettings::UserScope, Ilvex::GetOrganizationName(),
-                          QStringLiteral("settings-file-check-%1").arg(QCoreApplication::applicationPid()));
-    const QString folder = QFileInfo(probe.fileName()).absolutePath();
-    const QString suffix = QLatin1Char('.') + QFileInfo(probe.fileName()).completeSuffix();
-    for (const QString& path : {folder + QLatin1Char('/') + application + suffix, folder + suffix})
-        Ilvex::CheckSettingsFile(path, Ilvex::kMaxSettingsFileSize, true);
     return true;
 }
 
@@ -92,11 +84,13 @@ QString productBaseName()
 
 } // namespace
 
+// The log rules hold from before Qt's application is built: it looks for the
+// runtime folder and warns in "default" where XDG_RUNTIME_DIR is unset, which
+// the built-in rules keep quiet.
 IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settingsApplication)
-    : QApplication(argc, argv),
-      settingsChecked_(checkUserSettingsFiles(settingsApplication)),
-      settings_(QSettings::UserScope, Ilvex::GetOrganizationName(), settingsApplication),
-      settingsStore_(&settings_)
+    : QApplication((Ilvex::Logger::applyRules(), argc), argv),
+      settingsPrepared_(prepareUserSettings()),
+      settingsStore_(Ilvex::GetOrganizationName(), settingsApplication)
 {
     qCDebug(lcLibKernel, "IlvexApplication ctor");
     qCDebug(lcLibKernel, "IlvexApplication ctor: init logger");
@@ -124,7 +118,7 @@ IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settin
 
     qCDebug(lcLibKernel, "IlvexApplication ctor: set lang");
     readForcedAndOfferedLanguages();
-    QString lang = settings_.value(QLatin1String(kLangKey), QString()).toString();
+    QString lang = settingsStore_.value(QLatin1String(kLangKey), QString()).toString();
     if (lang.isEmpty())
         lang = systemLanguage(offeredLanguages_);
     switchLanguage(lang.toLower());
@@ -139,7 +133,7 @@ IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settin
     setWindowIcon(applicationIcon_);
     qCDebug(lcLibKernel, "IlvexApplication ctor: icon done");
 
-    noInternet_ = settings_.value(QStringLiteral("NoInternet"), false).toBool();
+    noInternet_ = settingsStore_.value(QStringLiteral("NoInternet"), false).toBool();
 
     for (int i = 0; i < argc; ++i)
         arguments_.append(QString::fromUtf8(argv[i]));
@@ -162,7 +156,7 @@ IlvexApplication::~IlvexApplication()
     removeTranslator(&productTranslator_);
     removeTranslator(&libraryTranslator_);
     removeTranslator(&qtTranslator_);
-    settings_.sync();
+    settingsStore_.sync();
     Q_CLEANUP_RESOURCE(kernel_translations);
     Q_CLEANUP_RESOURCE(kernel_resources);
     qCDebug(lcLibKernel, "IlvexApplication dtor.+");
@@ -200,12 +194,11 @@ QStringList IlvexApplication::takePendingOpenRequests()
 void IlvexApplication::readForcedAndOfferedLanguages()
 {
     // An installation may pin the interface language for every user.
-    QSettings system(QSettings::SystemScope, Ilvex::GetOrganizationName(), Ilvex::GetProductName());
-    try {
-        forcedLanguage_ = system.value(QStringLiteral("ForceLang"), QString()).toString().toLower();
-    } catch (const std::exception& e) {
-        Ilvex::ReportUnreadableSetting(system.fileName(), QStringLiteral("ForceLang"), e.what());
-    }
+    // Its files are checked as the user's are; one that fails is not read.
+    const std::map<QString, QVariant> system = Ilvex::ReadSettingsFiles(
+        Ilvex::SettingsFilesRead(QSettings::SystemScope, Ilvex::GetOrganizationName(), Ilvex::GetProductName()), 0);
+    if (const auto it = system.find(QStringLiteral("ForceLang")); it != system.end())
+        forcedLanguage_ = it->second.toString().toLower();
     if (!forcedLanguage_.isEmpty()) {
         offeredLanguages_ = forcedLanguage_;
         return;
@@ -372,7 +365,7 @@ void IlvexApplication::switchLanguage(const QString& requested)
                     QStringLiteral(".qm")},
                    false);
 
-    settings_.setValue(QLatin1String(kLangKey), code);
+    settingsStore_.setValue(QLatin1String(kLangKey), code);
     currentLanguage_ = code;
 
     // Numbers and dates follow the interface language: widgets made from now

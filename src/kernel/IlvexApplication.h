@@ -9,6 +9,7 @@
 
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
+#include "kernel/UserSettings.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
@@ -48,7 +49,8 @@ public:
     Ilvex::SettingsGroupRW settingsGroup(const QString& name = QString());
 
     Ilvex::ISettings* settingsStore() { return &settingsStore_; }
-    QSettings& settings() { return settings_; }
+    // The QSettings of the user's own settings file, below settingsStore().
+    QSettings& settings() { return settingsStore_.file(); }
 
     QString language() const { return currentLanguage_; }
     QString offeredLanguages() const { return offeredLanguages_; }
@@ -134,11 +136,10 @@ private:
     QTranslator productTranslator_;
     QTranslator libraryTranslator_;
     QTranslator qtTranslator_;
-    // The user's settings files checked (damaged values dropped, a file too
-    // large to be one moved aside) before settings_ reads them.
-    bool settingsChecked_ = false;
-    QSettings settings_;
-    Ilvex::TSettings<QSettings> settingsStore_;
+    // The settings folder and the log made ready before the store checks
+    // and reads its files.
+    bool settingsPrepared_ = false;
+    Ilvex::UserSettingsStore settingsStore_;
     QString currentLanguage_;
     QStringList arguments_;
     QIcon applicationIcon_;

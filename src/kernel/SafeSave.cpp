@@ -251,6 +251,14 @@ bool SafeSaveFile::commit()
     return true;
 }
 
+void GiveOwnerBack(int fd, uid_t owner, gid_t group)
+{
+    // The superuser sets both; another user only a group of their own, and
+    // a failure leaves the file as the writer made it.
+    if (::fchown(fd, owner, group) != 0)
+        (void)::fchown(fd, uid_t(-1), group);
+}
+
 void SafeSaveFile::KeepOwnerAndMode()
 {
     const int fd = handle();
@@ -263,13 +271,9 @@ void SafeSaveFile::KeepOwnerAndMode()
         ::fchmod(fd, 0666 & ~CurrentUmask());
         return;
     }
-    // The replaced file's owner and group, where the saver may set them
-    // (the superuser both; another user only a group of their own), so
-    // that a save never takes a file from its user. The owner comes first:
-    // a change of owner clears the set-id bits, which the mode then
-    // restores.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), old.st_gid);
+    // The owner comes first: a change of owner clears the set-id bits,
+    // which the mode then restores.
+    GiveOwnerBack(fd, old.st_uid, old.st_gid);
     // The mode bits exactly (Qt's permissions would add the write bit that
     // the superuser's access has).
     ::fchmod(fd, old.st_mode & 07777);

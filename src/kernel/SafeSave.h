@@ -22,6 +22,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <sys/types.h>
 #include <QTemporaryFile>
 
 namespace Ilvex {
@@ -96,6 +98,11 @@ QString NotReplaceableReason(const QString& path);
 // given, gets the file the links lead to. A program may ask before long
 // work whose result it would otherwise lose.
 QString SaveTargetRefusal(const QString& path, QString* target = nullptr);
+
+// Gives the file open at `fd` the owner and group of the file it replaced,
+// where the saver may set them (the superuser both; another user only a
+// group of their own), so that a save never takes a file from its user.
+void GiveOwnerBack(int fd, uid_t owner, gid_t group);
 
 // The bytes saved whole at `path` through SafeSaveFile; false with the
 // reason alone in `why`.

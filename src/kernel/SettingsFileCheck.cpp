@@ -8,10 +8,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QCoreApplication>
 #include <QMetaType>
+#include <QMutex>
+#include <QSet>
+#include <QStandardPaths>
 #include <QVariant>
 
 #include <exception>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Ilvex {
 
@@ -455,6 +463,21 @@ QByteArray WithoutUnreadableSettingsValues(const QByteArray& ini, QStringList& d
 
 namespace {
 
+// Whether the finding (a file and what about it) is new in this run: the
+// application's store and the system store share the organisation's
+// system files, and a file that stays as it is would be said at each read.
+bool firstTime(const QString& path, const QString& finding)
+{
+    static QMutex mutex;
+    static QSet<QString> said;
+    const QMutexLocker lock(&mutex);
+    const QString what = path + QLatin1Char('\n') + finding;
+    if (said.contains(what))
+        return false;
+    said.insert(what);
+    return true;
+}
+
 // Moves a file that is not to be read aside (with mayRewrite) and says so.
 SettingsFileCheck refuse(const QString& path, const QString& reason, const QString& suffix, bool mayRewrite)
 {
@@ -466,7 +489,10 @@ SettingsFileCheck refuse(const QString& path, const QString& reason, const QStri
         if (QFile::rename(path, aside))
             check.movedTo = aside;
     }
-    // The whole file is out of this run: said under the built-in rules too.
+    // The whole file is out of this run: said under the built-in rules
+    // too, once.
+    if (!firstTime(path, reason) && check.movedTo.isEmpty())
+        return check;
     qCCritical(lcLibKernel).noquote()
         << QStringLiteral("settings file %1 not read: %2; the defaults are used%3")
                .arg(path, reason,
@@ -493,9 +519,21 @@ SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool m
     if (info.size() > maxBytes)
         return refuse(path, tooLarge(info.size(), maxBytes), QStringLiteral(".too-large"), mayRewrite);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting and taken only as the regular file it was: a
+    // FIFO put in its place since the look above never holds the read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return check; // QSettings reports what it cannot read
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(path, QStringLiteral("not a regular file"), QStringLiteral(".not-a-file"), mayRewrite);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return check;
+    }
     const QByteArray data = file.read(maxBytes + 1);
     file.close();
     if (data.size() > maxBytes)
@@ -503,12 +541,15 @@ SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool m
 
     QStringList dropped;
     const QByteArray cleaned = WithoutUnreadableSettingsValues(data, dropped);
+    check.text = cleaned;
     if (dropped.isEmpty())
         return check;
     check.outcome = SettingsFileCheck::Repaired;
     // The user must learn that a setting of theirs is gone.
     for (const QString& key : dropped)
-        NoticeAbout(path, QStringLiteral("the value of %1 cannot be read; it is dropped and its default used").arg(key));
+        if (firstTime(path, key))
+            NoticeAbout(path,
+                        QStringLiteral("the value of %1 cannot be read; it is dropped and its default used").arg(key));
     if (!mayRewrite)
         return check;
     if (QString why; !SaveBytesSafely(path, cleaned, &why)) {
@@ -519,6 +560,68 @@ SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool m
         return refuse(path, QStringLiteral("damaged values"), QStringLiteral(".damaged"), mayRewrite);
     }
     return check;
+}
+
+QStringList SettingsFilesRead(QSettings::Scope scope, const QString& organization, const QString& application)
+{
+    // QSettings names the first file it reads; an organisation of this
+    // process that no one else uses has none of the files a probe reads.
+    const QString probeOrganization = QStringLiteral(".ilvex-settings-paths-%1").arg(QCoreApplication::applicationPid());
+    const QString probeApplication = QStringLiteral("probe");
+    const QString probeTail = QLatin1Char('/') + probeOrganization + QLatin1Char('/') + probeApplication;
+    const auto folderOf = [&](QSettings::Scope probeScope) {
+        const QString name = QSettings(probeScope, probeOrganization, probeApplication).fileName();
+        const int at = name.lastIndexOf(probeTail);
+        return at < 0 ? QString() : name.left(at);
+    };
+    const QString suffix = QStringLiteral(".conf");
+    const QString appFile = QLatin1Char('/') + organization + QLatin1Char('/') + application + suffix;
+    const QString orgFile = QLatin1Char('/') + organization + suffix;
+
+    QStringList files;
+    if (scope == QSettings::UserScope) {
+        const QString user = folderOf(QSettings::UserScope);
+        if (!user.isEmpty()) {
+            if (!application.isEmpty())
+                files << user + appFile;
+            files << user + orgFile;
+        }
+    }
+    // The system folders as Qt takes them: the configuration folders of the
+    // standard paths after the user's, unless a program set its own folder.
+    const QString firstSystem = folderOf(QSettings::SystemScope);
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    if (!folders.isEmpty())
+        folders.removeFirst();
+    if (firstSystem.isEmpty() || folders.value(0) != firstSystem)
+        folders = firstSystem.isEmpty() ? QStringList() : QStringList{firstSystem};
+    if (!application.isEmpty())
+        for (const QString& folder : folders)
+            files << folder + appFile;
+    for (const QString& folder : folders)
+        files << folder + orgFile;
+    return files;
+}
+
+QString SettingsFileSaveRefusal(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("not a regular file");
+    // Qt's writer takes a lock file beside it and reads one that is there
+    // to see whether its owner still runs: a FIFO there holds it as well.
+    const QFileInfo lock(path + QStringLiteral(".lock"));
+    if (lock.exists() && !lock.isFile())
+        return QStringLiteral("its lock file %1 is not a regular file").arg(lock.filePath());
+    return QString();
+}
+
+bool SettingsFileMayBeRead(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return !info.isSymLink();
+    return info.isFile() && info.size() <= kMaxSettingsFileSize;
 }
 
 } // namespace Ilvex

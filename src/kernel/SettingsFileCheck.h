@@ -10,6 +10,7 @@
 // bound is not read at all.
 
 #include <QByteArray>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,9 @@ struct SettingsFileCheck
     Outcome outcome = Clean;
     // Where a refused file went (renamed aside), empty when it stays.
     QString movedTo;
+    // The text a reader may take: the file's bytes without the dropped
+    // values (empty for a missing or refused file).
+    QByteArray text;
 };
 
 // Checks the INI settings file at path. A file larger than maxBytes, or no
@@ -57,6 +61,33 @@ struct SettingsFileCheck
 // the file went). Unreadable values are dropped from the file (with
 // mayRewrite, replacing it atomically), each with a warning in "lib.kernel"
 // that names the file and the key.
+// The file is opened without waiting and taken only as a regular file, so
+// a FIFO put in its place after the first look never holds the check.
+// A file refused for one reason, or a value dropped, is said once in a run.
 SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool mayRewrite);
+
+// The files a QSettings of the scope reads for the organisation and the
+// application in the native format, in the order it consults them: in the
+// user scope the user's application file and organisation file
+// ($XDG_CONFIG_HOME/ORG/APP.conf, $XDG_CONFIG_HOME/ORG.conf), then in both
+// scopes the application file of every system folder and the organisation
+// file of every system folder ($XDG_CONFIG_DIRS, else /etc/xdg; the one
+// folder a program set with QSettings::setPath). Qt opens each of them when
+// such a QSettings is made and again at every sync that finds it changed;
+// the paths come from QSettings itself, asked for an organisation that has
+// no files.
+QStringList SettingsFilesRead(QSettings::Scope scope, const QString& organization, const QString& application);
+
+// Why a save may not write the settings file at path: "not a regular file"
+// for a node that is one after its links (a FIFO would hold Qt's writer in
+// open(), a device would take the text), the same of the lock file Qt's
+// writer takes beside it (path + ".lock"), empty for a regular file or
+// nothing at all. The node is left as it is.
+QString SettingsFileSaveRefusal(const QString& path);
+
+// Whether a reader of its own (another thread's QSettings of the path) may
+// open the settings file: nothing there, or a regular file within the
+// bound. Says nothing: the application's store has said it.
+bool SettingsFileMayBeRead(const QString& path);
 
 } // namespace Ilvex

@@ -14,10 +14,12 @@
 //    composites only inside its content bounds, narrowed by the bounds of
 //    every mask that applies; a mask without content has the bounds
 //    (0, 0, 1, 1), so the layer then composites there alone, with alpha 0;
-//  - a clipping stack renders its base with the base's own mode and opacity
-//    into a transparent buffer, the clipped layers above it, multiplies the
-//    buffer's alpha by the base's own alpha and composites the buffer with
-//    the base's combiner again: the base opacity counts twice;
+//  - a clipping stack renders its base with the base's own mode at full
+//    opacity and without its masks into a transparent buffer, the clipped
+//    layers above it, gives the buffer the base's own alpha times the
+//    base's masks (the stack composites inside their bounds) and composites
+//    the buffer with the base's combiner: the base's opacity and
+//    transparency count once;
 //  - a pass-through group without masks composites its children straight
 //    onto the backdrop (its opacity is not used); with a layer mask or a
 //    vector mask it renders them onto a copy of the backdrop and mixes that
@@ -472,7 +474,22 @@ private:
             return;
         PixelPlane buffer(format_, levelSize_, doc_.profile);
         IRect bounds;
-        Rendered b = renderLayer(base, buffer, bounds, true);
+        // A copy of the base at full opacity under its own mode, its masks
+        // left out.
+        Layer::ptr_t inStack(static_cast<Layer*>(base.Clone()));
+        if (base.combiner) {
+            Scriptable::ptr<LayerCombiner> full(static_cast<LayerCombiner*>(base.combiner->Clone()));
+            full->SetOpacity(1.0f);
+            inStack->combiner = full;
+        }
+        inStack->blendChannels &= ~std::uint32_t(Layer::Blend_Mask | Layer::Blend_VectorMask);
+        Rendered b = renderLayer(*inStack, buffer, bounds, true);
+        const MaskAtLevel m = layerMask(base);
+        const MaskAtLevel v = vectorMask(base);
+        if (m.applies && !b.bounds.isEmpty())
+            b.bounds = b.bounds.intersected(m.bounds);
+        if (v.applies && !b.bounds.isEmpty())
+            b.bounds = b.bounds.intersected(v.bounds);
         for (const Layer* layer : clipped)
             renderLayer(*layer, buffer, bounds, true);
         DataChannel* alpha = buffer.channelForWrite(ChannelId_Alpha);
@@ -482,13 +499,10 @@ private:
             transparent = PixelPlane(format_, levelSize_, doc_.profile);
             baseAlpha = transparent.channel(ChannelId_Alpha);
         }
-        sProcessingTarget t;
-        t.channel = alpha;
-        t.region.add(levelRect());
-        t.fillOutside = true;
-        t.fillValue = 0;
-        auto p = createDataProcessing_mul(alpha->type(), alpha->type(), baseAlpha->type());
-        applyProcessing2(p.get(), t, sProcessingSource{alpha, {0, 0}}, sProcessingSource{baseAlpha, {0, 0}});
+        RectRegion whole;
+        whole.add(levelRect());
+        alpha->copyRegionFrom(whole, *baseAlpha, IPoint(0, 0));
+        multiplyByMasks(buffer, m, v);
         if (!bounds.isEmpty())
             bounds = bounds.intersected(b.bounds);
         if (bounds.isEmpty())

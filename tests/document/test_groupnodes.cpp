@@ -276,8 +276,12 @@ DocumentData::ptr_t nested()
     g.mode = ModeScreen;
     g.opacity = 0.8f;
     const int outer = b.group(g);
+    // The base's opacity makes no exact tie with its alpha (0.6 is 153 of
+    // 255; half of it would lie midway between two levels, which the Normal
+    // kernel rounds one way over whole tiles and the other over parts of
+    // them).
     LayerDesc base = fill({1, 0, 0}, 0.6, IRect(32, 32, 160, 160));
-    base.opacity = 0.5f;
+    base.opacity = 0.4f;
     b.raster(base, outer);
     LayerDesc clipped = fill({0, 1, 0}, 1.0, IRect(96, 0, 256, 100));
     clipped.clipped = true;
@@ -301,6 +305,23 @@ DocumentData::ptr_t clipStackWithGroupBase()
     const int group = b.group(g);
     b.raster(fill({0, 0, 1}, 1.0, IRect(0, 0, 128, 128)), group);
     LayerDesc over = fill({1, 1, 0}, 1.0, IRect(64, 64, 256, 192));
+    over.clipped = true;
+    b.raster(over);
+    return b.doc;
+}
+
+// A clip stack whose base has a layer mask (half grey) and a vector mask,
+// a half-transparent layer clipped to it.
+DocumentData::ptr_t clipStackMaskedBase()
+{
+    DocBuilder b(Cases::kSize);
+    b.raster(Cases::white());
+    LayerDesc base = fill({1, 0, 0}, 0.8, IRect(32, 32, 224, 160));
+    base.opacity = 0.7f;
+    base.mask = maskOf(Cases::kSize, IRect(0, 0, 128, 192), 0.4, 1.0);
+    base.vectorMask = maskOf(Cases::kSize, IRect(0, 0, 256, 120), 0.9);
+    b.raster(base);
+    LayerDesc over = fill({0, 0, 1}, 0.6, IRect(96, 0, 256, 192));
     over.clipped = true;
     b.raster(over);
     return b.doc;
@@ -333,6 +354,7 @@ TEST(GroupNodes, FreshRenderEqualsTheReferenceCompositor)
         {"isolated_both_masks", isolatedBothMasks},
         {"nested", nested},
         {"clipstack_group_base", clipStackWithGroupBase},
+        {"clipstack_masked_base", clipStackMaskedBase},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,9 +382,10 @@ TEST(GroupNodes, KnownValues)
         EXPECT_EQ(at(tree.result(), ChannelId_Red, 200, 10), 0) << "the Multiply child where it is white";
     }
     {
-        // P at 50 % alone over a transparent backdrop shows at 25 %.
+        // P at 50 % alone over a transparent backdrop shows at 50 %: its
+        // opacity counts once, whether or not layers are clipped to it.
         Tree tree(Cases::clipStack());
-        EXPECT_NEAR(at(tree.result(), ChannelId_Alpha, 150, 40), 64, 1);
+        EXPECT_NEAR(at(tree.result(), ChannelId_Alpha, 150, 40), 128, 1);
         EXPECT_EQ(at(tree.result(), ChannelId_Alpha, 10, 10), 0) << "Q never outside P";
     }
 }
@@ -408,6 +431,8 @@ TEST(GroupNodes, AnEditRendersAsAFreshTree)
         {"paint the base of a stack", Cases::clipStack, {0}, repaint, IRect(64, 32, 104, 72)},
         {"stack base opacity", Cases::clipStack, {0}, setOpacity(0.9f)},
         {"hide the base of a stack", Cases::clipStack, {0}, hide},
+        {"remove the mask of a stack's base", clipStackMaskedBase, {1}, removeMask},
+        {"paint a layer clipped to a masked base", clipStackMaskedBase, {2}, repaint, IRect(96, 0, 136, 40)},
         {"remove a pass-through group's mask", Cases::passThroughHalfMask, {1}, removeMask},
     };
     for (const Row& row : rows) {

@@ -51,12 +51,12 @@ TEST(SceneOracle, CompositesEachBuiltDocumentToTheHandWorkedPixels)
     const std::vector<OracleCase> cases = {
         // P red at 50 % with Q (green, left) and R (blue, bottom right)
         // clipped to it, S grey along the bottom. The stack shows only inside
-        // P; P's opacity applies in the stack and again in its composite.
+        // P; P's opacity applies once, to the whole stack.
         {"clipstack",
          Cases::clipStack,
          {
              {80, 64, 0, 255, 0, 128},   // Q inside P: opaque in the stack, 50 % once
-             {140, 64, 255, 0, 0, 64},   // P alone: 50 % twice is 25 %
+             {140, 64, 255, 0, 0, 128},  // P alone: 50 %, as without the clipped layers
              {170, 140, 0, 0, 255, 128}, // R inside P
              {20, 20, 0, 0, 0, 0},       // Q outside P: clipped away
              {200, 170, 0, 0, 0, 0},     // R outside P
@@ -246,7 +246,7 @@ TEST(SceneOracle, VisibilityAndUnbasedClippingInAStack)
     const Row rows[] = {
         {"base hidden", 1, false, IPoint(80, 64), 0, 0, 0, 0},
         {"base hidden, S stays", 1, false, IPoint(20, 180), 128, 128, 128, 255},
-        {"Q hidden", 2, false, IPoint(80, 64), 255, 0, 0, 64},
+        {"Q hidden", 2, false, IPoint(80, 64), 255, 0, 0, 128},
         {"bottom clipped: Q unclipped over P", 0, true, IPoint(80, 64), 0, 255, 0, 255},
         {"bottom clipped: no base", 0, true, IPoint(140, 100), 255, 0, 0, 128},
     };

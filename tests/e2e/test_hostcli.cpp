@@ -4,10 +4,14 @@
 
 #include "E2ESupport.h"
 
+#include "cmm/math/ColorMath.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/tables/ToneCurve.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -43,6 +47,7 @@ struct Result
     std::optional<int> status;
     std::string out; // standard output
     std::string err;
+    pid_t pid = 0; // the host's
 };
 
 std::string readAll(const std::string& path)
@@ -77,6 +82,7 @@ Result runHost(std::vector<std::string> args, int timeoutMs = 30000,
         _exit(127);
     }
     Result r;
+    r.pid = pid;
     if (during)
         during(outPath);
     r.status = waitExit(pid, timeoutMs);
@@ -226,13 +232,9 @@ TEST(HostProgram, ADamagedSettingsValueIsDroppedAndTheWindowOpens)
     EXPECT_EQ(count, 1u) << r.err;
     EXPECT_TRUE(has(r.err, "[wrn] " + said)) << r.err;
     EXPECT_FALSE(has(r.err, "[dbg]")) << r.err;
-    bool logged = false;
-    // The log lies below HOME/.local: hidden folders are walked too.
-    QDirIterator logs(QString::fromStdString(sandbox().path("")), {"ILVEX.log"}, QDir::Files | QDir::Hidden,
-                      QDirIterator::Subdirectories);
-    while (logs.hasNext())
-        logged = logged || has(readAll(logs.next().toStdString()), said);
-    EXPECT_TRUE(logged) << r.err;
+    // The program log at its place: the user's log folder, ~/.local/log/ILVEX
+    // under the sandbox's application root.
+    EXPECT_TRUE(has(readAll(sandbox().path("/home/.local/log/ILVEX/ILVEX.log")), said)) << r.err;
     EXPECT_TRUE(has(r.out, "result: 0")) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
 
@@ -245,6 +247,57 @@ TEST(HostProgram, ADamagedSettingsValueIsDroppedAndTheWindowOpens)
     EXPECT_EQ(settings.value(QStringLiteral("Filters/ZBQ/Velistrom/BackgroundColor")).toString(), "#102030");
     EXPECT_EQ(settings.value(QStringLiteral("LaterVersion/feature/level")).toInt(), 3);
     QFile::remove(conf);
+}
+
+// A FIFO as the organisation's settings file, the user's or one that a
+// second user put into a system folder ($XDG_CONFIG_DIRS), never holds the
+// filter in Qt's settings read: the run ends as every run, one line names the
+// file, the user's node goes aside and the system's stays.
+TEST(HostProgram, AFifoAsTheOrganisationFileDoesNotHoldTheFilter)
+{
+    const QString system = sandbox().folder.path("/system-config");
+    ASSERT_TRUE(QDir().mkpath(system));
+    ASSERT_TRUE(QDir().mkpath(sandbox().folder.path("/config")));
+    const struct {
+        const char* name;
+        QString fifo;
+        QString keptAs;
+    } cases[] = {
+        {"the user's", sandbox().folder.path("/config/ILVEX.conf"), sandbox().folder.path("/config/ILVEX.conf.not-a-file")},
+        {"the system's", system + "/ILVEX.conf", system + "/ILVEX.conf"},
+    };
+    ASSERT_TRUE(testImage8(40, 30).save(QString::fromStdString(file("fifo-settings.png"))));
+    const QByteArray savedDirs = qgetenv("XDG_CONFIG_DIRS");
+    const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
+    setenv("XDG_CONFIG_DIRS", system.toLocal8Bit().constData(), 1);
+    unsetenv("ILVEX_LOG_RULES");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(c.keptAs);
+        ASSERT_EQ(mkfifo(c.fifo.toLocal8Bit().constData(), 0600), 0);
+        const Result r = runHost({"--auto", "apply", "--mode", "rgba8", file("fifo-settings.png"),
+                                  file("fifo-settings-out.png")},
+                                 20000);
+        EXPECT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "result: 0")) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
+        const std::string said = "settings file " + c.fifo.toStdString() + " not read: not a regular file";
+        EXPECT_TRUE(has(r.err, said)) << r.err;
+        size_t count = 0;
+        for (size_t at = r.err.find("settings file "); at != std::string::npos;
+             at = r.err.find("settings file ", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << r.err;
+        struct stat st;
+        ASSERT_EQ(lstat(c.keptAs.toLocal8Bit().constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        QFile::remove(c.keptAs);
+    }
+    if (savedDirs.isNull())
+        unsetenv("XDG_CONFIG_DIRS");
+    else
+        setenv("XDG_CONFIG_DIRS", savedDirs.constData(), 1);
+    setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
 }
 
 TEST(HostProgram, ModesThroughTheColourEngine)
@@ -462,10 +515,11 @@ RawPng readRawPng(const std::string& path)
     return png;
 }
 
-// Writes grey samples (one per pixel, or grey and alpha pairs) with libpng;
-// `transparent` >= 0 adds a tRNS chunk naming that grey transparent.
-bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, const std::vector<uint16_t>& samples,
-                  int transparent = -1)
+// Writes a PNG of `channels` samples per pixel (1 grey, 2 grey and alpha, 3
+// RGB) with libpng; `transparent` >= 0 adds a tRNS chunk naming that grey
+// transparent, a non-empty `icc` an iCCP chunk.
+bool writePng(const std::string& path, int w, int h, int depth, int channels, const std::vector<uint16_t>& samples,
+              int transparent = -1, const QByteArray& icc = {})
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -478,15 +532,18 @@ bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, 
         return false;
     }
     png_init_io(write, f);
-    png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), depth,
-                 alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    const int type = channels == 1 ? PNG_COLOR_TYPE_GRAY : channels == 2 ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), depth, type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color_16 key{};
     key.gray = png_uint_16(std::max(transparent, 0));
     if (transparent >= 0)
         png_set_tRNS(write, info, nullptr, 0, &key);
+    if (!icc.isEmpty())
+        png_set_iCCP(write, info, "test profile", PNG_COMPRESSION_TYPE_BASE,
+                     reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
     png_write_info(write, info);
-    const int perRow = w * (alpha ? 2 : 1);
+    const int perRow = w * channels;
     std::vector<png_byte> row(std::size_t(perRow) * (depth == 16 ? 2 : 1));
     for (int y = 0; y < h; ++y) {
         for (int i = 0; i < perRow; ++i) {
@@ -503,6 +560,13 @@ bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, 
     png_write_end(write, info);
     png_destroy_write_struct(&write, &info);
     return std::fclose(f) == 0;
+}
+
+// Writes grey samples (one per pixel, or grey and alpha pairs).
+bool writeGrayPng(const std::string& path, int w, int h, int depth, bool alpha, const std::vector<uint16_t>& samples,
+                  int transparent = -1)
+{
+    return writePng(path, w, h, depth, alpha ? 2 : 1, samples, transparent);
 }
 
 // A grey PNG with alpha, at 8 and 16 bits, or with a transparent grey, stays
@@ -587,6 +651,207 @@ TEST(HostProgram, GrayWithAlphaStaysGrayExactly)
     }
 }
 
+// The picture the window opens is read as imgconv reads it: a photo with
+// EXIF orientation 6 stands upright (its left half, red, on top) in the
+// document and in the result, a JPEG cut in its scan loads with the one
+// notice line naming it, a cut BMP is refused with the reader's reason and
+// no filter is started. The fixtures come from Qt's writers, the orientation
+// from Pillow.
+TEST(HostProgram, ThePictureIsReadAsImgconvReadsIt)
+{
+    QImage halves(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            halves.setPixel(x, y, x < 12 ? qRgb(230, 20, 20) : qRgb(20, 20, 230));
+    const std::string plain = file("halves.jpg"), turned = file("turned.jpg");
+    ASSERT_TRUE(halves.save(QString::fromStdString(plain), "JPEG", 95));
+    const std::string pillow = "/usr/bin/python3 -c 'import sys; from PIL import Image; e = Image.Exif(); "
+                               "e[0x0112] = 6; Image.open(sys.argv[1]).save(sys.argv[2], quality=95, "
+                               "exif=e.tobytes())' '" + plain + "' '" + turned + "' 2>/dev/null";
+    if (std::system(pillow.c_str()) != 0)
+        GTEST_SKIP() << "no Pillow to write the EXIF orientation";
+    {
+        const std::string out = file("turned-out.png");
+        const Result r = runHost({"--auto", "apply", turned, out}, 60000);
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "document: 16 x 24 rgba8,")) << r.out;
+        const QImage back(QString::fromStdString(out));
+        ASSERT_EQ(back.size(), QSize(16, 24));
+        EXPECT_GT(qRed(back.pixel(8, 2)), 180);
+        EXPECT_LT(qBlue(back.pixel(8, 2)), 80);
+        EXPECT_GT(qBlue(back.pixel(8, 21)), 180);
+        EXPECT_LT(qRed(back.pixel(8, 21)), 80);
+    }
+
+    QImage big = testImage8(160, 120);
+    const auto cut = [](const std::string& path, double fraction) {
+        const std::string bytes = readAll(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                      std::streamsize(bytes.size() * fraction));
+    };
+    const std::string cutJpeg = file("cut.jpg"), cutBmp = file("cut.bmp");
+    ASSERT_TRUE(big.save(QString::fromStdString(cutJpeg), "JPEG", 95));
+    cut(cutJpeg, 0.3);
+    ASSERT_TRUE(big.save(QString::fromStdString(cutBmp), "BMP"));
+    cut(cutBmp, 0.6);
+    {
+        // Under the built-in log rules, which let the notice through.
+        const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
+        unsetenv("ILVEX_LOG_RULES");
+        const Result r = runHost({"--auto", "apply", cutJpeg, file("cut-jpg-out.png")}, 60000);
+        setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "document: 160 x 120 rgba8,")) << r.out;
+        std::size_t lines = 0;
+        for (std::size_t at = r.err.find("loaded partially"); at != std::string::npos;
+             at = r.err.find("loaded partially", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << r.err;
+        EXPECT_TRUE(has(r.err, cutJpeg + ": loaded partially: ")) << r.err;
+    }
+    {
+        const Result r = runHost({"--auto", "apply", cutBmp, file("cut-bmp-out.png")}, 60000);
+        EXPECT_EQ(describeStatus(r.status), exitText(2)) << r.out << r.err;
+        EXPECT_TRUE(has(r.err, "zbq_host: cannot read " + cutBmp + ": Read error!")) << r.err;
+        EXPECT_FALSE(has(r.out, "filter pid")) << r.out;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file("cut-bmp-out.png"))));
+    }
+}
+
+// An 8-bit PNG of `channels` samples per pixel (1 grey, 2 grey and alpha, 3
+// RGB) carrying `icc`.
+bool writePngWithProfile(const std::string& path, int w, int h, int channels, const QByteArray& icc)
+{
+    std::vector<uint16_t> samples;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(uint16_t(c == 1 && channels == 2 ? 255 - x * 3 : (x * 5 + y * 7 + c * 60) % 256));
+    return writePng(path, w, h, 8, channels, samples, -1, icc);
+}
+
+// A profile of the colour engine with primaries, white and gamma, and its
+// description.
+QByteArray rgbProfile(const char* description, CMM::sCIExyY white, CMM::sChromaticity primaries, float gamma)
+{
+    const CMM::sToneCurve curve(256, 1, &gamma);
+    const CMM::sToneCurve curves[3] = {curve, curve, curve};
+    CMM::cProfile::ptr_t p = CMM::CreateRGBProfile(&white, &primaries, curves);
+    if (!p)
+        return {};
+    p->SetTag(CMM::SigOf("desc"), QString::fromLatin1(description));
+    return p->ToByteArray();
+}
+
+QByteArray grayProfile(const char* description, float gamma)
+{
+    const CMM::sCIExyY d65{0.3127f, 0.3290f, 1.0f};
+    const CMM::sToneCurve curve(256, 1, &gamma);
+    CMM::cProfile::ptr_t p = CMM::CreateGrayProfile(&d65, &curve);
+    if (!p)
+        return {};
+    p->SetTag(CMM::SigOf("desc"), QString::fromLatin1(description));
+    return p->ToByteArray();
+}
+
+// What lcms2 (Pillow's ImageCms) reads of the profile embedded in a picture,
+// or of a profile file: its description and the Lab values it gives eight
+// test colours (grey levels for a grey profile), rounded; "none" without a
+// profile, "unreadable" for one lcms2 refuses.
+std::string lcmsReading(const std::string& path)
+{
+    const std::string script = file("lcms-reading.py");
+    std::ofstream(script) << R"(import io, sys
+from PIL import Image, ImageCms
+path = sys.argv[1]
+if path.endswith('.icc'):
+    data = open(path, 'rb').read()
+else:
+    data = Image.open(path).info.get('icc_profile')
+if not data:
+    print('none'); sys.exit(0)
+try:
+    prof = ImageCms.ImageCmsProfile(io.BytesIO(data))
+except Exception:
+    print('unreadable'); sys.exit(0)
+space = prof.profile.xcolor_space.strip()
+mode = 'L' if space == 'GRAY' else 'RGB'
+values = [0, 40, 90, 128, 170, 200, 230, 255]
+im = Image.new(mode, (8, 1))
+im.putdata([v if mode == 'L' else (v, 255 - v, (v * 3) % 256) for v in values])
+lab = ImageCms.applyTransform(im, ImageCms.buildTransform(prof, ImageCms.createProfile('LAB'), mode, 'LAB'))
+print(ImageCms.getProfileDescription(prof).strip(), space, list(lab.getdata()))
+)";
+    const std::string out = file("lcms-reading.txt");
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return "no reader";
+    std::string text = readAll(out);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+// The result carries the document's profile, as PNG and as TIFF, as lcms2
+// reads them back: the input's own (a Display P3-like RGB, a grey gamma 1.8
+// with and without alpha), --profile over it (a ProPhoto-like RGB), and
+// the default (sRGB) for an input without one.
+TEST(HostProgram, TheResultCarriesTheDocumentsProfile)
+{
+    const QByteArray p3 = rgbProfile("Display P3-like test", {0.3127f, 0.3290f, 1.0f},
+                                     {{0.680f, 0.320f, 1.0f}, {0.265f, 0.690f, 1.0f}, {0.150f, 0.060f, 1.0f}}, 2.2f);
+    const QByteArray prophoto = rgbProfile("ProPhoto-like test", {0.3457f, 0.3585f, 1.0f},
+                                           {{0.7347f, 0.2653f, 1.0f}, {0.1596f, 0.8404f, 1.0f},
+                                            {0.0366f, 0.0001f, 1.0f}}, 1.8f);
+    const QByteArray gray18 = grayProfile("Gray gamma 1.8 test", 1.8f);
+    ASSERT_FALSE(p3.isEmpty());
+    ASSERT_FALSE(prophoto.isEmpty());
+    ASSERT_FALSE(gray18.isEmpty());
+    const auto save = [](const std::string& path, const QByteArray& bytes) {
+        std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+        return path;
+    };
+    const std::string p3File = save(file("p3.icc"), p3), prophotoFile = save(file("prophoto.icc"), prophoto);
+    const std::string gray18File = save(file("gray18.icc"), gray18);
+    const std::string srgbFile = save(file("srgb.icc"), CMM::CreateSRGBProfile()->ToByteArray());
+    if (lcmsReading(p3File) == "no reader")
+        GTEST_SKIP() << "no Pillow with ImageCms to read the profiles back";
+    ASSERT_TRUE(writePngWithProfile(file("rgb-p3.png"), 24, 16, 3, p3));
+    ASSERT_TRUE(writePngWithProfile(file("gray18.png"), 24, 16, 1, gray18));
+    ASSERT_TRUE(writePngWithProfile(file("graya18.png"), 24, 16, 2, gray18));
+    ASSERT_TRUE(testImage8(24, 16).save(QString::fromStdString(file("rgb-none.png"))));
+
+    struct Case {
+        const char* input;
+        const char* profileOption; // a file name, or nullptr
+        std::string expected;      // the profile file whose reading the result must give
+    };
+    const Case cases[] = {
+        {"rgb-p3.png", nullptr, p3File},
+        {"rgb-p3.png", "prophoto.icc", prophotoFile},
+        {"rgb-none.png", "p3.icc", p3File},
+        {"gray18.png", nullptr, gray18File},
+        {"graya18.png", nullptr, gray18File},
+        {"rgb-none.png", nullptr, srgbFile},
+    };
+    for (const Case& c : cases) {
+        const std::string want = lcmsReading(c.expected);
+        ASSERT_NE(want, "unreadable") << c.expected;
+        for (const char* suffix : {".png", ".tif"}) {
+            SCOPED_TRACE(std::string(c.input) + (c.profileOption ? std::string(" --profile ") + c.profileOption : "")
+                         + " -> " + suffix);
+            std::vector<std::string> args{"--auto", "apply"};
+            if (c.profileOption)
+                args.insert(args.end(), {"--profile", file(c.profileOption)});
+            const std::string out = file(std::string("profile-") + c.input + (c.profileOption ? "-option" : "") + suffix);
+            args.insert(args.end(), {file(c.input), out});
+            const Result r = runHost(args, 60000);
+            ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+            EXPECT_EQ(lcmsReading(out), want);
+        }
+    }
+}
+
 TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
 {
     // The filter, orphaned when its host dies, is handed to this process.
@@ -656,10 +921,21 @@ TEST(HostProgram, LibraryLinesFollowTheLogRules)
 TEST(HostProgram, ARunUnderTheBuiltInLogRulesWritesFewLines)
 {
     ASSERT_TRUE(testImage8(160, 120).save(QString::fromStdString(file("quiet.png"))));
+    // The program log at its place, the log folder of the user's own
+    // (~/.local/log/ILVEX under the sandbox's application root). So that the
+    // filter writes one, the rules file there adds the application's start
+    // traces (a few lines); Qt's categories keep their built-in rules.
+    const QString logFolder = QString::fromStdString(sandbox().path("/home/.local/log/ILVEX"));
+    ASSERT_TRUE(QDir().mkpath(logFolder));
+    QFile rulesFile(logFolder + "/LogRules.txt");
+    ASSERT_TRUE(rulesFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rulesFile.write("[common]\nlib.kernel=debug\n");
+    rulesFile.close();
     const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
     unsetenv("ILVEX_LOG_RULES");
     const Result r = runHost({"--auto", "apply", "--mode", "rgba8", file("quiet.png"), file("quiet-out.png")});
     setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
+    rulesFile.remove();
     ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
     ASSERT_TRUE(has(r.out, "result: 0")) << r.out;
 
@@ -668,14 +944,30 @@ TEST(HostProgram, ARunUnderTheBuiltInLogRulesWritesFewLines)
     };
     EXPECT_LT(lines(r.err), 50) << r.err.substr(0, 4000);
     EXPECT_EQ(r.err.find("qt.widgets.painting"), std::string::npos) << r.err.substr(0, 4000);
-    // Every program log the run wrote, wherever the log folder is.
-    QDirIterator logs(QString::fromStdString(sandbox().path("")), {"ILVEX.log"}, QDir::Files,
-                      QDirIterator::Subdirectories);
-    while (logs.hasNext()) {
-        const std::string log = readAll(logs.next().toStdString());
-        EXPECT_LT(lines(log), 50) << logs.filePath().toStdString() << "\n" << log.substr(0, 4000);
-        EXPECT_EQ(log.find("qt.widgets.painting"), std::string::npos) << logs.filePath().toStdString();
-    }
+    // The host and the filter share the log with the other runs of this test
+    // program: the lines of this run are those that begin with the id of its
+    // host or its filter (the headers' lists of rules are not lines of the
+    // run).
+    const std::string logPath = logFolder.toStdString() + "/ILVEX.log";
+    const std::string log = readAll(logPath);
+    const size_t at = r.out.find("filter pid: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string filterPid = r.out.substr(at + 12, r.out.find('\n', at) - at - 12);
+    const std::string hostPrefix = "[" + std::to_string(r.pid) + "] ";
+    const std::string filterPrefix = "[" + filterPid + "] ";
+    ASSERT_NE(log.find("\nPID      : " + filterPid + "\n"), std::string::npos)
+        << "the filter's run is in " << logPath << ":\n" << log.substr(0, 4000);
+    std::istringstream in(log);
+    std::string runLines;
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(hostPrefix, 0) == 0 || line.rfind(filterPrefix, 0) == 0) {
+            runLines += line + "\n";
+            ++count;
+        }
+    EXPECT_TRUE(has(runLines, "[dbg] [lib.kernel] ")) << "the rules file's traces:\n" << log.substr(0, 4000);
+    EXPECT_LT(count, 50) << runLines.substr(0, 4000);
+    EXPECT_EQ(runLines.find("qt.widgets.painting"), std::string::npos) << runLines.substr(0, 4000);
 }
 
 // A filter start writes nothing a user has not asked for, on standard

@@ -15,6 +15,7 @@
 #include "gui/RollupBox.h"
 #include "kernel/IlvexApplication.h"
 
+#include "support/MessageCapture.h"
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
@@ -22,15 +23,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Ilvex;
 
@@ -251,6 +261,60 @@ TEST(HotkeyEditor, OkMakesKeysLiveAndSavesThem)
     // A press of the new key on the window reaches Redo's button, not Undo.
     const QList<QKeySequence> live = hotkeyItem("Redo").action->shortcuts();
     EXPECT_TRUE(live.contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+}
+
+// The settings file became a FIFO while the window ran: the editor's OK
+// neither holds the window in Qt's open() (a watchdog opens the other end
+// after ten seconds, which would free it) nor replaces the FIFO; one line
+// says the settings were not saved. Once the file is a file again, the
+// next save writes what waited.
+TEST(HotkeyEditor, OkOverAFileThatBecameAFifoNeitherHoldsNorReplacesIt)
+{
+    IlvexApplication* app = IlvexApplication::instance();
+    app->settingsStore()->sync();
+    const QString path = app->settings().fileName();
+    ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    std::atomic<bool> done{false};
+    std::atomic<bool> held{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 1000 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) {
+            held = true;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    TestSupport::MessageCapture capture({.category = "lib.kernel", .type = QtCriticalMsg});
+    {
+        Editor e;
+        e.typeKey("Redo", 1, Qt::Key_Z, Qt::ControlModifier);
+        e.dialog->form().btnOk->click();
+        // Qt's own write comes when the event loop comes back.
+        QCoreApplication::processEvents();
+        app->settingsStore()->sync();
+    }
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(held);
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    const QStringList said = TestSupport::MessageCapture::texts();
+    EXPECT_EQ(said, QStringList{QStringLiteral("settings file %1 not saved: not a regular file; it is left as it is")
+                                    .arg(path)});
+
+    ASSERT_TRUE(QFile::remove(path));
+    app->settingsStore()->sync();
+    QSettings written(path, QSettings::NativeFormat);
+    EXPECT_EQ(written.value(app->settingsRoot.isEmpty() ? QStringLiteral("Hotkeys/Context-1/Redo/key1")
+                                                        : app->settingsRoot + QStringLiteral("/Hotkeys/Context-1/Redo/key1"))
+                  .toString(),
+              QStringLiteral("Ctrl+Z"));
 }
 
 TEST(HotkeyEditor, DefaultThenCancelOrOk)

@@ -1,18 +1,23 @@
 // The check of the settings file before QSettings reads it: damaged
 // "@Variant(" values dropped (and only those), files too large or not
-// regular refused, and a store read that throws giving the default.
+// regular refused, and a store read that throws giving the default. The
+// application's store: every file of Qt's chain checked before it is read,
+// the user's file before every save, a save that fails said once.
 
 #include "kernel/Logger.h"
 #include "kernel/SettingsFileCheck.h"
 #include "kernel/SettingsStores.h"
+#include "kernel/UserSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QBrush>
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLinearGradient>
 #include <QPen>
@@ -25,11 +30,18 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <string>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Ilvex;
 
@@ -490,4 +502,390 @@ TEST(SettingsFileCheck, AReadThatThrowsGivesTheDefault)
                            "notice warning " + file + ": the key list cannot be read (" + what + "); its default is used",
                            "notice warning " + file + ": the key list cannot be read (" + what + "); its default is used",
                            "notice warning " + file + ": the value of a cannot be read (" + what + "); its default is used"}));
+}
+
+// ---------------------------------------------------------------------------
+// Every file of Qt's chain for the application's store, as two users: the
+// user whose settings they are and a second one who planted a file where a
+// system folder ($XDG_CONFIG_DIRS) lies. Each case runs in a child process
+// with a time limit, so that a file that would hold the store fails the case
+// instead of holding the test.
+
+namespace {
+
+struct ChildOutcome {
+    bool ended = false; // within the time limit
+    std::string report;
+};
+
+// Runs the body in a child (as nobody when the test runs as root and
+// asNobody is set) and takes what it writes to its end of the pipe.
+ChildOutcome inChild(const std::function<std::string()>& body, bool asNobody = false, int seconds = 10)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (asNobody && ::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const std::string report = body();
+        const ssize_t written = ::write(fds[1], report.data(), report.size());
+        ::_exit(written == ssize_t(report.size()) ? 0 : 2);
+    }
+    ::close(fds[1]);
+    ChildOutcome outcome;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ::close(fds[0]);
+            return outcome;
+        }
+        ::usleep(20000);
+    }
+    outcome.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        outcome.report.append(buffer, size_t(n));
+    ::close(fds[0]);
+    return outcome;
+}
+
+// A folder of the test open to every user (the child may be nobody), with
+// the user's configuration folder and a system folder.
+struct SharedFolders {
+    QTemporaryDir root;
+    QString config;
+    QString system;
+    SharedFolders()
+    {
+        ::chmod(QFile::encodeName(root.path()).constData(), 0777);
+        config = root.filePath("config");
+        system = root.filePath("system");
+        QDir().mkpath(config + "/ILVEX");
+        QDir().mkpath(system + "/ILVEX");
+        for (const QString& f : {config, config + "/ILVEX", system, system + "/ILVEX"})
+            ::chmod(QFile::encodeName(f).constData(), 0777);
+    }
+    // The environment of the child: Qt takes both folders from it.
+    void use() const
+    {
+        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(config).constData(), 1);
+        ::setenv("XDG_CONFIG_DIRS", QFile::encodeName(system).constData(), 1);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    }
+};
+
+const char kOrganization[] = "ILVEX";
+const char kApplication[] = "Lumenweaver";
+
+std::string fileKind(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "none";
+    if (S_ISFIFO(st.st_mode))
+        return "fifo";
+    if (S_ISLNK(st.st_mode))
+        return "link";
+    return S_ISREG(st.st_mode) ? "file" : "other";
+}
+
+// The lines of the user's kind (critical, or a notice) that were said.
+std::string userLines(const QStringList& lines)
+{
+    std::string said;
+    for (const QString& line : lines)
+        if (!line.contains(QLatin1String(" debug ")))
+            said += line.toStdString() + "\n";
+    return said;
+}
+
+int lineCount(const std::string& text)
+{
+    return int(std::count(text.begin(), text.end(), '\n'));
+}
+
+} // namespace
+
+TEST(UserSettingsStore, NoFileOfTheChainHoldsTheStore)
+{
+    // Where a file was planted (relative to the configuration folder or the
+    // system folder), what: a FIFO or a link to a device that never ends.
+    const struct {
+        const char* name;
+        bool system;
+        const char* file;
+        bool fifo;
+        const char* keptAs; // where the node is afterwards, relative to its folder
+    } cases[] = {
+        {"the user's organisation file, a FIFO", false, "ILVEX.conf", true, "ILVEX.conf.not-a-file"},
+        {"the user's organisation file, a link to a zero device", false, "ILVEX.conf", false, "ILVEX.conf.not-a-file"},
+        {"the user's application file, a FIFO", false, "ILVEX/Lumenweaver.conf", true,
+         "ILVEX/Lumenweaver.conf.not-a-file"},
+        {"the system's organisation file, a FIFO", true, "ILVEX.conf", true, "ILVEX.conf"},
+        {"the system's organisation file, a link to a zero device", true, "ILVEX.conf", false, "ILVEX.conf"},
+        {"the system's application file, a FIFO", true, "ILVEX/Lumenweaver.conf", true, "ILVEX/Lumenweaver.conf"},
+        {"the system's file of the product, a FIFO", true, "ILVEX/Velistrom.conf", true, "ILVEX/Velistrom.conf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedFolders folders;
+        const QString folder = c.system ? folders.system : folders.config;
+        const QString path = folder + "/" + c.file;
+        // The user's own value, and one the system gives where the user has none.
+        if (!QString(c.file).startsWith("ILVEX/Lumenweaver") || c.system)
+            ASSERT_TRUE(writeFile(folders.config + "/ILVEX/Lumenweaver.conf", "[General]\nLangNo=de\n"));
+        if (!c.system || QString(c.file) != "ILVEX.conf")
+            ASSERT_TRUE(writeFile(folders.system + "/ILVEX.conf", "[General]\nNoInternet=true\n"));
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+        else
+            ASSERT_TRUE(QFile::link("/dev/zero", path));
+        const bool product = QString(c.file).contains("Velistrom");
+        const ChildOutcome outcome = inChild([&] {
+            folders.use();
+            const LoggedLines logged;
+            std::string report;
+            if (product) {
+                const auto values = ReadSettingsFiles(
+                    SettingsFilesRead(QSettings::SystemScope, kOrganization, QStringLiteral("Velistrom")), 0);
+                report += "NoInternet=" + values.at("NoInternet").toString().toStdString() + "\n";
+            } else {
+                UserSettingsStore store(kOrganization, kApplication);
+                report += "LangNo=" + store.value("LangNo").toString().toStdString() + "\n";
+                report += "NoInternet=" + store.value("NoInternet").toString().toStdString() + "\n";
+                store.setValue("Later", 1);
+            }
+            return report + userLines(logged.taken());
+        });
+        ASSERT_TRUE(outcome.ended) << "held";
+        // The store read the rest of the chain as before.
+        if (!product && (!QString(c.file).startsWith("ILVEX/Lumenweaver") || c.system))
+            EXPECT_NE(outcome.report.find("LangNo=de\n"), std::string::npos) << outcome.report;
+        if (!c.system || QString(c.file) != "ILVEX.conf")
+            EXPECT_NE(outcome.report.find("NoInternet=true\n"), std::string::npos) << outcome.report;
+        // One line, naming the file.
+        const std::string said = "lib.kernel critical settings file " + path.toStdString() +
+                                 " not read: not a regular file; the defaults are used";
+        EXPECT_NE(outcome.report.find(said), std::string::npos) << outcome.report;
+        EXPECT_EQ(lineCount(outcome.report), product ? 2 : 3) << outcome.report;
+        // The user's node goes aside, the system's stays as it is.
+        EXPECT_EQ(fileKind(folder + "/" + c.keptAs), c.fifo ? "fifo" : "link");
+    }
+}
+
+TEST(UserSettingsStore, ASaveThroughAFifoIsRefusedAndTheNodeKept)
+{
+    // The file, or the lock file Qt's writer takes beside it, becomes a FIFO
+    // while the window runs.
+    const struct {
+        const char* name;
+        const char* suffix;
+        const char* reason;
+    } cases[] = {
+        {"the settings file", "", "not a regular file"},
+        {"its lock file", ".lock", "its lock file %1.lock is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedFolders folders;
+        const QString path = folders.config + "/ILVEX/Lumenweaver.conf";
+        const QString fifo = path + c.suffix;
+        ASSERT_TRUE(writeFile(path, "[General]\nLangNo=de\n"));
+        const ChildOutcome outcome = inChild([&] {
+            folders.use();
+            int argc = 1;
+            char name[] = "settings-test";
+            char* argv[] = {name, nullptr};
+            QCoreApplication app(argc, argv);
+            const LoggedLines logged;
+            std::string report;
+            {
+                UserSettingsStore store(kOrganization, kApplication);
+                store.setValue("Filters/ZBQ/Velistrom/Hotkeys/Context1/Magic Brush/key0", "W");
+                QFile::remove(fifo);
+                ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+                // The write Qt makes on its own when the event loop comes
+                // back, as after the hot-key editor's OK, then an explicit
+                // one and the one at the end.
+                QCoreApplication::processEvents();
+                store.setValue("Later", 2);
+                store.sync();
+                report += "value=" + store.value("Later").toString().toStdString() + "\n";
+            }
+            return report + userLines(logged.taken());
+        });
+        ASSERT_TRUE(outcome.ended) << "held";
+        EXPECT_EQ(fileKind(fifo), "fifo");
+        EXPECT_NE(outcome.report.find("value=2\n"), std::string::npos) << outcome.report;
+        const std::string said = "lib.kernel critical settings file " + path.toStdString() + " not saved: " +
+                                 QString::fromLatin1(c.reason).replace("%1", path).toStdString() + "; it is left as it is\n";
+        EXPECT_NE(outcome.report.find(said), std::string::npos) << outcome.report;
+        EXPECT_EQ(lineCount(outcome.report), 2) << outcome.report;
+        if (*c.suffix)
+            EXPECT_EQ(readFile(path), "[General]\nLangNo=de\n");
+    }
+}
+
+TEST(UserSettingsStore, SettingsThatCannotBeSavedAreSaidOnce)
+{
+    // Run as nobody where the test runs as root: the superuser writes
+    // through the folder's modes.
+    const bool root = ::getuid() == 0;
+    enum Kind { ReadOnlyFolder, RootsFile, NoHome };
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* reason; // %1: the settings folder
+    } cases[] = {
+        {"a folder the user may not write", ReadOnlyFolder, "%1: Permission denied"},
+        {"a settings file of the superuser's", RootsFile, "Permission denied"},
+        {"a HOME that is not there, below a folder the user may not write", NoHome,
+         "cannot make the folder %1: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == RootsFile && !root) {
+            GTEST_LOG_(INFO) << "skipped: needs root to make the superuser's file";
+            continue;
+        }
+        SharedFolders folders;
+        const QString locked = folders.root.filePath("locked");
+        ASSERT_TRUE(QDir().mkpath(locked));
+        ::chmod(QFile::encodeName(locked).constData(), 0555);
+        const QString config = c.kind == NoHome ? locked + "/home/.config" : folders.config;
+        const QString path = config + "/ILVEX/Lumenweaver.conf";
+        if (c.kind != NoHome) {
+            ASSERT_TRUE(writeFile(path, "[General]\nLangNo=de\n"));
+            ::chmod(QFile::encodeName(path).constData(), c.kind == RootsFile ? 0644 : 0666);
+            if (root && c.kind != RootsFile)
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        if (c.kind == ReadOnlyFolder)
+            ::chmod(QFile::encodeName(folders.config + "/ILVEX").constData(), 0555);
+        const QByteArray before = readFile(path);
+        const ChildOutcome outcome = inChild(
+            [&] {
+                folders.use();
+                ::setenv("XDG_CONFIG_HOME", QFile::encodeName(config).constData(), 1);
+                QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+                const LoggedLines logged;
+                {
+                    UserSettingsStore store(kOrganization, kApplication);
+                    store.setValue("LangNo", "fr");
+                    store.sync();
+                    store.setValue("NoInternet", true);
+                }
+                return userLines(logged.taken());
+            },
+            true);
+        ::chmod(QFile::encodeName(folders.config + "/ILVEX").constData(), 0777);
+        ::chmod(QFile::encodeName(locked).constData(), 0777);
+        ASSERT_TRUE(outcome.ended) << "held";
+        EXPECT_EQ(readFile(path), before);
+        const std::string said = "lib.kernel critical settings file " + path.toStdString() + " not saved: " +
+                                 QString::fromLatin1(c.reason).replace("%1", config + "/ILVEX").toStdString() + "\n";
+        EXPECT_EQ(outcome.report, said);
+    }
+}
+
+TEST(UserSettingsStore, TheSuperusersSaveLeavesTheUsersFileTheirs)
+{
+    // The superuser running the program with a user's HOME (su without -):
+    // the user's settings file stays the user's, with its mode, so that the
+    // user's own runs still save it.
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to save over another user's file";
+    SharedFolders folders;
+    const QString path = folders.config + "/ILVEX/Lumenweaver.conf";
+    ASSERT_TRUE(writeFile(path, "[General]\nLangNo=de\n"));
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const ChildOutcome outcome = inChild([&] {
+        folders.use();
+        const LoggedLines logged;
+        {
+            UserSettingsStore store(kOrganization, kApplication);
+            store.setValue("LangNo", "fr");
+            store.sync();
+        }
+        return userLines(logged.taken());
+    });
+    ASSERT_TRUE(outcome.ended) << "held";
+    EXPECT_EQ(outcome.report, "");
+    EXPECT_NE(readFile(path).indexOf("LangNo=fr"), -1);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(UserSettingsStore, TheChainAnswersAsQtsDoes)
+{
+    // The user's file over the organisation's, over the system's; keys of all.
+    SharedFolders folders;
+    ASSERT_TRUE(writeFile(folders.config + "/ILVEX/Lumenweaver.conf", "[General]\na=user\n[g]\nb=user\n"));
+    ASSERT_TRUE(writeFile(folders.config + "/ILVEX.conf", "[General]\na=org\nc=org\n"));
+    ASSERT_TRUE(writeFile(folders.system + "/ILVEX/Lumenweaver.conf", "[g]\nb=system\nd=system\n"));
+    ASSERT_TRUE(writeFile(folders.system + "/ILVEX.conf", "[General]\ne=system-org\n"));
+    const ChildOutcome outcome = inChild([&] {
+        folders.use();
+        std::string report;
+        QStringList qtKeys, qtValues;
+        {
+            const QSettings qt(QSettings::UserScope, kOrganization, kApplication);
+            qtKeys = qt.allKeys();
+            for (const QString& k : qtKeys)
+                qtValues << qt.value(k).toString();
+        }
+        UserSettingsStore store(kOrganization, kApplication);
+        QStringList values;
+        for (const QString& k : store.allKeys())
+            values << store.value(k).toString();
+        report += (store.allKeys() == qtKeys ? "keys same\n" : "keys differ\n");
+        report += (values == qtValues ? "values same\n" : "values differ\n");
+        report += "keys=" + store.allKeys().join(',').toStdString() + "\n";
+        report += "values=" + values.join(',').toStdString() + "\n";
+        report += std::string("contains g/d: ") + (store.contains("g/d") ? "yes" : "no") + "\n";
+        return report;
+    });
+    ASSERT_TRUE(outcome.ended) << "held";
+    EXPECT_NE(outcome.report.find("keys same\nvalues same\n"), std::string::npos) << outcome.report;
+    EXPECT_NE(outcome.report.find("keys=a,c,e,g/b,g/d\nvalues=user,org,system-org,user,system\n"), std::string::npos)
+        << outcome.report;
+    EXPECT_NE(outcome.report.find("contains g/d: yes"), std::string::npos) << outcome.report;
+}
+
+TEST(UserSettingsStore, ADamagedValueOfASystemFileIsSaidOnceAndTheRestRead)
+{
+    // The organisation's system file lies in the chain of the application's
+    // store and in that of the system store: one line for its one damaged
+    // value, its other values read, the file as it was.
+    SharedFolders folders;
+    const QString path = folders.system + "/ILVEX.conf";
+    const QByteArray text = "[General]\nForceLang=de\n" + kDamagedLine;
+    ASSERT_TRUE(writeFile(path, text));
+    const ChildOutcome outcome = inChild([&] {
+        folders.use();
+        const LoggedLines logged;
+        std::string report;
+        UserSettingsStore store(kOrganization, kApplication);
+        const auto system = ReadSettingsFiles(
+            SettingsFilesRead(QSettings::SystemScope, kOrganization, QStringLiteral("Velistrom")), 0);
+        report += "store=" + store.value("ForceLang").toString().toStdString() + "\n";
+        report += "system=" + system.at("ForceLang").toString().toStdString() + "\n";
+        report += std::string("dropped=") + (store.contains("ZBQ/Velistrom/Step3/Drop/(value)") ? "no" : "yes") + "\n";
+        return report + userLines(logged.taken());
+    });
+    ASSERT_TRUE(outcome.ended) << "held";
+    EXPECT_EQ(outcome.report, "store=de\nsystem=de\ndropped=yes\nnotice warning " + path.toStdString() +
+                                  ": the value of General/ZBQ\\Velistrom\\Step3\\Drop\\%28value%29 cannot be read; "
+                                  "it is dropped and its default used\n");
+    EXPECT_EQ(readFile(path), text);
 }

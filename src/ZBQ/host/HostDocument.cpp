@@ -272,7 +272,8 @@ bool isGrayPng(const QByteArray& head)
 }
 
 bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& mode,
-                       const CMM::cProfile::ptr_t& profile, HostDocument& doc, QString& error)
+                       const CMM::cProfile::ptr_t& profile, HostDocument& doc, QString& error,
+                       const CMM::cProfile::ptr_t& imageProfile)
 {
     if (image.isNull()) {
         error = QStringLiteral("no image");
@@ -325,7 +326,7 @@ bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& 
         const DataStorage::PixelFormat inFormat = colourLayout(ColorSpace_RGB, DataStorage::ChannelType_UInt16);
         const DataStorage::PixelFormat outFormat = colourLayout(colorSpaceOf(mode.colorMode), typeOf(ss));
         const CMM::cProcessing::ptr_t conv =
-            makeConverter(inFormat, CMM::CreateSRGBProfile(), outFormat, docProfile, error);
+            makeConverter(inFormat, imageProfile ? imageProfile : CMM::CreateSRGBProfile(), outFormat, docProfile, error);
         if (!conv)
             return false;
         std::vector<uint16_t> in(std::size_t(w) * 3);
@@ -366,6 +367,19 @@ bool setSelectionFromImage(HostDocument& doc, const QImage& image, QString& erro
     }
     doc.hasSelection = true;
     return true;
+}
+
+CMM::cProfile::ptr_t resultProfile(const HostDocument& doc)
+{
+    if (doc.colorMode != HostMode_RGB && doc.colorMode != HostMode_Gray)
+        return defaultProfile(HostMode_RGB);
+    if (!doc.icc.isEmpty()) {
+        CMM::cProfile::ptr_t profile(new CMM::cProfile);
+        if (profile->LoadFromMemory(doc.icc.constData(), unsigned(doc.icc.size()))
+            && DataStorage::ColorSpaceFromICC(profile->colorSpace) == colorSpaceOf(doc.colorMode))
+            return profile;
+    }
+    return defaultProfile(doc.colorMode);
 }
 
 QImage documentToImage(const HostDocument& doc, QString& error)

@@ -5,9 +5,10 @@
 // the rows travel over the link (little-endian samples of the document's
 // sample size, rows back to back).
 //
-// Images come from PNG files (QImage). PNG holds only RGB and gray, so other
-// documents are built from a PNG through the colour engine: the PNG's sRGB
-// colours are converted into the document's colour space (gray, Lab, CMYK)
+// Images come as QImages of RGB or gray samples (the host reads its input
+// through the format library), so other documents are built from them
+// through the colour engine: the image's colours (in its RGB profile, else
+// sRGB) are converted into the document's colour space (gray, Lab, CMYK)
 // and sample type (8-bit, 16-bit, float).
 
 #include <cstdint>
@@ -82,14 +83,15 @@ constexpr int kPngHeadBytes = 33;
 
 // Builds a document from an image. RGB takes the image's samples as they are
 // (scaled to the sample type); gray takes them as they are when the image is
-// gray (a grey format, or `grayImage`: a grey PNG that Qt reads as RGBA),
-// other modes convert the image's colours (taken as sRGB) through the
-// colour engine into `profile` (null: defaultProfile). Alpha comes from the
-// image (opaque when it has none). The document's ICC bytes are those of
-// `profile` when one is given, else of the default profile for gray, Lab and
-// CMYK, else empty.
+// gray (a grey format, or `grayImage`: grey with alpha held as RGBA),
+// other modes convert the image's colours (in `imageProfile`, an RGB
+// profile; null: sRGB) through the colour engine into `profile` (null:
+// defaultProfile). Alpha comes from the image (opaque when it has none). The
+// document's ICC bytes are those of `profile` when one is given, else of the
+// default profile for gray, Lab and CMYK, else empty.
 bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& mode,
-                       const CMM::cProfile::ptr_t& profile, HostDocument& doc, QString& error);
+                       const CMM::cProfile::ptr_t& profile, HostDocument& doc, QString& error,
+                       const CMM::cProfile::ptr_t& imageProfile = {});
 
 // Sets the document's selection from a gray image of the document's size
 // (its gray value, full white = fully selected).
@@ -103,5 +105,10 @@ bool setSelectionFromImage(HostDocument& doc, const QImage& image, QString& erro
 // 16-bit or float samples. The alpha plane, when present, is the image's
 // alpha.
 QImage documentToImage(const HostDocument& doc, QString& error);
+
+// The profile of documentToImage's samples: for RGB and gray the document's
+// own (its ICC bytes, when they read as a profile of its colour space), else
+// defaultProfile of its mode; sRGB for the modes converted to sRGB.
+CMM::cProfile::ptr_t resultProfile(const HostDocument& doc);
 
 } // namespace Ilvex::ZBQHost

@@ -421,10 +421,13 @@ def fixtures():
                   tagged(b"lfx2", effects_block(11.0))),
     ]))
     # Vector masks on a 100 x 50 document: a rectangle from (10, 5) to
-    # (30, 20); linked and enabled, then unlinked and disabled.
+    # (30, 20); linked and enabled, then unlinked and disabled. The shape
+    # record has no pixels (with pixels it would be a rasterized shape).
     vm = lambda flags: tagged(b"vmsk", struct.pack(">II", 3, flags) + base.path_records(100, 50))
+    no_pixels = [(cid, struct.pack(">H", 0)) for cid in (-1, 0, 1, 2)]
     f["vmask.psd"] = layered(100, 50, layer_section([
-        rgb_layer(0, (0, 0, 2, 2), name=b"ShapeVM", blocks=tagged(b"lnsr", b"shap") + vm(0)),
+        (record((0, 0, 0, 0), no_pixels, name=b"ShapeVM", blocks=tagged(b"lnsr", b"shap") + vm(0)),
+         [c for _, c in no_pixels]),
         rgb_layer(1, (0, 0, 2, 2), name=b"Linked", blocks=vm(0)),
         rgb_layer(2, (0, 0, 2, 2), name=b"Loose", blocks=vm(6)),
     ]), merged_compression=1)
@@ -486,13 +489,19 @@ def damaged_channels():
     return f
 
 
-def main():
+def write_all(made):
+    """Writes the files of made (name to bytes) into the folder the command
+    line names (the current one without), each smaller than 8 KiB."""
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(out, exist_ok=True)
-    for name, data in sorted(fixtures().items()):
+    for name, data in sorted(made.items()):
         assert len(data) < 8192, (name, len(data))
         with open(os.path.join(out, name), "wb") as fh:
             fh.write(data)
+
+
+def main():
+    write_all(fixtures())
 
 
 if __name__ == "__main__":

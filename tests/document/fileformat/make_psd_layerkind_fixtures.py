@@ -164,12 +164,7 @@ def fixtures():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "."
-    os.makedirs(out, exist_ok=True)
-    for name, data in sorted(fixtures().items()):
-        assert len(data) < 8192, (name, len(data))
-        with open(os.path.join(out, name), "wb") as fh:
-            fh.write(data)
+    L.write_all(fixtures())
 
 
 if __name__ == "__main__":

@@ -188,13 +188,24 @@ TEST(PsdLayerBuild, LayerAttributes)
     EXPECT_FALSE(red.combinerFilter);
     EXPECT_EQ(red.blendChannels, 0x201cu);
 
-    // Hidden, a mask at its rectangle's corner, Blend If from the ranges.
+    // Hidden, a mask whose default colour is white, widened over the 8 x 6
+    // canvas with its samples at its rectangle's corner, Blend If from the
+    // ranges.
     EXPECT_FALSE(packed.flags & Layer::Flag_Visible);
     EXPECT_TRUE(packed.flags & Layer::Flag_MaskLink);
     ASSERT_TRUE(packed.mask);
     EXPECT_EQ(packed.mask->type(), DataStorage::ChannelType_UInt8);
-    EXPECT_EQ(packed.maskOffset.x, 2.0);
-    EXPECT_EQ(packed.maskOffset.y, 3.0);
+    EXPECT_EQ(packed.maskOffset.x, 0.0);
+    EXPECT_EQ(packed.maskOffset.y, 0.0);
+    ASSERT_EQ(packed.mask->width(), 8);
+    ASSERT_EQ(packed.mask->height(), 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 5 && y >= 3 && y < 5;
+            std::uint8_t v = 0;
+            DataStorage::getData(*packed.mask, IRect(x, y, x + 1, y + 1), &v, 1);
+            EXPECT_EQ(v, inside ? ((x - 2) * 50 + (y - 3) * 20) & 255 : 255) << x << "," << y;
+        }
     EXPECT_EQ(packed.blendChannels, 0x201cu | (1u << ChannelId_Mask));
     ASSERT_TRUE(packed.combinerFilter);
     EXPECT_EQ(packed.combinerFilter->thisLayer, (BlendIfRange{5, 5, 100, 100}));
@@ -228,7 +239,7 @@ TEST(PsdLayerBuild, SixteenBitMaskBecomesEightBit)
     const std::uint16_t full[4] = {65535, 65535, 65535, 65535};
     DataStorage::setData(*mask.data, IRect(0, 0, 2, 2), full, 4);
     RasterLayer layer;
-    ApplyPsdLayerMask(layer, mask, record);
+    ApplyPsdLayerMask(layer, mask, record, ISize(8, 8));
     ASSERT_TRUE(layer.mask);
     EXPECT_EQ(layer.mask->type(), DataStorage::ChannelType_UInt8);
     std::uint8_t v = 0;

@@ -191,23 +191,17 @@ TEST(PsdLayerReader, RealUserMaskAndMaskParametersInEitherOrder)
 {
     // Flags 0x18: the real mask's flags, colour and rectangle come before
     // the parameters in Photoshop's files, after them in the documented
-    // order; both give the real rectangle (1, 1)-(4, 4) and the -3 data.
-    // Only a density or feather that changes the mask is reported (they are
-    // not applied).
+    // order; both give the real rectangle (1, 1)-(4, 4) and the -3 data,
+    // and the parameters of their own order.
     struct Case {
         const char* file;
-        bool reported;
+        int density;
+        double feather;
     };
-    for (const Case c : {Case{"realmask_params.psd", false}, Case{"realmask_params_doc_order.psd", true}}) {
+    for (const Case c : {Case{"realmask_params.psd", 255, 0.0}, Case{"realmask_params_doc_order.psd", 128, 2.5}}) {
         SCOPED_TRACE(c.file);
         Opened o(Fixture(c.file));
-        static QStringList messages;
-        messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
-        const QString error = o.ReadError();
-        qInstallMessageHandler(previous);
-        ASSERT_EQ(error, QString());
+        ASSERT_EQ(o.ReadError(), QString());
         ASSERT_EQ(o.file->layerRecords.size(), 1u);
         const PsdLayerRecord& r = o.file->layerRecords[0];
         EXPECT_EQ(r.maskFlags, 0x9);
@@ -218,8 +212,10 @@ TEST(PsdLayerReader, RealUserMaskAndMaskParametersInEitherOrder)
         EXPECT_EQ(mask->data->width(), 3);
         EXPECT_EQ(At(*mask->data, 1, 1), MaskValue(1, 1));
         ExpectLayerSamples(r, 0);
-        EXPECT_EQ(messages.filter("mask density or feather not applied").size(), c.reported ? 1 : 0)
-            << messages.join('\n').toStdString();
+        EXPECT_EQ(r.userMaskDensity, c.density);
+        EXPECT_EQ(r.userMaskFeather, c.feather);
+        EXPECT_EQ(r.vectorMaskDensity, 255);
+        EXPECT_EQ(r.vectorMaskFeather, 0.0);
     }
     // psd-tools reads Photoshop's order alike.
     const QJsonObject layer = PsdLayerTest::Oracle("realmask_params.psd")["layers"].toArray()[0].toObject();

@@ -80,9 +80,31 @@ TEST(SvgFormat, DocumentSizeAndScale)
         IRect firstLayer;  // the rectangle's bounds in the document
     };
     const Case cases[] = {
-        // s = min(1/0.5, 1/0.25) = 2
-        {"viewBox='0 0 200 100' width='400' height='400'", "<rect width='10' height='10'/>", {400, 200},
-         {0, 0, 20, 20}},
+        // The size the file asks for, the view box fitted into it
+        // uniformly (s = min(400/200, 400/100) = 2) and centred: 100 rows
+        // left over above and below.
+        {"viewBox='0 0 200 100' width='400' height='400'", "<rect width='10' height='10'/>", {400, 400},
+         {0, 100, 20, 120}},
+        {"viewBox='0 0 160 120' width='160' height='130'", "<rect width='10' height='10'/>", {160, 130},
+         {0, 5, 10, 15}},
+        {"viewBox='0 0 200 100' width='400' height='400' preserveAspectRatio='xMidYMid'",
+         "<rect width='10' height='10'/>", {400, 400}, {0, 100, 20, 120}},
+        // Stretched to the viewport on each axis.
+        {"viewBox='0 0 200 100' width='400' height='400' preserveAspectRatio='none'",
+         "<rect width='10' height='10'/>", {400, 400}, {0, 0, 20, 40}},
+        {"viewBox='0 0 200 100' width='400' height='400' preserveAspectRatio='xMaxYMax meet'",
+         "<rect width='10' height='10'/>", {400, 400}, {0, 200, 20, 220}},
+        // Slice: the larger ratio (4), the view box cut at the right.
+        {"viewBox='0 0 200 100' width='400' height='400' preserveAspectRatio='defer xMinYMin slice'",
+         "<rect width='10' height='10'/>", {400, 400}, {0, 0, 40, 40}},
+        {"viewBox='0 0 200 100' width='400' height='400' preserveAspectRatio='xMidYMin slice'",
+         "<rect x='100' width='10' height='10'/>", {400, 400}, {200, 0, 240, 40}},
+        // A value that does not read is the default.
+        {"viewBox='0 0 200 100' width='400' height='400' preserveAspectRatio='xMidyMid'",
+         "<rect width='10' height='10'/>", {400, 400}, {0, 100, 20, 120}},
+        // One side given: the other in the view box's proportion.
+        {"viewBox='0 0 200 100' width='400'", "<rect width='10' height='10'/>", {400, 200}, {0, 0, 20, 20}},
+        {"viewBox='0 0 200 100' height='400'", "<rect width='10' height='10'/>", {800, 400}, {0, 0, 40, 40}},
         {"viewBox='0 0 200 100'", "<rect width='10' height='10'/>", {200, 100}, {0, 0, 10, 10}},
         {"viewBox='0,0,200,100'", "<rect width='10' height='10'/>", {200, 100}, {0, 0, 10, 10}},
         // The origin shifts the content, not the size.
@@ -128,12 +150,40 @@ TEST(SvgFormat, ErrorTexts)
          "Damaged file!"},
         // The reader works on bytes: UTF-16 markup holds no "svg" element.
         {Utf16WithBom(Svg("width='2' height='2'", "<rect width='1' height='1'/>")), "Missing 'svg' section!"},
+        // Not well-formed XML, whose broken element the parser would leave out:
+        // refused with the place, as rsvg-convert refuses it.
+        {Svg("width='20' height='20'", "\n  <g\xff id='g'><rect width='10' height='10'/></g>"),
+         "Not well-formed XML at line 2, column 5: a byte that is not UTF-8"},
+        {Svg("width='20' height='20'", "<rect x=0 width='10' height='10'/>"),
+         "Not well-formed XML at line 1, column 72: Expected ''' or '\"', but got '[0-9]'."},
+        {Svg("width='20' height='20'", "\n<g>\n<rect width='10' height='10'>\n</g>"),
+         "Not well-formed XML at line 4, column 4: Opening and ending tag mismatch."},
+        {Svg("width='20' height='20'", "<text>&nbsp;</text><rect width='10' height='10'/>"),
+         "Not well-formed XML at line 1, column 75: Entity 'nbsp' not declared."},
+        {Svg("width='20' height='20'", "<rect width='10' height='10'/>") + "<rect/>",
+         "Not well-formed XML at line 1, column 106: Extra content at end of document."},
     };
     for (const Case& c : cases) {
         Loaded l(c.file);
         EXPECT_FALSE(l.ok) << c.file.constData();
         EXPECT_EQ(l.error, c.error) << c.file.constData();
         EXPECT_TRUE(l.documents.items.empty());
+    }
+    // Well-formed XML that is odd still loads: an undeclared namespace
+    // prefix (the reader keeps none), a document type with an entity,
+    // comments, CDATA, Latin-1 by its declaration, a UTF-8 byte order mark.
+    const QByteArray odd[] = {
+        Svg("width='20' height='20'", "<rect width='10' height='10' foo:bar='1'/>"),
+        "<!DOCTYPE svg [<!ENTITY w '10'>]>" + Svg("width='20' height='20'",
+                                                   "<!-- a --><style><![CDATA[rect{fill:red}]]></style>"
+                                                   "<rect width='&w;' height='10'/>"),
+        "<?xml version='1.0' encoding='iso-8859-1'?>" +
+            Svg("width='20' height='20'", "<title>caf\xe9</title><rect width='10' height='10'/>"),
+        "\xef\xbb\xbf" + Svg("width='20' height='20'", "<rect width='10' height='10'/>"),
+    };
+    for (const QByteArray& file : odd) {
+        Loaded l(file);
+        EXPECT_TRUE(l.ok) << file.constData() << ": " << l.error;
     }
     for (const char* encoding : {"utf-8", "UTF-8", "ISO-8859-1", "iso-8859-1"}) {
         Loaded l(QByteArray("<?xml version='1.0' encoding='") + encoding + "'?>" +

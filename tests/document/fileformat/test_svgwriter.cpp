@@ -787,15 +787,26 @@ TEST(SvgWriterDocument, EmbeddingLeavesPngSettingsUnchanged)
 TEST(SvgWriterDecode, CharacterReferencesInNames)
 {
     const QByteArray file = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
-                            "<rect id='a&amp;b&#65;&#x42;&lt;&gt;&quot;&apos;&bogus;&#0;&' width='5' height='5'/>"
+                            "<rect id='a&amp;b&#65;&#x42;&lt;&gt;&quot;&apos;' width='5' height='5'/>"
                             "<rect width='5' height='5'><title>t&#x1F600;&amp;</title></rect></svg>";
     const DocumentData::ptr_t loaded = Load(file);
     ASSERT_TRUE(loaded);
     Summary summary;
     loaded->root->Accept(summary);
     ASSERT_EQ(summary.lines.size(), 2u);
-    EXPECT_EQ(summary.lines[0], "shapes a&bAB<>\"'&bogus;&#0;&");
+    EXPECT_EQ(summary.lines[0], "shapes a&bAB<>\"'");
     EXPECT_EQ(summary.lines[1], std::string("shapes t\xf0\x9f\x98\x80&"));
+    // An undeclared entity, a reference to character 0 or a bare "&" makes
+    // the file no XML: it is refused, where it would be read on with the
+    // reference kept as it stands.
+    for (const char* broken : {"&bogus;", "&#0;", "a & b"}) {
+        std::string error;
+        EXPECT_FALSE(Load(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect id='") +
+                          broken + "' width='5' height='5'/></svg>",
+                          &error))
+            << broken;
+        EXPECT_EQ(error.rfind("Not well-formed XML at line 1, column ", 0), 0u) << broken << ": " << error;
+    }
 }
 
 namespace {

@@ -11,11 +11,9 @@
 #include "document/layers/MetaData.h"
 #include "kernel/SafeSave.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QStringList>
 #include <QTemporaryFile>
 
@@ -31,9 +29,6 @@ namespace {
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
 
-// A PNG is written by Qt's own writer, as the host always did (16 bits
-// where the image has them), but for grey with alpha, which Qt does not
-// write; that and every other suffix by the format manager.
 bool writesPng(const QString& suffix)
 {
     return suffix.isEmpty() || suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
@@ -121,45 +116,37 @@ QString checkOutput(const QString& path)
     return SaveTargetRefusal(path);
 }
 
-QString writeOutput(const QImage& image, const QString& path, bool gray)
+QString writeOutput(const QImage& image, const QString& path, bool gray, const CMM::cProfile::ptr_t& profile)
 {
     const QString suffix = QFileInfo(path).suffix();
     const bool grayAlpha = gray && image.hasAlphaChannel();
-    if (writesPng(suffix) && !grayAlpha) {
-        // Encoded in memory, then saved through the one safe save.
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(image))
-            return writer.errorString();
-        QString why;
-        return SaveBytesSafely(path, bytes, &why) ? QString() : why;
-    }
     const std::unique_ptr<FileFormatManager> manager = makeManager();
-    const DataStorage::PixelPlane plane = planeOf(image, grayAlpha);
+    // The plane carries the profile to the writer.
+    DataStorage::PixelPlane plane = planeOf(image, grayAlpha);
+    plane.setProfile(profile);
     FileFormatBase* format = manager->FindFormat(writesPng(suffix) ? QStringLiteral("png") : suffix, 1,
                                                  unsigned(std::max(plane.width(), plane.height())), true);
     if (!format)
         return QStringLiteral("the host does not write .%1 files (it writes %2)").arg(suffix, writtenSuffixes());
     const MetaData::ptr_t metaData(new MetaData);
     std::uint32_t present = 0, lost = 0;
-    format->GetPlaneLosses(plane, ProfileRef(), metaData, present, lost);
-    // A PNG keeps its alpha, also an opaque one, as Qt's writer does.
+    format->GetPlaneLosses(plane, profile, metaData, present, lost);
+    // A PNG keeps its alpha, also an opaque one, as Qt's writer did.
     if (writesPng(suffix) && plane.hasChannel(ChannelId_Alpha))
         present |= FormatCapability_Alpha;
     SaveOptionsRef options = format->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
                                                        present, lost, QString());
     if (!options)
         return QStringLiteral("no save request for .%1").arg(suffix);
-    format->AttachPlane(options, plane, ProfileRef(), metaData);
+    format->AttachPlane(options, plane, profile, metaData);
     options->fileName = path;
     if (!manager->Save(options, nullptr))
         return manager->ErrorText();
     return QString();
 }
 
-QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why, bool gray)
+QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why, bool gray,
+                                     const CMM::cProfile::ptr_t& profile)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
@@ -171,7 +158,7 @@ QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, Q
     }
     const QString name = file.fileName();
     file.close();
-    why = writeOutput(image, name, gray);
+    why = writeOutput(image, name, gray, profile);
     if (!why.isEmpty()) {
         QFile::remove(name);
         return QString();

@@ -4,6 +4,8 @@
 // is lost to a name the host cannot write, and written in the format its
 // suffix names.
 
+#include "cmm/profile/Profile.h"
+
 #include <QImage>
 #include <QString>
 
@@ -16,14 +18,19 @@ namespace Ilvex::ZBQHost {
 // gets its format through the format manager (TIFF for ".tif", ...).
 QString checkOutput(const QString& path);
 
-// Writes the image in the format of path's suffix; empty on success, else
-// the reason. `gray`: the image holds a grey document, an RGBA one with alpha
-// (red, green and blue the grey), written as grey with alpha, also as PNG.
-QString writeOutput(const QImage& image, const QString& path, bool gray = false);
+// Writes the image in the format of path's suffix, through the format
+// library, with `profile` (the profile of the image's samples; null writes
+// none); empty on success, else the reason. `gray`: the image holds a grey
+// document, an RGBA one with alpha (red, green and blue the grey), written as
+// grey with alpha, also as PNG. A PNG keeps an alpha channel the image has,
+// also an opaque one, and 16 bits where the image has them.
+QString writeOutput(const QImage& image, const QString& path, bool gray = false,
+                    const CMM::cProfile::ptr_t& profile = {});
 
 // After a failed write: the result written into the temporary folder, with
 // path's name and suffix in a new unique name; that name, or empty when
 // this fails too (`why` then says why).
-QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why, bool gray = false);
+QString writeOutputToTemporaryFolder(const QImage& image, const QString& path, QString& why, bool gray = false,
+                                     const CMM::cProfile::ptr_t& profile = {});
 
 } // namespace Ilvex::ZBQHost

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QStringList>
@@ -27,6 +28,7 @@
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/profile/Profile.h"
 #include "document/fileformat/framework/InputFile.h"
+#include "document/fileformat/framework/InputImage.h"
 #include "kernel/DisplayCheck.h"
 #include "kernel/Logger.h"
 
@@ -35,6 +37,7 @@ using namespace Ilvex::ZBQHost;
 
 namespace {
 
+using Ilvex::Document::FileFormat::InputImageFacts;
 using Ilvex::Document::FileFormat::ReadInputImage;
 using Ilvex::Document::FileFormat::ReadSmallInput;
 
@@ -55,13 +58,18 @@ enum ExitCode {
 void usage(FILE* to)
 {
     std::fprintf(to,
-        "usage: zbq_host [options] INPUT.png [OUTPUT.png]\n"
+        "usage: zbq_host [options] INPUT [OUTPUT.png]\n"
         "\n"
-        "Starts the filter, hands it the image INPUT as the host document, waits for\n"
-        "the filter's reply and prints it (result, error text, parameter text). When\n"
-        "the result is 0 (applied) the returned image is written to OUTPUT (the mask\n"
-        "the filter wrote is its alpha; gray with alpha for a gray document, else RGB\n"
-        "with alpha; 16-bit where the document is 16-bit or float). OUTPUT's suffix\n"
+        "Starts the filter, hands it the picture INPUT as the host document, waits for\n"
+        "the filter's reply and prints it (result, error text, parameter text). INPUT\n"
+        "is read as imgconv reads it: PNG, JPEG, TIFF, BMP, WebP, TGA, a project (its\n"
+        "composite) or a camera RAW file through the format library, other formats\n"
+        "(GIF, ...) through Qt's readers; a damaged file is refused or its partial load\n"
+        "said, a photo stands as its EXIF orientation says. When the result is 0\n"
+        "(applied) the returned image is written to OUTPUT (the mask the filter wrote\n"
+        "is its alpha; gray with alpha for a gray document, else RGB with alpha; 16-bit\n"
+        "where the document is 16-bit or float), with the document's profile (sRGB for\n"
+        "a Lab or CMYK document, whose result is converted to sRGB). OUTPUT's suffix\n"
         "names its format: .png or none for PNG, .tif, .jpg, .bmp, .webp or .tga\n"
         "through the format library; another suffix, a missing or unwritable folder\n"
         "or file is refused before the filter starts. A write that still fails puts\n"
@@ -72,22 +80,27 @@ void usage(FILE* to)
         "                       INPUT: rgb8 rgba8 rgb16 rgba16 rgbf rgbaf, gray8 gray16\n"
         "                       grayf (also gray-float), graya8 ..., lab8 lab16 labf,\n"
         "                       laba16 ..., cmyk8 cmyk16 cmykf, cmyka8 ...; gray, Lab and\n"
-        "                       CMYK documents are converted from the PNG's sRGB colours\n"
-        "                       by the colour engine (a gray PNG, with or without alpha,\n"
-        "                       stays as it is).\n"
+        "                       CMYK documents are converted from INPUT's colours (in\n"
+        "                       its own RGB profile, else sRGB) by the colour engine (a\n"
+        "                       gray INPUT, with or without alpha, stays as it is).\n"
         "                       Default: from INPUT, always with alpha (an editor hands\n"
         "                       the filter a layer with transparency; an image without\n"
-        "                       alpha gets an opaque one), by the PNG's kind:\n"
+        "                       alpha gets an opaque one), by its kind (a PNG's here;\n"
+        "                       other formats alike):\n"
         "                         RGB, palette, RGB with alpha (8-bit)   -> rgba8\n"
         "                         RGB, RGB with alpha (16-bit)           -> rgba16\n"
         "                         gray, gray with alpha (1 to 8 bits)    -> graya8\n"
         "                         gray, gray with alpha (16-bit)         -> graya16\n"
         "                       The filter refuses a document without alpha (--mode\n"
         "                       rgb8 ...).\n"
-        "  --profile FILE       ICC profile of the document; sent to the filter. For gray,\n"
-        "                       Lab and CMYK it is the profile converted into (default:\n"
-        "                       the host's own profile of that colour space, whose bytes\n"
-        "                       are sent); for RGB the PNG samples are taken as they are.\n"
+        "  --profile FILE       ICC profile of the document; sent to the filter and\n"
+        "                       written with the result. Without it: INPUT's own profile\n"
+        "                       where the document keeps INPUT's samples (RGB, or gray\n"
+        "                       from a gray INPUT), else the host's own profile of the\n"
+        "                       colour space (sRGB, gray gamma 2.2 ...; for gray, Lab and\n"
+        "                       CMYK its bytes are sent). For gray, Lab and CMYK it is\n"
+        "                       the profile converted into; for RGB the samples are\n"
+        "                       taken as they are.\n"
         "  --selection FILE     gray image of INPUT's size: the document's selection.\n"
         "  --alpha-locked       the host forbids writing the alpha channel.\n"
         "  --file-name NAME     the document's file name sent (default: INPUT).\n"
@@ -103,8 +116,8 @@ void usage(FILE* to)
         "  --repeat N           run N times on the same document in one filter process;\n"
         "                       with OUTPUT, each applied run's image is also written to\n"
         "                       OUTPUT with \"-<run>\" before its suffix (out-1.png ...).\n"
-        "  --link-log PATH      host-link log file (default /var/log/ILVEX/ilvex_zbq.log;\n"
-        "                       empty: none).\n"
+        "  --link-log PATH      host-link log file of the host and the filter (default\n"
+        "                       ilvex_zbq.log in the log folder; empty: none).\n"
         "\n"
         "Malformed requests, for testing the filter:\n"
         "  --test-width N, --test-height N, --test-sample-size N, --test-color-mode N\n"
@@ -283,7 +296,10 @@ int main(int argc, char** argv)
     const QString outPath = positional.size() > 1 ? positional[1] : QString();
 
     if (linkLog)
-        ZBQ::test_hooks::set_log_path(linkLog->toStdString());
+        ZBQ::test_hooks::set_log_path(QFile::encodeName(*linkLog).toStdString());
+    // The filter writes its half of the link log where the host writes its
+    // own: one file of the run.
+    ::setenv(ZBQ::LinkLogVariable, ZBQ::detail::broker_log_path().c_str(), 1);
     if (filterPath.isEmpty())
         filterPath = QCoreApplication::applicationDirPath() + QStringLiteral("/ilvex-zbq");
     if (!QFileInfo(filterPath).isExecutable())
@@ -304,14 +320,19 @@ int main(int argc, char** argv)
     // The document.
     // Every file the host reads goes through the one input check: a FIFO or
     // a device is refused instead of waited for or read without end.
+    // It is read as every program reads a picture: through the format
+    // library, so that a damaged file is refused or said as imgconv says
+    // it and a photo stands as its orientation tells.
     QString why;
-    QByteArray head;
-    const QImage image = ReadInputImage(inPath, why, head, kPngHeadBytes);
+    InputImageFacts facts;
+    const QImage image = ReadInputImage(inPath, why, facts, kPngHeadBytes);
     if (image.isNull())
         return fail(QStringLiteral("cannot read %1: %2").arg(inPath, why));
-    // A grey PNG with alpha reads as RGBA; its header says it is grey.
+    // Grey with alpha comes as RGBA; the reader, or a PNG's header, says it
+    // is grey.
     const QImage::Format f = image.format();
-    const bool grayImage = f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16 || isGrayPng(head);
+    const bool grayImage = f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16 || facts.gray
+                           || isGrayPng(facts.head);
     DocumentMode mode;
     if (!modeText.isEmpty()) {
         if (!parseMode(modeText, mode))
@@ -334,10 +355,25 @@ int main(int argc, char** argv)
         if (!profile->LoadFromMemory(profileBytes.constData(), unsigned(profileBytes.size())))
             return fail(QStringLiteral("%1 is not a readable ICC profile").arg(profilePath));
     }
+    // The document's profile: --profile, else the input's own where the
+    // document keeps the input's samples (RGB, or grey from a grey image),
+    // else the host's default of the mode. The input's own RGB profile is
+    // also what its colours are converted from into a grey, Lab or CMYK
+    // document.
+    const bool samplesAsTheyAre =
+        mode.colorMode == ZBQ::HostMode_RGB || (mode.colorMode == ZBQ::HostMode_Gray && grayImage);
+    const int documentSpace = ZBQ::hostColorSpace(mode.colorMode);
+    const CMM::cProfile::ptr_t& own = facts.profile;
+    const int ownSpace = own ? DataStorage::ColorSpaceFromICC(own->colorSpace) : ColorSpace_Unknown;
+    if (!profile && samplesAsTheyAre && own && ownSpace == documentSpace) {
+        profile = own;
+        profileBytes = own->ToByteArray();
+    }
+    const CMM::cProfile::ptr_t imageProfile = ownSpace == ColorSpace_RGB ? own : CMM::cProfile::ptr_t();
     HostDocument doc;
     QString error;
-    if (!documentFromImage(image, grayImage, mode, mode.colorMode == ZBQ::HostMode_RGB ? CMM::cProfile::ptr_t() : profile, doc,
-                           error))
+    if (!documentFromImage(image, grayImage, mode, mode.colorMode == ZBQ::HostMode_RGB ? CMM::cProfile::ptr_t() : profile,
+                           doc, error, imageProfile))
         return fail(QStringLiteral("%1: %2").arg(inPath, error));
     if (profile && mode.colorMode == ZBQ::HostMode_RGB) {
         if (DataStorage::ColorSpaceFromICC(profile->colorSpace) != ColorSpace_RGB)
@@ -390,9 +426,10 @@ int main(int argc, char** argv)
         if (result.isNull())
             return fail(QStringLiteral("cannot build the result image: %1").arg(problem));
         const bool gray = doc.colorMode == ZBQ::HostMode_Gray;
-        if (const QString why = writeOutput(result, path, gray); !why.isEmpty()) {
+        const CMM::cProfile::ptr_t profile = resultProfile(doc);
+        if (const QString why = writeOutput(result, path, gray, profile); !why.isEmpty()) {
             QString also;
-            const QString kept = writeOutputToTemporaryFolder(result, path, also, gray);
+            const QString kept = writeOutputToTemporaryFolder(result, path, also, gray, profile);
             if (kept.isEmpty())
                 return fail(QStringLiteral("cannot write %1: %2; nor into the temporary folder: %3")
                                 .arg(path, why, also));

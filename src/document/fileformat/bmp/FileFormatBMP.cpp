@@ -13,6 +13,7 @@
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneImage.h"
 #include "kernel/IlvexApplication.h"
+#include "kernel/SettingsFileCheck.h"
 #include "kernel/SettingsStores.h"
 
 #include <QIODevice>
@@ -51,11 +52,16 @@ int ScreenResolution()
     if (QThread::currentThread() == app->thread()) {
         value = app->settingsGroup(QStringLiteral("Units")).value(QStringLiteral("ScreenResolution"), 72);
     } else {
-        QSettings own(app->settings().fileName(), app->settings().format());
-        TSettings<QSettings> store(&own);
-        const QString group =
-            app->settingsRoot.isEmpty() ? QStringLiteral("Units") : app->settingsRoot + QStringLiteral("/Units");
-        value = SettingsGroupRO(&store, group).value(QStringLiteral("ScreenResolution"), 72);
+        // Only a file the check lets through: a FIFO in its place would
+        // hold the save in Qt's open().
+        const QString path = app->settings().fileName();
+        if (SettingsFileMayBeRead(path)) {
+            QSettings own(path, app->settings().format());
+            TSettings<QSettings> store(&own);
+            const QString group =
+                app->settingsRoot.isEmpty() ? QStringLiteral("Units") : app->settingsRoot + QStringLiteral("/Units");
+            value = SettingsGroupRO(&store, group).value(QStringLiteral("ScreenResolution"), 72);
+        }
     }
     bool ok = false;
     const int resolution = value.toInt(&ok);

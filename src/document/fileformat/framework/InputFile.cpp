@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDevice>
-#include <QImage>
-#include <QImageReader>
 #include <QString>
 
 #include <cstdlib>
@@ -18,9 +16,9 @@
 #include <unistd.h>
 
 // libpng's text for a PNG it cannot read. Qt's PNG reader, through which
-// every image a program reads with QImageReader goes (ReadInputImage below,
-// and the window's own pictures), installs a warning callback but no error
-// callback, so libpng prints "libpng error: Read Error" on standard error
+// the window's own pictures go (and any PNG a program reads with
+// QImageReader), installs a warning callback but no error callback, so
+// libpng prints "libpng error: Read Error" on standard error
 // itself before the reader reports its failure; the program then says why
 // it stopped a second time. libpng's own functions take their callbacks
 // through this one call, which the program provides in libpng's place: a
@@ -152,27 +150,6 @@ bool ReadSmallInput(const QString& path, qint64 limit, QByteArray& bytes, QStrin
         return false;
     }
     return true;
-}
-
-QImage ReadInputImage(const QString& path, QString& why)
-{
-    QByteArray head;
-    return ReadInputImage(path, why, head, 0);
-}
-
-QImage ReadInputImage(const QString& path, QString& why, QByteArray& head, int headBytes)
-{
-    QFile file(path);
-    head.clear();
-    if (!OpenInput(file, why))
-        return QImage();
-    if (headBytes > 0)
-        head = file.peek(headBytes);
-    QImageReader reader(&file);
-    QImage image = reader.read();
-    if (image.isNull())
-        why = reader.errorString();
-    return image;
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -14,7 +14,6 @@
 
 class QByteArray;
 class QFile;
-class QImage;
 class QIODevice;
 class QString;
 
@@ -50,12 +49,7 @@ bool OpenInput(QFile& file, QString& why);
 // says size 0), is refused as "larger than N bytes".
 bool ReadSmallInput(const QString& path, qint64 limit, QByteArray& bytes, QString& why);
 
-// The image in the file, read by Qt's readers (the format from the content
-// and the suffix) from the file opened through the same check; null with
-// the reason in `why`.
-QImage ReadInputImage(const QString& path, QString& why);
-// The same, with the file's first bytes (at most headBytes) in `head`: for a
-// caller that tells apart what Qt's readers give alike (a PNG's colour type).
-QImage ReadInputImage(const QString& path, QString& why, QByteArray& head, int headBytes);
+// ReadInputImage, the one reader of a picture as a QImage, is in
+// InputImage.h.
 
 } // namespace Ilvex::Document::FileFormat

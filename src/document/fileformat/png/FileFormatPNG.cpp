@@ -13,6 +13,7 @@
 #include "document/layers/MetaData.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Settings.h"
+#include "kernel/SettingsFileCheck.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -235,8 +236,13 @@ int FileFormatPNG::ScreenResolution()
     } else {
         // The application's store belongs to its thread; a save thread reads
         // the same file through a settings object of its own.
-        const QSettings own(app->settings().fileName(), app->settings().format());
-        value = own.value(units.key(QStringLiteral("ScreenResolution")), 72);
+        // Only a file the check lets through: a FIFO in its place would
+        // hold the save in Qt's open().
+        const QString path = app->settings().fileName();
+        if (SettingsFileMayBeRead(path)) {
+            const QSettings own(path, app->settings().format());
+            value = own.value(units.key(QStringLiteral("ScreenResolution")), 72);
+        }
     }
     bool ok = false;
     const int dpi = value.toInt(&ok);

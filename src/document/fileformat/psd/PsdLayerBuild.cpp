@@ -13,6 +13,7 @@
 #include "document/fileformat/framework/ShapeLimits.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdKeys.h"
+#include "document/fileformat/psd/PsdLayerInfo.h"
 #include "document/fileformat/psd/PsdLayerSeam.h"
 #include "document/fileformat/psd/PsdTextBuild.h"
 #include "document/layers/AdjustLayer.h"
@@ -66,7 +67,7 @@ void ApplyBlendChannels(const DocumentData& document, Layer& layer, const PsdLay
     }
     const PsdChannelEntry* mask = MaskEntry(record);
     if (mask) {
-        ApplyPsdLayerMask(layer, *mask, record);
+        ApplyPsdLayerMask(layer, *mask, record, document.size);
         if (!(record.maskFlags & 0x2))
             set |= 1u << ChannelId_Mask;
     }
@@ -91,12 +92,36 @@ void ApplyBlendChannels(const DocumentData& document, Layer& layer, const PsdLay
     layer.SetBlendChannels(set);
 }
 
+// The densities of the masks that apply, as a factor on the layer's
+// opacity: psd-tools draws a density as a factor on everything the mask
+// lets through, and a layer has no density of its own.
+float MaskDensity(const PsdLayerRecord& record)
+{
+    float factor = 1.0f;
+    if (!(record.maskFlags & 0x2))
+        factor *= float(record.userMaskDensity) / 255.0f;
+    if (record.vectorMask && !(record.vectorMaskFlags & 0x4))
+        factor *= float(record.vectorMaskDensity) / 255.0f;
+    return factor;
+}
+
 void ApplyCombiner(Layer& layer, const PsdLayerRecord& record)
 {
     Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
     combiner->SetMode(record.blendMode);
-    combiner->SetOpacity(record.opacity);
+    combiner->SetOpacity(record.opacity * MaskDensity(record));
     layer.SetCombiner(combiner);
+}
+
+// Whether a colour or transparency channel of the record holds pixels.
+bool HasPixelData(const PsdLayerRecord& record)
+{
+    if (record.rect.right <= record.rect.left || record.rect.bottom <= record.rect.top)
+        return false;
+    for (const PsdChannelEntry& e : record.channels)
+        if (e.channelId != ChannelId_Mask && e.channelId != ChannelId_Extra && e.length > 2)
+            return true;
+    return false;
 }
 
 void ApplyBlendIf(Layer& layer, const PsdLayerRecord& record)
@@ -155,6 +180,7 @@ std::uint32_t RasterChannels(int colorSpace)
 struct UnreadKinds {
     std::set<std::uint32_t> keys;
     QStringList kinds;
+    QStringList feathers;
 
     void Add(std::uint32_t key, const QString& what, const QString& layer)
     {
@@ -162,12 +188,31 @@ struct UnreadKinds {
             kinds << QStringLiteral("%1 not read (layer \"%2\")").arg(what, layer);
     }
 
+    // The feathers of the masks that apply, which are not applied: such
+    // masks keep a hard edge.
+    void AddFeathers(const PsdLayerRecord& record)
+    {
+        const char* const names[2] = {"mask", "vector mask"};
+        const PsdChannelEntry* mask = MaskEntry(record);
+        const bool present[2] = {
+            record.userMaskFeather > 0.0 && mask && mask->data && !(record.maskFlags & 0x2),
+            record.vectorMaskFeather > 0.0 && record.vectorMask && !(record.vectorMaskFlags & 0x4)};
+        for (int i = 0; i < 2; ++i)
+            if (present[i] && keys.insert(PsdCode(i == 0 ? "usrF" : "vecF")).second)
+                feathers << QStringLiteral("%1 feather not applied (layer \"%2\")")
+                                .arg(QLatin1String(names[i]), record.name);
+    }
+
     void Report(QIODevice* device) const
     {
-        if (kinds.isEmpty())
-            return;
-        ReportPartialLoad(device, QStringLiteral("PSD %1; such layers leave the picture below unchanged")
-                                      .arg(kinds.join(QLatin1String(", "))));
+        QStringList parts;
+        if (!kinds.isEmpty())
+            parts << QStringLiteral("%1; such layers leave the picture below unchanged")
+                         .arg(kinds.join(QLatin1String(", ")));
+        if (!feathers.isEmpty())
+            parts << QStringLiteral("%1; such masks keep a hard edge").arg(feathers.join(QLatin1String(", ")));
+        if (!parts.isEmpty())
+            ReportPartialLoad(device, QStringLiteral("PSD %1").arg(parts.join(QLatin1String("; "))));
     }
 };
 
@@ -178,10 +223,12 @@ bool IsPsdShapeRecord(const PsdLayerRecord& record)
     if ((record.nameSource != PsdCode("shap") && record.nameSource != PsdCode("cont")) || !record.shapeData)
         return false;
     // A fill block makes a fill layer (a shape over the document without a
-    // vector mask); a vector mask alone a shape drawn with the default fill.
-    // A "shap" record without either is a rasterized shape, which keeps its
-    // name source: its pixels make a raster layer.
-    return record.fillKey != 0 || (record.nameSource == PsdCode("shap") && record.vectorMask);
+    // vector mask); a vector mask alone, without pixels, a shape drawn with
+    // the default fill. A "shap" record with pixels and no fill block is a
+    // rasterized shape, which keeps its name source: its pixels make a
+    // raster layer, under its vector mask.
+    return record.fillKey != 0 ||
+           (record.nameSource == PsdCode("shap") && record.vectorMask && !HasPixelData(record));
 }
 
 int GetDataNodeInt(const DataNodePtr& node, int index)
@@ -209,7 +256,7 @@ void ApplyPsdSelection(const PsdFileStruct& stream, const PsdLayerRecord& record
     ApplySelection(stream, record, layerId, selected);
 }
 
-void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayerRecord& record)
+void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayerRecord& record, const ISize& canvas)
 {
     if (!mask.data)
         return;
@@ -217,8 +264,39 @@ void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayer
     if (channel->type() != DataStorage::ChannelType_UInt8)
         channel = DataStorage::DataChannel::shared_ptr_t(
             new DataStorage::DataChannel(*mask.data, DataStorage::ChannelType_UInt8));
+    IRect at(record.maskRect.left, record.maskRect.top, record.maskRect.left + channel->width(),
+             record.maskRect.top + channel->height());
+    // Outside its rectangle a mask has its default colour, which a layer
+    // mask here does not have (it hides what lies outside it): a mask whose
+    // default is not black is widened to everything the layer may show,
+    // the canvas and the layer's pixels. Its uniform tiles are shared, so
+    // the widening costs little. Rectangles so far apart that their union
+    // leaves the reader's budget are widened to the canvas alone.
+    if (record.maskDefaultColor != 0 && !at.isEmpty()) {
+        const IRect document(0, 0, canvas.width, canvas.height);
+        auto allowed = [&](const IRect& r) {
+            return IsImageSizeAllowed(r.width(), r.height()) &&
+                   IsPsdRectWithinBudget(r, std::uint32_t(std::max(canvas.width, 0)),
+                                         std::uint32_t(std::max(canvas.height, 0)));
+        };
+        IRect extent = UniteRects(UniteRects(at, document), record.rect);
+        if (!allowed(extent))
+            extent = document;
+        if (!extent.isEmpty()) {
+            DataStorage::DataChannel::shared_ptr_t widened(
+                new DataStorage::DataChannel(ISize(extent.width(), extent.height()), DataStorage::ChannelType_UInt8));
+            const std::uint8_t outside = record.maskDefaultColor;
+            DataStorage::fillRect(*widened, IRect(0, 0, extent.width(), extent.height()), &outside);
+            const IRect inside = at.intersected(extent);
+            if (!inside.isEmpty())
+                DataStorage::copyRect(*widened, *channel, inside.translated(-at.left, -at.top),
+                                      IPoint(inside.left - extent.left, inside.top - extent.top));
+            channel = widened;
+            at = extent;
+        }
+    }
     layer.SetMask(channel);
-    layer.SetMaskOffset(IPoint(record.maskRect.left, record.maskRect.top));
+    layer.SetMaskOffset(IPoint(at.left, at.top));
 }
 
 void ApplyPsdRecordEffects(PsdFileStruct& stream, Layer& layer, const PsdLayerRecord& record)
@@ -407,6 +485,7 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
             MakePsdRasterLayer(*this, document, record, selected, parentId);
             break;
         }
+        unread.AddFeathers(record);
     }
     unread.Report(Device());
 }

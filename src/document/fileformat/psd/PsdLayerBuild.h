@@ -32,7 +32,7 @@ bool MakePsdAdjustmentLayer(PsdFileStruct& stream, DocumentData& document, PsdLa
                             std::vector<int>& selected, int parentId);
 // Whether a record is built as a shape layer (when shape layers are built
 // at all): a "shap" or "cont" record with a fill block, or a "shap" record
-// with a vector mask.
+// with a vector mask and no pixels.
 bool IsPsdShapeRecord(const PsdLayerRecord& record);
 // A shape layer for a record IsPsdShapeRecord accepts; false otherwise. A
 // pattern fill paints nothing.
@@ -42,8 +42,10 @@ bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRe
 bool MakePsdRasterLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
                         std::vector<int>& selected, int parentId);
 // The mask entry's data (as 8-bit) as the layer mask at the mask
-// rectangle's corner; nothing for an entry without data.
-void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayerRecord& record);
+// rectangle's corner, widened with the record's default colour over the
+// canvas and the layer's rectangle when that colour is not black; nothing
+// for an entry without data.
+void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayerRecord& record, const ISize& canvas);
 // One of the record's effects trees onto the layer: "lmfx", else "lfxs",
 // else "lfx2", else the legacy tree.
 void ApplyPsdRecordEffects(PsdFileStruct& stream, Layer& layer, const PsdLayerRecord& record);

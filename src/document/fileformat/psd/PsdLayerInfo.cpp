@@ -101,20 +101,6 @@ bool IsEmptyRect(const IRect& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-// Pixels a layer rectangle may have before its channel blocks must show
-// that they can fill it: sixteen times the document, at least 2^24. Without
-// it a small file could declare layers up to the image limit and have them
-// allocated for a few bytes of data.
-constexpr std::int64_t kLayerSamplesFloor = std::int64_t(1) << 24;
-constexpr std::int64_t kLayerDocumentFactor = 16;
-
-bool IsWithinLayerBudget(const IRect& r, std::uint32_t width, std::uint32_t height)
-{
-    const std::int64_t area = (std::int64_t(r.right) - r.left) * (std::int64_t(r.bottom) - r.top);
-    const std::int64_t document = std::int64_t(width) * std::int64_t(height);
-    return area <= std::max(kLayerSamplesFloor, kLayerDocumentFactor * document);
-}
-
 // An over-large rectangle collapsed to its top-left corner.
 void CollapseRect(IRect& r)
 {
@@ -207,6 +193,15 @@ void Clear(const ContainerNodePtr& tree)
 }
 
 } // namespace
+
+bool IsPsdRectWithinBudget(const IRect& r, std::uint32_t width, std::uint32_t height)
+{
+    constexpr std::int64_t kFloor = std::int64_t(1) << 24;
+    constexpr std::int64_t kDocumentFactor = 16;
+    const std::int64_t area = (std::int64_t(r.right) - r.left) * (std::int64_t(r.bottom) - r.top);
+    const std::int64_t document = std::int64_t(width) * std::int64_t(height);
+    return area <= std::max(kFloor, kDocumentFactor * document);
+}
 
 ChannelId PsdFileStruct::ChannelIdFromPsd(std::int16_t id) const
 {
@@ -373,17 +368,27 @@ bool PsdFileStruct::HasLayerRecords()
 // bit 4 the mask parameters. Photoshop writes the real mask first and the
 // parameters after it; the format's documentation has them the other way
 // round, so a real rectangle that no channel could have in Photoshop's
-// order is looked for behind the parameters. The parameters themselves are
-// not applied: a density or feather that changes the mask is reported.
+// order is looked for behind the parameters. The densities and feathers go
+// to the record; the builder applies them.
 void PsdFileStruct::ReadRealMaskAndParameters(PsdLayerRecord& record, std::int64_t maskEnd)
 {
     const std::int64_t start = Pos();
     const bool real = (record.maskFlags & 0x8) != 0;
     const bool parameters = (record.maskFlags & 0x10) != 0;
     // The parameter bytes at the position: false when they run past the
-    // mask data. Sets changes when they alter the mask.
-    bool changes = false;
+    // mask data. A feather that is not a finite positive number of pixels
+    // counts as none.
+    struct Parameters {
+        std::uint8_t userDensity = 255, vectorDensity = 255;
+        double userFeather = 0.0, vectorFeather = 0.0;
+    };
+    Parameters values;
+    auto feather = [&] {
+        const double v = ReadDouble();
+        return std::isfinite(v) && v > 0.0 ? v : 0.0;
+    };
     auto readParameters = [&] {
+        values = Parameters();
         if (maskEnd - Pos() < 1)
             return false;
         const std::uint8_t present = ReadByte();
@@ -392,14 +397,14 @@ void PsdFileStruct::ReadRealMaskAndParameters(PsdLayerRecord& record, std::int64
         if (bytes > maskEnd - Pos())
             return false;
         // User density and feather, vector density and feather.
-        if ((present & 1) && ReadByte() != 255)
-            changes = true;
-        if ((present & 2) && ReadDouble() != 0.0)
-            changes = true;
-        if ((present & 4) && ReadByte() != 255)
-            changes = true;
-        if ((present & 8) && ReadDouble() != 0.0)
-            changes = true;
+        if (present & 1)
+            values.userDensity = ReadByte();
+        if (present & 2)
+            values.userFeather = feather();
+        if (present & 4)
+            values.vectorDensity = ReadByte();
+        if (present & 8)
+            values.vectorFeather = feather();
         return true;
     };
     struct Real {
@@ -421,15 +426,24 @@ void PsdFileStruct::ReadRealMaskAndParameters(PsdLayerRecord& record, std::int64
     if (real)
         found = readReal();
     if (parameters) {
-        const bool fits = readParameters();
+        bool fits = readParameters();
+        Parameters kept = values;
         if (real && (!fits || (found.read && !IsSafeRect(found.rect)))) {
             SeekTo(*this, start);
-            changes = false;
             if (readParameters()) {
                 const Real behind = readReal();
-                if (behind.read && IsSafeRect(behind.rect))
+                if (behind.read && IsSafeRect(behind.rect)) {
                     found = behind;
+                    kept = values;
+                    fits = true;
+                }
             }
+        }
+        if (fits) {
+            record.userMaskDensity = kept.userDensity;
+            record.userMaskFeather = kept.userFeather;
+            record.vectorMaskDensity = kept.vectorDensity;
+            record.vectorMaskFeather = kept.vectorFeather;
         }
     }
     if (found.read) {
@@ -437,8 +451,6 @@ void PsdFileStruct::ReadRealMaskAndParameters(PsdLayerRecord& record, std::int64
         record.maskDefaultColor = found.color;
         record.maskRect = found.rect;
     }
-    if (changes)
-        qCWarning(FileFormatLog()) << "PSD layer" << record.id << "mask density or feather not applied";
 }
 
 std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
@@ -945,7 +957,7 @@ std::uint64_t PsdFileStruct::ReadLayerChannels(std::size_t firstRecord, std::int
         // A rectangle beyond the budget is read when its blocks can fill
         // it; one whose blocks hold no data has no pixels.
         auto overBudget = [&](const IRect& rect, bool mask) {
-            if (IsWithinLayerBudget(rect, width, height))
+            if (IsPsdRectWithinBudget(rect, width, height))
                 return false;
             bool data = false;
             std::int64_t at = start + offset;

@@ -3,6 +3,7 @@
 // Free helpers of the layer and mask information reader (the section
 // itself is read by PsdFileStruct::ReadLayerAndMaskInfo).
 
+#include "datastorage/base/Rect.h"
 #include "document/adjust/Adjustment.h"
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/shapes/ShapesLayer.h"
@@ -12,6 +13,12 @@
 namespace Ilvex::Document::FileFormat {
 
 class PsdFileStruct;
+
+// Whether a layer or mask rectangle of that many pixels may be made for a
+// document of that size before channel data show that they fill it:
+// sixteen times the document, at least 2^24 pixels. Without it a small file
+// could have layers up to the image limit allocated for a few bytes.
+bool IsPsdRectWithinBudget(const IRect& r, std::uint32_t width, std::uint32_t height);
 
 // A "hue2" block at the position: a new Hue/Saturation adjustment with the
 // master and the six range fields (radians and fractions), or null for a

@@ -84,6 +84,12 @@ struct PsdLayerRecord {
     std::uint8_t psdFlags = 0;
     std::uint8_t maskDefaultColor = 0;
     std::uint8_t maskFlags = 0;
+    // The mask parameters: densities 0 to 255 (255 leaves the mask as it
+    // is) and feathers in pixels, of the user mask and of the vector mask.
+    std::uint8_t userMaskDensity = 255;
+    std::uint8_t vectorMaskDensity = 255;
+    double userMaskFeather = 0.0;
+    double vectorMaskFeather = 0.0;
     std::vector<PsdChannelEntry> channels;
     std::vector<PsdChannelRange> channelRanges;
     std::set<int> blendRestrictions;

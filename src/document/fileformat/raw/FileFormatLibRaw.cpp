@@ -251,7 +251,9 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
             if (section)
                 section.detach()->SetValue("rawData", PixelPlaneToVariant(plane));
         } else {
-            qCCritical(FileFormatLog(), "LoadPlane: without raw-data");
+            // The everyday case (the linear plane is not asked for): a trace
+            // for the log's readers, never a line under the default rules.
+            qCDebug(FileFormatLog(), "LoadPlane: without raw-data");
         }
         CheckCanceled(progress);
         inStep("SetToneCurve", [&] { SetToneCurve(plane, sensor.toneTable, stages); });

@@ -82,7 +82,16 @@ const std::uint32_t kChannelsWithAlpha[] = {0, 0x2002, 0x201c, 0x21e0, 0x2e00, 0
 
 void ReadSvgDocument(SvgFileStruct& context)
 {
-    const std::shared_ptr<XmlData> tree = ParseXmlDocument(context);
+    const QString notWellFormed = NotWellFormedXml(context.Device());
+    std::shared_ptr<XmlData> tree;
+    try {
+        tree = ParseXmlDocument(context);
+    } catch (const FileFormatError&) {
+        // An element left open to the end, say: the place is the news.
+        if (!notWellFormed.isEmpty())
+            throw FileFormatError(notWellFormed);
+        throw;
+    }
     if (tree->HasChild("XMLDecl")) {
         const std::shared_ptr<XmlData> declaration = tree->GetChild("XMLDecl");
         if (declaration && declaration->HasAttribute("encoding"))
@@ -90,66 +99,99 @@ void ReadSvgDocument(SvgFileStruct& context)
     }
     if (!tree->HasChild("svg"))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Missing 'svg' section!"));
+    // What the parser could not read it has left out: the file is refused.
+    if (!notWellFormed.isEmpty())
+        throw FileFormatError(notWellFormed);
     const std::shared_ptr<SvgNodeData> root = ParseElement(context, tree->GetChild("svg"), nullptr);
 
     DRect bounds;
     ComputeDrawingBounds(context, root, bounds);
 
+    auto has = [&](const char* name) { return root && root->attributes.count(QByteArray(name)) != 0; };
+    auto text = [&](const char* name) {
+        QByteArray bytes = ReadValueBytes(context, GetAttribute(*root, QByteArray(name)));
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+        return bytes;
+    };
+    std::optional<SvgViewBox> box;
+    if (has("viewBox"))
+        box = ParseViewBox(text("viewBox"));
+    // A size attribute in pixels, its percentages of base, halves rounded
+    // away from zero.
+    auto attribute = [&](const char* name, double base) {
+        return RoundAway(LengthToUser(context, GetAttribute(*root, QByteArray(name)), base, 0.0));
+    };
     double width = 0.0;
     double height = 0.0;
-    bool viewBox = false;
-    auto has = [&](const char* name) { return root && root->attributes.count(QByteArray(name)) != 0; };
-    if (has("viewBox")) {
-        QByteArray text = ReadValueBytes(context, GetAttribute(*root, QByteArrayLiteral("viewBox")));
-        const int zero = text.indexOf('\0');
-        if (zero >= 0)
-            text.truncate(zero);
-        if (const auto box = ParseViewBox(text)) {
-            viewBox = true;
-            width = std::trunc(box->x1 - box->x0);
-            height = std::trunc(box->y1 - box->y0);
-        }
-    }
-    if (!viewBox) {
-        width = RoundAway(bounds.right - bounds.left);
-        height = RoundAway(bounds.bottom - bounds.top);
-    }
-    double tx = 0.0;
-    double ty = 0.0;
+    // The document's pixels from user units: (u, v) goes to
+    // (sx u + tx, sy v + ty).
     double sx = 1.0;
     double sy = 1.0;
-    auto side = [&](const char* name, double& size, double& ratio, double& shift, double boundsStart) {
-        if (has(name)) {
-            const double px = LengthToUser(context, GetAttribute(*root, QByteArray(name)), size, 0.0);
-            const double attribute = RoundAway(px);
-            if (viewBox) {
-                ratio = size / attribute;
-                if (std::isnan(ratio))
-                    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-            } else {
-                size = attribute;
-            }
-        } else if (!viewBox) {
-            shift = boundsStart;
+    double tx = 0.0;
+    double ty = 0.0;
+    double s = 1.0;
+    if (box) {
+        // The viewport is the size the file asks for: both attributes, or
+        // one of them and the other in the view box's proportion, or the
+        // view box's own size. The view box is fitted into it as
+        // preserveAspectRatio says (by default uniformly, centred).
+        const double boxWidth = box->x1 - box->x0;
+        const double boxHeight = box->y1 - box->y0;
+        // Percentages are of the view box, as the content's are.
+        context.documentWidth = std::uint32_t(std::clamp(std::trunc(boxWidth), 0.0, kMaxSide));
+        context.documentHeight = std::uint32_t(std::clamp(std::trunc(boxHeight), 0.0, kMaxSide));
+        if (!(boxWidth > 0) || !(boxHeight > 0))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        const bool hasWidth = has("width");
+        const bool hasHeight = has("height");
+        width = hasWidth ? attribute("width", std::trunc(boxWidth)) : boxWidth;
+        height = hasHeight ? attribute("height", std::trunc(boxHeight)) : boxHeight;
+        if (hasWidth && !hasHeight)
+            height = width * boxHeight / boxWidth;
+        else if (hasHeight && !hasWidth)
+            width = height * boxWidth / boxHeight;
+        const SvgAspectRatio aspect = ParseAspectRatio(has("preserveAspectRatio") ? text("preserveAspectRatio")
+                                                                                 : QByteArray());
+        sx = width / boxWidth;
+        sy = height / boxHeight;
+        if (aspect.none) {
+            s = std::min(sx, sy);
+        } else {
+            s = aspect.slice ? std::max(sx, sy) : std::min(sx, sy);
+            sx = sy = s;
+            tx = (width - boxWidth * s) * aspect.alignX;
+            ty = (height - boxHeight * s) * aspect.alignY;
         }
-    };
-    side("width", width, sx, tx, bounds.left);
-    side("height", height, sy, ty, bounds.top);
-    const double s = std::min(1.0 / sy, 1.0 / sx);
+    } else {
+        // A side without its attribute is the drawing's, shifted to start
+        // at the document's edge; percentages are of the drawing's.
+        width = RoundAway(bounds.right - bounds.left);
+        height = RoundAway(bounds.bottom - bounds.top);
+        if (has("width"))
+            width = attribute("width", width);
+        else
+            tx = -bounds.left;
+        if (has("height"))
+            height = attribute("height", height);
+        else
+            ty = -bounds.top;
+        context.documentWidth = std::uint32_t(std::clamp(width, 0.0, kMaxSide));
+        context.documentHeight = std::uint32_t(std::clamp(height, 0.0, kMaxSide));
+    }
     // Sizes and scale the document model can hold, or the load fails.
-    const std::uint32_t finalWidth = Side(width * s);
-    const std::uint32_t finalHeight = Side(height * s);
+    const std::uint32_t finalWidth = Side(width);
+    const std::uint32_t finalHeight = Side(height);
     if (!IsImageSizeAllowed(finalWidth, finalHeight))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    if (!std::isfinite(s) || !std::isfinite(tx) || !std::isfinite(ty))
+    if (!std::isfinite(s) || !std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(tx) || !std::isfinite(ty))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     context.scale = s;
-    context.documentWidth = std::uint32_t(std::clamp(width, 0.0, kMaxSide));
-    context.documentHeight = std::uint32_t(std::clamp(height, 0.0, kMaxSide));
 
     if (root) {
         const QTransform k = GetCumulativeTransform(*root);
-        root->transform = k * QTransform(s, 0, 0, 0, s, 0, -tx, -ty, 1);
+        root->transform = k * QTransform(sx, 0, 0, 0, sy, 0, tx, ty, 1);
         BuildLayerStructures(context, *context.root, root);
     }
     context.documentWidth = finalWidth;

@@ -134,4 +134,43 @@ std::optional<SvgViewBox> ParseViewBox(const QByteArray& text)
     return box;
 }
 
+SvgAspectRatio ParseAspectRatio(const QByteArray& text)
+{
+    QList<QByteArray> words = text.simplified().split(' ');
+    if (!words.isEmpty() && words.front() == "defer")
+        words.pop_front();
+    if (words.isEmpty() || words.size() > 2)
+        return {};
+    SvgAspectRatio aspect;
+    if (words.size() == 2) {
+        if (words[1] == "slice")
+            aspect.slice = true;
+        else if (words[1] != "meet")
+            return {};
+    }
+    const QByteArray& align = words[0];
+    if (align == "none") {
+        aspect.none = true;
+        return aspect;
+    }
+    // xMinYMin .. xMaxYMax: the x and y parts of four bytes each.
+    const auto share = [](const QByteArray& part, char axis, double& to) {
+        if (part.size() != 4 || part[0] != axis)
+            return false;
+        const QByteArray name = part.mid(1);
+        if (name == "Min")
+            to = 0.0;
+        else if (name == "Mid")
+            to = 0.5;
+        else if (name == "Max")
+            to = 1.0;
+        else
+            return false;
+        return true;
+    };
+    if (align.size() != 8 || !share(align.left(4), 'x', aspect.alignX) || !share(align.mid(4), 'Y', aspect.alignY))
+        return {};
+    return aspect;
+}
+
 } // namespace Ilvex::Document::FileFormat

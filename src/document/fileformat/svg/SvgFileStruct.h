@@ -112,4 +112,17 @@ struct SvgViewBox {
 };
 std::optional<SvgViewBox> ParseViewBox(const QByteArray& text);
 
+// A preserveAspectRatio value: "none", or the alignment (xMinYMin to
+// xMaxYMax, a leading "defer" passed over) and "meet" or "slice". The
+// alignment is the share (0, 0.5 or 1) of the room left over that lies
+// before the view box on each axis. A value that does not read is the
+// default, "xMidYMid meet".
+struct SvgAspectRatio {
+    bool none = false;
+    bool slice = false;
+    double alignX = 0.5;
+    double alignY = 0.5;
+};
+SvgAspectRatio ParseAspectRatio(const QByteArray& text);
+
 } // namespace Ilvex::Document::FileFormat

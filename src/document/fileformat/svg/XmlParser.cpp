@@ -5,10 +5,106 @@
 #include "document/fileformat/svg/SvgValues.h"
 #include "document/fileformat/svg/XmlData.h"
 
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QXmlStreamReader>
+
 #include <cstdint>
 #include <cstring>
 
 namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+// The line and column (both from 1, the column in characters) of the first
+// byte that is not part of well-formed UTF-8; false when every byte is.
+bool FirstNonUtf8(const QByteArray& bytes, qint64& line, qint64& column)
+{
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const qint64 n = bytes.size();
+    line = 1;
+    column = 1;
+    for (qint64 i = 0; i < n;) {
+        const std::uint8_t c = b[i];
+        int length = 1;
+        std::uint8_t low = 0x80, high = 0xBF;
+        if (c < 0x80) {
+            length = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            // Neither overlong forms nor surrogates.
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            // Neither overlong forms nor code points above U+10FFFF.
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return true;
+        }
+        for (int k = 1; k < length; ++k) {
+            if (i + k >= n)
+                return true;
+            const std::uint8_t t = b[i + k];
+            if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF))
+                return true;
+        }
+        i += length;
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString NotWellFormedXml(QIODevice* device)
+{
+    if (!device || !device->seek(0))
+        return QCoreApplication::translate("FileFormat", "Read error!");
+    QXmlStreamReader reader(device);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    const bool wellFormed = !reader.hasError();
+    qint64 line = reader.lineNumber();
+    qint64 column = reader.columnNumber();
+    QString text = reader.errorString();
+    const QString encoding = reader.documentEncoding().toString();
+    reader.clear();
+    device->seek(0);
+    if (wellFormed)
+        return QString();
+    // Qt's reader finds bytes that do not decode a block at a time, and says
+    // where its parse stands then: a UTF-8 file is looked through for the
+    // first such byte itself.
+    const bool utf8 = encoding.isEmpty() || encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    const bool undecoded =
+        text == QCoreApplication::translate("QXmlStream", "Encountered incorrectly encoded content.");
+    if (undecoded && utf8) {
+        const QByteArray bytes = device->readAll();
+        device->seek(0);
+        const bool wide = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") ||
+                          (bytes.size() >= 2 && (bytes[0] == 0 || bytes[1] == 0));
+        if (!wide && FirstNonUtf8(bytes, line, column))
+            text = QCoreApplication::translate("FileFormat", "a byte that is not UTF-8");
+    }
+    return QCoreApplication::translate("FileFormat", "Not well-formed XML at line %1, column %2: %3")
+        .arg(line)
+        .arg(column)
+        .arg(text);
+}
 
 namespace {
 
@@ -224,8 +320,18 @@ std::shared_ptr<XmlData> ReadElement(SvgFileStruct& context, int depth)
     auto element = std::make_shared<XmlNodeData>(ReadName(context));
     QByteArray name;
     QVariant value;
-    while (ReadAttribute(context, &name, &value))
-        element->SetAttribute(name, value);
+    // SVG 2 names references "href", without the xlink namespace; the
+    // reader knows them as "xlink:href", and the plain one wins where both
+    // are given.
+    bool plainHref = false;
+    while (ReadAttribute(context, &name, &value)) {
+        if (name == "href") {
+            element->SetAttribute(QByteArrayLiteral("xlink:href"), value);
+            plainHref = true;
+        } else if (name != "xlink:href" || !plainHref) {
+            element->SetAttribute(name, value);
+        }
+    }
     SkipSpace(context);
     const std::uint8_t byte = context.ReadByte();
     if (byte == '>') {

@@ -5,6 +5,7 @@
 #include "document/layers/Layer.h"
 #include "document/scene/nodes/GroupNode.h"
 
+#include "datastorage/kernels/mul3/DataProcessing_mul3.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/processing/ProcessingDriver.h"
@@ -164,11 +165,39 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
     work.add(all, MergeMaskedChangeRegions(work));
     own.plane.fillRegions(work, nullptr, PixelFormat(all, own.plane.commonType()));
 
+    // The base goes into the stack's buffer under its own mode at full
+    // opacity and without its masks: its opacity and masks are the whole
+    // stack's, applied once, after the clipped layers (below and in the
+    // final composite). The clipped layers mix with the base's own pixels.
     IRect bounds;
+    const bool swapped = bool(baseNode->combiner);
+    if (swapped) {
+        if (!baseInStack)
+            baseInStack = Scriptable::ptr<LayerCombiner>(new LayerCombiner);
+        baseInStack->SetMode(baseNode->combiner->GetMode());
+        baseInStack->SetOpacity(1.0f);
+        std::swap(baseNode->combiner, baseInStack);
+    }
+    const bool maskOn = baseNode->blendThroughMask, vmaskOn = baseNode->blendThroughVMask;
+    baseNode->blendThroughMask = baseNode->blendThroughVMask = false;
     baseNode->Render(own, work, first, bounds, cancel, context);
+    baseNode->blendThroughMask = maskOn;
+    baseNode->blendThroughVMask = vmaskOn;
+    if (swapped)
+        std::swap(baseNode->combiner, baseInStack);
     if (IsCancelled(cancel))
         return;
-    const IRect baseBounds = bounds;
+    // The masks that apply at this level, as the base's own render takes
+    // them.
+    const IRect maskRect = ScaledOrEmpty(baseNode->maskBounds, level);
+    const IRect vmaskRect = ScaledOrEmpty(baseNode->vmaskBounds, level);
+    const bool withMask = maskOn && !maskRect.isEmpty() && baseNode->maskCache.levelCount() > level;
+    const bool withVMask = vmaskOn && !vmaskRect.isEmpty() && baseNode->vmaskCache.levelCount() > level;
+    IRect baseBounds = bounds;
+    if (withMask && !baseBounds.isEmpty())
+        baseBounds = baseBounds.intersected(maskRect);
+    if (withVMask && !baseBounds.isEmpty())
+        baseBounds = baseBounds.intersected(vmaskRect);
 
     size_t start = 0;
     if (resumeIndex >= 0 && size_t(resumeIndex) < clippedNodes.size() &&
@@ -182,21 +211,38 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
     if (IsCancelled(cancel))
         return;
 
-    // Clip to the base: the stack's alpha times the base's own alpha.
+    // Clip to the base: the stack's alpha becomes the base's own alpha times
+    // its masks. The clipped layers change the colour inside the base and
+    // never its coverage; multiplying the stack's alpha instead would count
+    // the base's transparency twice.
     if ((work.mask() & kAlphaBit) && !work.region(ChannelId_Alpha).isEmpty()) {
+        const RectRegion& alphaArea = work.region(ChannelId_Alpha);
         DataChannel* alpha = own.plane.channelForWrite(ChannelId_Alpha);
         const DataChannel* baseAlpha = nullptr;
         if (level < baseNode->output.GetLevelCount())
             baseAlpha = baseNode->output.GetLevel(level).plane.channel(ChannelId_Alpha);
         if (alpha && baseAlpha) {
+            alpha->copyRegionFrom(alphaArea, *baseAlpha, IPoint(0, 0));
+            const DataChannel* m =
+                withMask ? baseNode->maskCache.level(level).update(alphaArea, kMaskBit).channel(ChannelId_Mask)
+                         : nullptr;
+            const DataChannel* v =
+                withVMask ? baseNode->vmaskCache.level(level).update(alphaArea, kVMaskBit).channel(ChannelId_VMask)
+                          : nullptr;
             sProcessingTarget t;
             t.channel = alpha;
-            t.region = work.region(ChannelId_Alpha);
+            t.region = alphaArea;
             t.fillOutside = true;
             t.fillValue = 0;
-            auto p = DataStorage::createDataProcessing_mul(alpha->type(), alpha->type(), baseAlpha->type());
-            DataStorage::applyProcessing2(p.get(), t, sProcessingSource{alpha, {0, 0}},
-                                          sProcessingSource{baseAlpha, {0, 0}});
+            const sProcessingSource a{alpha, {0, 0}};
+            if (m && v) {
+                auto p = DataStorage::createDataProcessing_mul3(alpha->type(), alpha->type(), m->type(), v->type());
+                DataStorage::applyProcessing3(p.get(), t, a, sProcessingSource{m, {0, 0}},
+                                              sProcessingSource{v, {0, 0}});
+            } else if (const DataChannel* one = m ? m : v) {
+                auto p = DataStorage::createDataProcessing_mul(alpha->type(), alpha->type(), one->type());
+                DataStorage::applyProcessing2(p.get(), t, a, sProcessingSource{one, {0, 0}});
+            }
         }
         if (IsCancelled(cancel))
             return;

@@ -1,9 +1,11 @@
 #pragma once
 
 // A clipping stack: a base layer and the layers clipped to it, rendered as
-// one isolated picture (the base, the clipped layers over it, the result
-// limited to the base's own alpha) and composited onto the backdrop with the
-// base layer's mode and opacity. The stack is known by the base layer's id.
+// one isolated picture (the base at full opacity without its masks, the
+// clipped layers over it, the result taking the base's own alpha times its
+// masks) and composited onto the backdrop with the base layer's mode and
+// opacity, so that the base's transparency counts once. The stack is known
+// by the base layer's id.
 
 #include "document/scene/nodes/BaseNode.h"
 
@@ -19,6 +21,9 @@ public:
     cBaseNodeSG::ptr_t baseNode;
     std::vector<cBaseNodeSG::ptr_t> clippedNodes; // bottom first
     int resumeIndex = -1;
+    // The base's combiner at full opacity, for the base's render into the
+    // stack's buffer (Render only).
+    Scriptable::ptr<LayerCombiner> baseInStack;
 
     cBaseNodeSG* FindNode(int id) override;
     void CommitLayer() override;
@@ -27,8 +32,6 @@ public:
                cBaseNodeSG* previous, int indexShift) override;
     void Update(Regions& changed, bool visibleNow, bool first, bool* restartHere) override;
     IRect ExpandForEffects(int level, const IRect& request, IRect& area) override;
-    // The base layer's opacity counts twice: once into the stack's buffer,
-    // once in the final composite.
     void Render(GPU::PyramidCache::Level& target, const Regions& requested, bool first, IRect& done,
                 const int* cancel, ScratchPool& context) override;
 };

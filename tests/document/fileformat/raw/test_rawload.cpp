@@ -115,9 +115,21 @@ const QByteArray& File(const std::string& name)
 
 class EveryFixture : public ::testing::TestWithParam<std::string> {};
 
+// The lines of a load that a user would see under the default log rules
+// (warnings and worse, of any category).
+QStringList SeenLines()
+{
+    QStringList seen;
+    for (const TestSupport::LoggedMessage& m : TestSupport::MessageCapture::lines())
+        if (m.type == QtWarningMsg || m.type == QtCriticalMsg || m.type == QtFatalMsg)
+            seen << m.category + QStringLiteral(": ") + m.text;
+    return seen;
+}
+
 TEST_P(EveryFixture, LoadsAsOpaqueSixteenBitRgba)
 {
     const QByteArray& bytes = File(GetParam());
+    const TestSupport::MessageCapture capture;
     const Loaded loaded = Load(bytes);
     if (GetParam() == "gmcy") {
         // Without colour matrices a four-colour sensor gets the three-row
@@ -128,6 +140,8 @@ TEST_P(EveryFixture, LoadsAsOpaqueSixteenBitRgba)
         return;
     }
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    // A whole file loads without a word.
+    EXPECT_EQ(SeenLines(), QStringList()) << SeenLines().join('\n').toStdString();
     EXPECT_EQ(loaded.plane.channelMask(), kRgba);
     EXPECT_EQ(loaded.plane.commonType(), DataStorage::ChannelType_UInt16);
     std::uint16_t alpha = 0;
@@ -366,9 +380,10 @@ TEST(RawLoad, OptionBitZeroKeepsTheLinearPlane)
     EXPECT_EQ(linear.commonType(), DataStorage::ChannelType_Float);
     EXPECT_EQ(linear.channelMask(), kRgba);
 
-    const TestSupport::MessageCapture capture(FfCriticals());
+    // Without the bit the plane is not kept, and that is no news to a user.
+    const TestSupport::MessageCapture capture;
     ASSERT_TRUE(Load(File("rggb_12"), 4).ok);
-    EXPECT_TRUE(TestSupport::MessageCapture::contains("LoadPlane: without raw-data"));
+    EXPECT_EQ(SeenLines(), QStringList()) << SeenLines().join('\n').toStdString();
 }
 
 TEST(RawLoad, EmbeddedProfileIsAttachedWhenItParses)

@@ -615,6 +615,33 @@ std::vector<std::uint8_t> LibtiffRgb(const QByteArray& file, int w, int h)
     return out;
 }
 
+// libtiff's complaints over a RGBA decode of the file other than its
+// warning about old-style JPEG as such: the module and text of each.
+QStringList LibtiffComplaints(const QByteArray& file, int w, int h)
+{
+    static QStringList said;
+    said.clear();
+    const auto handler = [](const char* module, const char* format, va_list args) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, args);
+        const QString line = QString::fromLatin1(module ? module : "") + ": " + QString::fromLatin1(text);
+        if (!line.contains("Deprecated and troublesome"))
+            said << line;
+    };
+    const TIFFErrorHandler oldWarning = TIFFSetWarningHandler(handler);
+    const TIFFErrorHandler oldError = TIFFSetErrorHandler(handler);
+    QTemporaryDir dir;
+    WriteAll(dir.path() + "/in.tif", file);
+    if (TIFF* tif = TIFFOpen((dir.path() + "/in.tif").toStdString().c_str(), "r")) {
+        std::vector<std::uint32_t> rgba(std::size_t(w) * h);
+        TIFFReadRGBAImageOriented(tif, std::uint32_t(w), std::uint32_t(h), rgba.data(), ORIENTATION_TOPLEFT, 0);
+        TIFFClose(tif);
+    }
+    TIFFSetWarningHandler(oldWarning);
+    TIFFSetErrorHandler(oldError);
+    return said;
+}
+
 // The file read through the structure as the loader reads it: RGB bytes;
 // the text of a failed read goes to error.
 std::vector<std::uint8_t> ReadRgb(const QByteArray& file, std::string* error = nullptr)
@@ -877,6 +904,22 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStrip)
                          "Corrupt JPEG data: 12 extraneous bytes before marker 0xd9"}});
 }
 
+// body(layout, stream) for the layout with the scan header in the header at
+// JPEGInterchangeFormat and at the start of strip 0: cjpeg's stream of the
+// pattern, one restart interval per strip.
+void ForEachScanPlacement(int w, int h, InterchangeLayout l,
+                          const std::function<void(const InterchangeLayout&, const QByteArray&)>& body)
+{
+    QTemporaryDir dir;
+    for (const bool scanInStrip : {false, true}) {
+        SCOPED_TRACE(scanInStrip ? "scan header at strip 0" : "scan header in the header");
+        l.scanInFirstStrip = scanInStrip;
+        const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
+        ASSERT_FALSE(jpeg.isEmpty());
+        body(l, jpeg);
+    }
+}
+
 // A strip that holds its interval, the restart marker and the start of the
 // next interval: the scan runs on across the strips, and the next strip
 // begins inside an interval. libtiff decodes such a file with a warning and
@@ -885,12 +928,7 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStrip)
 TEST(TiffJpegCodec, OldStyleStripHoldingTheNextIntervalsStartIsRefused)
 {
     const int w = 33, h = 27;
-    QTemporaryDir dir;
-    for (const bool scanInStrip : {false, true}) {
-        SCOPED_TRACE(scanInStrip ? "scan header at strip 0" : "scan header in the header");
-        const InterchangeLayout l{"2x2", 16, 1, false, false, scanInStrip};
-        const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), l.sample, l.restartRows);
-        ASSERT_FALSE(jpeg.isEmpty());
+    ForEachScanPlacement(w, h, {"2x2", 16, 1, false}, [&](const InterchangeLayout& l, const QByteArray& jpeg) {
         for (const int moved : {0, 1, 9}) {
             SCOPED_TRACE("bytes of interval 1 in strip 0: " + std::to_string(moved));
             const QByteArray file = InterchangeFile(jpeg, w, h, l, 2, [moved](std::vector<QByteArray>& s) {
@@ -911,12 +949,69 @@ TEST(TiffJpegCodec, OldStyleStripHoldingTheNextIntervalsStartIsRefused)
             // The peer does not read it right either.
             EXPECT_GT(Compare(LibtiffRgb(file, w, h), Djpeg(jpeg).px).max, 2);
         }
-    }
+        // The same without the marker: the strip's byte count takes the
+        // next interval's first bytes. The strip's interval decodes whole,
+        // and after it libjpeg (through libtiff, which puts the marker
+        // there) finds the bytes extraneous and goes on with the next strip
+        // begun late; every whole byte after a strip's last MCU but the
+        // last strip's is refused.
+        for (const int moved : {1, 4, 7}) {
+            SCOPED_TRACE("bytes of interval 1 in strip 0 without the marker: " + std::to_string(moved));
+            const QByteArray file = InterchangeFile(jpeg, w, h, l, 2, [moved](std::vector<QByteArray>& s) {
+                s[0] += s[1].left(moved);
+                s[1].remove(0, moved);
+            });
+            std::string error;
+            EXPECT_TRUE(ReadRgb(file, &error).empty());
+            EXPECT_EQ(error, "Corrupt JPEG data: " + std::to_string(moved) + " extraneous bytes before marker 0xd9");
+            const QStringList peer = LibtiffComplaints(file, w, h);
+            EXPECT_TRUE(peer.join('\n').contains(QString("%1 extraneous bytes before marker 0xd").arg(moved)))
+                << peer.join('\n').toStdString();
+            EXPECT_GT(Compare(LibtiffRgb(file, w, h), Djpeg(jpeg).px).max, 2);
+        }
+        // Up to the slack libjpeg's bit reader leaves, bytes after the last
+        // strip's last MCU pass, as they do through libtiff.
+        const QByteArray padded = InterchangeFile(jpeg, w, h, l, 2, [](std::vector<QByteArray>& s) {
+            s.back() += QByteArray(4, '\x55');
+        });
+        std::string error;
+        const std::vector<std::uint8_t> ours = ReadRgb(padded, &error);
+        ASSERT_EQ(ours.size(), std::size_t(w) * h * 3) << error;
+        EXPECT_LE(Compare(ours, Djpeg(jpeg).px).max, 2);
+    });
+}
+
+// A strip of byte count 0 among strips that have counts holds no interval:
+// read from its offset it would take the next strip's data for its own rows
+// (libtiff complains and gives wrong rows). It is refused, wherever it is.
+TEST(TiffJpegCodec, OldStyleEmptyStripIsRefused)
+{
+    const int w = 61, h = 45;
+    ForEachScanPlacement(w, h, {"2x1", 8, 1, false}, [&](const InterchangeLayout& l, const QByteArray& jpeg) {
+        for (const int empty : {1, 3, 5}) {
+            SCOPED_TRACE("empty strip " + std::to_string(empty));
+            // An empty piece is laid out at the next piece's offset, count 0.
+            const QByteArray file = InterchangeFile(jpeg, w, h, l, 2, [empty](std::vector<QByteArray>& s) {
+                ASSERT_EQ(s.size(), 6u);
+                s[std::size_t(empty)].clear();
+            });
+            std::string error;
+            EXPECT_TRUE(ReadRgb(file, &error).empty());
+            EXPECT_EQ(error, "Damaged file!");
+            EXPECT_FALSE(LibtiffComplaints(file, w, h).isEmpty());
+        }
+        // Whole, it reads as djpeg decodes the stream.
+        std::string error;
+        const std::vector<std::uint8_t> ours = ReadRgb(InterchangeFile(jpeg, w, h, l, 2), &error);
+        ASSERT_EQ(ours.size(), std::size_t(w) * h * 3) << error;
+        EXPECT_LE(Compare(ours, Djpeg(jpeg).px).max, 2);
+    });
 }
 
 // The format's load on the pool decodes each strip on a worker from the
 // state the strips before it leave, the scan header of the first among it:
-// the same planes as on one thread, and the same refusal.
+// the same planes as on one thread, and the same refusals (a strip running
+// on into the next interval, an empty strip).
 TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStripOnThePool)
 {
     const int w = 100, h = 150;
@@ -942,6 +1037,7 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStripOnThePool)
             s[7] += QByteArray("\xFF\xD7", 2) + s[8].left(4);
             s[8].remove(0, 4);
         }),
+        InterchangeFile(jpeg, w, h, l, 2, [](std::vector<QByteArray>& s) { s[9].clear(); }),
     };
     for (const QByteArray& file : files) {
         std::string oneError;
@@ -952,7 +1048,9 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStripOnThePool)
         }
         const bool good = &file == &files[0];
         EXPECT_EQ(one.width, good ? w : 0);
-        EXPECT_EQ(oneError, good ? "" : "Old-style JPEG whose scan runs on across strips is not supported!");
+        EXPECT_EQ(oneError, good                ? ""
+                            : &file == &files[1] ? "Old-style JPEG whose scan runs on across strips is not supported!"
+                                                 : "Damaged file!");
         for (const unsigned n : PooledTest::kThreadCounts) {
             const PooledTest::Threads threads(n);
             const std::uint64_t runs = OrderedBlockRunsCounter().load();

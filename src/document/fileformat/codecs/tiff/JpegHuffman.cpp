@@ -679,7 +679,12 @@ void TiffJpegCodec::CheckEnd()
         skipped = std::uint32_t(bitCount_ / 8);
         marker = PeekMarker(skipped);
     }
-    if (skipped <= kEndSlack)
+    // A strip of old-style JPEG that is one restart interval of several
+    // ends where libtiff puts the next restart marker, and libjpeg counts
+    // every whole byte before a restart marker (those in its bit buffer
+    // too): bytes left there are the next interval's start, which its own
+    // strip then lacks.
+    if (skipped <= (stripIsInterval_ && !lastInterval_ ? 0 : kEndSlack))
         return;
     if (marker == -1)
         ThrowDamage("Premature end of JPEG file");

@@ -640,8 +640,25 @@ void TiffJpegCodec::Reset()
 {
     stripLeft_ = -1;
     stripRunsOn_ = false;
+    stripEmpty_ = false;
+    lastInterval_ = true;
     const std::int64_t start = stream_->Pos();
     const std::int64_t count = interchange_ ? interchangeFile_->OpenedBlockBytes() : -1;
+    if (interchange_ && stripIsInterval_) {
+        // The strip opened, when the stream stands at its offset. Its
+        // interval is followed by another (libtiff puts a restart marker
+        // after it) unless it is the last of its plane; a count of 0 among
+        // counts that are given is an interval without data.
+        const TiffFileStruct& f = *interchangeFile_;
+        const std::size_t block = f.nextBlock > 0 ? f.nextBlock - 1 : f.blockOffsets.size();
+        if (block < f.blockOffsets.size() && start == std::int64_t(f.blockOffsets[block])) {
+            const std::int64_t perPlane = std::max<std::int64_t>(f.BlocksPerPlane(), 1);
+            lastInterval_ = (std::int64_t(block) + 1) % perPlane == 0;
+            stripEmpty_ = block < f.blockByteCounts.size() && f.blockByteCounts[block] == 0 &&
+                          std::any_of(f.blockByteCounts.begin(), f.blockByteCounts.end(),
+                                      [](std::uint32_t c) { return c != 0; });
+        }
+    }
     ParseCarried();
     if (failed_)
         return;
@@ -762,6 +779,12 @@ void TiffJpegCodec::DecodeMcuRow()
     if (stripRunsOn_) {
         damaged_ = true;
         RefuseScanAcrossStrips();
+    }
+    if (stripEmpty_) {
+        // Read on from its offset, it would take the next strip's rows
+        // for its own.
+        damaged_ = true;
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     }
     const std::uint32_t d = 8 * hmax_;
     const std::uint32_t mcus = std::max<std::uint32_t>((width_ + d - 1) / d, 1);

@@ -61,7 +61,11 @@ public:
     // the header's restart interval (none) says, as libtiff takes them.
     // With byte counts, a strip's data end with its bytes: codes past them,
     // or more than kEndSlack bytes left after its last MCU, fail the read as
-    // libjpeg does where libtiff puts the marker back. A header that cannot
+    // libjpeg does where libtiff puts the marker back; after the last MCU of
+    // a strip that is one interval of several, and not the last, no whole
+    // byte is left over (libjpeg counts them all before a restart marker).
+    // Such a strip of byte count 0, where the directory gives counts, fails
+    // the read as "Damaged file!". A header that cannot
     // be read, or is not of the image's width, is "Damaged file!"; one whose
     // restart interval is not one strip, or a strip holding a restart marker
     // with data after it (the next interval begun in it), is refused as
@@ -332,6 +336,14 @@ private:
     // strip now read holds the start of the next interval as well.
     bool stripIsInterval_ = false;
     bool stripRunsOn_ = false;
+    // The strip now read is one of those, its byte count 0 where the
+    // directory gives counts: its rows are not in the file.
+    bool stripEmpty_ = false;
+    // The strip now read is the last interval of its plane (or not known as
+    // a strip of the list): only after it does the scan end, with as much
+    // slack as libjpeg's bit reader leaves; after any other every whole
+    // byte past its last MCU is data of the next interval.
+    bool lastInterval_ = true;
     InterchangeHeader interchangeHeader_;
     TiffFileStruct* interchangeFile_ = nullptr;
     // The strip's bytes not yet read when its byte count bounds it (-1: not

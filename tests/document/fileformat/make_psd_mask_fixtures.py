@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""Layered PSD files for the tests of masks and clipping as Photoshop writes
+them: user masks with a white default colour, clipping groups over a base
+that is partly transparent through its pixels, its opacity or its mask, a
+"shap" record with pixels and a vector mask but no fill block, and mask
+densities and feathers in the mask parameters. Standard library only;
+builds on make_psd_layer_fixtures.py.
+
+Usage: make_psd_mask_fixtures.py OUTDIR
+
+Every file is 8 x 8 RGB over a white background without transparency.
+"""
+
+import os
+import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_psd_layer_fixtures as L  # noqa: E402
+
+W = H = 8
+CLBL_ON = L.tagged(b"clbl", b"\1\0\0\0")
+CLBL_OFF = L.tagged(b"clbl", b"\0\0\0\0")
+
+
+def layer(name, rect, rgb, alpha=255, mask=None, source=b"layr", blocks=b"", **kw):
+    """A layer of one colour and one transparency over rect (top, left,
+    bottom, right); mask is (rect, value, mask data bytes)."""
+    top, left, bottom, right = rect
+    w, h = right - left, bottom - top
+    chans = []
+    for cid in (-1, 0, 1, 2):
+        value = alpha if cid == -1 else rgb[cid]
+        chans.append((cid, L.channel_block(L.plane_rows(lambda x, y, v=value: v, w, h), w, h)))
+    data = b""
+    if mask is not None:
+        (mtop, mleft, mbottom, mright), value, data = mask
+        mw, mh = mright - mleft, mbottom - mtop
+        chans.append((-2, L.channel_block(L.plane_rows(lambda x, y, v=value: v, mw, mh), mw, mh)))
+    rec = L.record(rect, chans, name=name, mask=data,
+                   blocks=L.luni(name.decode()) + L.tagged(b"lnsr", source) + blocks, **kw)
+    return rec, [c for _, c in chans]
+
+
+def opaque_background():
+    chans = [(cid, L.channel_block(L.plane_rows(lambda x, y: 255, W, H), W, H)) for cid in (0, 1, 2)]
+    rec = L.record((0, 0, H, W), chans, name=b"Background",
+                   blocks=L.luni("Background") + L.tagged(b"lnsr", b"bgnd"))
+    return rec, [c for _, c in chans]
+
+
+def mask_with_parameters(rect, color, present, values):
+    """Mask data with flag bit 4 and the parameter bytes; padded to 4."""
+    top, left, bottom, right = rect
+    out = struct.pack(">iiiiBB", top, left, bottom, right, color, 0x10) + bytes([present]) + values
+    return out + b"\0" * (-len(out) % 4)
+
+
+def vector_mask(left, top, right, bottom, flags=0):
+    """A "vmsk" block of one closed rectangle, in fractions of the
+    document."""
+    def fixed(v):
+        return struct.pack(">i", int(round(v * (1 << 24))))
+
+    def knot(y, x):
+        p = fixed(y) + fixed(x)
+        return struct.pack(">H", 2) + p + p + p
+
+    recs = struct.pack(">HH", 6, 1) + b"\0" * 22 + struct.pack(">H", 8) + b"\0" * 24
+    # One closed subpath of four knots, combined with operation 0 (the shape
+    # itself over an empty mask).
+    recs += struct.pack(">HHH", 0, 4, 0) + b"\0" * 20
+    for (y, x) in ((top, left), (top, right), (bottom, right), (bottom, left)):
+        recs += knot(y, x)
+    return L.tagged(b"vmsk", struct.pack(">II", 3, flags) + recs)
+
+
+def document(*layers):
+    return L.layered(W, H, L.layer_section([opaque_background()] + list(layers)))
+
+
+def fixtures():
+    f = {}
+    red, green = (255, 0, 0), (0, 255, 0)
+    left_half = (0, 0, H, W // 2)
+
+    # A red layer whose mask is black over the left half, its rectangle,
+    # with default colour 255 (Photoshop's usual way) and 0.
+    for name, color in (("mask_default_white.psd", 255), ("mask_default_black.psd", 0)):
+        f[name] = document(layer(b"Red", (0, 0, H, W), red,
+                                 mask=(left_half, 0, L.mask_data(left_half, color=color))))
+    # The mask rectangle inside a layer that hangs off the canvas.
+    f["mask_default_white_offset.psd"] = document(layer(
+        b"Red", (-2, 2, H, W + 3), red, mask=((2, 3, 5, 6), 0, L.mask_data((2, 3, 5, 6), color=255))))
+
+    # A green layer clipped to a red base over the right half. The base is
+    # partly transparent through its pixels' alpha, its opacity or a user
+    # mask; "clbl" on, off or absent; the clipped layer opaque, half
+    # transparent or hidden.
+    right_half = (0, W // 2, H, W)
+    bases = {
+        "alpha": dict(alpha=128),
+        "opacity": dict(opacity=128),
+        "mask": dict(mask=((0, 0, H, W), 128, L.mask_data((0, 0, H, W)))),
+    }
+    clipped = {
+        "": dict(),
+        "_half": dict(alpha=128),
+        "_hidden": dict(flags=2),
+    }
+    for base_kind, base_kw in bases.items():
+        for clip_kind, clip_kw in clipped.items():
+            for clbl_kind, clbl in (("_clbl1", CLBL_ON), ("_clbl0", CLBL_OFF)):
+                name = "clip_%s%s%s.psd" % (base_kind, clip_kind, clbl_kind)
+                f[name] = document(layer(b"Base", (0, 0, H, W), red, blocks=clbl, **base_kw),
+                                   layer(b"Clipped", right_half, green, clipping=1, blocks=clbl, **clip_kw))
+
+    # A rasterized shape: "shap", a vector mask over the right half, magenta
+    # pixels over the whole layer, no fill block.
+    f["shap_vmsk_pixels_nofill.psd"] = document(layer(
+        b"Shape 1", (0, 0, H, W), (255, 0, 255), source=b"shap", blocks=vector_mask(0.5, 0.0, 1.0, 1.0)))
+
+    # Mask densities: a white user mask at density 128; a vector mask over
+    # the right half at density 128 beside a white user mask; a user mask
+    # with a feather of 2 pixels; a vector mask with a feather.
+    white = ((0, 0, H, W), 255)
+    f["mask_density_50.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red, mask=white + (mask_with_parameters((0, 0, H, W), 0, 0x1, b"\x80"),)))
+    f["vmask_density_50.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red, mask=white + (mask_with_parameters((0, 0, H, W), 0, 0x4, b"\x80"),),
+        blocks=vector_mask(0.5, 0.0, 1.0, 1.0)))
+    f["mask_feather.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red,
+        mask=(left_half, 0, mask_with_parameters(left_half, 255, 0x2, struct.pack(">d", 2.0)))))
+    f["vmask_feather.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red,
+        mask=white + (mask_with_parameters((0, 0, H, W), 0, 0x8, struct.pack(">d", 1.5)),),
+        blocks=vector_mask(0.5, 0.0, 1.0, 1.0)))
+    return f
+
+
+def main():
+    L.write_all(fixtures())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,202 @@
+// Masks and clipping as Photoshop writes them: a user mask's default colour
+// holds outside its rectangle, a clipping group over a partly transparent
+// base counts the base's transparency once, a "shap" record with pixels and
+// a vector mask but no fill block draws its pixels under the mask, and the
+// mask densities apply (the feathers are said as a partial load). psd-tools'
+// tree and composite are the oracle (psd_layerkind_oracle.py) for the files
+// of make_psd_mask_fixtures.py, 8 x 8 over white.
+
+#include "PsdCompositeTestSupport.h"
+
+#include "document/combine/LayerCombiner.h"
+#include "document/layers/RasterLayer.h"
+
+#include "support/QtAppEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using PsdComposite::Composite;
+using PsdComposite::ExpectTreeAsPsdTools;
+using PsdComposite::Samples;
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::AppEnvironment<QGuiApplication>("doc_psdmasks_test"));
+
+struct Loaded : PsdComposite::Loaded {
+    explicit Loaded(const char* name)
+        : PsdComposite::Loaded(PSD_MASK_FIXTURES, name)
+    {
+    }
+};
+
+QJsonObject Oracle(const char* name)
+{
+    return PsdComposite::Oracle(PSD_MASK_ORACLE, PSD_MASK_FIXTURES, name);
+}
+
+constexpr int kSide = 8;
+
+// The largest difference of two composites, leaving out the columns listed.
+int MaxDifference(const std::vector<int>& a, const std::vector<int>& b, const std::vector<int>& skipColumns = {})
+{
+    EXPECT_EQ(a.size(), b.size());
+    int most = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int x = int(i / 3) % kSide;
+        if (std::find(skipColumns.begin(), skipColumns.end(), x) != skipColumns.end())
+            continue;
+        most = std::max(most, std::abs(a[i] - b[i]));
+    }
+    return most;
+}
+
+// The RGB of a composite at (x, y).
+std::vector<int> At(const std::vector<int>& picture, int x, int y)
+{
+    const std::size_t i = std::size_t(y * kSide + x) * 3;
+    return {picture[i], picture[i + 1], picture[i + 2]};
+}
+
+const std::vector<int> kWhite{255, 255, 255};
+
+// The loaded file's tree as psd-tools' and its composite within one level
+// of psd-tools' but in the columns left out; the composite.
+std::vector<int> AsPsdTools(const Loaded& loaded, const char* file, const std::vector<int>& skipColumns = {})
+{
+    const QJsonObject oracle = Oracle(file);
+    ExpectTreeAsPsdTools(loaded, oracle);
+    const std::vector<int> picture = Composite(loaded.document);
+    EXPECT_LE(MaxDifference(picture, Samples(oracle["composite"].toArray()), skipColumns), 1);
+    return picture;
+}
+
+} // namespace
+
+TEST(PsdMasks, DefaultColourHoldsOutsideTheMaskRectangle)
+{
+    // A mask black over the left half (its rectangle): with default colour
+    // 255 the layer shows on the right half, with 0 nowhere. A rectangle
+    // inside a layer that hangs off the canvas shows the layer around it.
+    // (The layer that hangs off the canvas starts at column 2.)
+    struct Case {
+        const char* file;
+        std::vector<int> left, right;
+        int leftColumn;
+    };
+    for (const Case& c : {Case{"mask_default_white.psd", kWhite, {255, 0, 0}, 1},
+                          Case{"mask_default_black.psd", kWhite, kWhite, 1},
+                          Case{"mask_default_white_offset.psd", {255, 0, 0}, {255, 0, 0}, 2}}) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded(c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const std::vector<int> picture = AsPsdTools(loaded, c.file);
+        EXPECT_EQ(At(picture, c.leftColumn, 7), c.left);
+        EXPECT_EQ(At(picture, 6, 0), c.right);
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+    }
+    // The offset mask's rectangle (3, 2)-(6, 5) stays black.
+    Loaded offset("mask_default_white_offset.psd");
+    ASSERT_TRUE(offset.ok);
+    EXPECT_EQ(At(Composite(offset.document), 4, 3), kWhite);
+}
+
+TEST(PsdMasks, ClippingCountsTheBaseTransparencyOnce)
+{
+    // A red base at half transparency (its pixels' alpha, its opacity or a
+    // grey user mask) and a green layer clipped to it over the right half:
+    // opaque, half transparent or hidden, "clbl" on and off. The left half
+    // is red at 50 % over white, the right half the clipped layer inside
+    // the base, at 50 %, in every case. The clipped layers mix with the
+    // base's pixels; its opacity and mask limit the whole group.
+    for (const char* file :
+         {"clip_alpha_clbl1.psd", "clip_alpha_clbl0.psd", "clip_alpha_half_clbl1.psd", "clip_alpha_half_clbl0.psd",
+          "clip_alpha_hidden_clbl1.psd", "clip_alpha_hidden_clbl0.psd", "clip_opacity_clbl1.psd",
+          "clip_opacity_clbl0.psd", "clip_opacity_half_clbl1.psd", "clip_opacity_half_clbl0.psd",
+          "clip_opacity_hidden_clbl1.psd", "clip_opacity_hidden_clbl0.psd", "clip_mask_clbl1.psd",
+          "clip_mask_clbl0.psd", "clip_mask_half_clbl1.psd", "clip_mask_half_clbl0.psd", "clip_mask_hidden_clbl1.psd",
+          "clip_mask_hidden_clbl0.psd"}) {
+        SCOPED_TRACE(file);
+        Loaded loaded(file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const std::vector<int> picture = AsPsdTools(loaded, file);
+        const std::vector<int> left = At(picture, 0, 0);
+        EXPECT_EQ(left[0], 255);
+        EXPECT_NEAR(left[1], 128, 1);
+        EXPECT_NEAR(left[2], 128, 1);
+        const bool hidden = QByteArray(file).contains("hidden");
+        if (!hidden && !QByteArray(file).contains("half")) {
+            const std::vector<int> right = At(picture, 7, 7);
+            EXPECT_NEAR(right[0], 128, 1);
+            EXPECT_EQ(right[1], 255);
+            EXPECT_NEAR(right[2], 128, 1);
+        }
+        if (hidden) {
+            EXPECT_EQ(At(picture, 7, 7), left);
+        }
+    }
+}
+
+TEST(PsdMasks, ShapeRecordWithPixelsDrawsThemUnderItsVectorMask)
+{
+    // "shap", magenta pixels over the layer, a vector mask over the right
+    // half, no fill block: a raster layer with its pixels and the vector
+    // mask, as psd-tools has it. psd-tools' path edge at x = 4 spills a
+    // quarter into column 3, which lies outside the mask.
+    Loaded loaded("shap_vmsk_pixels_nofill.psd");
+    ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+    const std::vector<int> picture = AsPsdTools(loaded, "shap_vmsk_pixels_nofill.psd", {3});
+    const auto* raster = qobject_cast<const RasterLayer*>(loaded.Root()[0].get());
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(raster->name, "Shape 1");
+    EXPECT_TRUE(raster->vectorMask);
+    for (int y = 0; y < kSide; ++y) {
+        EXPECT_EQ(At(picture, 3, y), kWhite);
+        EXPECT_EQ(At(picture, 4, y), (std::vector<int>{255, 0, 255}));
+    }
+    EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+}
+
+TEST(PsdMasks, MaskDensitiesApplyAndFeathersAreSaid)
+{
+    // A white user mask at density 128 shows the red layer at 50 %, as does
+    // a vector mask over the right half at density 128. The feathers are
+    // not applied: the load says so, in one line, and the masks keep their
+    // hard edges (as psd-tools draws them).
+    struct Case {
+        const char* file;
+        bool vectorMask;
+        const char* said;
+    };
+    for (const Case& c : {Case{"mask_density_50.psd", false, nullptr}, Case{"vmask_density_50.psd", true, nullptr},
+                          Case{"mask_feather.psd", false, "PSD mask feather not applied (layer \"Red\")"},
+                          Case{"vmask_feather.psd", true, "PSD vector mask feather not applied (layer \"Red\")"}}) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded(c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const std::vector<int> picture =
+            AsPsdTools(loaded, c.file, c.vectorMask ? std::vector<int>{3} : std::vector<int>{});
+        const bool density = QByteArray(c.file).contains("density");
+        if (density) {
+            const std::vector<int> shown = At(picture, 7, 7);
+            EXPECT_EQ(shown[0], 255);
+            EXPECT_NEAR(shown[1], 128, 1);
+            EXPECT_NEAR(shown[2], 128, 1);
+            EXPECT_EQ(At(picture, 0, 0), c.vectorMask ? kWhite : shown);
+        }
+        if (c.said) {
+            ASSERT_EQ(loaded.warnings.size(), 1) << loaded.warnings.join('\n').toStdString();
+            EXPECT_TRUE(loaded.warnings[0].contains("loaded partially")) << loaded.warnings[0].toStdString();
+            EXPECT_TRUE(loaded.warnings[0].contains(c.said)) << loaded.warnings[0].toStdString();
+        } else {
+            EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+        }
+    }
+}

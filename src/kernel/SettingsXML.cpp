@@ -611,6 +611,7 @@ void SettingsXML::load(const QString& path)
 
 void SettingsXML::sync()
 {
+    syncError_.clear();
     if (!modified_)
         return;
     const QFileInfo info(path_);
@@ -681,6 +682,7 @@ void SettingsXML::sync()
     }
     if (!error.isEmpty()) {
         status_ = 1;
+        syncError_ = error;
         qCWarning(lcLibKernel).noquote() << QStringLiteral("SettingsXML::sync(%1): %2").arg(path_, error);
         return; // still modified: the next sync writes again
     }

@@ -41,6 +41,9 @@ public:
     void sync() override;
     // 0 when the last load or sync succeeded, 1 when it failed.
     int status() const override;
+    // Why the last sync failed (the safe save's or the system's reason
+    // alone), empty after one that wrote or had nothing to write.
+    const QString& syncError() const { return syncError_; }
 
     const QString& path() const { return path_; }
 
@@ -55,6 +58,7 @@ public:
 private:
     int status_ = 0;
     QString path_;
+    QString syncError_;
 };
 
 // Builds a four-character code from the first four characters of a text.

@@ -17,14 +17,15 @@
 namespace FilterTest {
 
 // In a folder, of a name with the suffix: a FIFO ("fifo"), a folder
-// ("folder") and a link to the FIFO ("link").
+// ("folder") and a link to the FIFO ("link"); removed at the end.
 struct NodesThatAreNoFiles {
     QString fifo, folder, link;
 
-    NodesThatAreNoFiles(const QTemporaryDir& dir, const QString& suffix)
-        : fifo(dir.filePath(QStringLiteral("fifo") + suffix)),
-          folder(dir.filePath(QStringLiteral("folder") + suffix)),
-          link(dir.filePath(QStringLiteral("link") + suffix))
+    NodesThatAreNoFiles(const QTemporaryDir& dir, const QString& suffix) : NodesThatAreNoFiles(dir.path(), suffix) {}
+    NodesThatAreNoFiles(const QString& in, const QString& suffix)
+        : fifo(in + QStringLiteral("/fifo") + suffix),
+          folder(in + QStringLiteral("/folder") + suffix),
+          link(in + QStringLiteral("/link") + suffix)
     {
         const QByteArray target = QStringLiteral("fifo").append(suffix).toLocal8Bit();
         if (::mkfifo(QFile::encodeName(fifo).constData(), 0644) != 0 ||
@@ -32,6 +33,14 @@ struct NodesThatAreNoFiles {
             ::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
             throw std::runtime_error("cannot make the nodes");
     }
+    ~NodesThatAreNoFiles()
+    {
+        ::unlink(QFile::encodeName(link).constData());
+        ::unlink(QFile::encodeName(fifo).constData());
+        ::rmdir(QFile::encodeName(folder).constData());
+    }
+    NodesThatAreNoFiles(const NodesThatAreNoFiles&) = delete;
+    NodesThatAreNoFiles& operator=(const NodesThatAreNoFiles&) = delete;
 };
 
 // A full disk: a small tmpfs over a temporary folder (the superuser can

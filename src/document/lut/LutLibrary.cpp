@@ -169,17 +169,26 @@ bool LutLibrary::Delete(const QString& name)
     return true;
 }
 
-bool LutLibrary::SaveLut(const Lut3DParams& record, bool onlyNew)
+bool LutLibrary::SaveLut(const Lut3DParams& record, bool onlyNew, QString* why)
 {
-    if (record.name.isEmpty() || !record.lut || !record.lut->HasData() || record.name.startsWith(QLatin1Char('.')))
+    const auto fail = [why](const char* reason) {
+        if (why)
+            *why = QLatin1String(reason);
         return false;
+    };
+    if (record.name.isEmpty() || record.name.startsWith(QLatin1Char('.')))
+        return fail("not a name of the user's LUTs");
+    if (!record.lut || !record.lut->HasData())
+        return fail("the LUT holds no data");
     if (onlyNew) {
         std::lock_guard<std::mutex> guard(lock_);
         if (entries_.count(record.name) || entries_.count(QLatin1Char('.') + record.name))
-            return false;
+            return fail("the library holds a LUT of this name");
     }
     const QString path = GetLutFilePath(record.name);
-    if (path.isEmpty() || !WriteLutFile(record, path))
+    if (path.isEmpty())
+        return fail("not a name of the user's LUTs");
+    if (!WriteLutFile(record, path, why))
         return false;
     return Register(record.name);
 }
@@ -213,15 +222,15 @@ bool LoadLutFile(Lut3DParams& record)
     return library && library->ReadLutFile(record);
 }
 
-bool SaveLut(const Lut3DParams& record, bool onlyNew)
+bool SaveLut(const Lut3DParams& record, bool onlyNew, QString* why)
 {
     LutLibrary* library = LutLibrary::Instance();
-    return library && library->SaveLut(record, onlyNew);
+    return library && library->SaveLut(record, onlyNew, why);
 }
 
-bool SaveLutAs(const Lut3DParams& record, const QString& path)
+bool SaveLutAs(const Lut3DParams& record, const QString& path, QString* why)
 {
-    return WriteLutFile(record, path);
+    return WriteLutFile(record, path, why);
 }
 
 bool AddLutToLibrary(const Lut3DParams& record)

@@ -53,8 +53,9 @@ public:
     // Removes a user entry, and its file when the entry came from the
     // folder (scan, import or save).
     bool Delete(const QString& name);
-    // Writes the record to the user file of its name and registers it.
-    bool SaveLut(const Lut3DParams& record, bool onlyNew);
+    // Writes the record to the user file of its name and registers it;
+    // false with the reason alone in *why when given.
+    bool SaveLut(const Lut3DParams& record, bool onlyNew, QString* why = nullptr);
 
     // The entries' names in order, and one entry's copy (no load).
     std::vector<QString> Names() const;
@@ -83,8 +84,10 @@ QString GetLutFilePath(const QString& name);
 
 // The library operations on the process library.
 bool LoadLutFile(Lut3DParams& record);
-bool SaveLut(const Lut3DParams& record, bool onlyNew);
-bool SaveLutAs(const Lut3DParams& record, const QString& path);
+bool SaveLut(const Lut3DParams& record, bool onlyNew, QString* why = nullptr);
+// Writes the LUT to a file outside the library; false with the reason alone
+// in *why when given.
+bool SaveLutAs(const Lut3DParams& record, const QString& path, QString* why = nullptr);
 bool AddLutToLibrary(const Lut3DParams& record);
 bool RegisterLutFile(const QString& name);
 bool DeleteLut(const QString& name);

@@ -13,7 +13,7 @@
 
 #include "document/fileformat/ui/FileDialogs.h"
 #include "kernel/Locations.h"
-#include "kernel/SafeSave.h"
+#include "kernel/SaveTarget.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -85,13 +85,7 @@ QString PluginUI::suggestedPresetPath() const
 
 QString PluginUI::presetSavePath(const QString& typed)
 {
-    QString path = typed.trimmed();
-    while (path.endsWith(QLatin1Char('.')))
-        path.chop(1);
-    const QString suffix = QLatin1Char('.') + kSuffix;
-    if (!path.endsWith(suffix, Qt::CaseSensitive))
-        path += suffix;
-    return path;
+    return CompleteSaveName(typed, QLatin1Char('.') + kSuffix, Qt::CaseSensitive);
 }
 
 void PluginUI::my_btnLoadColors_clicked()
@@ -130,32 +124,19 @@ void PluginUI::my_btnLoadColors_clicked()
 void PluginUI::my_btnSaveColors_clicked()
 {
     const QString title = tr2("Velistrom", "Save current preset as");
-    QString start = suggestedPresetPath();
-    QString path;
-    QString why;
-    for (;;) {
-        // The dialog asks nothing about the name as typed: the file written
-        // is the completed one, and the question is about that file.
-        const QString typed =
-            Document::FileFormat::FileDialogs().getSaveFileNameUnconfirmed(this, title, start, presetFilter());
-        if (typed.isEmpty())
-            return;
-        path = presetSavePath(typed);
-        rememberFolder(path);
-        // A node the save would refuse is said at once, without a question.
-        why = SaveTargetRefusal(path);
-        if (!why.isEmpty() || !QFileInfo::exists(path))
-            break;
-        const QMessageBox::StandardButton answer = QMessageBox::warning(
-            this, title,
-            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
-                .arg(QFileInfo(path).fileName()),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer == QMessageBox::Yes)
-            break;
-        // No: the dialog again, on the completed name.
-        start = path;
-    }
+    SaveTargetAsk ask;
+    // The dialog asks nothing about the name as typed: the file written is
+    // the completed one, and the question is about that file.
+    ask.askName = [this, &title](const QString& start) {
+        return Document::FileFormat::FileDialogs().getSaveFileNameUnconfirmed(this, title, start, presetFilter());
+    };
+    ask.complete = &PluginUI::presetSavePath;
+    const SaveTarget target = AskSaveTarget(this, title, suggestedPresetPath(), ask);
+    if (target.path.isEmpty())
+        return;
+    const QString& path = target.path;
+    rememberFolder(path);
+    QString why = target.refusal;
     bool saved = false;
     if (why.isEmpty()) {
         BusyWindow busy(this);
@@ -169,7 +150,7 @@ void PluginUI::my_btnSaveColors_clicked()
     // One box: the file and the reason.
     if (!saved)
         QMessageBox::warning(this, tr2("QObject", "Warning"),
-                             saveFailureText(tr2("QObject", "Error during preset saving"), path, why),
+                             SaveFailureText(tr2("QObject", "Error during preset saving"), path, why),
                              QMessageBox::Ok);
 }
 

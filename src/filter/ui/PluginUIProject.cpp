@@ -26,6 +26,7 @@
 #include "gui/ColorButton.h"
 #include "gui/QuitQuestion.h"
 #include "gui/RollupBar.h"
+#include "kernel/SaveTarget.h"
 #include "ZBQ/ZBQBridge.h"
 
 #include <QCheckBox>
@@ -375,7 +376,7 @@ void PluginUI::saveFinishEvent()
         // a failed save, which the catalogues translate).
         const QString path = t.options ? t.options->fileName : QString();
         QMessageBox::information(this, MessageBoxTitle(),
-                                 saveFailureText(tr2("Adj_LUTedit_UIClass", "Error during saving of file"), path,
+                                 SaveFailureText(tr2("Adj_LUTedit_UIClass", "Error during saving of file"), path,
                                                  t.manager->ErrorText()),
                                  QMessageBox::Ok);
     }

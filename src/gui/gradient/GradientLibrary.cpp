@@ -5,6 +5,7 @@
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
 #include "kernel/SafeSave.h"
+#include "kernel/SaveTarget.h"
 #include "kernel/Settings.h"
 #include "style/base/IlvexStyle.h"
 #include "style/widgets/WidgetUtils.h"
@@ -125,9 +126,7 @@ QSize GradientsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 GradientLibraryDialogs GradientLibrary::defaultDialogs()
 {
     GradientLibraryDialogs d;
-    d.getSaveFileName = [](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
-    };
+    d.getSaveFileName = &GetSaveFileNameUnconfirmed;
     d.getOpenFileName = [](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);
     };
@@ -566,8 +565,14 @@ void GradientLibrary::OnExportClicked()
     const QString start = group ? group->value(LastFileKey, QString()).toString() : QString();
     const QString filter =
         QCoreApplication::translate("Gradient", "Gradients Library Files") + QStringLiteral(" (*.gradlib)");
-    const QString path = dialogs().getSaveFileName(
-        this, QCoreApplication::translate("Gradient", "Export Gradients Library"), start, filter);
+    const QString title = QCoreApplication::translate("Gradient", "Export Gradients Library");
+    // The name as typed (no extension is added); an existing file is asked
+    // about, a node the save would refuse goes straight to the one box.
+    SaveTargetAsk ask;
+    ask.askName = [&](const QString& from) { return dialogs().getSaveFileName(this, title, from, filter); };
+    ask.replace = [&](const QString& text) { return dialogs().question(this, title, text) == QMessageBox::Yes; };
+    const SaveTarget target = AskSaveTarget(this, title, start, ask);
+    const QString& path = target.path;
     if (path.isEmpty())
         return;
     if (group)
@@ -579,8 +584,8 @@ void GradientLibrary::OnExportClicked()
         all.push_back(GradientLibraryFileEntry{id, item.name, item.gradient});
     // Written beside the target and renamed over it: a failed write leaves
     // an earlier file whole.
-    QString why;
-    if (SaveBytesSafely(path, writeGradientLibrary(all), &why))
+    QString why = target.refusal;
+    if (why.isEmpty() && SaveBytesSafely(path, writeGradientLibrary(all), &why))
         return;
     dialogs().critical(this, QCoreApplication::translate("GradientLibrary", "Gradients Library"),
                        QCoreApplication::translate("GradientLibrary", "Cannot write file %1:\n%2.")

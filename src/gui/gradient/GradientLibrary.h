@@ -60,7 +60,8 @@ private:
 // show their texts as plain text.
 struct GradientLibraryDialogs {
     // (parent, caption, start path, filter) -> the chosen path, empty when
-    // cancelled.
+    // cancelled. The save dialog asks nothing about an existing file: the
+    // export asks with the question box.
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> getSaveFileName;
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> getOpenFileName;
     // (parent, title, text) -> the pressed button (Yes or No).

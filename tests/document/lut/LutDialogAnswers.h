@@ -8,11 +8,14 @@
 
 #include "document/lut/editor/LutEditorDialogs.h"
 
+#include "support/SaveTargetCases.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace LutTest {
@@ -87,5 +90,41 @@ public:
     std::deque<QString> savePaths;
     std::deque<QStringList> openPaths;
 };
+
+// A LUT save seen through the answers: `save` runs it; questions are the
+// boxes of kind "question", the others read "KIND: TEXT"; a refusal is the
+// box of `kind` with "Error during saving of file", the file and the reason.
+inline TestSupport::SaveUnderTest LutSaveUnderTest(DialogAnswers& answers, std::function<void()> save,
+                                                   const char* kind)
+{
+    TestSupport::SaveUnderTest s;
+    s.run = [&answers, save](const QString& typed, bool yes) {
+        answers.boxes.clear();
+        answers.asks.clear();
+        answers.savePaths = {typed};
+        answers.answers = {yes ? QMessageBox::Yes : QMessageBox::No};
+        save();
+    };
+    const auto shown = [&answers](bool questions) {
+        QStringList out;
+        for (const ShownBox& b : answers.boxes)
+            if ((b.kind == QLatin1String("question")) == questions)
+                out << (questions ? b.text : b.kind + QStringLiteral(": ") + b.text);
+        return out;
+    };
+    s.questions = [shown] { return shown(true); };
+    s.boxes = [shown] { return shown(false); };
+    s.starts = [&answers] {
+        QStringList out;
+        for (const FileAsk& a : answers.asks)
+            out << a.start;
+        return out;
+    };
+    const QString k = QLatin1String(kind);
+    s.refusalBox = [k](const TestSupport::RefusedSaveCase& c) {
+        return k + QStringLiteral(": Error during saving of file\n%1: %2").arg(c.path, c.reason);
+    };
+    return s;
+}
 
 } // namespace LutTest

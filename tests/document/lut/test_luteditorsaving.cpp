@@ -4,6 +4,7 @@
 // and a cube size changed just before the write).
 
 #include "LutDialogAnswers.h"
+#include "support/SaveTargetCases.h"
 
 #include "document/lut/LutFiles.h"
 #include "document/lut/LutLibrary.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using namespace Ilvex;
 using namespace Ilvex::Document;
@@ -206,7 +208,8 @@ TEST_F(Saving, RefusalsOfEachOperationAsATable)
         {".dot", false, 0, "critical", "Invalid preset name"},
         // The user file does not exist, but the library holds the product
         // LUT of that name and refuses it.
-        {"Film", false, 0, "warning", "Error during saving of file"},
+        {"Film", false, 0, "warning",
+         "Error during saving of file\nUSER/Film.cube: the library holds a LUT of this name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +225,7 @@ TEST_F(Saving, RefusalsOfEachOperationAsATable)
         EXPECT_FALSE(done);
         ASSERT_EQ(answers.boxes.size(), 1u);
         EXPECT_EQ(answers.boxes[0].kind, QLatin1String(c.kind));
-        EXPECT_EQ(answers.boxes[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(answers.boxes[0].text, QString::fromUtf8(c.text).replace(QStringLiteral("USER"), UserFolder()));
         EXPECT_TRUE(p.name.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(UserFolder() + QStringLiteral("/Film.cube")));
@@ -394,6 +397,8 @@ TEST_F(Saving, SavedFilesAreTheFuzzSeeds)
         save.form.fileName = QStringLiteral("seed");
         const QString path = out.filePath(QStringLiteral("seed"));
         answers.savePaths = {path};
+        // The two .cube flavours replace the same file, after the question.
+        answers.answers = {QMessageBox::Yes};
         ASSERT_TRUE(ExportLutFromEditor(save)) << answers.texts().join(" | ").toStdString();
         const QByteArray written = QByteArray(1, c.selector) + FileBytes(path + LutFormatExtension(save.form.formatText));
         const QString seed = QStringLiteral(ILVEX_LUT_CORPUS) + QLatin1String(c.seed);
@@ -404,4 +409,54 @@ TEST_F(Saving, SavedFilesAreTheFuzzSeeds)
         }
         EXPECT_EQ(FileBytes(seed), written) << "run with ILVEX_WRITE_SEEDS=1 to write the seeds";
     }
+}
+
+// Export and the Hald save write the name with the format's extension: a
+// name typed without it where that file exists is asked about as that file
+// (No: the dialog again on it, nothing written; Yes: replaced), and a file
+// the safe save refuses is one box naming it and the reason, asked nothing.
+TEST_F(Saving, TheQuestionAndTheRefusalBoxAreAboutTheFileWritten)
+{
+    params.lut = SwappedLut(4);
+    save.form.fileName = QStringLiteral("Swap");
+    save.form.cubeSize = 4;
+    save.form.haldLevel = 2;
+    const struct {
+        const char* what;
+        const char* format;
+        const char* suffix;
+        bool (*run)(const LutEditorSave&);
+        const char* kind; // of the refusal box
+    } saves[] = {
+        {"export", ".cube (Ir)", ".cube", &ExportLutFromEditor, "warning"},
+        {"hald", ".cube (Ir)", ".png", &SaveHaldFromEditor, "critical"},
+    };
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.what);
+        save.form.formatText = QLatin1String(s.format);
+        const TestSupport::SaveTargetCases cases{QLatin1String(s.suffix)};
+        TestSupport::CheckSaveTargets(cases, LutTest::LutSaveUnderTest(answers, [&] { s.run(save); }, s.kind));
+    }
+}
+
+// OK into the library over a node the safe save refuses (a FIFO, a folder,
+// a link to the FIFO at the LUT's user file): one box naming the file and
+// the reason, not the question first.
+TEST_F(Saving, AnOkOverARefusedFileIsOneBoxNamingItAndTheReason)
+{
+    const FilterTest::NodesThatAreNoFiles nodes(UserFolder(), QStringLiteral(".cube"));
+    for (const TestSupport::RefusedSaveCase& c : TestSupport::NodeRefusals(nodes, QStringLiteral(".cube"))) {
+        for (const bool isNew : {false, true}) {
+            SCOPED_TRACE(c.path.toStdString() + (isNew ? " new" : " edited"));
+            answers.boxes.clear();
+            answers.answers = {QMessageBox::Yes};
+            save.isNew = isNew;
+            save.form.fileName = QFileInfo(c.typed).fileName();
+            EXPECT_FALSE(SaveLutFromEditor(save));
+            EXPECT_EQ(answers.texts(),
+                      QStringList{QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason)})
+                << answers.texts().join(" | ").toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(nodes.link).isSymLink());
 }

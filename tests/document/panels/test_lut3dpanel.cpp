@@ -8,6 +8,7 @@
 #include "LutPanelHost.h"
 
 #include "../lut/LutDialogAnswers.h"
+#include "support/SaveTargetCases.h"
 
 #include "document/adjust/kinds/LUT3D.h"
 #include "document/adjust/panels/Lut3DPanel.h"
@@ -277,8 +278,11 @@ TEST(Lut3DPanel, ImportCopiesIntoTheUserFolder)
     h.panel->OnImport_clicked();
     ASSERT_EQ(answers.boxes.size(), 2u);
     EXPECT_EQ(answers.boxes[1].kind, QStringLiteral("critical"));
-    EXPECT_EQ(answers.boxes[1].text,
-              QStringLiteral("Error copy the LUT file to:\n\"%1\"").arg(QFileInfo(UserFolder()).absoluteFilePath()));
+    // The folder, then the file and the reason.
+    const QString prefix = QStringLiteral("Error copy the LUT file to:\n\"%1\"\n%2/Unreadable.cube: ")
+                               .arg(QFileInfo(UserFolder()).absoluteFilePath(), UserFolder());
+    EXPECT_TRUE(answers.boxes[1].text.startsWith(prefix) && answers.boxes[1].text.size() > prefix.size())
+        << answers.boxes[1].text.toStdString();
     EXPECT_EQ(FileBytes(UserFolder() + QStringLiteral("/Unreadable.cube")), CubeText(0.125));
     EXPECT_FALSE(QFileInfo::exists(UserFolder() + QStringLiteral("/After.cube")));
     EXPECT_EQ(h.panel->params().name, QStringLiteral("New1.cube"));
@@ -289,6 +293,34 @@ TEST(Lut3DPanel, ImportCopiesIntoTheUserFolder)
     EXPECT_TRUE(answers.boxes.empty());
     h.Accept(true);
     EXPECT_EQ(h.Shown().name, QStringLiteral("New1.cube"));
+}
+
+// An import onto a node the copy refuses in the user folder (a FIFO, a
+// folder, a link to the FIFO): one box naming the folder, the file and the
+// reason, not the question first; the node stays.
+TEST(Lut3DPanel, AnImportOntoARefusedFileIsOneBoxNamingItAndTheReason)
+{
+    QTemporaryDir src;
+    DialogAnswers answers;
+    AddUserLut(QStringLiteral("Shown.cube"));
+    LutHost h(QStringLiteral("Shown.cube"));
+    h.Start();
+    const QString folder = UserFolder();
+    const FilterTest::NodesThatAreNoFiles nodes(folder, QStringLiteral(".cube"));
+    for (const TestSupport::RefusedSaveCase& c : TestSupport::NodeRefusals(nodes, QStringLiteral(".cube"))) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString source = src.filePath(QFileInfo(c.path).fileName());
+        WriteFile(source, CubeText(0.5));
+        answers.boxes.clear();
+        answers.answers = {QMessageBox::Yes};
+        answers.openPaths = {{source}};
+        h.panel->OnImport_clicked();
+        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Error copy the LUT file to:\n\"%1\"\n%2: %3")
+                                                   .arg(QFileInfo(folder).absoluteFilePath(), c.path, c.reason)})
+            << answers.texts().join(" | ").toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(nodes.link).isSymLink());
+    EXPECT_TRUE(QFileInfo(nodes.folder).isDir());
 }
 
 TEST(Lut3DPanel, ExportCopiesTheShownLutsFile)
@@ -310,23 +342,46 @@ TEST(Lut3DPanel, ExportCopiesTheShownLutsFile)
     EXPECT_EQ(IlvexApplication::instance()->settingsGroup().value(QStringLiteral("Filters/LastLUTsPath")).toString(),
               out.filePath(QStringLiteral("copy.cube")));
 
-    // Onto a file the save dialog confirmed: replaced; the next export
+    // Onto an existing file: replaced after the question; the next export
     // starts in the last folder.
     WriteFile(out.filePath(QStringLiteral("old.CUBE")), "old");
     answers.savePaths = {out.filePath(QStringLiteral("old.CUBE"))};
+    answers.answers = {QMessageBox::Yes};
     h.panel->OnExport_clicked();
     EXPECT_EQ(answers.asks.back().start, out.path() + QStringLiteral("/Export me.cube"));
     EXPECT_EQ(FileBytes(out.filePath(QStringLiteral("old.CUBE"))), source);
-    EXPECT_TRUE(answers.boxes.empty()) << answers.texts().join(" | ").toStdString();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("old.CUBE already exists.\nDo you want to replace it?")});
+    answers.boxes.clear();
 
-    // Onto a path that cannot be written: the message, nothing else.
+    // Onto a path that cannot be written: the message with the reason,
+    // nothing else.
     answers.savePaths = {out.filePath(QStringLiteral("no/such/folder/x.cube"))};
     h.panel->OnExport_clicked();
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].kind, QStringLiteral("critical"));
-    EXPECT_EQ(answers.boxes[0].text,
-              QStringLiteral("Error copy the LUT file to:\n\"%1\"").arg(out.filePath(QStringLiteral("no/such/folder/x.cube"))));
+    EXPECT_TRUE(answers.boxes[0].text.startsWith(
+        QStringLiteral("Error copy the LUT file to:\n\"%1\"\n").arg(out.filePath(QStringLiteral("no/such/folder/x.cube")))))
+        << answers.boxes[0].text.toStdString();
     EXPECT_EQ(h.panel->writeCopy(), nullptr); // export changes nothing in the layer
+}
+
+// The copy is written under the name with the LUT's extension: a name typed
+// without it where that file exists is asked about as that file (No: the
+// dialog again on it, nothing copied; Yes: replaced), and a file the safe
+// save refuses is one box naming it and the reason, asked nothing.
+TEST(Lut3DPanel, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
+{
+    DialogAnswers answers;
+    AddUserLut(QStringLiteral("Export me.cube"), 0.3);
+    LutHost h(QStringLiteral("Export me.cube"));
+    h.Start();
+    const TestSupport::SaveTargetCases cases{QStringLiteral(".cube")};
+    TestSupport::SaveUnderTest run =
+        LutTest::LutSaveUnderTest(answers, [&] { h.panel->OnExport_clicked(); }, "critical");
+    run.refusalBox = [](const TestSupport::RefusedSaveCase& c) {
+        return QStringLiteral("critical: Error copy the LUT file to:\n\"%1\"\n%2").arg(c.path, c.reason);
+    };
+    TestSupport::CheckSaveTargets(cases, run);
 }
 
 TEST(Lut3DPanel, DeletingTheLastOfSeveralUserLutsRemovesOnlyItsItem)

@@ -4,6 +4,7 @@
 // files of another panel kind.
 
 #include "PresetsTestSupport.h"
+#include "support/SaveTargetCases.h"
 
 #include "document/adjust/presets/PresetsDialog.h"
 #include "document/adjust/presets/PresetsUI.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 using namespace Ilvex;
 using namespace PresetsTest;
@@ -145,6 +148,41 @@ TEST_F(PresetDialogs, SaveFileNameRules)
     saveAnswer.clear();
     PresetsDialog::AskSaveFile(nullptr, "Name", "f", ".presets");
     EXPECT_EQ(startPaths, QStringList{d + "/x/Name"});
+}
+
+// The export writes the name with ".presets": a name typed without it where
+// that file exists is asked about as that file (No: the dialog again on it,
+// nothing written; Yes: replaced), and a file the safe save refuses is one
+// box naming it and the reason, asked nothing.
+TEST_F(PresetDialogs, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
+{
+    const TestSupport::SaveTargetCases cases{QStringLiteral(".presets")};
+    QStringList questions;
+    bool yes = false;
+    PresetsDialog::dialogs().question = [&](QWidget*, const QString&, const QString& text) {
+        questions << text;
+        return yes ? QMessageBox::Yes : QMessageBox::No;
+    };
+    QString typed;
+    PresetsDialog::dialogs().getSaveFileName = [&](QWidget*, const QString&, const QString& start, const QString&) {
+        startPaths << start;
+        return std::exchange(typed, QString());
+    };
+    const TestSupport::SaveUnderTest run = TestSupport::RecordedSave(
+        questions, criticals, startPaths,
+        [&](const QString& name, bool answer) {
+            typed = name;
+            yes = answer;
+            ExportPresetsDialog dialog(presets.get(), false, nullptr);
+            dialog.show();
+            dialog.form().btnOk->click();
+        },
+        [](const TestSupport::RefusedSaveCase& c) {
+            return QStringLiteral("Error during saving of file\n%1: %2").arg(c.path, c.reason);
+        });
+    TestSupport::CheckSaveTargets(cases, run);
+    // What Yes wrote is the export.
+    EXPECT_EQ(FileKeys(cases.old).at("TestPreset/presets/size"), "2");
 }
 
 TEST_F(PresetDialogs, SelectAllFollowsTheTicks)

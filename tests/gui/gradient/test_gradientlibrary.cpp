@@ -5,6 +5,7 @@
 
 #include "gui/gradient/GradientLibrary.h"
 #include "gui/gradient/GradientLibraryFile.h"
+#include "support/SaveTargetCases.h"
 
 #include "document/gradient/GradientData.h"
 #include "kernel/Locations.h"
@@ -26,6 +27,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <utility>
 
 using namespace Ilvex;
 using Document::GradientData;
@@ -224,6 +226,37 @@ TEST_F(GradientLibraryTest, SelectGradientMatchesWithinAMillionth)
     // A look-up of a missing id gives the current gradient and adds nothing.
     EXPECT_EQ(&panel.gradientById(77), &panel.currentGradient());
     EXPECT_EQ(panel.entries().size(), 2u);
+}
+
+// The export writes the name as typed: an existing file is asked about by
+// the panel (No: the dialog again on it, nothing written; Yes: replaced),
+// and a file the safe save refuses is one box naming it and the reason,
+// asked nothing, not a question and then the box.
+TEST_F(GradientLibraryTest, TheExportsQuestionAndRefusalBoxAreAboutTheFileWritten)
+{
+    const TestSupport::SaveTargetCases cases{QString()};
+    QString typed;
+    QStringList starts;
+    GradientLibrary::dialogs().getSaveFileName = [&](QWidget*, const QString&, const QString& start,
+                                                     const QString&) {
+        starts << start;
+        return std::exchange(typed, QString());
+    };
+    GradientLibrary panel;
+    panel.load(group());
+    const TestSupport::SaveUnderTest run = TestSupport::RecordedSave(
+        questions, criticals, starts,
+        [&](const QString& name, bool yes) {
+            typed = name;
+            answer = yes ? QMessageBox::Yes : QMessageBox::No;
+            Click(panel, "btnExport");
+        },
+        [](const TestSupport::RefusedSaveCase& c) {
+            return QStringLiteral("Cannot write file %1:\n%2.").arg(c.path, c.reason);
+        });
+    TestSupport::CheckSaveTargets(cases, run);
+    // What Yes wrote is the library.
+    EXPECT_TRUE(cases.oldBytes().contains("<GradientLibrary"));
 }
 
 TEST_F(GradientLibraryTest, ExportIsWellFormedXmlAndRoundTrips)

@@ -16,6 +16,7 @@
 #include "kernel/Locations.h"
 #include "kernel/ProductInfo.h"
 #include "kernel/SafeSave.h"
+#include "kernel/SaveTarget.h"
 #include "kernel/Settings.h"
 #include "style/widgets/WidgetUtils.h"
 
@@ -83,34 +84,40 @@ QString canonical(const QString& path)
 
 } // namespace
 
-bool ReplaceFileWithCopy(const QString& source, const QString& target)
+bool ReplaceFileWithCopy(const QString& source, const QString& target, QString* why)
 {
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     const QString from = canonical(source);
     if (from.isEmpty())
-        return false;
+        return fail(QStringLiteral("the LUT file is gone"));
     if (from == canonical(target))
         return true;
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return fail(in.errorString());
     SafeSaveFile out(target);
     if (!out.open())
-        return false;
+        return fail(out.Reason());
     char buffer[1 << 16];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
             out.cancelWriting();
-            return false;
+            return fail(in.errorString());
         }
         if (n == 0)
             break;
         if (out.write(buffer, n) != n) {
+            const QString cause = out.RefusalCauseOr(out.errorString());
             out.cancelWriting();
-            return false;
+            return fail(cause);
         }
     }
-    return out.commit();
+    return out.commit() || fail(out.Reason());
 }
 
 void RestoreLutEditorGeometry(QWidget* window)
@@ -476,7 +483,10 @@ void Adj_LUT3D_UI::OnImport_clicked()
         // product LUT, is never copied.
         const bool nameOk = listable(fileName) && !fileName.startsWith(QLatin1Char('.'));
         const bool same = nameOk && canonical(file) == canonical(target) && !canonical(file).isEmpty();
-        if (nameOk && !same) {
+        // A target the copy would refuse is said at once, not asked about.
+        QString why = nameOk ? (same ? QString() : SaveTargetRefusal(target))
+                             : QStringLiteral("not a name of the user's LUTs");
+        if (why.isEmpty() && !same) {
             if (targetInfo.exists()) {
                 const QString question =
                     translated("DocumentFilters", "3D LUT \"%1\"\nalready exist, override ?").arg(target);
@@ -486,9 +496,12 @@ void Adj_LUT3D_UI::OnImport_clicked()
                 QDir().mkpath(targetInfo.absolutePath());
             }
         }
-        if (!nameOk || (!same && !ReplaceFileWithCopy(file, target))) {
+        // One box: the folder, then the file and the reason.
+        if (!why.isEmpty() || (!same && !ReplaceFileWithCopy(file, target, &why))) {
             dialogs.critical(this, title,
-                             translated("DocumentFilters", "Error copy the LUT file to:\n\"%1\"").arg(targetInfo.absolutePath()));
+                             SaveFailureText(translated("DocumentFilters", "Error copy the LUT file to:\n\"%1\"")
+                                                 .arg(targetInfo.absolutePath()),
+                                             target, why));
             GuardPopup(false);
             return;
         }
@@ -521,21 +534,16 @@ void Adj_LUT3D_UI::OnExport_clicked()
     const QFileInfo sourceInfo(source);
     const QString extension = QLatin1Char('.') + sourceInfo.suffix();
     const QString suggested = LastLutFolder() + sourceInfo.fileName();
-    const QString filter = translated("Adjustment_LUT3D", "3D LUTs") + QStringLiteral(" (*%1)").arg(extension);
     LutEditorDialogs& dialogs = GetLutEditorDialogs();
-    QString target = dialogs.getSaveFileName(this, translated("DocumentFilters", "Export LUT"), suggested, filter);
-    if (target.isEmpty()) {
-        GuardPopup(false);
-        return;
-    }
-    if (!target.endsWith(extension, Qt::CaseInsensitive))
-        target += extension;
-    target.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    StoreLastLutPath(target);
-    // The save dialog has confirmed replacing an existing file.
-    if (!ReplaceFileWithCopy(source, target))
+    const LutSavePath asked = AskLutSavePath(this, translated("DocumentFilters", "Export LUT"), suggested, extension,
+                                             translated("Adjustment_LUT3D", "3D LUTs"));
+    // One box: the file and the reason.
+    QString why = asked.refusal;
+    if (!asked.path.isEmpty() && (!why.isEmpty() || !ReplaceFileWithCopy(source, asked.path, &why)))
         dialogs.critical(this, GetProductName(),
-                         translated("DocumentFilters", "Error copy the LUT file to:\n\"%1\"").arg(target));
+                         translated("DocumentFilters", "Error copy the LUT file to:\n\"%1\"")
+                                 .arg(QDir::toNativeSeparators(asked.path)) +
+                             QLatin1Char('\n') + why);
     GuardPopup(false);
 }
 

@@ -110,8 +110,8 @@ void SaveLutEditorGeometry(QWidget* window);
 
 // Copies a file so that the target is replaced only by a complete copy
 // (written beside it, then renamed over it); a source that is the target
-// itself is left alone. False when the copy failed; the target is then as
-// it was.
-bool ReplaceFileWithCopy(const QString& source, const QString& target);
+// itself is left alone. False when the copy failed, with the reason alone
+// in *why when given; the target is then as it was.
+bool ReplaceFileWithCopy(const QString& source, const QString& target, QString* why = nullptr);
 
 } // namespace Ilvex::Document

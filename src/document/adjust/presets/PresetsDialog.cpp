@@ -4,6 +4,7 @@
 #include "gui/SignalBlocker.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
+#include "kernel/SaveTarget.h"
 #include "kernel/SettingsXML.h"
 
 #include <QCheckBox>
@@ -152,9 +153,7 @@ PresetsDialogs PresetsDialog::defaultDialogs()
     d.getOpenFileName = [](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);
     };
-    d.getSaveFileName = [](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
-    };
+    d.getSaveFileName = &GetSaveFileNameUnconfirmed;
     d.critical = [](QWidget* parent, const QString& title, const QString& text) {
         PlainBox(parent, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
     };
@@ -283,23 +282,26 @@ QString PresetsDialog::AskOpenFile(QWidget* parent, const QString& filter)
 }
 
 QString PresetsDialog::AskSaveFile(QWidget* parent, const QString& defaultName, const QString& filter,
-                                   const QString& extension)
+                                   const QString& extension, QString* refusal)
 {
     QString start = LastPresetsDir();
     if (!start.endsWith(QLatin1Char('\\')) && !start.endsWith(QLatin1Char('/')))
         start += QLatin1Char('/');
     start += defaultName;
-    QString path = dialogs().getSaveFileName(parent, TrDialog("Export presets"), start, filter);
-    if (path.isEmpty())
-        return path;
-    path = path.trimmed();
-    while (path.endsWith(QLatin1Char('.')))
-        path.chop(1);
-    if (!path.toLower().endsWith(extension))
-        path += extension;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    StoreLastPath(path);
-    return path;
+    const QString title = TrDialog("Export presets");
+    SaveTargetAsk ask;
+    ask.askName = [&](const QString& from) { return dialogs().getSaveFileName(parent, title, from, filter); };
+    ask.complete = [&extension](const QString& typed) {
+        return CompleteSaveName(QString(typed).replace(QLatin1Char('\\'), QLatin1Char('/')), extension,
+                                Qt::CaseInsensitive);
+    };
+    ask.replace = [&](const QString& text) { return dialogs().question(parent, title, text) == QMessageBox::Yes; };
+    const SaveTarget target = AskSaveTarget(parent, title, start, ask);
+    if (!target.path.isEmpty())
+        StoreLastPath(target.path);
+    if (refusal)
+        *refusal = target.refusal;
+    return target.path;
 }
 
 // ---------------------------------------------------------------------------
@@ -349,11 +351,22 @@ std::vector<QString> ExportPresetsDialog::ListNames()
 void ExportPresetsDialog::Apply(const std::vector<QString>& names, bool, bool)
 {
     const QString defaultName = QStringLiteral("%1_exported").arg(presets()->GetName());
-    const QString path = AskSaveFile(this, defaultName, FileFilter(), QStringLiteral(".presets"));
+    QString why;
+    const QString path = AskSaveFile(this, defaultName, FileFilter(), QStringLiteral(".presets"), &why);
     if (path.isEmpty())
         return;
-    SettingsXML store(path, false);
-    presets()->Export(store, names);
+    if (why.isEmpty()) {
+        SettingsXML store(path, false);
+        presets()->Export(store, names);
+        store.sync();
+        why = store.syncError();
+    }
+    // One box: the file and the reason.
+    if (!why.isEmpty())
+        dialogs().critical(this, QCoreApplication::applicationName(),
+                           SaveFailureText(QCoreApplication::translate("Adj_LUTedit_UIClass",
+                                                                       "Error during saving of file"),
+                                           path, why));
 }
 
 } // namespace Ilvex::Document

@@ -37,6 +37,8 @@ struct PresetsDialogs {
     // (parent, caption, start path, filter) -> the chosen path, empty when
     // cancelled.
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> getOpenFileName;
+    // It asks nothing about an existing file: AskSaveFile asks about the
+    // file of the completed name.
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> getSaveFileName;
     // (parent, title, text): a critical box with one Ok button.
     std::function<void(QWidget*, const QString&, const QString&)> critical;
@@ -78,11 +80,15 @@ public:
     // The open-file dialog in LastPresetsDir; a chosen path (with "/" for
     // every "\") becomes the new "Filters/LastPresetsPath".
     static QString AskOpenFile(QWidget* parent, const QString& filter);
-    // The save-file dialog at LastPresetsDir/defaultName; the answer is
-    // trimmed, loses trailing dots and gets the extension unless it already
-    // ends with it (compared in lower case).
+    // The save-file dialog at LastPresetsDir/defaultName; the answer ("/"
+    // for every "\\") is trimmed, loses trailing dots and gets the extension
+    // unless it already ends with it (compared without regard to case). An
+    // existing file of that name is asked about (question), No asks again;
+    // the path becomes the new "Filters/LastPresetsPath". With refusal
+    // given, *refusal is why the safe save would refuse the file, asked
+    // nothing about (the caller's one box says it).
     static QString AskSaveFile(QWidget* parent, const QString& defaultName, const QString& filter,
-                               const QString& extension);
+                               const QString& extension, QString* refusal = nullptr);
 
     // The translated file filter of preset files ("presets (*.presets)").
     static QString FileFilter();

@@ -9,6 +9,7 @@
 #include "gui/FileOptionsDialog.h"
 #include "gui/IlvexMessageBox.h"
 #include "kernel/ProductInfo.h"
+#include "kernel/SaveTarget.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -51,10 +52,7 @@ FileDialogCalls DefaultFileDialogs()
     calls.getSaveFileName = [](QWidget* parent, const QString& title, const QString& path, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, title, path, filter, nullptr, QFileDialog::Options());
     };
-    calls.getSaveFileNameUnconfirmed = [](QWidget* parent, const QString& title, const QString& path,
-                                          const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, title, path, filter, nullptr, QFileDialog::DontConfirmOverwrite);
-    };
+    calls.getSaveFileNameUnconfirmed = &Ilvex::GetSaveFileNameUnconfirmed;
     calls.lossWarning = [](QWidget* parent, const QString& title, const QString& text) {
         return IlvexMessageBox::warning(parent, title, text, QDialogButtonBox::Yes | QDialogButtonBox::No,
                                         QDialogButtonBox::Yes);

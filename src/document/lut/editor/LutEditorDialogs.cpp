@@ -3,6 +3,7 @@
 #include "kernel/DialogProvider.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
+#include "kernel/SaveTarget.h"
 #include "kernel/Settings.h"
 
 #include <QDialog>
@@ -23,9 +24,7 @@ LutEditorDialogs DefaultLutEditorDialogs()
     d.getOpenFileNames = [](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
         return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
     };
-    d.getSaveFileName = [](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
-    };
+    d.getSaveFileName = &GetSaveFileNameUnconfirmed;
     d.question = [](QWidget* parent, const QString& title, const QString& text) {
         return showMessage(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     };
@@ -72,6 +71,24 @@ void StoreLastLutPath(const QString& path)
     stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (IlvexApplication* app = IlvexApplication::instance())
         app->settingsGroup().setValue(kLastPathKey, stored);
+}
+
+LutSavePath AskLutSavePath(QWidget* parent, const QString& caption, const QString& proposed,
+                           const QString& extension, const QString& filterName)
+{
+    LutEditorDialogs& dialogs = GetLutEditorDialogs();
+    const QString filter = filterName + QStringLiteral(" (*%1)").arg(extension);
+    SaveTargetAsk ask;
+    ask.askName = [&](const QString& start) { return dialogs.getSaveFileName(parent, caption, start, filter); };
+    ask.complete = [&extension](const QString& typed) {
+        return CompleteSaveName(QString(typed).replace(QLatin1Char('\\'), QLatin1Char('/')), extension,
+                                Qt::CaseInsensitive);
+    };
+    ask.replace = [&](const QString& text) { return dialogs.question(parent, caption, text) == QMessageBox::Yes; };
+    const SaveTarget target = AskSaveTarget(parent, caption, proposed, ask);
+    if (!target.path.isEmpty())
+        StoreLastLutPath(target.path);
+    return {target.path, target.refusal};
 }
 
 } // namespace Ilvex::Document

@@ -23,7 +23,8 @@ struct LutEditorDialogs {
     // cancelled.
     std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)> getOpenFileNames;
     // (parent, caption, start path, filter) -> the chosen path, empty when
-    // cancelled.
+    // cancelled. It asks nothing about an existing file: the saves complete
+    // the name and ask about the completed file themselves (AskLutSavePath).
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> getSaveFileName;
     // (parent, title, text) -> the pressed button: QMessageBox::Yes or
     // QMessageBox::No (any other value counts as No).
@@ -52,5 +53,19 @@ QString LastLutFolder();
 QString LastLutPath();
 // Stores a chosen path (backslashes turned into "/") as the last LUT path.
 void StoreLastLutPath(const QString& path);
+
+// The file a LUT save writes, asked for with getSaveFileName starting on
+// `proposed` (a file name in the last LUT folder): backslashes turned into
+// "/", the extension added where the name lacks it (without regard to
+// case); an existing file is asked about with the question box and No asks
+// again. The path becomes the last LUT path. Empty path when cancelled; a
+// refusal set when the safe save would refuse the file (nothing asked
+// then, the caller names it in its one box).
+struct LutSavePath {
+    QString path;
+    QString refusal;
+};
+LutSavePath AskLutSavePath(QWidget* parent, const QString& caption, const QString& proposed,
+                           const QString& extension, const QString& filterName);
 
 } // namespace Ilvex::Document

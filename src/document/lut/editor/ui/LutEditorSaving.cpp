@@ -5,6 +5,7 @@
 #include "kernel/Locations.h"
 #include "kernel/ProductInfo.h"
 #include "kernel/SafeSave.h"
+#include "kernel/SaveTarget.h"
 
 #include <QCoreApplication>
 #include <QBuffer>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace Ilvex::Document {
 
@@ -54,22 +56,24 @@ Lut3DParams FormRecord(const LutEditorSave& save, const QString& name)
     return record;
 }
 
-// Asks for a path under the last folder; empty when cancelled. The answer
-// gains the extension when it lacks it, has "/" separators and becomes the
-// last LUT path.
-QString AskPath(const LutEditorSave& save, const QString& name, const QString& extension, const QString& caption,
-                const QString& filterName)
+QString SaveFailedWords()
 {
-    const QString proposed = LastLutFolder() + QFileInfo(name).fileName();
-    const QString filter = filterName + QStringLiteral(" (*%1)").arg(extension);
-    QString path = GetLutEditorDialogs().getSaveFileName(save.dialog, caption, proposed, filter);
-    if (path.isEmpty())
-        return {};
-    if (!path.endsWith(extension, Qt::CaseInsensitive))
-        path += extension;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    StoreLastLutPath(path);
-    return path;
+    return QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file");
+}
+
+// Asks for the file under the last folder (see AskLutSavePath); empty when
+// cancelled or when the safe save would refuse the file, which `box` then
+// says in its one box naming the file and the reason.
+QString AskPath(const LutEditorSave& save, const QString& name, const QString& extension, const QString& caption,
+                const QString& filterName,
+                const std::function<void(QWidget*, const QString&, const QString&)>& box)
+{
+    const LutSavePath asked =
+        AskLutSavePath(save.dialog, caption, LastLutFolder() + QFileInfo(name).fileName(), extension, filterName);
+    if (asked.refusal.isEmpty())
+        return asked.path;
+    box(save.dialog, GetProductName(), SaveFailureText(SaveFailedWords(), asked.path, asked.refusal));
+    return {};
 }
 
 std::uint8_t ToByte(float v)
@@ -162,7 +166,15 @@ bool SaveLutFromEditor(const LutEditorSave& save)
                                     folder.absoluteFilePath());
             return false;
         }
-        const QString path = GetLutFilePath(name);
+    }
+    const QString path = GetLutFilePath(name);
+    // A file the save would refuse is said at once, before any question.
+    QString why = path.isEmpty() ? QString() : SaveTargetRefusal(path);
+    if (!why.isEmpty()) {
+        dialogs.warning(save.dialog, title, SaveFailureText(SaveFailedWords(), path, why));
+        return false;
+    }
+    if (save.isNew) {
         if (!path.isEmpty() && QFileInfo::exists(path)) {
             dialogs.information(save.dialog, title,
                                 QCoreApplication::translate("DocumentFilters", "Preset already exist") +
@@ -175,10 +187,10 @@ bool SaveLutFromEditor(const LutEditorSave& save)
         return false;
     }
 
+    // One box: the file and the reason.
     const Lut3DParams record = FormRecord(save, name);
-    if (!SaveLut(record, save.isNew)) {
-        dialogs.warning(save.dialog, title,
-                        QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file"));
+    if (!SaveLut(record, save.isNew, &why)) {
+        dialogs.warning(save.dialog, title, SaveFailureText(SaveFailedWords(), path, why));
         return false;
     }
     *save.params = record;
@@ -196,12 +208,13 @@ bool ExportLutFromEditor(const LutEditorSave& save)
     const QString title = GetProductName();
     const QString extension = LutFormatExtension(save.form.formatText);
     const QString path = AskPath(save, name, extension, QCoreApplication::translate("DocumentFilters", "Export LUT"),
-                                 QCoreApplication::translate("Adjustment_LUT3D", "3D LUTs"));
+                                 QCoreApplication::translate("Adjustment_LUT3D", "3D LUTs"), dialogs.warning);
     if (path.isEmpty())
         return false;
-    if (!SaveLutAs(FormRecord(save, name), path)) {
-        dialogs.warning(save.dialog, title,
-                        QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file"));
+    // One box: the file and the reason.
+    QString why;
+    if (!SaveLutAs(FormRecord(save, name), path, &why)) {
+        dialogs.warning(save.dialog, title, SaveFailureText(SaveFailedWords(), path, why));
         return false;
     }
     return true;
@@ -250,7 +263,7 @@ bool SaveHaldFromEditor(const LutEditorSave& save)
     const QString extension = QStringLiteral(".png");
     const QString path = AskPath(save, cleaned + extension, extension,
                                  QCoreApplication::translate("Adj_LUTedit_UIClass", "Save to Hald image"),
-                                 QCoreApplication::translate("Adjustment_LUT3D", "Hald images"));
+                                 QCoreApplication::translate("Adjustment_LUT3D", "Hald images"), dialogs.critical);
     if (path.isEmpty())
         return false;
     // A cube size changed a moment ago is built now rather than skipped.
@@ -275,9 +288,9 @@ bool SaveHaldFromEditor(const LutEditorSave& save)
     QString why;
     if (image.isNull() || !QImageWriter(&buffer, QFileInfo(path).suffix().toLatin1()).write(image)
         || !SaveBytesSafely(path, bytes, &why)) {
-        QString text = QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of file");
+        QString text = SaveFailedWords();
         if (!why.isEmpty())
-            text += QStringLiteral("\n%1: %2").arg(QDir::toNativeSeparators(path), why);
+            text = SaveFailureText(text, path, why);
         dialogs.critical(save.dialog, title, text);
         return false;
     }

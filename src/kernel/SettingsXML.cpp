@@ -683,10 +683,13 @@ void SettingsXML::sync()
     if (!error.isEmpty()) {
         status_ = 1;
         syncError_ = error;
-        qCWarning(lcLibKernel).noquote() << QStringLiteral("SettingsXML::sync(%1): %2").arg(path_, error);
+        if (error != saidError_)
+            qCWarning(lcLibKernel).noquote() << QStringLiteral("SettingsXML::sync(%1): %2").arg(path_, error);
+        saidError_ = error;
         return; // still modified: the next sync writes again
     }
     status_ = 0;
+    saidError_.clear();
     modified_ = false;
 }
 

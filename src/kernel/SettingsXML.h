@@ -59,6 +59,9 @@ private:
     int status_ = 0;
     QString path_;
     QString syncError_;
+    // The failure last said: the same one again (the destructor's sync after
+    // a failed explicit one) is not said twice.
+    QString saidError_;
 };
 
 // Builds a four-character code from the first four characters of a text.

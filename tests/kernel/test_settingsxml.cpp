@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <thread>
+#include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -325,6 +326,15 @@ TEST_F(SettingsXMLTest, FailedWriteKeepsModifiedAndRetries)
     // A regular file where a folder is needed: the write fails even as root.
     writeFile(path("blocker"), "x");
     const QString file = path("blocker/sub/a.presets");
+    // The same failure, from a later sync (an export's own, then the
+    // destructor's), is said once.
+    static std::vector<QString> said;
+    said.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && text.contains(QLatin1String("SettingsXML::sync")))
+                said.push_back(text);
+        });
     {
         SettingsXML xml(file, false);
         xml.setValue("k", "v");
@@ -333,12 +343,15 @@ TEST_F(SettingsXMLTest, FailedWriteKeepsModifiedAndRetries)
         EXPECT_TRUE(xml.isModified());
         xml.sync();
         EXPECT_TRUE(xml.isModified());
+        EXPECT_EQ(said.size(), 1u);
 
         ASSERT_TRUE(QFile::remove(path("blocker")));
         xml.sync();
         EXPECT_EQ(xml.status(), 0);
         EXPECT_FALSE(xml.isModified());
     }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(said.size(), 1u);
     EXPECT_EQ(SettingsXML(file, true).value("k").toString(), "v");
 }
 

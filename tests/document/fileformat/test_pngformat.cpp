@@ -564,7 +564,8 @@ TEST_F(PngFormat, EmbeddedProfilesTravelByteForByte)
     second.setProfile(again.profile);
     const Saved resaved = SaveWithFormat(second, {});
     EXPECT_EQ(IccpData(resaved.file), first);
-    // A grey image with an RGB profile gets the default grey profile.
+    // A grey image with an RGB profile gets the default grey profile, and
+    // has no profile of its own.
     Bytes iccp = {'R', 'G', 'B', 0, 0};
     const Bytes packed = Deflate(icc);
     iccp.insert(iccp.end(), packed.begin(), packed.end());
@@ -574,7 +575,7 @@ TEST_F(PngFormat, EmbeddedProfilesTravelByteForByte)
     ASSERT_TRUE(greyLoaded.profile);
     EXPECT_EQ(greyLoaded.profile->GetDescription(),
               DataStorage::cManagerCMM_Profile::Instance()->GetProfile("*Gray_2.2")->GetDescription());
-    EXPECT_FALSE(greyLoaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+    EXPECT_TRUE(greyLoaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
 }
 
 TEST_F(PngFormat, LongProfileNamesAreCut)

@@ -3,6 +3,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/framework/SaveConversion.h"
 
 #include "cmm/math/ColorMath.h"
 #include "cmm/profile/BuiltinProfiles.h"
@@ -406,13 +407,10 @@ void PngFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
         if (!chunk.CrcMatches())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "CRC error!"));
         QByteArray data;
-        if (InflateProfile(compressed, isCgBI, data)) {
-            SharedPtr<CMM::cProfile> loaded(new CMM::cProfile);
-            if (loaded->LoadFromMemory(data.constData(), unsigned(data.size())))
-                profile = loaded;
-            else
-                profile = SharedPtr<CMM::cProfile>();
-        }
+        // Data that do not read give a profile with its fault, for the
+        // load to drop and say.
+        if (InflateProfile(compressed, isCgBI, data))
+            profile = ProfileFromFileData(data);
         return;
     }
     if (const std::int64_t at = FindChunk(ksRGB); at >= 0) {
@@ -628,12 +626,9 @@ void PngFileStruct::WriteProfile(const SharedPtr<CMM::cProfile>& profile)
     if (!profile)
         return;
     const QByteArray name = ChunkKeyword(profile->GetDescription(), "ICC profile");
-    QByteArray icc;
-    {
-        QBuffer buffer(&icc);
-        if (!buffer.open(QIODevice::WriteOnly) || !profile->Save(&buffer))
-            return;
-    }
+    const QByteArray icc = ProfileFileData(profile);
+    if (icc.isEmpty())
+        return;
     uLongf packedSize = compressBound(uLong(icc.size()));
     QByteArray packed(int(packedSize), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,

@@ -23,6 +23,9 @@ import sys
 
 from PIL import Image
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tool_env import private_env
+
 work = sys.argv[1]
 programs = dict(arg.split("=", 1) for arg in sys.argv[2:])
 shutil.rmtree(work, ignore_errors=True)
@@ -30,12 +33,7 @@ os.makedirs(work)
 os.chdir(work)
 
 # A private home: the program log lies in HOME/.local/log/ILVEX under APPDIR.
-env = {k: v for k, v in os.environ.items() if k not in ("ILVEX_LOG_RULES", "DISPLAY", "WAYLAND_DISPLAY")}
-for name, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
-                  ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime"), ("APPDIR", "app")):
-    os.makedirs(sub, mode=0o700, exist_ok=True)
-    env[name] = os.path.join(work, sub)
-env["QT_QPA_PLATFORM"] = "offscreen"
+env = private_env(work)
 LOG = os.path.join(work, "home/.local/log/ILVEX/ILVEX.log")
 
 failures = []

@@ -19,6 +19,7 @@
 #include <QtGlobal>
 
 #include "kernel/DisplayCheck.h"
+#include "kernel/Logger.h"
 
 namespace ToolApplication {
 
@@ -28,6 +29,11 @@ namespace ToolApplication {
 // cannot start are left out, so that their plugins print nothing.
 inline void useOffscreenPlatform()
 {
+    // The log rules hold from here on: Qt's GUI application looks for the
+    // runtime folder (a sandbox's marker file) while it is built and warns
+    // in "default" where XDG_RUNTIME_DIR is unset, as in cron jobs, remote
+    // shells and containers, which the built-in rules keep quiet.
+    Ilvex::Logger::applyRules();
     const QByteArray named = Ilvex::startablePlatforms(qgetenv("QT_QPA_PLATFORM"));
     qputenv("QT_QPA_PLATFORM", named.isEmpty() ? QByteArray("offscreen") : named + ";offscreen");
 }

@@ -274,15 +274,17 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
+    // The panels are widgets in the program's style: their own application,
+    // whose log keeps Qt's own painting chatter out. The rules are read, and
+    // hold, from the platform's choice on.
+    const bool panels = argc > 1 && std::strcmp(argv[1], "--panels") == 0;
+    if (panels && qEnvironmentVariableIsEmpty("ILVEX_LOG_RULES"))
+        qputenv("ILVEX_LOG_RULES", "qt.*=warning");
     ToolApplication::useOffscreenPlatform();
-    // The panels are widgets in the program's style: their own application.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--panels") == 0) {
             if (argc != 3 || i != 1)
                 return fail(QStringLiteral("--panels takes OUTDIR and nothing else"));
-            // Qt's own painting chatter stays out of the log.
-            if (qEnvironmentVariableIsEmpty("ILVEX_LOG_RULES"))
-                qputenv("ILVEX_LOG_RULES", "qt.*=warning");
             IlvexApplication app(argc, argv, QStringLiteral("effects-demo"));
             Style::applyStyleAndScale(Style::createStyle(Style::defaultStyleName()), 1.0);
             return panelShots(QString::fromLocal8Bit(argv[2]));

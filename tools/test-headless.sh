@@ -10,7 +10,8 @@
 # server to reach, no plugin of that name) gives way to the offscreen one, so
 # a tool runs whatever QT_QPA_PLATFORM says. The demos
 # that need a display end without one with exit code 1 and one line that
-# says so (no abort), and still run on a platform the user names.
+# says so (no abort), and so do they on a platform Qt has no plugin for;
+# they still run on a platform the user names.
 # usage: test-headless.sh PYTHON3 LUT.cube DNG-DIR|- NAME=PATH...
 #   NAME=PATH: each tool of the table and each display demo, and its
 #   program; DNG-DIR holds the synthetic camera files of the RAW tests ("-"
@@ -313,6 +314,35 @@ for name in zbq_host ilvex-zbq viewer-demo imagewindow-demo gpu-probe docking-de
     [ "$code" -eq 1 ] && [ "$(cat err.txt)" = "$line" ] ||
         { fail "$name on wayland without XDG_RUNTIME_DIR -> exit $code"; cat err.txt; }
 done
+
+# A platform Qt has no plugin for, named alone or before another such name,
+# or in the other case: instead of Qt's four lines and an abort with a core,
+# the display check's exit code 1 and one line that names it and the
+# plugins there are.
+for name in zbq_host ilvex-zbq viewer-demo imagewindow-demo gpu-probe docking-demo lut-editor-demo \
+    adjust-panels-demo; do
+    tool=$(program "$name") || { fail "$name: no program given"; continue; }
+    arg=rgb.png
+    [ "$name" = ilvex-zbq ] && arg=--master-link="$dir/no-link"
+    for platform in bogus "bogus;no-such-platform:option" XCB-BOGUS; do
+        env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" "$tool" "$arg" >out.txt 2>err.txt
+        code=$?
+        first=${platform%%;*}
+        line="$name: no Qt platform plugin \"$first\" (there are: "
+        [ "$code" -eq 1 ] && [ "$(wc -l <err.txt)" -eq 1 ] && grep -qF "$line" err.txt && grep -q offscreen err.txt ||
+            {
+                fail "$name on QT_QPA_PLATFORM=$platform -> exit $code, expected 1 and one line '$line...'"
+                cat err.txt
+            }
+    done
+done
+# A plugin name in any case is Qt's: an uppercase OFFSCREEN is no missing
+# plugin (the check lets it start).
+if tool=$(program adjust-panels-demo); then
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=OFFSCREEN "$tool" rgb.png --panel bw --shot upper.png \
+        >out.txt 2>err.txt || { fail "adjust-panels-demo on QT_QPA_PLATFORM=OFFSCREEN -> exit $?"; cat err.txt; }
+    [ -s upper.png ] || fail "adjust-panels-demo wrote no shot on QT_QPA_PLATFORM=OFFSCREEN"
+fi
 
 if tool=$(program adjust-panels-demo); then
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$tool" rgb.png --panel bw --shot panel.png \

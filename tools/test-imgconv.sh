@@ -8,7 +8,8 @@
 # reader's message (a RAW file LibRaw cannot unpack with LibRaw's reason), a
 # file of a format behind an option names that option, a file that cannot be
 # opened is named; bad lines fail with 2, a bare start with 1; --psd is taken
-# anywhere on a save line; --svg --dump prints the SVG reader's trees.
+# anywhere on a save line; --svg --dump prints the SVG reader's trees; a
+# conversion without XDG_RUNTIME_DIR says nothing.
 # usage: test-imgconv.sh IMGCONV
 tool=$1
 . "$(dirname "$0")/tool-test-lib.sh"
@@ -246,4 +247,9 @@ for option in "" "--thumbnail 32"; do
     [ "$line" = "imgconv: Read error! (unpack: Input/output error)" ] ||
         fail "a DNG whose strip lies past the end ${option:+($option) }ends with '$line'"
 done
+# Without XDG_RUNTIME_DIR (cron jobs, remote shells, containers) a conversion
+# says nothing: the tool needs no runtime folder.
+env -u XDG_RUNTIME_DIR "$tool" "$dir/rgba.png" "$dir/no-runtime.png" >"$dir/out" 2>"$dir/err" ||
+    fail "a conversion without XDG_RUNTIME_DIR -> exit $?"
+[ -s "$dir/err" ] && { fail "a conversion without XDG_RUNTIME_DIR says something:"; cat "$dir/err"; }
 exit $status

@@ -6,7 +6,15 @@ make one (the superuser, with unshare -m: a private mount namespace), a full
 file system (a small tmpfs) under an old file; a link to /dev/null and a
 file of the superuser's in a writable folder only for an ordinary user (as
 the superuser the programs run as nobody through setpriv, else these cases
-are skipped). Each run must end promptly with a failing exit code and a
+are skipped); as two users where the test can make them (the superuser):
+a link that a second uid planted in a sticky folder that others may write
+(to the first user's private file; for imgconv and the host also dangling
+into the planter's folder, and as the second hop of a chain), which the
+first user (nobody) must be refused with "Is a link of another user's in a
+shared folder", the user's own link there saving through, and a user's
+0640 file saved over by the superuser, which must stay the user's with its
+mode. A new file must get 0666 less the umask (077 on every route; 002 too
+for imgconv). Each run must end promptly with a failing exit code and a
 message that names the file and the reason ("Is a FIFO, not a regular
 file", "No space left on device", "Permission denied"); every node of the
 case's folders (kind, inode, mode, device, a link's text, a file's bytes)
@@ -39,6 +47,19 @@ from tool_table import table_failures  # noqa: E402
 
 LIMIT_SECONDS = float(os.environ.get("SAFE_OUTPUTS_LIMIT_SECONDS", "30"))
 NOBODY = 65534
+PLANTER = 4242  # the second user, who plants links in a shared folder
+
+# A link in a sticky folder that others may write, the first user's own or
+# the planter's: (to the first user's private file, the planter's, refused);
+# (dangling into the planter's folder, refused); (a chain: the user's link
+# to the planter's, refused); (the user's own link, saved through).
+SHARED_KINDS = {"another user's link in a shared folder": "private",
+                "another user's dangling link in a shared folder": "dangling",
+                "a chain through another user's link in a shared folder": "chain",
+                "the user's own link in a shared folder": "own"}
+# A new file made under the umask; a replaced file of another user's.
+UMASK_KINDS = {"new file under umask 077": 0o077, "new file under umask 002": 0o002}
+ROOT_OVER_USER = "a user's 0640 file saved by the superuser"
 
 # Each program's outputs: (the file written, relative to the case folder,
 # whose first component is OUT; the arguments, with {OUT} for that first
@@ -221,6 +242,41 @@ def make_node(kind, path, nodes):
         os.chmod(target, 0o640)
         os.symlink(target, path)
         return
+    elif kind in SHARED_KINDS:
+        how = SHARED_KINDS[kind]
+        mine = os.path.join(nodes, "mine")
+        os.makedirs(mine)
+        target = os.path.join(mine, base)
+        if how == "dangling":
+            theirs = os.path.join(nodes, "theirs")
+            os.makedirs(theirs)
+            os.chown(theirs, PLANTER, PLANTER)
+            os.chmod(theirs, 0o777)
+            target = os.path.join(theirs, base)
+        else:
+            with open(target, "wb") as f:
+                f.write(b"old picture")
+            os.chmod(target, 0o640 if how == "own" else 0o600)
+            os.chown(target, NOBODY, NOBODY)
+        os.chown(mine, NOBODY, NOBODY)
+        os.chmod(mine, 0o700)
+        if how == "chain":
+            os.symlink(target, path + ".hop")
+            os.lchown(path + ".hop", PLANTER, PLANTER)
+            os.symlink(base + ".hop", path)
+            os.lchown(path, NOBODY, NOBODY)
+        else:
+            os.symlink(target, path)
+            os.lchown(path, NOBODY if how == "own" else PLANTER, NOBODY if how == "own" else PLANTER)
+        return
+    elif kind in UMASK_KINDS:
+        return
+    elif kind == ROOT_OVER_USER:
+        with open(path, "wb") as f:
+            f.write(b"old picture")
+        os.chmod(path, 0o640)
+        os.chown(path, NOBODY, NOBODY)
+        return
     if kind.startswith("link to"):
         os.symlink(target, path)
     elif kind == "chain to FIFO":
@@ -230,10 +286,13 @@ def make_node(kind, path, nodes):
 
 REASONS = {"FIFO": "Is a FIFO, not a regular file", "socket": "Is a socket, not a regular file",
            "folder": "Is a folder, not a regular file", "link to /dev/null": "Is a device, not a regular file",
-           "file of the superuser's": "Permission denied", "full file system": "No space left on device"}
+           "file of the superuser's": "Permission denied", "full file system": "No space left on device",
+           "in a shared folder": "Is a link of another user's in a shared folder"}
 
 
 def reason_of(kind):
+    if kind in SHARED_KINDS:
+        return REASONS["in a shared folder"]
     for key, text in REASONS.items():
         if kind.endswith(key):
             return text
@@ -282,16 +341,41 @@ def case(program, relative, args, kind, work, fixtures, env, dngs, as_nobody, ot
         if os.path.dirname(path) != folder:
             os.chmod(os.path.dirname(path), 0o777)
         prefix = ("setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups")
+    if kind in SHARED_KINDS:
+        os.chmod(os.path.dirname(path), 0o1777)
+    if kind in UMASK_KINDS:
+        prefix += ("sh", "-c", "umask %03o && exec \"$@\"" % UMASK_KINDS[kind], "sh")
     before = snapshot([folder, nodes])
     code, err, seconds, killed = run(command, env, folder, prefix)
-    if kind == "link to a regular file" and code != 0 and not killed:
+    saves = kind in ("link to a regular file", "the user's own link in a shared folder", ROOT_OVER_USER) \
+        or kind in UMASK_KINDS
+    if saves and code != 0 and not killed:
         # A display demo's scripted drags may miss on a loaded machine:
         # one more try before the save is blamed.
         code, err, seconds, killed = run(command, env, folder, prefix)
     after = snapshot([folder, nodes])
     temps = temporaries([folder, nodes])
-    if kind == "link to a regular file":
-        target = os.path.join(nodes, os.path.basename(path))
+    if kind in UMASK_KINDS or kind == ROOT_OVER_USER:
+        problems = []
+        if killed or code != 0:
+            problems.append(killed or "exit %s" % code)
+        info = os.lstat(path) if os.path.lexists(path) else None
+        want = 0o666 & ~UMASK_KINDS[kind] if kind in UMASK_KINDS else 0o640
+        if info is None or not stat.S_ISREG(info.st_mode):
+            problems.append("no file written")
+        elif stat.S_IMODE(info.st_mode) != want:
+            problems.append("mode %o, not %o" % (stat.S_IMODE(info.st_mode), want))
+        if info and kind == ROOT_OVER_USER:
+            if (info.st_uid, info.st_gid) != (NOBODY, NOBODY):
+                problems.append("owner %d:%d, not the user's %d:%d" % (info.st_uid, info.st_gid, NOBODY, NOBODY))
+            with open(path, "rb") as f:
+                if f.read() == b"old picture":
+                    problems.append("the file was not replaced")
+        if temps:
+            problems.append("temporary files left: %r" % temps)
+        return "%s: %s: %s" % (label, "; ".join(problems), err.strip()[-300:]) if problems else None
+    if kind in ("link to a regular file", "the user's own link in a shared folder"):
+        target = os.path.join(nodes, "mine" if kind in SHARED_KINDS else "", os.path.basename(path))
         problems = []
         if killed or code != 0:
             problems.append(killed or "exit %s" % code)
@@ -429,9 +513,19 @@ def main():
     display = bool(os.environ.get("DISPLAY"))
     kinds = ["FIFO", "socket", "folder", "link to FIFO", "link to socket", "link to folder", "chain to FIFO"]
     user_kinds = ["link to /dev/null", "file of the superuser's"] if root else ["link to /dev/null"]
+    # Two users: the planted links, and the superuser's save over a user's
+    # file; every route, and the rest of the shared-folder kinds and the
+    # second umask for imgconv's first route and the host.
+    two_users = ["another user's link in a shared folder", ROOT_OVER_USER] if root else []
+    more_kinds = [k for k in SHARED_KINDS if k not in two_users] if root else []
     if root and not nobody:
         skipped.append("link to /dev/null and the superuser's file: no setpriv to run as nobody")
+        skipped.append("the links of two users: no setpriv to run as nobody")
         user_kinds = []
+        two_users = [ROOT_OVER_USER]
+        more_kinds = []
+    if not root:
+        skipped.append("the links of two users and a user's file saved by the superuser: needs the superuser")
     if not full:
         skipped.append("full file system: needs the superuser and unshare -m")
     if not display:
@@ -457,9 +551,17 @@ def main():
                 relative, args = route[0], route[1]
                 checked = route[2:] == ("checked",)
                 others = route[2:] == ("others",)
-                for kind in kinds + user_kinds + ([] if checked else ["link to a regular file"]):
+                route_kinds = kinds + user_kinds + two_users + ["new file under umask 077"]
+                if (name, relative) in (("imgconv", "out.png"), ("zbq_host", "out.png")):
+                    route_kinds += more_kinds + ["new file under umask 002"]
+                if not checked:
+                    route_kinds.append("link to a regular file")
+                positive = ("link to a regular file", "the user's own link in a shared folder", ROOT_OVER_USER)
+                for kind in route_kinds:
+                    if checked and (kind in positive or kind in UMASK_KINDS):
+                        continue
                     jobs.append(pool.submit(case, program, relative, args, kind, runs, fixtures, env, dngs,
-                                            kind in user_kinds and root, others))
+                                            (kind in user_kinds or kind in SHARED_KINDS) and root, others))
                 # In a route with "others" the first file the full disk
                 # refuses is another.
                 if full and not checked and not others:

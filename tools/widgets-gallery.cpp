@@ -32,7 +32,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -120,13 +119,12 @@ int main(int argc, char** argv)
     if (!QFileInfo(outdir).isWritable())
         return fail(QStringLiteral("cannot write into %1").arg(outdir));
 
-    ToolApplication::useOffscreenPlatform();
     // The toolkit's painting and layout chatter stays out of the output
-    // unless rules are asked for; so do the start-up lines logged before the
-    // program's logger takes over.
+    // unless rules are asked for, the start-up lines included: the rules are
+    // read, and hold, from the platform's choice on.
     if (qEnvironmentVariableIsEmpty("ILVEX_LOG_RULES"))
         qputenv("ILVEX_LOG_RULES", "qt*=warning");
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    ToolApplication::useOffscreenPlatform();
 
     // A settings store of this run alone, without network preparation.
     QTemporaryDir settingsFolder;

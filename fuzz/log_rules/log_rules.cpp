@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QtGlobal>
 
@@ -31,13 +32,25 @@ namespace {
 
 using FuzzSupport::QuietHandler;
 
+// In a private folder: the logger reads no rules file that another user
+// may change, nor one in a folder that others may write (as the temporary
+// folder is).
 const QString& RulesFile()
 {
     static const QString path = [] {
         qInstallMessageHandler(QuietHandler);
-        return QDir::tempPath() + QStringLiteral("/ilvex-fuzz-logrules-%1.txt").arg(::getpid());
+        QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/ilvex-fuzz-logrules-XXXXXX";
+        if (!::mkdtemp(folder.data())) {
+            std::fprintf(stderr, "cannot make a folder for the rules file\n");
+            std::abort();
+        }
+        return QFile::decodeName(folder) + QStringLiteral("/LogRules.txt");
     }();
-    static const bool cleanup = (std::atexit([] { QFile::remove(RulesFile()); }), true);
+    static const bool cleanup = (std::atexit([] {
+                                     QFile::remove(RulesFile());
+                                     QDir().rmdir(QFileInfo(RulesFile()).path());
+                                 }),
+                                 true);
     (void)cleanup;
     return path;
 }
@@ -119,9 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(path));
             std::abort();
         }
+        // Private whatever the umask: a file its group may write is not read.
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     LogRules rules;
     rules.readAll(QByteArray(reinterpret_cast<const char*>(data), int(size)), path);
+    if (rules.errors.contains("Not reading"))
+        Fail("the private rules file was refused", Str(rules.errors));
     CheckRuleTexts(rules);
     // readAll reduced the list already: a second reduction changes nothing.
     const std::size_t count = rules.rules.size();

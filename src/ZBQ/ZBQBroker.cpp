@@ -1,5 +1,7 @@
 #include "ZBQ/ZBQBroker.h"
 
+#include "kernel/LogFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -392,7 +394,7 @@ pid_t StartChildProcess(const std::string& program, const std::string& argument)
     if (pid == 0) {
         ::close(pipeFds[0]);
         if (!childLine.empty() && !logPath.empty()) {
-            const int fd = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            const int fd = LogFile::openForAppend(logPath.c_str(), 0600);
             if (fd >= 0) {
                 [[maybe_unused]] ssize_t n = ::write(fd, childLine.data(), childLine.size());
                 ::close(fd);

@@ -1,5 +1,11 @@
 #include "ZBQ/ZBQLog.h"
 
+#include "kernel/Locations.h"
+#include "kernel/LogFile.h"
+
+#include <QFile>
+#include <QString>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -8,8 +14,6 @@
 #include <cstring>
 #include <mutex>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Ilvex::ZBQ {
@@ -22,10 +26,38 @@ std::mutex& pathMutex()
     return m;
 }
 
-std::string& logPathStorage()
+struct LogPath {
+    bool chosen = false;
+    bool handed = false; // from ILVEX_LINK_LOG
+    std::string path;
+};
+
+LogPath& logPathStorage()
 {
-    static std::string path = BrokerLogPath;
+    static LogPath path;
     return path;
+}
+
+// Whether the process said that its log file cannot be opened.
+std::atomic<bool>& lostLogSaid()
+{
+    static std::atomic<bool> said{false};
+    return said;
+}
+
+// Where the log goes unless a test chose: the host's choice handed down
+// through ILVEX_LINK_LOG (empty: none), else beside the program log, in the
+// user's own log folder.
+void chooseLogPath(LogPath& p)
+{
+    p.chosen = true;
+    if (const char* handed = std::getenv(LinkLogVariable)) {
+        p.path = handed;
+        p.handed = true;
+        return;
+    }
+    const QString folder = Locations::dirs(Locations::Log).front();
+    p.path = QFile::encodeName(Locations::join(folder, QStringLiteral("ilvex_zbq.log"))).toStdString();
 }
 
 std::atomic<bool>& traceSwitch()
@@ -39,6 +71,14 @@ std::atomic<bool>& traceSwitch()
 [[maybe_unused]] const bool traceSwitchLatched = traceSwitch().load();
 
 std::atomic<char> sideTag{'S'};
+
+// Whether this process tells the user that the log cannot be opened: not the
+// filter that its host handed the file to, since the host says it.
+bool saysLostLog()
+{
+    std::lock_guard<std::mutex> lock(pathMutex());
+    return !(logPathStorage().handed && sideTag.load() == 'S');
+}
 
 void writeAll(int fd, const char* text, size_t len)
 {
@@ -60,8 +100,13 @@ void appendToLog(const char* text, size_t len)
     if (path.empty())
         return;
     const int fd = detail::open_log_file(path.c_str());
-    if (fd < 0)
-        return; // no log available: the line is dropped
+    if (fd < 0) {
+        // The line is dropped; the user hears of it once.
+        const int err = errno;
+        if (saysLostLog() && !lostLogSaid().exchange(true))
+            std::fprintf(stderr, "*** host-link log: can't open %s: %s\n", path.c_str(), std::strerror(err));
+        return;
+    }
     writeAll(fd, text, len);
     ::close(fd);
 }
@@ -82,33 +127,15 @@ namespace detail {
 std::string broker_log_path()
 {
     std::lock_guard<std::mutex> lock(pathMutex());
-    return logPathStorage();
+    LogPath& p = logPathStorage();
+    if (!p.chosen)
+        chooseLogPath(p);
+    return p.path;
 }
 
 int open_log_file(const char* path)
 {
-    // O_NONBLOCK keeps a FIFO planted at the path from blocking the writer.
-    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = ::open(path, flags, 0600);
-    if (fd < 0 && errno == ENOENT) {
-        // The folder may be missing: create the last folder of the path and
-        // try again; where that is not possible the line is dropped.
-        std::string folder(path);
-        const size_t slash = folder.find_last_of('/');
-        if (slash != std::string::npos && slash > 0) {
-            folder.resize(slash);
-            if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
-                fd = ::open(path, flags, 0600);
-        }
-    }
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return LogFile::openForAppendMakingFolder(path, 0600);
 }
 
 } // namespace detail
@@ -169,7 +196,8 @@ namespace test_hooks {
 void set_log_path(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(pathMutex());
-    logPathStorage() = path;
+    logPathStorage() = {true, false, path};
+    lostLogSaid().store(false);
 }
 
 void set_trace_enabled(bool enabled)

@@ -3,6 +3,9 @@
 // The host-link log: one text file apart from the program log, shared by the
 // host and the filter. Error lines and contract violations are always written;
 // the full trace only when ILVEX_RPC_LOG exists in the environment at start.
+// A line that cannot be written is dropped; the first such line of a process
+// says so on standard error: "*** host-link log: can't open <path>: <reason>"
+// (a filter whose host handed it the file leaves that to the host).
 
 #include <string>
 
@@ -30,20 +33,26 @@ char broker_side_tag();
 [[noreturn]] void broker_assert_failed(const char* file, int line, const char* operation,
                                        const char* condition);
 
-// The fixed location of the log file.
-inline constexpr const char* BrokerLogPath = "/var/log/ILVEX/ilvex_zbq.log";
+// The variable through which a host hands its choice of the log file to the
+// filter it starts, so that both sides write one file: the path, or empty for
+// no log. Without it the log is "ilvex_zbq.log" in the log folder of the
+// program log (Locations::Log), the user's own.
+inline constexpr const char* LinkLogVariable = "ILVEX_LINK_LOG";
 
 namespace detail {
 // The log file path now in effect (empty: no log).
 std::string broker_log_path();
-// Opens the log file for one append, or returns -1. Creates a missing last
-// folder with mode 0700; never follows a symbolic link; never changes modes.
+// Opens the log file for one append, or returns -1 with errno set, as the
+// program log is opened (LogFile::openForAppendMakingFolder): never through a
+// symbolic link, only a regular file of this user, created 0600 with missing
+// folders 0700; never changes modes.
 int open_log_file(const char* path);
 }
 
 // Internal hooks for tests only.
 namespace test_hooks {
-// Redirects the log file; an empty path switches the log off.
+// Redirects the log file; an empty path switches the log off. A file that
+// cannot be opened is said once again.
 void set_log_path(const std::string& path);
 // Overrides the trace switch that ILVEX_RPC_LOG set at start.
 void set_trace_enabled(bool enabled);

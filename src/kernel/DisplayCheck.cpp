@@ -1,9 +1,18 @@
 #include "kernel/DisplayCheck.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QLibraryInfo>
 #include <QList>
+#include <QPluginLoader>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,6 +86,55 @@ std::string whyNotStarting(const QByteArray& entry)
     return {};
 }
 
+// The folders Qt's platform loader looks in, as QGuiApplication would: the
+// platform plugin path (-platformpluginpath, else QT_QPA_PLATFORM_PLUGIN_PATH)
+// itself, then "platforms" below each plugin folder (QT_PLUGIN_PATH, Qt's
+// own, the program's folder). Found without QCoreApplication::libraryPaths(),
+// which would keep a list made before the application object exists.
+QStringList platformFolders(int argc, char** argv)
+{
+    QStringList folders;
+    QString direct = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platformpluginpath") == 0 || std::strcmp(argv[i], "--platformpluginpath") == 0)
+            direct = QString::fromLocal8Bit(argv[i + 1]);
+    if (!direct.isEmpty())
+        folders << direct;
+    QStringList roots = qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    roots << QLibraryInfo::location(QLibraryInfo::PluginsPath);
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!self.isEmpty())
+        roots << QFileInfo(self).path();
+    for (const QString& root : roots)
+        folders << root + QStringLiteral("/platforms");
+    return folders;
+}
+
+// The names of the platform plugins in the folders, lower case (Qt matches
+// them so), read from each library's metadata without loading it.
+QStringList platformPluginNames(const QStringList& folders)
+{
+    QStringList names;
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList(QDir::Files)) {
+            if (!QLibrary::isLibrary(file))
+                continue;
+            const QJsonObject meta = QPluginLoader(dir.absoluteFilePath(file)).metaData();
+            if (!meta.value(QStringLiteral("IID"))
+                     .toString()
+                     .startsWith(QLatin1String("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface")))
+                continue;
+            const QJsonObject plugin = meta.value(QStringLiteral("MetaData")).toObject();
+            for (const QJsonValue& key : plugin.value(QStringLiteral("Keys")).toArray())
+                if (const QString name = key.toString().toLower(); !name.isEmpty() && !names.contains(name))
+                    names << name;
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 bool displayAvailable(const char* program, int argc, char** argv)
@@ -87,19 +145,34 @@ bool displayAvailable(const char* program, int argc, char** argv)
             platforms = argv[i + 1];
     if (platforms.isEmpty())
         platforms = "xcb";
+    // A name Qt has no plugin for makes Qt abort in the application object
+    // as a missing display does. When no plugin at all is found here, Qt's
+    // loader is left to tell (the check would rather let a platform try).
+    const QStringList plugins = platformPluginNames(platformFolders(argc, argv));
     std::string reason;
+    QByteArray missing;
     for (const QByteArray& entry : platforms.split(';')) {
+        const QByteArray name = entry.split(':').front().trimmed();
+        if (!name.isEmpty() && !plugins.isEmpty() && !plugins.contains(QString::fromLocal8Bit(name).toLower())) {
+            if (reason.empty() && missing.isEmpty())
+                missing = name;
+            continue;
+        }
         const std::string why = whyNotStarting(entry);
         if (why.empty())
             return true;
-        if (reason.empty())
+        if (reason.empty() && missing.isEmpty())
             reason = why;
     }
     if (!program || !*program)
         program = "program";
     if (const char* slash = std::strrchr(program, '/'))
         program = slash + 1;
-    std::fprintf(stderr, "%s: needs a display (%s); run it under xvfb-run\n", program, reason.c_str());
+    if (!missing.isEmpty())
+        std::fprintf(stderr, "%s: no Qt platform plugin \"%s\" (there are: %s); name one in QT_QPA_PLATFORM\n",
+                     program, missing.constData(), plugins.join(QStringLiteral(", ")).toLocal8Bit().constData());
+    else
+        std::fprintf(stderr, "%s: needs a display (%s); run it under xvfb-run\n", program, reason.c_str());
     return false;
 }
 

@@ -20,6 +20,11 @@
 // connection there; wayland a compositor that accepts a connection on its
 // socket (WAYLAND_DISPLAY, else "wayland-0", in XDG_RUNTIME_DIR):
 //   "<program>: needs a display (cannot connect to WAYLAND_DISPLAY wayland-0); run it under xvfb-run"
+// A name Qt has no platform plugin for (in the folders Qt's loader searches:
+// the platform plugin path, "platforms" below QT_PLUGIN_PATH, Qt's own
+// plugin folder and the program's) aborts Qt the same way, with four lines
+// and a core:
+//   "<program>: no Qt platform plugin "bogus" (there are: minimal, offscreen, xcb); name one in QT_QPA_PLATFORM"
 
 namespace Ilvex {
 

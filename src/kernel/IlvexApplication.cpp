@@ -92,8 +92,11 @@ QString productBaseName()
 
 } // namespace
 
+// The log rules hold from before Qt's application is built: it looks for the
+// runtime folder and warns in "default" where XDG_RUNTIME_DIR is unset, which
+// the built-in rules keep quiet.
 IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settingsApplication)
-    : QApplication(argc, argv),
+    : QApplication((Ilvex::Logger::applyRules(), argc), argv),
       settingsChecked_(checkUserSettingsFiles(settingsApplication)),
       settings_(QSettings::UserScope, Ilvex::GetOrganizationName(), settingsApplication),
       settingsStore_(&settings_)

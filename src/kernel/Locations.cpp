@@ -9,7 +9,11 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -32,6 +36,7 @@ struct Layout {
     QString installedData;
     QString userData;
     QString common;
+    QString log;
 };
 
 bool envSet(const char* name)
@@ -48,6 +53,43 @@ QString userBase(const char* variable, const QString& home, const char* fallback
     if (value && value[0] == '/')
         return QDir::cleanPath(QFile::decodeName(value));
     return Locations::join(home, QLatin1String(fallback));
+}
+
+// "/var/log/ILVEX", unless a test stands in another folder.
+QString& systemLogFolderStorage()
+{
+    static QString folder = QStringLiteral("/var/log/ILVEX");
+    return folder;
+}
+
+// The system log folder serves only a user who alone may write it (root, as
+// installed): a log folder that others may write lets them plant the rules
+// file, and the first user's log shuts every later user out. A missing one
+// is made by a user who alone may write /var/log.
+bool systemLogFolderIsOwn(const char* folder, const char* parent)
+{
+    struct stat st {};
+    const uid_t self = ::geteuid();
+    const auto ownAlone = [self](const struct stat& s) {
+        return S_ISDIR(s.st_mode) && s.st_uid == self && (s.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    };
+    if (::stat(folder, &st) == 0)
+        return ownAlone(st);
+    return errno == ENOENT && ::stat(parent, &st) == 0 && ownAlone(st);
+}
+
+// The log folder: under an application root a folder in the home; else the
+// system's for the user who owns it, and for every other user a folder of
+// the user's own, the state folder of the desktop's base-directory rules.
+QString logFolder(const Layout& l)
+{
+    if (l.hasAppRoot)
+        return Locations::join(l.home, QStringLiteral(".local/log/ILVEX"));
+    const QString system = systemLogFolderStorage();
+    if (systemLogFolderIsOwn(QFile::encodeName(system).constData(),
+                             QFile::encodeName(QFileInfo(system).path()).constData()))
+        return system;
+    return Locations::join(userBase("XDG_STATE_HOME", l.home, ".local/state"), QStringLiteral("ILVEX"));
 }
 
 Layout computeLayout()
@@ -84,6 +126,7 @@ Layout computeLayout()
                                  product);
     l.common = l.hasAppRoot ? Locations::join(l.home, QStringLiteral(".local/var/ILVEX"))
                             : QStringLiteral("/var/lib/ILVEX");
+    l.log = logFolder(l);
     return l;
 }
 
@@ -236,7 +279,7 @@ std::vector<QString> dirs(Kind kind)
     case CommonDoc:
         return {l.common};
     case Log:
-        return {l.hasAppRoot ? join(l.home, QStringLiteral(".local/log/ILVEX")) : QStringLiteral("/var/log/ILVEX")};
+        return {l.log};
     case Binaries:
         return {join(l.prefix, QStringLiteral("libexec/ILVEX"))};
     case Help:
@@ -396,6 +439,11 @@ namespace Testing {
 void reset()
 {
     layoutStorage() = computeLayout();
+}
+
+void setSystemLogFolder(const QString& folder)
+{
+    systemLogFolderStorage() = folder.isEmpty() ? QStringLiteral("/var/log/ILVEX") : folder;
 }
 
 } // namespace Testing

@@ -25,6 +25,10 @@ enum Kind : int {
     UserData = 1,
     CommonData = 2,
     CommonDoc = 3,
+    // The program log and the host-link log, and their rules file: under an
+    // application root ~/.local/log/ILVEX; else /var/log/ILVEX for the user
+    // who alone may write it (root), and for every other user the state
+    // folder, $XDG_STATE_HOME/ILVEX, else ~/.local/state/ILVEX.
     Log = 4,
     Binaries = 6,
     Help = 7,
@@ -115,6 +119,9 @@ namespace Testing {
 // FLATPAK_SANDBOX_DIR, SNAP). Tests only: not safe while other threads use
 // the locations.
 void reset();
+// Stands the folder in for "/var/log/ILVEX" from the next reset() on; empty
+// puts the system folder back. Tests only.
+void setSystemLogFolder(const QString& folder);
 } // namespace Testing
 
 } // namespace Locations

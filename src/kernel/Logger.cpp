@@ -1,12 +1,14 @@
 #include "kernel/Logger.h"
 
 #include "kernel/Locations.h"
+#include "kernel/LogFile.h"
 #include "kernel/ProductInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSysInfo>
 #include <QThread>
@@ -54,6 +56,9 @@ std::string_view view(const QByteArray& bytes)
     return {bytes.constData(), std::size_t(bytes.size())};
 }
 
+// The bound of the rules file: a few lines in practice.
+constexpr qint64 kRulesFileLimit = qint64(1) << 20;
+
 // ---- process-wide state ---------------------------------------------------
 
 struct LoggerState {
@@ -66,6 +71,7 @@ struct LoggerState {
     bool fileTried = false; // the file is opened at most once per process
     bool shutDown = false;
     std::mutex mutex;
+    std::once_flag rulesOnce;
     std::once_flag initOnce;
 };
 
@@ -167,34 +173,23 @@ QString buildHeader(const LogRules& rules, Qt::HANDLE thread)
 
 // Opens "ILVEX.log" on the first message. Runs under the logger's mutex.
 //
-// The file is only ever opened through its own name (O_NOFOLLOW) and must be
-// a regular file of this user: the log folder may be shared, and a planted
-// link or foreign file must not receive our lines. New files are private
-// (0600); an existing one of ours is brought back to 0600.
+// Through the one open of the logs (LogFile.h): the file's own name, a
+// regular file of this user, new ones private (0600); an existing one of
+// ours is brought back to 0600.
 void initLogFile(LoggerState& s)
 {
     if (s.fileTried)
         return;
     s.fileTried = true;
-    s.logPath = Locations::join(Locations::writable(Locations::Log), QStringLiteral("ILVEX.log"));
+    s.logPath = Locations::join(Locations::dirs(Locations::Log).front(), QStringLiteral("ILVEX.log"));
 
     const QByteArray native = QFile::encodeName(s.logPath);
-    // O_NONBLOCK keeps a planted FIFO from blocking the open; it is cleared
-    // again once the file is known to be a regular one.
-    int fd = ::open(native.constData(),
-                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
-        ::close(fd);
-        fd = -1;
-    }
+    const int fd = LogFile::openForAppendMakingFolder(native.constData(), 0600, &st);
     if (fd < 0) {
         writeAll(STDERR_FILENO, "*** initLogFile() FAILED: can't open " + native + '\n');
         return;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 
     // A log last written more than a day ago starts afresh; a younger one is
     // continued, the runs separated by blank lines.
@@ -209,6 +204,58 @@ void initLogFile(LoggerState& s)
     if (continued)
         writeAll(fd, "\n\n\n", 3);
     writeAll(fd, s.header);
+}
+
+// Reads the rules file whole. The rules decide what the program writes to
+// standard error and into the log, so only a file that no other user may
+// change counts: a regular file of this user's or root's, in such a folder,
+// that neither its group nor others may write. A refusal is said through the
+// errors ("Error opening" where it is no regular file that can be opened); a
+// file that is not there is no error.
+bool readRulesFile(const QString& path, QByteArray& text, QByteArray& errors)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const auto refuse = [&](const char* why) {
+        errors += "Not reading \"" + native + "\": " + why + '\n';
+        return false;
+    };
+    const auto cannotOpen = [&] {
+        errors += "Error opening \"" + native + "\"\n";
+        return false;
+    };
+    // Never through a link, and a FIFO must not hold the start.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? false : cannotOpen();
+    struct stat st {};
+    struct stat folder {};
+    const QByteArray folderName = QFile::encodeName(QFileInfo(path).absolutePath());
+    bool ok = false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        cannotOpen();
+    else if (LogFile::othersMayWrite(st))
+        refuse("another user may change it");
+    else if (::stat(folderName.constData(), &folder) != 0 || LogFile::othersMayWrite(folder))
+        refuse("another user may change its folder");
+    else if (st.st_size > kRulesFileLimit)
+        refuse("larger than 1 MiB");
+    else
+        ok = true;
+    if (ok) {
+        text.resize(int(st.st_size));
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, std::size_t(text.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        text.truncate(int(done));
+    }
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -350,30 +397,27 @@ void LogRules::readAll(const QByteArray& environmentText, const QString& rulesFi
 {
     QByteArray common;
     QByteArray product;
-    if (!rulesFile.isEmpty()) {
-        QFile file(rulesFile);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            errors += "Error opening \"" + QFile::encodeName(rulesFile) + "\"\n";
-        } else {
-            const QByteArray productSection = productRulesSection();
-            QByteArray section;
-            while (!file.atEnd()) {
-                QByteArray line = file.readLine();
-                const int hash = line.indexOf('#');
-                if (hash >= 0)
-                    line.truncate(hash);
-                line = line.trimmed();
-                if (line.isEmpty())
-                    continue;
-                if (line.size() >= 2 && line.startsWith('[') && line.endsWith(']')) {
-                    section = line.mid(1, line.size() - 2).trimmed().toLower();
-                    continue;
-                }
-                if (section == "common")
-                    common += line + ';';
-                else if (section == productSection)
-                    product += line + ';';
+    QByteArray text;
+    if (!rulesFile.isEmpty() && readRulesFile(rulesFile, text, errors)) {
+        // As a text-mode read: carriage returns are dropped.
+        text.replace('\r', QByteArray());
+        const QByteArray productSection = productRulesSection();
+        QByteArray section;
+        for (QByteArray line : text.split('\n')) {
+            const int hash = line.indexOf('#');
+            if (hash >= 0)
+                line.truncate(hash);
+            line = line.trimmed();
+            if (line.isEmpty())
+                continue;
+            if (line.size() >= 2 && line.startsWith('[') && line.endsWith(']')) {
+                section = line.mid(1, line.size() - 2).trimmed().toLower();
+                continue;
             }
+            if (section == "common")
+                common += line + ';';
+            else if (section == productSection)
+                product += line + ';';
         }
     }
     if (!environmentText.isEmpty())
@@ -421,13 +465,21 @@ LogLevels LogRules::levelsFor(std::string_view category) const
 
 // ---- logger -------------------------------------------------------------------
 
+void Logger::applyRules()
+{
+    LoggerState& s = state();
+    std::call_once(s.rulesOnce, [&s] {
+        s.rules.readAll(qgetenv("ILVEX_LOG_RULES"),
+                        Locations::find(Locations::Log, QStringLiteral("LogRules.txt")));
+        QLoggingCategory::installFilter(&Logger::categoryFilter);
+    });
+}
+
 void Logger::init()
 {
     LoggerState& s = state();
     std::call_once(s.initOnce, [&s] {
-        s.rules.readAll(qgetenv("ILVEX_LOG_RULES"),
-                        Locations::find(Locations::Log, QStringLiteral("LogRules.txt")));
-        QLoggingCategory::installFilter(&Logger::categoryFilter);
+        applyRules();
 
         s.mainThread = QThread::currentThreadId();
         s.header = buildHeader(s.rules, s.mainThread).toUtf8();

@@ -3,13 +3,15 @@
 // The process-wide sink of all Qt logging. Which levels of which logging
 // categories are enabled is decided once per category from a small rule
 // language ("lib.*=debug; lib.ds=warning"); every enabled message becomes one
-// line on standard error and in "ILVEX.log" in the log folder.
+// line on standard error and in "ILVEX.log" in the log folder (Locations::Log:
+// the user's own, unless the user alone may write the system's).
 //
 // Rules come, in this order, from four built-in rules ("*=critical",
 // "notice=warning", "qt*=info", "qt.widgets.painting=warning"), the
 // environment variable ILVEX_LOG_RULES, and the sections
 // "[common]" and "[<product name>]" of "LogRules.txt" in the log folder; where
-// several rules match a category the last one wins.
+// several rules match a category the last one wins. The rules file counts
+// only where no other user may change it or its folder.
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -89,7 +91,10 @@ struct LogRules {
 
     // Reads every source in order: the environment text, then the "common"
     // and product sections of the rules file (no file when rulesFile is
-    // empty), then reduces the list.
+    // empty or names nothing), then reduces the list. The file is read only
+    // when it is a regular file of at most 1 MiB, this user's or root's, that
+    // neither its group nor others may write, in a folder of the same kind;
+    // else errors receives 'Not reading "<file>": <why>' and a line end.
     void readAll(const QByteArray& environmentText, const QString& rulesFile);
 
     // Drops rules that a later rule overrides, then rules that repeat the
@@ -113,6 +118,14 @@ public:
     // that is to be shown as "main", before other threads start.
     static void init();
 
+    // The first part of init(): reads and reduces the rules and installs the
+    // category filter, once per process. A program may call it before its
+    // application object exists, so that the rules already decide what Qt
+    // says while it builds that object (Qt's GUI application looks for the
+    // runtime folder and warns in "default" where XDG_RUNTIME_DIR is unset).
+    // Qt's own handler writes those lines until init() installs ours.
+    static void applyRules();
+
     // Appends the rules of a text to the process-wide list.
     static void parseRules(std::string_view text);
 
@@ -120,8 +133,10 @@ public:
     static void categoryFilter(QLoggingCategory* category);
 
     // Qt message handler: one line to standard error and the log file. The
-    // first call opens "ILVEX.log" (created 0600, never through a symbolic
-    // link); when it cannot be opened the program logs to standard error only.
+    // first call opens "ILVEX.log" through LogFile::openForAppendMakingFolder
+    // (created 0600, never through a symbolic link, only a regular file of
+    // this user); when it cannot be opened the program logs to standard error
+    // only.
     static void messageHandler(QtMsgType type, const QMessageLogContext& context,
                                const QString& message);
 

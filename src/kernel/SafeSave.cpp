@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,17 +31,64 @@ bool NodeExists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-// The path a save writes: the path itself, or the file at the end of its
-// chain of symbolic links (which need not exist yet). A chain longer than
-// the system follows sets ELOOP.
-QString LinkTarget(const QString& path, int* error)
+// The refusal of a link that the kernel's protected-symlinks rule would not
+// follow: in a sticky folder that others may write, only a link of the
+// user's own or of the folder's owner is followed, whatever the system's
+// setting. A link another user planted there would otherwise lead the
+// save onto a file of the user's (overwritten) or into a folder of theirs
+// (the picture made readable by them).
+QString PlantedLinkReason(const QString& link)
 {
-    QString current = path;
-    for (int hop = 0; hop < 40; ++hop) {
+    return QCoreApplication::translate("FileFormat", "Is a link of another user's in a shared folder, not followed: %1")
+        .arg(link);
+}
+
+// Whether the link at `link` (lstat in `info`) may be followed from the
+// folder `folder` that holds it.
+bool MayFollow(const QString& folder, const struct stat& info)
+{
+    if (info.st_uid == ::geteuid())
+        return true;
+    struct stat holder;
+    if (::stat(QFile::encodeName(folder).constData(), &holder) != 0)
+        return true; // the walk goes no further through it anyway
+    if ((holder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return info.st_uid == holder.st_uid;
+}
+
+// The path a save writes: the absolute path with every link along it
+// followed (the folders' and the file's own, which need not exist yet),
+// each hop checked in the folder that holds it. A chain longer than the
+// system follows sets ELOOP; a link not to be followed sets `refused`.
+QString LinkTarget(const QString& path, int* error, QString* refused)
+{
+    QStringList rest = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString done; // the folders walked, without links; empty for the root
+    int hops = 0;
+    while (!rest.isEmpty()) {
+        const QString part = rest.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            done.truncate(std::max(0, done.lastIndexOf(QLatin1Char('/'))));
+            continue;
+        }
+        const QString current = done + QLatin1Char('/') + part;
         const QByteArray encoded = QFile::encodeName(current);
         struct stat info;
-        if (::lstat(encoded.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current;
+        if (::lstat(encoded.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            done = current;
+            continue;
+        }
+        if (++hops > 40) {
+            *error = ELOOP;
+            return QString();
+        }
+        if (!MayFollow(done.isEmpty() ? QStringLiteral("/") : done, info)) {
+            *refused = current;
+            return QString();
+        }
         QByteArray link(4096, '\0');
         const ssize_t length = ::readlink(encoded.constData(), link.data(), std::size_t(link.size()));
         if (length < 0) {
@@ -48,10 +97,29 @@ QString LinkTarget(const QString& path, int* error)
         }
         link.resize(int(length));
         const QString next = QFile::decodeName(link);
-        current = QDir::isAbsolutePath(next) ? next : QDir(QFileInfo(current).absolutePath()).filePath(next);
+        if (next.startsWith(QLatin1Char('/')))
+            done.clear();
+        rest = next.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
     }
-    *error = ELOOP;
-    return QString();
+    return done.isEmpty() ? QStringLiteral("/") : done;
+}
+
+// The process's umask, read without setting it (umask() would change it
+// for every thread a moment); where the system does not say, the
+// strictest, so a new file is never opened wider than the user asked.
+mode_t CurrentUmask()
+{
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask & 0777);
+    }
+    return 0077;
 }
 
 } // namespace
@@ -82,7 +150,10 @@ QString SaveTargetRefusal(const QString& path, QString* target)
     // replaced: the link stays a link, and the temporary file lies beside
     // the real file, on its file system.
     int linkError = 0;
-    const QString resolved = LinkTarget(QFileInfo(path).absoluteFilePath(), &linkError);
+    QString planted;
+    const QString resolved = LinkTarget(QFileInfo(path).absoluteFilePath(), &linkError, &planted);
+    if (!planted.isEmpty())
+        return PlantedLinkReason(planted);
     if (linkError != 0)
         return SystemText(linkError);
     if (target)
@@ -140,7 +211,6 @@ bool SafeSaveFile::open(OpenMode)
     reason_.clear();
     if (const QString refusal = SaveTargetRefusal(path_, &target_); !refusal.isEmpty())
         return Fail(refusal);
-    const QByteArray encodedTarget = QFile::encodeName(target_);
 
     // A new file of a unique name, created exclusively: nothing planted at
     // a guessable name is followed or clobbered.
@@ -149,14 +219,8 @@ bool SafeSaveFile::open(OpenMode)
     if (!QTemporaryFile::open(QIODevice::ReadWrite))
         return Fail(QTemporaryFile::errorString());
     created_ = true;
-    // The user's file keeps its mode bits exactly (Qt's permissions would
-    // add the write bit that the superuser's access has); a new file gets
-    // the usual ones.
-    struct stat old;
-    if (::stat(encodedTarget.constData(), &old) == 0)
-        ::fchmod(handle(), old.st_mode & 07777);
-    else
-        ::fchmod(handle(), 0644);
+    // The file stays the user's alone (Qt's 0600) until it is whole; its
+    // owner and mode are set before the rename.
     return true;
 }
 
@@ -170,6 +234,7 @@ bool SafeSaveFile::commit()
         Keep(false);
         return Fail(RefusalCauseOr(QTemporaryFile::errorString()));
     }
+    KeepOwnerAndMode();
     if (::fsync(handle()) != 0)
         return Fail(SystemText(errno));
     const QString temporaryName = fileName();
@@ -184,6 +249,30 @@ bool SafeSaveFile::commit()
         return Fail(SystemText(errno));
     created_ = false;
     return true;
+}
+
+void SafeSaveFile::KeepOwnerAndMode()
+{
+    const int fd = handle();
+    // The target is the end of the links: a link put there since is
+    // replaced itself, and lends the file nothing.
+    struct stat old;
+    if (::lstat(QFile::encodeName(target_).constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
+        // A new file: what the user's umask leaves of the usual 0666, as
+        // the kernel gives any file a program creates.
+        ::fchmod(fd, 0666 & ~CurrentUmask());
+        return;
+    }
+    // The replaced file's owner and group, where the saver may set them
+    // (the superuser both; another user only a group of their own), so
+    // that a save never takes a file from its user. The owner comes first:
+    // a change of owner clears the set-id bits, which the mode then
+    // restores.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), old.st_gid);
+    // The mode bits exactly (Qt's permissions would add the write bit that
+    // the superuser's access has).
+    ::fchmod(fd, old.st_mode & 07777);
 }
 
 void SafeSaveFile::cancelWriting()

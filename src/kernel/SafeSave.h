@@ -8,8 +8,15 @@
 // name beside the target, on its file system; only when that file is whole
 // (written, flushed, synced and closed without error) is it renamed over
 // the target, so the link stays a link and the old file stays whole until
-// that one rename. A refusal or a failed write leaves the target as it was
-// and removes only the temporary file. errorString() is the reason alone,
+// that one rename. A replaced file keeps its mode, and its owner and group
+// where the saver may set them (the superuser saving over a user's file
+// leaves it the user's); a new file gets 0666 less the umask, as any file
+// a program creates. A link is followed only as the kernel's
+// protected-symlinks rule would, whatever the system's setting: in a
+// sticky folder that others may write (/tmp, /var/tmp), only a link of
+// the user's own or of the folder's owner; every link along the path is
+// checked so, each in the folder that holds it. A refusal or a failed
+// write leaves the target as it was and removes only the temporary file. errorString() is the reason alone,
 // the system's own text where the system refused ("No space left on
 // device"); the caller names the file.
 
@@ -30,7 +37,9 @@ public:
     // Checks the target and creates the temporary file beside it; false
     // with the reason in errorString(): a node that is no regular file
     // ("Is a FIFO, not a regular file: ..."), a link that cannot be
-    // followed, a file its owner protected from writing ("Permission
+    // followed or that another user planted in a shared folder ("Is a
+    // link of another user's in a shared folder, not followed: LINK"), a
+    // file its owner protected from writing ("Permission
     // denied"), a folder where the file cannot be made. The mode is
     // ignored: the file is always opened to write.
     bool open(OpenMode mode = QIODevice::WriteOnly) override;
@@ -51,7 +60,8 @@ public:
     // RefusalCause(), or the fallback when no write was refused.
     QString RefusalCauseOr(const QString& fallback);
 
-    // The file that a commit replaces: the target after its links.
+    // The file that a commit replaces: the target after every link along
+    // its path.
     QString TargetName() const { return target_; }
 
     // The reason the last open() or commit() failed.
@@ -65,6 +75,7 @@ protected:
 private:
     bool Fail(const QString& reason);
     void Keep(bool done);
+    void KeepOwnerAndMode();
 
     QString path_;
     QString target_;

@@ -129,3 +129,34 @@ TEST_F(Log, ContractViolationIsLoggedAndEndsTheProcess)
                 ::testing::KilledBySignal(SIGABRT), "");
     EXPECT_EQ(readFile(path), "[S]: ASSERTION FAILED: ZBQ/ZBQBroker.cpp:123, send_message: !buff == !buff_len\n");
 }
+
+// The log is opened as the program log is: a file that another user made in
+// a shared folder (as /tmp is) receives nothing, whatever its mode.
+TEST_F(Log, AFileOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand the file to another user";
+    { std::ofstream(path) << "theirs\n"; }
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    test_hooks::set_trace_enabled(true);
+    broker_log_line("image /home/someone/private.png");
+    broker_trace("request fields\n");
+    EXPECT_EQ(readFile(path), "theirs\n");
+}
+
+// A log that cannot be opened loses its lines, and the process says so
+// once (for each log file chosen) on standard error, naming the file and the
+// reason.
+TEST_F(Log, ALostLogIsSaidOnce)
+{
+    const std::string fifo = dir->file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    test_hooks::set_log_path(fifo);
+    ::testing::internal::CaptureStderr();
+    broker_log_line("one");
+    broker_log("two\n");
+    broker_log_line("three");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "*** host-link log: can't open " + fifo + ": No such device or address\n");
+}

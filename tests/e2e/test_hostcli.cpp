@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -43,6 +42,7 @@ struct Result
     std::optional<int> status;
     std::string out; // standard output
     std::string err;
+    pid_t pid = 0; // the host's
 };
 
 std::string readAll(const std::string& path)
@@ -77,6 +77,7 @@ Result runHost(std::vector<std::string> args, int timeoutMs = 30000,
         _exit(127);
     }
     Result r;
+    r.pid = pid;
     if (during)
         during(outPath);
     r.status = waitExit(pid, timeoutMs);
@@ -226,13 +227,9 @@ TEST(HostProgram, ADamagedSettingsValueIsDroppedAndTheWindowOpens)
     EXPECT_EQ(count, 1u) << r.err;
     EXPECT_TRUE(has(r.err, "[wrn] " + said)) << r.err;
     EXPECT_FALSE(has(r.err, "[dbg]")) << r.err;
-    bool logged = false;
-    // The log lies below HOME/.local: hidden folders are walked too.
-    QDirIterator logs(QString::fromStdString(sandbox().path("")), {"ILVEX.log"}, QDir::Files | QDir::Hidden,
-                      QDirIterator::Subdirectories);
-    while (logs.hasNext())
-        logged = logged || has(readAll(logs.next().toStdString()), said);
-    EXPECT_TRUE(logged) << r.err;
+    // The program log at its place: the user's log folder, ~/.local/log/ILVEX
+    // under the sandbox's application root.
+    EXPECT_TRUE(has(readAll(sandbox().path("/home/.local/log/ILVEX/ILVEX.log")), said)) << r.err;
     EXPECT_TRUE(has(r.out, "result: 0")) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
 
@@ -654,10 +651,21 @@ TEST(HostProgram, LibraryLinesFollowTheLogRules)
 TEST(HostProgram, ARunUnderTheBuiltInLogRulesWritesFewLines)
 {
     ASSERT_TRUE(testImage8(160, 120).save(QString::fromStdString(file("quiet.png"))));
+    // The program log at its place, the log folder of the user's own
+    // (~/.local/log/ILVEX under the sandbox's application root). So that the
+    // filter writes one, the rules file there adds the application's start
+    // traces (a few lines); Qt's categories keep their built-in rules.
+    const QString logFolder = QString::fromStdString(sandbox().path("/home/.local/log/ILVEX"));
+    ASSERT_TRUE(QDir().mkpath(logFolder));
+    QFile rulesFile(logFolder + "/LogRules.txt");
+    ASSERT_TRUE(rulesFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rulesFile.write("[common]\nlib.kernel=debug\n");
+    rulesFile.close();
     const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
     unsetenv("ILVEX_LOG_RULES");
     const Result r = runHost({"--auto", "apply", "--mode", "rgba8", file("quiet.png"), file("quiet-out.png")});
     setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
+    rulesFile.remove();
     ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
     ASSERT_TRUE(has(r.out, "result: 0")) << r.out;
 
@@ -666,14 +674,30 @@ TEST(HostProgram, ARunUnderTheBuiltInLogRulesWritesFewLines)
     };
     EXPECT_LT(lines(r.err), 50) << r.err.substr(0, 4000);
     EXPECT_EQ(r.err.find("qt.widgets.painting"), std::string::npos) << r.err.substr(0, 4000);
-    // Every program log the run wrote, wherever the log folder is.
-    QDirIterator logs(QString::fromStdString(sandbox().path("")), {"ILVEX.log"}, QDir::Files,
-                      QDirIterator::Subdirectories);
-    while (logs.hasNext()) {
-        const std::string log = readAll(logs.next().toStdString());
-        EXPECT_LT(lines(log), 50) << logs.filePath().toStdString() << "\n" << log.substr(0, 4000);
-        EXPECT_EQ(log.find("qt.widgets.painting"), std::string::npos) << logs.filePath().toStdString();
-    }
+    // The host and the filter share the log with the other runs of this test
+    // program: the lines of this run are those that begin with the id of its
+    // host or its filter (the headers' lists of rules are not lines of the
+    // run).
+    const std::string logPath = logFolder.toStdString() + "/ILVEX.log";
+    const std::string log = readAll(logPath);
+    const size_t at = r.out.find("filter pid: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string filterPid = r.out.substr(at + 12, r.out.find('\n', at) - at - 12);
+    const std::string hostPrefix = "[" + std::to_string(r.pid) + "] ";
+    const std::string filterPrefix = "[" + filterPid + "] ";
+    ASSERT_NE(log.find("\nPID      : " + filterPid + "\n"), std::string::npos)
+        << "the filter's run is in " << logPath << ":\n" << log.substr(0, 4000);
+    std::istringstream in(log);
+    std::string runLines;
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(hostPrefix, 0) == 0 || line.rfind(filterPrefix, 0) == 0) {
+            runLines += line + "\n";
+            ++count;
+        }
+    EXPECT_TRUE(has(runLines, "[dbg] [lib.kernel] ")) << "the rules file's traces:\n" << log.substr(0, 4000);
+    EXPECT_LT(count, 50) << runLines.substr(0, 4000);
+    EXPECT_EQ(runLines.find("qt.widgets.painting"), std::string::npos) << runLines.substr(0, 4000);
 }
 
 // A filter start writes nothing a user has not asked for, on standard

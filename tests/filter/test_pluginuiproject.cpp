@@ -17,6 +17,7 @@
 #include "filter/ui/PluginUIForm.h"
 #include "filter/ui/PluginUIPrivate.h"
 
+#include "SaveRefusals.h"
 #include "WarningLog.h"
 #include "WindowHarness.h"
 
@@ -48,15 +49,28 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+
+// The boxes' texts in a failure message, one a line.
+inline void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '[' << texts.join(QStringLiteral("] [")).toStdString() << ']';
+}
 
 using namespace Ilvex;
 using Document::FileFormat::FileDialogs;
@@ -692,6 +706,50 @@ TEST(ProjectFiles, CancelledSaveKeepsTheOldFile)
     EXPECT_TRUE(boxes(log.texts()).isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("save thread failed.\n")), 1);
     EXPECT_TRUE(w.ui->isEnabled());
+}
+
+// A project or image save refused by the one safe save (a FIFO or a folder
+// at the chosen name, or a link to the FIFO) or by the system (a full disk, where the superuser
+// can make one) ends in one box that names the file and the reason; the
+// node stays as it was and the window is usable again.
+TEST(ProjectFiles, ARefusedSaveIsOneBoxNamingTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    FilterTest::FullDisk full;
+    if (!full.mounted)
+        std::printf("no tmpfs for the full disk case (needs the superuser)\n");
+    WindowHarness::Window w(WindowHarness::rgbaPicture(kSize));
+    w.showReady();
+    for (bool project : {true, false}) {
+        const QString suffix = project ? QStringLiteral(".ilvex") : QStringLiteral(".png");
+        const FilterTest::NodesThatAreNoFiles nodes(dir, suffix);
+        const QString &fifo = nodes.fifo, &folder = nodes.folder;
+        std::vector<std::pair<QString, QString>> cases = {
+            {fifo, QStringLiteral("Is a FIFO, not a regular file: a save replaces only a regular file")},
+            {folder, QStringLiteral("Is a folder, not a regular file: a save replaces only a regular file")},
+            {nodes.link, QStringLiteral("Is a FIFO, not a regular file: a save replaces only a regular file")},
+        };
+        if (full.mounted)
+            cases.push_back({full.filePath(QStringLiteral("full") + suffix),
+                             QString::fromLocal8Bit(std::strerror(ENOSPC))});
+        for (const auto& [path, reason] : cases) {
+            SCOPED_TRACE(path.toStdString());
+            Dialogs dialogs;
+            dialogs.answer = path;
+            FilterWarnings log;
+            w.ui->saveImage(project);
+            ASSERT_TRUE(waitIdle(*w.ui));
+            EXPECT_EQ(boxes(log.texts()),
+                      QStringList{QStringLiteral("Error during saving of file\n%1: %2").arg(path, reason)});
+            EXPECT_EQ(log.count(QStringLiteral("save thread failed.\n")), 1);
+            EXPECT_TRUE(w.ui->isEnabled());
+        }
+        EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile() && !QFileInfo(fifo).isDir());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+    if (full.mounted) {
+        EXPECT_EQ(QDir(full.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("filler")});
+    }
 }
 
 // A load shows its progress with a cancel button; a cancelled load gives

@@ -9,6 +9,7 @@
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1Params.h"
+#include "filter/tools/EyeDropperTool.h"
 #include "filter/mask/Step2Params.h"
 #include "filter/tools/MyAbstractTool.h"
 #include "filter/tools/SmartTool.h"
@@ -31,6 +32,7 @@
 #include "style/base/IlvexStyle.h"
 
 #include "WarningLog.h"
+#include "HotkeyLookup.h"
 #include "WindowHarness.h"
 #include "../dataview/WindowTestSupport.h"
 #include "support/OfflineApplication.h"
@@ -50,6 +52,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QShortcutEvent>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
@@ -556,11 +559,19 @@ TEST_F(WindowState, PickingEndsOnEscapeAndForeignClicks)
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         QCoreApplication::sendEvent(sink, &e);
     };
-    const auto press = [](QWidget* target) {
-        QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), target->mapToGlobal(QPoint(2, 2)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    const auto press = [](QWidget* target, QPoint at = QPoint(2, 2), Qt::MouseButton button = Qt::LeftButton) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), target->mapToGlobal(at), button, button,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(target, &e);
     };
+    // The window on the screen, its picture in the middle of the view.
+    ShowAndSettle(ui);
+    QWidget* gpu = f.mainView->GetGPUWidget();
+    const DPoint centre = f.mainView->ImageToViewport(DPoint(48, 32));
+    const QPoint onPicture(int(centre.x), int(centre.y));
+    ASSERT_TRUE(gpu->rect().contains(onPicture));
+    const DPoint corner = f.mainView->ImageToViewport(DPoint(0, 0));
+    ASSERT_GT(corner.x, 4) << "no room beside the picture";
 
     ui.pickerClicked(f.btnEyeKeep);
     ASSERT_EQ(ui.activePicker(), f.btnEyeKeep);
@@ -579,15 +590,58 @@ TEST_F(WindowState, PickingEndsOnEscapeAndForeignClicks)
     EXPECT_EQ(ui.activePicker(), nullptr);
     EXPECT_EQ(sink->keys.last(), int(Qt::Key_X));
 
-    // Presses on the image, the navigator and the pickers keep picking; on
-    // anything else they end it.
+    // Left presses on the picture, the navigator and the pickers keep
+    // picking; on anything else they end it.
     ui.pickerClicked(f.btnEyeKeep);
-    for (QWidget* keeps : std::initializer_list<QWidget*>{f.mainView->GetGPUWidget(), f.mainView, f.mainNavigator,
-                                                           f.btnEyeDrop, f.btnPopupColor}) {
+    press(gpu, onPicture);
+    EXPECT_EQ(ui.activePicker(), f.btnEyeKeep) << "a press on the picture";
+    for (QWidget* keeps :
+         std::initializer_list<QWidget*>{f.mainView, f.mainNavigator, f.btnEyeDrop, f.btnPopupColor}) {
         press(keeps);
         EXPECT_EQ(ui.activePicker(), f.btnEyeKeep) << keeps->objectName().toStdString();
     }
     press(f.btnUndo);
+    EXPECT_EQ(ui.activePicker(), nullptr);
+
+    // In the view, a press beside the picture and a right press on it end
+    // the picking too.
+    const struct {
+        const char* what;
+        QPoint at;
+        Qt::MouseButton button;
+    } ends[] = {{"a press beside the picture", QPoint(int(corner.x) / 2, onPicture.y()), Qt::LeftButton},
+                {"a right press on the picture", onPicture, Qt::RightButton},
+                {"a middle press on the picture", onPicture, Qt::MiddleButton}};
+    for (const auto& c : ends) {
+        ui.pickerClicked(f.btnEyeDrop);
+        ASSERT_EQ(ui.activePicker(), f.btnEyeDrop);
+        press(gpu, c.at, c.button);
+        EXPECT_EQ(ui.activePicker(), nullptr) << c.what;
+        EXPECT_NE(f.mainView->GetTool(), ui.eyeDropperTool()) << c.what;
+    }
+
+    // A key one of the window's actions takes comes as a shortcut, not as
+    // a key press: it ends the picking as well. The eyedroppers' own keys
+    // do what their buttons do: D switches to the drop list, D again ends.
+    const auto shortcut = [](const char* name) {
+        QAction* action = FilterTest::hotkeyItem(name).action;
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_FALSE(action->shortcuts().isEmpty()) << name;
+        QShortcutEvent e(action->shortcuts().front(), 0);
+        QCoreApplication::sendEvent(action, &e);
+    };
+    for (const char* name : {"Undo", "Redo", "Zoom In", "Zoom Out", "Brush Size Increment", "Clear select",
+                             "All select"}) {
+        ui.pickerClicked(f.btnEyeKeep);
+        ASSERT_EQ(ui.activePicker(), f.btnEyeKeep);
+        shortcut(name);
+        EXPECT_EQ(ui.activePicker(), nullptr) << name;
+        EXPECT_NE(f.mainView->GetTool(), ui.eyeDropperTool()) << name;
+    }
+    ui.pickerClicked(f.btnEyeKeep);
+    shortcut("Drop Eyedropper");
+    EXPECT_EQ(ui.activePicker(), f.btnEyeDrop);
+    shortcut("Drop Eyedropper");
     EXPECT_EQ(ui.activePicker(), nullptr);
 }
 

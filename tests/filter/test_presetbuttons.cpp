@@ -1,14 +1,16 @@
 // The preset buttons of the main window: the dialogs start in the remembered
 // folder with a name made from the current file, the save completes the
 // typed name, the lists travel through the file and back, a preset changes
-// only the lists it holds, and every failure ends with its warning. The file
-// dialogs are answered in the process.
+// only the lists it holds, every failure ends with its one warning naming the
+// file and the reason, and the question before a file is replaced is about
+// the file written. The file dialogs are answered in the process.
 
 #include "filter/mask/DataUtils.h"
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/PluginUIPrivate.h"
 #include "filter/ui/PresetFile.h"
 
+#include "SaveRefusals.h"
 #include "WindowHarness.h"
 
 #include "document/fileformat/ui/FileDialogs.h"
@@ -24,12 +26,26 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The boxes' texts in a failure message, one a line.
+inline void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '[' << texts.join(QStringLiteral("] [")).toStdString() << ']';
+}
 
 using namespace Ilvex;
 using Document::FileFormat::FileDialogs;
@@ -70,12 +86,14 @@ struct Dialogs {
             return answer;
         };
         FileDialogs().getSaveFileName = FileDialogs().getOpenFileName;
+        FileDialogs().getSaveFileNameUnconfirmed = FileDialogs().getOpenFileName;
     }
     ~Dialogs()
     {
         const auto real = Document::FileFormat::DefaultFileDialogs();
         FileDialogs().getOpenFileName = real.getOpenFileName;
         FileDialogs().getSaveFileName = real.getSaveFileName;
+        FileDialogs().getSaveFileNameUnconfirmed = real.getSaveFileNameUnconfirmed;
     }
     QString answer;
     std::vector<Call> calls;
@@ -265,15 +283,15 @@ TEST(PresetButtons, FailuresWarnAndChangeNothing)
         unchanged();
     }
 
-    // A save that cannot open its file, and one that fails while writing.
+    // A save that cannot open its file, and one that fails while writing:
+    // one box each, naming the file and the reason.
     {
         TestSupport::MessageCapture capture({.type = QtWarningMsg, .forwardOthers = false});
         d.answer = dir.filePath(QStringLiteral("missing.xml/inside"));
         w.form().btnSaveColors->click();
-        const QStringList seen = boxes(capture.texts());
-        ASSERT_EQ(seen.size(), 2);
-        EXPECT_TRUE(seen[0].startsWith(GetProductName() + QStringLiteral(" | Error opening ")));
-        EXPECT_EQ(seen[1], QStringLiteral("Warning | Error during preset saving"));
+        EXPECT_EQ(boxes(capture.texts()),
+                  QStringList{QStringLiteral("Warning | Error during preset saving\n%1: %2: Not a directory")
+                                  .arg(dir.filePath(QStringLiteral("missing.xml/inside.xml")), missing)});
     }
     {
         static std::unique_ptr<QIODevice> broken;
@@ -286,10 +304,124 @@ TEST(PresetButtons, FailuresWarnAndChangeNothing)
         w.form().btnSaveColors->click();
         test_hooks::setPresetDeviceWrapper(nullptr);
         broken.reset();
-        EXPECT_EQ(boxes(capture.texts()), QStringList{QStringLiteral("Warning | Error during preset saving")});
+        const QStringList seen = boxes(capture.texts());
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Warning | Error during preset saving\n") +
+                                       dir.filePath(QStringLiteral("written.xml: "))))
+            << seen[0].toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("written.xml"))));
     }
     unchanged();
+}
+
+// The save completes the typed name, and the question before a file is
+// replaced is about the completed one: "old" where old.xml exists asks
+// about old.xml; No asks for a name again (on the completed one) and keeps
+// the file, Yes replaces it. A name whose file does not exist asks nothing.
+TEST(PresetButtons, TheReplaceQuestionIsAboutTheFileWritten)
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.xml"));
+    const auto writeOld = [&old] {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("the old preset");
+    };
+    const auto oldBytes = [&old] {
+        QFile f(old);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    writeOld();
+    NamedWindow w;
+    w.ui->readColorRecord({QStringLiteral("(value)")}, {QStringLiteral("1/2/3")}, true);
+    const QString question =
+        QStringLiteral("Save current preset as | old.xml already exists.\nDo you want to replace it?");
+
+    // No: the dialog again, starting on old.xml; cancelled there.
+    {
+        QStringList starts;
+        FileDialogs().getSaveFileNameUnconfirmed = [&](QWidget*, const QString&, const QString& start,
+                                                       const QString&) {
+            starts << start;
+            return starts.size() == 1 ? dir.filePath(QStringLiteral("old")) : QString();
+        };
+        qputenv("ILVEX_TEST_MODAL", "reject:5");
+        TestSupport::MessageCapture capture({.type = QtWarningMsg, .forwardOthers = false});
+        w.form().btnSaveColors->click();
+        qputenv("ILVEX_TEST_MODAL", "accept:5");
+        FileDialogs().getSaveFileNameUnconfirmed =
+            Document::FileFormat::DefaultFileDialogs().getSaveFileNameUnconfirmed;
+        EXPECT_EQ(boxes(capture.texts()), QStringList{question});
+        ASSERT_EQ(starts.size(), 2);
+        EXPECT_EQ(starts[1], old);
+        EXPECT_EQ(oldBytes(), QByteArray("the old preset"));
+    }
+    // Yes: replaced.
+    for (const char* typed : {"old", "old.", "old.xml"}) {
+        writeOld();
+        Dialogs d;
+        d.answer = dir.filePath(QLatin1String(typed));
+        TestSupport::MessageCapture capture({.type = QtWarningMsg, .forwardOthers = false});
+        w.form().btnSaveColors->click();
+        EXPECT_EQ(boxes(capture.texts()), QStringList{question}) << typed;
+        EXPECT_TRUE(oldBytes().contains("1/2/3")) << typed;
+    }
+    // A new name: no question.
+    {
+        Dialogs d;
+        d.answer = dir.filePath(QStringLiteral("new"));
+        TestSupport::MessageCapture capture({.type = QtWarningMsg, .forwardOthers = false});
+        w.form().btnSaveColors->click();
+        EXPECT_TRUE(boxes(capture.texts()).isEmpty()) << boxes(capture.texts()).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("new.xml"))));
+    }
+}
+
+// A save refused by the one safe save (a FIFO or a folder at the completed
+// name, behind a link too) or by the system (a full disk, where the
+// superuser can make one): one box, naming the file that would have been
+// written and the reason, and no question before it; the node stays.
+TEST(PresetButtons, ARefusedSaveIsOneBoxNamingTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    const FilterTest::NodesThatAreNoFiles nodes(dir, QStringLiteral(".xml"));
+    const QString &fifo = nodes.fifo, &folder = nodes.folder, &link = nodes.link;
+    FilterTest::FullDisk full;
+    struct Case {
+        QString typed;
+        QString path; // the file the box names
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {dir.filePath(QStringLiteral("fifo")), fifo,
+         QStringLiteral("Is a FIFO, not a regular file: a save replaces only a regular file")},
+        {dir.filePath(QStringLiteral("folder")), folder,
+         QStringLiteral("Is a folder, not a regular file: a save replaces only a regular file")},
+        {link, link, QStringLiteral("Is a FIFO, not a regular file: a save replaces only a regular file")},
+    };
+    if (full.mounted)
+        cases.push_back({full.filePath(QStringLiteral("full")), full.filePath(QStringLiteral("full.xml")),
+                         QString::fromLocal8Bit(std::strerror(ENOSPC))});
+    else
+        std::printf("no tmpfs for the full disk case (needs the superuser)\n");
+    NamedWindow w;
+    w.ui->readColorRecord({QStringLiteral("(value)")}, {QStringLiteral("1/2/3")}, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Dialogs d;
+        d.answer = c.typed;
+        TestSupport::MessageCapture capture({.type = QtWarningMsg, .forwardOthers = false});
+        w.form().btnSaveColors->click();
+        EXPECT_EQ(boxes(capture.texts()),
+                  QStringList{QStringLiteral("Warning | Error during preset saving\n%1: %2").arg(c.path, c.reason)});
+        EXPECT_TRUE(w.ui->isEnabled());
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile() && !QFileInfo(fifo).isDir());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    if (full.mounted) {
+        EXPECT_EQ(QDir(full.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("filler")});
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "GifLzw.h"
 #include "PythonOracle.h"
+#include "SaveRefusals.h"
 
 #include "gui/TestModal.h"
 
@@ -518,12 +519,8 @@ TEST(PresetFile, AFailedSaveKeepsTheOldFile)
 TEST(PresetFile, ANodeThatIsNoRegularFileIsNotReplaced)
 {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    const QString folder = dir.filePath(QStringLiteral("folder.xml"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    const QString link = dir.filePath(QStringLiteral("link.xml"));
-    ASSERT_EQ(::symlink("fifo.xml", QFile::encodeName(link).constData()), 0);
+    const FilterTest::NodesThatAreNoFiles nodes(dir, QStringLiteral(".xml"));
+    const QString &fifo = nodes.fifo, &folder = nodes.folder, &link = nodes.link;
     const Set s{{QStringLiteral("g")}, {{QStringLiteral("v")}}, {{QStringLiteral("x")}}};
     const struct {
         QString path;

@@ -9,7 +9,10 @@
 // - the same after the Magic Brush's recovery swatch started picking;
 // - the same with every other tool key: the key's tool shows (its button
 //   lit, its panel, the eyedroppers unlit) and takes the drag, whatever the
-//   click into a field of its panel (or of the window) does to the focus.
+//   click into a field of its panel (or of the window) does to the focus;
+// - the keys of the window's actions, a right click on the picture and a
+//   press beside it end the picking as well: the Magic Brush paints the
+//   next drag and no colour is picked.
 // A screenshot of the screen after the Quick Selection drag is written to the
 // build folder.
 
@@ -58,6 +61,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -427,5 +431,75 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"v", ModeRectangleSelection, "Rectangle Selection", true},
                       KeyCase{"h", 20, "Hand", false}, KeyCase{"z", 21, "Zoom", false}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string("key_") + info.param.key; });
+
+// What ends the eyedroppers' picking besides a tool key: a typed key that
+// one of the window's actions takes (undo, redo, zoom in and out, brush
+// size, clear the selection, select all), a right click on the picture and
+// a press in the view beside the picture. The Magic Brush, the tool the
+// window shows, then takes the drag: it paints (its history entry) and no
+// colour goes into the keep or drop list.
+struct EndCase {
+    const char* name;
+    const char* keys;  // typed on the window; null: a press
+    int button;        // the press's button (1 left, 3 right)
+    bool beside;       // the press lands in the view beside the picture
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class XvfbPickingEnds : public XvfbToolSwitch, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(XvfbPickingEnds, TheMagicBrushTakesTheDragAfterIt)
+{
+    const EndCase& c = GetParam();
+    // The picture smaller than the view, with room beside it.
+    view().SetImagePivotZoom(DPoint(kW / 2.0, kH / 2.0), 0.6, true);
+    QTest::qWait(200);
+    pickKeepAndDrop();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(view().GetTool(), w().eyeDropperTool());
+    const int keeps = form().treeKeep->topLevelItemCount();
+    const int drops = form().treeDrop->topLevelItemCount();
+
+    if (c.keys) {
+        ASSERT_TRUE(type({QString::fromLatin1(c.keys)}));
+    } else {
+        QPoint at = screen(kW * 0.5, kH * 0.45);
+        if (c.beside) {
+            // Halfway between the picture's left edge and the view's.
+            const QPoint left = screen(0, kH * 0.45);
+            const QPoint edge = view().GetGPUWidget()->mapToGlobal(QPoint(0, 0));
+            ASSERT_GT(left.x() - edge.x(), 20) << "no room beside the picture";
+            at.setX((left.x() + edge.x()) / 2);
+        }
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                             QString::number(at.y()), QStringLiteral("click"), QString::number(c.button)}));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w().activePicker() == nullptr; }, 3000))
+        << "the eyedropper still picks after " << c.name;
+    expectShownToolTakesThePointer(ModeMagicBrush, "Magic Brush");
+    ASSERT_TRUE(toolsIdle());
+    QTest::qWait(300);
+
+    const std::size_t steps = historySteps();
+    ASSERT_TRUE(drag(kDragFrom, kDragTo));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return historySteps() > steps; }, 20000)) << "the drag painted nothing";
+    ASSERT_TRUE(toolsIdle());
+    QTest::qWait(300);
+    EXPECT_EQ(historySteps(), steps + 1);
+    EXPECT_EQ(currentStep(), "Magic Brush");
+    EXPECT_EQ(form().treeKeep->topLevelItemCount(), keeps) << "the drag picked a keep colour";
+    EXPECT_EQ(form().treeDrop->topLevelItemCount(), drops) << "the drag picked a drop colour";
+    expectShownToolTakesThePointer(ModeMagicBrush, "Magic Brush");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, XvfbPickingEnds,
+    ::testing::Values(EndCase{"undo", "ctrl+z", 0, false}, EndCase{"redo", "ctrl+y", 0, false},
+                      EndCase{"zoom_in", "plus", 0, false}, EndCase{"zoom_out", "minus", 0, false},
+                      EndCase{"brush_size", "bracketright", 0, false}, EndCase{"clear_selection", "Delete", 0, false},
+                      EndCase{"select_all", "ctrl+a", 0, false}, EndCase{"right_click", nullptr, 3, false},
+                      EndCase{"press_beside", nullptr, 1, true}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 } // namespace

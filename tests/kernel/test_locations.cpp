@@ -42,11 +42,20 @@ protected:
         set("XDG_DATA_HOME", home_ + "/.local/share");
         set("XDG_CACHE_HOME", home_ + "/.cache");
         ::unsetenv("XDG_STATE_HOME");
+        // The system's log folder as root has it, whoever runs the test: the
+        // user's own, which no one else may write.
+        systemLog_ = tmp_.path() + "/var-log/ILVEX";
+        ASSERT_TRUE(QDir().mkpath(systemLog_));
+        ASSERT_TRUE(QFile::setPermissions(systemLog_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                          | QFile::ExeOther));
+        Locations::Testing::setSystemLogFolder(systemLog_);
         Locations::Testing::reset();
     }
 
     void TearDown() override
     {
+        Locations::Testing::setSystemLogFolder(QString());
         for (const auto& [name, value] : saved_) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
@@ -95,6 +104,7 @@ protected:
 
     QTemporaryDir tmp_;
     QString home_;
+    QString systemLog_;
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
@@ -151,7 +161,7 @@ TEST_F(LocationsTest, InstallLayoutFollowsTheEnvironment)
         EXPECT_EQ(Locations::dirs(Locations::InstalledData), std::vector<QString>{prefix + "/share/ILVEX/Velistrom"});
         EXPECT_EQ(Locations::dirs(Locations::Binaries), std::vector<QString>{prefix + "/libexec/ILVEX"});
         EXPECT_EQ(Locations::dirs(Locations::Log),
-                  std::vector<QString>{c.appRoot ? home_ + "/.local/log/ILVEX" : "/var/log/ILVEX"});
+                  std::vector<QString>{c.appRoot ? home_ + "/.local/log/ILVEX" : systemLog_});
         EXPECT_EQ(Locations::dirs(Locations::CommonDoc),
                   std::vector<QString>{c.appRoot ? home_ + "/.local/var/ILVEX" : "/var/lib/ILVEX"});
     }

@@ -254,7 +254,7 @@ protected:
 
     // Runs body in a child process with the logger's environment; returns
     // the child's exit code (its failed checks) and keeps its standard error.
-    int runChild(const char* rules, const std::function<int()>& body)
+    int runChild(const char* rules, const std::function<int()>& body, const std::function<void()>& setup = {})
     {
         const QByteArray errPath = QFile::encodeName(tmp_.path() + "/stderr.txt");
         const QByteArray outPath = QFile::encodeName(tmp_.path() + "/stdout.txt");
@@ -273,6 +273,8 @@ protected:
                 ::setenv("ILVEX_LOG_RULES", rules, 1);
             else
                 ::unsetenv("ILVEX_LOG_RULES");
+            if (setup)
+                setup();
             Locations::Testing::reset();
             int code = 0;
             {
@@ -511,6 +513,43 @@ TEST_F(LoggerProcess, UnwritableLogFolderLeavesStandardErrorOnly)
     EXPECT_TRUE(hasLine(childStderr_, lineRegex("crt", "lib.ds", "still logged")));
     EXPECT_TRUE(hasLine(childStderr_, lineRegex("crt", "lib.ds", "and again")));
     EXPECT_FALSE(childStderr_.contains("Logger shutdown"));
+}
+
+// Without an application root, a user who may not write the system's log
+// folder alone (here one opened to all, as /var/log/ILVEX was made for every
+// user) logs into the state folder, with no failure line; a rules file there
+// that the group may write is not read, and that is said in one line.
+TEST_F(LoggerProcess, AUserWhoMayNotWriteTheSystemFolderAloneLogsIntoTheStateFolder)
+{
+    const QString system = tmp_.path() + "/var-log/ILVEX";
+    ASSERT_TRUE(QDir().mkpath(system));
+    ASSERT_EQ(::chmod(QFile::encodeName(system).constData(), 01777), 0);
+    const QString state = tmp_.path() + "/state";
+    const QString folder = state + "/ILVEX";
+    writeFile(system + "/LogRules.txt", "[common]\nlib.ds=debug\n");
+    writeFile(folder + "/LogRules.txt", "[common]\nlib.ds=debug\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/LogRules.txt").constData(), 0664), 0);
+    const int code = runChild(
+        nullptr,
+        [] {
+            qCCritical(lcTestDs).noquote() << "in the state folder";
+            return lcTestDs().isDebugEnabled() ? 1 : 0;
+        },
+        [&] {
+            ::unsetenv("APPDIR");
+            ::setenv("XDG_STATE_HOME", QFile::encodeName(state).constData(), 1);
+            Locations::Testing::setSystemLogFolder(system);
+        });
+    EXPECT_EQ(code, 0) << "a rules file its group may write counted";
+    QFile log(folder + "/ILVEX.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << childStderr_.toStdString();
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(hasLine(text, lineRegex("crt", "lib.ds", "in the state folder"))) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(system + "/ILVEX.log"));
+    EXPECT_FALSE(childStderr_.contains("initLogFile() FAILED")) << childStderr_.toStdString();
+    EXPECT_EQ(childStderr_.count("Not reading"), 1) << childStderr_.toStdString();
+    EXPECT_TRUE(childStderr_.contains(folder + "/LogRules.txt")) << childStderr_.toStdString();
+    EXPECT_EQ(childStderr_.count('\n'), 2) << childStderr_.toStdString();
 }
 
 TEST_F(LoggerProcess, LogOfAnotherUserIsRefused)

@@ -19,11 +19,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Ilvex::SafeSaveFile;
@@ -226,4 +229,197 @@ TEST(SafeSave, SettingsXmlLeavesAFifoInItsPlace)
         EXPECT_TRUE(xml.isModified());
     } // its destructor syncs again, refused again
     EXPECT_EQ(Nodes(dir.path()), before);
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kPlanter = 4242; // a second user, who plants links and folders
+constexpr gid_t kShared = 4243;  // a group the first user belongs to
+
+QString ModeOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(Name(path).constData(), &info);
+    return QString::number(info.st_mode & 07777, 8);
+}
+
+// What the save said when run as the user (uid, gid, supplementary
+// groups) in a process of its own: "saved" or the reason.
+std::string SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const QString& path)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string answer;
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0
+            || ::setresuid(uid, uid, uid) != 0) {
+            answer = "cannot become the user";
+        } else {
+            QString why;
+            answer = SaveBytesSafely(path, "new picture", &why) ? "saved" : why.toStdString();
+        }
+        (void)!::write(pipeEnds[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, std::size_t(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return answer;
+}
+
+// A folder of the test's made with the owner and mode given.
+void MakeFolder(const QString& path, uid_t owner, mode_t mode)
+{
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_EQ(::chown(Name(path).constData(), owner, owner), 0);
+    ASSERT_EQ(::chmod(Name(path).constData(), mode), 0);
+}
+
+void Plant(const QString& link, const QString& target, uid_t owner)
+{
+    ASSERT_EQ(::symlink(Name(target).constData(), Name(link).constData()), 0);
+    ASSERT_EQ(::lchown(Name(link).constData(), owner, owner), 0);
+}
+
+std::string Planted(const QString& link)
+{
+    return "Is a link of another user's in a shared folder, not followed: " + link.toStdString();
+}
+
+} // namespace
+
+// In a sticky folder that others may write, a link is followed only as the
+// kernel's protected-symlinks rule would, whatever the system's setting:
+// the user's own and the folder owner's. A link another user planted there
+// (to the user's private file, dangling into a folder of theirs, as a hop
+// of a chain, as a folder of the path) is refused naming that link, for
+// the superuser too, and every node stays as it was.
+TEST(SafeSave, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to save as two users";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(Name(dir.path()).constData(), 0755);
+    const QString shared = dir.filePath("shared"), theirs = dir.filePath("theirs");
+    const QString planted = dir.filePath("planted"), mine = dir.filePath("mine");
+    MakeFolder(shared, 0, 01777);    // as /var/tmp
+    MakeFolder(planted, kPlanter, 01777); // a shared folder of the planter's
+    MakeFolder(theirs, kPlanter, 0777);
+    MakeFolder(mine, kNobody, 0700);
+    WriteFile(mine + "/secret.png", "private", 0600);
+    WriteFile(mine + "/own.png", "old picture", 0640);
+    for (const char* file : {"/secret.png", "/own.png"})
+        ASSERT_EQ(::chown(Name(mine + file).constData(), kNobody, kNobody), 0);
+    Plant(shared + "/out.png", mine + "/secret.png", kPlanter);
+    Plant(shared + "/dangling.png", theirs + "/new.png", kPlanter);
+    Plant(shared + "/hop.png", mine + "/secret.png", kPlanter);
+    Plant(shared + "/chain.png", "hop.png", kNobody);
+    Plant(shared + "/folder", mine, kPlanter);
+    Plant(shared + "/own.png", mine + "/own.png", kNobody);
+    Plant(planted + "/result.png", theirs + "/result.png", kPlanter);
+
+    struct Case {
+        uid_t user;
+        QString path;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {kNobody, shared + "/out.png", Planted(shared + "/out.png")},
+        {kNobody, shared + "/dangling.png", Planted(shared + "/dangling.png")},
+        {kNobody, shared + "/chain.png", Planted(shared + "/hop.png")},
+        {kNobody, shared + "/folder/new.png", Planted(shared + "/folder")},
+        {0, shared + "/out.png", Planted(shared + "/out.png")},
+        // The user's own link, and a link of the folder's owner, save
+        // through as before.
+        {kNobody, shared + "/own.png", "saved"},
+        {kNobody, planted + "/result.png", "saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " as " + std::to_string(c.user));
+        const auto before = Nodes(dir.path());
+        EXPECT_EQ(SaveAs(c.user, c.user, {}, c.path), c.answer);
+        if (c.answer != "saved") {
+            EXPECT_EQ(Nodes(dir.path()), before);
+        }
+    }
+    QFile own(mine + "/own.png");
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("new picture"));
+    EXPECT_EQ(ModeOf(mine + "/own.png").toStdString(), "640");
+    EXPECT_TRUE(QFileInfo(shared + "/own.png").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(theirs + "/result.png"));
+}
+
+// A new file gets 0666 less the umask, as a file the kernel creates for
+// any program; a replaced file keeps its mode whatever the umask.
+TEST(SafeSave, ANewFileHasTheUmasksModeAndAReplacedOneKeepsItsOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t old = ::umask(022);
+    for (const mode_t mask : {mode_t(077), mode_t(002), mode_t(022)}) {
+        SCOPED_TRACE("umask " + QString::number(mask, 8).toStdString());
+        ::umask(mask);
+        const QString fresh = dir.filePath(QString("new-%1.png").arg(mask, 0, 8));
+        const QString kept = dir.filePath(QString("kept-%1.png").arg(mask, 0, 8));
+        WriteFile(kept, "old picture", 0604);
+        QString why;
+        EXPECT_TRUE(SaveBytesSafely(fresh, "new picture", &why)) << why.toStdString();
+        EXPECT_TRUE(SaveBytesSafely(kept, "new picture", &why)) << why.toStdString();
+        EXPECT_EQ(ModeOf(fresh).toStdString(), QString::number(0666 & ~mask, 8).toStdString());
+        EXPECT_EQ(ModeOf(kept).toStdString(), "604");
+    }
+    ::umask(old);
+}
+
+// A replaced file keeps its owner and group where the saver may set them:
+// the superuser's save over a user's 0640 picture leaves it the user's; an
+// ordinary user keeps a group they belong to.
+TEST(SafeSave, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to own files as other users";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(Name(dir.path()).constData(), 0755);
+    const QString home = dir.filePath("home");
+    MakeFolder(home, kNobody, 0755);
+    struct Case {
+        uid_t saver;
+        std::vector<gid_t> groups;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {0, {}, kNobody, kNobody, 0640},
+        {0, {}, kPlanter, kShared, 0640},
+        {kNobody, {kShared}, kNobody, kShared, 0660},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const QString path = home + QString("/picture-%1.png").arg(index++);
+        SCOPED_TRACE(path.toStdString() + " saved by " + std::to_string(c.saver));
+        WriteFile(path, "old picture", c.mode);
+        ASSERT_EQ(::chown(Name(path).constData(), c.owner, c.group), 0);
+        EXPECT_EQ(SaveAs(c.saver, c.saver, c.groups, path), "saved");
+        struct stat info {};
+        ASSERT_EQ(::stat(Name(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.owner);
+        EXPECT_EQ(info.st_gid, c.group);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        QFile now(path);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        EXPECT_EQ(now.readAll(), QByteArray("new picture"));
+    }
 }

@@ -2,7 +2,9 @@
 // file and load them back. Both dialogs start in the folder of the last
 // preset chosen ("LastUsedFolder", else the user's data folder) with a name
 // made from the window's current file; the save adds ".xml" where the typed
-// name lacks it. Both block the GUI thread while the file is read or written.
+// name lacks it and asks before it replaces the file of the completed name.
+// Both block the GUI thread while the file is read or written; a save that
+// fails says so in one box naming the file and the reason.
 
 #include "filter/Logging.h"
 #include "filter/ui/PluginUI.h"
@@ -11,6 +13,7 @@
 
 #include "document/fileformat/ui/FileDialogs.h"
 #include "kernel/Locations.h"
+#include "kernel/SafeSave.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -126,24 +129,47 @@ void PluginUI::my_btnLoadColors_clicked()
 
 void PluginUI::my_btnSaveColors_clicked()
 {
-    const QString typed = Document::FileFormat::FileDialogs().getSaveFileName(
-        this, tr2("Velistrom", "Save current preset as"), suggestedPresetPath(), presetFilter());
-    if (typed.isEmpty())
-        return;
-    rememberFolder(typed);
+    const QString title = tr2("Velistrom", "Save current preset as");
+    QString start = suggestedPresetPath();
+    QString path;
+    QString why;
+    for (;;) {
+        // The dialog asks nothing about the name as typed: the file written
+        // is the completed one, and the question is about that file.
+        const QString typed =
+            Document::FileFormat::FileDialogs().getSaveFileNameUnconfirmed(this, title, start, presetFilter());
+        if (typed.isEmpty())
+            return;
+        path = presetSavePath(typed);
+        rememberFolder(path);
+        // A node the save would refuse is said at once, without a question.
+        why = SaveTargetRefusal(path);
+        if (!why.isEmpty() || !QFileInfo::exists(path))
+            break;
+        const QMessageBox::StandardButton answer = QMessageBox::warning(
+            this, title,
+            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                .arg(QFileInfo(path).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            break;
+        // No: the dialog again, on the completed name.
+        start = path;
+    }
     bool saved = false;
-    {
+    if (why.isEmpty()) {
         BusyWindow busy(this);
-        const QString path = presetSavePath(typed);
         const QStringList groups = {kDropGroup, kKeepGroup};
         QList<QStringList> keys = {QStringList(), QStringList()};
         QList<QVariantList> values = {QVariantList(), QVariantList()};
         writeColorRecord(keys[0], values[0], false);
         writeColorRecord(keys[1], values[1], true);
-        saved = SavePresetFile(path, groups, keys, values);
+        saved = SavePresetFile(path, groups, keys, values, &why);
     }
+    // One box: the file and the reason.
     if (!saved)
-        QMessageBox::warning(this, tr2("QObject", "Warning"), tr2("QObject", "Error during preset saving"),
+        QMessageBox::warning(this, tr2("QObject", "Warning"),
+                             saveFailureText(tr2("QObject", "Error during preset saving"), path, why),
                              QMessageBox::Ok);
 }
 

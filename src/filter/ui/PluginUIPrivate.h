@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QPalette>
 #include <QThread>
@@ -33,6 +34,14 @@ inline SettingsGroupRW settingsRoot()
         return app->settingsGroup(QString());
     static SettingsMap defaultsOnly;
     return SettingsGroupRW(&defaultsOnly, QString());
+}
+
+// The text of the one box of a save that did not happen: what failed, then
+// the file and the reason (the safe save's or the system's, "No space left
+// on device").
+inline QString saveFailureText(const QString& what, const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1\n%2: %3").arg(what, QDir::toNativeSeparators(path), reason);
 }
 
 constexpr int kWaitPollMs = 50;

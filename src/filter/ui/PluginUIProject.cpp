@@ -371,7 +371,13 @@ void PluginUI::saveFinishEvent()
         workspace_->SetSaved(hostFileName);
         finalTrace = "save thread completed.\n";
     } else if (!t.progress().cancel.load() && t.manager) {
-        QMessageBox::information(this, MessageBoxTitle(), t.manager->ErrorText(), QMessageBox::Ok);
+        // One box: the file and the reason (under the library's words for
+        // a failed save, which the catalogues translate).
+        const QString path = t.options ? t.options->fileName : QString();
+        QMessageBox::information(this, MessageBoxTitle(),
+                                 saveFailureText(tr2("Adj_LUTedit_UIClass", "Error during saving of file"), path,
+                                                 t.manager->ErrorText()),
+                                 QMessageBox::Ok);
     }
     t.options.reset();
     t.manager = nullptr;

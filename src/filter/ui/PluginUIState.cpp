@@ -20,6 +20,7 @@
 
 #include "dataview/view/ZoomSteps.h"
 #include "dataview/window/ImageWindow.h"
+#include "dataview/window/MultiViewport.h"
 #include "dataview/window/Navigator.h"
 #include "document/model/DocumentData.h"
 #include "document/ui/EvalProgressBar.h"
@@ -70,6 +71,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Ilvex {
 
@@ -644,8 +646,52 @@ bool PluginUI::event(QEvent* e)
     }
 }
 
+namespace {
+
+// The keys of the eyedroppers themselves start, switch or end the picking
+// by their own rules.
+bool isPickerKey(const QAction* action)
+{
+    for (const HotkeyItem& item : hotkeyItems)
+        if (item.action == action && item.name)
+            for (const char* name : {"Keep Eyedropper", "Drop Eyedropper", "Switch Eyedropper"})
+                if (std::strcmp(item.name, name) == 0)
+                    return true;
+    return false;
+}
+
+// A press at the global point lands on the picture of one of the view's
+// viewports (not beside it, nor on the divider).
+bool pressOnPicture(DataView::ImageWindow* view, const QPoint& global)
+{
+    GPU::FastViewport* vp = view->GetMultiViewport()->ViewportAt(global, false);
+    if (!vp)
+        return false;
+    const ISize size = vp->GetImageSize();
+    const QPoint local = vp->MapFromGlobal(global);
+    const DPoint p = vp->ViewportToImage(DPoint(local.x(), local.y()));
+    return p.x >= 0 && p.y >= 0 && p.x < size.width && p.y < size.height;
+}
+
+} // namespace
+
 bool PluginUI::eventFilter(QObject* watched, QEvent* e)
 {
+    // A typed key that reaches one of the window's actions (undo, redo, the
+    // zoom and brush-size keys, Delete, the selection keys) is a shortcut:
+    // its key press never reaches the window, yet it ends the picking as
+    // any typed key does.
+    if (activePicker_ && ui && e->type() == QEvent::Shortcut) {
+        auto* action = qobject_cast<QAction*>(watched);
+        QWidget* owner = nullptr;
+        if (action)
+            owner = action->associatedWidgets().value(0);
+        else if (watched->isWidgetType())
+            owner = static_cast<QWidget*>(watched);
+        if (owner && owner->window() == this && !(action && isPickerKey(action)))
+            stopPicking();
+        return false;
+    }
     if (!watched->isWidgetType() || !ui)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
@@ -672,6 +718,17 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
             break;
         case QEvent::MouseButtonPress: {
             DataView::ImageWindow* view = ui->mainView;
+            // On the view only a left press on the picture picks; any other
+            // press there (a right click, a press beside the picture) ends
+            // the picking and does nothing else, so that the tool shown
+            // does not take it for a stroke or its menu.
+            if (widget == view->GetGPUWidget()) {
+                const auto* press = static_cast<QMouseEvent*>(e);
+                if (press->button() == Qt::LeftButton && pressOnPicture(view, press->globalPos()))
+                    break;
+                stopPicking();
+                return true;
+            }
             const bool keeps = widget == view->GetGPUWidget() || widget == view || widget == ui->mainNavigator ||
                                (ui->mainNavigator->GetViewport() &&
                                 widget == ui->mainNavigator->GetViewport()->GetWidget()) ||

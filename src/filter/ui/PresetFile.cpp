@@ -433,24 +433,35 @@ int PresetFile::DecodeLzw(QDataStream& in, char* out, int capacity)
 }
 
 bool SavePresetFile(const QString& fileName, const QStringList& groups, const QList<QStringList>& names,
-                    const QList<QVariantList>& values)
+                    const QList<QVariantList>& values, QString* why)
 {
     // The new file replaces the old one only once it is complete.
     SafeSaveFile file(fileName);
     if (!file.open()) {
-        openingFailed(fileName, file.Reason());
+        if (why)
+            *why = file.Reason();
+        else
+            openingFailed(fileName, file.Reason());
         return false;
     }
     QIODevice* device = deviceWrapper ? deviceWrapper(&file) : &file;
     QXmlStreamWriter writer;
     writer.setAutoFormatting(true);
     if (!PresetFile::Write(writer, device, groups, names, values)) {
-        qWarning("SavePresetFile: writing %s failed: %s", qPrintable(fileName), qPrintable(device->errorString()));
+        // A write the system refused names its cause; the writer says less.
+        const QString reason = file.RefusalCauseOr(device->errorString());
         file.cancelWriting();
+        if (why)
+            *why = reason;
+        else
+            qWarning("SavePresetFile: writing %s failed: %s", qPrintable(fileName), qPrintable(reason));
         return false;
     }
     if (!file.commit()) {
-        qWarning("SavePresetFile: saving %s failed: %s", qPrintable(fileName), qPrintable(file.Reason()));
+        if (why)
+            *why = file.Reason();
+        else
+            qWarning("SavePresetFile: saving %s failed: %s", qPrintable(fileName), qPrintable(file.Reason()));
         return false;
     }
     return true;

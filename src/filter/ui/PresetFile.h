@@ -59,12 +59,15 @@ public:
     static int DecodeLzw(QDataStream& in, char* out, int capacity);
 };
 
-// Writes the set into the file; the old file stays untouched until the new
-// one is complete. A file that cannot be opened shows a critical box
-// ("Error opening %1:\n%2", no parent) and gives false; a write or commit
-// error gives false as well.
+// Writes the set into the file through the one safe save; the old file
+// stays untouched until the new one is complete. On failure (a node that is
+// no regular file, a file that cannot be opened, a write or its commit the
+// system refused) it gives false; with why given, *why is the reason alone
+// (the safe save's or the system's, "No space left on device") and no box
+// is shown, else a file that cannot be opened shows a critical box ("Error
+// opening %1:\n%2", no parent).
 bool SavePresetFile(const QString& fileName, const QStringList& groups, const QList<QStringList>& names,
-                    const QList<QVariantList>& values);
+                    const QList<QVariantList>& values, QString* why = nullptr);
 // Reads the file into the lists (see PresetFile::Read). A file that is no
 // regular file or is larger than PresetFile::kMaxFileSize is refused before
 // it is read. On failure, with error given, *error says what was wrong: the

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QStringList>
@@ -103,8 +104,8 @@ void usage(FILE* to)
         "  --repeat N           run N times on the same document in one filter process;\n"
         "                       with OUTPUT, each applied run's image is also written to\n"
         "                       OUTPUT with \"-<run>\" before its suffix (out-1.png ...).\n"
-        "  --link-log PATH      host-link log file (default /var/log/ILVEX/ilvex_zbq.log;\n"
-        "                       empty: none).\n"
+        "  --link-log PATH      host-link log file of the host and the filter (default\n"
+        "                       ilvex_zbq.log in the log folder; empty: none).\n"
         "\n"
         "Malformed requests, for testing the filter:\n"
         "  --test-width N, --test-height N, --test-sample-size N, --test-color-mode N\n"
@@ -283,7 +284,10 @@ int main(int argc, char** argv)
     const QString outPath = positional.size() > 1 ? positional[1] : QString();
 
     if (linkLog)
-        ZBQ::test_hooks::set_log_path(linkLog->toStdString());
+        ZBQ::test_hooks::set_log_path(QFile::encodeName(*linkLog).toStdString());
+    // The filter writes its half of the link log where the host writes its
+    // own: one file of the run.
+    ::setenv(ZBQ::LinkLogVariable, ZBQ::detail::broker_log_path().c_str(), 1);
     if (filterPath.isEmpty())
         filterPath = QCoreApplication::applicationDirPath() + QStringLiteral("/ilvex-zbq");
     if (!QFileInfo(filterPath).isExecutable())

@@ -51,6 +51,10 @@ FileDialogCalls DefaultFileDialogs()
     calls.getSaveFileName = [](QWidget* parent, const QString& title, const QString& path, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, title, path, filter, nullptr, QFileDialog::Options());
     };
+    calls.getSaveFileNameUnconfirmed = [](QWidget* parent, const QString& title, const QString& path,
+                                          const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, title, path, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    };
     calls.lossWarning = [](QWidget* parent, const QString& title, const QString& text) {
         return IlvexMessageBox::warning(parent, title, text, QDialogButtonBox::Yes | QDialogButtonBox::No,
                                         QDialogButtonBox::Yes);

@@ -29,6 +29,10 @@ struct FileDialogCalls {
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> getOpenFileName;
     std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)> getOpenFileNames;
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> getSaveFileName;
+    // The same, asking nothing about a file of the typed name: for a save
+    // that completes the name (adds its suffix) and asks about the file it
+    // will write itself.
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> getSaveFileNameUnconfirmed;
     // (parent, title, text) -> the pressed button of Yes and No, Yes the default.
     std::function<int(QWidget*, const QString&, const QString&)> lossWarning;
 };

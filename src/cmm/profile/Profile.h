@@ -134,6 +134,9 @@ public:
     // was loaded into it. A profile with a fault holds no usable data: its
     // owner says the fault and takes another profile.
     const QString& LoadFault() const { return m_loadFault; }
+    // For data its reader could not even hand over (a compressed profile
+    // that does not inflate): the profile is one whose load failed so.
+    void SetLoadFault(const QString& fault) { m_loadFault = fault; }
     // Opens the device read-write and truncated and writes the profile. On
     // success the device stays open; on failure it is closed.
     bool Save(QIODevice* device);

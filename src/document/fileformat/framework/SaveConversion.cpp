@@ -209,6 +209,13 @@ SharedPtr<CMM::cProfile> ProfileFromFileData(const QByteArray& data)
     return profile;
 }
 
+SharedPtr<CMM::cProfile> UnreadableProfile(const QString& fault)
+{
+    SharedPtr<CMM::cProfile> profile(new CMM::cProfile);
+    profile->SetLoadFault(fault);
+    return profile;
+}
+
 namespace {
 
 // "grey", "RGB", "CMYK" or "Lab"; empty for another model.

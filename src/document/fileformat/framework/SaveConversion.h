@@ -57,6 +57,10 @@ void FlattenAlphaOnWhite(DataStorage::PixelPlane& plane);
 // ReplaceVirtualProfile to drop and say.
 SharedPtr<CMM::cProfile> ProfileFromFileData(const QByteArray& data);
 
+// A profile for ICC data a file carries that do not even reach the colour
+// engine (compressed data that do not inflate), with that fault.
+SharedPtr<CMM::cProfile> UnreadableProfile(const QString& fault);
+
 // The one place where a loader makes the profile it found in a file the
 // image's. A profile whose data did not read, or one of another colour space
 // than the image's (a grey profile on an RGB image, an RGB one on a CMYK

@@ -350,8 +350,11 @@ namespace {
 
 // The inflated data, or nothing when the stream is damaged, incomplete or
 // larger than the cap.
-bool InflateProfile(const QByteArray& in, bool raw, QByteArray& out)
+// False for a stream that is damaged or ends early, and for one that holds
+// more than the cap (`capped` then true).
+bool InflateProfile(const QByteArray& in, bool raw, QByteArray& out, bool& capped)
 {
+    capped = false;
     z_stream z{};
     if (inflateInit2(&z, raw ? -15 : 15) != Z_OK)
         return false;
@@ -364,8 +367,10 @@ bool InflateProfile(const QByteArray& in, bool raw, QByteArray& out)
         z.avail_out = sizeof block;
         const int result = inflate(&z, Z_SYNC_FLUSH);
         const std::int64_t filled = std::int64_t(sizeof block) - z.avail_out;
-        if (std::int64_t(out.size()) + filled > PngFileStruct::MaxProfileBytes)
+        if (std::int64_t(out.size()) + filled > PngFileStruct::MaxProfileBytes) {
+            capped = true;
             break;
+        }
         out.append(reinterpret_cast<const char*>(block), int(filled));
         if (result == Z_STREAM_END) {
             ended = true;
@@ -408,9 +413,12 @@ void PngFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "CRC error!"));
         QByteArray data;
         // Data that do not read give a profile with its fault, for the
-        // load to drop and say.
-        if (InflateProfile(compressed, isCgBI, data))
+        // load to drop and say; data beyond the cap are not looked at.
+        bool capped = false;
+        if (InflateProfile(compressed, isCgBI, data, capped))
             profile = ProfileFromFileData(data);
+        else if (!capped)
+            profile = UnreadableProfile(QStringLiteral("its compressed data do not inflate"));
         return;
     }
     if (const std::int64_t at = FindChunk(ksRGB); at >= 0) {

@@ -15,7 +15,6 @@ usage: test-damaged-profiles.py WORKDIR imgconv=PATH cmm-iccinfo=PATH
 import io
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
@@ -23,15 +22,9 @@ import sys
 from PIL import Image, ImageCms, features
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tool_env import private_env
+from tool_env import start
 
-work = sys.argv[1]
-programs = dict(arg.split("=", 1) for arg in sys.argv[2:])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-os.chdir(work)
-
-env = private_env(work)
+work, programs, env = start(sys.argv)
 
 failures = []
 

@@ -24,16 +24,10 @@ import sys
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tool_env import private_env
-
-work = sys.argv[1]
-programs = dict(arg.split("=", 1) for arg in sys.argv[2:])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-os.chdir(work)
+from tool_env import start
 
 # A private home: the program log lies in HOME/.local/log/ILVEX under APPDIR.
-env = private_env(work)
+work, programs, env = start(sys.argv)
 LOG = os.path.join(work, "home/.local/log/ILVEX/ILVEX.log")
 
 failures = []

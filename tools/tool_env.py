@@ -1,6 +1,7 @@
 """The environment the tools' test scripts run the programs in, standard library only."""
 
 import os
+import shutil
 
 
 def private_env(work):
@@ -14,3 +15,14 @@ def private_env(work):
         env[name] = os.path.join(work, sub)
     env["QT_QPA_PLATFORM"] = "offscreen"
     return env
+
+
+def start(argv):
+    """A script's start from its arguments WORKDIR NAME=PATH...: the work
+    folder made anew and entered, the programs by name, the environment."""
+    work = argv[1]
+    programs = dict(arg.split("=", 1) for arg in argv[2:])
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    os.chdir(work)
+    return work, programs, private_env(work)

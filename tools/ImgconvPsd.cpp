@@ -406,11 +406,8 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         } else if (reduce != 1) {
             f.ReadMergedImage(plane, unsigned(reduce));
         }
-        if (!f.iccProfile.isEmpty()) {
-            profile = ProfileRef(new CMM::cProfile);
-            profile->LoadFromMemory(f.iccProfile.constData(), unsigned(f.iccProfile.size()));
-        }
-        ReplaceVirtualProfile(profile, f.colorSpace);
+        profile = ProfileFromFileData(f.iccProfile);
+        ReplaceVirtualProfile(profile, f.colorSpace, &file);
     } catch (const FileFormatError& e) {
         return Fail(e.Message());
     }

@@ -121,7 +121,7 @@ cProfile::ptr_t LoadProfile(const QString& name, const char* option, QString& er
     }
     cProfile::ptr_t p(new cProfile);
     if (!p->LoadFromMemory(bytes.constData(), unsigned(bytes.size()))) {
-        error = QString("%1: '%2' is not a readable ICC profile").arg(option, name);
+        error = QString("%1: '%2' is not a readable ICC profile: %3").arg(option, name, p->LoadFault());
         return {};
     }
     return p;

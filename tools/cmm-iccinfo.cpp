@@ -153,7 +153,7 @@ int ShowProfile(const QString& path)
 
     cProfile profile;
     if (!profile.LoadFromMemory(data.constData(), unsigned(data.size())))
-        return Fail(QString("%1: malformed profile: the colour engine cannot read it").arg(path));
+        return Fail(QString("%1: malformed profile: %2").arg(path, profile.LoadFault()));
 
     PrintLine("File:", path);
     PrintLine("Size:", declaredSize == std::uint32_t(data.size())

@@ -23,19 +23,11 @@ import sys
 
 from PIL import Image
 
-work = sys.argv[1]
-programs = dict(arg.split("=", 1) for arg in sys.argv[2:])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-os.chdir(work)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tool_env import start
 
 # A private home: the program log lies in HOME/.local/log/ILVEX under APPDIR.
-env = {k: v for k, v in os.environ.items() if k not in ("ILVEX_LOG_RULES", "DISPLAY", "WAYLAND_DISPLAY")}
-for name, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
-                  ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime"), ("APPDIR", "app")):
-    os.makedirs(sub, mode=0o700, exist_ok=True)
-    env[name] = os.path.join(work, sub)
-env["QT_QPA_PLATFORM"] = "offscreen"
+work, programs, env = start(sys.argv)
 LOG = os.path.join(work, "home/.local/log/ILVEX/ILVEX.log")
 
 failures = []
@@ -116,6 +108,8 @@ if code != 0:
 icc = bytearray(open("srgb.icc", "rb").read())
 struct.pack_into(">I", icc, 128 + 4 + 12 + 4, len(icc) + 64)
 open("bad.icc", "wb").write(icc)
+tags = struct.unpack_from(">I", icc, 128)[0]
+BAD_ICC_LINE = f"cmm-iccinfo: bad.icc: malformed profile: tag 2 of {tags} ('bXYZ') lies outside the profile's data"
 
 djpeg = shutil.which("djpeg")
 jpeg_cause = None
@@ -182,10 +176,9 @@ quiet = [
     (["pyramid-dump", "cut.png", "pyramid"], "pyramid-dump: cannot read image 'cut.png': Damaged file!\n"),
     (["morph", "cut-grey.png", "m.png", "--dilate", "2"], None),
     (["transform", "cut.png", "t.png", "--kernel", "bilinear", "--rotate", "30"], None),
-    # The colour engine's lines follow the rules: off for the libraries, the
+    # The colour engine's traces follow the rules: off for the libraries, the
     # tool's line alone.
-    (["cmm-iccinfo", "bad.icc"], "cmm-iccinfo: bad.icc: malformed profile: the colour engine cannot read it\n",
-     "lib.*=false"),
+    (["cmm-iccinfo", "bad.icc"], BAD_ICC_LINE + "\n", "lib.*=false"),
 ]
 for row in quiet:
     args, expected = row[0], row[1]
@@ -206,17 +199,21 @@ for row in quiet:
     elif len(err.splitlines()) != 1 or not err.startswith(args[0] + ": ") or "libpng" in err:
         fail(f"{label}: not the tool's one line:\n{err}")
 
-# Under the built-in rules the colour engine's critical lines come as log
-# lines, without empty lines between them, naming the tag and not an address.
+# Under the built-in rules the tool's one line names the file and the fault
+# (the tag, not an address); the colour engine's traces come as debug log
+# lines when asked for, without empty lines between them.
 code, err, _ = run(["cmm-iccinfo", "bad.icc"])
-lines = err.splitlines()
-if code != 1 or not lines or lines[-1] != "cmm-iccinfo: bad.icc: malformed profile: the colour engine cannot read it":
+if code != 1 or err != BAD_ICC_LINE + "\n":
     fail(f"cmm-iccinfo bad.icc: exit {code}:\n{err}")
+code, err, _ = run(["cmm-iccinfo", "bad.icc"], "lib.cmm=debug")
+lines = err.splitlines()
+if code != 1 or not lines or lines[-1] != BAD_ICC_LINE:
+    fail(f"cmm-iccinfo bad.icc (lib.cmm=debug): exit {code}:\n{err}")
 if "" in lines or "\n\n" in err:
     fail(f"cmm-iccinfo bad.icc: empty lines:\n{err!r}")
 for line in lines[:-1]:
-    if not re.match(r"^\[\d+\] \[\d\d:\d\d:\d\d\] \[main\] \[crt\] \[lib\.cmm\] ", line):
-        fail(f"cmm-iccinfo bad.icc: not a log line: {line}")
+    if not re.match(r"^\[\d+\] \[\d\d:\d\d:\d\d\] \[main\] \[dbg\] \[lib\.cmm\] ", line):
+        fail(f"cmm-iccinfo bad.icc: not a debug log line: {line}")
 if not any("Tag 2 of " in l and "('bXYZ')" in l for l in lines) or re.search(r"0x[0-9a-f]{6,}", err):
     fail(f"cmm-iccinfo bad.icc: the tag is not named:\n{err}")
 # A write that fails says so once, without Qt's lines about the device.

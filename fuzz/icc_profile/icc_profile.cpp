@@ -35,8 +35,8 @@ using namespace Ilvex::CMM;
 
 namespace {
 
-// Malformed profiles make the engine log a critical message each; only fatal
-// messages (broken invariants) matter here, and they end the run.
+// Malformed profiles make the engine log a trace each; only fatal messages
+// (broken invariants) matter here, and they end the run.
 using FuzzSupport::QuietHandler;
 
 struct Fixed {
@@ -198,7 +198,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (std::size_t(1) << 22))
         return 0; // profiles of the corpus are far smaller; keeps runs quick
     cProfile::ptr_t profile(new cProfile());
-    if (!profile->LoadFromMemory(data, unsigned(size)))
+    // A load that fails says why, for the one who read the data to say it;
+    // one that reads has no fault.
+    const bool loaded = profile->LoadFromMemory(data, unsigned(size));
+    if (loaded != profile->LoadFault().isEmpty()) {
+        std::fprintf(stderr, "a load that %s gives the fault \"%s\"\n", loaded ? "reads" : "fails",
+                     qUtf8Printable(profile->LoadFault()));
+        std::abort();
+    }
+    if (!loaded)
         return 0;
 
     // The ID as read (writing the profile computes a new one).

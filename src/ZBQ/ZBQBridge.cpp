@@ -356,6 +356,11 @@ CMM::cProfile::ptr_t DocumentProfile()
         CMM::cProfile::ptr_t loaded(new CMM::cProfile);
         if (loaded->LoadFromMemory(d.icc, unsigned(d.iccLength)))
             candidate = loaded;
+        else
+            // The colour engine's lines about the data are traces: this is
+            // the one line that says it.
+            qCritical("The host's document profile does not read (%s); the working profile is used\n",
+                      qUtf8Printable(loaded->LoadFault()));
     }
 
     const int space = hostColorSpace(request().colorMode);

@@ -14,6 +14,7 @@
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/base/pixel/PixelFormat.h"
+#include "support/MessageCapture.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
@@ -275,10 +276,16 @@ TEST_F(Bridge, DocumentProfileIsComputedForEachRun)
     setRequest(10, 10, 2, 1);
     setRunHostData(nullptr, 0, own.constData(), size_t(own.size()));
     EXPECT_EQ(DocumentProfile().get(), workingLab.get());
+    // Bytes that do not read are said in one line naming the fault.
     const char junk[] = "not a profile";
     setRequest(10, 10, 3, 1);
     setRunHostData(nullptr, 0, junk, sizeof junk);
+    TestSupport::MessageCapture capture({.type = QtCriticalMsg, .forwardOthers = false});
     EXPECT_EQ(DocumentProfile().get(), workingGray.get());
+    EXPECT_EQ(DocumentProfile().get(), workingGray.get());
+    EXPECT_EQ(capture.texts(),
+              QStringList{QStringLiteral("The host's document profile does not read (14 bytes, too short for a "
+                                         "profile header); the working profile is used\n")});
 }
 
 TEST_F(Bridge, FileNameAndImageRect)

@@ -876,10 +876,9 @@ TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
 
 // The host's own messages and the libraries' lines follow the program log's
 // rules, as in every program: one line each, no empty ones; with the
-// built-in rules the colour engine's critical lines about a profile that
-// does not load, and no debug line; a rule that turns the category off
-// leaves the host's line alone, and one that asks for debug keeps the same
-// lines (the profile is read from memory, which traces nothing more).
+// built-in rules the host's line alone (the colour engine's lines about a
+// profile that does not load are traces), as with a rule that turns the
+// category off; one that asks for debug adds the engine's traces.
 TEST(HostProgram, LibraryLinesFollowTheLogRules)
 {
     ASSERT_TRUE(testImage8(16, 12).save(QString::fromStdString(file("rules.png"))));
@@ -909,10 +908,9 @@ TEST(HostProgram, LibraryLinesFollowTheLogRules)
         EXPECT_EQ(r->err.substr(r->err.size() - line.size()), line) << r->err;
     }
     EXPECT_EQ(off.err, line);
-    EXPECT_TRUE(has(builtIn.err, "[crt] [lib.cmm] ")) << builtIn.err;
-    EXPECT_FALSE(has(builtIn.err, "[dbg]")) << builtIn.err;
-    EXPECT_TRUE(has(all.err, "[crt] [lib.cmm] ")) << all.err;
-    EXPECT_EQ(lines(all.err), lines(builtIn.err)) << all.err;
+    EXPECT_EQ(builtIn.err, line);
+    EXPECT_TRUE(has(all.err, "[dbg] [lib.cmm] ")) << all.err;
+    EXPECT_GT(lines(all.err), lines(builtIn.err)) << all.err;
 }
 
 // With the built-in log rules (no ILVEX_LOG_RULES) a whole run through the

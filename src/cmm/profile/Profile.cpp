@@ -56,6 +56,7 @@ cProfile::cProfile(const cProfile& other)
     , created(other.created)
     , m_source(other.m_source)
     , m_sourceVersion(other.m_sourceVersion)
+    , m_loadFault(other.m_loadFault)
 {
     std::memcpy(profileId, other.profileId, sizeof profileId);
     for (const auto& [sig, tag] : other.m_tags) {
@@ -85,6 +86,7 @@ bool cProfile::LoadFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCCritical(lcCMM(), "Failed to open file %s: %s\n", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        m_loadFault = file.errorString();
         return false;
     }
     QDataStream stream(&file);
@@ -98,8 +100,10 @@ bool cProfile::LoadFromFile(const QString& path)
 
 bool cProfile::LoadFromMemory(const void* data, unsigned length)
 {
-    if (!data && length)
+    if (!data && length) {
+        m_loadFault = QStringLiteral("no data");
         return false;
+    }
     QByteArray bytes(static_cast<const char*>(data), int(std::min<unsigned>(length, unsigned(INT32_MAX))));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -145,15 +149,22 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
         || s.readRawData(reinterpret_cast<char*>(h.reserved), 28) != 28)
         SetCorrupt(s);
 
+    // What was wrong is kept for the caller to say (LoadFault); the lines
+    // here are traces of the engine, at debug.
+    m_loadFault.clear();
     if (!Good(s) || h.magic != kMagic) {
+        m_loadFault = Good(s) ? QStringLiteral("no 'acsp' signature in the header")
+                              : QStringLiteral("%1 bytes, too short for a profile header").arg(dev ? dev->size() : 0);
         s.resetStatus();
         s.setStatus(QDataStream::ReadCorruptData);
-        qCCritical(lcCMM(), "Corrupted profile header\n");
+        qCDebug(lcCMM(), "Corrupted profile header\n");
     }
     if (!Good(s) || h.size < kHeaderSize) {
+        if (m_loadFault.isEmpty())
+            m_loadFault = QStringLiteral("the header gives a size of %1 bytes").arg(h.size);
         s.resetStatus();
         s.setStatus(QDataStream::ReadCorruptData);
-        qCCritical(lcCMM(), "Invalid '%s' profile header\n", qUtf8Printable(sourceName));
+        qCDebug(lcCMM(), "Invalid '%s' profile header\n", qUtf8Printable(sourceName));
         return false;
     }
 
@@ -177,13 +188,15 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
     mediaWhite = D50XYZ;
     mediaBlack = {0, 0, 0};
 
-    auto corrupt = [&]() {
+    auto corrupt = [&](const QString& fault) {
+        if (m_loadFault.isEmpty())
+            m_loadFault = fault;
         // Data that ends early is corrupt data too; nobody has said so yet.
         if (s.status() == QDataStream::ReadPastEnd)
             s.resetStatus();
         if (Good(s)) {
             s.setStatus(QDataStream::ReadCorruptData);
-            qCCritical(lcCMM(), "Corrupted '%s' profile structure\n", qUtf8Printable(sourceName));
+            qCDebug(lcCMM(), "Corrupted '%s' profile structure\n", qUtf8Printable(sourceName));
         }
         return false;
     };
@@ -192,7 +205,7 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
     // data actually present, so a short or lying profile never makes us
     // allocate or read beyond what it holds.
     if (!dev || dev->isSequential())
-        return corrupt();
+        return corrupt(QStringLiteral("read from a stream that cannot seek"));
     const std::int64_t limit = std::min<std::int64_t>(h.size, dev->size());
 
     // The directory.
@@ -200,7 +213,8 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
     const std::int64_t directoryEnd = kHeaderSize + 4 + 12 * std::int64_t(count);
     if (!Good(s) || count <= 0 || kHeaderSize + 12 * std::int64_t(count) > std::int64_t(h.size)
         || directoryEnd > limit)
-        return corrupt();
+        return corrupt(count <= 0 || !Good(s) ? QStringLiteral("no tags")
+                                              : QStringLiteral("its directory of %1 tags runs past its data").arg(count));
 
     std::vector<sTagEntry> entries(static_cast<std::size_t>(count));
     for (auto& e : entries) {
@@ -209,14 +223,17 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
         e.size = U32(s);
     }
     if (!Good(s))
-        return corrupt();
+        return corrupt(QStringLiteral("its tag directory is cut short"));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const sTagEntry& e = entries[i];
         const std::int64_t end = std::int64_t(e.offset) + std::int64_t(e.size);
         if (e.offset < kHeaderSize || e.size == 0 || std::int64_t(e.offset) < directoryEnd || end > limit) {
-            qCCritical(lcCMM(), "Tag %d of %d ('%s') lies outside the profile's data: offset %u, size %u\n",
-                       int(i + 1), int(count), SigText(e.sig).constData(), unsigned(e.offset), unsigned(e.size));
-            return corrupt();
+            qCDebug(lcCMM(), "Tag %d of %d ('%s') lies outside the profile's data: offset %u, size %u\n",
+                    int(i + 1), int(count), SigText(e.sig).constData(), unsigned(e.offset), unsigned(e.size));
+            return corrupt(QStringLiteral("tag %1 of %2 ('%3') lies outside the profile's data")
+                               .arg(i + 1)
+                               .arg(count)
+                               .arg(QString::fromLatin1(SigText(e.sig))));
         }
     }
     // Tags may share data (same offset and size) but must not partly overlap.
@@ -233,18 +250,22 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
             const bool same = a.offset == b.offset && a.size == b.size;
             if (!same && std::int64_t(a.offset) + a.size > std::int64_t(b.offset)) {
                 const int index = int(&b - entries.data()) + 1;
-                qCCritical(lcCMM(), "Tag %d of %d ('%s') overlaps tag '%s' in part: offset %u, size %u\n", index,
-                           int(count), SigText(b.sig).constData(), SigText(a.sig).constData(), unsigned(b.offset),
-                           unsigned(b.size));
-                return corrupt();
+                qCDebug(lcCMM(), "Tag %d of %d ('%s') overlaps tag '%s' in part: offset %u, size %u\n", index,
+                        int(count), SigText(b.sig).constData(), SigText(a.sig).constData(), unsigned(b.offset),
+                        unsigned(b.size));
+                return corrupt(QStringLiteral("tag %1 of %2 ('%3') overlaps tag '%4' in part")
+                                   .arg(index)
+                                   .arg(count)
+                                   .arg(QString::fromLatin1(SigText(b.sig)), QString::fromLatin1(SigText(a.sig))));
             }
         }
     }
 
     // The tags, in directory order; the last duplicate wins.
     for (const auto& e : entries) {
+        const QString tagName = QStringLiteral("tag '%1'").arg(QString::fromLatin1(SigText(e.sig)));
         if (!Seek(s, e.offset))
-            return corrupt();
+            return corrupt(tagName + QStringLiteral(" lies outside the profile's data"));
         sTagIO io;
         io.profile = this;
         io.stream = &s;
@@ -254,14 +275,14 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
         // bytes; from a shorter one they would be read from the data after it
         // (and the tag, written back as read, could not be read again).
         if (TagKindOf(e.sig) != TagKind::Raw && e.size < 8) {
-            qCCritical(lcCMM(), "Tag '%s' of %d bytes cannot hold its type\n", SigText(e.sig).constData(),
-                       int(e.size));
-            return corrupt();
+            qCDebug(lcCMM(), "Tag '%s' of %d bytes cannot hold its type\n", SigText(e.sig).constData(),
+                    int(e.size));
+            return corrupt(tagName + QStringLiteral(" of %1 bytes cannot hold its type").arg(e.size));
         }
         const sTagTypeHandler& handler = TagTypeHandlerOf(e.sig);
         void* value = handler.Read(io, e.size);
         if (!value)
-            return corrupt();
+            return corrupt(tagName + QStringLiteral(" does not read"));
         QByteArray bytes;
         if (Seek(s, e.offset)) {
             bytes.resize(int(e.size));

@@ -129,6 +129,14 @@ public:
     bool LoadFromMemory(const void* data, unsigned length);
     // Reads a profile that starts at position 0 of the stream's device.
     bool Read(QDataStream& stream, const QString& sourceName);
+    // Why the last load of this profile failed, as a short phrase ("no
+    // 'acsp' signature in the header"); empty when it read, or when nothing
+    // was loaded into it. A profile with a fault holds no usable data: its
+    // owner says the fault and takes another profile.
+    const QString& LoadFault() const { return m_loadFault; }
+    // For data its reader could not even hand over (a compressed profile
+    // that does not inflate): the profile is one whose load failed so.
+    void SetLoadFault(const QString& fault) { m_loadFault = fault; }
     // Opens the device read-write and truncated and writes the profile. On
     // success the device stays open; on failure it is closed.
     bool Save(QIODevice* device);
@@ -196,6 +204,7 @@ private:
     // Original tag data of tags read from ICC data.
     std::map<std::uint32_t, QByteArray> m_source;
     std::uint32_t m_sourceVersion = 0;
+    QString m_loadFault;
 };
 
 // The value kind a signature is bound to.

@@ -44,7 +44,7 @@ bool IsGamut(std::uint32_t sig) { return sig == SigOf("gamt"); }
 void Corrupt(QDataStream& s, const char* what)
 {
     SetCorrupt(s);
-    qCCritical(lcCMM(), "%s\n", what);
+    qCDebug(lcCMM(), "%s\n", what);
 }
 
 // Channels of a colour-space signature; 0 when the signature is not known
@@ -103,7 +103,7 @@ bool CheckChannels(QDataStream& s, const cProfile* p, std::uint32_t sig, int in,
 {
     if (in < 1 || in > cLUT::MaxChannels || out < 1 || out > cLUT::MaxChannels) {
         SetCorrupt(s);
-        qCCritical(lcCMM(), "Invalid table channel counts: %d inputs, %d outputs\n", in, out);
+        qCDebug(lcCMM(), "Invalid table channel counts: %d inputs, %d outputs\n", in, out);
         return false;
     }
     int wantIn = 0;
@@ -111,8 +111,8 @@ bool CheckChannels(QDataStream& s, const cProfile* p, std::uint32_t sig, int in,
     ExpectedChannels(p, sig, wantIn, wantOut);
     if ((wantIn && in != wantIn) || (wantOut && out != wantOut)) {
         SetCorrupt(s);
-        qCCritical(lcCMM(), "Table '%s' has %d inputs and %d outputs, the profile's colour spaces need %d and %d\n",
-                   SigText(sig).constData(), in, out, wantIn, wantOut);
+        qCDebug(lcCMM(), "Table '%s' has %d inputs and %d outputs, the profile's colour spaces need %d and %d\n",
+                SigText(sig).constData(), in, out, wantIn, wantOut);
         return false;
     }
     return true;
@@ -137,7 +137,7 @@ bool SetGridChecked(QDataStream& s, cLUT& lut, int points, int in, int out)
     if (lut.SetGrid(points, in, out))
         return true;
     SetCorrupt(s);
-    qCCritical(lcCMM(), "Unsupported table grid: %d points, %d inputs, %d outputs\n", points, in, out);
+    qCDebug(lcCMM(), "Unsupported table grid: %d points, %d inputs, %d outputs\n", points, in, out);
     return false;
 }
 
@@ -547,7 +547,7 @@ bool ReadClutElement(sTagIO& io, std::uint64_t size, std::uint32_t offset, cLUT&
     const int precision = std::uint8_t(head[16]);
     if (precision != 1 && precision != 2) {
         SetCorrupt(s);
-        qCCritical(lcCMM(), "Unknow CLUT precission of %d\n", precision);
+        qCDebug(lcCMM(), "Unknow CLUT precission of %d\n", precision);
         return false;
     }
     const std::uint64_t gridValues = GridValues(points, in, out);
@@ -752,7 +752,7 @@ void* ReadTableTag(sTagIO& io, std::uint64_t size)
         break;
     default:
         SetCorrupt(s);
-        qCCritical(lcCMM(), "Bad tag signature %x found\n", unsigned(type));
+        qCDebug(lcCMM(), "Bad tag signature %x found\n", unsigned(type));
         return nullptr;
     }
     if (!ok || !Good(s))

@@ -32,7 +32,7 @@ constexpr std::uint32_t kTypeDtim = 0x6474696D;  // 'dtim'
 void BadSignature(QDataStream& s, std::uint32_t type)
 {
     SetCorrupt(s);
-    qCCritical(lcCMM(), "Bad tag signature %x found\n", unsigned(type));
+    qCDebug(lcCMM(), "Bad tag signature %x found\n", unsigned(type));
 }
 
 // A tag whose directory size cannot hold the data its type needs.
@@ -41,8 +41,8 @@ bool CheckSize(QDataStream& s, std::uint64_t size, std::uint64_t needed, std::ui
     if (size >= needed)
         return true;
     SetCorrupt(s);
-    qCCritical(lcCMM(), "Tag of type '%s' too short: %u of %u bytes\n", SigText(type).constData(), unsigned(size),
-               unsigned(std::min<std::uint64_t>(needed, 0xFFFFFFFFu)));
+    qCDebug(lcCMM(), "Tag of type '%s' too short: %u of %u bytes\n", SigText(type).constData(), unsigned(size),
+            unsigned(std::min<std::uint64_t>(needed, 0xFFFFFFFFu)));
     return false;
 }
 
@@ -77,7 +77,7 @@ void* ReadText(sTagIO& io, std::uint64_t size)
     if (type == kTypeText || type == kTypeCprt) {
         if (size < 8) {
             SetCorrupt(s);
-            qCCritical(lcCMM(), "Invalid plane text structure\n");
+            qCDebug(lcCMM(), "Invalid plane text structure\n");
             return nullptr;
         }
         const std::uint64_t length = size - 8;
@@ -86,7 +86,7 @@ void* ReadText(sTagIO& io, std::uint64_t size)
         QByteArray bytes(int(length), Qt::Uninitialized);
         if (s.readRawData(bytes.data(), int(length)) != int(length)) {
             SetCorrupt(s);
-            qCCritical(lcCMM(), "Invalid plane text structure\n");
+            qCDebug(lcCMM(), "Invalid plane text structure\n");
             return nullptr;
         }
         return new QString(Utf8UpToZero(bytes));
@@ -95,7 +95,7 @@ void* ReadText(sTagIO& io, std::uint64_t size)
         const std::uint32_t count = U32(s);
         if (!Good(s) || size < 12 || count > size - 12) {
             SetCorrupt(s);
-            qCCritical(lcCMM(), "Invalid TextDescriptionType structure\n");
+            qCDebug(lcCMM(), "Invalid TextDescriptionType structure\n");
             return nullptr;
         }
         if (count == 0)
@@ -103,7 +103,7 @@ void* ReadText(sTagIO& io, std::uint64_t size)
         QByteArray bytes(int(count), Qt::Uninitialized);
         if (s.readRawData(bytes.data(), int(count)) != int(count)) {
             SetCorrupt(s);
-            qCCritical(lcCMM(), "Invalid TextDescriptionType structure\n");
+            qCDebug(lcCMM(), "Invalid TextDescriptionType structure\n");
             return nullptr;
         }
         return new QString(Utf8UpToZero(bytes));
@@ -224,7 +224,7 @@ void* ReadMatrix(sTagIO& io, std::uint64_t size)
     }
     if (size < 44 || size > 55) {
         SetCorrupt(s);
-        qCCritical(lcCMM(), "Bad array size of %lu entries.\n", static_cast<unsigned long>(size / 12));
+        qCDebug(lcCMM(), "Bad array size of %lu entries.\n", static_cast<unsigned long>(size / 12));
         return nullptr;
     }
     auto* m = new sMatrix3();
@@ -256,7 +256,7 @@ void* ReadChromaticity(sTagIO& io, std::uint64_t size)
     const std::uint16_t channels = U16(s);
     if (channels != 3) {
         SetCorrupt(s);
-        qCCritical(lcCMM(), "Bad channels count %d.\n", int(channels));
+        qCDebug(lcCMM(), "Bad channels count %d.\n", int(channels));
         return nullptr;
     }
     if (!CheckSize(s, size, 12 + 24, type))
@@ -330,7 +330,7 @@ void* ReadCurve(sTagIO& io, std::uint64_t size)
         const std::uint32_t n = U32(s);
         if (n >= 65536) {
             SetCorrupt(s);
-            qCCritical(lcCMM(), "Too large curve table: %d items.\n", int(n));
+            qCDebug(lcCMM(), "Too large curve table: %d items.\n", int(n));
             return nullptr;
         }
         if (!CheckSize(s, size, 12 + 2 * std::uint64_t(n), type))
@@ -360,7 +360,7 @@ void* ReadCurve(sTagIO& io, std::uint64_t size)
         const std::uint16_t function = U16(s);
         if (function >= 5) {
             SetCorrupt(s);
-            qCCritical(lcCMM(), "Unknown parametric curve type '%d' found.\n", int(function));
+            qCDebug(lcCMM(), "Unknown parametric curve type '%d' found.\n", int(function));
             return nullptr;
         }
         U16(s); // reserved
@@ -472,7 +472,7 @@ std::uint32_t ReadTagBase(QDataStream& s)
     U32(s); // reserved
     if (type == 0 || !Good(s)) {
         SetCorrupt(s);
-        qCCritical(lcCMM(), "Bad icTagBase\n");
+        qCDebug(lcCMM(), "Bad icTagBase\n");
         return 0;
     }
     return type;

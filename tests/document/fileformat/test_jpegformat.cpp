@@ -430,10 +430,12 @@ TEST(JpegSegments, IccChunksOutOfOrderBeyondTheCountAndRepeated)
     ProfileRef profile;
     ASSERT_TRUE(m->jpeg->ProfileFromMarkers(profile));
     EXPECT_EQ(profile->GetDescription(), srgb->GetDescription());
-    // A broken profile gives null; no chunks leave the reference alone.
+    // A broken profile gives one that keeps its fault, for the load to drop
+    // and say; no chunks leave the reference alone.
     auto broken = ReadSegments(WithSegments(Bare(), IccChunk(1, 1, QByteArray(200, 'x'))));
     EXPECT_FALSE(broken->jpeg->ProfileFromMarkers(profile));
-    EXPECT_FALSE(profile);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->LoadFault(), QStringLiteral("no 'acsp' signature in the header"));
     auto none = ReadSegments(Bare());
     profile = srgb;
     EXPECT_FALSE(none->jpeg->ProfileFromMarkers(profile));

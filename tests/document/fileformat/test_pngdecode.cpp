@@ -425,7 +425,8 @@ TEST(PngDecode, ProfilesInflatingBeyond64MiBAreDropped)
 {
     // A profile reference set beforehand shows what happened: a stream that
     // cannot be inflated within the cap leaves it, inflated data that is no
-    // profile clears it.
+    // profile replace it by one that keeps its fault, for the load to drop
+    // and say.
     const CMM::cProfile::ptr_t before(new CMM::cProfile);
     for (const auto& [size, kept] : {std::pair<std::size_t, bool>{(std::size_t(64) << 20) + 1, true},
                                      std::pair<std::size_t, bool>{std::size_t(1) << 20, false}}) {
@@ -442,7 +443,8 @@ TEST(PngDecode, ProfilesInflatingBeyond64MiBAreDropped)
         CMM::cProfile::ptr_t profile = before;
         png.ReadProfile(profile);
         EXPECT_EQ(profile.get() == before.get(), kept) << size;
-        EXPECT_EQ(!profile, !kept) << size;
+        ASSERT_TRUE(profile) << size;
+        EXPECT_EQ(profile->LoadFault().isEmpty(), kept) << size;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "datastorage/base/jobs/Progress.h"
 #include "document/model/DocumentList.h"
 #include "kernel/IlvexApplication.h"
+#include "support/MessageCapture.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -564,7 +565,8 @@ TEST_F(PngFormat, EmbeddedProfilesTravelByteForByte)
     second.setProfile(again.profile);
     const Saved resaved = SaveWithFormat(second, {});
     EXPECT_EQ(IccpData(resaved.file), first);
-    // A grey image with an RGB profile gets the default grey profile.
+    // A grey image with an RGB profile gets the default grey profile, and
+    // has no profile of its own.
     Bytes iccp = {'R', 'G', 'B', 0, 0};
     const Bytes packed = Deflate(icc);
     iccp.insert(iccp.end(), packed.begin(), packed.end());
@@ -574,7 +576,7 @@ TEST_F(PngFormat, EmbeddedProfilesTravelByteForByte)
     ASSERT_TRUE(greyLoaded.profile);
     EXPECT_EQ(greyLoaded.profile->GetDescription(),
               DataStorage::cManagerCMM_Profile::Instance()->GetProfile("*Gray_2.2")->GetDescription());
-    EXPECT_FALSE(greyLoaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+    EXPECT_TRUE(greyLoaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
 }
 
 TEST_F(PngFormat, LongProfileNamesAreCut)
@@ -885,3 +887,26 @@ TEST_F(PngFormat, FuzzSeedsAreValidFiles)
 }
 
 } // namespace
+
+// An iCCP whose compressed data do not inflate (cut short) is a profile that
+// does not read: dropped for the default, marked missing and said once.
+TEST_F(PngFormat, ProfileThatDoesNotInflateIsDroppedAndSaid)
+{
+    const QByteArray icc = DataStorage::cManagerCMM_Profile::Instance()->GetProfile("*sRGB")->ToByteArray();
+    const Bytes packed = Deflate(Bytes(icc.begin(), icc.end()));
+    Bytes iccp = {'p', 0, 0};
+    iccp.insert(iccp.end(), packed.begin(), packed.begin() + std::ptrdiff_t(packed.size() / 2));
+    TestSupport::MessageCapture capture({.category = "notice", .forwardOthers = false});
+    const Loaded loaded =
+        LoadWithFormat(BuildPng({{"IHDR", Ihdr(4, 3, 8, 2)}, {"iCCP", iccp}, {"IDAT", Deflate(Bytes(4 * 3 * 3 + 3, 0))},
+                                 {"IEND", {}}}));
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    ASSERT_TRUE(loaded.profile);
+    EXPECT_EQ(loaded.profile.get(), DataStorage::cManagerCMM_Profile::Instance()->GetProfile("*sRGB").get());
+    EXPECT_TRUE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+    const QStringList lines = capture.texts();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(
+        "(input in memory): loaded partially: ICC profile dropped: it does not read (its compressed data do not inflate)"))
+        << lines[0].toStdString();
+}

@@ -6,12 +6,16 @@
 
 #include "PsdTestSupport.h"
 
+#include "cmm/profile/Profile.h"
+#include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/base/channel/ChannelTypes.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/FormatTypes.h"
+#include "document/fileformat/framework/SaveConversion.h"
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
 
+#include "support/MessageCapture.h"
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
 
@@ -295,6 +299,109 @@ TEST(PsdFormat, RegisteredOnlyBehindTheFlag)
     ASSERT_TRUE(item && item->document);
     EXPECT_EQ(item->document->size.width, 7);
     EXPECT_EQ(item->document->size.height, 5);
+}
+
+namespace {
+
+// A flat 8-bit PSD of the mode (1 grey, 3 RGB) whose only resource is the
+// ICC profile 1039 with the given bytes; raw planes of one value.
+QByteArray FlatPsdWithProfile(int mode, const QByteArray& icc)
+{
+    QByteArray b;
+    auto u16 = [&](unsigned v) { b.append(char(v >> 8)).append(char(v)); };
+    auto u32 = [&](std::uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); };
+    const int channels = mode == 1 ? 1 : 3;
+    b.append("8BPS");
+    u16(1);
+    b.append(6, '\0');
+    u16(unsigned(channels));
+    u32(4); // height
+    u32(6); // width
+    u16(8);
+    u16(unsigned(mode));
+    u32(0); // colour mode data
+    const int padded = icc.size() + (icc.size() & 1);
+    u32(std::uint32_t(4 + 2 + 2 + 4 + padded));
+    b.append("8BIM");
+    u16(1039);
+    u16(0); // empty name, padded
+    u32(std::uint32_t(icc.size()));
+    b.append(icc);
+    if (icc.size() & 1)
+        b.append('\0');
+    u32(0); // layer and mask information
+    u16(0); // raw image data
+    b.append(channels * 4 * 6, char(90));
+    return b;
+}
+
+} // namespace
+
+// A profile that does not read, or one of another colour space than the
+// image's, is dropped for the default of the mode, marked missing and said
+// once by each load; a profile that fits is kept without a word.
+TEST(PsdFormat, UnusableProfilesAreDroppedMarkedMissingAndSaid)
+{
+    DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
+    ASSERT_TRUE(registry);
+    const ProfileRef srgb = registry->GetProfile(QStringLiteral("*sRGB"));
+    const ProfileRef grey = registry->GetProfile(QStringLiteral("*Gray_2.2"));
+    ASSERT_TRUE(srgb && grey);
+    ProfileRef own(new CMM::cProfile(*srgb));
+    own->SetTag(CMM::SigOf("desc"), QStringLiteral("A display of its own"));
+    struct Case {
+        const char* name;
+        int mode;
+        QByteArray icc;
+        const char* cause; // null: kept without a word
+    };
+    const Case cases[] = {
+        {"random bytes", 3, QByteArray(700, '\x3c'), "it does not read (no 'acsp' signature in the header)"},
+        {"an empty profile", 3, CMM::cProfile().ToByteArray(), "it does not read (no tags)"},
+        {"grey on RGB", 3, grey->ToByteArray(), "its colour space is grey, the image's is RGB"},
+        {"RGB on grey", 1, own->ToByteArray(), "its colour space is RGB, the image's is grey"},
+        {"fitting", 3, own->ToByteArray(), nullptr},
+    };
+    FileFormatPSD psd;
+    for (const Case& c : cases) {
+        const ProfileRef fallback = c.mode == 1 ? grey : srgb;
+        const QByteArray file = FlatPsdWithProfile(c.mode, c.icc);
+        for (const bool layered : {false, true}) {
+            PsdTest::Device d(file);
+            d.buffer.setObjectName(QStringLiteral("p.psd"));
+            TestSupport::MessageCapture capture({.category = "notice", .forwardOthers = false});
+            ProfileRef profile;
+            MetaData::ptr_t meta(new MetaData);
+            if (layered) {
+                DocumentList list;
+                ASSERT_TRUE(psd.LoadData(&d.buffer, list, nullptr)) << c.name;
+                ASSERT_TRUE(list.currentItem() && list.currentItem()->document) << c.name;
+                profile = list.currentItem()->document->profile;
+                meta = list.currentItem()->document->metadata;
+            } else {
+                DataStorage::PixelPlane plane;
+                ASSERT_TRUE(psd.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr)) << c.name;
+            }
+            ASSERT_TRUE(profile) << c.name;
+            ASSERT_TRUE(meta) << c.name;
+            const bool missing = meta->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool();
+            const QStringList lines = capture.texts();
+            if (!c.cause) {
+                EXPECT_EQ(profile->GetDescription(), QStringLiteral("A display of its own")) << c.name;
+                EXPECT_FALSE(missing) << c.name;
+                EXPECT_TRUE(lines.isEmpty()) << c.name << ": " << lines.join('\n').toStdString();
+                continue;
+            }
+            EXPECT_EQ(profile.get(), fallback.get()) << c.name;
+            EXPECT_TRUE(missing) << c.name;
+            EXPECT_EQ(lines, QStringList{QStringLiteral("p.psd: loaded partially: ICC profile dropped: %1; the "
+                                                        "default profile (%2) is used")
+                                             .arg(QLatin1String(c.cause), fallback->GetDescription())})
+                << c.name << (layered ? " (layered)" : "");
+            // What a save stores of it reads back.
+            EXPECT_FALSE(ProfileFileData(profile).isEmpty()) << c.name;
+        }
+    }
 }
 
 TEST(PsdFormat, LoadPlaneMetadataAndThumbnails)

@@ -14,6 +14,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 
+#include "support/MessageCapture.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 #include "support/TinyFormats.h"
@@ -433,11 +434,92 @@ TEST(ReplaceVirtualProfile, NullAndMismatchedModelsTakeTheDefault)
     EXPECT_TRUE(ReplaceVirtualProfile(profile, 2));
     EXPECT_EQ(profile.get(), Registered("*sRGB").get());
 
+    // A profile of another colour space is none the image can use.
     profile = LcmsProfile(1, "Gray Gamma 2.2");
-    EXPECT_FALSE(ReplaceVirtualProfile(profile, 2));
+    EXPECT_TRUE(ReplaceVirtualProfile(profile, 2));
     EXPECT_EQ(profile.get(), Registered("*sRGB").get());
 
     profile.reset();
     EXPECT_TRUE(ReplaceVirtualProfile(profile, 0));
     EXPECT_FALSE(profile);
+}
+
+// The loads' one check of a file's profile: a profile that does not read or
+// does not fit the image becomes the default, marks the profile missing and
+// is said once, in one notice line naming the input and the fault.
+TEST(ReplaceVirtualProfile, UnusableProfilesAreDroppedAndSaidOnce)
+{
+    const QByteArray rgb = LcmsProfile(2, "Some RGB")->ToByteArray();
+    QByteArray noSignature = rgb;
+    noSignature[36] = 'x';
+    struct Case {
+        const char* name;
+        CMM::cProfile::ptr_t profile;
+        int model;
+        const char* cause; // the fault said, or null for no line
+        bool missing;
+        const char* expected; // the registry's profile the image ends with, or null for the file's own
+    };
+    const Case cases[] = {
+        {"random bytes", ProfileFromFileData(QByteArray(300, '\x5a')), 2,
+         "it does not read (no 'acsp' signature in the header)", true, "*sRGB"},
+        {"no 'acsp'", ProfileFromFileData(noSignature), 2, "it does not read (no 'acsp' signature in the header)",
+         true, "*sRGB"},
+        {"cut header", ProfileFromFileData(rgb.left(60)), 1,
+         "it does not read (60 bytes, too short for a profile header)", true, "*Gray_2.2"},
+        {"grey on RGB", LcmsProfile(1, "Some grey"), 2, "its colour space is grey, the image's is RGB", true, "*sRGB"},
+        {"Lab on RGB", LcmsProfile(4, "Some Lab"), 2, "its colour space is Lab, the image's is RGB", true, "*sRGB"},
+        {"RGB on grey", LcmsProfile(2, "Some RGB"), 1, "its colour space is RGB, the image's is grey", true,
+         "*Gray_2.2"},
+        {"RGB on CMYK", LcmsProfile(2, "Some RGB"), 3, "its colour space is RGB, the image's is CMYK", true, "*CMYK"},
+        {"fitting", LcmsProfile(2, "Some RGB"), 2, nullptr, false, nullptr},
+        {"none", CMM::cProfile::ptr_t(), 2, nullptr, true, "*sRGB"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        QBuffer device;
+        device.setObjectName(QStringLiteral("picture-%1").arg(++index));
+        CMM::cProfile::ptr_t profile = c.profile;
+        MessageCapture capture({.category = "notice", .forwardOthers = false});
+        EXPECT_EQ(ReplaceVirtualProfile(profile, c.model, &device), c.missing) << c.name;
+        // The same load saying it again says nothing more.
+        CMM::cProfile::ptr_t again = c.profile;
+        ReplaceVirtualProfile(again, c.model, &device);
+        const QStringList lines = capture.texts();
+        if (c.expected)
+            EXPECT_EQ(profile.get(), Registered(c.expected).get()) << c.name;
+        else
+            EXPECT_EQ(profile.get(), c.profile.get()) << c.name;
+        if (!c.cause) {
+            EXPECT_TRUE(lines.isEmpty()) << c.name << ": " << lines.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1) << c.name << ": " << lines.join('\n').toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("%1: loaded partially: ICC profile dropped: %2; the default profile (%3) is used")
+                                .arg(device.objectName(), QLatin1String(c.cause), profile->GetDescription()))
+            << c.name;
+        // Without a device (thumbnails) the profile is dropped without a word.
+        CMM::cProfile::ptr_t quiet = c.profile;
+        MessageCapture silent({.category = "notice", .forwardOthers = false});
+        EXPECT_TRUE(ReplaceVirtualProfile(quiet, c.model));
+        EXPECT_TRUE(silent.texts().isEmpty()) << c.name;
+    }
+}
+
+// What the writers store: a profile that reads back, as lcms2 opens it, and
+// nothing for a profile that did not read or whose encoding would not.
+TEST(ProfileFileData, OnlyProfilesThatReadBackAreWritten)
+{
+    EXPECT_TRUE(ProfileFileData(CMM::cProfile::ptr_t()).isEmpty());
+    EXPECT_TRUE(ProfileFileData(ProfileFromFileData(QByteArray(700, 'x'))).isEmpty());
+    // A profile without tags encodes as the 132 bytes no reader opens.
+    CMM::cProfile::ptr_t empty(new CMM::cProfile);
+    ASSERT_EQ(empty->ToByteArray().size(), 132);
+    EXPECT_TRUE(ProfileFileData(empty).isEmpty());
+    const QByteArray data = ProfileFileData(LcmsProfile(2, "Some RGB"));
+    ASSERT_FALSE(data.isEmpty());
+    cmsHPROFILE handle = cmsOpenProfileFromMem(data.constData(), cmsUInt32Number(data.size()));
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(cmsGetColorSpace(handle), cmsSigRgbData);
+    cmsCloseProfile(handle);
 }

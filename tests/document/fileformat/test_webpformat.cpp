@@ -277,7 +277,7 @@ TEST(WebpFormat, ProfilesOfTheIccpChunk)
     ProfileRef display(new CMM::cProfile(*Registered("*sRGB")));
     display->SetTag(CMM::SigOf("desc"), QStringLiteral("My display"));
     const Case cases[] = {
-        {"grey profile", ProfileBytes(Registered("*Gray_2.2")), "*sRGB", false},
+        {"grey profile", ProfileBytes(Registered("*Gray_2.2")), "*sRGB", true},
         {"broken profile", QByteArray(300, 'x'), "*sRGB", true},
         {"an RGB profile of its own", ProfileBytes(display), nullptr, false},
     };

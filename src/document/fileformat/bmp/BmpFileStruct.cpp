@@ -7,6 +7,7 @@
 #include "document/fileformat/framework/PreviewReduction.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/framework/RowBandWriter.h"
+#include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/framework/RowStage.h"
 #include "document/fileformat/stream/BaseCodec.h"
 
@@ -330,11 +331,10 @@ bool BmpFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
     QByteArray bytes(int(profileSize), '\0');
     if (!Seek(at) || ReadBytes(bytes.data(), profileSize) != std::int64_t(profileSize))
         return false;
-    CMM::cProfile::ptr_t parsed(new CMM::cProfile);
-    if (!parsed->LoadFromMemory(bytes.constData(), unsigned(bytes.size())))
-        return false;
-    profile = parsed;
-    return true;
+    // Data that do not read give a profile with its fault, for the load to
+    // drop and say.
+    profile = ProfileFromFileData(bytes);
+    return profile->LoadFault().isEmpty();
 }
 
 void BmpFileStruct::WriteHeaders()

@@ -95,11 +95,12 @@ void MarkMissingProfile(MetaData& metaData, bool missing)
         hints->SetValue("MissingProfile", missing);
 }
 
-// The profile of the plane's colour channels, default when the file has none.
-void GiveProfile(BmpFileStruct& file, DataStorage::PixelPlane& plane, ProfileRef& profile)
+// The profile of the plane's colour channels, default when the file has none
+// the plane takes; with a device, a profile dropped is said.
+void GiveProfile(BmpFileStruct& file, DataStorage::PixelPlane& plane, ProfileRef& profile, QIODevice* device)
 {
     file.ReadProfile(profile);
-    ReplaceVirtualProfile(profile, PlaneColorModel(plane));
+    ReplaceVirtualProfile(profile, PlaneColorModel(plane), device);
     plane.setProfile(profile);
 }
 
@@ -168,7 +169,7 @@ bool FileFormatBMP::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane,
         BmpFileStruct file(device);
         file.ReadHeaders();
         file.ReadProfile(profile);
-        const bool missing = ReplaceVirtualProfile(profile, file.colorModel);
+        const bool missing = ReplaceVirtualProfile(profile, file.colorModel, device);
         if (metaData) {
             MetaData& data = *metaData.detach();
             WriteMetaData(file, data);
@@ -258,7 +259,7 @@ bool FileFormatBMP::LoadThumbnail(QIODevice* device, QImage& image, int side, Da
         DataStorage::PixelPlane plane;
         file.ReadScaled(plane, ReductionFactor(file.Width(), file.Rows(), std::uint32_t(side)), progress);
         ProfileRef profile;
-        GiveProfile(file, plane, profile);
+        GiveProfile(file, plane, profile, nullptr);
         return DataStorage::planeThumbnail(image, plane, side);
     });
 }
@@ -272,7 +273,7 @@ bool FileFormatBMP::LoadReduced(QIODevice* device, DataStorage::PixelPlane& plan
         BmpFileStruct file(device);
         file.ReadHeaders();
         file.ReadScaled(plane, factor, progress);
-        GiveProfile(file, plane, profile);
+        GiveProfile(file, plane, profile, device);
         ExpandPlaneTiles(plane);
         return true;
     });

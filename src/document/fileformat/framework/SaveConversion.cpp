@@ -6,6 +6,7 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/layers/LayerGroup.h"
 
 #include <cstdint>
@@ -199,16 +200,77 @@ void FlattenAlphaOnWhite(DataStorage::PixelPlane& plane)
     plane.removeChannel(ChannelId_Alpha);
 }
 
-bool ReplaceVirtualProfile(SharedPtr<CMM::cProfile>& profile, int colorModel)
+SharedPtr<CMM::cProfile> ProfileFromFileData(const QByteArray& data)
 {
+    if (data.isEmpty())
+        return SharedPtr<CMM::cProfile>();
+    SharedPtr<CMM::cProfile> profile(new CMM::cProfile);
+    profile->LoadFromMemory(data.constData(), unsigned(data.size()));
+    return profile;
+}
+
+SharedPtr<CMM::cProfile> UnreadableProfile(const QString& fault)
+{
+    SharedPtr<CMM::cProfile> profile(new CMM::cProfile);
+    profile->SetLoadFault(fault);
+    return profile;
+}
+
+namespace {
+
+// "grey", "RGB", "CMYK" or "Lab"; empty for another model.
+QString ModelName(int colorModel)
+{
+    switch (colorModel) {
+    case ColorSpace_Gray: return QStringLiteral("grey");
+    case ColorSpace_RGB: return QStringLiteral("RGB");
+    case ColorSpace_CMYK: return QStringLiteral("CMYK");
+    case ColorSpace_LAB: return QStringLiteral("Lab");
+    default: return QString();
+    }
+}
+
+// The model's name of a profile's colour space, else its signature.
+QString ProfileSpaceName(std::uint32_t signature)
+{
+    if (const QString name = ModelName(DataStorage::ColorSpaceFromICC(signature)); !name.isEmpty())
+        return name;
+    QString text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((signature >> shift) & 0xFF);
+        text += c >= 0x20 && c < 0x7F ? QChar::fromLatin1(c) : QChar(u'?');
+    }
+    return QStringLiteral("'%1'").arg(text);
+}
+
+} // namespace
+
+bool ReplaceVirtualProfile(SharedPtr<CMM::cProfile>& profile, int colorModel, QIODevice* device)
+{
+    // A profile is checked against the four models it can describe; with
+    // another model (none known, indexed) it makes way for the default as
+    // it always did.
+    const QString model = ModelName(colorModel);
+    QString dropped;
+    if (profile && !profile->LoadFault().isEmpty())
+        dropped = QStringLiteral("it does not read (%1)").arg(profile->LoadFault());
+    else if (profile && !model.isEmpty() && DataStorage::ColorSpaceFromICC(profile->colorSpace) != colorModel)
+        dropped = QStringLiteral("its colour space is %1, the image's is %2").arg(ProfileSpaceName(profile->colorSpace), model);
     DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
-    if (!registry)
+    if (!registry) {
+        if (!dropped.isEmpty())
+            profile = SharedPtr<CMM::cProfile>();
         return false;
-    if (!profile || DataStorage::ColorSpaceFromICC(profile->colorSpace) != colorModel) {
-        const bool wasNull = !profile;
+    }
+    if (!profile || !dropped.isEmpty() || DataStorage::ColorSpaceFromICC(profile->colorSpace) != colorModel) {
+        const bool missing = !profile || !dropped.isEmpty();
         const QString name = DataStorage::cManagerCMM_Profile::DefaultProfileName(colorModel);
         profile = name.isEmpty() ? SharedPtr<CMM::cProfile>() : registry->GetProfile(name);
-        return wasNull;
+        if (!dropped.isEmpty() && device)
+            ReportPartialLoad(device, profile ? QStringLiteral("ICC profile dropped: %1; the default profile (%2) is used")
+                                                    .arg(dropped, profile->GetDescription())
+                                              : QStringLiteral("ICC profile dropped: %1").arg(dropped));
+        return missing;
     }
     const QString desc = profile->FindText(CMM::SigOf("desc"));
     if (desc.isEmpty())
@@ -250,6 +312,25 @@ bool ReplaceVirtualProfile(SharedPtr<CMM::cProfile>& profile, int colorModel)
         if (SharedPtr<CMM::cProfile> builtin = registry->GetProfile(replacement))
             profile = builtin;
     return false;
+}
+
+QByteArray ProfileFileData(const SharedPtr<CMM::cProfile>& profile)
+{
+    if (!profile || !profile->LoadFault().isEmpty())
+        return QByteArray();
+    const QByteArray data = profile->ToByteArray();
+    if (data.isEmpty())
+        return data;
+    // What the engine reads is what any reader can be expected to open: an
+    // encoding it would not read again (a profile without tags) stays out.
+    CMM::cProfile check;
+    if (!check.LoadFromMemory(data.constData(), unsigned(data.size()))) {
+        qCCritical(FileFormatLog()).noquote()
+            << QStringLiteral("The document's profile \"%1\" is not written: its ICC data would not read (%2)")
+                   .arg(profile->GetDescription(), check.LoadFault());
+        return QByteArray();
+    }
+    return data;
 }
 
 void LayersCountVisitor::VisitGroup(LayerGroup* group)

@@ -3,13 +3,17 @@
 // What every format shares of loading and saving that does not depend on a
 // file layout: the colour model and transparency of a plane as the loss
 // checks see them, the conversion between two planes' colour setups, the
-// composite over white that drops an alpha channel, and the mapping of the
-// profiles that files carry for the program's own built-in profiles back to
-// those built-ins.
+// composite over white that drops an alpha channel, and the profiles that
+// files carry: read, checked and mapped for the program's own built-in
+// profiles on loading, checked on saving.
 
 #include "document/layers/Layer.h"
 
 #include "datastorage/base/RefCounted.h"
+
+#include <QByteArray>
+
+class QIODevice;
 
 namespace Ilvex::CMM {
 class cProcessing;
@@ -48,10 +52,30 @@ SharedPtr<CMM::cProcessing> CreateColorTransform(const DataStorage::PixelPlane& 
 // double: c' = c * a + (1 - a). Other sample types only lose the alpha.
 void FlattenAlphaOnWhite(DataStorage::PixelPlane& plane);
 
-// Maps a profile read from a file to the built-in profile its description
-// names; a null profile, or one of another colour model, becomes the default
-// profile of the model. True only when the reference was null at entry.
-bool ReplaceVirtualProfile(SharedPtr<CMM::cProfile>& profile, int colorModel);
+// The profile that ICC data a file carries hold: null for no data; a
+// profile whose data do not read keeps its fault (cProfile::LoadFault), for
+// ReplaceVirtualProfile to drop and say.
+SharedPtr<CMM::cProfile> ProfileFromFileData(const QByteArray& data);
+
+// A profile for ICC data a file carries that do not even reach the colour
+// engine (compressed data that do not inflate), with that fault.
+SharedPtr<CMM::cProfile> UnreadableProfile(const QString& fault);
+
+// The one place where a loader makes the profile it found in a file the
+// image's. A profile whose data did not read, or one of another colour space
+// than the image's (a grey profile on an RGB image, an RGB one on a CMYK
+// image), is dropped: it becomes the default profile of the colour model,
+// and with a device the load says so once (ReportPartialLoad: "FILE: loaded
+// partially: ICC profile dropped: ..."). A null profile becomes the default
+// profile too, without a word. A profile that fits is mapped to the built-in
+// profile its description names. True when the image has no profile of the
+// file's own: none in the file, or one dropped ("MissingProfile").
+bool ReplaceVirtualProfile(SharedPtr<CMM::cProfile>& profile, int colorModel, QIODevice* device = nullptr);
+
+// The ICC data a writer stores for a profile: empty (no profile written)
+// for none, for a profile that did not read, and for one whose encoding
+// would not read back, so that no file gets a profile that no reader opens.
+QByteArray ProfileFileData(const SharedPtr<CMM::cProfile>& profile);
 
 // Counts layers and non-root groups.
 class LayersCountVisitor : public LayerVisitor {

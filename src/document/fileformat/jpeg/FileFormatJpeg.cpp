@@ -47,12 +47,13 @@ unsigned ThumbnailReduction(std::uint32_t w, std::uint32_t h, int size)
 }
 
 // The EXIF profile, else the chunks, then the built-in or default profile
-// of the colour model; true when the file carried none.
-bool FindProfile(JpegFileStruct& jpeg, const ContainerNodePtr& tree, ProfileRef& profile)
+// of the colour model; true when the file carried none the image takes.
+// With a device, a profile dropped is said.
+bool FindProfile(JpegFileStruct& jpeg, const ContainerNodePtr& tree, ProfileRef& profile, QIODevice* device)
 {
     if (!ProfileFromExif(tree, profile))
         jpeg.ProfileFromMarkers(profile);
-    return ReplaceVirtualProfile(profile, jpeg.OutputColorModel());
+    return ReplaceVirtualProfile(profile, jpeg.OutputColorModel(), device);
 }
 
 MetaDataSection::ptr_t Section(const MetaData::ptr_t& metaData, const char* path)
@@ -109,7 +110,7 @@ bool FileFormatJpeg::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
         jpeg.InitResolution();
         jpeg.ReadMarkers(tree);
         jpeg.ReadImage(plane, 1, true, jpeg.orientation, progress);
-        const bool missing = FindProfile(jpeg, tree, profile);
+        const bool missing = FindProfile(jpeg, tree, profile, device);
         if (metaData) {
             const ContainerNodePtr hints = GetOrAddContainer(GetOrAddContainer(tree, "TMP"), "FileHints");
             PutChildData(hints, MakeDataNode("FileFormat", QStringLiteral("JPEG")));
@@ -148,7 +149,7 @@ bool FileFormatJpeg::LoadReduced(QIODevice* device, DataStorage::PixelPlane& pla
         jpeg.ReadMarkers(tree);
         const unsigned d = reduction >= 8 ? 8 : reduction >= 4 ? 4 : reduction >= 2 ? 2 : 1;
         jpeg.ReadImage(plane, d, false, jpeg.orientation, nullptr);
-        FindProfile(jpeg, tree, profile);
+        FindProfile(jpeg, tree, profile, device);
         plane.setProfile(profile);
         return true;
     });
@@ -221,7 +222,7 @@ bool FileFormatJpeg::LoadThumbnail(QIODevice* device, QImage& image, int side, D
         jpeg.ReadImage(plane, ThumbnailReduction(jpeg.GetWidth(), jpeg.GetHeight(), side), false, jpeg.orientation,
                        progress);
         ProfileRef profile;
-        FindProfile(jpeg, tree, profile);
+        FindProfile(jpeg, tree, profile, nullptr);
         plane.setProfile(profile);
         return DataStorage::planeThumbnail(image, plane, side);
     });
@@ -308,12 +309,8 @@ bool FileFormatJpeg::Save(SaveOptionsRef& options, DataStorage::BaseProgressData
             DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
             profile = registry ? registry->GetProfile(registry->WorkingProfileName(model)) : ProfileRef();
         }
-        if (profile) {
-            QByteArray icc;
-            QBuffer buffer(&icc);
-            if (profile->Save(&buffer))
-                jpeg.WriteIccMarkers(reinterpret_cast<const std::uint8_t*>(icc.constData()), std::size_t(icc.size()));
-        }
+        if (const QByteArray icc = ProfileFileData(profile); !icc.isEmpty())
+            jpeg.WriteIccMarkers(reinterpret_cast<const std::uint8_t*>(icc.constData()), std::size_t(icc.size()));
 
         auto* stages = dynamic_cast<DataStorage::ProgressData*>(progress);
         DataStorage::ProgressStage stage(stages);

@@ -59,13 +59,12 @@ bool SameAspectClass(double w, double h, double tw, double th)
     return (a >= 1 && b >= 1) || (a <= 1 && b <= 1);
 }
 
+// True when the bytes read; else the profile keeps the fault, for the load
+// to say should no other profile of the file read.
 bool LoadProfileBytes(const QByteArray& bytes, SharedPtr<CMM::cProfile>& profile)
 {
-    profile = SharedPtr<CMM::cProfile>(new CMM::cProfile);
-    if (profile->LoadFromMemory(bytes.constData(), unsigned(bytes.size())))
-        return true;
-    profile.reset();
-    return false;
+    profile = ProfileFromFileData(bytes);
+    return profile && profile->LoadFault().isEmpty();
 }
 
 QByteArray ThumbnailBytes(const ContainerNodePtr& tree)

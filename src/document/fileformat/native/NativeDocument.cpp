@@ -3,6 +3,7 @@
 #include "document/fileformat/codecs/IlvexZipCodec.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/native/BlockFileStruct.h"
 #include "document/fileformat/native/ChannelBlocks.h"
 #include "document/fileformat/native/IlvexFileStruct.h"
@@ -151,7 +152,7 @@ std::int64_t WriteProfileBlock(IlvexFileStruct& file, const SharedPtr<CMM::cProf
 {
     if (!profile)
         return 0;
-    const QByteArray bytes = profile->ToByteArray();
+    const QByteArray bytes = ProfileFileData(profile);
     if (bytes.isEmpty() || bytes.size() > kMaxProfileBytes)
         return 0;
     const std::shared_ptr<Codecs::BaseCodec> previous = file.GetCodec();

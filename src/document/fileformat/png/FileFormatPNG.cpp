@@ -116,7 +116,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane,
         PngFileStruct file(device);
         file.ReadChunks();
         file.ReadProfile(profile);
-        const bool missing = ReplaceVirtualProfile(profile, file.colorModel);
+        const bool missing = ReplaceVirtualProfile(profile, file.colorModel, device);
         if (thumbnail) {
             DataStorage::PixelPlane preview;
             file.DecodeWithPreview(plane, preview, 512, progress);
@@ -145,7 +145,7 @@ bool FileFormatPNG::LoadReduced(QIODevice* device, DataStorage::PixelPlane& plan
         PngFileStruct file(device);
         file.ReadChunks();
         file.ReadProfile(profile);
-        ReplaceVirtualProfile(profile, file.colorModel);
+        ReplaceVirtualProfile(profile, file.colorModel, device);
         file.DecodeReduced(plane, factor, progress);
         ExpandPlaneTiles(plane);
         return true;

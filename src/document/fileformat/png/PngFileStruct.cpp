@@ -3,6 +3,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/framework/SaveConversion.h"
 
 #include "cmm/math/ColorMath.h"
 #include "cmm/profile/BuiltinProfiles.h"
@@ -349,8 +350,11 @@ namespace {
 
 // The inflated data, or nothing when the stream is damaged, incomplete or
 // larger than the cap.
-bool InflateProfile(const QByteArray& in, bool raw, QByteArray& out)
+// False for a stream that is damaged or ends early, and for one that holds
+// more than the cap (`capped` then true).
+bool InflateProfile(const QByteArray& in, bool raw, QByteArray& out, bool& capped)
 {
+    capped = false;
     z_stream z{};
     if (inflateInit2(&z, raw ? -15 : 15) != Z_OK)
         return false;
@@ -363,8 +367,10 @@ bool InflateProfile(const QByteArray& in, bool raw, QByteArray& out)
         z.avail_out = sizeof block;
         const int result = inflate(&z, Z_SYNC_FLUSH);
         const std::int64_t filled = std::int64_t(sizeof block) - z.avail_out;
-        if (std::int64_t(out.size()) + filled > PngFileStruct::MaxProfileBytes)
+        if (std::int64_t(out.size()) + filled > PngFileStruct::MaxProfileBytes) {
+            capped = true;
             break;
+        }
         out.append(reinterpret_cast<const char*>(block), int(filled));
         if (result == Z_STREAM_END) {
             ended = true;
@@ -406,13 +412,13 @@ void PngFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
         if (!chunk.CrcMatches())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "CRC error!"));
         QByteArray data;
-        if (InflateProfile(compressed, isCgBI, data)) {
-            SharedPtr<CMM::cProfile> loaded(new CMM::cProfile);
-            if (loaded->LoadFromMemory(data.constData(), unsigned(data.size())))
-                profile = loaded;
-            else
-                profile = SharedPtr<CMM::cProfile>();
-        }
+        // Data that do not read give a profile with its fault, for the
+        // load to drop and say; data beyond the cap are not looked at.
+        bool capped = false;
+        if (InflateProfile(compressed, isCgBI, data, capped))
+            profile = ProfileFromFileData(data);
+        else if (!capped)
+            profile = UnreadableProfile(QStringLiteral("its compressed data do not inflate"));
         return;
     }
     if (const std::int64_t at = FindChunk(ksRGB); at >= 0) {
@@ -628,12 +634,9 @@ void PngFileStruct::WriteProfile(const SharedPtr<CMM::cProfile>& profile)
     if (!profile)
         return;
     const QByteArray name = ChunkKeyword(profile->GetDescription(), "ICC profile");
-    QByteArray icc;
-    {
-        QBuffer buffer(&icc);
-        if (!buffer.open(QIODevice::WriteOnly) || !profile->Save(&buffer))
-            return;
-    }
+    const QByteArray icc = ProfileFileData(profile);
+    if (icc.isEmpty())
+        return;
     uLongf packedSize = compressBound(uLong(icc.size()));
     QByteArray packed(int(packedSize), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,

@@ -49,15 +49,12 @@ void ReadLightStart(PsdFileStruct& file)
 }
 
 // The file's profile, or the working one of its colour space; true when
-// the file carried none.
-bool FileProfile(const PsdFileStruct& file, int colorSpace, ProfileRef& profile)
+// the file carried none the image takes. With a device, a profile dropped
+// is said.
+bool FileProfile(const PsdFileStruct& file, int colorSpace, ProfileRef& profile, QIODevice* device)
 {
-    profile = ProfileRef();
-    if (!file.iccProfile.isEmpty()) {
-        profile = ProfileRef(new CMM::cProfile);
-        profile->LoadFromMemory(file.iccProfile.constData(), unsigned(file.iccProfile.size()));
-    }
-    return ReplaceVirtualProfile(profile, colorSpace);
+    profile = ProfileFromFileData(file.iccProfile);
+    return ReplaceVirtualProfile(profile, colorSpace, device);
 }
 
 void AddFileHints(const ContainerNodePtr& tree)
@@ -228,7 +225,7 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane,
         // The layer section is read, not stepped over: its damage fails the
         // load as it does for the layered load.
         file.ReadLayerAndMaskInfo(file.layerInfoStart);
-        const bool missing = FileProfile(file, file.colorSpace, profile);
+        const bool missing = FileProfile(file, file.colorSpace, profile, device);
         DataStorage::PixelPlane loaded;
         if (thumbnail) {
             DataStorage::PixelPlane scratch;
@@ -273,7 +270,7 @@ bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& out, DataStorage::
         // its size from it. The image data stay unread.
         file.CheckImageData(false);
         ProfileRef profile;
-        const bool missing = FileProfile(file, file.colorSpace, profile);
+        const bool missing = FileProfile(file, file.colorSpace, profile, device);
 
         // A JPEG thumbnail shows no transparency: a file whose merged image
         // has some never takes it.
@@ -419,11 +416,7 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage& image, int side, Da
                 break;
             }
         file.ReadMergedImage(plane, factor);
-        ProfileRef profile;
-        if (!file.iccProfile.isEmpty()) {
-            profile = ProfileRef(new CMM::cProfile);
-            profile->LoadFromMemory(file.iccProfile.constData(), unsigned(file.iccProfile.size()));
-        }
+        ProfileRef profile = ProfileFromFileData(file.iccProfile);
         ReplaceVirtualProfile(profile, PlaneColorSpace(plane));
         plane.setProfile(profile);
         return DataStorage::planeThumbnail(image, plane, side);

@@ -14,6 +14,7 @@
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/framework/SaveClock.h"
+#include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/jpeg/JpegFileStruct.h"
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
@@ -205,8 +206,7 @@ bool FileFormatPSD::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*
             DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
             profile = registry ? registry->GetProfile(registry->WorkingProfileName(file.colorSpace)) : nullptr;
         }
-        if (profile)
-            file.iccProfile = profile->ToByteArray();
+        file.iccProfile = ProfileFileData(profile);
 
         file.EncodeThumbnail(plane);
 

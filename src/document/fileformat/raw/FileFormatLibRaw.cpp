@@ -2,6 +2,7 @@
 
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/raw/LibRawCompat.h"
 #include "document/fileformat/raw/RawSession.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
@@ -25,6 +26,8 @@
 #include <QIODevice>
 #include <QImage>
 #include <QMutexLocker>
+
+#include <climits>
 
 #include <memory>
 #include <utility>
@@ -269,15 +272,15 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         CheckCanceled(progress);
 
         // The profile is the file's own, set on a plane that is already sRGB
-        // encoded; one that does not parse is left out.
+        // encoded; one that does not read, or is not RGB, is left out and
+        // said, as every reader says it.
         const libraw_colordata_t& color = raw->imgdata.color;
-        if (color.profile_length != 0 && color.profile) {
-            ProfileRef embedded(new CMM::cProfile);
-            if (embedded->LoadFromMemory(color.profile, color.profile_length)) {
+        if (color.profile_length != 0 && color.profile && color.profile_length <= unsigned(INT_MAX)) {
+            ProfileRef embedded = ProfileFromFileData(
+                QByteArray(static_cast<const char*>(color.profile), int(color.profile_length)));
+            if (!ReplaceVirtualProfile(embedded, ColorSpace_RGB, device)) {
                 plane.setProfile(embedded);
                 profile = embedded;
-            } else {
-                qCCritical(FileFormatLog(), "LoadPlane: embedded profile does not parse");
             }
         }
         CheckCanceled(progress);

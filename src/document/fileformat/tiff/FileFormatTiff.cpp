@@ -318,7 +318,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
         if (!tiff.ReadDirectories(tree) || !tiff.BlocksCanHoldImage())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         ReadTiffIccProfile(tree, profile);
-        const bool missingProfile = ReplaceVirtualProfile(profile, tiff.ColorSpaceId());
+        const bool missingProfile = ReplaceVirtualProfile(profile, tiff.ColorSpaceId(), device);
         if (thumbnail) {
             // Strips stored upright are sampled straight into the reduction
             // the thumbnail is made from; the default preview of such an

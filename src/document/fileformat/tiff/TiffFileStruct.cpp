@@ -3,6 +3,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/framework/SaveConversion.h"
 
 #include "cmm/profile/Profile.h"
 
@@ -652,12 +653,10 @@ bool ReadTiffIccProfile(const ContainerNodePtr& root, SharedPtr<CMM::cProfile>& 
     const DataNodePtr icc = Tag(ifd0, "InterColorProfile");
     if (!icc)
         return false;
-    const QByteArray bytes = GetDataNodeValue(icc, 0).toByteArray();
-    profile = SharedPtr<CMM::cProfile>(new CMM::cProfile);
-    if (profile->LoadFromMemory(bytes.constData(), unsigned(bytes.size())))
-        return true;
-    profile.reset();
-    return false;
+    // Data that do not read give a profile with its fault, for the load to
+    // drop and say.
+    profile = ProfileFromFileData(GetDataNodeValue(icc, 0).toByteArray());
+    return profile && profile->LoadFault().isEmpty();
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -12,6 +12,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/SaveClock.h"
+#include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/jpeg/JpegFileStruct.h"
 #include "document/fileformat/metadata/IptcBlock.h"
@@ -81,10 +82,6 @@ QByteArray Ascii(QByteArray text)
     return text;
 }
 
-QByteArray ProfileBytes(const CMM::cProfile::ptr_t& profile)
-{
-    return profile ? profile->ToByteArray() : QByteArray();
-}
 
 // Values of ExtraSamples for the samples beyond the colours: 2 (straight
 // alpha) for Alpha, 0 (unspecified) for the other extra channels.
@@ -290,7 +287,7 @@ void TiffFileStruct::WriteFile(FileSaveOptionsTiff& options, DataStorage::BasePr
         DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
         profile = registry ? registry->GetProfile(registry->WorkingProfileName(saveColorSpace)) : nullptr;
     }
-    const QByteArray icc = ProfileBytes(profile);
+    const QByteArray icc = ProfileFileData(profile);
     if (!icc.isEmpty())
         Put(ifd0, "InterColorProfile", icc);
 

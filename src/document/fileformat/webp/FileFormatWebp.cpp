@@ -153,16 +153,6 @@ ISize ReadWebpFeatures(QIODevice* device, bool* alpha)
     return size;
 }
 
-ProfileRef ProfileFromChunk(const QByteArray& icc)
-{
-    if (icc.isEmpty())
-        return ProfileRef();
-    ProfileRef profile(new CMM::cProfile);
-    if (!profile->LoadFromMemory(icc.constData(), unsigned(icc.size())))
-        profile.reset();
-    return profile;
-}
-
 // The encoder's output and everything else a save allocates.
 struct SaveState {
     WebPPicture picture{};
@@ -213,9 +203,9 @@ bool FileFormatWebp::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
         DecodedFrame frame;
         frame.Decode(bytes);
         phases.Step();
-        profile = ProfileFromChunk(frame.Chunk("ICCP"));
+        profile = ProfileFromFileData(frame.Chunk("ICCP"));
         phases.Step();
-        const bool missing = ReplaceVirtualProfile(profile, ColorSpace_RGB);
+        const bool missing = ReplaceVirtualProfile(profile, ColorSpace_RGB, device);
         phases.Step();
         DataStorage::PixelPlane result = frame.Plane(profile);
         plane.swap(result);
@@ -278,13 +268,9 @@ bool FileFormatWebp::LoadThumbnail(QIODevice* device, QImage& image, int side, D
         DecodedFrame frame;
         frame.Decode(FileBytes(device));
         phases.Step();
-        ProfileRef profile;
-        const QByteArray icc = frame.Chunk("ICCP");
-        if (!icc.isEmpty()) {
-            profile = ProfileFromChunk(icc);
-            if (!profile)
-                qCCritical(FileFormatLog) << "imgProfile.Load():" << false;
-        }
+        // The picture of a thumbnail is drawn in a profile that fits it.
+        ProfileRef profile = ProfileFromFileData(frame.Chunk("ICCP"));
+        ReplaceVirtualProfile(profile, ColorSpace_RGB);
         const DataStorage::PixelPlane plane = frame.Plane(profile);
         phases.Step();
         // The thumbnail is made from the full-size decode.
@@ -388,9 +374,7 @@ bool FileFormatWebp::Save(SaveOptionsRef& options, DataStorage::BaseProgressData
                 setChunk("XMP ", WebpXmpChunk(request->metaData));
             }
             if (writeProfile) {
-                QByteArray icc;
-                QBuffer buffer(&icc);
-                if (source.profile()->Save(&buffer))
+                if (const QByteArray icc = ProfileFileData(source.profile()); !icc.isEmpty())
                     setChunk("ICCP", icc);
             }
             phases.Step();

@@ -386,7 +386,7 @@ TEST(RawLoad, OptionBitZeroKeepsTheLinearPlane)
     EXPECT_EQ(SeenLines(), QStringList()) << SeenLines().join('\n').toStdString();
 }
 
-TEST(RawLoad, EmbeddedProfileIsAttachedWhenItParses)
+TEST(RawLoad, EmbeddedProfileIsAttachedWhenItReads)
 {
     const Loaded loaded = Load(File("jpeg_preview"));
     ASSERT_TRUE(loaded.ok);
@@ -395,12 +395,16 @@ TEST(RawLoad, EmbeddedProfileIsAttachedWhenItParses)
 
     DngLayout broken = FixtureLayout("rggb_12");
     broken.icc = QByteArray(200, 'x');
-    const TestSupport::MessageCapture capture(FfCriticals());
+    // One that does not read is left out and said, as every reader says it.
+    const TestSupport::MessageCapture capture({.category = "notice", .forwardOthers = false});
     const Loaded garbage = Load(WriteDng(broken));
     ASSERT_TRUE(garbage.ok);
     EXPECT_FALSE(garbage.profile);
     EXPECT_FALSE(garbage.plane.profile());
-    EXPECT_TRUE(TestSupport::MessageCapture::contains("LoadPlane: embedded profile does not parse"));
+    ASSERT_EQ(capture.texts().size(), 1) << capture.texts().join('\n').toStdString();
+    EXPECT_TRUE(capture.texts()[0].contains(
+        "loaded partially: ICC profile dropped: it does not read (no 'acsp' signature in the header)"))
+        << capture.texts()[0].toStdString();
 
     const Loaded none = Load(File("rggb_12"));
     ASSERT_TRUE(none.ok);

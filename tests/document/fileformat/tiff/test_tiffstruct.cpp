@@ -633,7 +633,8 @@ TEST(TiffStruct, ProfileOfTheFirstDirectory)
 
     Decoded broken(Build({With(Gray(), {Text(InterColorProfile, "not a profile", TiffTest::Undefined)})}, true));
     EXPECT_FALSE(ReadTiffIccProfile(broken.root, profile));
-    EXPECT_FALSE(profile);
+    ASSERT_TRUE(profile);
+    EXPECT_FALSE(profile->LoadFault().isEmpty());
 
     Decoded none(Build({Gray()}, true));
     SharedPtr<CMM::cProfile> kept(new CMM::cProfile);

@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""Profiles a picture carries that it cannot use, as imgconv reads them.
+
+A profile whose data do not read (random bytes, no 'acsp' signature, a tag
+past the end), or one of another colour space than the image's (a grey, CMYK
+or Lab profile on an RGB image, an RGB one on a grey or CMYK image), in PNG,
+JPEG, TIFF, WebP and PSD: the load says so in one notice line naming the file
+and the fault, --info says MissingProfile: true, and what is saved from it
+carries a profile that lcms2 (through Pillow's ImageCms) opens, of the saved
+image's colour space, never the file's own. A profile that fits is kept
+without a word.
+
+usage: test-damaged-profiles.py WORKDIR imgconv=PATH cmm-iccinfo=PATH
+"""
+import io
+import os
+import re
+import struct
+import subprocess
+import sys
+
+from PIL import Image, ImageCms, features
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tool_env import start
+
+work, programs, env = start(sys.argv)
+
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+    print("FAIL:", text)
+
+
+def run(args):
+    p = subprocess.run([programs[args[0]]] + args[1:], env=env, capture_output=True, text=True, timeout=120)
+    return p.returncode, p.stdout, p.stderr
+
+
+# ---- profiles ----------------------------------------------------------------
+
+
+def builtin(name):
+    code, _, err = run(["cmm-iccinfo", "--builtin", name, "--out", name + ".icc"])
+    if code != 0:
+        sys.exit("cannot write the built-in profile " + name + ": " + err)
+    return open(name + ".icc", "rb").read()
+
+
+# lcms2's own sRGB and Lab profiles, the engine's grey and CMYK ones.
+srgb = ImageCms.ImageCmsProfile(ImageCms.createProfile("sRGB")).tobytes()
+lab = ImageCms.ImageCmsProfile(ImageCms.createProfile("LAB")).tobytes()
+grey = builtin("Gray_2.2")
+cmyk = builtin("CMYK")
+garbage = bytes((i * 151 + 17) % 256 for i in range(700))
+no_acsp = bytearray(srgb)
+no_acsp[36:40] = b"acsq"
+no_acsp = bytes(no_acsp)
+# The second tag's data said to lie past the end of the profile.
+tag_past_end = bytearray(srgb)
+struct.pack_into(">I", tag_past_end, 128 + 4 + 12 + 4, len(srgb) + 64)
+tag_past_end = bytes(tag_past_end)
+tag_count = struct.unpack_from(">I", srgb, 128)[0]
+tag_name = srgb[128 + 4 + 12: 128 + 4 + 16].decode("latin-1")
+
+unreadable = [
+    ("garbage", garbage, "it does not read (no 'acsp' signature in the header)"),
+    ("no-acsp", no_acsp, "it does not read (no 'acsp' signature in the header)"),
+    ("tag-past-end", tag_past_end,
+     f"it does not read (tag 2 of {tag_count} ('{tag_name}') lies outside the profile's data)"),
+]
+MODE_NAME = {"RGB": "RGB", "L": "grey", "CMYK": "CMYK"}
+OTHER = {
+    "RGB": [("grey", grey, "grey"), ("cmyk", cmyk, "CMYK"), ("lab", lab, "Lab")],
+    "L": [("rgb", srgb, "RGB")],
+    "CMYK": [("rgb", srgb, "RGB")],
+}
+FITTING = {"RGB": srgb, "L": grey, "CMYK": cmyk}
+
+
+# ---- pictures ----------------------------------------------------------------
+
+
+def picture(mode):
+    colour = {"RGB": (200, 60, 30), "L": 140, "CMYK": (20, 180, 60, 10)}[mode]
+    return Image.new(mode, (24, 16), colour)
+
+
+def write_psd(path, mode, icc):
+    """A flat PSD written by hand: header, an ICC resource, raw planes."""
+    im = picture(mode)
+    channels = len(im.getbands())
+    colour_mode = {"L": 1, "RGB": 3, "CMYK": 4}[mode]
+    header = b"8BPS" + struct.pack(">H6xHIIHH", 1, channels, im.height, im.width, 8, colour_mode)
+    block = b"8BIM" + struct.pack(">H", 1039) + b"\0\0" + struct.pack(">I", len(icc)) + icc
+    if len(icc) % 2:
+        block += b"\0"
+    planes = b"".join(band.tobytes() for band in im.split())
+    if mode == "CMYK":
+        planes = bytes(255 - b for b in planes)  # PSD stores CMYK inverted
+    data = header + struct.pack(">I", 0) + struct.pack(">I", len(block)) + block + struct.pack(">I", 0)
+    open(path, "wb").write(data + struct.pack(">H", 0) + planes)
+
+
+FORMATS = [
+    ("png", ["RGB", "L"]),
+    ("jpg", ["RGB", "L", "CMYK"]),
+    ("tif", ["RGB", "L", "CMYK"]),
+    ("webp", ["RGB"]),
+    ("psd", ["RGB", "L", "CMYK"]),
+]
+if not features.check("webp"):
+    print("Pillow writes no WebP: the WebP cases are left out")
+    FORMATS = [f for f in FORMATS if f[0] != "webp"]
+
+
+def write(path, ext, mode, icc):
+    if ext == "psd":
+        write_psd(path, mode, icc)
+        return
+    options = {"icc_profile": icc}
+    if ext == "webp":
+        options["lossless"] = True
+    picture(mode).save(path, **options)
+
+
+def saved_profile(path, mode, label, bad):
+    """The profile of a saved file: none, or one lcms2 opens of the mode."""
+    im = Image.open(path)
+    icc = im.info.get("icc_profile")
+    if not icc:
+        return
+    if bad is not None and icc == bad:
+        fail(f"{label}: {path} carries the file's own profile")
+        return
+    try:
+        profile = ImageCms.ImageCmsProfile(io.BytesIO(icc))
+    except Exception as e:  # lcms2 refuses it
+        fail(f"{label}: {path} carries a profile lcms2 does not open ({len(icc)} bytes): {e}")
+        return
+    want = {"RGB": "RGB", "L": "GRAY", "CMYK": "CMYK"}[im.mode]
+    if profile.profile.xcolor_space.strip() != want:
+        fail(f"{label}: {path} ({im.mode}) carries a {profile.profile.xcolor_space!r} profile")
+
+
+NOTICE = re.compile(r"^\[\d+\] \[\d\d:\d\d:\d\d\] \[main\] \[wrn\] \[notice\] (.*)$")
+cases = 0
+for ext, modes in FORMATS:
+    for mode in modes:
+        rows = [(n, b, c, True) for n, b, c in unreadable]
+        rows += [(n, b, f"its colour space is {space}, the image's is {MODE_NAME[mode]}", False)
+                 for n, b, space in OTHER[mode]]
+        rows.append(("fitting", FITTING[mode], None, False))
+        for name, icc, cause, broken in rows:
+            cases += 1
+            stem = f"{ext}-{mode.lower()}-{name}"
+            path = stem + "." + ext
+            write(path, ext, mode, icc)
+            label = f"{path}"
+            outs = [stem + "-out.png", stem + "-out.tif"]
+            for i, out in enumerate(outs):
+                args = ["imgconv"] + (["--psd"] if ext == "psd" else []) + [path, out]
+                if ext != "psd" and i == 0:
+                    args.append("--info")
+                code, stdout, err = run(args)
+                if code != 0 or not os.path.exists(out):
+                    fail(f"{label} -> {out}: exit {code}\n{err}")
+                    continue
+                lines = err.splitlines()
+                if cause is None:
+                    if err:
+                        fail(f"{label}: a profile that fits, yet standard error says:\n{err}")
+                elif len(lines) != 1 or not NOTICE.match(lines[0]):
+                    fail(f"{label}: not one notice line on standard error:\n{err}")
+                else:
+                    text = NOTICE.match(lines[0]).group(1)
+                    want = f"{path}: loaded partially: ICC profile dropped: {cause}; the default profile ("
+                    if not text.startswith(want):
+                        fail(f"{label}: the line\n  {text}\nbegins otherwise than\n  {want}")
+                if "--info" in args:
+                    missing = re.search(r"MissingProfile: (\w+)", stdout)
+                    expected = "false" if cause is None else "true"
+                    if not missing or missing.group(1) != expected:
+                        fail(f"{label}: --info says {missing.group(0) if missing else 'no MissingProfile'}, "
+                             f"expected MissingProfile: {expected}")
+                saved_profile(out, mode, label, icc if cause is not None else None)
+
+print(f"{len(failures)} failed checks over {cases} cases")
+sys.exit(1 if failures else 0)

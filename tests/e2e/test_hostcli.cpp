@@ -899,7 +899,7 @@ TEST(HostProgram, LibraryLinesFollowTheLogRules)
     const Result all = run("lib.cmm=debug");
     setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
 
-    const std::string line = "zbq_host: " + bad + " is not a readable ICC profile\n";
+    const std::string line = "zbq_host: " + bad + " is not a readable ICC profile: 13 bytes, too short for a profile header\n";
     const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
     for (const Result* r : {&builtIn, &off, &all}) {
         ASSERT_EQ(describeStatus(r->status), exitText(2)) << r->err;

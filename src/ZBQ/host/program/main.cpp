@@ -353,7 +353,9 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("cannot read %1: %2").arg(profilePath, why));
         profile = new CMM::cProfile;
         if (!profile->LoadFromMemory(profileBytes.constData(), unsigned(profileBytes.size())))
-            return fail(QStringLiteral("%1 is not a readable ICC profile").arg(profilePath));
+            return fail(profile->LoadFault().isEmpty()
+                            ? QStringLiteral("%1 is not a readable ICC profile").arg(profilePath)
+                            : QStringLiteral("%1 is not a readable ICC profile: %2").arg(profilePath, profile->LoadFault()));
     }
     // The document's profile: --profile, else the input's own where the
     // document keeps the input's samples (RGB, or grey from a grey image),

@@ -336,7 +336,8 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
             continue;
         }
         if (childName.isEmpty()) {
-            if (!dynamic_cast<const XmlSimpleData*>(child.get()))
+            // Comments are no character data.
+            if (!dynamic_cast<const XmlSimpleData*>(child.get()) || child->IsComment())
                 continue;
             context.CountNodeRecords(1);
             auto text = std::make_shared<SvgNodeData>();

@@ -90,6 +90,9 @@ DRAWINGS = {
     "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd' "
     "[ <!ENTITY edge ']>'> <!-- ] --> ]>\n<?other thing?>\n" + HEAD + "width='60' height='40'>"
     "<?inside the root?><!-- a comment --><rect x='5' y='5' width='50' height='30' fill='#3060c0'/></svg>",
+    # A comment is no character data: it holds no style rules.
+    "style-comment": HEAD + "width='60' height='40'><style><!-- rect { fill: red } -->rect { fill: #3060c0 }"
+    "</style><rect x='5' y='5' width='50' height='30'/><circle cx='30' cy='20' r='8' fill='yellow'/></svg>",
     # A percentage of the root's size is of a viewport a file on its own
     # lacks: that side counts as not given.
     "percent-size": HEAD + "width='50%' height='80' viewBox='0 0 60 40'><rect x='5' y='5' width='50' "

@@ -331,7 +331,7 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
         if (childName == "title") {
             if (!node->title.isValid() && child->GetChildCount() > 0)
                 if (const std::shared_ptr<XmlData> text = child->GetChildAt(0))
-                    if (text->GetName().isEmpty())
+                    if (text->GetName().isEmpty() && !text->IsComment())
                         node->title = text->GetValue();
             continue;
         }

@@ -131,6 +131,24 @@ TEST(SvgFormat, DocumentSizeAndScale)
     }
 }
 
+TEST(SvgFormat, WhatStandsBeforeTheRootIsPassedOver)
+{
+    const QByteArray body =
+        Svg("width='30' height='20'", "<?pi inside?><!-- c --><rect x='2' y='3' width='5' height='6'/>");
+    const QByteArray prologs[] = {
+        "<?xml version='1.0'?>\n<?xml-stylesheet type='text/css' href='a.css'?>\n",
+        "<?xml-stylesheet href='a.css'?><?other?>",
+        "<!-- made by hand --><!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'svg11.dtd'>\n",
+        "<!DOCTYPE svg [ <!ENTITY e ']>'> <!-- ]> --> <?p ]>?> ]>",
+    };
+    for (const QByteArray& prolog : prologs) {
+        Loaded l(prolog + body);
+        ASSERT_TRUE(l.ok) << prolog.toStdString() << ": " << l.error;
+        EXPECT_EQ(l.Document().size, ISize(30, 20)) << prolog.toStdString();
+        EXPECT_EQ(l.FirstBounds(), IRect(2, 3, 7, 9)) << prolog.toStdString();
+    }
+}
+
 TEST(SvgFormat, ErrorTexts)
 {
     struct Case {

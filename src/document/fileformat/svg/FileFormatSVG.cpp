@@ -104,15 +104,17 @@ void ReadSvgDocument(SvgFileStruct& context)
     if (!notWellFormed.isEmpty())
         throw FileFormatError(notWellFormed);
     // A linked stylesheet is never fetched: what it would style is drawn
-    // without it, and the load says so.
+    // without it, and the load says so (a link without a name links
+    // nothing).
     if (const std::shared_ptr<XmlData> sheet = tree->GetChild("?xml-stylesheet")) {
         QByteArray name = sheet->HasAttribute("href") ? ReadValueBytes(context, sheet->GetAttribute("href"))
                                                       : QByteArray();
         const int zero = name.indexOf('\0');
         if (zero >= 0)
             name.truncate(zero);
-        ReportPartialLoad(context.Device(),
-                          QStringLiteral("SVG linked stylesheet %1 not read").arg(QString::fromUtf8(name)));
+        if (!name.isEmpty())
+            ReportPartialLoad(context.Device(),
+                              QStringLiteral("SVG linked stylesheet %1 not read").arg(QString::fromUtf8(name)));
     }
     const std::shared_ptr<SvgNodeData> root = ParseElement(context, tree->GetChild("svg"), nullptr);
 

@@ -56,7 +56,8 @@ std::shared_ptr<SVGLayerStruct> ConvertImage(SvgFileStruct& context, const std::
     double v0 = 0.0;
     if (aspect.slice && !aspect.none && std::isfinite(sx) && sx > 0.0) {
         // The picture overflows the viewport: only the pixels it shows are
-        // kept, whole pixels, so a cut through a pixel keeps that pixel.
+        // kept, whole pixels, so a cut through a pixel keeps that pixel
+        // (overflowing by less than one scaled picture pixel).
         const double left = std::clamp(std::floor(-fit.tx / sx), 0.0, iw);
         const double top = std::clamp(std::floor(-fit.ty / sy), 0.0, ih);
         const double right = std::clamp(std::ceil((width - fit.tx) / sx), left, iw);
@@ -66,6 +67,7 @@ std::shared_ptr<SVGLayerStruct> ConvertImage(SvgFileStruct& context, const std::
             const DataStorage::PixelPlane& whole = *image->pixels;
             DataStorage::PixelPlane::ptr_t cut(new DataStorage::PixelPlane(
                 whole.pixelFormat(), kept.size(), whole.profile()));
+            cut->setPalette(whole.palette());
             cut->copyFrom(whole, whole.channelMask(), kept, IPoint(0, 0));
             image->pixels = cut;
             u0 = left;

@@ -67,9 +67,46 @@ DRAWINGS = {
     "<rect width='60' height='60' fill='#208040'/><rect x='10' y='40' width='20' height='20' fill='black'/></svg>",
     "viewport-width": HEAD + "width='150' viewBox='0 0 60 40'><rect x='5' y='5' width='50' height='30' "
     "fill='purple'/></svg>",
+    # A picture fitted into its viewport as preserveAspectRatio says, by the
+    # root's fitting: by default uniformly and centred, else at the
+    # alignment given; "slice" covers the viewport and is cut to it.
+    "image-default": HEAD + "width='100' height='60'><image x='10' y='5' width='80' height='50' "
+    "xlink:href='" + png_uri(10, 10, (20, 160, 60, 255)) + "'/></svg>",
+    "image-xMaxYMin": HEAD + "width='100' height='60'><image x='10' y='5' width='80' height='50' "
+    "preserveAspectRatio='xMaxYMin meet' xlink:href='" + png_uri(10, 10, (20, 60, 160, 255)) + "'/></svg>",
+    "image-yMax": HEAD + "width='100' height='100'><image x='10' y='5' width='40' height='80' "
+    "preserveAspectRatio='defer xMinYMax' xlink:href='" + png_uri(10, 10, (160, 60, 20, 255)) + "'/></svg>",
+    "image-slice": HEAD + "width='100' height='60'><image x='10' y='10' width='80' height='40' "
+    "preserveAspectRatio='xMidYMax slice' xlink:href='" + png_uri(10, 20, (120, 20, 160, 255)) + "'/></svg>",
+    "image-slice-x": HEAD + "width='100' height='100'><image x='20' y='10' width='40' height='80' "
+    "preserveAspectRatio='xMinYMid slice' xlink:href='" + png_uri(20, 10, (200, 120, 20, 255)) + "'/></svg>",
+    # What comes before the root and is no element is passed over: a
+    # stylesheet link (not read, and said so), a document type with an
+    # internal subset, comments and processing instructions.
+    "stylesheet-pi": "<?xml version='1.0' encoding='UTF-8'?>\n"
+    "<?xml-stylesheet type='text/css' href='missing.css'?>\n" + HEAD + "width='60' height='40'>"
+    "<rect x='5' y='5' width='50' height='30' fill='#c03030'/></svg>",
+    "doctype": "<?xml version='1.0' standalone='no'?>\n<!-- made by hand -->\n"
+    "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd' "
+    "[ <!ENTITY edge ']>'> <!-- ] --> ]>\n<?other thing?>\n" + HEAD + "width='60' height='40'>"
+    "<?inside the root?><!-- a comment --><rect x='5' y='5' width='50' height='30' fill='#3060c0'/></svg>",
+    # A comment is no character data: it holds no style rules.
+    "style-comment": HEAD + "width='60' height='40'><style><!-- rect { fill: red } -->rect { fill: #3060c0 }"
+    "</style><rect x='5' y='5' width='50' height='30'/><circle cx='30' cy='20' r='8' fill='yellow'/></svg>",
+    # A percentage of the root's size is of a viewport a file on its own
+    # lacks: that side counts as not given.
+    "percent-size": HEAD + "width='50%' height='80' viewBox='0 0 60 40'><rect x='5' y='5' width='50' "
+    "height='30' fill='purple'/></svg>",
+    "percent-both": HEAD + "width='50%' height='200%' viewBox='0 0 60 40'><rect x='5' y='5' width='50' "
+    "height='30' fill='teal'/></svg>",
     "nested": HEAD + "width='100' height='100'><g opacity='0.5'><g transform='scale(2)'>"
     "<rect x='5' y='5' width='20' height='20' fill='black'/></g></g>"
     "<svg x='0' y='0'><circle cx='70' cy='70' r='20' fill='red'/></svg></svg>",
+}
+
+# The one notice line a drawing's load gives; the others give none.
+NOTICES = {
+    "stylesheet-pi": "stylesheet-pi.svg: loaded partially: SVG linked stylesheet missing.css not read",
 }
 
 
@@ -111,6 +148,10 @@ def main():
         if run.returncode != 0:
             failures.append("%s: imgconv failed: %s" % (name, run.stderr.strip()))
             continue
+        wanted = NOTICES.get(name)
+        said = [line for line in run.stderr.splitlines() if "loaded partially" in line]
+        if (wanted and not any(wanted in line for line in said)) or (not wanted and said) or len(said) > 1:
+            failures.append("%s: imgconv said %r" % (name, run.stderr.strip()))
         subprocess.run(["rsvg-convert", svg, "-o", theirs], check=True)
         problem = compare(ours, theirs)
         print("%-10s %s" % (name, problem or "ok"))

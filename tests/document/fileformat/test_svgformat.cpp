@@ -113,14 +113,39 @@ TEST(SvgFormat, DocumentSizeAndScale)
         // The drawing's own box, shifted to the document's top left.
         {"", "<rect x='10' y='20' width='30' height='40'/>", {30, 40}, {0, 0, 30, 40}},
         {"viewBox='0 0 200'", "<rect x='10' y='20' width='30' height='40'/>", {30, 40}, {0, 0, 30, 40}},
-        // 50% of the width the drawing bounds give.
-        {"width='50%'", "<rect x='0' y='0' width='100' height='40'/>", {50, 40}, {0, 0, 100, 40}},
+        // A percentage of the root's size is of a viewport a file on its
+        // own lacks: the side counts as not given (as rsvg takes it).
+        {"width='50%'", "<rect x='0' y='0' width='100' height='40'/>", {100, 40}, {0, 0, 100, 40}},
+        {"width='100%' height='100%'", "<rect x='5' y='5' width='50' height='30'/>", {50, 30}, {0, 0, 50, 30}},
+        {"viewBox='0 0 200 100' width='50%'", "<rect width='10' height='10'/>", {200, 100}, {0, 0, 10, 10}},
+        {"viewBox='0 0 200 100' width='50%' height='200%'", "<rect width='10' height='10'/>", {200, 100},
+         {0, 0, 10, 10}},
+        {"viewBox='0 0 200 100' width='50%' height='400'", "<rect width='10' height='10'/>", {800, 400},
+         {0, 0, 40, 40}},
     };
     for (const Case& c : cases) {
         Loaded l(Svg(c.root, c.body));
         ASSERT_TRUE(l.ok) << c.root << ": " << l.error;
         EXPECT_EQ(l.Document().size, c.size) << c.root;
         EXPECT_EQ(l.FirstBounds(), c.firstLayer) << c.root;
+    }
+}
+
+TEST(SvgFormat, WhatStandsBeforeTheRootIsPassedOver)
+{
+    const QByteArray body =
+        Svg("width='30' height='20'", "<?pi inside?><!-- c --><rect x='2' y='3' width='5' height='6'/>");
+    const QByteArray prologs[] = {
+        "<?xml version='1.0'?>\n<?xml-stylesheet type='text/css' href='a.css'?>\n",
+        "<?xml-stylesheet href='a.css'?><?other?>",
+        "<!-- made by hand --><!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'svg11.dtd'>\n",
+        "<!DOCTYPE svg [ <!ENTITY e ']>'> <!-- ]> --> <?p ]>?> ]>",
+    };
+    for (const QByteArray& prolog : prologs) {
+        Loaded l(prolog + body);
+        ASSERT_TRUE(l.ok) << prolog.toStdString() << ": " << l.error;
+        EXPECT_EQ(l.Document().size, ISize(30, 20)) << prolog.toStdString();
+        EXPECT_EQ(l.FirstBounds(), IRect(2, 3, 7, 9)) << prolog.toStdString();
     }
 }
 

@@ -417,22 +417,46 @@ TEST(SvgImageElement, PlacementOfThePicture)
         const char* what;
         std::vector<std::pair<const char*, const char*>> attributes;
         QTransform parent;
-        // Where the picture's corners (0, 0) and (200, 100) land.
+        // Where the corners (0, 0) and (w, h) of the kept picture land.
         QPointF topLeft;
         QPointF bottomRight;
+        // The picture pixels kept: all but under "slice".
+        Ilvex::IRect kept{0, 0, 200, 100};
     };
     const Case cases[] = {
-        {"uniform fit", {{"width", "100"}, {"height", "100"}}, QTransform(), {0, 0}, {100, 50}},
+        // Uniformly and centred in the viewport by default, as the root's
+        // view box is fitted.
+        {"uniform fit", {{"width", "100"}, {"height", "100"}}, QTransform(), {0, 25}, {100, 75}},
+        {"xMinYMin", {{"width", "100"}, {"height", "100"}, {"preserveAspectRatio", "xMinYMin"}}, QTransform(),
+         {0, 0}, {100, 50}},
+        {"xMaxYMax meet",
+         {{"x", "10"}, {"width", "100"}, {"height", "100"}, {"preserveAspectRatio", "xMaxYMax meet"}}, QTransform(),
+         {10, 50}, {110, 100}},
+        {"wide viewport", {{"width", "400"}, {"height", "100"}, {"preserveAspectRatio", "defer xMaxYMid"}},
+         QTransform(), {200, 0}, {400, 100}},
+        {"unreadable is the default", {{"width", "100"}, {"height", "100"}, {"preserveAspectRatio", "xmidYMid"}},
+         QTransform(), {0, 25}, {100, 75}},
+        // Slice: the larger ratio (1), the columns outside the viewport
+        // dropped; a cut through a pixel keeps it.
+        {"slice", {{"width", "100"}, {"height", "100"}, {"preserveAspectRatio", "xMidYMid slice"}}, QTransform(),
+         {0, 0}, {100, 100}, {50, 0, 150, 100}},
+        {"slice at the end",
+         {{"y", "4"}, {"width", "100"}, {"height", "100"}, {"preserveAspectRatio", "xMaxYMin slice"}}, QTransform(),
+         {0, 4}, {100, 104}, {100, 0, 200, 100}},
+        {"slice through pixels", {{"width", "301"}, {"height", "200"}, {"preserveAspectRatio", "xMidYMid slice"}},
+         QTransform(), {-1.5, 0}, {302.5, 200}, {24, 0, 176, 100}},
         {"stretched", {{"width", "100"}, {"height", "100"}, {"preserveAspectRatio", "none"}}, QTransform(), {0, 0},
          {100, 100}},
+        // "none" takes no meet or slice (rsvg stretches it as well).
         {"none and more", {{"width", "100"}, {"height", "100"}, {"preserveAspectRatio", "none slice"}}, QTransform(),
-         {0, 0}, {100, 50}},
+         {0, 0}, {100, 100}},
         {"own size", {}, QTransform(), {0, 0}, {200, 100}},
         {"in a translated group", {{"x", "5"}}, QTransform::fromTranslate(10, 20), {15, 20}, {215, 120}},
         {"percent of the document", {{"x", "10%"}, {"y", "50%"}, {"width", "50%"}}, QTransform(), {40, 100},
          {240, 200}},
         {"scaled group", {{"x", "1"}, {"y", "2"}}, QTransform::fromScale(2, 3), {2, 6}, {402, 306}},
-        {"zero width", {{"width", "0"}}, QTransform(), {0, 0}, {0, 0}},
+        // Squeezed to nothing, at the middle of the viewport's height.
+        {"zero width", {{"width", "0"}}, QTransform(), {0, 50}, {0, 50}},
     };
     for (const Case& c : cases) {
         InMemory memory;
@@ -448,9 +472,9 @@ TEST(SvgImageElement, PlacementOfThePicture)
         EXPECT_EQ(image->name, QStringLiteral("pic"));
         EXPECT_EQ(image->opacity, 1.0);
         ASSERT_TRUE(image->pixels);
-        EXPECT_EQ(image->pixels->size().width, 200);
+        EXPECT_EQ(image->pixels->size(), c.kept.size()) << c.what;
         const QPointF a = image->placement.map(QPointF(0, 0));
-        const QPointF b = image->placement.map(QPointF(200, 100));
+        const QPointF b = image->placement.map(QPointF(c.kept.width(), c.kept.height()));
         EXPECT_NEAR(a.x(), c.topLeft.x(), 1e-9) << c.what;
         EXPECT_NEAR(a.y(), c.topLeft.y(), 1e-9) << c.what;
         EXPECT_NEAR(b.x(), c.bottomRight.x(), 1e-9) << c.what;

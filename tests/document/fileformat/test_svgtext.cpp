@@ -157,7 +157,8 @@ TEST(SvgTextRuns, WhiteSpace)
         {"<text><tspan>a</tspan> <tspan x=\"50\">b</tspan></text>", "ab", 2},
         {"<text>a <tspan> b </tspan> c</text>", "a b c", 1},
         {"<text>a<tspan>b </tspan>c</text>", "ab c", 1},
-        {"<text>a<!--c-->b</text>", "acb", 1},
+        // A comment is no character data (rsvg draws "ab" too).
+        {"<text>a<!--c-->b</text>", "ab", 1},
         {"<text>x &amp; &#x41;&#66;&lt;</text>", "x & AB<", 1},
         {"<text>\xc2\xa0lead</text>", "lead", 1},
         {"<text>   </text>", "", 0},

@@ -252,7 +252,8 @@ TEST(SvgWalk, StyleElementText)
         const auto root = walk.Run();
         return root && !root->children.empty() ? ColorOf(GetProperty(*root->children.back(), "fill")) : walk.error;
     };
-    EXPECT_EQ(sheetOf("<style><!-- rect{fill:red} -->rect{fill:blue}</style>"), "#ff0000");
+    // A comment holds no rules (as rsvg reads it).
+    EXPECT_EQ(sheetOf("<style><!-- rect{fill:red} -->rect{fill:blue}</style>"), "#0000ff");
     EXPECT_EQ(sheetOf("<style><![CDATA[rect{fill:red}]]></style>"), "#ff0000");
     EXPECT_EQ(sheetOf("<style>rect{fill:blue}<![CDATA[rect{fill:red}]]></style>"), "#ff0000");
     EXPECT_EQ(sheetOf("<style>rect{fill:blue}</style>"), "#0000ff");

@@ -107,9 +107,17 @@ TEST(SvgXml, TokenizerCases)
         {"<?xml version='1.1' encoding='UTF-8' standalone='no' other='x'?><svg/>",
          "(XMLDecl encoding=UTF-8 standalone=no version=1.1)(svg)"},
         {"<?xml version='one'?><svg/>", "(XMLDecl)(svg)"},
-        // A processing instruction gives no node and ends the top level.
-        {"<?xml-stylesheet href='a.css'?><svg/>", ""},
-        {"<?pi x?><svg/>", ""},
+        // A processing instruction is a node named by its target after a
+        // '?', wherever it stands; a stylesheet link keeps its
+        // pseudo-attributes, and nothing it names is read.
+        {"<?xml-stylesheet type='text/css' href='a.css'?><svg/>", "(?xml-stylesheet href=a.css type=text/css)(svg)"},
+        {"<?pi x?><svg/>", "(?pi)(svg)"},
+        {"<?xml-x a?><?xmlns?><?xml?><svg><?p <a> ??><g/></svg>", "(?xml-x)(?xmlns)(XMLDecl)(svg(?p)(g))"},
+        {"<?pi never closed", "Read error!"},
+        // A document type's internal subset ends at its own ']', not at one
+        // in a literal, a comment or an instruction.
+        {"<!DOCTYPE svg [ <!ENTITY a ']>'> <!-- ]> --> <?p ]>?> ]><svg/>", "(DOCTYPE)(svg)"},
+        {"<!DOCTYPE svg SYSTEM 'a>b'><svg/>", "(DOCTYPE)(svg)"},
         {"<! junk><svg/>", ""},
         // Duplicate attributes keep the last value; white space after '<'.
         {"< e a='1' a=\"2\" b = 'x\"y' />", "(e a=2 b=x\"y)"},

@@ -2,6 +2,7 @@
 
 #include "datastorage/base/jobs/Progress.h"
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
@@ -102,12 +103,31 @@ void ReadSvgDocument(SvgFileStruct& context)
     // What the parser could not read it has left out: the file is refused.
     if (!notWellFormed.isEmpty())
         throw FileFormatError(notWellFormed);
+    // A linked stylesheet is never fetched: what it would style is drawn
+    // without it, and the load says so (a link without a name links
+    // nothing).
+    if (const std::shared_ptr<XmlData> sheet = tree->GetChild("?xml-stylesheet")) {
+        QByteArray name = sheet->HasAttribute("href") ? ReadValueBytes(context, sheet->GetAttribute("href"))
+                                                      : QByteArray();
+        const int zero = name.indexOf('\0');
+        if (zero >= 0)
+            name.truncate(zero);
+        if (!name.isEmpty())
+            ReportPartialLoad(context.Device(),
+                              QStringLiteral("SVG linked stylesheet %1 not read").arg(QString::fromUtf8(name)));
+    }
     const std::shared_ptr<SvgNodeData> root = ParseElement(context, tree->GetChild("svg"), nullptr);
 
     DRect bounds;
     ComputeDrawingBounds(context, root, bounds);
 
     auto has = [&](const char* name) { return root && root->attributes.count(QByteArray(name)) != 0; };
+    // A percentage of the root's size is of a viewport that a file on its
+    // own does not have: the side counts as not given, as in rsvg.
+    auto size = [&](const char* name) {
+        return has(name) &&
+               LengthFromVariant(GetAttribute(*root, QByteArray(name))).unit != SVG::Length::Percent;
+    };
     auto text = [&](const char* name) {
         QByteArray bytes = ReadValueBytes(context, GetAttribute(*root, QByteArray(name)));
         const int zero = bytes.indexOf('\0');
@@ -139,13 +159,13 @@ void ReadSvgDocument(SvgFileStruct& context)
         // preserveAspectRatio says (by default uniformly, centred).
         const double boxWidth = box->x1 - box->x0;
         const double boxHeight = box->y1 - box->y0;
-        // Percentages are of the view box, as the content's are.
+        // Percentages of the content are of the view box.
         context.documentWidth = std::uint32_t(std::clamp(std::trunc(boxWidth), 0.0, kMaxSide));
         context.documentHeight = std::uint32_t(std::clamp(std::trunc(boxHeight), 0.0, kMaxSide));
         if (!(boxWidth > 0) || !(boxHeight > 0))
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-        const bool hasWidth = has("width");
-        const bool hasHeight = has("height");
+        const bool hasWidth = size("width");
+        const bool hasHeight = size("height");
         width = hasWidth ? attribute("width", std::trunc(boxWidth)) : boxWidth;
         height = hasHeight ? attribute("height", std::trunc(boxHeight)) : boxHeight;
         if (hasWidth && !hasHeight)
@@ -154,26 +174,22 @@ void ReadSvgDocument(SvgFileStruct& context)
             width = height * boxWidth / boxHeight;
         const SvgAspectRatio aspect = ParseAspectRatio(has("preserveAspectRatio") ? text("preserveAspectRatio")
                                                                                  : QByteArray());
-        sx = width / boxWidth;
-        sy = height / boxHeight;
-        if (aspect.none) {
-            s = std::min(sx, sy);
-        } else {
-            s = aspect.slice ? std::max(sx, sy) : std::min(sx, sy);
-            sx = sy = s;
-            tx = (width - boxWidth * s) * aspect.alignX;
-            ty = (height - boxHeight * s) * aspect.alignY;
-        }
+        const SvgFit fit = FitAspectRatio(aspect, boxWidth, boxHeight, width, height);
+        sx = fit.sx;
+        sy = fit.sy;
+        tx = fit.tx;
+        ty = fit.ty;
+        s = std::min(sx, sy);
     } else {
         // A side without its attribute is the drawing's, shifted to start
-        // at the document's edge; percentages are of the drawing's.
+        // at the document's edge.
         width = RoundAway(bounds.right - bounds.left);
         height = RoundAway(bounds.bottom - bounds.top);
-        if (has("width"))
+        if (size("width"))
             width = attribute("width", width);
         else
             tx = -bounds.left;
-        if (has("height"))
+        if (size("height"))
             height = attribute("height", height);
         else
             ty = -bounds.top;

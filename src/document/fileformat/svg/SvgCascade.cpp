@@ -26,8 +26,11 @@ void ReadStyleElement(SvgFileStruct& context, StyleSheetList& sheet, const XmlDa
     if (const std::shared_ptr<XmlData> cdata = style.GetChild("CDATA")) {
         if (cdata->GetChildCount() > 0)
             text = cdata->GetChildAt(0);
-    } else if (style.GetChildCount() > 0) {
-        text = style.GetChildAt(0);
+    } else {
+        // A comment holds no rules: the first text that is none.
+        for (std::uint32_t i = 0; i < style.GetChildCount() && !text; ++i)
+            if (const std::shared_ptr<XmlData> child = style.GetChildAt(i); child && !child->IsComment())
+                text = child;
     }
     if (!text || !text->GetName().isEmpty())
         return;

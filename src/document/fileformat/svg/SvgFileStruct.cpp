@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -171,6 +172,21 @@ SvgAspectRatio ParseAspectRatio(const QByteArray& text)
     if (align.size() != 8 || !share(align.left(4), 'x', aspect.alignX) || !share(align.mid(4), 'Y', aspect.alignY))
         return {};
     return aspect;
+}
+
+SvgFit FitAspectRatio(const SvgAspectRatio& aspect, double boxWidth, double boxHeight, double viewWidth,
+                      double viewHeight)
+{
+    SvgFit fit;
+    fit.sx = viewWidth / boxWidth;
+    fit.sy = viewHeight / boxHeight;
+    if (aspect.none)
+        return fit;
+    const double s = aspect.slice ? std::max(fit.sx, fit.sy) : std::min(fit.sx, fit.sy);
+    fit.sx = fit.sy = s;
+    fit.tx = (viewWidth - boxWidth * s) * aspect.alignX;
+    fit.ty = (viewHeight - boxHeight * s) * aspect.alignY;
+    return fit;
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -125,4 +125,20 @@ struct SvgAspectRatio {
 };
 SvgAspectRatio ParseAspectRatio(const QByteArray& text);
 
+// A box of boxWidth x boxHeight fitted into a viewport of viewWidth x
+// viewHeight as the aspect ratio says: a point (u, v) of the box (from its
+// top-left corner) goes to (sx u + tx, sy v + ty) of the viewport. "none"
+// stretches each axis; otherwise one scale, the smaller (meet) or the
+// larger (slice) of the two, with the room left over (negative for slice)
+// shared by the alignment. The root's viewBox and an image's picture are
+// both placed by it.
+struct SvgFit {
+    double sx = 1.0;
+    double sy = 1.0;
+    double tx = 0.0;
+    double ty = 0.0;
+};
+SvgFit FitAspectRatio(const SvgAspectRatio& aspect, double boxWidth, double boxHeight, double viewWidth,
+                      double viewHeight);
+
 } // namespace Ilvex::Document::FileFormat

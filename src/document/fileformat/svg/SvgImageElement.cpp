@@ -9,8 +9,10 @@
 #include "document/fileformat/svg/SvgLength.h"
 #include "document/fileformat/svg/SvgNodeData.h"
 #include "document/fileformat/svg/SvgShapeElements.h"
+#include "document/fileformat/svg/SvgValues.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -38,19 +40,43 @@ std::shared_ptr<SVGLayerStruct> ConvertImage(SvgFileStruct& context, const std::
             return fallback;
         return LengthToUser(context, GetAttribute(*node, key), base, f);
     };
-    const double x = length("x", W, 0.0);
-    const double y = length("y", H, 0.0);
+    const double x0 = length("x", W, 0.0);
+    const double y0 = length("y", H, 0.0);
     const double width = length("width", W, iw);
     const double height = length("height", H, ih);
 
-    bool preserve = true;
-    const auto aspect = node->attributes.find(QByteArrayLiteral("preserveAspectRatio"));
-    if (aspect != node->attributes.end() && aspect->second.toByteArray() == "none")
-        preserve = false;
-    double sx = width / iw;
-    double sy = height / ih;
-    if (preserve)
-        sx = sy = std::min(sx, sy);
+    const auto aspectText = node->attributes.find(QByteArrayLiteral("preserveAspectRatio"));
+    const SvgAspectRatio aspect =
+        ParseAspectRatio(aspectText == node->attributes.end() ? QByteArray()
+                                                              : ReadValueBytes(context, aspectText->second));
+    const SvgFit fit = FitAspectRatio(aspect, iw, ih, width, height);
+    const double sx = fit.sx;
+    const double sy = fit.sy;
+    double u0 = 0.0;
+    double v0 = 0.0;
+    if (aspect.slice && !aspect.none && std::isfinite(sx) && sx > 0.0) {
+        // The picture overflows the viewport: only the pixels it shows are
+        // kept, whole pixels, so a cut through a pixel keeps that pixel
+        // (overflowing by less than one scaled picture pixel).
+        const double left = std::clamp(std::floor(-fit.tx / sx), 0.0, iw);
+        const double top = std::clamp(std::floor(-fit.ty / sy), 0.0, ih);
+        const double right = std::clamp(std::ceil((width - fit.tx) / sx), left, iw);
+        const double bottom = std::clamp(std::ceil((height - fit.ty) / sy), top, ih);
+        if ((left > 0 || top > 0 || right < iw || bottom < ih) && right > left && bottom > top) {
+            const IRect kept{int(left), int(top), int(right), int(bottom)};
+            const DataStorage::PixelPlane& whole = *image->pixels;
+            DataStorage::PixelPlane::ptr_t cut(new DataStorage::PixelPlane(
+                whole.pixelFormat(), kept.size(), whole.profile()));
+            cut->setPalette(whole.palette());
+            cut->copyFrom(whole, whole.channelMask(), kept, IPoint(0, 0));
+            image->pixels = cut;
+            u0 = left;
+            v0 = top;
+        }
+    }
+    // The picture's top-left corner, in user units.
+    const double x = x0 + fit.tx + u0 * sx;
+    const double y = y0 + fit.ty + v0 * sy;
 
     // A picture pixel (u, v) goes to (sx u + x, sy v + y), then through the
     // element's cumulative transform.

@@ -2,10 +2,10 @@
 
 // An SVG "image" element as an image structure: the picture of its
 // reference and the matrix that places the picture's pixels in the
-// document. The picture's top-left corner sits at (x, y); unless
-// "preserveAspectRatio" is exactly "none" it is scaled uniformly to fit
-// width x height, not centred in what is left over. The element's own
-// "opacity" becomes the layer's.
+// document. The picture is fitted into the viewport (x, y, width, height)
+// as "preserveAspectRatio" says, by the fitting the root's view box uses;
+// under "slice" only the picture pixels that the viewport shows, wholly
+// or in part, are kept. The element's own "opacity" becomes the layer's.
 
 #include <memory>
 

@@ -331,12 +331,13 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
         if (childName == "title") {
             if (!node->title.isValid() && child->GetChildCount() > 0)
                 if (const std::shared_ptr<XmlData> text = child->GetChildAt(0))
-                    if (text->GetName().isEmpty())
+                    if (text->GetName().isEmpty() && !text->IsComment())
                         node->title = text->GetValue();
             continue;
         }
         if (childName.isEmpty()) {
-            if (!dynamic_cast<const XmlSimpleData*>(child.get()))
+            // Comments are no character data.
+            if (!dynamic_cast<const XmlSimpleData*>(child.get()) || child->IsComment())
                 continue;
             context.CountNodeRecords(1);
             auto text = std::make_shared<SvgNodeData>();

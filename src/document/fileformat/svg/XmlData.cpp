@@ -60,6 +60,11 @@ QVariant XmlData::GetValue() const
     return {};
 }
 
+bool XmlData::IsComment() const
+{
+    return false;
+}
+
 XmlNodeData::XmlNodeData(const QByteArray& name) : name_(name) {}
 
 XmlNodeData::~XmlNodeData()
@@ -142,13 +147,18 @@ std::shared_ptr<XmlData> XmlNodeData::GetChildAt(std::uint32_t index) const
     return children_[index];
 }
 
-XmlSimpleData::XmlSimpleData(const QVariant& value) : value_(value) {}
+XmlSimpleData::XmlSimpleData(const QVariant& value, bool comment) : value_(value), comment_(comment) {}
 
 XmlSimpleData::~XmlSimpleData() = default;
 
 QVariant XmlSimpleData::GetValue() const
 {
     return value_;
+}
+
+bool XmlSimpleData::IsComment() const
+{
+    return comment_;
 }
 
 } // namespace Ilvex::Document::FileFormat

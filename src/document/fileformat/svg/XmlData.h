@@ -1,8 +1,9 @@
 #pragma once
 
 // The SVG reader's XML document tree. Named nodes are elements and the
-// pseudo-nodes "/", "XMLDecl", "DOCTYPE" and "CDATA"; unnamed value nodes are
-// character data, comments and CDATA content. Both answer one interface, so
+// pseudo-nodes "/", "XMLDecl", "DOCTYPE", "CDATA" and '?' with a processing
+// instruction's target; unnamed value nodes are character data, comments
+// and CDATA content. Both answer one interface, so
 // a consumer walks the tree without asking which kind a node is. Only the
 // parser changes nodes; afterwards the tree is read only.
 //
@@ -45,6 +46,8 @@ public:
     virtual std::shared_ptr<XmlData> GetChild(const QByteArray& name) const;
     virtual std::shared_ptr<XmlData> GetChildAt(std::uint32_t index) const;
     virtual QVariant GetValue() const;
+    // A value node holding a comment's text, which nothing draws.
+    virtual bool IsComment() const;
 };
 
 class XmlNodeData final : public XmlData {
@@ -72,13 +75,15 @@ private:
 
 class XmlSimpleData final : public XmlData {
 public:
-    explicit XmlSimpleData(const QVariant& value);
+    explicit XmlSimpleData(const QVariant& value, bool comment = false);
     ~XmlSimpleData() override;
 
     QVariant GetValue() const override;
+    bool IsComment() const override;
 
 private:
     QVariant value_;
+    bool comment_ = false;
 };
 
 } // namespace Ilvex::Document::FileFormat

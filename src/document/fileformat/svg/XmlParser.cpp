@@ -108,7 +108,7 @@ QString NotWellFormedXml(QIODevice* device)
 
 namespace {
 
-enum class NodeKind { Text, Element, EndTag, Declaration, CData, Doctype, Comment, End };
+enum class NodeKind { Text, Element, EndTag, Declaration, Instruction, CData, Doctype, Comment, End };
 
 bool IsSpace(std::uint8_t byte)
 {
@@ -172,10 +172,16 @@ NodeKind PeekNodeKindThrowing(SvgFileStruct& context)
     }
     const std::uint8_t next = context.ReadByte();
     if (next == '?') {
-        if (ReadKeyword(context, "xml"))
-            return NodeKind::Declaration;
-        context.UngetByte(next);
-        return NodeKind::Element;
+        // "<?xml" and white space or "?>" is the declaration; any other
+        // target ("xml-stylesheet" too) a processing instruction.
+        if (ReadKeyword(context, "xml")) {
+            const std::uint8_t after = context.ReadByte();
+            context.UngetByte(after);
+            if (IsSpace(after) || after == '?')
+                return NodeKind::Declaration;
+            PutBack(context, reinterpret_cast<const std::uint8_t*>("xml"), 3);
+        }
+        return NodeKind::Instruction;
     }
     if (next == '/') {
         context.UngetByte(next);
@@ -373,23 +379,25 @@ std::shared_ptr<XmlData> ReadXmlDeclaration(SvgFileStruct& context)
     return node;
 }
 
-// Counts the bytes up to a closing marker of three bytes (the marker read
-// too). A window of the last bytes finds it also after a run of its first
-// byte ("]]]>", "--->").
-std::int64_t ReadUntil(SvgFileStruct& context, const char (&marker)[4])
+// Counts the bytes up to a closing marker of two or three bytes (the
+// marker read too). A window of the last bytes finds it also after a run
+// of its first byte ("]]]>", "--->", "??>").
+template <std::size_t N>
+std::int64_t ReadUntil(SvgFileStruct& context, const char (&marker)[N])
 {
+    static_assert(N == 3 || N == 4);
+    constexpr int length = int(N) - 1;
     std::int64_t count = 0;
     std::uint8_t window[3] = {0, 0, 0};
     int filled = 0;
     for (;;) {
-        window[0] = window[1];
-        window[1] = window[2];
-        window[2] = context.ReadByte();
-        if (filled < 3)
+        for (int i = 0; i + 1 < length; ++i)
+            window[i] = window[i + 1];
+        window[length - 1] = context.ReadByte();
+        if (filled < length)
             ++filled;
-        if (filled == 3 && window[0] == std::uint8_t(marker[0]) && window[1] == std::uint8_t(marker[1]) &&
-            window[2] == std::uint8_t(marker[2]))
-            return count - 2;
+        if (filled == length && std::memcmp(window, marker, std::size_t(length)) == 0)
+            return count - (length - 1);
         ++count;
     }
 }
@@ -407,18 +415,54 @@ std::shared_ptr<XmlData> ReadComment(SvgFileStruct& context)
 {
     const std::int64_t start = context.Pos();
     const std::int64_t length = ReadUntil(context, "-->");
-    return std::make_shared<XmlSimpleData>(SVG::MakeFileDataRef(start, length));
+    return std::make_shared<XmlSimpleData>(SVG::MakeFileDataRef(start, length), true);
+}
+
+// Passes over a quoted literal whose opening quote has been read.
+void SkipLiteral(SvgFileStruct& context, std::uint8_t quote)
+{
+    while (context.ReadByte() != quote) {
+    }
 }
 
 std::shared_ptr<XmlData> ReadDoctype(SvgFileStruct& context)
 {
     // The internal subset is passed over unread: no entity it declares is
-    // ever defined.
-    for (std::uint8_t byte = context.ReadByte(); byte != '>'; byte = context.ReadByte())
-        if (byte == '[')
-            while (context.ReadByte() != ']') {
+    // ever defined. A '>' or ']' inside a literal, a comment or a
+    // declaration's processing instruction ends nothing.
+    for (std::uint8_t byte = context.ReadByte(); byte != '>'; byte = context.ReadByte()) {
+        if (byte == '"' || byte == '\'') {
+            SkipLiteral(context, byte);
+        } else if (byte == '[') {
+            for (byte = context.ReadByte(); byte != ']'; byte = context.ReadByte()) {
+                if (byte == '"' || byte == '\'')
+                    SkipLiteral(context, byte);
+                else if (byte == '<' && ReadKeyword(context, "!--"))
+                    ReadUntil(context, "-->");
+                else if (byte == '<' && ReadKeyword(context, "?"))
+                    ReadUntil(context, "?>");
             }
+        }
+    }
     return std::make_shared<XmlNodeData>("DOCTYPE");
+}
+
+// A processing instruction, "<?" read: its target and, for
+// "xml-stylesheet", the pseudo-attributes as attributes, up to "?>". The
+// node's name is the target after a '?', which no element has; nothing
+// it names is read.
+std::shared_ptr<XmlData> ReadInstruction(SvgFileStruct& context)
+{
+    const QByteArray target = ReadName(context);
+    auto node = std::make_shared<XmlNodeData>("?" + target);
+    if (target == "xml-stylesheet") {
+        QByteArray name;
+        QVariant value;
+        while (ReadAttribute(context, &name, &value))
+            node->SetAttribute(name, value);
+    }
+    ReadUntil(context, "?>");
+    return node;
 }
 
 std::shared_ptr<XmlData> ReadText(SvgFileStruct& context)
@@ -448,6 +492,8 @@ std::shared_ptr<XmlData> ReadXmlNode(SvgFileStruct& context, int depth)
         return ReadElement(context, depth);
     case NodeKind::Declaration:
         return ReadXmlDeclaration(context);
+    case NodeKind::Instruction:
+        return ReadInstruction(context);
     case NodeKind::CData:
         return ReadCData(context);
     case NodeKind::Doctype:

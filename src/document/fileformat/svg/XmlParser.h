@@ -4,7 +4,9 @@
 // reading context's stream that builds the XML document tree and fills the
 // context's id map. It accepts a practical subset of XML (elements,
 // attributes, empty-element tags, character data, comments, CDATA, the XML
-// declaration; a document type declaration is skipped unread), recognises
+// declaration, processing instructions as nodes named '?' and the target,
+// an "xml-stylesheet" one with its pseudo-attributes; a document type
+// declaration is skipped unread), recognises
 // markup on ASCII bytes only, keeps no namespaces (a prefixed name is a name
 // with a colon; an element's plain "href", SVG 2's name, is stored as
 // "xlink:href" and wins over one given as well), interprets no entity or

@@ -71,8 +71,13 @@ for name in ("whole.png", "cut.jpg"):
     os.chmod(os.path.join(files, name), 0o644)
 
 base_env = {"PATH": "/usr/bin:/bin", "HOME": home, "LANG": "C.UTF-8", "QT_QPA_PLATFORM": "offscreen"}
-if "DISPLAY" in os.environ:
-    base_env["DISPLAY"] = os.environ["DISPLAY"]
+# The private display as tests/run_with_xvfb.sh sets it up (its GL driver
+# preloaded under the sanitizers, no session bus), and a sanitizer build's
+# options (its leak suppressions).
+for name in ("DISPLAY", "LD_PRELOAD", "LIBGL_ALWAYS_SOFTWARE", "DBUS_SESSION_BUS_ADDRESS",
+             "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+    if name in os.environ:
+        base_env[name] = os.environ[name]
 
 
 def run(args, uid=USER, **extra):

@@ -83,6 +83,11 @@ public:
     std::uint64_t nodeRecords = 0;
     std::uint64_t nodeRecordBudget = 0;
     int walkDepth = 0;
+    // The viewport of the svg element being walked, in its user units
+    // (0 where unknown): what a nested svg's percentages and missing width
+    // or height are of.
+    double viewportWidth = 0.0;
+    double viewportHeight = 0.0;
     std::set<QByteArray, ByteArrayLess> resolving;
 
     // Counts records about to be made; "Read error!" beyond the budget.

@@ -135,8 +135,8 @@ SvgAspectRatio ParseAspectRatio(const QByteArray& text);
 // top-left corner) goes to (sx u + tx, sy v + ty) of the viewport. "none"
 // stretches each axis; otherwise one scale, the smaller (meet) or the
 // larger (slice) of the two, with the room left over (negative for slice)
-// shared by the alignment. The root's viewBox and an image's picture are
-// both placed by it.
+// shared by the alignment. The root's viewBox, a nested svg's viewBox and
+// an image's picture are all placed by it.
 struct SvgFit {
     double sx = 1.0;
     double sy = 1.0;

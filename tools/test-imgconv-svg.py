@@ -102,6 +102,26 @@ DRAWINGS = {
     "nested": HEAD + "width='100' height='100'><g opacity='0.5'><g transform='scale(2)'>"
     "<rect x='5' y='5' width='20' height='20' fill='black'/></g></g>"
     "<svg x='0' y='0'><circle cx='70' cy='70' r='20' fill='red'/></svg></svg>",
+    # A nested svg's view box is fitted into its own viewport (x, y, width
+    # and height, by default the whole of its parent's) as its
+    # preserveAspectRatio says, as the root's is. What lies outside the
+    # viewport is not cut off here, so these drawings keep within it.
+    "nested-up": HEAD + "width='120' height='100'><svg x='10' y='20' width='80' height='60' viewBox='0 0 40 30'>"
+    "<rect width='40' height='30' fill='#204080'/><circle cx='20' cy='15' r='10' fill='#ffcc00'/></svg></svg>",
+    "nested-down": HEAD + "width='120' height='100'><svg x='20' y='10' width='50' height='40' "
+    "viewBox='10 10 100 80'><rect x='10' y='10' width='100' height='80' fill='#208040'/>"
+    "<rect x='30' y='30' width='40' height='40' fill='black'/></svg></svg>",
+    "nested-align": HEAD + "width='120' height='100'><svg x='10' y='10' width='100' height='50' "
+    "viewBox='0 0 40 40' preserveAspectRatio='xMaxYMin meet'><rect width='40' height='40' fill='#802040'/>"
+    "<circle cx='10' cy='30' r='8' fill='white'/></svg></svg>",
+    "nested-slice": HEAD + "width='120' height='100'><svg x='10' y='10' width='100' height='50' "
+    "viewBox='0 0 40 40' preserveAspectRatio='xMidYMax slice'><rect y='20' width='40' height='20' "
+    "fill='#406080'/><circle cx='30' cy='30' r='6' fill='orange'/></svg></svg>",
+    "nested-none": HEAD + "width='120' height='100'><svg x='10' y='10' width='100' height='50' "
+    "viewBox='0 0 40 40' preserveAspectRatio='none'><rect width='40' height='40' fill='#208080'/>"
+    "<circle cx='20' cy='20' r='10' fill='red'/></svg></svg>",
+    "nested-whole": HEAD + "width='100' height='80'><svg viewBox='0 0 50 40'><rect x='5' y='5' width='40' "
+    "height='30' fill='purple'/></svg></svg>",
 }
 
 # The one notice line a drawing's load gives; the others give none.

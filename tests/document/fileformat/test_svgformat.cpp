@@ -131,6 +131,59 @@ TEST(SvgFormat, DocumentSizeAndScale)
     }
 }
 
+// A nested svg's view box is fitted into its viewport (x, y, width and
+// height, by default the whole of the parent's) as its preserveAspectRatio
+// says, by the root's fitting; the root here is 200 x 100 pixels.
+TEST(SvgFormat, NestedSvgFittedIntoItsViewport)
+{
+    struct Case {
+        const char* body;
+        IRect rect;  // the rectangle's bounds in the document
+    };
+    const Case cases[] = {
+        // Scaled up by 4, then moved to (10, 20).
+        {"<svg x='10' y='20' width='80' height='40' viewBox='0 0 20 10'><rect width='10' height='10'/></svg>",
+         {10, 20, 50, 60}},
+        // Scaled down by 4, the view box's origin at the viewport's.
+        {"<svg x='10' y='10' width='50' height='50' viewBox='100 100 200 200'>"
+         "<rect x='100' y='100' width='40' height='40'/></svg>",
+         {10, 10, 20, 20}},
+        // Uniformly (5) and centred: 25 columns left over on each side.
+        {"<svg width='100' height='50' viewBox='0 0 10 10'><rect width='10' height='10'/></svg>", {25, 0, 75, 50}},
+        {"<svg width='100' height='50' viewBox='0 0 10 10' preserveAspectRatio='xMaxYMax meet'>"
+         "<rect width='10' height='10'/></svg>",
+         {50, 0, 100, 50}},
+        {"<svg width='100' height='50' viewBox='0 0 10 10' preserveAspectRatio='none'>"
+         "<rect width='10' height='10'/></svg>",
+         {0, 0, 100, 50}},
+        {"<svg width='100' height='50' viewBox='0 0 10 10' preserveAspectRatio='xMinYMin slice'>"
+         "<rect width='4' height='4'/></svg>",
+         {0, 0, 40, 40}},
+        // Width and height by default the parent's viewport, percentages
+        // of it.
+        {"<svg viewBox='0 0 20 20'><rect width='20' height='20'/></svg>", {50, 0, 150, 100}},
+        {"<svg width='50%' height='100%' viewBox='0 0 10 10'><rect width='10' height='10'/></svg>", {0, 0, 100, 100}},
+        // An inner svg's viewport is the outer one's view box.
+        {"<svg width='100' height='100' viewBox='0 0 50 50'><svg viewBox='0 0 10 10'>"
+         "<rect width='10' height='10'/></svg></svg>",
+         {0, 0, 100, 100}},
+        // Without a view box only moved.
+        {"<svg x='30' y='20' width='10' height='10'><rect width='5' height='5'/></svg>", {30, 20, 35, 25}},
+    };
+    for (const Case& c : cases) {
+        Loaded l(Svg("width='200' height='100'", c.body));
+        ASSERT_TRUE(l.ok) << c.body << ": " << l.error;
+        EXPECT_EQ(l.Document().size, ISize(200, 100)) << c.body;
+        // The rectangle's layer, inside the groups the svg elements make.
+        Layer* layer = l.Document().root.get();
+        while (auto* group = dynamic_cast<LayerGroup*>(layer)) {
+            ASSERT_EQ(group->children.size(), 1u) << c.body;
+            layer = group->children.back().get();
+        }
+        EXPECT_EQ(DocumentBox(*layer), c.rect) << c.body;
+    }
+}
+
 TEST(SvgFormat, WhatStandsBeforeTheRootIsPassedOver)
 {
     const QByteArray body =

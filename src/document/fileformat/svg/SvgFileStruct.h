@@ -83,6 +83,11 @@ public:
     std::uint64_t nodeRecords = 0;
     std::uint64_t nodeRecordBudget = 0;
     int walkDepth = 0;
+    // The viewport of the svg element being walked, in its user units
+    // (0 where unknown): what a nested svg's percentages and missing width
+    // or height are of.
+    double viewportWidth = 0.0;
+    double viewportHeight = 0.0;
     std::set<QByteArray, ByteArrayLess> resolving;
 
     // Counts records about to be made; "Read error!" beyond the budget.
@@ -130,8 +135,8 @@ SvgAspectRatio ParseAspectRatio(const QByteArray& text);
 // top-left corner) goes to (sx u + tx, sy v + ty) of the viewport. "none"
 // stretches each axis; otherwise one scale, the smaller (meet) or the
 // larger (slice) of the two, with the room left over (negative for slice)
-// shared by the alignment. The root's viewBox and an image's picture are
-// both placed by it.
+// shared by the alignment. The root's viewBox, a nested svg's viewBox and
+// an image's picture are all placed by it.
 struct SvgFit {
     double sx = 1.0;
     double sy = 1.0;

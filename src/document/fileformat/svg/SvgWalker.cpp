@@ -12,7 +12,9 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat {
@@ -44,6 +46,28 @@ public:
 
 private:
     SvgFileStruct& context_;
+};
+
+// The walked svg element's viewport, as it was before the element, back
+// when the element's walk ends.
+class ViewportGuard {
+public:
+    explicit ViewportGuard(SvgFileStruct& context)
+        : context_(context), width_(context.viewportWidth), height_(context.viewportHeight)
+    {
+    }
+    ~ViewportGuard()
+    {
+        context_.viewportWidth = width_;
+        context_.viewportHeight = height_;
+    }
+    ViewportGuard(const ViewportGuard&) = delete;
+    ViewportGuard& operator=(const ViewportGuard&) = delete;
+
+private:
+    SvgFileStruct& context_;
+    double width_;
+    double height_;
 };
 
 // An id taken into the set of those being resolved for the guard's life;
@@ -283,14 +307,45 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
     context.CountNodeRecords(1);
     auto node = std::make_shared<SvgNodeData>(name);
     const double fontSize = LengthToUser(context, GetFontSizeOrDefault(node), context.documentHeight, 0);
+    ViewportGuard viewport(context);
     if (name == "svg") {
-        const double x = LengthAttribute(context, *element, "x", context.documentWidth, fontSize);
-        const double y = LengthAttribute(context, *element, "y", context.documentHeight, fontSize);
+        const double x = LengthAttribute(context, *element, "x", context.viewportWidth, fontSize);
+        const double y = LengthAttribute(context, *element, "y", context.viewportHeight, fontSize);
         matrix = TranslatedFirst(matrix, x, y);
-        if (element->HasAttribute("viewBox")) {
-            const auto box = ParseViewBox(ReadValueBytes(context, element->GetAttribute("viewBox")));
-            if (box && box->x0 < box->x1 && box->y0 < box->y1)
-                matrix = TranslatedFirst(matrix, -box->x0, -box->y0);
+        // The viewport: the parent's by default. The root's own size and
+        // fitting are the document's, so its view box is only moved to the
+        // origin here.
+        const bool nested = context.walkDepth > 1;
+        const auto side = [&](const char* attribute, double parent) {
+            if (nested && !element->HasAttribute(attribute))
+                return parent;
+            return LengthAttribute(context, *element, attribute, nested ? parent : 0.0, fontSize);
+        };
+        const double width = side("width", context.viewportWidth);
+        const double height = side("height", context.viewportHeight);
+        context.viewportWidth = width > 0 ? width : 0.0;
+        context.viewportHeight = height > 0 ? height : 0.0;
+        std::optional<SvgViewBox> box;
+        if (element->HasAttribute("viewBox"))
+            box = ParseViewBox(ReadValueBytes(context, element->GetAttribute("viewBox")));
+        if (box && box->x0 < box->x1 && box->y0 < box->y1) {
+            const double boxWidth = box->x1 - box->x0;
+            const double boxHeight = box->y1 - box->y0;
+            // A nested view box is fitted into its viewport as its
+            // preserveAspectRatio says, by the same fitting as the root's.
+            if (nested && width > 0 && height > 0) {
+                const QVariant aspectValue = element->GetAttribute("preserveAspectRatio");
+                const SvgFit fit = FitAspectRatio(
+                    ParseAspectRatio(aspectValue.isValid() ? ReadValueBytes(context, aspectValue) : QByteArray()),
+                    boxWidth, boxHeight, width, height);
+                if (std::isfinite(fit.sx) && std::isfinite(fit.sy) && std::isfinite(fit.tx) &&
+                    std::isfinite(fit.ty)) {
+                    matrix = QTransform(fit.sx, 0, 0, fit.sy, fit.tx, fit.ty) * matrix;
+                }
+            }
+            matrix = TranslatedFirst(matrix, -box->x0, -box->y0);
+            context.viewportWidth = boxWidth;
+            context.viewportHeight = boxHeight;
         }
     }
     if (!id.isEmpty())

@@ -149,7 +149,7 @@ def fixtures():
     # the second combined with each operation; the first alone with each
     # operation (subtract and intersect start from a full mask); the left
     # half and a merged second shape over the right eighth, subtracted
-    # from the canvas.
+    # from the canvas or intersected with it.
     left, bottom, right_eighth = (0.0, 0.0, 0.5, 1.0), (0.0, 0.5, 1.0, 1.0), (0.875, 0.0, 1.0, 1.0)
     for operation, name in ((1, "combine"), (2, "subtract"), (3, "intersect"), (0, "exclude")):
         f["vmask_op_%s.psd" % name] = document(layer(
@@ -158,6 +158,8 @@ def fixtures():
             b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, operation)])))
     f["vmask_merged_subtract.psd"] = document(layer(
         b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, 2), (right_eighth, -1)])))
+    f["vmask_merged_intersect.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, 3), (right_eighth, -1)])))
     return f
 
 

@@ -211,7 +211,8 @@ TEST(PsdMasks, VectorMaskSubpathsCombineByTheirOperation)
     // A red layer under a vector mask of the left half and the bottom half,
     // the second combined, subtracted, intersected or excluded; the left
     // half alone under each operation (subtract takes it out of a full
-    // mask); the left half and a merged right eighth subtracted together.
+    // mask); the left half and a merged right eighth subtracted together or
+    // intersected with the full mask together.
     // psd-tools' composite is the oracle away from its anti-aliased edges
     // (column 4, row 3, column 6 by the eighth). Saved by our PSD writer
     // and read again, the composite stays.
@@ -226,6 +227,7 @@ TEST(PsdMasks, VectorMaskSubpathsCombineByTheirOperation)
         {"vmask_first_combine.psd", {1, 1}, {6, 1}}, {"vmask_first_subtract.psd", {6, 1}, {1, 1}},
         {"vmask_first_intersect.psd", {1, 1}, {6, 1}}, {"vmask_first_exclude.psd", {1, 1}, {6, 1}},
         {"vmask_merged_subtract.psd", {5, 1}, {7, 1}},
+        {"vmask_merged_intersect.psd", {7, 1}, {5, 1}},
     };
     const std::vector<int> kRed{255, 0, 0};
     for (const Case& c : cases) {

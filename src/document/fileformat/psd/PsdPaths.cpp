@@ -143,14 +143,17 @@ void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t
     // first shape, drawn over an empty mask, intersect and exclude give the
     // shape itself, so its merged subpaths combine.
     std::int16_t component = 1;
-    bool first = true;
+    bool started = false, firstComponent = true, first = true;
     for (PsdSubpath& subpath : subpaths) {
-        if (subpath.operation == kMergedCode)
-            subpath.operation = first && (component == 0 || component == 3) ? 1 : component;
-        else if (subpath.operation < 0 || subpath.operation > 3)
-            subpath.operation = 1;
-        else
+        if (subpath.operation == kMergedCode) {
+            subpath.operation = firstComponent && (component == 0 || component == 3) ? 1 : component;
+        } else {
+            if (subpath.operation < 0 || subpath.operation > 3)
+                subpath.operation = 1;
             component = subpath.operation;
+            firstComponent = !started;
+            started = true;
+        }
         DataStorage::VPath::shared_ptr_t path = BuildPsdSubpath(stream, subpath);
         if (!path || !path->isValid(true, true))
             continue;

@@ -75,6 +75,10 @@ void VPaths::updateCache(CacheTable& table) const
         case 2:
             combined = combined.intersected(r);
             break;
+        case 3:
+            // Exclude: what lies in either shape but not in both.
+            combined = combined.united(r).subtracted(combined.intersected(r));
+            break;
         default:
             if (combined.fillRule() == r.fillRule() && !(boxesMeet && combined.intersects(r)))
                 combined.addPath(r);

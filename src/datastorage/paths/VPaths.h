@@ -15,7 +15,7 @@ class CacheTable;
 class PathSelection;
 
 // An ordered set of shared paths with a name. Each path's operation (0 add,
-// 1 subtract, 2 intersect) says how it combines with the paths before it;
+// 1 subtract, 2 intersect, 3 exclude) says how it combines with the paths before it;
 // the combined painter path is cached in a CacheTable under "Paths_<name>"
 // and rebuilt when the recorded stamps of its paths no longer match.
 //

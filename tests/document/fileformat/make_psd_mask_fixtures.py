@@ -58,7 +58,16 @@ def mask_with_parameters(rect, color, present, values):
 
 def vector_mask(left, top, right, bottom, flags=0):
     """A "vmsk" block of one closed rectangle, in fractions of the
-    document."""
+    document, combined with operation 0 (the shape itself over an empty
+    mask)."""
+    return vector_mask_of([((left, top, right, bottom), 0)], flags)
+
+
+def vector_mask_of(rectangles, flags=0):
+    """A "vmsk" block of closed rectangles (left, top, right, bottom in
+    fractions of the document), each a subpath with its operation: 0
+    exclude, 1 combine, 2 subtract, 3 intersect, -1 one shape with the
+    subpath before."""
     def fixed(v):
         return struct.pack(">i", int(round(v * (1 << 24))))
 
@@ -67,11 +76,10 @@ def vector_mask(left, top, right, bottom, flags=0):
         return struct.pack(">H", 2) + p + p + p
 
     recs = struct.pack(">HH", 6, 1) + b"\0" * 22 + struct.pack(">H", 8) + b"\0" * 24
-    # One closed subpath of four knots, combined with operation 0 (the shape
-    # itself over an empty mask).
-    recs += struct.pack(">HHH", 0, 4, 0) + b"\0" * 20
-    for (y, x) in ((top, left), (top, right), (bottom, right), (bottom, left)):
-        recs += knot(y, x)
+    for (left, top, right, bottom), operation in rectangles:
+        recs += struct.pack(">HHh", 0, 4, operation) + b"\0" * 20
+        for (y, x) in ((top, left), (top, right), (bottom, right), (bottom, left)):
+            recs += knot(y, x)
     return L.tagged(b"vmsk", struct.pack(">II", 3, flags) + recs)
 
 
@@ -136,6 +144,22 @@ def fixtures():
         b"Red", (0, 0, H, W), red,
         mask=white + (mask_with_parameters((0, 0, H, W), 0, 0x8, struct.pack(">d", 1.5)),),
         blocks=vector_mask(0.5, 0.0, 1.0, 1.0)))
+
+    # Two rectangles of a vector mask, the left half and the bottom half,
+    # the second combined with each operation; the first alone with each
+    # operation (subtract and intersect start from a full mask); the left
+    # half and a merged second shape over the right eighth, subtracted
+    # from the canvas or intersected with it.
+    left, bottom, right_eighth = (0.0, 0.0, 0.5, 1.0), (0.0, 0.5, 1.0, 1.0), (0.875, 0.0, 1.0, 1.0)
+    for operation, name in ((1, "combine"), (2, "subtract"), (3, "intersect"), (0, "exclude")):
+        f["vmask_op_%s.psd" % name] = document(layer(
+            b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, 1), (bottom, operation)])))
+        f["vmask_first_%s.psd" % name] = document(layer(
+            b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, operation)])))
+    f["vmask_merged_subtract.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, 2), (right_eighth, -1)])))
+    f["vmask_merged_intersect.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, 3), (right_eighth, -1)])))
     return f
 
 

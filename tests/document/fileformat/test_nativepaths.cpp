@@ -151,6 +151,19 @@ TEST(NativePaths, PathRoundTripKeepsEveryField)
     ExpectSamePath(*p, *back);
     // Bounds come from the new elements, not from a stale cache.
     EXPECT_EQ(back->boundingRect(), p->boundingRect());
+
+    // Every operation a path set combines by (3 excludes, as PSD files
+    // store) comes back, and the record keeps its length.
+    for (int operation : {0, 1, 2, 3}) {
+        SCOPED_TRACE(operation);
+        VPath::shared_ptr_t q = SamplePath();
+        q->setOperation(operation);
+        const QByteArray written = Written([&](auto& s) { return WritePathRecord(s, *q, PathRevisionTerminated); });
+        std::int64_t rest = -1;
+        const VPath::shared_ptr_t read = ReadPath(written, PathRevisionTerminated, &rest);
+        EXPECT_EQ(rest, 0);
+        ExpectSamePath(*q, *read);
+    }
 }
 
 // The fault: a zero byte inside a payload ended it there and the rest was

@@ -458,8 +458,12 @@ TEST(PsdLayerBuild, VectorMasks)
     const DocPath::sDataHolder& path = linked.vectorMask->GetData();
     EXPECT_NEAR(path.position.x, 10.0, 1e-4);
     EXPECT_NEAR(path.position.y, 5.0, 1e-4);
-    ASSERT_TRUE(path.paths && path.paths->count() == 1);
-    const DRect box = path.paths->at(0)->boundingRect();
+    // The rectangle is subtracted (operation code 2) from the full canvas
+    // that goes before it.
+    ASSERT_TRUE(path.paths && path.paths->count() == 2);
+    EXPECT_EQ(path.paths->at(0)->operation(), 0);
+    EXPECT_EQ(path.paths->at(1)->operation(), 1);
+    const DRect box = path.paths->at(1)->boundingRect();
     EXPECT_NEAR(box.right - box.left, 20.0, 1e-4);
     EXPECT_NEAR(box.bottom - box.top, 15.0, 1e-4);
     EXPECT_FALSE(path.mask.width() == 0);
@@ -476,13 +480,17 @@ TEST(PsdLayerBuild, VectorMasks)
     const auto* shape = qobject_cast<const ShapesLayer*>(root[2].get());
     ASSERT_TRUE(shape);
     EXPECT_FALSE(shape->vectorMask);
-    ASSERT_TRUE(shape->data->paths && shape->data->paths->count() == 1);
-    const DRect shapeBox = shape->data->paths->at(0)->boundingRect();
+    ASSERT_TRUE(shape->data->paths && shape->data->paths->count() == 2);
+    const DRect shapeBox = shape->data->paths->at(1)->boundingRect();
     EXPECT_NEAR(shapeBox.right - shapeBox.left, 20.0, 1e-4);
-    EXPECT_NEAR(shape->data->position.x, 10.0, 1e-4);
-    EXPECT_NEAR(shape->data->position.y, 5.0, 1e-4);
-    EXPECT_NEAR(shape->position.x, 10.0, 1e-3);
-    EXPECT_NEAR(shape->position.y, 5.0, 1e-3);
+    // Its shape is the canvas around the rectangle: it starts at the corner.
+    EXPECT_NEAR(shape->data->position.x, 0.0, 1e-4);
+    EXPECT_NEAR(shape->data->position.y, 0.0, 1e-4);
+    EXPECT_NEAR(shape->position.x, 0.0, 1e-3);
+    EXPECT_NEAR(shape->position.y, 0.0, 1e-3);
+    // The rectangle stays where the file has it.
+    EXPECT_NEAR(shape->data->position.x + shapeBox.left, 10.0, 1e-3);
+    EXPECT_NEAR(shape->data->position.y + shapeBox.top, 5.0, 1e-3);
 }
 
 TEST(PsdLayerBuild, GrayAndCmykPlanes)

@@ -7,6 +7,7 @@
 // of make_psd_mask_fixtures.py, 8 x 8 over white.
 
 #include "PsdCompositeTestSupport.h"
+#include "PsdSaveTestSupport.h"
 
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
@@ -44,14 +45,17 @@ QJsonObject Oracle(const char* name)
 
 constexpr int kSide = 8;
 
-// The largest difference of two composites, leaving out the columns listed.
-int MaxDifference(const std::vector<int>& a, const std::vector<int>& b, const std::vector<int>& skipColumns = {})
+// The largest difference of two composites, leaving out the columns and
+// rows listed.
+int MaxDifference(const std::vector<int>& a, const std::vector<int>& b, const std::vector<int>& skipColumns = {},
+                  const std::vector<int>& skipRows = {})
 {
     EXPECT_EQ(a.size(), b.size());
     int most = 0;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const int x = int(i / 3) % kSide;
-        if (std::find(skipColumns.begin(), skipColumns.end(), x) != skipColumns.end())
+        const int x = int(i / 3) % kSide, y = int(i / 3) / kSide;
+        if (std::find(skipColumns.begin(), skipColumns.end(), x) != skipColumns.end() ||
+            std::find(skipRows.begin(), skipRows.end(), y) != skipRows.end())
             continue;
         most = std::max(most, std::abs(a[i] - b[i]));
     }
@@ -69,12 +73,13 @@ const std::vector<int> kWhite{255, 255, 255};
 
 // The loaded file's tree as psd-tools' and its composite within one level
 // of psd-tools' but in the columns left out; the composite.
-std::vector<int> AsPsdTools(const Loaded& loaded, const char* file, const std::vector<int>& skipColumns = {})
+std::vector<int> AsPsdTools(const Loaded& loaded, const char* file, const std::vector<int>& skipColumns = {},
+                            const std::vector<int>& skipRows = {})
 {
     const QJsonObject oracle = Oracle(file);
     ExpectTreeAsPsdTools(loaded, oracle);
     const std::vector<int> picture = Composite(loaded.document);
-    EXPECT_LE(MaxDifference(picture, Samples(oracle["composite"].toArray()), skipColumns), 1);
+    EXPECT_LE(MaxDifference(picture, Samples(oracle["composite"].toArray()), skipColumns, skipRows), 1);
     return picture;
 }
 
@@ -198,5 +203,47 @@ TEST(PsdMasks, MaskDensitiesApplyAndFeathersAreSaid)
         } else {
             EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
         }
+    }
+}
+
+TEST(PsdMasks, VectorMaskSubpathsCombineByTheirOperation)
+{
+    // A red layer under a vector mask of the left half and the bottom half,
+    // the second combined, subtracted, intersected or excluded; the left
+    // half alone under each operation (subtract takes it out of a full
+    // mask); the left half and a merged right eighth subtracted together or
+    // intersected with the full mask together.
+    // psd-tools' composite is the oracle away from its anti-aliased edges
+    // (column 4, row 3, column 6 by the eighth). Saved by our PSD writer
+    // and read again, the composite stays.
+    struct Case {
+        const char* file;
+        std::vector<int> redAt; // x, y of a red sample
+        std::vector<int> whiteAt;
+    };
+    const Case cases[] = {
+        {"vmask_op_combine.psd", {6, 6}, {6, 1}},   {"vmask_op_subtract.psd", {1, 1}, {1, 6}},
+        {"vmask_op_intersect.psd", {1, 6}, {1, 1}}, {"vmask_op_exclude.psd", {6, 6}, {1, 6}},
+        {"vmask_first_combine.psd", {1, 1}, {6, 1}}, {"vmask_first_subtract.psd", {6, 1}, {1, 1}},
+        {"vmask_first_intersect.psd", {1, 1}, {6, 1}}, {"vmask_first_exclude.psd", {1, 1}, {6, 1}},
+        {"vmask_merged_subtract.psd", {5, 1}, {7, 1}},
+        {"vmask_merged_intersect.psd", {7, 1}, {5, 1}},
+    };
+    const std::vector<int> kRed{255, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded(c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const std::vector<int> picture = AsPsdTools(loaded, c.file, {4, 6}, {3});
+        EXPECT_EQ(At(picture, c.redAt[0], c.redAt[1]), kRed);
+        EXPECT_EQ(At(picture, c.whiteAt[0], c.whiteAt[1]), kWhite);
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+
+        const PsdSaveTest::Saved saved = PsdSaveTest::SaveDocument(loaded.document);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        QString error;
+        const DocumentData::ptr_t again = PsdSaveTest::LoadDocument(saved.bytes, 0x2, &error);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_EQ(MaxDifference(Composite(again), picture), 0);
     }
 }

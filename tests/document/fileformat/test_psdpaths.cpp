@@ -109,7 +109,7 @@ TEST(PsdPaths, ReadingRecords)
     EXPECT_EQ(read.origin.y, 250);
     EXPECT_EQ(read.stream->Pos(), r.bytes.size());
     EXPECT_TRUE(square.isWindingFill());
-    EXPECT_EQ(square.operation(), 1);  // code 0
+    EXPECT_EQ(square.operation(), 3);  // code 0, exclude
     // A move and four cubics; the last ends where the first knot is.
     ASSERT_EQ(square.count(), 1 + 4 * 3);
     EXPECT_EQ(square.elements()[0].type, VPath::MoveTo);
@@ -120,14 +120,17 @@ TEST(PsdPaths, ReadingRecords)
     EXPECT_EQ(square.pointAt(12).x, 0);
     EXPECT_EQ(square.pointAt(12).y, 0);
 
-    for (auto [code, operation] : {std::pair{0, 1}, {1, 0}, {2, 1}, {3, 2}, {7, 2}}) {
+    // A first subpath subtracted from the full canvas comes after it; an
+    // unknown code combines.
+    for (auto [code, operation] : {std::pair{0, 3}, {1, 0}, {2, 1}, {3, 2}, {7, 0}}) {
         Records ops;
         ops.length(false, 2, std::uint16_t(code));
         ops.knot(false, {0.1, 0.1}, {0.1, 0.1}, {0.1, 0.1});
         ops.knot(false, {0.2, 0.1}, {0.2, 0.1}, {0.2, 0.1});
         Read one(ops.bytes, 100, 100, {100, 100});
-        ASSERT_EQ(one.paths->count(), 1);
-        EXPECT_EQ(one.paths->at(0)->operation(), operation) << code;
+        ASSERT_EQ(one.paths->count(), code == 2 ? 2 : 1);
+        EXPECT_EQ(one.paths->at(one.paths->count() - 1)->operation(), operation) << code;
+        EXPECT_EQ(one.paths->at(0)->operation(), code == 2 ? 0 : operation) << code;
         EXPECT_FALSE(one.paths->at(0)->isWindingFill());
     }
     // Paths beyond the right and bottom edges keep their top-left corner;
@@ -197,7 +200,7 @@ TEST(PsdPaths, WritingRecords)
     EXPECT_EQ(u16(26), 8);
     EXPECT_EQ(u16(52), 0);      // closed length record
     EXPECT_EQ(u16(54), 4);      // four knots
-    EXPECT_EQ(u16(56), 2);      // operation 1 -> code 2
+    EXPECT_EQ(u16(56), 1);      // the first path starts the shape: combined
     for (int k = 0; k < 4; ++k) {
         const int at = 78 + 26 * k;
         EXPECT_EQ(u16(at), 2);  // closed, unlinked

@@ -226,8 +226,9 @@ TEST(PsdResources, PathResources)
     // A closed subpath of four knots: a move and four cubics back to the
     // start, moved to the origin; the position is its top-left corner.
     EXPECT_EQ(entries[1].name, QStringLiteral("Outline"));
-    ASSERT_EQ(entries[1].paths->paths().size(), 1u);
-    const auto& elements = entries[1].paths->paths()[0]->elements();
+    // Subtracted (operation code 2) from the full canvas that goes first.
+    ASSERT_EQ(entries[1].paths->paths().size(), 2u);
+    const auto& elements = entries[1].paths->paths()[1]->elements();
     ASSERT_EQ(elements.size(), 1u + 4 * 3);
     EXPECT_NEAR(entries[1].position.x, 100.0, 1e-3);
     EXPECT_NEAR(entries[1].position.y, 50.0, 1e-3);

@@ -23,13 +23,19 @@ void SkipOrFail(PsdFileStruct& stream, std::int64_t count)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
-int OperationOfCode(std::uint16_t code)
+// The length record's operation says how its subpath combines with the
+// shape drawn so far: 1 combine, 2 subtract, 3 intersect, 0 exclude (the
+// document's 0 add, 1 subtract, 2 intersect, 3 exclude), and -1 draws the
+// subpath as one shape with the subpath before, taking its operation.
+constexpr std::int16_t kMergedCode = -1;
+
+int OperationOfCode(std::int16_t code)
 {
     switch (code) {
+    case 0:
+        return 3;
     case 1:
         return 0;
-    case 2:
-        return 1;
     case 3:
         return 2;
     default:
@@ -44,6 +50,8 @@ std::uint16_t CodeOfOperation(int operation)
         return 1;
     case 2:
         return 3;
+    case 3:
+        return 0;
     default:
         return 2;
     }
@@ -86,7 +94,7 @@ void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t
         case 0:
         case 3: {
             const std::uint16_t count = stream.ReadWord();
-            const std::uint16_t operation = stream.ReadWord() & 3;
+            const std::int16_t operation = std::int16_t(stream.ReadWord());
             PsdSubpath subpath;
             subpath.operation = operation;
             subpath.fill = fill;
@@ -131,10 +139,38 @@ void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t
     if (!paths)
         paths = new DataStorage::VPaths;
     paths.detach();
+    // A merged subpath takes the operation of the shape it joins; on the
+    // first shape, drawn over an empty mask, intersect and exclude give the
+    // shape itself, so its merged subpaths combine.
+    std::int16_t component = 1;
+    bool started = false, firstComponent = true, first = true;
     for (PsdSubpath& subpath : subpaths) {
+        if (subpath.operation == kMergedCode) {
+            subpath.operation = firstComponent && (component == 0 || component == 3) ? 1 : component;
+        } else {
+            if (subpath.operation < 0 || subpath.operation > 3)
+                subpath.operation = 1;
+            component = subpath.operation;
+            firstComponent = !started;
+            started = true;
+        }
         DataStorage::VPath::shared_ptr_t path = BuildPsdSubpath(stream, subpath);
         if (!path || !path->isValid(true, true))
             continue;
+        // Subtracting first takes the shape out of a full mask: the whole
+        // canvas goes before it.
+        if (first && path->operation() == 1) {
+            DataStorage::VPath::shared_ptr_t canvas(new DataStorage::VPath);
+            canvas->setWindingFill(path->isWindingFill());
+            canvas->moveTo(0, 0);
+            canvas->lineTo(double(stream.width), 0);
+            canvas->lineTo(double(stream.width), double(stream.height));
+            canvas->lineTo(0, double(stream.height));
+            canvas->lineTo(0, 0);
+            // The corner stays the shapes' own.
+            paths->append(canvas);
+        }
+        first = false;
         const DRect bounds = path->boundingRect();
         origin.x = std::min(origin.x, bounds.left);
         origin.y = std::min(origin.y, bounds.top);
@@ -174,13 +210,21 @@ std::int64_t WritePsdPathRecords(PsdFileStruct& stream, const DataStorage::VPath
     stream.WriteWord(8);
     WriteZeros(stream, 24);
     std::int64_t written = 52;
+    bool first = true;
     for (const auto& source : paths.paths()) {
         if (!source)
             continue;
         // A private copy: the document's paths never change.
         DataStorage::VPath copy(*source);
         copy.transform(transform, true);
-        written += WritePsdSubpathRecords(stream, copy);
+        // The first path starts the shape whatever its operation; a reader
+        // subtracts a first subpath from a full mask, so it is written as
+        // combined.
+        if (first && copy.operation() == 1)
+            copy.setOperation(0);
+        const std::int64_t records = WritePsdSubpathRecords(stream, copy);
+        first = first && records == 0;
+        written += records;
     }
     return written;
 }

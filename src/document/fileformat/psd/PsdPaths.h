@@ -25,8 +25,9 @@ struct PsdKnot {
 
 struct PsdSubpath {
     std::vector<PsdKnot> knots;
-    // Low two bits of the length record's operation code.
-    std::uint16_t operation = 0;
+    // The length record's operation code: 0 exclude, 1 combine, 2 subtract,
+    // 3 intersect, -1 one shape with the subpath before.
+    std::int16_t operation = 1;
     // Low two bits of the fill rule in force at the length record.
     std::uint16_t fill = 0;
     bool closed = false;

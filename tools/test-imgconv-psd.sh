@@ -17,7 +17,8 @@ grep -q "^resource 1037: 4 bytes, global light angle -170" "$dir/out" || fail "-
 grep -q "^resource 3001: 1 bytes, skipped" "$dir/out" || fail "--info: odd block missing"
 grep -q "^guides: 200:100:0;20:150:90;" "$dir/out" || fail "--info: no guides"
 expect 0 --psd --info "$dir/paths.psd"
-grep -q '^path 2001 "Outline": at 100,50, 1 subpaths, 13 elements' "$dir/out" || fail "--info: no path"
+# Its records begin with a subtracting subpath: cut from the whole canvas, which comes first.
+grep -q '^path 2001 "Outline": at 100,50, 2 subpaths, 18 elements' "$dir/out" || fail "--info: no path"
 
 expect 0 --psd "$dir/rgb8_big_c1.psd" "$dir/full.png"
 expect 0 --psd --reduce 3 "$dir/rgb8_big_c1.psd" "$dir/third.png"

@@ -64,6 +64,11 @@ def fixtures():
     picture(160, 120).save(p, quality=95)
     cut(p, 0.3)
     files["cut JPEG"] = p
+    # Cut in its header: no format reads it, and the words are imgconv's.
+    p = os.path.join(work, "head.jpg")
+    picture(160, 120).save(p, quality=95)
+    cut(p, 0.01)
+    files["JPEG cut in its header"] = p
     p = os.path.join(work, "cut.bmp")
     picture(40, 30).save(p)
     cut(p, 0.6)

@@ -249,6 +249,12 @@ QImage ReadInputImage(const QString& path, QString& why, InputImageFacts& facts,
         return image;
     }
     QImage image = ReadWithQt(file, why);
+    if (image.isNull()) {
+        // Read by nothing: refused in imgconv's words, not in Qt's.
+        DocumentList documents;
+        if (!manager->Load(path, documents, nullptr) && !manager->ErrorText().isEmpty())
+            why = manager->ErrorText();
+    }
     facts.gray = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     return image;
 }

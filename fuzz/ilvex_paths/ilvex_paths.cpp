@@ -106,7 +106,7 @@ void SafePaths(const DataStorage::VPaths::shared_ptr_t& paths)
         const DataStorage::VPath* p = paths->at(i);
         Check(p, "null path");
         Check(DataStorage::VPath::isWellFormed(p->elements()), "path not well formed");
-        Check(p->operation() >= 0 && p->operation() <= 2, "operation out of range");
+        Check(p->operation() >= 0 && p->operation() < PathOperationCount, "operation out of range");
     }
 }
 

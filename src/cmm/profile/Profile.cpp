@@ -12,6 +12,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 #include <cmath>
 #include <cstring>
 
@@ -261,8 +264,34 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
         }
     }
 
-    // The tags, in directory order; the last duplicate wins.
-    for (const auto& e : entries) {
+    // The tags, in directory order; the last duplicate wins. Entries may
+    // share one block of data (the three tone curves of a matrix profile, or
+    // a crafted directory that points a thousand entries at one large curve),
+    // so each signature's block is decoded once: an earlier duplicate that
+    // names a block already read adds nothing, and only the winner's value
+    // and source bytes are kept, the bytes shared between entries.
+    std::map<std::uint32_t, std::size_t> winner;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        winner[entries[i].sig] = i;
+    // What the winners hold together: a profile's tags share their data a
+    // few times over, never more than many times the profile's own size.
+    const std::int64_t keptLimit = std::max<std::int64_t>(std::int64_t(64) << 20, 16 * limit);
+    std::int64_t kept = 0;
+    for (const auto& [sig, index] : winner)
+        kept += entries[index].size;
+    if (kept > keptLimit)
+        return corrupt(QStringLiteral("its %1 tags share %2 bytes of data, more than a profile of %3 bytes holds")
+                           .arg(winner.size())
+                           .arg(kept)
+                           .arg(limit));
+    std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> decoded;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, QByteArray> blocks;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const sTagEntry& e = entries[i];
+        const bool wins = winner[e.sig] == i;
+        const auto key = std::make_tuple(e.sig, e.offset, e.size);
+        if (!wins && decoded.count(key))
+            continue;
         const QString tagName = QStringLiteral("tag '%1'").arg(QString::fromLatin1(SigText(e.sig)));
         if (!Seek(s, e.offset))
             return corrupt(tagName + QStringLiteral(" lies outside the profile's data"));
@@ -283,23 +312,26 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
         void* value = handler.Read(io, e.size);
         if (!value)
             return corrupt(tagName + QStringLiteral(" does not read"));
-        QByteArray bytes;
-        if (Seek(s, e.offset)) {
-            bytes.resize(int(e.size));
-            if (s.readRawData(bytes.data(), int(e.size)) != int(e.size))
-                bytes.clear();
+        decoded.insert(key);
+        if (!wins) {
+            handler.Free(value);
+            continue;
         }
-        auto it = m_tags.find(e.sig);
-        if (it != m_tags.end()) {
-            handler.Free(it->second.value);
-            it->second.value = value;
-        } else {
-            m_tags[e.sig] = {TagKindOf(e.sig), value};
+        auto block = blocks.find({e.offset, e.size});
+        if (block == blocks.end()) {
+            QByteArray bytes;
+            if (Seek(s, e.offset)) {
+                bytes.resize(int(e.size));
+                if (s.readRawData(bytes.data(), int(e.size)) != int(e.size))
+                    bytes.clear();
+            }
+            block = blocks.emplace(std::make_pair(e.offset, e.size), bytes).first;
         }
-        if (bytes.isEmpty())
+        m_tags[e.sig] = {TagKindOf(e.sig), value};
+        if (block->second.isEmpty())
             m_source.erase(e.sig);
         else
-            m_source[e.sig] = bytes;
+            m_source[e.sig] = block->second;
     }
     m_sourceVersion = version;
 

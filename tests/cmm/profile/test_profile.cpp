@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <functional>
 #include <set>
 
@@ -382,6 +384,85 @@ TEST(ProfileRead, DuplicateSignatureKeepsTheLaterValue)
     ASSERT_TRUE(ReadProfile(p, bytes).ok);
     EXPECT_EQ(p.TagCount(), 1);
     EXPECT_EQ(p.FindText(SigOf("desc")), QStringLiteral("second"));
+}
+
+namespace {
+
+// A grey profile of `count` entries of the signatures `sigOf(i)`, all pointing
+// at one tone curve of 65,535 entries (the first entry's own data), as a
+// crafted directory writes them; entry `own` keeps a gamma block of its own.
+QByteArray EntriesSharingOneCurve(int count, const std::function<std::uint32_t(int)>& sigOf, int own = -1)
+{
+    Bytes curve;
+    curve.base("curv").u32(65535);
+    for (int i = 0; i < 65535; ++i)
+        curve.u16(unsigned(i));
+    std::vector<TagSpec> tags{{sigOf(0), curve.b}};
+    for (int i = 1; i < count; ++i)
+        tags.push_back({sigOf(i), GammaTag(1.0)});
+    HeaderSpec h;
+    h.colorSpace = SigOf("GRAY");
+    QByteArray bytes = BuildIcc(h, tags);
+    const std::uint32_t offset = Get32(bytes, kDir + 4);
+    const std::uint32_t size = Get32(bytes, kDir + 8);
+    for (int i = 1; i < count; ++i) {
+        if (i == own)
+            continue;
+        Put32(bytes, kDir + 12 * i + 4, offset);
+        Put32(bytes, kDir + 12 * i + 8, size);
+    }
+    return bytes;
+}
+
+double CpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+} // namespace
+
+// Each entry used to decode and copy the shared block again: 10,000 entries
+// on one 65,535-entry curve took about 28 s. A bound many times the cost of
+// one decode, not a timing.
+TEST(ProfileRead, EntriesSharingOneBlockDecodeItOnce)
+{
+    const QByteArray bytes = EntriesSharingOneCurve(10000, [](int) { return SigOf("kTRC"); });
+    const double start = CpuSeconds();
+    cProfile p;
+    ASSERT_TRUE(ReadProfile(p, bytes).ok);
+    EXPECT_LT(CpuSeconds() - start, 3.0);
+    EXPECT_EQ(p.TagCount(), 1);
+    const sToneCurve* curve = p.FindTagAs<sToneCurve>(SigOf("kTRC"));
+    ASSERT_TRUE(curve);
+
+    // An earlier duplicate whose own block does not read still refuses the
+    // profile, as before.
+    QByteArray damaged = EntriesSharingOneCurve(1000, [](int) { return SigOf("kTRC"); }, 500);
+    Put32(damaged, int(Get32(damaged, kDir + 12 * 500 + 4)), 0); // no tag type
+    cProfile q;
+    MessageCapture quiet;
+    EXPECT_FALSE(q.LoadFromMemory(damaged.constData(), unsigned(damaged.size())));
+}
+
+// Distinct signatures on one block each need a value of their own: a
+// directory of 1,000 of them on a 128 KiB block would hold 128 MiB. Real
+// profiles share a block a few times (three tone curves, the tables of
+// several intents); many times their own size is refused.
+TEST(ProfileRead, SignaturesSharingFarMoreDataThanTheProfileHoldsAreRefused)
+{
+    const QByteArray bytes = EntriesSharingOneCurve(1000, [](int i) { return SigOf("zz00") + std::uint32_t(i); });
+    cProfile p;
+    const ReadResult r = ReadProfile(p, bytes);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(p.LoadFault().contains(QLatin1String("more than a profile of"))) << p.LoadFault().toStdString();
+
+    // The three curves of a matrix profile on one block read as ever.
+    const QByteArray three = EntriesSharingOneCurve(3, [](int i) {
+        return std::array{SigOf("rTRC"), SigOf("gTRC"), SigOf("bTRC")}[std::size_t(i)];
+    });
+    cProfile q;
+    EXPECT_TRUE(ReadProfile(q, three).ok);
+    EXPECT_EQ(q.TagCount(), 3);
 }
 
 TEST(ProfileRead, Version4MediaWhiteIsAdaptedBackThroughChad)

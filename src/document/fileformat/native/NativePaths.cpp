@@ -115,8 +115,8 @@ std::int64_t WritePathRecord(BaseReadWrite& stream, const VPath& path, int revis
     bytes += stream.WriteDword(std::uint32_t(path.subpathStart()));
     bytes += stream.WriteDouble(kReserved);
     bytes += stream.WriteDouble(kReserved);
-    // A path holds operations 0 to 3 only; the byte is not written for others.
-    if (path.operation() >= 0 && path.operation() <= 3)
+    // The byte is not written for an operation a reader would not take.
+    if (path.operation() >= 0 && path.operation() < PathOperationCount)
         bytes += stream.WriteByte(std::uint8_t(path.operation()));
     bytes += stream.WriteByte(path.isClosed() ? 1 : 0);
     bytes += stream.WriteByte(path.isWindingFill() ? 1 : 0);
@@ -177,7 +177,7 @@ VPath::shared_ptr_t ReadPathRecord(BlockFileStruct& block, int revision)
         path->setData(payload);
     }
     path->setExtraValue(extra);
-    if (operation < 4)
+    if (operation < PathOperationCount)
         path->setOperation(operation);
     path->setClosed(closed != 0);
     if (revision >= 3)

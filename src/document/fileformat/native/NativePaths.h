@@ -43,6 +43,9 @@ inline constexpr int PathRevisionSized = 5;
 inline constexpr std::int64_t kMaxReadMaskSamples = std::int64_t(1) << 28;
 // The smallest record of one element: x, y and the type byte.
 inline constexpr std::int64_t PathElementBytes = 17;
+// The operations a stored path holds: 0 add, 1 subtract, 2 intersect,
+// 3 exclude. The byte is written only for these; a reader takes no other.
+inline constexpr int PathOperationCount = 4;
 
 // The fill of shape and text-on-path layers, with the defaults of a new layer.
 struct FillSettings {

@@ -117,7 +117,9 @@ int main(int argc, char** argv)
     if (!QFileInfo(outPath).isDir() || !QFileInfo(outPath).isWritable())
         return fail(QString("folder '%1' is not writable").arg(outPath));
 
-    const bool gray = img.isGrayscale();
+    // Qt calls a picture grey by its colours alone: one with an alpha of
+    // its own keeps it.
+    const bool gray = img.isGrayscale() && !img.hasAlphaChannel();
     const ISize size(img.width(), img.height());
     PixelPlane plane;
     if (gray) {

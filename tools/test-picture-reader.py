@@ -3,12 +3,14 @@
 
 A table of small damaged and turned files, made here with Pillow and by hand:
 a JPEG cut in its scan, a 24-bit BMP cut in its pixels, an RLE8 BMP with a
-run past its row, a photo with EXIF orientation 6. Each is given to imgconv,
+run past its row, a photo with EXIF orientation 6, an RGBA picture whose
+colours are all grey. Each is given to imgconv,
 whose answer is the reference, and to every image tool. Each tool must answer
 as imgconv does: load it or refuse it (with imgconv's reason), say a partial
 load in exactly one notice line naming the file, and give the picture
 imgconv's size (a turned photo stands upright). resample and transform at
-the picture's own size must give imgconv's pixels.
+the picture's own size, and pyramid-dump's first level, must give imgconv's
+pixels and alpha.
 
 usage: test-picture-reader.py WORKDIR imgconv=PATH TOOL=PATH ...
 """
@@ -81,6 +83,12 @@ def fixtures():
     exif[0x0112] = 6
     picture(24, 16).save(p, quality=95, exif=exif.tobytes())
     files["orientation 6"] = p
+    # Qt calls a picture grey by its colours alone; its alpha must stay.
+    p = os.path.join(work, "grey-alpha.png")
+    im = Image.new("RGBA", (12, 8))
+    im.putdata([(v, v, v, (x * 255) // 11) for y in range(8) for x in range(12) for v in [(y * 255) // 7]])
+    im.save(p)
+    files["grey colours with alpha"] = p
     return files
 
 
@@ -102,9 +110,19 @@ def size_of(path):
         return im.size
 
 
-def pixels_of(path):
+def pixels_of(path, mode="RGB"):
+    """The pixels; with alpha, a colour under alpha 0 counts as black (it is
+    not seen, and premultiplying kernels drop it)."""
     with Image.open(path) as im:
-        return list(im.convert("RGB").getdata())
+        pixels = list(im.convert(mode).getdata())
+    return [p if len(p) < 4 or p[3] else (0, 0, 0, 0) for p in pixels]
+
+
+# The tools that write the picture itself, and where: their output keeps
+# imgconv's alpha.
+def picture_out(name, out):
+    return os.path.join(out + ".levels", "level-0.png") if name == "pyramid-dump" else out
+
 
 
 identity_lut = os.path.join(work, "identity.cube")
@@ -167,8 +185,10 @@ def main():
             if same_size:
                 if got != size:
                     fail("%s: %s where imgconv gives %dx%d" % (what, answer, size[0], size[1]))
-                elif name in ("resample", "transform") and pixels_of(out) != pixels_of(ref_out):
-                    fail("%s: other pixels than imgconv's" % what)
+            if name in ("resample", "transform", "pyramid-dump") and code == 0:
+                written = picture_out(name, out)
+                if pixels_of(written, "RGBA") != pixels_of(ref_out, "RGBA"):
+                    fail("%s: other pixels or alpha than imgconv's" % what)
         table.append(row)
     for row in table:
         print(row[0])

@@ -143,6 +143,7 @@ tools = {
     "lut-apply": (lambda i, o, s: [i, identity_lut, o], True),
     "histogram-dump": (lambda i, o, s: [i], False),
     "pyramid-dump": (lambda i, o, s: [i, o + ".levels"], False),
+    "ilvex-demo": (lambda i, o, s: [i, o], False),
 }
 
 
@@ -159,6 +160,7 @@ def main():
         code, err = run([programs["imgconv"], path, ref_out])
         loads = code == 0
         ref_notices = notices(err, path)
+        ref_lines = len(err.splitlines())
         reason = err.strip().splitlines()[-1].split("imgconv: ", 1)[-1] if not loads else ""
         size = size_of(ref_out) if loads else (1, 1)
         row = ["%-22s imgconv: %s" % (case, ("%dx%d" % size + (", said" if ref_notices else "")) if loads
@@ -178,6 +180,9 @@ def main():
                 continue
             if n != ref_notices:
                 fail("%s: %d notice lines, imgconv prints %d: %s" % (what, n, ref_notices, err))
+            elif code == 0 and len(err.splitlines()) != ref_lines:
+                fail("%s: %d lines on standard error, imgconv prints %d: %s"
+                     % (what, len(err.splitlines()), ref_lines, err))
             if not loads:
                 if reason not in err:
                     fail("%s: refused without imgconv's reason '%s': %s" % (what, reason, err))

@@ -387,6 +387,8 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         f.ReadImageResources(f.imageResourcesStart, tree);
         PsdSkipLayerAndMaskInfo(f);
         f.CheckImageData();
+        profile = ProfileFromFileData(f.iccProfile);
+        const bool missingProfile = ReplaceVirtualProfile(profile, f.colorSpace, &file);
         if (args.flags.contains(QStringLiteral("--info"))) {
             // The header and the sections up to the layer information: the
             // resource blocks as they stand in the file.
@@ -396,6 +398,8 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
             const QByteArray bytes = file.read(end);
             QTextStream out(stdout);
             PrintInfo(out, bytes, f, tree);
+            // As every other file's information says it.
+            out << "/TMP/FileHints/MissingProfile: " << (missingProfile ? "true" : "false") << '\n';
             out.flush();
         }
         if (args.files.size() < 2)
@@ -406,8 +410,6 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         } else if (reduce != 1) {
             f.ReadMergedImage(plane, unsigned(reduce));
         }
-        profile = ProfileFromFileData(f.iccProfile);
-        ReplaceVirtualProfile(profile, f.colorSpace, &file);
     } catch (const FileFormatError& e) {
         return Fail(e.Message());
     }

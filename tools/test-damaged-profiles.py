@@ -162,7 +162,7 @@ for ext, modes in FORMATS:
             outs = [stem + "-out.png", stem + "-out.tif"]
             for i, out in enumerate(outs):
                 args = ["imgconv"] + (["--psd"] if ext == "psd" else []) + [path, out]
-                if ext != "psd" and i == 0:
+                if i == 0:
                     args.append("--info")
                 code, stdout, err = run(args)
                 if code != 0 or not os.path.exists(out):

@@ -4,7 +4,8 @@
 A profile whose data do not read (random bytes, no 'acsp' signature, a tag
 past the end), or one of another colour space than the image's (a grey, CMYK
 or Lab profile on an RGB image, an RGB one on a grey or CMYK image), in PNG,
-JPEG, TIFF, WebP and PSD: the load says so in one notice line naming the file
+JPEG, TIFF, WebP and PSD, and a JPEG profile marker whose chunk count is 0:
+the load says so in one notice line naming the file
 and the fault, --info says MissingProfile: true, and what is saved from it
 carries a profile that lcms2 (through Pillow's ImageCms) opens, of the saved
 image's colour space, never the file's own. A profile that fits is kept
@@ -153,11 +154,23 @@ for ext, modes in FORMATS:
         rows += [(n, b, f"its colour space is {space}, the image's is {MODE_NAME[mode]}", False)
                  for n, b, space in OTHER[mode]]
         rows.append(("fitting", FITTING[mode], None, False))
+        if ext == "jpg" and mode != "CMYK":
+            # A profile marker whose chunk count is 0 holds no part of a
+            # profile. (The fitting CMYK profile is the default one: what is
+            # saved could not tell them apart.)
+            rows.append(("count0", FITTING[mode], "it does not read (its ICC marker gives a chunk count of 0)", True))
         for name, icc, cause, broken in rows:
             cases += 1
             stem = f"{ext}-{mode.lower()}-{name}"
             path = stem + "." + ext
             write(path, ext, mode, icc)
+            if name == "count0":
+                data = bytearray(open(path, "rb").read())
+                at = data.find(b"ICC_PROFILE\0")
+                while at >= 0:
+                    data[at + 13] = 0  # the count after the sequence number
+                    at = data.find(b"ICC_PROFILE\0", at + 1)
+                open(path, "wb").write(bytes(data))
             label = f"{path}"
             outs = [stem + "-out.png", stem + "-out.tif"]
             for i, out in enumerate(outs):

@@ -299,6 +299,8 @@ boolean SaveIccMarker(j_decompress_ptr cinfo)
     if (m->iccChunks.empty() && count != 0 && !MakeIccEntries(m, count))
         Fail(reinterpret_cast<j_common_ptr>(cinfo), Cause::Callback, JERR_OUT_OF_MEMORY);
     if (sequence == 0 || std::size_t(sequence) > m->iccChunks.size()) {
+        if (!m->iccStray)
+            m->iccStray = count == 0 ? 1 : 2;
         SkipRest(cinfo, rest);
         return TRUE;
     }

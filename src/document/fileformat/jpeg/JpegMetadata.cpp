@@ -184,8 +184,18 @@ bool ProfileFromExif(const ContainerNodePtr& tree, SharedPtr<CMM::cProfile>& pro
 bool JpegFileStruct::ProfileFromMarkers(SharedPtr<CMM::cProfile>& profile)
 {
     MyJpegSourceMgr* m = Sources();
-    if (!m || m->iccChunks.empty())
+    if (!m)
         return false;
+    if (m->iccChunks.empty()) {
+        // Profile markers that hold no part of a profile: the file meant one,
+        // so its loss is said as a profile that does not read.
+        if (m->iccStray) {
+            profile = new CMM::cProfile;
+            profile->SetLoadFault(m->iccStray == 1 ? QStringLiteral("its ICC marker gives a chunk count of 0")
+                                                   : QStringLiteral("its ICC marker's chunk number lies outside the count"));
+        }
+        return false;
+    }
     QByteArray joined;
     for (const std::vector<std::uint8_t>& chunk : m->iccChunks)
         joined.append(reinterpret_cast<const char*>(chunk.data()), int(chunk.size()));

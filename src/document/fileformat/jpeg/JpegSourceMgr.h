@@ -48,6 +48,9 @@ public:
     jpeg_source_mgr source{}; // first, so that the library's pointer is ours
     JOCTET buffer[BufferSize] = {};
     std::vector<std::vector<std::uint8_t>> iccChunks; // entry i: sequence number i + 1
+    // An ICC marker that fits in no chunk: its count is 0 (1), or its
+    // sequence number is 0 or past the count (2); the first such kept.
+    int iccStray = 0;
     QByteArray exifData;
     std::vector<QString> comments;
     QByteArray iptcData;

@@ -364,6 +364,16 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
     const bool preview = args.flags.contains(QStringLiteral("--preview"));
     if (preview && reduce != 1)
         return UsageError(QStringLiteral("--preview and --reduce exclude each other"));
+    {
+        // --psd switches the format on; it does not make any file a PSD. A
+        // file that is none by content (a PNG saved under a .psd name) is
+        // read as without the option.
+        QFile probe(args.files[0]);
+        QString why;
+        FileFormatPSD psd;
+        if (!preview && openToolInput(probe, why) && !psd.CheckFile(&probe))
+            return std::nullopt;
+    }
 
     FileFormatManager manager(true, true, false, true, false);
     manager.SetQuiet(true);

@@ -163,8 +163,9 @@ int main(int argc, char** argv)
     ToolArgs args;
     if (auto code = startTool(QStringList{QStringLiteral("--thumbnail"), QStringLiteral("--reduce")} + TiffValueOptions(),
                               usage, usageError, args,
+                              // --psd: a file that is no PSD by content comes here.
                               QStringList{QStringLiteral("--info"), QStringLiteral("--hdr"), QStringLiteral("--svg"),
-                                          QStringLiteral("--dump"), QStringLiteral("--svg-links")}
+                                          QStringLiteral("--dump"), QStringLiteral("--svg-links"), QStringLiteral("--psd")}
                                   + PdfOdiFlags() + TiffFlags()))
         return *code;
     if (const QString wrong = CheckTiffOptions(args.values); !wrong.isEmpty())

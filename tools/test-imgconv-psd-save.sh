@@ -32,10 +32,9 @@ done
 "$tool" --psd "$d/in.png" "$d/picture.psd" || { echo "picture failed"; exit 1; }
 size=$(/usr/bin/identify -format '%w %h\n' "$d/picture.psd[0]" | head -1)
 [ "$size" = "7 5" ] || { echo "picture read as $size"; exit 1; }
-# Not a PSD save: the reading side takes it (and fails on a PNG input).
-if "$tool" --psd "$d/in.png" "$d/out.png" 2>/dev/null; then
-    echo "--psd IN.png OUT.png was taken as a save"; exit 1
-fi
-[ ! -e "$d/out.png" ] || { echo "out.png written"; exit 1; }
+# Not a PSD save: the reading side takes it, and a PNG input reads as
+# without --psd, into a PNG.
+"$tool" --psd "$d/in.png" "$d/out.png" 2>/dev/null || { echo "--psd IN.png OUT.png failed"; exit 1; }
+[ "$(head -c 4 "$d/out.png" | od -An -tx1 | tr -d ' ')" = "89504e47" ] || { echo "--psd IN.png OUT.png was taken as a save"; exit 1; }
 "$tool" --psd "$d/missing.ilvex" "$d/x.psd" 2>/dev/null && { echo "a missing input saved"; exit 1; }
 exit 0

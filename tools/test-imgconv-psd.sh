@@ -37,6 +37,26 @@ for name, r in (("full.png", 1), ("third.png", 3), ("preview.png", 1)):
             assert im.getpixel((x, y)) == tuple(v(c, x * r, y * r) for c in range(3)), (name, x, y)
 PY
 
+# --psd switches the format on: a PNG under a .psd name reads as without it.
+/usr/bin/python3 - "$dir" <<'PY' || fail "no PNG fixture"
+import sys
+from PIL import Image
+im = Image.new("RGB", (7, 5))
+im.putdata([(x * 30, y * 50, 90) for y in range(5) for x in range(7)])
+im.save(sys.argv[1] + "/png-named.psd", format="PNG")
+PY
+expect 0 "$dir/png-named.psd" "$dir/plain.png"
+expect 0 --psd "$dir/png-named.psd" "$dir/flagged.png"
+expect 0 --psd "$dir/png-named.psd" "$dir/info.png" --info
+grep -q "^width: 7" "$dir/out" || fail "--psd --info on a PNG: no width"
+/usr/bin/python3 - "$dir" <<'PY' || fail "a PNG named .psd read otherwise with --psd"
+import sys
+from PIL import Image
+d = sys.argv[1]
+assert list(Image.open(d + "/plain.png").getdata()) == list(Image.open(d + "/flagged.png").getdata())
+assert Image.open(d + "/flagged.png").size == (7, 5)
+PY
+
 expect 1 --psd --info "$dir/bad_depth24.psd"
 grep -q "Unsupported bit depth!" "$dir/err" || fail "no depth message"
 expect 1 --psd "$dir/bad_version3.psd" "$dir/x.png"

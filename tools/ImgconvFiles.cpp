@@ -2,9 +2,7 @@
 
 #include "ToolInput.h"
 
-#include "document/fileformat/framework/FileFormatBase.h"
-#include "document/fileformat/framework/FileFormatManager.h"
-#include "document/model/DocumentList.h"
+#include "document/fileformat/framework/FlaggedFormats.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,43 +12,9 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-struct FlaggedFormat {
-    FormatId id;
-    const char* kind; // with its article
-    const char* flag;
-};
-
-constexpr FlaggedFormat kFlagged[] = {
-    {FormatId_PSD, "a PSD file", "--psd"},
-    {FormatId_PSB, "a PSB file", "--psd"},
-    {FormatId_HDR, "a Radiance HDR file", "--hdr"},
-    {FormatId_SVG, "an SVG file", "--svg"},
-    {FormatId_ODI, "an OpenDocument image", "--odi"},
-    {FormatId_PDF, "a PDF file", "--pdf"},
-};
-
-const FlaggedFormat* Flagged(FileFormatBase* format, const QStringList& flags)
+QString Hint(const QString& path, const FlaggedFormat* format, const QStringList& flags, const char* verb)
 {
-    if (!format)
-        return nullptr;
-    for (const FlaggedFormat& f : kFlagged)
-        if (f.id == format->GetFormatId())
-            return flags.contains(QLatin1String(f.flag)) ? nullptr : &f;
-    return nullptr;
-}
-
-// Only the formats that come with an option.
-struct FlaggedManager : FileFormatManager {
-    FlaggedManager() : FileFormatManager(false, true, false, false, true)
-    {
-        RegisterFormats(false, false, false, false, false, true, true, true);
-        SetQuiet(true);
-    }
-};
-
-QString Hint(const QString& path, const FlaggedFormat* format, const char* verb)
-{
-    if (!format)
+    if (!format || flags.contains(QLatin1String(format->flag)))
         return {};
     return QStringLiteral("%1 is %2: add %3 to %4 it")
         .arg(path, QLatin1String(format->kind), QLatin1String(format->flag), QLatin1String(verb));
@@ -60,31 +24,12 @@ QString Hint(const QString& path, const FlaggedFormat* format, const char* verb)
 
 QString ReadFlagHint(const QString& path, const QStringList& flags)
 {
-    // The format that loads the file, not merely one whose quick check
-    // accepts it: the SVG check takes almost any file. The readers' reports
-    // of the files they refuse stay out of the message.
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    const struct Restore {
-        QtMessageHandler handler;
-        ~Restore() { qInstallMessageHandler(handler); }
-    } restore{previous};
-    FlaggedManager manager;
-    for (FileFormatBase* format : manager.Formats()) {
-        QFile file(path);
-        DocumentList documents;
-        QString error;
-        if (openToolInput(file, error) && format->CheckFile(&file) && file.seek(0)
-            && format->LoadData(&file, documents, nullptr)
-            && documents.currentItem())
-            return Hint(path, Flagged(format, flags), "read");
-    }
-    return {};
+    return Hint(path, FlaggedFormatReading(path), flags, "read");
 }
 
 QString WriteFlagHint(const QString& path, const QStringList& flags)
 {
-    FlaggedManager manager;
-    return Hint(path, Flagged(manager.FindFormat(QFileInfo(path).suffix(), 1, 1, true), flags), "write");
+    return Hint(path, FlaggedFormatSaving(QFileInfo(path).suffix()), flags, "write");
 }
 
 QString UnreadableInput(const QString& path)

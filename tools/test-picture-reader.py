@@ -4,7 +4,8 @@
 A table of small damaged and turned files, made here with Pillow and by hand:
 a JPEG cut in its scan, a 24-bit BMP cut in its pixels, an RLE8 BMP with a
 run past its row, a photo with EXIF orientation 6, an RGBA picture whose
-colours are all grey. Each is given to imgconv,
+colours are all grey, a flat PSD and a Radiance HDR file (which imgconv reads
+only with an option, and every program names as imgconv does). Each is given to imgconv,
 whose answer is the reference, and to every image tool. Each tool must answer
 as imgconv does: load it or refuse it (with imgconv's reason), say a partial
 load in exactly one notice line naming the file, and give the picture
@@ -89,6 +90,17 @@ def fixtures():
     im.putdata([(v, v, v, (x * 255) // 11) for y in range(8) for x in range(12) for v in [(y * 255) // 7]])
     im.save(p)
     files["grey colours with alpha"] = p
+    # Formats imgconv reads only with their option: every program names
+    # the format as imgconv does.
+    p = os.path.join(work, "flat.psd")
+    header = b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 4, 6, 8, 3)
+    with open(p, "wb") as f:
+        f.write(header + struct.pack(">III", 0, 0, 0) + struct.pack(">H", 0) + bytes(range(72)))
+    files["flat PSD"] = p
+    p = os.path.join(work, "small.hdr")
+    with open(p, "wb") as f:
+        f.write(b"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 3 +X 4\n" + bytes([128, 64, 32, 129]) * 12)
+    files["Radiance HDR"] = p
     return files
 
 
@@ -162,6 +174,8 @@ def main():
         ref_notices = notices(err, path)
         ref_lines = len(err.splitlines())
         reason = err.strip().splitlines()[-1].split("imgconv: ", 1)[-1] if not loads else ""
+        # imgconv names its option for the format; the others name the format.
+        reason = reason.split(": add --", 1)[0]
         size = size_of(ref_out) if loads else (1, 1)
         row = ["%-22s imgconv: %s" % (case, ("%dx%d" % size + (", said" if ref_notices else "")) if loads
                                       else "refused (%s)" % reason)]

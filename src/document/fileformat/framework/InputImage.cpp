@@ -7,6 +7,7 @@
 #include "datastorage/plane/PlaneImage.h"
 #include "document/fileformat/framework/FileFormatBase.h"
 #include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/framework/FlaggedFormats.h"
 #include "document/fileformat/framework/InputFile.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/raw/FileFormatLibRaw.h"
@@ -254,6 +255,11 @@ QImage ReadInputImage(const QString& path, QString& why, InputImageFacts& facts,
         DocumentList documents;
         if (!manager->Load(path, documents, nullptr) && !manager->ErrorText().isEmpty())
             why = manager->ErrorText();
+        // A file of a format imgconv reads only with its option is named
+        // as imgconv names it, with the option that reads it there.
+        if (const FlaggedFormat* flagged = FlaggedFormatReading(path))
+            why = QStringLiteral("%1 is %2: this program does not read it (imgconv does with %3)")
+                      .arg(path, QLatin1String(flagged->kind), QLatin1String(flagged->flag));
     }
     facts.gray = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     return image;

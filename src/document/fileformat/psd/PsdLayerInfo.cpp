@@ -659,6 +659,10 @@ void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, st
         if (length >= 1)
             record.blendClipped = ReadByte();
         break;
+    case PsdCode("iOpa"):
+        if (length >= 1)
+            record.fillOpacity = ReadByte();
+        break;
     case PsdCode("lsct"):
         if (length >= 4) {
             record.sectionType = ReadInt(*this);

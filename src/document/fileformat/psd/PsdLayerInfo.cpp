@@ -661,7 +661,7 @@ void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, st
         break;
     case PsdCode("iOpa"):
         if (length >= 1)
-            record.fillOpacity = ReadByte();
+            record.fillOpacity = float(ReadByte()) / 255.0f;
         break;
     case PsdCode("lsct"):
         if (length >= 4) {

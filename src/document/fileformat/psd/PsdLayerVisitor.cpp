@@ -6,7 +6,6 @@
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/LayerCombinerFilter.h"
 #include "document/fileformat/psd/PsdKeys.h"
-#include "document/fileformat/psd/PsdNumbers.h"
 #include "document/fileformat/psd/PsdWriterDescriptors.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
@@ -235,7 +234,7 @@ void PsdLayerVisitor::FillRecord(PsdLayerRecord& record, Layer& layer)
     if (layer.combiner) {
         record.blendMode = layer.combiner->GetMode();
         record.opacity = layer.combiner->GetOpacity();
-        record.fillOpacity = PsdOpacityByte(layer.combiner->GetFillOpacity());
+        record.fillOpacity = layer.combiner->GetFillOpacity();
     }
 
     if (layer.combinerFilter) {

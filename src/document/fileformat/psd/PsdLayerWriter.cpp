@@ -14,7 +14,6 @@
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/psd/PsdDescriptor.h"
 #include "document/fileformat/psd/PsdKeys.h"
-#include "document/fileformat/psd/PsdNumbers.h"
 
 #include <QColor>
 #include <QTextCodec>
@@ -52,6 +51,14 @@ std::uint16_t Word(double v)
     return std::uint16_t(std::int16_t(RoundHalfAway(v)));
 }
 
+std::uint8_t OpacityByte(float opacity)
+{
+    double v = double(opacity);
+    if (!(v == v))
+        v = 1.0;
+    v = std::clamp(v, 0.0, 1.0);
+    return std::uint8_t(RoundHalfAway(v * 255.0) & 0xff);
+}
 
 // "8BIM", key and a fixed length; 12 bytes.
 std::int64_t BlockHead(PsdFileStruct& s, std::uint32_t key, std::uint32_t length)
@@ -215,7 +222,7 @@ std::int64_t PsdFileStruct::WriteLayerRecords()
         n += WriteDword(PsdCode("8BIM"));
         const std::uint32_t key = PsdModeToLayerBlendKey(record.blendMode);
         n += WriteDword(key == PsdCode("pass") ? PsdCode("norm") : key);
-        n += WriteByte(PsdOpacityByte(record.opacity));
+        n += WriteByte(OpacityByte(record.opacity));
         n += WriteByte(record.clipping);
         n += WriteByte(record.psdFlags);
         n += WriteByte(0);
@@ -377,9 +384,9 @@ std::int64_t PsdFileStruct::WriteAdditionalLayerInfo(const PsdLayerRecord& recor
             n += WriteDword(PsdModeToLayerBlendKey(record.blendMode));
         }
     }
-    if (record.fillOpacity != 255) {
+    if (OpacityByte(record.fillOpacity) != 255) {
         n += BlockHead(*this, PsdCode("iOpa"), 4);
-        n += WriteByte(record.fillOpacity);
+        n += WriteByte(OpacityByte(record.fillOpacity));
         n += WriteByte(0);
         n += WriteByte(0);
         n += WriteByte(0);

@@ -27,17 +27,6 @@ inline int PsdRoundFloat(float v, int fallback)
     return int(v < 0.0f ? std::trunc(v - 0.5f) : std::trunc(v + 0.5f));
 }
 
-// An opacity 0..1 as the byte a layer record stores, rounded half away;
-// limited to 0..1 first, NaN as full.
-inline std::uint8_t PsdOpacityByte(float opacity)
-{
-    double v = double(opacity);
-    if (!(v == v))
-        v = 1.0;
-    v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-    return std::uint8_t(std::trunc(v * 255.0 + 0.5));
-}
-
 // The angle brought into [-180, 180] by whole turns: a value below -180
 // ends in [-180, 180), one above 180 in (-180, 180]; -180 and 180 stay.
 inline double PsdNormalizeAngle(double degrees)

@@ -609,6 +609,28 @@ TEST(GroupNodes, AnEditRendersAsAFreshTree)
     }
 }
 
+TEST(GroupNodes, InPlaceOpacityChangeOfAPassThroughGroupRendersAsFresh)
+{
+    // The blending panel edits the combiner in place and marks a reblend:
+    // a pass-through group mixes with the backdrop in its own output, so the
+    // reblend renders it again, from full opacity down and back up.
+    for (const float from : {1.0f, 0.6f}) {
+        SCOPED_TRACE(from);
+        const float to = from < 1.0f ? 1.0f : 0.35f;
+        DocumentData::ptr_t doc = passThroughOpacity();
+        const int id = int(layerIdAt(*doc, {2}));
+        doc->root->FindLayerForWrite(id)->combiner->SetOpacity(from);
+        Tree tree(doc);
+        tree.doc->root->FindLayerForWrite(id)->combiner->SetOpacity(to);
+        for (auto& n : tree.nodes)
+            if (cBaseNodeSG* hit = n->FindNode(id))
+                hit->MarkChanged(kOutputBits, cBaseNodeSG::Change_Reblend);
+        tree.revalidate();
+        Tree fresh(tree.doc);
+        EXPECT_TRUE(CombineTest::samePlanes(tree.result(), fresh.result()));
+    }
+}
+
 TEST(GroupNodes, PassThroughSwitchMarksTheWholeGroup)
 {
     Tree tree(Cases::isolatedGroupHalf());

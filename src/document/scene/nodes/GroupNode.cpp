@@ -91,9 +91,7 @@ cBaseNodeSG* cGroupLayerSG::FindNode(int id)
 
 void cGroupLayerSG::MarkChanged(std::uint32_t channels, int changeKind)
 {
-    const Layer* layer = boundLayer.data();
-    const bool passThroughNow = !layer || !layer->combiner || layer->combiner->GetMode() == kPassThroughMode;
-    if (changeKind == Change_PassThrough || (changeKind == Change_Reblend && passThroughNow)) {
+    if (changeKind == Change_PassThrough) {
         InvalidateAll();
         reblendMask |= channels;
         return;
@@ -222,10 +220,13 @@ void cGroupLayerSG::Update(Regions& changed, bool visibleNow, bool, bool* restar
         combiner = isolated;
     }
 
-    if (IsPassThrough() && !blendThroughMask && !blendThroughVMask && MixOpacity() < 1.0f) {
-        // The mix by the opacity depends on the backdrop wherever it changed.
+    // As Render decides: a mask mixes where it has bounds.
+    const bool maskMixes = (blendThroughMask && !maskBounds.isEmpty()) || (blendThroughVMask && !vmaskBounds.isEmpty());
+    if (IsPassThrough() && !maskMixes && MixOpacity() < 1.0f) {
+        // The mix by the opacity depends on the backdrop wherever it
+        // changed (a reblend of the group included).
         local.unite(changed);
-    } else if (IsPassThrough() && (blendThroughMask || blendThroughVMask)) {
+    } else if (IsPassThrough() && maskMixes) {
         // The result inside the masks depends on the backdrop there.
         ChannelRegions below;
         if (blendThroughMask && !maskBounds.isEmpty()) {

@@ -29,9 +29,7 @@ public:
     bool IsPassThrough() const;
 
     cBaseNodeSG* FindNode(int id) override;
-    // Change_PassThrough re-renders the whole area and then recomposites; so
-    // does a reblend of a pass-through group, whose mix with the backdrop is
-    // made in its own output.
+    // Change_PassThrough re-renders the whole area and then recomposites.
     void MarkChanged(std::uint32_t channels, int changeKind) override;
     void CommitLayer() override;
     void RebindLayer(const LayerGroup& root) override;

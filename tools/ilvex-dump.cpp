@@ -6,8 +6,9 @@
 // named, the metadata blocks (file-wide and per document) as their
 // section tree with each value's name, type code and a short value, and each
 // document's header and layer tree: every layer's kind, name, id, blend
-// mode, opacity, effects, layer mask, vector mask and plane, children below
-// their group in file order (bottom layer first), then its selections and
+// mode, opacity, fill opacity (when below full), effects, layer mask, vector
+// mask and plane, children below their group in file order (bottom layer
+// first), then its selections and
 // document paths. --composite and --thumbnail write the flattened image and
 // the thumbnail (as the format's loaders give them) as PNG files:
 //   ilvex-dump FILE [--composite OUT.png] [--thumbnail OUT.png]
@@ -573,6 +574,10 @@ void LayerRecord(BlockFileStruct& record, std::uint32_t code, int depth, int lev
                                 ModeText(std::uint32_t(c->GetMode())).c_str(), c->GetOpacity(),
                                 effect->disabled ? ", off" : "");
                 }
+            } else if (e.key == LayerKeys::FillOpacity && e.length >= 4) {
+                BlockFileStruct block(record, BlockStart(std::uint64_t(base), e), e.length);
+                Indent(depth + 1);
+                std::printf("fill opacity %g\n", double(block.ReadFloat()));
             } else if (e.key == LayerKeys::VectorMask || e.key == LayerKeys::VectorMaskSized) {
                 Indent(depth + 1);
                 std::printf("vector mask: ");

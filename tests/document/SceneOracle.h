@@ -20,11 +20,14 @@
 //    base's masks (the stack composites inside their bounds) and composites
 //    the buffer with the base's combiner: the base's opacity and
 //    transparency count once;
-//  - a pass-through group without masks composites its children straight
-//    onto the backdrop (its opacity is not used); with a layer mask or a
-//    vector mask it renders them onto a copy of the backdrop and mixes that
-//    back through the layer mask alone (else the vector mask) times its
-//    opacity, inside the intersection of the bounds of both masks;
+//  - a pass-through group without masks at full opacity and fill composites
+//    its children straight onto the backdrop; with a layer mask or a vector
+//    mask, or below full opacity times fill, it renders them onto a copy of
+//    the backdrop and mixes that back through the layer mask alone (else the
+//    vector mask, else nothing) times its opacity times its fill, inside the
+//    intersection of the bounds of both masks;
+//  - a pass-through group at the base of a clipping stack is the isolated
+//    Normal group of the same opacities;
 //  - an isolated group composites its children into a transparent plane,
 //    multiplies that plane's alpha by its masks, applies Blend If and
 //    composites the plane with its combiner;
@@ -386,6 +389,25 @@ private:
         return !group.combiner || group.combiner->GetMode() == ModePassThrough;
     }
 
+    static float contentOpacity(const Layer& group)
+    {
+        return group.combiner ? group.combiner->GetContentOpacity() : 1.0f;
+    }
+
+    // A mask that lets everything through, over the whole level.
+    MaskAtLevel fullMask() const
+    {
+        MaskAtLevel m;
+        m.applies = true;
+        m.bounds = levelRect();
+        m.plane = PixelPlane(PixelFormat({ChannelId_Mask}, ChannelType_UInt8), levelSize_, ProfilePtr());
+        RectRegion whole;
+        whole.add(levelRect());
+        const std::uint8_t full = 255; // laid out as the plane's format
+        m.plane.fillRegion(whole, &full, m.plane.pixelFormat());
+        return m;
+    }
+
     Rendered renderGroup(const LayerGroup& group, PixelPlane& target, IRect& done, bool composite)
     {
         Rendered r;
@@ -411,7 +433,7 @@ private:
                 combine(group.combiner.get(), target, levelRect().intersected(covered), blendChannelsOf(group),
                         own);
             r.output = own;
-        } else if (!m.applies && !v.applies) {
+        } else if (!m.applies && !v.applies && !(contentOpacity(group) < 1.0f)) {
             renderList(group, target, covered);
         } else {
             // The children on a copy of the backdrop, mixed back through one
@@ -426,7 +448,7 @@ private:
             if (covered.isEmpty())
                 covered = IRect();
             if (composite && !covered.isEmpty())
-                mixThroughMask(group, target, own, m.applies ? m : v, covered);
+                mixThroughMask(group, target, own, m.applies ? m : (v.applies ? v : fullMask()), covered);
             r.output = own;
         }
         r.bounds = covered;
@@ -438,7 +460,7 @@ private:
     void mixThroughMask(const Layer& group, PixelPlane& target, const PixelPlane& own, const MaskAtLevel& mask,
                         const IRect& area)
     {
-        const float opacity = group.combiner ? group.combiner->GetOpacity() : 1.0f;
+        const float opacity = contentOpacity(group);
         DataChannel* targetAlpha = target.channelForWrite(ChannelId_Alpha);
         const DataChannel* ownAlpha = own.channel(ChannelId_Alpha);
         const std::uint32_t colours = blendChannelsOf(group) & 0x1ffe;
@@ -477,9 +499,21 @@ private:
         // A copy of the base at full opacity under its own mode, its masks
         // left out.
         Layer::ptr_t inStack(static_cast<Layer*>(base.Clone()));
-        if (base.combiner) {
-            Scriptable::ptr<LayerCombiner> full(static_cast<LayerCombiner*>(base.combiner->Clone()));
+        // A pass-through group is composited as an isolated Normal group.
+        const bool passingGroup = base.GetLayerType() == Layer::Type_Group && passThrough(base);
+        Scriptable::ptr<LayerCombiner> finalCombiner = base.combiner;
+        if (passingGroup) {
+            finalCombiner = Scriptable::ptr<LayerCombiner>(new LayerCombiner);
+            finalCombiner->SetMode(ModeNormal);
+            if (base.combiner) {
+                finalCombiner->SetOpacity(base.combiner->GetOpacity());
+                finalCombiner->SetFillOpacity(base.combiner->GetFillOpacity());
+            }
+        }
+        if (finalCombiner) {
+            Scriptable::ptr<LayerCombiner> full(static_cast<LayerCombiner*>(finalCombiner->Clone()));
             full->SetOpacity(1.0f);
+            full->SetFillOpacity(1.0f);
             inStack->combiner = full;
         }
         inStack->blendChannels &= ~std::uint32_t(Layer::Blend_Mask | Layer::Blend_VectorMask);
@@ -508,7 +542,7 @@ private:
         if (bounds.isEmpty())
             return;
         // The base's combiner once more, over every output channel.
-        combine(base.combiner.get(), target, levelRect().intersected(bounds), outputChannels_, buffer);
+        combine(finalCombiner.get(), target, levelRect().intersected(bounds), outputChannels_, buffer);
         done = done.united(bounds);
     }
 
@@ -551,6 +585,7 @@ struct LayerDesc {
     IRect rect;
     int mode = ModeNormal;
     float opacity = 1.0f;
+    float fill = 1.0f;
     bool clipped = false;
     bool hidden = false;
     std::optional<MaskDesc> mask;
@@ -636,6 +671,7 @@ private:
         Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
         combiner->SetMode(desc.mode);
         combiner->SetOpacity(desc.opacity);
+        combiner->SetFillOpacity(desc.fill);
         layer.combiner = combiner;
         std::uint32_t blend = doc->channelSet & 0x3fffe;
         if (desc.mask) {

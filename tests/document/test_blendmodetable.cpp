@@ -285,6 +285,60 @@ TEST_P(CombinerSettings, WrittenOptionsReadBack)
     }
 }
 
+TEST_P(CombinerSettings, FillOpacityIsStoredOnlyBelowFull)
+{
+    // A combiner at full fill writes what it always wrote; below full the
+    // fill comes back, and a stored fill is limited to 0..1.
+    const struct {
+        float fill;
+        bool stored;
+    } cases[] = {{1.0f, false}, {0.4f, true}, {0.0f, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        const QString name = QString("Filled%1").arg(n++);
+        LayerCombiner written;
+        written.SetOpacity(0.7f);
+        written.SetFillOpacity(c.fill);
+        {
+            SettingsGroupRW group(store(), name);
+            written.WriteParams(group);
+        }
+        SettingsGroupRO group(store(), name);
+        const SettingsGroupRO inner(group, "Combiner");
+        EXPECT_EQ(inner.value("FillCoeff").isValid(), c.stored);
+        LayerCombiner read;
+        read.SetFillOpacity(0.9f);
+        read.ReadParams(group);
+        EXPECT_EQ(read.GetFillOpacity(), c.fill);
+        EXPECT_EQ(read.GetOpacity(), 0.7f);
+        EXPECT_TRUE(read.IsEqual(written));
+    }
+    const struct {
+        QVariant stored;
+        float read;
+    } limits[] = {{1.5, 1.0f}, {-0.25, 0.0f}, {QVariant(), 1.0f}};
+    for (const auto& c : limits) {
+        const QString name = QString("Filled%1").arg(n++);
+        {
+            SettingsGroupRW group(store(), name + "/Combiner");
+            group.setValue("Mode", QString("Normal"));
+            if (c.stored.isValid())
+                group.setValue("FillCoeff", c.stored);
+        }
+        LayerCombiner read;
+        read.SetFillOpacity(0.3f);
+        read.ReadParams(SettingsGroupRO(store(), name));
+        EXPECT_EQ(read.GetFillOpacity(), c.read);
+    }
+    // The fill tells two combiners apart; a copy keeps it.
+    LayerCombiner a, b;
+    b.SetFillOpacity(0.5f);
+    EXPECT_FALSE(a.IsEqual(b));
+    EXPECT_EQ(LayerCombiner(b).GetFillOpacity(), 0.5f);
+    EXPECT_EQ(b.GetContentOpacity(), 0.5f);
+}
+
 TEST_P(CombinerSettings, StoredValuesAreTakenAsTheyStand)
 {
     const struct {

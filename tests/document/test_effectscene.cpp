@@ -207,6 +207,93 @@ TEST(EffectScene, CompositeEqualsThePlaneBlendedByHand)
     }
 }
 
+// Below full fill the layer's own pixels composite at the fill and every
+// effect keeps its strength, drawn from the layer's whole shape: the effects
+// behind and above as at full fill, the inside ones over the composite of
+// the content at its fill, within the layer's shape.
+TEST(EffectScene, FillOpacityScalesTheContentAndNotTheEffects)
+{
+    const double f = 0.4;
+    for (const EffectCase& c : EffectCases()) {
+        SCOPED_TRACE(c.name);
+        LayerEffect* effect = c.make();
+        if (effect->GetNodeFlag()) {
+            LayerEffect::ptr_t drop(effect);
+            continue;
+        }
+        Scene s = MakeScene(effect);
+        s.doc = newVersion(*s.doc, s.layer, [&](Layer& l) {
+            l.combiner = Scriptable::ptr<LayerCombiner>(static_cast<LayerCombiner*>(l.combiner->Clone()));
+            l.combiner->SetFillOpacity(float(f));
+        });
+        const PixelPlane shown = freshRender(s.doc);
+        const PixelPlane plane = EffectPlane(*effect);
+        double worst = 0;
+        for (int y = 0; y < DocSize.height; y += 3)
+            for (int x = 0; x < DocSize.width; x += 3) {
+                const bool inLayer = LayerRect.contains(IPoint(x, y));
+                const double shape =
+                    inLayer ? std::lround(LayerAlpha(x - LayerRect.left, y - LayerRect.top) * 255) / 255.0 : 0.0;
+                const double la = shape * f;
+                const double ea = unitAt(plane, ChannelId_Alpha, x, y);
+                for (int k = 0; k < 3; ++k) {
+                    const ChannelId id = ChannelId(ChannelId_Red + k);
+                    const double ec = unitAt(plane, id, x, y);
+                    const double lc = LayerColour[size_t(k)];
+                    double want;
+                    if (effect->GetStage() == LayerEffect::Stage_Behind) {
+                        const double under = ec * ea + 1.0 * (1 - ea);
+                        want = lc * la + under * (1 - la);
+                    } else if (effect->GetStage() == LayerEffect::Stage_Above) {
+                        const double alpha = ea + la * (1 - ea);
+                        const double top = alpha > 0 ? (ec * ea + lc * la * (1 - ea)) / alpha : 0.0;
+                        want = top * alpha + 1.0 * (1 - alpha);
+                    } else {
+                        const double content = lc * la + 1.0 * (1 - la);
+                        want = ec * ea * shape + content * (1 - ea * shape);
+                    }
+                    worst = std::max(worst, std::fabs(unitAt(shown, id, x, y) - want));
+                }
+            }
+        EXPECT_LT(worst, 3.5 / 255.0);
+    }
+}
+
+// A change of fill, to below full and back, renders as a fresh render does,
+// the stroke (whose inside effects fade with the content) included; so does
+// a paint of the layer at a fill below full.
+TEST(EffectScene, FillChangesEqualAFreshRender)
+{
+    auto fillOf = [](float fill) {
+        return [fill](Layer& l) {
+            l.combiner = Scriptable::ptr<LayerCombiner>(static_cast<LayerCombiner*>(l.combiner->Clone()));
+            l.combiner->SetFillOpacity(fill);
+        };
+    };
+    const std::function<void(Layer&)> paint = [](Layer& l) {
+        auto& raster = static_cast<RasterLayer&>(l);
+        PixelPlane::ptr_t plane(new PixelPlane(*raster.GetPixels()));
+        PaintLayer(*plane, 100, 70);
+        raster.SetPixels(plane);
+    };
+    for (const EffectCase& c : EffectCases()) {
+        SCOPED_TRACE(c.name);
+        const Scene s = MakeScene(c.make());
+        RecordingGraph g;
+        g.SyncDocument(s.doc, 0, {}, 1);
+        g.Validate(2);
+        DocumentData::ptr_t current = s.doc;
+        const std::vector<std::function<void(Layer&)>> changes = {fillOf(0.3f), paint, fillOf(1.0f)};
+        for (const std::function<void(Layer&)>& change : changes) {
+            current = newVersion(*current, s.layer, change);
+            g.SyncDocument(current, 0, {}, 1);
+            g.Validate(2);
+            const PixelPlane incremental = CombineTest::snapshot(shownPlane(g.GetCompositePyramid()));
+            EXPECT_TRUE(CombineTest::samePlanes(incremental, freshRender(current)));
+        }
+    }
+}
+
 // The stroke composites its colour over the layer's pixels and then puts
 // its band in place of the layer's alpha: with the union a of the two
 // alphas, the layer's alpha becomes sa x op + (1 - sa) x a.

@@ -327,6 +327,101 @@ DocumentData::ptr_t clipStackMaskedBase()
     return b.doc;
 }
 
+std::uint32_t layerIdAt(const DocumentData& doc, const std::vector<int>& path);
+
+// A backdrop of two colours, then a pass-through group at 60 % holding a
+// Multiply layer and a half-transparent Normal one: the group's result is
+// mixed with the backdrop by its opacity, the Multiply child still reading
+// the backdrop.
+DocumentData::ptr_t passThroughOpacity()
+{
+    DocBuilder b(Cases::kSize);
+    b.raster(Cases::white());
+    b.raster(fill({0.2, 0.6, 0.9}, 1.0, IRect(0, 0, 128, 192)));
+    LayerDesc g;
+    g.mode = ModePassThrough;
+    g.opacity = 0.6f;
+    const int group = b.group(g);
+    LayerDesc dark = fill({0.5, 0.25, 0}, 1.0, IRect(64, 0, 256, 128));
+    dark.mode = ModeMultiply;
+    b.raster(dark, group);
+    b.raster(fill({1, 0, 0}, 0.7, IRect(32, 64, 192, 192)), group);
+    return b.doc;
+}
+
+// The same group at full opacity and 50 % fill: the fill mixes as the
+// opacity does.
+DocumentData::ptr_t passThroughFill()
+{
+    DocumentData::ptr_t doc = passThroughOpacity();
+    Layer::ptr_t& group = doc->root->FindLayerForWrite(layerIdAt(*doc, {2}));
+    group->combiner->SetOpacity(1.0f);
+    group->combiner->SetFillOpacity(0.5f);
+    return doc;
+}
+
+// Pass-through groups inside each other, each below full opacity, the inner
+// one with a layer mask.
+DocumentData::ptr_t nestedPassThroughOpacity()
+{
+    DocBuilder b(Cases::kSize);
+    b.raster(fill({0.3, 0.6, 0.9}, 1.0, Cases::kWhole));
+    LayerDesc outer;
+    outer.mode = ModePassThrough;
+    outer.opacity = 0.7f;
+    const int o = b.group(outer);
+    b.raster(fill({1, 1, 0}, 1.0, IRect(0, 0, 160, 96)), o);
+    LayerDesc inner;
+    inner.mode = ModePassThrough;
+    inner.opacity = 0.5f;
+    inner.mask = maskOf(Cases::kSize, IRect(0, 0, 192, 192), 0.8);
+    const int i = b.group(inner, o);
+    LayerDesc dark = fill({0.5, 0.5, 0.5}, 1.0, IRect(64, 32, 256, 192));
+    dark.mode = ModeMultiply;
+    b.raster(dark, i);
+    return b.doc;
+}
+
+// A hidden pass-through group at 50 %: nothing of it shows.
+DocumentData::ptr_t hiddenPassThrough()
+{
+    DocBuilder b(Cases::kSize);
+    b.raster(Cases::white());
+    LayerDesc g;
+    g.mode = ModePassThrough;
+    g.opacity = 0.5f;
+    g.hidden = true;
+    const int group = b.group(g);
+    b.raster(fill({0, 0, 0}, 1.0, Cases::kWhole), group);
+    return b.doc;
+}
+
+// A pass-through group at 80 % holding an opaque red square, with a green
+// layer clipped to it over its right half (shown or hidden) and a blue one
+// clipped above, at 50 %.
+DocumentData::ptr_t passThroughClipBase(bool greenShown)
+{
+    DocBuilder b(Cases::kSize);
+    b.raster(Cases::white());
+    LayerDesc g;
+    g.mode = ModePassThrough;
+    g.opacity = 0.8f;
+    const int group = b.group(g);
+    b.raster(fill({1, 0, 0}, 1.0, IRect(32, 32, 160, 160)), group);
+    LayerDesc green = fill({0, 1, 0}, 1.0, IRect(96, 0, 256, 192));
+    green.clipped = true;
+    green.hidden = !greenShown;
+    b.raster(green);
+    LayerDesc blue = fill({0, 0, 1}, 1.0, IRect(0, 128, 256, 192));
+    blue.clipped = true;
+    blue.opacity = 0.5f;
+    b.raster(blue);
+    return b.doc;
+}
+
+DocumentData::ptr_t passThroughClipBaseShown() { return passThroughClipBase(true); }
+DocumentData::ptr_t passThroughClipBaseHidden() { return passThroughClipBase(false); }
+
 std::uint32_t layerIdAt(const DocumentData& doc, const std::vector<int>& path)
 {
     const LayerGroup* group = doc.root.get();
@@ -355,6 +450,12 @@ TEST(GroupNodes, FreshRenderEqualsTheReferenceCompositor)
         {"nested", nested},
         {"clipstack_group_base", clipStackWithGroupBase},
         {"clipstack_masked_base", clipStackMaskedBase},
+        {"passthrough_opacity", passThroughOpacity},
+        {"passthrough_fill", passThroughFill},
+        {"passthrough_nested_opacity", nestedPassThroughOpacity},
+        {"passthrough_hidden", hiddenPassThrough},
+        {"passthrough_clip_base", passThroughClipBaseShown},
+        {"passthrough_clip_base_hidden_clip", passThroughClipBaseHidden},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,6 +489,36 @@ TEST(GroupNodes, KnownValues)
         EXPECT_NEAR(at(tree.result(), ChannelId_Alpha, 150, 40), 128, 1);
         EXPECT_EQ(at(tree.result(), ChannelId_Alpha, 10, 10), 0) << "Q never outside P";
     }
+    {
+        // Red at 70 % over white inside the group: (255, 76.5, 76.5); mixed
+        // 60 % with the white backdrop: (255, 148, 148).
+        Tree tree(passThroughOpacity());
+        EXPECT_NEAR(at(tree.result(), ChannelId_Red, 150, 170), 255, 1);
+        EXPECT_NEAR(at(tree.result(), ChannelId_Green, 150, 170), 148, 1);
+        // Outside the group's layers the backdrop shows unchanged.
+        EXPECT_EQ(at(tree.result(), ChannelId_Green, 10, 170), 153) << "the backdrop's own blue-green";
+        EXPECT_EQ(at(tree.result(), ChannelId_Green, 250, 150), 255);
+        // Multiply of (0.5, 0.25, 0) on white mixed 60 %: (0.7, 0.55, 0.4).
+        EXPECT_NEAR(at(tree.result(), ChannelId_Red, 250, 10), 179, 1);
+        EXPECT_NEAR(at(tree.result(), ChannelId_Blue, 250, 10), 102, 1);
+    }
+    {
+        Tree tree(hiddenPassThrough());
+        EXPECT_EQ(at(tree.result(), ChannelId_Red, 10, 10), 255);
+    }
+    for (const bool shown : {true, false}) {
+        // The group with its clipped layers is drawn, at the group's 80 %:
+        // red (255, 51, 51) on the left, green (51, 255, 51) on the right
+        // where it shows, nothing outside the group's square.
+        SCOPED_TRACE(shown ? "clipped layer shown" : "clipped layer hidden");
+        Tree tree(passThroughClipBase(shown));
+        EXPECT_NEAR(at(tree.result(), ChannelId_Red, 40, 40), 255, 1);
+        EXPECT_NEAR(at(tree.result(), ChannelId_Green, 40, 40), 51, 1);
+        EXPECT_NEAR(at(tree.result(), ChannelId_Red, 150, 40), shown ? 51 : 255, 1);
+        EXPECT_NEAR(at(tree.result(), ChannelId_Green, 150, 40), shown ? 255 : 51, 1);
+        EXPECT_EQ(at(tree.result(), ChannelId_Green, 200, 40), 255) << "the clipped layer only inside the group";
+        EXPECT_EQ(at(tree.result(), ChannelId_Alpha, 40, 40), 255);
+    }
 }
 
 TEST(GroupNodes, AnEditRendersAsAFreshTree)
@@ -411,7 +542,14 @@ TEST(GroupNodes, AnEditRendersAsAFreshTree)
             l.combiner->SetOpacity(o);
         };
     };
+    auto setFill = [](float f) {
+        return [f](Layer& l) {
+            l.combiner = Scriptable::ptr<LayerCombiner>(static_cast<LayerCombiner*>(l.combiner->Clone()));
+            l.combiner->SetFillOpacity(f);
+        };
+    };
     auto hide = [](Layer& l) { l.flags &= ~std::uint32_t(Layer::Flag_Visible); };
+    auto show = [](Layer& l) { l.flags |= Layer::Flag_Visible; };
     auto repaint = [](Layer& l) {
         auto& r = static_cast<RasterLayer&>(l);
         PixelPlane::ptr_t p(new PixelPlane(*r.GetPixels()));
@@ -434,6 +572,19 @@ TEST(GroupNodes, AnEditRendersAsAFreshTree)
         {"remove the mask of a stack's base", clipStackMaskedBase, {1}, removeMask},
         {"paint a layer clipped to a masked base", clipStackMaskedBase, {2}, repaint, IRect(96, 0, 136, 40)},
         {"remove a pass-through group's mask", Cases::passThroughHalfMask, {1}, removeMask},
+        {"pass-through group opacity below full", Cases::passThroughHalfMask, {1}, setOpacity(0.5f)},
+        {"pass-through group back to full opacity", passThroughOpacity, {2}, setOpacity(1.0f)},
+        {"pass-through group fill", passThroughOpacity, {2}, setFill(0.3f)},
+        {"paint the backdrop of a pass-through group at 60 %", passThroughOpacity, {1}, repaint,
+         IRect(0, 0, 40, 40)},
+        {"paint a layer inside a pass-through group at 60 %", passThroughOpacity, {2, 1}, repaint,
+         IRect(32, 64, 72, 104)},
+        {"show a pass-through group at 50 %", hiddenPassThrough, {1}, show},
+        {"pass-through clip base opacity", passThroughClipBaseShown, {1}, setOpacity(0.4f)},
+        {"paint inside a pass-through clip base", passThroughClipBaseShown, {1, 0}, repaint,
+         IRect(32, 32, 72, 72)},
+        {"show a layer clipped to a pass-through group", passThroughClipBaseHidden, {2}, show},
+        {"fill of a stack's base", Cases::clipStack, {0}, setFill(0.5f)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -455,6 +606,28 @@ TEST(GroupNodes, AnEditRendersAsAFreshTree)
         EXPECT_TRUE(CombineTest::samePlanes(tree.result(), fresh.result()));
         SceneOracle oracle(*tree.doc);
         EXPECT_TRUE(CombineTest::samePlanes(fresh.result(), oracle.Render()));
+    }
+}
+
+TEST(GroupNodes, InPlaceOpacityChangeOfAPassThroughGroupRendersAsFresh)
+{
+    // The blending panel edits the combiner in place and marks a reblend:
+    // a pass-through group mixes with the backdrop in its own output, so the
+    // reblend renders it again, from full opacity down and back up.
+    for (const float from : {1.0f, 0.6f}) {
+        SCOPED_TRACE(from);
+        const float to = from < 1.0f ? 1.0f : 0.35f;
+        DocumentData::ptr_t doc = passThroughOpacity();
+        const int id = int(layerIdAt(*doc, {2}));
+        doc->root->FindLayerForWrite(id)->combiner->SetOpacity(from);
+        Tree tree(doc);
+        tree.doc->root->FindLayerForWrite(id)->combiner->SetOpacity(to);
+        for (auto& n : tree.nodes)
+            if (cBaseNodeSG* hit = n->FindNode(id))
+                hit->MarkChanged(kOutputBits, cBaseNodeSG::Change_Reblend);
+        tree.revalidate();
+        Tree fresh(tree.doc);
+        EXPECT_TRUE(CombineTest::samePlanes(tree.result(), fresh.result()));
     }
 }
 

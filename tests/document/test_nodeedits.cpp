@@ -307,8 +307,8 @@ const std::vector<EffectCase>& effectCases()
              if (eq)
                  b.raster(effectPlaneLayer(40));
              LayerDesc g;
-             g.mode = eq ? ModeNormal : ModePassThrough; // made isolated Normal at full opacity
-             g.opacity = eq ? 1.0f : 0.3f;
+             g.mode = eq ? ModeNormal : ModePassThrough; // made isolated Normal at its opacity
+             g.opacity = 0.3f;
              const int group = b.group(g, 0);
              b.raster(fill({0.2, 0.4, 0.9}, 0.6, Cases::kWhole), group);
              LayerDesc m = striped(IRect(40, 30, 200, 150));

@@ -52,7 +52,7 @@ RectRegion translatedRegion(const RectRegion& region, const IPoint& by)
 LayerCombiner::LayerCombiner() = default;
 
 LayerCombiner::LayerCombiner(const LayerCombiner& other)
-    : Scriptable(other), opacity_(other.opacity_), mode_(other.mode_), combine_(other.combine_)
+    : Scriptable(other), opacity_(other.opacity_), fill_(other.fill_), mode_(other.mode_), combine_(other.combine_)
 {
 }
 
@@ -63,14 +63,22 @@ LayerCombiner* LayerCombiner::Clone() const
     return new LayerCombiner(*this);
 }
 
-void LayerCombiner::SetOpacity(float value)
+namespace {
+
+// A NaN would make every comparison of two combiners fail, so a render cache
+// keyed on IsEqual would never hit; the kernels count it as 0 too.
+float unitOpacity(float value)
 {
-    // A NaN would make every comparison of two combiners fail, so a render
-    // cache keyed on IsEqual would never hit; the kernels count it as 0 too.
     if (std::isnan(value))
         value = 0.0f;
-    opacity_ = value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value);
+    return value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value);
 }
+
+} // namespace
+
+void LayerCombiner::SetOpacity(float value) { opacity_ = unitOpacity(value); }
+
+void LayerCombiner::SetFillOpacity(float value) { fill_ = unitOpacity(value); }
 
 void LayerCombiner::SetMode(int id)
 {
@@ -82,7 +90,7 @@ void LayerCombiner::SetMode(int id)
 
 bool LayerCombiner::IsEqual(const LayerCombiner& other) const
 {
-    return mode_ == other.mode_ && opacity_ == other.opacity_;
+    return mode_ == other.mode_ && opacity_ == other.opacity_ && fill_ == other.fill_;
 }
 
 void LayerCombiner::WriteParams(SettingsGroupRW& parent) const
@@ -90,6 +98,8 @@ void LayerCombiner::WriteParams(SettingsGroupRW& parent) const
     SettingsGroupRW group(parent, QStringLiteral("Combiner"));
     group.setValue(QStringLiteral("Mode"), GetModeName(mode_));
     group.setValue(QStringLiteral("OpacityCoeff"), QVariant(opacity_));
+    if (fill_ < 1.0f)
+        group.setValue(QStringLiteral("FillCoeff"), QVariant(fill_));
 }
 
 void LayerCombiner::ReadParams(const SettingsGroupRO& parent)
@@ -100,6 +110,7 @@ void LayerCombiner::ReadParams(const SettingsGroupRO& parent)
         SetMode(id);
     // Taken as stored, without SetOpacity's clamp.
     opacity_ = float(group.value(QStringLiteral("OpacityCoeff"), 1.0).toDouble());
+    SetFillOpacity(float(group.value(QStringLiteral("FillCoeff"), 1.0).toDouble()));
 }
 
 namespace {
@@ -129,7 +140,7 @@ void LayerCombiner::Combine(PixelPlane& destination, const RectRegion& region, c
     // Read only: the combine function takes the destination alpha for
     // writing itself, after it has read this one.
     DataChannel* backdropAlpha = const_cast<DataChannel*>(destination.channel(ChannelId_Alpha));
-    const float opacity = (applyOpacity ? opacity_ : 1.0f) * factor;
+    const float opacity = (applyOpacity ? opacity_ * fill_ : 1.0f) * factor;
     const IPoint alphaOffset = alphaAtLayerOffset ? layerOffset : IPoint{0, 0};
     combine_(destination, region, channels, destination, backdropAlpha, layer, opacity, layerAlpha, layerOffset,
              alphaOffset, scratch);

@@ -32,7 +32,12 @@ class Layer;
 
 // A document object: shared between document versions and cloned before a
 // change (Scriptable::ptr<LayerCombiner>::detach), stored in settings as the
-// group "Combiner" with the keys "Mode" and "OpacityCoeff".
+// group "Combiner" with the keys "Mode", "OpacityCoeff" and, when it is not
+// full, "FillCoeff".
+//
+// The fill opacity scales the layer's own content (its pixels or fill, and
+// the effects drawn inside it) but not the effects drawn behind or above it,
+// which have combiners of their own; the opacity scales everything.
 //
 // The class also owns the blend-mode vocabulary of the whole program: the
 // mode table (BlendModeTable.h), the look-ups between ids, names and hints,
@@ -59,8 +64,8 @@ public:
 
     // Opacity 1.0, Normal.
     LayerCombiner();
-    // The Scriptable copy (a new serial), then opacity, mode and combine
-    // function.
+    // The Scriptable copy (a new serial), then opacity, fill opacity, mode
+    // and combine function.
     LayerCombiner(const LayerCombiner& other);
     LayerCombiner& operator=(const LayerCombiner&) = delete;
     ~LayerCombiner() override;
@@ -74,17 +79,20 @@ public:
     // Replaces the maker (null removes it). GUI thread.
     static void SetPanelMaker(PanelMaker maker);
     // "Combiner"/"Mode" is the mode's name without blanks (empty for an id
-    // outside the table), "Combiner"/"OpacityCoeff" the opacity as a float.
+    // outside the table), "Combiner"/"OpacityCoeff" the opacity as a float,
+    // "Combiner"/"FillCoeff" the fill opacity, written only below 1.
     void WriteParams(SettingsGroupRW& parent) const override;
     // A missing group, an empty or unknown "Mode" read as Normal, a missing
-    // "OpacityCoeff" as 1.0. The stored opacity is taken as it stands, not
-    // clamped: what was written comes back unchanged.
+    // "OpacityCoeff" or "FillCoeff" as 1.0. The stored opacity is taken as it
+    // stands, not clamped: what was written comes back unchanged; the fill
+    // goes through SetFillOpacity.
     void ReadParams(const SettingsGroupRO& parent) override;
 
     // Composites layer onto destination in place under this combiner's mode:
     // destination is both the target and the backdrop, its own Alpha channel
     // the backdrop alpha (destination must have one, and layerAlpha must be
-    // given). The opacity passed on is (applyOpacity ? opacity : 1) x factor.
+    // given). The opacity passed on is (applyOpacity ? opacity x fill
+    // opacity : 1) x factor.
     // The layer alpha is read at layerOffset when alphaAtLayerOffset, else at
     // (0, 0). Pass Through does nothing.
     virtual void Combine(DataStorage::PixelPlane& destination, const RectRegion& region,
@@ -93,16 +101,20 @@ public:
                          bool alphaAtLayerOffset, ScratchPool* scratch, bool applyOpacity) const;
 
     float GetOpacity() const { return opacity_; }
+    float GetFillOpacity() const { return fill_; }
+    // Opacity times fill opacity: what the layer's own content is drawn at.
+    float GetContentOpacity() const { return opacity_ * fill_; }
     int GetMode() const { return mode_; }
     // Always GetModeHandler(GetMode()): null for Pass Through.
     CombineFunction GetCombineFunction() const { return combine_; }
 
-    // Clamped to 0..1.
+    // Clamped to 0..1 (NaN as 0).
     void SetOpacity(float value);
+    void SetFillOpacity(float value);
     // Any integer is stored; an id without a combine function of its own
     // composites as Normal.
     void SetMode(int id);
-    // Same mode and opacities equal as floats.
+    // Same mode, opacities and fill opacities equal as floats.
     bool IsEqual(const LayerCombiner& other) const;
 
     // The combine function of a mode: null for Pass Through, CombineNormal
@@ -152,6 +164,7 @@ public:
 
 private:
     float opacity_ = 1.0f;
+    float fill_ = 1.0f;
     int mode_ = blendModeInt(BlendModeId::Normal);
     CombineFunction combine_ = &LayerCombiner::CombineNormal;
 

@@ -15,6 +15,7 @@
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/native/NativeEffects.h"
 #include "document/fileformat/native/NativeLayers.h"
+#include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
@@ -417,6 +418,80 @@ TEST(NativeLayers, LayerWithoutCombiner)
     EXPECT_FALSE(l.combinerFilter);
 }
 
+// A layer of that kind and fill opacity.
+Layer::ptr_t Filled(Layer* layer, int id, float fill)
+{
+    layer->SetId(id);
+    Scriptable::ptr<LayerCombiner> c(new LayerCombiner);
+    c->SetMode(layer->GetLayerType() == Layer::Type_Group ? 1 : 2);
+    c->SetOpacity(0.75f);
+    c->SetFillOpacity(fill);
+    layer->SetCombiner(c);
+    return Layer::ptr_t(layer);
+}
+
+TEST(NativeLayers, FillOpacityIsAnOptionalBlockOfEveryKind)
+{
+    // Groups, raster, shape and adjustment layers keep a fill opacity in a
+    // block of its own, written only below 1, so that a record at full fill
+    // is the one older versions wrote and read.
+    auto* adjust = new AdjustLayer;
+    const DocumentData::ptr_t doc = DocWith({Filled(new LayerGroup, 2, 0.4f), Filled(new ShapesLayer, 3, 0.0f),
+                                             Filled(adjust, 4, 0.5f), Filled(new RasterLayer, 5, 1.0f),
+                                             Filled(new LayerGroup, 6, 0.25f)});
+    const IlvexLayerStruct tree = MakeLayerStruct(*doc->root, doc->editState);
+    for (const IlvexLayerStruct& child : tree.children) {
+        SCOPED_TRACE(child.id);
+        const QByteArray record = WriteRecord(child);
+        Memory m(record);
+        BlockFileStruct window(m.stream, 0, std::uint64_t(record.size()));
+        const std::vector<BlockIndexEntry> index = ReadBlockIndex(window);
+        const BlockIndexEntry* entry = FindBlock(index, LayerKeys::FillOpacity);
+        ASSERT_EQ(entry != nullptr, child.fillOpacity < 1.0f);
+        if (entry)
+            EXPECT_EQ(entry->length, 4u);
+    }
+    const DocumentData::ptr_t back = Read(WriteDocument(*doc));
+    const struct {
+        int id;
+        float fill;
+    } expected[] = {{2, 0.4f}, {3, 0.0f}, {4, 0.5f}, {5, 1.0f}, {6, 0.25f}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.id);
+        const Layer::ptr_t& l = back->FindLayer(e.id);
+        ASSERT_TRUE(l && l->combiner);
+        EXPECT_EQ(l->combiner->GetFillOpacity(), e.fill);
+        EXPECT_EQ(l->combiner->GetOpacity(), 0.75f) << "the opacity stays apart from the fill";
+    }
+    // A record without the block, as older versions wrote it, reads at full
+    // fill.
+    const DocumentData::ptr_t old = Read(RecordOf(HeaderOf(GroupHeader(0)), {{LayerKeys::Group,
+                                                                              WriteRecord(GroupHeader(9))}}));
+    EXPECT_EQ(old->root->children.at(0)->combiner->GetFillOpacity(), 1.0f);
+}
+
+TEST(NativeLayers, FillOpacityIsLimitedOnReading)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float stored, read;
+    } cases[] = {{1.7f, 1.0f}, {-0.5f, 0.0f}, {0.5f, 0.5f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                 {inf, 1.0f},  {-inf, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Memory value;
+        value.stream.WriteFloat(c.stored);
+        const QByteArray group = RecordOf(HeaderOf(GroupHeader(3)), {{LayerKeys::FillOpacity, value.data}});
+        const DocumentData::ptr_t back = Read(RecordOf(HeaderOf(GroupHeader(0)), {{LayerKeys::Group, group}}));
+        EXPECT_EQ(back->root->children.at(0)->combiner->GetFillOpacity(), c.read);
+    }
+    // A block too short for its float is damage.
+    const QByteArray shortBlock = RecordOf(HeaderOf(GroupHeader(3)), {{LayerKeys::FillOpacity, QByteArray(2, '\0')}});
+    DocumentData::ptr_t doc(new DocumentData);
+    EXPECT_EQ(ErrorOf([&] { ReadInto(*doc, RecordOf(HeaderOf(GroupHeader(0)), {{LayerKeys::Group, shortBlock}})); }),
+              "Damaged file!");
+}
+
 TEST(NativeLayers, LongNameHeaderSize)
 {
     const QString name(300, QChar(0x263a));
@@ -691,7 +766,9 @@ std::vector<std::pair<QString, QByteArray>> Seeds()
                                                                {LayerKeys::Group, WriteRecord(GroupHeader(5))},
                                                                {LayerKeys::Group, WriteRecord(GroupHeader(5))}});
     const QByteArray one("\x01", 1);
+    const DocumentData::ptr_t filled = DocWith({Filled(new LayerGroup, 2, 0.4f), Filled(new RasterLayer, 3, 0.5f)});
     return {
+        {QStringLiteral("tree-fill-opacity"), one + WriteDocument(*filled)},
         {QStringLiteral("tree-nested"), one + WriteDocument(*nested)},
         {QStringLiteral("tree-effects"), one + WriteDocument(*DocWith({Layer::ptr_t(fx)}))},
         {QStringLiteral("tree-odd-keys"), one + odd},

@@ -720,6 +720,23 @@ TEST(SvgWriterDocument, EmptyDocumentAndAdjustmentLayers)
                                kRootAttributes.mid(14) + ">\n</svg>\n");
 }
 
+TEST(SvgWriterDocument, FillOpacityJoinsTheOpacity)
+{
+    // The picture has no layer effects: a layer at 80 % with a fill of 50 %
+    // draws its content at 40 %.
+    DocumentData::ptr_t document(new DocumentData);
+    document->SetChannelSet(0x201c);
+    document->SetChannelType(DataStorage::ChannelType_UInt8);
+    document->SetSize(ISize(60, 40));
+    const Layer::ptr_t layer =
+        AddLayer(*document, NewShapes(QStringLiteral("box"), {Square(0, 0, 20)}, {5, 5}, QColor(200, 30, 40)), 0, 0.8);
+    layer->combiner->SetFillOpacity(0.5f);
+    const Saved saved = Save(document);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_TRUE(saved.bytes.contains("opacity=\"0.4\"")) << saved.bytes.toStdString();
+    EXPECT_FALSE(saved.bytes.contains("opacity=\"0.8\""));
+}
+
 // The bytes of a save with the embedded pictures' tIME chunks blanked: two
 // saves of one document differ there when a second passes between them.
 static QByteArray WithoutSaveTimes(QByteArray bytes)

@@ -547,6 +547,7 @@ void ReadAdjustLayerRecord(BlockFileStruct& record, LayerReadContext& context, D
     }
     ReadLayerMask(record, *adjust, context, index, base, nullptr, 0.0);
     ReadVectorMask(record, *adjust, index, base);
+    ReadLayerFillOpacity(*adjust, record, index, base);
     InsertReadLayer(layer, header, document, selected, parentId);
 }
 

@@ -82,6 +82,8 @@ std::int64_t WriteRecordAt(IlvexFileStruct& file, const IlvexLayerStruct& layer,
     bytes += WriteAdjustExtension(file, layer);
     BlockList list;
     bytes += WriteLayerMasks(file, layer, list);
+    if (layer.fillOpacity < 1.0f)
+        bytes += AddBlock(list, LayerKeys::FillOpacity, file.WriteFloat(layer.fillOpacity));
     bytes += AddBlock(list, EffectsListKey, WriteEffectsList(file, layer.effects));
     bytes += WriteLayerPlane(file, layer, list);
     bytes += WriteVectorBlocks(file, layer, list);
@@ -191,6 +193,7 @@ IlvexLayerStruct MakeLayerStruct(const Layer& layer, const EditState& state)
     if (layer.combiner) {
         s.mode = std::uint32_t(layer.combiner->GetMode());
         s.opacity = layer.combiner->GetOpacity();
+        s.fillOpacity = layer.combiner->GetFillOpacity();
     }
     if (layer.combinerFilter) {
         s.thisLayer = layer.combinerFilter->thisLayer;
@@ -285,6 +288,20 @@ LayerRecordReader LayerReaderOf(std::uint32_t typeCode)
     return nullptr;
 }
 
+void ReadLayerFillOpacity(Layer& layer, BlockFileStruct& record, const std::vector<BlockIndexEntry>& index,
+                          std::uint64_t base)
+{
+    const BlockIndexEntry* entry = FindBlock(index, LayerKeys::FillOpacity);
+    if (!entry || !layer.combiner)
+        return;
+    BlockFileStruct block(record, BlockStart(base, *entry), entry->length);
+    if (block.Left() < 4)
+        ThrowDamaged();
+    const float fill = SafeOpacity(block.ReadFloat());
+    layer.combiner.detach();
+    layer.combiner->SetFillOpacity(fill);
+}
+
 void ReadLayerEffects(Layer& layer, BlockFileStruct& record, const std::vector<BlockIndexEntry>& index,
                       std::uint64_t base)
 {
@@ -326,6 +343,7 @@ void ReadGroupRecord(BlockFileStruct& record, LayerReadContext& context, Documen
         ApplyLayerHeader(*group, header);
         ReadLayerMask(record, *group, context, index, base, nullptr, 0.0);
         ReadVectorMask(record, *group, index, base);
+        ReadLayerFillOpacity(*group, record, index, base);
         ReadLayerEffects(*group, record, index, base);
         groupId = InsertReadLayer(group, header, document, selected, parentId);
         // Refused by the document: its children have no place either.

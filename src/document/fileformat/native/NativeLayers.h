@@ -74,6 +74,9 @@ inline constexpr std::uint32_t VectorMask = 41;
 // A vector mask whose path list needs sized payloads (older readers skip it
 // rather than misread it).
 inline constexpr std::uint32_t VectorMaskSized = 43;
+// The fill opacity, a float32 0..1, written only below 1 (an older reader
+// skips it and draws the layer's content at full fill).
+inline constexpr std::uint32_t FillOpacity = 44;
 } // namespace LayerKeys
 
 // Groups open around a record, the root's included, beyond which a file is
@@ -105,6 +108,7 @@ struct IlvexLayerStruct {
     std::uint32_t blendChannels = 0;
     std::uint32_t mode = 2;
     float opacity = 1.0f;
+    float fillOpacity = 1.0f; // a sub-block (LayerKeys::FillOpacity), not in the header
     BlendIfRange thisLayer;
     BlendIfRange underlying;
     bool selected = false;
@@ -144,7 +148,8 @@ IlvexLayerStruct MakeLayerStruct(const Layer& layer, const EditState& state);
 // The common header alone; returns its size.
 std::int64_t WriteLayerHeader(BaseReadWrite& stream, const IlvexLayerStruct& layer);
 // The whole record: the header, the layer mask (key 26) when there is one,
-// the effects list (key 0x800010) when there are effects, a raster layer's
+// the fill opacity (key 44) when it is below 1, the effects list (key
+// 0x800010) when there are effects, a raster layer's
 // plane (key 0x800002), the child records under their type codes, the index. A kind
 // without a writer, or a tree nested deeper than kMaxGroupDepth, is
 // "Write error!". Returns the bytes written.
@@ -189,6 +194,13 @@ void ReadGroupRecord(BlockFileStruct& record, LayerReadContext& context, Documen
 LayerRecordReader LayerReaderOf(std::uint32_t typeCode);
 
 // Shared steps of the kind readers.
+//
+// The fill opacity of the first fill opacity block in the index, set on the
+// layer's combiner (a non-finite value reads as 1, any other is limited to
+// 0..1); nothing without one. A block shorter than its float is "Damaged
+// file!".
+void ReadLayerFillOpacity(Layer& layer, BlockFileStruct& record, const std::vector<BlockIndexEntry>& index,
+                          std::uint64_t base);
 //
 // The effects of the first effects list in the index (base: the end of the
 // record's header), appended to the layer; nothing without one.

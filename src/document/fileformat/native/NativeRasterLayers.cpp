@@ -84,6 +84,7 @@ void ReadMasksAndEffects(BlockFileStruct& record, Layer& layer, LayerReadContext
 {
     ReadLayerMask(record, layer, context, r.index, r.base, progress, maskShare);
     ReadVectorMask(record, layer, r.index, r.base);
+    ReadLayerFillOpacity(layer, record, r.index, r.base);
     ReadLayerEffects(layer, record, r.index, r.base);
 }
 

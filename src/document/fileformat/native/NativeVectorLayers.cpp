@@ -194,6 +194,7 @@ void ReadMasksAndEffects(BlockFileStruct& record, Layer& layer, LayerReadContext
 {
     ReadLayerMask(record, layer, context, index, base, nullptr, 0.0);
     ReadVectorMask(record, layer, index, base);
+    ReadLayerFillOpacity(layer, record, index, base);
     if (effects)
         ReadLayerEffects(layer, record, index, base);
 }

@@ -110,6 +110,7 @@ void ApplyCombiner(Layer& layer, const PsdLayerRecord& record)
     Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
     combiner->SetMode(record.blendMode);
     combiner->SetOpacity(record.opacity * MaskDensity(record));
+    combiner->SetFillOpacity(record.fillOpacity);
     layer.SetCombiner(combiner);
 }
 

@@ -659,6 +659,10 @@ void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, st
         if (length >= 1)
             record.blendClipped = ReadByte();
         break;
+    case PsdCode("iOpa"):
+        if (length >= 1)
+            record.fillOpacity = float(ReadByte()) / 255.0f;
+        break;
     case PsdCode("lsct"):
         if (length >= 4) {
             record.sectionType = ReadInt(*this);

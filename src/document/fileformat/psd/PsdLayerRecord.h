@@ -76,6 +76,8 @@ struct PsdLayerRecord {
     DPoint positionF;
     std::int32_t blendMode = 2;
     float opacity = 1.0f;
+    // The fill opacity ("iOpa").
+    float fillOpacity = 1.0f;
     PsdBlendRange sourceRange{0, 0, 255, 255};
     PsdBlendRange destRange{0, 0, 255, 255};
     std::uint8_t clipping = 0;

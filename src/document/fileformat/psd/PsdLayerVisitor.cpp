@@ -234,6 +234,7 @@ void PsdLayerVisitor::FillRecord(PsdLayerRecord& record, Layer& layer)
     if (layer.combiner) {
         record.blendMode = layer.combiner->GetMode();
         record.opacity = layer.combiner->GetOpacity();
+        record.fillOpacity = layer.combiner->GetFillOpacity();
     }
 
     if (layer.combinerFilter) {

@@ -384,6 +384,13 @@ std::int64_t PsdFileStruct::WriteAdditionalLayerInfo(const PsdLayerRecord& recor
             n += WriteDword(PsdModeToLayerBlendKey(record.blendMode));
         }
     }
+    if (OpacityByte(record.fillOpacity) != 255) {
+        n += BlockHead(*this, PsdCode("iOpa"), 4);
+        n += WriteByte(OpacityByte(record.fillOpacity));
+        n += WriteByte(0);
+        n += WriteByte(0);
+        n += WriteByte(0);
+    }
     if (record.blendClipped != 0) {
         n += BlockHead(*this, PsdCode("clbl"), 4);
         n += WriteByte(std::uint8_t(record.blendClipped));

@@ -28,7 +28,8 @@ std::shared_ptr<SVGLayerStruct> SvgLayerVisitor::Make(Layer* layer, int kind)
     s->position = IPoint(std::isfinite(x) ? int(std::clamp(x, -1e9, 1e9)) : 0,
                          std::isfinite(y) ? int(std::clamp(y, -1e9, 1e9)) : 0);
     s->bounds = layer->GetBounds();
-    s->opacity = layer->combiner ? double(layer->combiner->GetOpacity()) : 1.0;
+    // The picture has no layer effects: the content's opacity, fill included.
+    s->opacity = layer->combiner ? double(layer->combiner->GetContentOpacity()) : 1.0;
     s->hidden = (layer->flags & Layer::Flag_Visible) == 0;
     return s;
 }

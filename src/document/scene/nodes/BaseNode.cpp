@@ -7,7 +7,9 @@
 #include "document/objects/DocPath.h"
 
 #include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/plane/BufferMgr.h"
+#include "datastorage/processing/ProcessingDriver.h"
 #include "cmm/profile/Profile.h"
 
 #include <algorithm>
@@ -695,9 +697,19 @@ IRect cBaseNodeSG::ExpandForEffects(int level, const IRect& request, IRect& area
     return area;
 }
 
+bool cBaseNodeSG::InsideEffectsApart() const
+{
+    if (!combiner || !(combiner->GetFillOpacity() < 1.0f))
+        return false;
+    for (const cEffectNodeSG::ptr_t& node : effects[1])
+        if (node->nodeFlag && !node->disabled)
+            return false;
+    return true;
+}
+
 void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache::Level& target,
                                 const Regions& requested, const IRect& area, const int* cancel,
-                                ScratchPool& context)
+                                ScratchPool& context, bool insideOverTarget)
 {
     if (effectsHidden || output.IsEmpty())
         return;
@@ -720,7 +732,8 @@ void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache
             return;
         PixelPlane* destination = &target.plane;
         RectRegion work = MergeMaskedChangeRegions(requested);
-        if (stage == 1) {
+        const bool intoOwn = stage == 1 && !insideOverTarget;
+        if (intoOwn) {
             destination = &own.plane;
             RectRegion mine = MergeMaskedChangeRegions(own.dirty);
             mine.intersect(work);
@@ -754,9 +767,22 @@ void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache
             effectLevel.dirty.subtract(todo);
             if (node->effectCombiner && !area.isEmpty() && !work.isEmpty()) {
                 std::uint32_t channels = requested.mask() & (kColorBits | kAlphaBit);
-                if (stage == 1 && !node->nodeFlag)
+                if (intoOwn && !node->nodeFlag)
                     channels &= ~kAlphaBit;
                 DataChannel* alpha = const_cast<DataChannel*>(effectLevel.plane.channel(ChannelId_Alpha));
+                // Over the target the effect keeps inside the layer's shape
+                // by its alpha; the cached effect stays as rendered.
+                DataChannel insideShape;
+                if (stage == 1 && !intoOwn && alpha && shape) {
+                    insideShape = *alpha;
+                    DataStorage::sProcessingTarget t;
+                    t.channel = &insideShape;
+                    t.region = work;
+                    auto p = DataStorage::createDataProcessing_mul(insideShape.type(), alpha->type(), shape->type());
+                    DataStorage::applyProcessing2(p.get(), t, DataStorage::sProcessingSource{alpha, {0, 0}},
+                                                  DataStorage::sProcessingSource{shape, {0, 0}});
+                    alpha = &insideShape;
+                }
                 if (alpha && channels)
                     node->effectCombiner->Combine(*destination, work, channels, effectLevel.plane, alpha, 1.0f,
                                                   IPoint(0, 0), false, &context, true);

@@ -165,8 +165,18 @@ public:
     // colour by alpha). Returns the number of enabled effect nodes (0 while
     // not visible).
     int PropagateChanges(Regions& changed, Regions& local, bool visibleNow);
+    // Stage 1 (the effects inside the layer) draws into the node's own
+    // output, over the layer's pixels, unless insideOverTarget: then it
+    // draws onto the target, each effect's alpha times the layer's shape
+    // (its alpha in the own output), after the layer's content.
     void RenderEffects(int firstStage, int lastStage, GPU::PyramidCache::Level& target, const Regions& requested,
-                       const IRect& area, const int* cancel, ScratchPool& context);
+                       const IRect& area, const int* cancel, ScratchPool& context, bool insideOverTarget = false);
+    // Whether a fill opacity below 1 keeps the effects inside the layer
+    // apart from its content: they then keep their full strength, drawn
+    // over the target after the content (RenderEffects' insideOverTarget).
+    // Not with an effect that widens the layer's coverage (the stroke):
+    // the inside effects then mix into the content and fade with it.
+    bool InsideEffectsApart() const;
 
 protected:
     // Marks the set dirty on every level of output, the mask areas counted

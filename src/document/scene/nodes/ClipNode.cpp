@@ -29,6 +29,10 @@ cClippingMaskSG::cClippingMaskSG(int parentId_, cBaseNodeSG::ptr_t base, std::ve
 {
     if (baseNode)
         renderedLayer = baseNode->renderedLayer.data();
+    // A group at the base is composited on its own, the clipped layers over
+    // its picture, even when it passes its layers through.
+    if (baseNode && baseNode->kind == Kind_Group)
+        static_cast<cGroupLayerSG*>(baseNode.get())->clipBase = true;
     // Never the layer's: it stands in for the base's combiner during the
     // final composite.
     combiner = Scriptable::ptr<LayerCombiner>(new LayerCombiner);

@@ -33,6 +33,19 @@ const DataChannel* maskAtLevel(DataStorage::PlaneLevelCache& cache, int level, C
     return cache.level(level).updateAll(region).channel(id);
 }
 
+constexpr int kPassThroughMode = blendModeInt(BlendModeId::PassThrough);
+
+// channel, made an 8-bit channel of the size full everywhere (uniform tiles,
+// no pixel storage); returns it.
+const DataChannel* fullChannel(DataChannel& channel, const ISize& size)
+{
+    channel = DataChannel(size, DataStorage::ChannelType_UInt8);
+    const std::uint8_t full = 255;
+    for (int slot = 0; slot < channel.tileCount(); ++slot)
+        channel.setTileValue(slot, &full);
+    return &channel;
+}
+
 } // namespace
 
 bool AnchorIsCurrent(const cBaseNodeSG* node, int level, const ChannelRegions& set)
@@ -51,7 +64,12 @@ cGroupLayerSG::cGroupLayerSG(int parentId_, int layerId_, Layer* layer)
 
 cGroupLayerSG::~cGroupLayerSG() { children.clear(); }
 
-bool cGroupLayerSG::IsPassThrough() const { return !combiner || combiner->GetMode() == 1; }
+bool cGroupLayerSG::IsPassThrough() const { return !combiner || combiner->GetMode() == kPassThroughMode; }
+
+float cGroupLayerSG::MixOpacity() const
+{
+    return combiner ? combiner->GetContentOpacity() : 1.0f;
+}
 
 bool cGroupLayerSG::NeedsExtra() const
 {
@@ -189,14 +207,26 @@ void cGroupLayerSG::Update(Regions& changed, bool visibleNow, bool, bool* restar
             restartIndex = int(i);
     }
 
-    if (PropagateChanges(changed, local, visibleNow) > 0 && IsPassThrough()) {
-        // Effects need the group's own picture: it becomes a plain Normal
-        // group at full opacity.
-        combiner = Scriptable::ptr<LayerCombiner>(new LayerCombiner);
-        combiner->SetMode(2);
+    const int enabledEffects = PropagateChanges(changed, local, visibleNow);
+    if (IsPassThrough() && (enabledEffects > 0 || clipBase)) {
+        // Effects need the group's own picture, and so does a clipping stack
+        // on the group: it becomes a Normal group at the group's opacities.
+        Scriptable::ptr<LayerCombiner> isolated(new LayerCombiner);
+        isolated->SetMode(blendModeInt(BlendModeId::Normal));
+        if (layer && layer->combiner) {
+            isolated->SetOpacity(layer->combiner->GetOpacity());
+            isolated->SetFillOpacity(layer->combiner->GetFillOpacity());
+        }
+        combiner = isolated;
     }
 
-    if (IsPassThrough() && (blendThroughMask || blendThroughVMask)) {
+    // As Render decides: a mask mixes where it has bounds.
+    const bool maskMixes = (blendThroughMask && !maskBounds.isEmpty()) || (blendThroughVMask && !vmaskBounds.isEmpty());
+    if (IsPassThrough() && !maskMixes && MixOpacity() < 1.0f) {
+        // The mix by the opacity depends on the backdrop wherever it
+        // changed (a reblend of the group included).
+        local.unite(changed);
+    } else if (IsPassThrough() && maskMixes) {
         // The result inside the masks depends on the backdrop there.
         ChannelRegions below;
         if (blendThroughMask && !maskBounds.isEmpty()) {
@@ -312,7 +342,8 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
                     own.plane.copyChannelRegionFrom(MergeMaskedChangeRegions(work), *alpha, ChannelId_Extra, IPoint(0, 0));
             }
         }
-        RenderEffects(0, 1, target, requested, area, cancel, context);
+        const bool insideApart = InsideEffectsApart();
+        RenderEffects(0, insideApart ? 0 : 1, target, requested, area, cancel, context);
         if (IsCancelled(cancel))
             return;
         if (!effectMargin.isEmpty()) {
@@ -326,8 +357,10 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
         if (!blend.isEmpty() && channels && combiner && combiner->GetOpacity() > 0.0f)
             combiner->Combine(target.plane, blend, channels, own.plane, own.plane.channelForWrite(ChannelId_Alpha),
                               1.0f, IPoint(0, 0), false, &context, true);
+        if (insideApart)
+            RenderEffects(1, 1, target, requested, area, cancel, context, true);
         RenderEffects(2, 2, target, requested, area, cancel, context);
-    } else if (!maskApplies && !vmaskApplies) {
+    } else if (!maskApplies && !vmaskApplies && !(MixOpacity() < 1.0f)) {
         const size_t start = StartChild(level, requested);
         if (!renderChildren(target, requested, start, start > 0))
             return;
@@ -345,9 +378,16 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
         if (!area.isEmpty()) {
             RectRegion region = MergeMaskedChangeRegions(requested);
             region.intersect(area);
-            const DataChannel* mask = maskApplies ? maskAtLevel(maskCache, level, ChannelId_Mask, region)
-                                                  : maskAtLevel(vmaskCache, level, ChannelId_VMask, region);
-            const float opacity = combiner ? combiner->GetOpacity() : 1.0f;
+            // Without a mask the whole picture mixes by the opacity alone.
+            DataChannel everywhere;
+            const DataChannel* mask = nullptr;
+            if (maskApplies)
+                mask = maskAtLevel(maskCache, level, ChannelId_Mask, region);
+            else if (vmaskApplies)
+                mask = maskAtLevel(vmaskCache, level, ChannelId_VMask, region);
+            else
+                mask = fullChannel(everywhere, target.plane.size());
+            const float opacity = MixOpacity();
             DataChannel* targetAlpha = target.plane.channelForWrite(ChannelId_Alpha);
             const DataChannel* ownAlpha = own.plane.channel(ChannelId_Alpha);
             if (mask && targetAlpha && ownAlpha && !region.isEmpty()) {

@@ -4,8 +4,11 @@
 // its own output and blends that onto the parent with the group's combiner,
 // after its masks, Blend If and its layer effects. A pass-through group puts
 // its children straight onto the parent's target, as if they were siblings
-// of the group; with a layer mask or a vector mask it renders them onto a
-// copy of the backdrop and mixes that back through the mask.
+// of the group; with a layer mask or a vector mask, or below full opacity,
+// it renders them onto a copy of the backdrop and mixes that back through
+// the mask by the opacity. A pass-through group with layer effects, or at
+// the base of a clipping stack, is drawn as an isolated Normal group with
+// the group's opacities: both need the group's own picture.
 
 #include "document/scene/nodes/BaseNode.h"
 
@@ -20,6 +23,7 @@ public:
 
     std::vector<cBaseNodeSG::ptr_t> children; // bottom first
     int restartIndex = -1;                    // child a render may restart at
+    bool clipBase = false;                    // the base of a clipping stack
 
     // Pass Through, or no combiner at all.
     bool IsPassThrough() const;
@@ -40,6 +44,9 @@ private:
     // The child index rendering starts at for the set at the level.
     size_t StartChild(int level, const Regions& set) const;
     bool NeedsExtra() const;
+    // The opacity a pass-through group mixes its result with the backdrop
+    // by: opacity times fill opacity, 1 without a combiner.
+    float MixOpacity() const;
 };
 
 // True when node is a background anchor whose snapshot at the level can be

@@ -242,7 +242,10 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
 
     const RectRegion requestedArea = MergeMaskedChangeRegions(requested);
     IRect effectArea = requestedArea.bounds().intersected(IRect(0, 0, out.width(), out.height()));
-    RenderEffects(0, 1, target, requested, effectArea, cancel, context);
+    // Below full fill the inside effects keep their strength: they go over
+    // the content once it is composited at its fill.
+    const bool insideApart = InsideEffectsApart();
+    RenderEffects(0, insideApart ? 0 : 1, target, requested, effectArea, cancel, context);
     if (IsCancelled(cancel))
         return;
 
@@ -273,6 +276,8 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
                               IPoint(0, 0), false, &context, true);
     }
 
+    if (insideApart)
+        RenderEffects(1, 1, target, requested, effectArea, cancel, context, true);
     RenderEffects(2, 2, target, requested, effectArea, cancel, context);
     if (IsCancelled(cancel))
         return;

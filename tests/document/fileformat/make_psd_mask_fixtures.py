@@ -200,6 +200,13 @@ def fixtures():
         b"Red", whole, red, mask=(whole, 128, mask_with_parameters(whole, 0, 0x4, b"\x80", flags=0x2)),
         blocks=vector_mask(0.5, 0.0, 1.0, 1.0)))
 
+    # A red colour fill whose vector mask of the right half has density
+    # 128: the path is the shape's outline, which cannot carry it.
+    red_fill = L.tagged(b"SoCo", struct.pack(">I", 16) + L.d_object(b"null", [L.rgbc(255, 0, 0)]))
+    f["shape_vmask_density_128.psd"] = document(layer(
+        b"Red", whole, red, source=b"shap", mask_data=mask_with_parameters((0, 0, 0, 0), 255, 0x4, b"\x80"),
+        blocks=red_fill + vector_mask(0.5, 0.0, 1.0, 1.0)))
+
     # Empty user mask rectangles: default 0 hides the layer, 255 shows it,
     # 0 at density 128 shows it at half; a rectangle wholly off the canvas
     # with default 0 hides it too.

@@ -264,8 +264,9 @@ TEST(PsdMasks, VectorMaskDensityLightensOutsideItsPath)
     // A red layer under a vector mask of the right half at a density:
     // outside the path it shows at 255 - d; inside, whole. Over a grey user
     // mask (128) both multiply. A white user mask at density 128 hides
-    // nothing. A disabled user mask cannot carry the density: the vector
-    // mask applies in full and the load says so. Hand arithmetic; saved by
+    // nothing. A disabled user mask cannot carry the density, nor can a
+    // shape's outline: the vector mask applies in full and the load says
+    // so. Hand arithmetic; saved by
     // our PSD writer and read again, the composite stays.
     struct Case {
         const char* file;
@@ -279,6 +280,7 @@ TEST(PsdMasks, VectorMaskDensityLightensOutsideItsPath)
         {"vmask_density_50.psd", WithDensity(0, 128) / 255.0, 1.0, nullptr},
         {"vmask_density_128_grey_mask.psd", WithDensity(0, 128) / 255.0 * 128.0 / 255.0, 128.0 / 255.0, nullptr},
         {"vmask_density_128_mask_off.psd", 0.0, 1.0, "PSD vector mask density not applied (layer \"Red\")"},
+        {"shape_vmask_density_128.psd", 0.0, 1.0, "PSD vector mask density not applied (layer \"Red\")"},
         {"mask_density_50.psd", 1.0, 1.0, nullptr},
         {"density_real_mask.psd", 1.0, 1.0, nullptr},
     };

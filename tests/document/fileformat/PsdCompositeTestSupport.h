@@ -81,7 +81,8 @@ struct Loaded {
     bool ok = false;
 };
 
-// The scene graph's composite as RGB samples, row by row.
+// The scene graph's composite as RGB samples, row by row (a grey
+// document's grey three times, as psd-tools converts it).
 inline std::vector<int> Composite(const DocumentData::ptr_t& document)
 {
     Ilvex::Document::Detail::cSceneGraph graph(QThread::NormalPriority, false);
@@ -94,9 +95,12 @@ inline std::vector<int> Composite(const DocumentData::ptr_t& document)
         DataStorage::PixelPlane plane(document->channelSet & 0x3fffe, document->channelType,
                                       ISize(level.width(), level.height()), document->profile);
         plane.convertFromLevel(level, level.rect(), IPoint(0, 0));
+        const bool grey = plane.hasChannel(ChannelId_Gray);
         for (int y = 0; y < plane.height(); ++y)
             for (int x = 0; x < plane.width(); ++x)
                 for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue}) {
+                    if (grey)
+                        id = ChannelId_Gray;
                     std::uint8_t v = 0;
                     DataStorage::getData(*plane.channel(id), IRect(x, y, x + 1, y + 1), &v, 1);
                     out.push_back(v);

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Layered PSD files for the tests of what kind of layer a record becomes:
 adjustment records whose settings the reader does not read, fill layers,
-a rasterized shape that kept its "shap" name source, and adjustments under
-Photoshop's default "clbl" flag, clipped and not. Standard library only;
+a rasterized shape that kept its "shap" name source, adjustments under
+Photoshop's default "clbl" flag, clipped and not, fills without a name
+source, stroke widths in pixels and points, and grey colours of a grey
+document. Standard library only;
 builds on make_psd_layer_fixtures.py.
 
 Usage: make_psd_layerkind_fixtures.py OUTDIR
@@ -17,6 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_psd_layer_fixtures as L  # noqa: E402
+import make_psd_mask_fixtures as M  # noqa: E402
 
 W = H = 16
 CLBL = L.tagged(b"clbl", b"\1\0\0\0")
@@ -41,13 +44,36 @@ def red(blocks=b"", source=b"layr", name=b"Red"):
     return solid((4, 4, 12, 12), (255, 0, 0), (-1, 0, 1, 2), name, L.tagged(b"lnsr", source) + blocks)
 
 
-def no_pixels(name, blocks, source=b"cont", **kw):
+def no_pixels(name, blocks, source=b"cont", ids=(-1, 0, 1, 2), **kw):
     """A record with empty channels, as Photoshop writes adjustment and fill
-    layers."""
-    chans = [(cid, struct.pack(">H", 0)) for cid in (-1, 0, 1, 2)]
-    rec = L.record((0, 0, 0, 0), chans, name=name, blocks=L.luni(name.decode()) + L.tagged(b"lnsr", source) + blocks,
-                   **kw)
+    layers; without an "lnsr" block where source is None."""
+    chans = [(cid, struct.pack(">H", 0)) for cid in ids]
+    lnsr = L.tagged(b"lnsr", source) if source is not None else b""
+    rec = L.record((0, 0, 0, 0), chans, name=name, blocks=L.luni(name.decode()) + lnsr + blocks, **kw)
     return rec, [c for _, c in chans]
+
+
+def grsc(ink):
+    """A "Clr " item of class Grsc: ink percent, 0 white."""
+    return L.d_obj(b"Clr ", b"Grsc", [(b"Gry ", b"doub", struct.pack(">d", ink))])
+
+
+def stroke_style(width, unit, resolution):
+    """A "vstk" body: a green stroke of width in unit, centred, butt caps,
+    miter joins, over the fill, at the resolution."""
+    items = [(b"strokeStyleVersion", b"long", struct.pack(">i", 2)), L.d_bool(b"strokeEnabled", True),
+             L.d_bool(b"fillEnabled", True), L.d_unit(b"strokeStyleLineWidth", unit, width),
+             L.d_enum(b"strokeStyleLineCapType", b"strokeStyleLineCapType", b"strokeStyleButtCap"),
+             L.d_enum(b"strokeStyleLineJoinType", b"strokeStyleLineJoinType", b"strokeStyleMiterJoin"),
+             L.d_enum(b"strokeStyleLineAlignment", b"strokeStyleLineAlignment", b"strokeStyleAlignCenter"),
+             L.d_enum(b"strokeStyleBlendMode", b"BlnM", b"Nrml"), L.d_unit(b"strokeStyleOpacity", b"#Prc", 100.0),
+             L.d_obj(b"strokeStyleContent", b"solidColorLayer", [L.rgbc(0, 255, 0)]),
+             (b"strokeStyleResolution", b"doub", struct.pack(">d", resolution))]
+    return descriptor(b"strokeStyle", items)
+
+
+def grey(value, ids=(-1, 0), rect=(0, 0, H, W), name=b"Grey", blocks=b""):
+    return solid(rect, (value,), ids, name, L.tagged(b"lnsr", b"layr") + blocks)
 
 
 def descriptor(cls, items):
@@ -133,6 +159,40 @@ def fixtures():
         (b"Nm  ", b"TEXT", L.d_unicode("Dots\0")), (b"Idnt", b"TEXT", L.d_unicode("0000\0"))]))])
     f["fill_pattern.psd"] = L.layered(W, H, L.layer_section([
         background(), red(), no_pixels(b"Pattern Fill 1", L.tagged(b"PtFl", pattern))]))
+
+    # Solid fills that other writers store without an "lnsr" block: a
+    # magenta fill inside a vector mask of the square (4, 4)-(12, 12), and
+    # one over the document at half opacity.
+    magenta = descriptor(b"null", [L.rgbc(255, 0, 255)])
+    square = M.vector_mask(0.25, 0.25, 0.75, 0.75)
+    f["fill_no_lnsr_vmask.psd"] = L.layered(W, H, L.layer_section([
+        background(), red(), no_pixels(b"Color Fill 1", L.tagged(b"SoCo", magenta) + square, source=None)]))
+    f["fill_no_lnsr.psd"] = L.layered(W, H, L.layer_section([
+        background(), red(), no_pixels(b"Color Fill 1", L.tagged(b"SoCo", magenta), source=None, opacity=128)]))
+
+    # A magenta shape over the square (4, 4)-(12, 12) with a green stroke of
+    # 4 pixels: in pixels at 72 and 300 ppi, in points at 72 ppi, and in
+    # points at 300 ppi (0.96 pt).
+    for name, width, unit, resolution in (("stroke_px4_72.psd", 4.0, b"#Pxl", 72.0),
+                                          ("stroke_px4_300.psd", 4.0, b"#Pxl", 300.0),
+                                          ("stroke_pt4_72.psd", 4.0, b"#Pnt", 72.0),
+                                          ("stroke_pt096_300.psd", 0.96, b"#Pnt", 300.0)):
+        blocks = L.tagged(b"SoCo", magenta) + square + L.tagged(b"vstk", stroke_style(width, unit, resolution))
+        f[name] = L.layered(W, H, L.layer_section([background(), no_pixels(b"Shape 1", blocks, source=b"shap")]))
+
+    # A grey document: colour fills of 0, 10, 50, 75 and 100 % ink over a
+    # white background, and a colour overlay of 25 % ink on a black layer.
+    white = solid((0, 0, H, W), (255,), (0,), b"Background", L.tagged(b"lnsr", b"bgnd"))
+    for ink in (0, 10, 50, 75, 100):
+        fill = descriptor(b"null", [grsc(float(ink))])
+        f["grey_fill_%d.psd" % ink] = L.layered(W, H, L.layer_section([
+            white, no_pixels(b"Color Fill 1", L.tagged(b"SoCo", fill), ids=(-1, 0))]), mode=1, channels=1)
+    overlay = struct.pack(">II", 0, 16) + L.d_object(b"null", [
+        L.d_unit(b"Scl ", b"#Prc", 100.0), L.d_bool(b"masterFXSwitch", True),
+        L.d_obj(b"SoFi", b"SoFi", [L.d_bool(b"enab", True), L.d_enum(b"Md  ", b"BlnM", b"Nrml"), grsc(25.0),
+                                   L.d_unit(b"Opct", b"#Prc", 100.0)])])
+    f["grey_overlay_25.psd"] = L.layered(W, H, L.layer_section([
+        white, grey(0, rect=(4, 4, 12, 12), blocks=L.tagged(b"lfx2", overlay))]), mode=1, channels=1)
 
     # A colour fill whose descriptor fails to parse, and a "hue2" block too
     # short for its settings: neither paints.

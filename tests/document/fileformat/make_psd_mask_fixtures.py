@@ -2,8 +2,8 @@
 """Layered PSD files for the tests of masks and clipping as Photoshop writes
 them: user masks with a white default colour, clipping groups over a base
 that is partly transparent through its pixels, its opacity or its mask, a
-"shap" record with pixels and a vector mask but no fill block, and mask
-densities and feathers in the mask parameters. Standard library only;
+"shap" record with pixels and a vector mask but no fill block, mask
+densities and feathers in the mask parameters, and empty mask rectangles. Standard library only;
 builds on make_psd_layer_fixtures.py.
 
 Usage: make_psd_mask_fixtures.py OUTDIR
@@ -23,20 +23,29 @@ CLBL_ON = L.tagged(b"clbl", b"\1\0\0\0")
 CLBL_OFF = L.tagged(b"clbl", b"\0\0\0\0")
 
 
-def layer(name, rect, rgb, alpha=255, mask=None, source=b"layr", blocks=b"", **kw):
+def layer(name, rect, rgb, alpha=255, mask=None, source=b"layr", blocks=b"", mask_data=b"", real_mask=None,
+          mask_rows=None, **kw):
     """A layer of one colour and one transparency over rect (top, left,
-    bottom, right); mask is (rect, value, mask data bytes)."""
+    bottom, right); mask is (rect, value, mask data bytes), mask_rows a
+    function of (x, y) for its samples instead of the value; mask_data
+    alone gives mask data without a mask channel; real_mask (rect, value)
+    adds a real user mask channel (-3)."""
     top, left, bottom, right = rect
     w, h = right - left, bottom - top
     chans = []
     for cid in (-1, 0, 1, 2):
         value = alpha if cid == -1 else rgb[cid]
         chans.append((cid, L.channel_block(L.plane_rows(lambda x, y, v=value: v, w, h), w, h)))
-    data = b""
+    data = mask_data
     if mask is not None:
         (mtop, mleft, mbottom, mright), value, data = mask
         mw, mh = mright - mleft, mbottom - mtop
-        chans.append((-2, L.channel_block(L.plane_rows(lambda x, y, v=value: v, mw, mh), mw, mh)))
+        fn = mask_rows or (lambda x, y, v=value: v)
+        chans.append((-2, L.channel_block(L.plane_rows(fn, mw, mh), mw, mh)))
+    if real_mask is not None:
+        (mtop, mleft, mbottom, mright), value = real_mask
+        mw, mh = mright - mleft, mbottom - mtop
+        chans.append((-3, L.channel_block(L.plane_rows(lambda x, y, v=value: v, mw, mh), mw, mh)))
     rec = L.record(rect, chans, name=name, mask=data,
                    blocks=L.luni(name.decode()) + L.tagged(b"lnsr", source) + blocks, **kw)
     return rec, [c for _, c in chans]
@@ -49,11 +58,25 @@ def opaque_background():
     return rec, [c for _, c in chans]
 
 
-def mask_with_parameters(rect, color, present, values):
-    """Mask data with flag bit 4 and the parameter bytes; padded to 4."""
+def mask_with_parameters(rect, color, present, values, flags=0):
+    """Mask data with flag bit 4 (and flags) and the parameter bytes;
+    padded to 4."""
     top, left, bottom, right = rect
-    out = struct.pack(">iiiiBB", top, left, bottom, right, color, 0x10) + bytes([present]) + values
+    out = struct.pack(">iiiiBB", top, left, bottom, right, color, 0x10 | flags) + bytes([present]) + values
     return out + b"\0" * (-len(out) % 4)
+
+
+# The user mask densities of the ramp files, and the ramp's mask samples by
+# column.
+DENSITIES = (0, 64, 127, 204, 255)
+RAMP = (0, 51, 102, 153, 204, 255)
+
+
+def ramp_layer(rect, data, opacity=255):
+    """A red layer over the document whose mask over rect is RAMP by
+    column."""
+    return layer(b"Red", (0, 0, H, W), (255, 0, 0), mask=(rect, 0, data), mask_rows=lambda x, y: RAMP[x],
+                 opacity=opacity)
 
 
 def vector_mask(left, top, right, bottom, flags=0):
@@ -144,6 +167,56 @@ def fixtures():
         b"Red", (0, 0, H, W), red,
         mask=white + (mask_with_parameters((0, 0, H, W), 0, 0x8, struct.pack(">d", 1.5)),),
         blocks=vector_mask(0.5, 0.0, 1.0, 1.0)))
+
+    # User mask densities against hand arithmetic: a mask of 0, 51, 102,
+    # 153, 204 and 255 over columns 0 to 5 (its rectangle), columns 6 and 7
+    # its default colour, 0 or 255; each density with the layer's opacity
+    # 255, and density 204 with opacity 128.
+    ramp_rect = (0, 0, H, 6)
+    for density in DENSITIES:
+        for color in (0, 255):
+            for opacity in ((255, 128) if density == 204 else (255,)):
+                f["density_%d_default%d_opacity%d.psd" % (density, color, opacity)] = document(ramp_layer(
+                    ramp_rect, mask_with_parameters(ramp_rect, color, 0x1, bytes([density])), opacity=opacity))
+    # The same through the real user mask (flags 0x18 in the order
+    # Photoshop writes: the real mask, then the parameters): white, density
+    # 128, the whole layer shown.
+    whole = (0, 0, H, W)
+    real = struct.pack(">iiiiBB", *whole, 255, 0x18) + struct.pack(">BB", 0, 255) + struct.pack(">iiii", *whole)
+    real += b"\x01\x80"
+    f["density_real_mask.psd"] = document(layer(
+        b"Red", whole, red, mask=(whole, 255, real + b"\0" * (-len(real) % 4)), real_mask=(whole, 255)))
+    # A vector mask over the right half at densities 0, 128 and 204,
+    # without a user mask; at 128 over a grey user mask (128); at 128 with
+    # the user mask disabled (flags 0x2), which cannot carry it.
+    for density in (0, 128, 204):
+        f["vmask_density_%d.psd" % density] = document(layer(
+            b"Red", whole, red, mask_data=mask_with_parameters((0, 0, 0, 0), 255, 0x4, bytes([density])),
+            blocks=vector_mask(0.5, 0.0, 1.0, 1.0)))
+    f["vmask_density_128_grey_mask.psd"] = document(layer(
+        b"Red", whole, red, mask=(whole, 128, mask_with_parameters(whole, 0, 0x4, b"\x80")),
+        blocks=vector_mask(0.5, 0.0, 1.0, 1.0)))
+    f["vmask_density_128_mask_off.psd"] = document(layer(
+        b"Red", whole, red, mask=(whole, 128, mask_with_parameters(whole, 0, 0x4, b"\x80", flags=0x2)),
+        blocks=vector_mask(0.5, 0.0, 1.0, 1.0)))
+
+    # A red colour fill whose vector mask of the right half has density
+    # 128: the path is the shape's outline, which cannot carry it.
+    red_fill = L.tagged(b"SoCo", struct.pack(">I", 16) + L.d_object(b"null", [L.rgbc(255, 0, 0)]))
+    f["shape_vmask_density_128.psd"] = document(layer(
+        b"Red", whole, red, source=b"shap", mask_data=mask_with_parameters((0, 0, 0, 0), 255, 0x4, b"\x80"),
+        blocks=red_fill + vector_mask(0.5, 0.0, 1.0, 1.0)))
+
+    # Empty user mask rectangles: default 0 hides the layer, 255 shows it,
+    # 0 at density 128 shows it at half; a rectangle wholly off the canvas
+    # with default 0 hides it too.
+    for name, color, params in (("mask_empty_default0.psd", 0, None), ("mask_empty_default255.psd", 255, None),
+                                ("mask_empty_default0_density128.psd", 0, b"\x80")):
+        data = L.mask_data((0, 0, 0, 0), color=color) if params is None else \
+            mask_with_parameters((0, 0, 0, 0), color, 0x1, params)
+        f[name] = document(layer(b"Red", whole, red, mask=((0, 0, 0, 0), 0, data)))
+    off = (20, 20, 24, 24)
+    f["mask_off_canvas_default0.psd"] = document(layer(b"Red", whole, red, mask=(off, 255, L.mask_data(off))))
 
     # Two rectangles of a vector mask, the left half and the bottom half,
     # the second combined with each operation; the first alone with each

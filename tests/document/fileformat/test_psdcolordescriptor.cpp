@@ -53,10 +53,12 @@ TEST(PsdColorDescriptor, Reading)
          {1, 128.0f / 255, 128.0f / 255, 1}},
         {"CMYC", ColourItem({{"CMYC", {{"Cyn ", 10}, {"Mgnt", 20}, {"Ylw ", 30}, {"Blck", 100}}}}), 3,
          {0.1f, 0.2f, 0.3f, 1, 1}},
-        {"Grsc", ColourItem({{"Grsc", {{"Gry ", 25}}}}), 1, {0.25, 1}},
+        // A grey is an ink percentage: 25 % ink is 75 % lightness.
+        {"Grsc", ColourItem({{"Grsc", {{"Gry ", 25}}}}), 1, {0.75, 1}},
+        {"Grsc white", ColourItem({{"Grsc", {{"Gry ", 0}}}}), 1, {1, 1}},
         {"unclamped", ColourItem({{"RGBC", {{"Rd  ", 510}, {"Grn ", -255}}}}), 2, {2, -1, 0, 1}},
         {"no known class", ColourItem({{"HSBC", {{"H   ", 10}}}}), 2, {0, 0, 0, 1}},
-        {"empty class node", ColourItem({{"RGBC", {}}, {"Grsc", {{"Gry ", 100}}}}), 1, {1, 1}},
+        {"empty class node", ColourItem({{"RGBC", {}}, {"Grsc", {{"Gry ", 100}}}}), 1, {0, 1}},
         {"empty item", FF::MakeNamedContainerNode("Clr "), 2, {0, 0, 0, 1}},
         {"null item", nullptr, 2, {0, 0, 0, 1}},
     };
@@ -84,7 +86,8 @@ TEST(PsdColorDescriptor, Writing)
         {"CMYK", 3, {0.1f, 0.2f, 0.3f, 0.4f}, "CMYC",
          {{"Cyn ", double(0.1f) * 100}, {"Mgnt", double(0.2f) * 100}, {"Ylw ", double(0.3f) * 100},
           {"Blck", double(0.4f) * 100}}},
-        {"Gray", 1, {0.75f}, "Grsc", {{"Gry ", 75}}},
+        {"Gray", 1, {0.75f}, "Grsc", {{"Gry ", (1.0 - double(0.75f)) * 100}}},
+        {"Gray white", 1, {1.0f}, "Grsc", {{"Gry ", 0}}},
     };
     for (const Case& c : cases) {
         ColorExchange color(c.space);
@@ -137,7 +140,7 @@ TEST(PsdColorDescriptor, SolidFill)
     FF::PutChildContainer(tree, null);
     FF::ReadPsdSolidColor(holder, tree);
     EXPECT_EQ(holder.fill.Color.colorSpace, 1);
-    EXPECT_FLOAT_EQ(holder.fill.Color.values[0], 0.4f);
+    EXPECT_FLOAT_EQ(holder.fill.Color.values[0], 0.6f); // 40 % ink
 }
 
 // ---------------------------------------------------------------- strokes
@@ -251,7 +254,10 @@ TEST(PsdStrokeStyle, Reading)
         {"written width 19 at 300 ppi", StrokeTree().Data("strokeStyleResolution", 300.0)
                                             .Unit("strokeStyleLineWidth", "#Pnt", 19 * 72.0 / 300.0), 19, 0, 0, 100},
         {"negative width truncates toward 0", StrokeTree().Unit("strokeStyleLineWidth", "#Pnt", -2.7), -2, 0, 0, 100},
-        {"width in the wrong unit", StrokeTree().Unit("strokeStyleLineWidth", "#Pxl", 5), 1, 0, 0, 100},
+        {"width in pixels", StrokeTree().Unit("strokeStyleLineWidth", "#Pxl", 5), 5, 0, 0, 100},
+        {"width in pixels at 300 ppi",
+         StrokeTree().Data("strokeStyleResolution", 300.0).Unit("strokeStyleLineWidth", "#Pxl", 4), 4, 0, 0, 100},
+        {"width in the wrong unit", StrokeTree().Unit("strokeStyleLineWidth", "#Prc", 5), 1, 0, 0, 100},
         {"infinite width", StrokeTree().Unit("strokeStyleLineWidth", "#Pnt", inf), 1, 0, 0, 100},
         {"huge width clamps", StrokeTree().Unit("strokeStyleLineWidth", "#Pnt", 1e300), 2147483647, 0, 0, 100},
         {"square cap, bevel join", StrokeTree()

@@ -1,6 +1,7 @@
 // What kind of layer a PSD record becomes: an adjustment whose settings the
 // reader does not read stays in the tree as a layer that changes nothing
-// (logged once per kind), only a fill block makes a document-sized shape, a
+// (logged once per kind), only a fill block makes a document-sized shape
+// (with or without a name source), a
 // rasterized shape that kept its "shap" name source keeps its pixels, and
 // Photoshop's default "clbl" flag makes no groups: clipping is the record's
 // clipping byte. psd-tools' tree and composite are the oracle
@@ -167,6 +168,106 @@ TEST(PsdLayerKinds, FillBlocksMakeDocumentSizedShapes)
         ASSERT_EQ(loaded.warnings.size(), 1) << loaded.warnings.join('\n').toStdString();
         EXPECT_TRUE(loaded.warnings[0].contains("pattern fill not read"));
     }
+}
+
+TEST(PsdLayerKinds, FillBlockWithoutNameSourceMakesAFill)
+{
+    // Other writers leave the "lnsr" block out: a fill block still makes a
+    // fill layer, inside its vector mask or over the document at half
+    // opacity, as psd-tools draws it (away from psd-tools' anti-aliased
+    // path edge, which spills into columns and rows 3 and 12).
+    for (const char* file : {"fill_no_lnsr_vmask.psd", "fill_no_lnsr.psd"}) {
+        SCOPED_TRACE(file);
+        Loaded loaded(file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const QJsonObject oracle = Oracle(file);
+        ExpectTreeAsPsdTools(loaded, oracle);
+        ASSERT_TRUE(qobject_cast<const ShapesLayer*>(loaded.Root()[0].get()));
+        const std::vector<int> ours = Composite(loaded.document);
+        const std::vector<int> theirs = Samples(oracle["composite"].toArray());
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            const int x = int(i / 3) % 16, y = int(i / 3) / 16;
+            if (x == 3 || x == 12 || y == 3 || y == 12)
+                continue;
+            EXPECT_NEAR(ours[i], theirs[i], 1) << x << "," << y;
+        }
+        // The magenta square at (4, 4)-(12, 12) over the red one.
+        EXPECT_EQ(ours[(8 * 16 + 8) * 3 + 1], 0);
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+    }
+}
+
+TEST(PsdLayerKinds, StrokeWidthInPixelsOrPoints)
+{
+    // A magenta square (4, 4)-(12, 12) with a centred green stroke of 4
+    // pixels, the width in pixels (at 72 and 300 ppi: pixels do not scale)
+    // or in points (4 at 72 ppi, 0.96 at 300 ppi): the same picture. Inside
+    // the path it is psd-tools' (2 pixels of stroke, then the fill);
+    // psd-tools cuts the stroke at the path, so outside it the stroke's
+    // other half, 2 pixels, is hand arithmetic. psd-tools takes any width
+    // for pixels, so the width in points at 300 ppi is only compared with
+    // the others.
+    std::vector<int> first;
+    for (const char* file : {"stroke_px4_72.psd", "stroke_px4_300.psd", "stroke_pt4_72.psd", "stroke_pt096_300.psd"}) {
+        SCOPED_TRACE(file);
+        const bool asPsdTools = QByteArray(file) != "stroke_pt096_300.psd";
+        Loaded loaded(file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const QJsonObject oracle = Oracle(file);
+        ExpectTreeAsPsdTools(loaded, oracle);
+        const std::vector<int> ours = Composite(loaded.document);
+        const std::vector<int> theirs = Samples(oracle["composite"].toArray());
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const std::size_t i = std::size_t(y * 16 + x) * 3;
+                const std::vector<int> at{ours[i], ours[i + 1], ours[i + 2]};
+                if (x >= 4 && x < 12 && y >= 4 && y < 12) {
+                    for (int k = 0; k < 3 && asPsdTools; ++k)
+                        EXPECT_NEAR(at[std::size_t(k)], theirs[i + std::size_t(k)], 1) << x << "," << y;
+                    continue;
+                }
+                const bool stroke = x >= 2 && x < 14 && y >= 2 && y < 14;
+                EXPECT_EQ(at, stroke ? (std::vector<int>{0, 255, 0}) : (std::vector<int>{255, 255, 255}))
+                    << x << "," << y;
+            }
+        if (first.empty())
+            first = ours;
+        EXPECT_EQ(ours, first);
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+    }
+}
+
+TEST(PsdLayerKinds, GreyColoursAreInkPercentages)
+{
+    // A grey document's colours are ink percentages, 0 white: a colour fill
+    // of 0, 10, 50, 75 and 100 % ink over white is 255 (1 - ink / 100), and
+    // a colour overlay of 25 % ink on a black square is 191, as psd-tools
+    // draws them. The shape's grey passes the renderer's RGB scratch, whose
+    // conversion to the document's grey profile moves it by up to 3 levels.
+    struct Case {
+        const char* file;
+        int tolerance;
+    };
+    for (const Case c : {Case{"grey_fill_0.psd", 3}, Case{"grey_fill_10.psd", 3}, Case{"grey_fill_50.psd", 3},
+                         Case{"grey_fill_75.psd", 3}, Case{"grey_fill_100.psd", 3}, Case{"grey_overlay_25.psd", 1}}) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded(c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const QJsonObject oracle = Oracle(c.file);
+        ExpectTreeAsPsdTools(loaded, oracle);
+        const std::vector<int> ours = Composite(loaded.document);
+        const std::vector<int> theirs = Samples(oracle["composite"].toArray());
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            ASSERT_NEAR(ours[i], theirs[i], c.tolerance) << i;
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+    }
+    // The oracle against hand arithmetic at the centre.
+    for (const auto& [file, level] : {std::pair{"grey_fill_10.psd", 229.5}, std::pair{"grey_fill_75.psd", 63.75},
+                                      std::pair{"grey_overlay_25.psd", 191.25}})
+        EXPECT_NEAR(Samples(Oracle(file)["composite"].toArray())[(8 * 16 + 8) * 3], level, 1.0) << file;
 }
 
 TEST(PsdLayerKinds, DamagedFillAndAdjustmentBlocksPaintNothing)

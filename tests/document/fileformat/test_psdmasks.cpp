@@ -1,10 +1,13 @@
 // Masks and clipping as Photoshop writes them: a user mask's default colour
 // holds outside its rectangle, a clipping group over a partly transparent
 // base counts the base's transparency once, a "shap" record with pixels and
-// a vector mask but no fill block draws its pixels under the mask, and the
-// mask densities apply (the feathers are said as a partial load). psd-tools'
-// tree and composite are the oracle (psd_layerkind_oracle.py) for the files
-// of make_psd_mask_fixtures.py, 8 x 8 over white.
+// a vector mask but no fill block draws its pixels under the mask, the mask
+// densities lighten what is not white in their masks and leave the layer's
+// opacity alone, an empty mask rectangle is its default colour (the
+// feathers are said as a partial load). psd-tools' tree and composite are
+// the oracle (psd_layerkind_oracle.py) for the files of
+// make_psd_mask_fixtures.py, 8 x 8 over white; where psd-tools draws a
+// density or an empty mask otherwise, hand arithmetic is.
 
 #include "PsdCompositeTestSupport.h"
 #include "PsdSaveTestSupport.h"
@@ -169,33 +172,134 @@ TEST(PsdMasks, ShapeRecordWithPixelsDrawsThemUnderItsVectorMask)
     EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
 }
 
-TEST(PsdMasks, MaskDensitiesApplyAndFeathersAreSaid)
+TEST(PsdMasks, MaskFeathersAreSaid)
 {
-    // A white user mask at density 128 shows the red layer at 50 %, as does
-    // a vector mask over the right half at density 128. The feathers are
-    // not applied: the load says so, in one line, and the masks keep their
-    // hard edges (as psd-tools draws them).
+    // The feathers are not applied: the load says so, in one line, and the
+    // masks keep their hard edges (as psd-tools draws them).
     struct Case {
         const char* file;
         bool vectorMask;
         const char* said;
     };
-    for (const Case& c : {Case{"mask_density_50.psd", false, nullptr}, Case{"vmask_density_50.psd", true, nullptr},
-                          Case{"mask_feather.psd", false, "PSD mask feather not applied (layer \"Red\")"},
+    for (const Case& c : {Case{"mask_feather.psd", false, "PSD mask feather not applied (layer \"Red\")"},
                           Case{"vmask_feather.psd", true, "PSD vector mask feather not applied (layer \"Red\")"}}) {
         SCOPED_TRACE(c.file);
         Loaded loaded(c.file);
         ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
-        const std::vector<int> picture =
-            AsPsdTools(loaded, c.file, c.vectorMask ? std::vector<int>{3} : std::vector<int>{});
-        const bool density = QByteArray(c.file).contains("density");
-        if (density) {
-            const std::vector<int> shown = At(picture, 7, 7);
-            EXPECT_EQ(shown[0], 255);
-            EXPECT_NEAR(shown[1], 128, 1);
-            EXPECT_NEAR(shown[2], 128, 1);
-            EXPECT_EQ(At(picture, 0, 0), c.vectorMask ? kWhite : shown);
-        }
+        AsPsdTools(loaded, c.file, c.vectorMask ? std::vector<int>{3} : std::vector<int>{});
+        ASSERT_EQ(loaded.warnings.size(), 1) << loaded.warnings.join('\n').toStdString();
+        EXPECT_TRUE(loaded.warnings[0].contains("loaded partially")) << loaded.warnings[0].toStdString();
+        EXPECT_TRUE(loaded.warnings[0].contains(c.said)) << loaded.warnings[0].toStdString();
+    }
+}
+
+namespace {
+
+// A mask sample m at density d, by hand: 255 - d (255 - m) / 255.
+double WithDensity(int m, int d)
+{
+    return 255.0 - double(d) * double(255 - m) / 255.0;
+}
+
+// The green (and blue) of red shown at fraction shown (0..1) over white.
+double RedOverWhite(double shown)
+{
+    return 255.0 * (1.0 - shown);
+}
+
+// The layer's opacity as psd-tools reads it from the record (0..255).
+void ExpectOpacityAsPsdTools(const Loaded& loaded, const QJsonObject& oracle)
+{
+    const QJsonArray layers = oracle["layers"].toArray();
+    ASSERT_EQ(layers.size(), 2);
+    ASSERT_EQ(loaded.Root().size(), 2u);
+    const Layer& layer = *loaded.Root()[0];
+    ASSERT_TRUE(layer.combiner);
+    EXPECT_NEAR(layer.combiner->GetOpacity() * 255.0, layers[1].toObject()["opacity"].toDouble(), 1e-3);
+}
+
+} // namespace
+
+TEST(PsdMasks, UserMaskDensityLightensWhatIsNotWhite)
+{
+    // A red layer whose mask holds 0, 51, ..., 255 over columns 0 to 5 and
+    // its default colour (0 or 255) over columns 6 and 7, at densities 0 to
+    // 255: each column shows the layer at 255 - d (255 - m) / 255 of its
+    // opacity (hand arithmetic; psd-tools takes the density for opacity).
+    // The layer keeps the opacity the file gives it.
+    const int ramp[] = {0, 51, 102, 153, 204, 255};
+    for (const int density : {0, 64, 127, 204, 255})
+        for (const int color : {0, 255})
+            for (const int opacity : {255, 128}) {
+                if (opacity != 255 && density != 204)
+                    continue;
+                const QByteArray file =
+                    QByteArray("density_%1_default%2_opacity%3.psd")
+                        .replace("%1", QByteArray::number(density))
+                        .replace("%2", QByteArray::number(color))
+                        .replace("%3", QByteArray::number(opacity));
+                SCOPED_TRACE(file.constData());
+                Loaded loaded(file.constData());
+                ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+                const QJsonObject oracle = Oracle(file.constData());
+                ExpectTreeAsPsdTools(loaded, oracle);
+                ExpectOpacityAsPsdTools(loaded, oracle);
+                const std::vector<int> picture = Composite(loaded.document);
+                for (int x = 0; x < kSide; ++x) {
+                    const int m = x < 6 ? ramp[x] : color;
+                    const double shown = WithDensity(m, density) / 255.0 * opacity / 255.0;
+                    for (const int y : {0, 7}) {
+                        const std::vector<int> at = At(picture, x, y);
+                        EXPECT_EQ(at[0], 255) << x;
+                        EXPECT_NEAR(at[1], RedOverWhite(shown), 1.0) << x;
+                        EXPECT_NEAR(at[2], RedOverWhite(shown), 1.0) << x;
+                    }
+                }
+                EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+            }
+}
+
+TEST(PsdMasks, VectorMaskDensityLightensOutsideItsPath)
+{
+    // A red layer under a vector mask of the right half at a density:
+    // outside the path it shows at 255 - d; inside, whole. Over a grey user
+    // mask (128) both multiply. A white user mask at density 128 hides
+    // nothing. A disabled user mask cannot carry the density, nor can a
+    // shape's outline: the vector mask applies in full and the load says
+    // so. Hand arithmetic; saved by
+    // our PSD writer and read again, the composite stays.
+    struct Case {
+        const char* file;
+        double left, right; // the fraction of the layer shown
+        const char* said;
+    };
+    const Case cases[] = {
+        {"vmask_density_0.psd", 1.0, 1.0, nullptr},
+        {"vmask_density_128.psd", WithDensity(0, 128) / 255.0, 1.0, nullptr},
+        {"vmask_density_204.psd", WithDensity(0, 204) / 255.0, 1.0, nullptr},
+        {"vmask_density_50.psd", WithDensity(0, 128) / 255.0, 1.0, nullptr},
+        {"vmask_density_128_grey_mask.psd", WithDensity(0, 128) / 255.0 * 128.0 / 255.0, 128.0 / 255.0, nullptr},
+        {"vmask_density_128_mask_off.psd", 0.0, 1.0, "PSD vector mask density not applied (layer \"Red\")"},
+        {"shape_vmask_density_128.psd", 0.0, 1.0, "PSD vector mask density not applied (layer \"Red\")"},
+        {"mask_density_50.psd", 1.0, 1.0, nullptr},
+        {"density_real_mask.psd", 1.0, 1.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded(c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const QJsonObject oracle = Oracle(c.file);
+        ExpectTreeAsPsdTools(loaded, oracle);
+        ExpectOpacityAsPsdTools(loaded, oracle);
+        const std::vector<int> picture = Composite(loaded.document);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const std::vector<int> at = At(picture, x, y);
+                const double shown = x < kSide / 2 ? c.left : c.right;
+                EXPECT_EQ(at[0], 255) << x << "," << y;
+                EXPECT_NEAR(at[1], RedOverWhite(shown), 1.0) << x << "," << y;
+                EXPECT_NEAR(at[2], RedOverWhite(shown), 1.0) << x << "," << y;
+            }
         if (c.said) {
             ASSERT_EQ(loaded.warnings.size(), 1) << loaded.warnings.join('\n').toStdString();
             EXPECT_TRUE(loaded.warnings[0].contains("loaded partially")) << loaded.warnings[0].toStdString();
@@ -203,6 +307,49 @@ TEST(PsdMasks, MaskDensitiesApplyAndFeathersAreSaid)
         } else {
             EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
         }
+
+        const PsdSaveTest::Saved saved = PsdSaveTest::SaveDocument(loaded.document);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        QString error;
+        const DocumentData::ptr_t again = PsdSaveTest::LoadDocument(saved.bytes, 0x2, &error);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_EQ(MaxDifference(Composite(again), picture), 0);
+    }
+}
+
+TEST(PsdMasks, EmptyMaskRectangleIsItsDefaultColour)
+{
+    // Outside its rectangle a mask is its default colour, so an empty
+    // rectangle of default 0 hides the layer as one wholly off the canvas
+    // does; default 255 shows it; default 0 at density 128 shows it at
+    // 255 - 128 (hand arithmetic: psd-tools draws an empty mask as none).
+    // Saved by our PSD writer and read again, the composite stays.
+    struct Case {
+        const char* file;
+        double shown;
+    };
+    for (const Case& c : {Case{"mask_empty_default0.psd", 0.0}, Case{"mask_empty_default255.psd", 1.0},
+                          Case{"mask_empty_default0_density128.psd", WithDensity(0, 128) / 255.0},
+                          Case{"mask_off_canvas_default0.psd", 0.0}}) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded(c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        ExpectTreeAsPsdTools(loaded, Oracle(c.file));
+        const std::vector<int> picture = Composite(loaded.document);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const std::vector<int> at = At(picture, x, y);
+                EXPECT_EQ(at[0], 255);
+                EXPECT_NEAR(at[1], RedOverWhite(c.shown), 1.0) << x << "," << y;
+            }
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+
+        const PsdSaveTest::Saved saved = PsdSaveTest::SaveDocument(loaded.document);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        QString error;
+        const DocumentData::ptr_t again = PsdSaveTest::LoadDocument(saved.bytes, 0x2, &error);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_EQ(MaxDifference(Composite(again), picture), 0);
     }
 }
 

@@ -109,7 +109,9 @@ constexpr std::array<ColorClass, 4> kColorClasses{{
     {"Grsc", ColorSpace_Gray, {"Gry ", nullptr, nullptr, nullptr}, 1},
 }};
 
-// Descriptor value to component and back, by colour space and index.
+// Descriptor value to component and back, by colour space and index. A
+// grey is stored as an ink percentage, 0 white and 100 black, the
+// component as lightness; CMYK values are inks as the components are.
 double ToComponent(int colorSpace, int index, double value)
 {
     switch (colorSpace) {
@@ -117,6 +119,8 @@ double ToComponent(int colorSpace, int index, double value)
         return value / 255.0;
     case ColorSpace_LAB:
         return index == 0 ? value / 100.0 : (value + 128.0) / 255.0;
+    case ColorSpace_Gray:
+        return 1.0 - value / 100.0;
     default:
         return value / 100.0;
     }
@@ -129,6 +133,8 @@ double FromComponent(int colorSpace, int index, double component)
         return component * 255.0;
     case ColorSpace_LAB:
         return index == 0 ? component * 100.0 : component * 255.0 - 128.0;
+    case ColorSpace_Gray:
+        return (1.0 - component) * 100.0;
     default:
         return component * 100.0;
     }
@@ -247,12 +253,17 @@ void ReadPsdStrokeStyle(ShapesLayer::sDataHolder& holder, PsdLayerRecord& record
     if (IsPsdNodePresent(fillEnabled))
         record.fillEnabled = GetDataNodeValue(fillEnabled, 0).toBool();
 
-    const DataNodePtr width = ValueOf(GetChildContainer(style, "strokeStyleLineWidth"), "#Pnt");
+    // The width in points at the stroke's resolution, or in pixels.
+    const ContainerNodePtr widthItem = GetChildContainer(style, "strokeStyleLineWidth");
+    const DataNodePtr points = ValueOf(widthItem, "#Pnt");
+    const DataNodePtr width = IsPsdNodePresent(points) ? points : ValueOf(widthItem, "#Pxl");
     if (IsPsdNodePresent(width)) {
         // Truncated, but a value within a millionth of a whole number is
         // that number: the writer's points (width x 72 / resolution) come
         // back a hair below the width for many widths at 150 or 300 ppi.
-        double pixels = resolution * GetDataNodeDouble(width, 0) / 72.0;
+        double pixels = GetDataNodeDouble(width, 0);
+        if (width == points)
+            pixels = resolution * pixels / 72.0;
         const double nearest = std::round(pixels);
         if (std::isfinite(pixels) && std::fabs(pixels - nearest) < 1e-6)
             pixels = nearest;

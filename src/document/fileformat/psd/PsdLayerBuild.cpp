@@ -21,11 +21,14 @@
 #include "document/layers/LayerTransform.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
+#include "document/objects/DocPath.h"
 #include "document/shapes/ShapesLayer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include <QStringList>
 
@@ -52,6 +55,116 @@ const PsdChannelEntry* MaskEntry(const PsdLayerRecord& record)
     return nullptr;
 }
 
+// A mask's density lightens what is not white in it: a sample m (0 to 255)
+// at density d becomes 255 - d (255 - m) / 255. A white mask stays white at
+// every density, and at density 0 every mask is white.
+std::uint8_t WithDensity(std::uint8_t sample, std::uint8_t density)
+{
+    return std::uint8_t(255u - (unsigned(density) * (255u - sample) + 127u) / 255u);
+}
+
+constexpr int kBandRows = 64;
+
+// The samples of rows (document coordinates) of an 8-bit channel whose
+// sample (0, 0) lies at origin, row after row; outside the channel they
+// are outside.
+void ReadMaskRows(const DataStorage::DataChannel* channel, const IPoint& origin, const IRect& rows,
+                  std::uint8_t outside, std::vector<std::uint8_t>& out)
+{
+    out.assign(std::size_t(rows.width()) * std::size_t(rows.height()), outside);
+    if (!channel)
+        return;
+    const IRect inside =
+        rows.intersected(IRect(origin.x, origin.y, origin.x + channel->width(), origin.y + channel->height()));
+    if (inside.isEmpty())
+        return;
+    DataStorage::getData(*channel, inside.translated(-origin.x, -origin.y),
+                         out.data() + std::size_t(inside.top - rows.top) * std::size_t(rows.width()) +
+                             std::size_t(inside.left - rows.left),
+                         unsigned(rows.width()));
+}
+
+// A channel of the extent's size, band by band of rows: make fills a band
+// (document coordinates) of samples.
+template <class Make>
+DataStorage::DataChannel::shared_ptr_t MakeMaskChannel(const IRect& extent, Make make)
+{
+    DataStorage::DataChannel::shared_ptr_t channel(
+        new DataStorage::DataChannel(ISize(extent.width(), extent.height()), DataStorage::ChannelType_UInt8));
+    std::vector<std::uint8_t> band;
+    for (int y = extent.top; y < extent.bottom; y += kBandRows) {
+        const IRect rows(extent.left, y, extent.right, std::min(extent.bottom, y + kBandRows));
+        make(rows, band);
+        DataStorage::setData(*channel, rows.translated(-extent.left, -extent.top), band.data(),
+                             unsigned(rows.width()));
+    }
+    return channel;
+}
+
+// Everything a layer mask of the record may have to cover: the mask's
+// rectangle, the canvas and the layer's pixels; the canvas alone where
+// their union leaves the reader's budget.
+IRect MaskCover(const IRect& mask, const PsdLayerRecord& record, const ISize& canvas)
+{
+    const IRect document(0, 0, canvas.width, canvas.height);
+    auto allowed = [&](const IRect& r) {
+        return IsImageSizeAllowed(r.width(), r.height()) &&
+               IsPsdRectWithinBudget(r, std::uint32_t(std::max(canvas.width, 0)),
+                                     std::uint32_t(std::max(canvas.height, 0)));
+    };
+    const IRect extent = UniteRects(UniteRects(mask, document), record.rect);
+    return allowed(extent) ? extent : document;
+}
+
+// Whether the record's vector mask applies at a density below full.
+bool HasVectorMaskDensity(const PsdLayerRecord& record)
+{
+    return record.vectorMask && !(record.vectorMaskFlags & 0x4) && record.vectorMaskDensity < 255;
+}
+
+// Whether a vector mask's density can be carried by the layer mask: not
+// where the layer's own mask is there but disabled.
+bool CanCarryVectorMaskDensity(const PsdLayerRecord& record)
+{
+    const PsdChannelEntry* mask = MaskEntry(record);
+    return !(mask && mask->data && (record.maskFlags & 0x2));
+}
+
+// A vector mask at a density below full lightens outside its path too,
+// where its rasterized samples do not reach: its samples through the
+// density, times the layer mask, become the layer mask over everything the
+// layer may show, and the path stays, no longer applied. False, with
+// nothing changed, where that cannot be done.
+bool CarryVectorMaskDensity(Layer& layer, const PsdLayerRecord& record, const ISize& canvas)
+{
+    if (!HasVectorMaskDensity(record) || !CanCarryVectorMaskDensity(record))
+        return false;
+    const DocPath::sDataHolder& path = record.vectorMask->GetData();
+    const IPoint pathAt(int(std::floor(path.position.x)), int(std::floor(path.position.y)));
+    const DataStorage::DataChannel* own = layer.mask.get();
+    const IPoint ownAt(int(std::floor(layer.maskOffset.x)), int(std::floor(layer.maskOffset.y)));
+    const IRect ownRect = own ? IRect(ownAt.x, ownAt.y, ownAt.x + own->width(), ownAt.y + own->height()) : IRect();
+    const IRect extent = MaskCover(ownRect, record, canvas);
+    if (extent.isEmpty())
+        return false;
+    std::optional<DataStorage::DataChannel> converted;
+    const DataStorage::DataChannel* shape = path.mask.size().isEmpty() ? nullptr : &path.mask;
+    if (shape && shape->type() != DataStorage::ChannelType_UInt8)
+        shape = &converted.emplace(path.mask, DataStorage::ChannelType_UInt8);
+    const std::uint8_t density = record.vectorMaskDensity;
+    std::vector<std::uint8_t> mine;
+    DataStorage::DataChannel::shared_ptr_t carried =
+        MakeMaskChannel(extent, [&](const IRect& rows, std::vector<std::uint8_t>& band) {
+            ReadMaskRows(shape, pathAt, rows, 0, band);
+            ReadMaskRows(own, ownAt, rows, own ? 0 : 255, mine);
+            for (std::size_t i = 0; i < band.size(); ++i)
+                band[i] = std::uint8_t((unsigned(WithDensity(band[i], density)) * mine[i] + 127u) / 255u);
+        });
+    layer.SetMask(carried);
+    layer.SetMaskOffset(IPoint(extent.left, extent.top));
+    return true;
+}
+
 // Blend channels, with the vector mask when withVectorMask; raster, when
 // given, receives every channel's data.
 void ApplyBlendChannels(const DocumentData& document, Layer& layer, const PsdLayerRecord& record,
@@ -71,6 +184,8 @@ void ApplyBlendChannels(const DocumentData& document, Layer& layer, const PsdLay
         if (!(record.maskFlags & 0x2))
             set |= 1u << ChannelId_Mask;
     }
+    if (withVectorMask && CarryVectorMaskDensity(layer, record, document.size))
+        set = (set | (1u << ChannelId_Mask)) & ~(1u << ChannelId_VMask);
     for (const PsdChannelEntry& e : record.channels) {
         if (&e == mask)
             continue;
@@ -92,25 +207,16 @@ void ApplyBlendChannels(const DocumentData& document, Layer& layer, const PsdLay
     layer.SetBlendChannels(set);
 }
 
-// The densities of the masks that apply, as a factor on the layer's
-// opacity: psd-tools draws a density as a factor on everything the mask
-// lets through, and a layer has no density of its own.
-float MaskDensity(const PsdLayerRecord& record)
-{
-    float factor = 1.0f;
-    if (!(record.maskFlags & 0x2))
-        factor *= float(record.userMaskDensity) / 255.0f;
-    if (record.vectorMask && !(record.vectorMaskFlags & 0x4))
-        factor *= float(record.vectorMaskDensity) / 255.0f;
-    return factor;
-}
-
 void ApplyCombiner(Layer& layer, const PsdLayerRecord& record)
 {
     Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
     combiner->SetMode(record.blendMode);
+<<<<<<< HEAD
     combiner->SetOpacity(record.opacity * MaskDensity(record));
     combiner->SetFillOpacity(record.fillOpacity);
+=======
+    combiner->SetOpacity(record.opacity);
+>>>>>>> h/psdmasks
     layer.SetCombiner(combiner);
 }
 
@@ -182,6 +288,7 @@ struct UnreadKinds {
     std::set<std::uint32_t> keys;
     QStringList kinds;
     QStringList feathers;
+    QStringList densities;
 
     void Add(std::uint32_t key, const QString& what, const QString& layer)
     {
@@ -204,6 +311,15 @@ struct UnreadKinds {
                                 .arg(QLatin1String(names[i]), record.name);
     }
 
+    // A vector mask density that the layer mask cannot carry: a shape's
+    // path is its outline, and a disabled layer mask stays as it is.
+    void AddDensity(const PsdLayerRecord& record, bool shape)
+    {
+        if (HasVectorMaskDensity(record) && (shape || !CanCarryVectorMaskDensity(record)) &&
+            keys.insert(PsdCode("vecD")).second)
+            densities << QStringLiteral("vector mask density not applied (layer \"%1\")").arg(record.name);
+    }
+
     void Report(QIODevice* device) const
     {
         QStringList parts;
@@ -212,6 +328,9 @@ struct UnreadKinds {
                          .arg(kinds.join(QLatin1String(", ")));
         if (!feathers.isEmpty())
             parts << QStringLiteral("%1; such masks keep a hard edge").arg(feathers.join(QLatin1String(", ")));
+        if (!densities.isEmpty())
+            parts << QStringLiteral("%1; such masks apply in full")
+                         .arg(densities.join(QLatin1String(", ")));
         if (!parts.isEmpty())
             ReportPartialLoad(device, QStringLiteral("PSD %1").arg(parts.join(QLatin1String("; "))));
     }
@@ -221,13 +340,14 @@ struct UnreadKinds {
 
 bool IsPsdShapeRecord(const PsdLayerRecord& record)
 {
-    if ((record.nameSource != PsdCode("shap") && record.nameSource != PsdCode("cont")) || !record.shapeData)
+    if (!record.shapeData)
         return false;
     // A fill block makes a fill layer (a shape over the document without a
-    // vector mask); a vector mask alone, without pixels, a shape drawn with
-    // the default fill. A "shap" record with pixels and no fill block is a
-    // rasterized shape, which keeps its name source: its pixels make a
-    // raster layer, under its vector mask.
+    // vector mask) whatever the name source: other writers leave the "lnsr"
+    // block out. A vector mask alone, without pixels, in a "shap" record
+    // makes a shape drawn with the default fill. A "shap" record with pixels
+    // and no fill block is a rasterized shape, which keeps its name source:
+    // its pixels make a raster layer, under its vector mask.
     return record.fillKey != 0 ||
            (record.nameSource == PsdCode("shap") && record.vectorMask && !HasPixelData(record));
 }
@@ -265,28 +385,31 @@ void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayer
     if (channel->type() != DataStorage::ChannelType_UInt8)
         channel = DataStorage::DataChannel::shared_ptr_t(
             new DataStorage::DataChannel(*mask.data, DataStorage::ChannelType_UInt8));
+    const std::uint8_t density = record.userMaskDensity;
     IRect at(record.maskRect.left, record.maskRect.top, record.maskRect.left + channel->width(),
              record.maskRect.top + channel->height());
-    // Outside its rectangle a mask has its default colour, which a layer
-    // mask here does not have (it hides what lies outside it): a mask whose
-    // default is not black is widened to everything the layer may show,
-    // the canvas and the layer's pixels. Its uniform tiles are shared, so
-    // the widening costs little. Rectangles so far apart that their union
-    // leaves the reader's budget are widened to the canvas alone.
-    if (record.maskDefaultColor != 0 && !at.isEmpty()) {
-        const IRect document(0, 0, canvas.width, canvas.height);
-        auto allowed = [&](const IRect& r) {
-            return IsImageSizeAllowed(r.width(), r.height()) &&
-                   IsPsdRectWithinBudget(r, std::uint32_t(std::max(canvas.width, 0)),
-                                         std::uint32_t(std::max(canvas.height, 0)));
-        };
-        IRect extent = UniteRects(UniteRects(at, document), record.rect);
-        if (!allowed(extent))
-            extent = document;
+    if (density < 255 && !at.isEmpty()) {
+        const DataStorage::DataChannel::shared_ptr_t read = channel;
+        channel = MakeMaskChannel(at, [&](const IRect& rows, std::vector<std::uint8_t>& band) {
+            ReadMaskRows(read.get(), IPoint(at.left, at.top), rows, 0, band);
+            for (std::uint8_t& v : band)
+                v = WithDensity(v, density);
+        });
+    }
+    // Outside its rectangle a mask has its default colour (through the
+    // density), which a layer mask here does not have (it hides what lies
+    // outside it): a mask whose default is not black, or whose rectangle is
+    // empty, is widened to everything the layer may show. Its uniform tiles
+    // are shared, so the widening costs little. An empty mask of white hides
+    // nothing and is left out.
+    const std::uint8_t outside = WithDensity(record.maskDefaultColor, density);
+    if (at.isEmpty() && outside == 255)
+        return;
+    if (outside != 0 || at.isEmpty()) {
+        const IRect extent = MaskCover(at, record, canvas);
         if (!extent.isEmpty()) {
             DataStorage::DataChannel::shared_ptr_t widened(
                 new DataStorage::DataChannel(ISize(extent.width(), extent.height()), DataStorage::ChannelType_UInt8));
-            const std::uint8_t outside = record.maskDefaultColor;
             DataStorage::fillRect(*widened, IRect(0, 0, extent.width(), extent.height()), &outside);
             const IRect inside = at.intersected(extent);
             if (!inside.isEmpty())
@@ -446,6 +569,7 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
         if (record.blendClipped)
             record.layerFlags |= Layer::Flag_Reserved11;
         const int parentId = open.empty() ? 0 : open.back();
+        bool shape = false;
         switch (record.sectionType) {
         case 3: {
             const int id = Insert(document, new LayerGroup, parentId);
@@ -475,6 +599,7 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
                 break;
             }
             if (buildShapeLayers && MakePsdShapeLayer(*this, document, record, selected, parentId)) {
+                shape = true;
                 if (record.fillKey == PsdCode("PtFl"))
                     unread.Add(record.fillKey, QStringLiteral("pattern fill"), record.name);
                 break;
@@ -487,6 +612,7 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
             break;
         }
         unread.AddFeathers(record);
+        unread.AddDensity(record, shape);
     }
     unread.Report(Device());
 }

@@ -31,8 +31,8 @@ void BuildPsdGroupCombiner(PsdFileStruct& stream, DocumentData& document, const 
 bool MakePsdAdjustmentLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
                             std::vector<int>& selected, int parentId);
 // Whether a record is built as a shape layer (when shape layers are built
-// at all): a "shap" or "cont" record with a fill block, or a "shap" record
-// with a vector mask and no pixels.
+// at all): a record with a fill block (whatever its name source), or a
+// "shap" record with a vector mask and no pixels.
 bool IsPsdShapeRecord(const PsdLayerRecord& record);
 // A shape layer for a record IsPsdShapeRecord accepts; false otherwise. A
 // pattern fill paints nothing.
@@ -41,10 +41,11 @@ bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRe
 // A raster layer; always true.
 bool MakePsdRasterLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
                         std::vector<int>& selected, int parentId);
-// The mask entry's data (as 8-bit) as the layer mask at the mask
-// rectangle's corner, widened with the record's default colour over the
-// canvas and the layer's rectangle when that colour is not black; nothing
-// for an entry without data.
+// The mask entry's data (as 8-bit, through the record's user mask density)
+// as the layer mask at the mask rectangle's corner, widened with the
+// record's default colour (through the density) over the canvas and the
+// layer's rectangle when that colour is not black or the rectangle is
+// empty; nothing for an entry without data or an empty rectangle of white.
 void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayerRecord& record, const ISize& canvas);
 // One of the record's effects trees onto the layer: "lmfx", else "lfxs",
 // else "lfx2", else the legacy tree.

@@ -603,7 +603,7 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
         if (IsPsdNodePresent(gradient))
             ApplyPsdGradientFill(shape, gradient);
         ReadPsdStrokeStyle(shape, record);
-        if (record.nameSource == PsdCode("shap") || record.nameSource == PsdCode("cont")) {
+        if (record.nameSource == PsdCode("shap") || record.nameSource == PsdCode("cont") || record.fillKey != 0) {
             if (!record.fillEnabled)
                 shape.fill.Mode = 0;
             if (record.strokeEnabled && shape.stroke.Mode == 0)

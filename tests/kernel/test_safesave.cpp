@@ -13,14 +13,17 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -382,6 +385,28 @@ TEST(SafeSave, ANewFileHasTheUmasksModeAndAReplacedOneKeepsItsOwn)
     ::umask(old);
 }
 
+// A save writes a picture, not a program: a replaced file keeps its
+// permission bits, never the set-user-id, set-group-id or sticky bit.
+TEST(SafeSave, AReplacedFileLosesTheSetIdAndStickyBits)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t old = ::umask(022);
+    const std::pair<mode_t, mode_t> cases[] = {
+        {04755, 0755}, {02755, 0755}, {06755, 0755}, {01755, 0755}, {07777, 0777}, {0755, 0755}, {02640, 0640},
+    };
+    for (const auto& [before, after] : cases) {
+        const QString path = dir.filePath(QString("tool-%1.png").arg(before, 0, 8));
+        SCOPED_TRACE(path.toStdString());
+        WriteFile(path, "old picture", before);
+        ASSERT_EQ(ModeOf(path).toStdString(), QString::number(before, 8).toStdString());
+        QString why;
+        EXPECT_TRUE(SaveBytesSafely(path, "new picture", &why)) << why.toStdString();
+        EXPECT_EQ(ModeOf(path).toStdString(), QString::number(after, 8).toStdString());
+    }
+    ::umask(old);
+}
+
 // A replaced file keeps its owner and group where the saver may set them:
 // the superuser's save over a user's 0640 picture leaves it the user's; an
 // ordinary user keeps a group they belong to.
@@ -421,5 +446,154 @@ TEST(SafeSave, AReplacedFileKeepsItsOwnerAndGroup)
         QFile now(path);
         ASSERT_TRUE(now.open(QIODevice::ReadOnly));
         EXPECT_EQ(now.readAll(), QByteArray("new picture"));
+    }
+}
+
+namespace {
+
+// Runs `body` in a process of its own as the user (uid and gid the same),
+// its answer sent back through a pipe.
+template <class Body>
+std::string RunAs(uid_t uid, Body body)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string answer;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            answer = "cannot become the user";
+        else
+            answer = body();
+        (void)!::write(pipeEnds[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, std::size_t(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return answer;
+}
+
+// A second user's loop that swaps, as fast as it can, a folder of theirs
+// in a shared folder with a link of theirs to another folder: the two
+// names trade places in one rename each time. Killed by the destructor.
+struct SwappingLoop {
+    pid_t pid = -1;
+    SwappingLoop(uid_t uid, const QString& folder, const QString& link)
+    {
+        const QByteArray a = Name(folder), b = Name(link);
+        pid = ::fork();
+        if (pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+                ::_exit(1);
+            for (;;)
+                ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+        }
+    }
+    ~SwappingLoop()
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+int ProtectedSymlinks()
+{
+    QFile setting(QStringLiteral("/proc/sys/fs/protected_symlinks"));
+    if (!setting.open(QIODevice::ReadOnly))
+        return -1;
+    return setting.readAll().trimmed().toInt();
+}
+
+} // namespace
+
+// The link rule holds against a race: while a second user swaps a folder
+// of theirs in a shared sticky folder with a link of theirs (to the
+// saver's private folder, or into another folder of their own), every one
+// of hundreds of saves through that folder either lands in the real folder
+// or is refused naming the link. The private file is never replaced,
+// nothing is written or left in the folder the link names, for an
+// ordinary user and the superuser alike. Where fs.protected_symlinks is 1
+// the kernel alone refuses such links; the test says which it ran with.
+TEST(SafeSave, ASwappedFolderNeverLeadsTheSaveThroughTheLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to save as two users";
+    const int setting = ProtectedSymlinks();
+    std::printf("fs.protected_symlinks is %d%s\n", setting,
+                setting == 0 ? ": the save's own rule alone stands" : ": the kernel refuses such links too");
+    RecordProperty("protected_symlinks", setting);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(Name(dir.path()).constData(), 0755);
+    const QString shared = dir.filePath("shared"), theirs = dir.filePath("theirs");
+    const QString mine = dir.filePath("mine"), roots = dir.filePath("roots");
+    MakeFolder(shared, 0, 01777);
+    MakeFolder(theirs, kPlanter, 0777);
+    MakeFolder(mine, kNobody, 0700);
+    MakeFolder(roots, 0, 0700);
+    WriteFile(mine + "/secret.png", "private", 0600);
+    ASSERT_EQ(::chown(Name(mine + "/secret.png").constData(), kNobody, kNobody), 0);
+    WriteFile(roots + "/secret.png", "private", 0600);
+
+    struct Case {
+        uid_t saver;
+        QString wrong; // the folder the link names
+    };
+    const Case cases[] = {{kNobody, mine}, {kNobody, theirs}, {0, roots}};
+    constexpr int kSaves = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("saved by " + std::to_string(c.saver) + ", the link to " + c.wrong.toStdString());
+        const QString folder = shared + "/d", link = shared + "/l";
+        MakeFolder(folder, kPlanter, 0777);
+        Plant(link, c.wrong, kPlanter);
+        const auto wrongBefore = Nodes(c.wrong);
+        std::string answer;
+        {
+            SwappingLoop loop(kPlanter, folder, link);
+            answer = RunAs(c.saver, [&] {
+                int saved = 0, refused = 0;
+                std::string other;
+                for (int i = 0; i < kSaves; ++i) {
+                    QString why;
+                    if (SaveBytesSafely(folder + "/secret.png", "new picture", &why))
+                        ++saved;
+                    else if (why.startsWith("Is a link of another user's in a shared folder, not followed: "))
+                        ++refused;
+                    else
+                        other = why.toStdString();
+                }
+                return std::to_string(saved) + " saved, " + std::to_string(refused) + " refused" +
+                       (other.empty() ? std::string() : ", last other reason: " + other);
+            });
+        }
+        std::printf("%s as %u through the link to %s: %s\n", "racing saves", unsigned(c.saver),
+                    qPrintable(QFileInfo(c.wrong).fileName()), answer.c_str());
+        EXPECT_EQ(answer.find("last other reason"), std::string::npos) << answer;
+        EXPECT_EQ(Nodes(c.wrong), wrongBefore) << answer;
+        // Whichever name the real folder has now, it holds only the picture.
+        for (const QString& name : {folder, link}) {
+            struct stat info {};
+            if (::lstat(Name(name).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                const auto nodes = Nodes(name);
+                EXPECT_LE(nodes.size(), 1u);
+                for (const auto& [entry, node] : nodes)
+                    EXPECT_EQ(entry, "secret.png");
+            }
+        }
+        for (const QString& name : {folder, link}) {
+            struct stat info {};
+            if (::lstat(Name(name).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+                QDir(name).removeRecursively();
+            else
+                ::unlink(Name(name).constData());
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "kernel/Locations.h"
 #include "kernel/Logger.h"
 #include "kernel/ProductInfo.h"
+#include "support/ChildAnswer.h"
 #include "support/LogRulesReference.h"
 #include "support/ThreadCpuTime.h"
 
@@ -279,30 +280,18 @@ TEST(LogRules, AFileOfManyRulesIsReadInTimeLinearInItsLength)
         file.close();
         ::chmod(QFile::encodeName(tmp.path()).constData(), 0700);
         ::chmod(QFile::encodeName(path).constData(), 0600);
-        int ends[2];
-        ASSERT_EQ(::pipe(ends), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const rlim_t seconds = TestSupport::kCpuBoundsApply ? 2 : 60;
+        const TestSupport::ChildAnswer answer = TestSupport::AnswerOfChild([&] {
+            const rlim_t seconds = TestSupport::kCpuBoundsApply && !TestSupport::kThreadSanitizer ? 2 : 60;
             const rlimit cpu{seconds, seconds};
             ::setrlimit(RLIMIT_CPU, &cpu);
             LogRules rules;
             rules.readAll(QByteArray(), path);
-            const std::string answer = std::to_string(rules.rules.size()) + " " + rules.errors.toStdString();
-            (void)!::write(ends[1], answer.data(), answer.size());
-            ::_exit(0);
-        }
-        ::close(ends[1]);
-        std::string answer;
-        char buffer[256];
-        for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-            answer.append(buffer, std::size_t(got));
-        ::close(ends[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+            return std::to_string(rules.rules.size()) + " " + rules.errors.toStdString();
+        });
+        const int status = answer.status;
         EXPECT_TRUE(WIFEXITED(status)) << "the child was stopped by signal " << WTERMSIG(status)
                                        << ": over its CPU limit";
-        EXPECT_EQ(answer, std::to_string(c.rules) + " ");
+        EXPECT_EQ(answer.text, std::to_string(c.rules) + " ");
     }
 }
 

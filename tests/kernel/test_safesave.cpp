@@ -5,6 +5,8 @@
 
 #include "kernel/SafeSave.h"
 #include "kernel/SettingsXML.h"
+#include "support/ChildAnswer.h"
+#include "support/SwappingLoop.h"
 #include "support/UnixSocket.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -251,32 +254,13 @@ QString ModeOf(const QString& path)
 // groups) in a process of its own: "saved" or the reason.
 std::string SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const QString& path)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::string answer;
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0
-            || ::setresuid(uid, uid, uid) != 0) {
-            answer = "cannot become the user";
-        } else {
-            QString why;
-            answer = SaveBytesSafely(path, "new picture", &why) ? "saved" : why.toStdString();
-        }
-        (void)!::write(pipeEnds[1], answer.data(), answer.size());
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    std::string answer;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, std::size_t(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return answer;
+    return TestSupport::AnswerOfChild([&]() -> std::string {
+               if (!TestSupport::BecomeUser(uid, gid, groups))
+                   return "cannot become the user";
+               QString why;
+               return SaveBytesSafely(path, "new picture", &why) ? "saved" : why.toStdString();
+           })
+        .text;
 }
 
 // A folder of the test's made with the owner and mode given.
@@ -451,65 +435,11 @@ TEST(SafeSave, AReplacedFileKeepsItsOwnerAndGroup)
 
 namespace {
 
-// Runs `body` in a process of its own as the user (uid and gid the same),
-// its answer sent back through a pipe.
-template <class Body>
-std::string RunAs(uid_t uid, Body body)
+// Runs `body` in a process of its own as the user (uid and gid the same).
+std::string RunAs(uid_t uid, const std::function<std::string()>& body)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::string answer;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
-            answer = "cannot become the user";
-        else
-            answer = body();
-        (void)!::write(pipeEnds[1], answer.data(), answer.size());
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    std::string answer;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, std::size_t(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return answer;
-}
-
-// A second user's loop that swaps, as fast as it can, a folder of theirs
-// in a shared folder with a link of theirs to another folder: the two
-// names trade places in one rename each time. Killed by the destructor.
-struct SwappingLoop {
-    pid_t pid = -1;
-    SwappingLoop(uid_t uid, const QString& folder, const QString& link)
-    {
-        const QByteArray a = Name(folder), b = Name(link);
-        pid = ::fork();
-        if (pid == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
-                ::_exit(1);
-            for (;;)
-                ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
-        }
-    }
-    ~SwappingLoop()
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
-int ProtectedSymlinks()
-{
-    QFile setting(QStringLiteral("/proc/sys/fs/protected_symlinks"));
-    if (!setting.open(QIODevice::ReadOnly))
-        return -1;
-    return setting.readAll().trimmed().toInt();
+    return TestSupport::AnswerOfChild([&] { return TestSupport::BecomeUser(uid, uid) ? body() : "cannot become the user"; })
+        .text;
 }
 
 } // namespace
@@ -526,10 +456,8 @@ TEST(SafeSave, ASwappedFolderNeverLeadsTheSaveThroughTheLink)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs the superuser to save as two users";
-    const int setting = ProtectedSymlinks();
-    std::printf("fs.protected_symlinks is %d%s\n", setting,
-                setting == 0 ? ": the save's own rule alone stands" : ": the kernel refuses such links too");
-    RecordProperty("protected_symlinks", setting);
+    TestSupport::SayProtectedSymlinks();
+    RecordProperty("protected_symlinks", TestSupport::ProtectedSymlinks());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ::chmod(Name(dir.path()).constData(), 0755);
@@ -548,7 +476,7 @@ TEST(SafeSave, ASwappedFolderNeverLeadsTheSaveThroughTheLink)
         QString wrong; // the folder the link names
     };
     const Case cases[] = {{kNobody, mine}, {kNobody, theirs}, {0, roots}};
-    constexpr int kSaves = 400;
+    constexpr int kSaves = 600;
     for (const Case& c : cases) {
         SCOPED_TRACE("saved by " + std::to_string(c.saver) + ", the link to " + c.wrong.toStdString());
         const QString folder = shared + "/d", link = shared + "/l";
@@ -557,7 +485,7 @@ TEST(SafeSave, ASwappedFolderNeverLeadsTheSaveThroughTheLink)
         const auto wrongBefore = Nodes(c.wrong);
         std::string answer;
         {
-            SwappingLoop loop(kPlanter, folder, link);
+            TestSupport::SwappingLoop loop(kPlanter, folder, link);
             answer = RunAs(c.saver, [&] {
                 int saved = 0, refused = 0;
                 std::string other;

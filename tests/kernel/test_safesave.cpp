@@ -369,6 +369,68 @@ TEST(SafeSave, ANewFileHasTheUmasksModeAndAReplacedOneKeepsItsOwn)
     ::umask(old);
 }
 
+// The path is walked as the system would walk it: "." and ".." (in the
+// path and in a link's text), repeated and trailing slashes, relative and
+// absolute links, a loop of links; a folder that is missing, closed or no
+// folder is named with the system's reason, the path ending in a folder is
+// refused as one, and the target is the file the links lead to.
+TEST(SafeSave, EveryFormOfAPathReachesTheFileTheSystemWould)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(root + "/a/b"));
+    WriteFile(root + "/plain.png", "old");
+    ASSERT_EQ(::symlink("../a/b", Name(root + "/a/up").constData()), 0);
+    ASSERT_EQ(::symlink(Name(root + "/a").constData(), Name(root + "/abs").constData()), 0);
+    ASSERT_EQ(::symlink("b/../b/out.png", Name(root + "/a/hop.png").constData()), 0);
+    ASSERT_EQ(::symlink("loop2", Name(root + "/loop1").constData()), 0);
+    ASSERT_EQ(::symlink("loop1", Name(root + "/loop2").constData()), 0);
+    ASSERT_EQ(::symlink("/", Name(root + "/top").constData()), 0);
+    const QString folder = "Is a folder, not a regular file: a save replaces only a regular file";
+    struct Case {
+        QString path;
+        QString target; // saved there, or
+        QString refusal;
+    };
+    const Case cases[] = {
+        {root + "/a/./b/../b//x.png", root + "/a/b/x.png", {}},
+        {root + "/a/b/x.png/", root + "/a/b/x.png", {}},
+        {root + "/a/up/y.png", root + "/a/b/y.png", {}},
+        {root + "/abs/b/../z.png", root + "/a/z.png", {}},
+        {root + "/a/hop.png", root + "/a/b/out.png", {}},
+        {root + "/a/up/../../a/b/w.png", root + "/a/b/w.png", {}},
+        {root + "/loop1", {}, QString::fromLocal8Bit(std::strerror(ELOOP))},
+        {root + "/missing/more/../x.png", {}, root + "/missing: " + QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {root + "/plain.png/inside/x.png", {}, root + "/plain.png/inside: " + QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+        {root + "/a/b", {}, folder},
+        {root + "/a/..", {}, folder},
+        {root + "/top", {}, folder},
+        {QStringLiteral("/"), {}, folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString target;
+        EXPECT_EQ(Ilvex::SaveTargetRefusal(c.path, &target).toStdString(), c.refusal.toStdString());
+        if (!c.refusal.isEmpty())
+            continue;
+        EXPECT_EQ(target.toStdString(), c.target.toStdString());
+        QString why;
+        EXPECT_TRUE(SaveBytesSafely(c.path, "new picture", &why)) << why.toStdString();
+        QFile saved(c.target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray("new picture"));
+    }
+    // A relative path, from the current folder.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root + "/a"));
+    QString why;
+    EXPECT_TRUE(SaveBytesSafely("up/../b/relative.png", "new picture", &why)) << why.toStdString();
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QFileInfo(root + "/a/b/relative.png").isFile());
+    EXPECT_TRUE(QFileInfo(root + "/a/hop.png").isSymLink());
+}
+
 // A save writes a picture, not a program: a replaced file keeps its
 // permission bits, never the set-user-id, set-group-id or sticky bit.
 TEST(SafeSave, AReplacedFileLosesTheSetIdAndStickyBits)

@@ -183,8 +183,9 @@ Outcome Walk(const char* path, Walked& walked, unsigned flags)
             const int up = ::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
             struct stat info {};
             if (up < 0 || ::fstat(up, &info) != 0) {
+                const int error = errno;
                 closeIfOpen(up);
-                return fail(Outcome::FolderFailed, errno);
+                return fail(Outcome::FolderFailed, error);
             }
             if (depth > 0) {
                 --depth;

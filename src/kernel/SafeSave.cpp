@@ -171,6 +171,19 @@ QString SaveTargetRefusal(const QString& path, QString* target)
     return checked.refusal;
 }
 
+QString PlantedLinkRefusal(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    FolderWalk::Walked walked;
+    const FolderWalk::Outcome outcome =
+        FolderWalk::Walk(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), walked, FolderWalk::FollowLast);
+    if (outcome == FolderWalk::Outcome::Reached)
+        ::close(walked.folder);
+    return outcome == FolderWalk::Outcome::LinkRefused ? PlantedLinkReason(QFile::decodeName(walked.refused))
+                                                        : QString();
+}
+
 SafeSaveFile::SafeSaveFile(const QString& path)
     : path_(path)
 {

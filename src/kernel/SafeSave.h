@@ -110,6 +110,12 @@ QString NotReplaceableReason(const QString& path);
 // work whose result it would otherwise lose.
 QString SaveTargetRefusal(const QString& path, QString* target = nullptr);
 
+// The refusal of a path whose walk meets a link that another user planted
+// in a shared folder (the link rule above: "Is a link of another user's in
+// a shared folder, not followed: LINK"); empty where it meets none. For a
+// writer that is not this save, to refuse what the save would refuse.
+QString PlantedLinkRefusal(const QString& path);
+
 // Gives the file open at `fd` the owner and group of the file it replaced,
 // where the saver may set them (the superuser both; another user only a
 // group of their own), so that a save never takes a file from its user.

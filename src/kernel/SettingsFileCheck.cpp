@@ -614,6 +614,10 @@ QStringList SettingsFilesRead(QSettings::Scope scope, const QString& organizatio
 
 QString SettingsFileSaveRefusal(const QString& path)
 {
+    // Qt's writer follows every link by its path: one that the safe save
+    // would not follow is refused before it writes.
+    if (const QString planted = PlantedLinkRefusal(path); !planted.isEmpty())
+        return planted;
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return QStringLiteral("not a regular file");

@@ -2,12 +2,14 @@
 // the sections of the rules file.
 //
 // Besides memory safety it checks the rule list's meaning: reducing the list
-// must not change the levels of any category (tried on every pattern, on
-// names just longer and just shorter than each, and on a few fixed names),
-// and each rule's text must parse back to the same rule.
+// must keep exactly the rules its definition keeps (support/
+// LogRulesReference.h) and must not change the levels of any category (tried
+// on every pattern, on names just longer and just shorter than each, and on
+// a few fixed names), and each rule's text must parse back to the same rule.
 
 #include "../FuzzQuiet.h"
 #include "kernel/Logger.h"
+#include "support/LogRulesReference.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -88,7 +90,13 @@ void CheckReduce(LogRules& rules)
     before.reserve(probes.size());
     for (const std::string& probe : probes)
         before.push_back(rules.levelsFor(probe));
+    const std::vector<LogRule> expected = TestSupport::ReducedByDefinition(rules.rules);
     rules.reduce();
+    if (rules.rules.size() != expected.size())
+        Fail("the reduction keeps another number of rules than its definition", std::to_string(rules.rules.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (rules.rules[i].text() != expected[i].text())
+            Fail("the reduction keeps another rule than its definition", Str(rules.rules[i].text()));
     for (std::size_t i = 0; i < probes.size(); ++i)
         if (!(rules.levelsFor(probes[i]) == before[i]))
             Fail("reducing the rules changed the levels of category", probes[i]);

@@ -1,22 +1,47 @@
 #include "kernel/LogFile.h"
 
+#include "kernel/FolderWalk.h"
+
 #include <cerrno>
-#include <climits>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace Ilvex::LogFile {
 
-int openForAppend(const char* path, mode_t mode, struct stat* st)
+namespace {
+
+// The log's folder walked as a save walks it (kernel/FolderWalk.h), then
+// the file opened in it by its own name.
+int openInFolder(const char* path, mode_t mode, struct stat* st, bool makeFolders)
 {
+    FolderWalk::Walked walked;
+    switch (FolderWalk::Walk(path, walked, makeFolders ? FolderWalk::MakeFolders : 0u)) {
+    case FolderWalk::Outcome::Reached:
+        break;
+    case FolderWalk::Outcome::LinkRefused:
+        errno = EACCES; // as the kernel's protected-symlinks rule answers
+        return -1;
+    case FolderWalk::Outcome::LinkFailed:
+    case FolderWalk::Outcome::FolderFailed:
+        errno = walked.error;
+        return -1;
+    }
+    if (walked.name[0] == '\0') {
+        ::close(walked.folder);
+        errno = EISDIR;
+        return -1;
+    }
     // O_NONBLOCK keeps a planted FIFO from holding the open; it is cleared
     // once the file is known to be a regular one.
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                          mode);
-    if (fd < 0)
+    const int fd = ::openat(walked.folder, walked.name,
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    const int openError = errno;
+    ::close(walked.folder);
+    if (fd < 0) {
+        errno = openError;
         return -1;
+    }
     struct stat own {};
     struct stat& s = st ? *st : own;
     int refusal = 0;
@@ -39,32 +64,16 @@ int openForAppend(const char* path, mode_t mode, struct stat* st)
     return fd;
 }
 
+} // namespace
+
+int openForAppend(const char* path, mode_t mode, struct stat* st)
+{
+    return openInFolder(path, mode, st, false);
+}
+
 int openForAppendMakingFolder(const char* path, mode_t mode, struct stat* st)
 {
-    const int fd = openForAppend(path, mode, st);
-    if (fd >= 0 || errno != ENOENT)
-        return fd;
-    const char* slash = std::strrchr(path, '/');
-    if (!slash || slash == path || std::size_t(slash - path) >= PATH_MAX)
-        return -1;
-    // Every missing folder on the way, from the top down.
-    char folder[PATH_MAX];
-    const std::size_t length = std::size_t(slash - path);
-    std::memcpy(folder, path, length);
-    folder[length] = '\0';
-    for (std::size_t i = 1; i <= length; ++i) {
-        if (i < length && folder[i] != '/')
-            continue;
-        folder[i] = '\0';
-        const bool made = ::mkdir(folder, 0700) == 0 || errno == EEXIST;
-        if (i < length)
-            folder[i] = '/';
-        if (!made) {
-            errno = ENOENT;
-            return -1;
-        }
-    }
-    return openForAppend(path, mode, st);
+    return openInFolder(path, mode, st, true);
 }
 
 bool othersMayWrite(const struct stat& st)

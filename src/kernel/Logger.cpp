@@ -1,5 +1,6 @@
 #include "kernel/Logger.h"
 
+#include "kernel/FolderWalk.h"
 #include "kernel/Locations.h"
 #include "kernel/LogFile.h"
 #include "kernel/ProductInfo.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QTime>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <mutex>
@@ -223,19 +225,29 @@ bool readRulesFile(const QString& path, QByteArray& text, QByteArray& errors)
         errors += "Error opening \"" + native + "\"\n";
         return false;
     };
-    // Never through a link, and a FIFO must not hold the start.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT ? false : cannotOpen();
-    struct stat st {};
+    // Its folder reached as the log's (kernel/FolderWalk.h), the file
+    // opened there: never through a link, and a FIFO must not hold the
+    // start.
+    FolderWalk::Walked walked;
+    const FolderWalk::Outcome outcome = FolderWalk::Walk(native.constData(), walked, 0);
+    if (outcome != FolderWalk::Outcome::Reached)
+        return walked.error == ENOENT ? false : cannotOpen();
     struct stat folder {};
-    const QByteArray folderName = QFile::encodeName(QFileInfo(path).absolutePath());
+    const bool folderKnown = ::fstat(walked.folder, &folder) == 0;
+    const int fd = walked.name[0] == '\0' ? -1
+                                          : ::openat(walked.folder, walked.name,
+                                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int openError = errno;
+    ::close(walked.folder);
+    if (fd < 0)
+        return walked.name[0] != '\0' && openError == ENOENT ? false : cannotOpen();
+    struct stat st {};
     bool ok = false;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         cannotOpen();
     else if (LogFile::othersMayWrite(st))
         refuse("another user may change it");
-    else if (::stat(folderName.constData(), &folder) != 0 || LogFile::othersMayWrite(folder))
+    else if (!folderKnown || LogFile::othersMayWrite(folder))
         refuse("another user may change its folder");
     else if (st.st_size > kRulesFileLimit)
         refuse("larger than 1 MiB");
@@ -379,7 +391,7 @@ void LogRules::parseRules(std::string_view text)
             return;
     }
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find(';'), text.find('\n'));
+        const std::size_t end = text.find_first_of(";\n");
         if (end == 0) {
             text.remove_prefix(1);
             continue;
@@ -429,28 +441,104 @@ void LogRules::readAll(const QByteArray& environmentText, const QString& rulesFi
     reduce();
 }
 
+namespace {
+
+// The patterns of rules as a tree of their bytes, each node marked with the
+// latest rule (by the order of insertion's index) whose pattern ends there,
+// a prefix rule and an exact one apart. The rules that cover a pattern are
+// those ending on its path: prefix rules at any node of it, exact rules at
+// its end. So a rule finds the ones covering it in the length of its
+// pattern, whatever their number. Children are a list of siblings: at most
+// 256 to pass at each byte.
+class PatternTree {
+public:
+    PatternTree() { nodes_.push_back({}); }
+
+    void insert(const LogRule& rule, int index)
+    {
+        int node = 0;
+        for (const char byte : rule.pattern) {
+            const int next = find(node, byte);
+            node = next >= 0 ? next : add(node, byte);
+        }
+        (rule.wildcard != 0 ? nodes_[std::size_t(node)].prefixRule : nodes_[std::size_t(node)].exactRule) = index;
+    }
+
+    // The latest rule inserted that covers `rule`, -1 for none.
+    int latestCovering(const LogRule& rule) const
+    {
+        int latest = nodes_[0].prefixRule;
+        int node = 0;
+        for (const char byte : rule.pattern) {
+            node = find(node, byte);
+            if (node < 0)
+                return latest;
+            latest = std::max(latest, nodes_[std::size_t(node)].prefixRule);
+        }
+        if (rule.wildcard == 0)
+            latest = std::max(latest, nodes_[std::size_t(node)].exactRule);
+        return latest;
+    }
+
+private:
+    struct Node {
+        int firstChild = -1;
+        int nextSibling = -1;
+        char byte = 0;
+        int prefixRule = -1;
+        int exactRule = -1;
+    };
+
+    int find(int parent, char byte) const
+    {
+        for (int node = nodes_[std::size_t(parent)].firstChild; node >= 0; node = nodes_[std::size_t(node)].nextSibling)
+            if (nodes_[std::size_t(node)].byte == byte)
+                return node;
+        return -1;
+    }
+
+    // A new first child: the order of siblings does not matter.
+    int add(int parent, char byte)
+    {
+        Node node;
+        node.byte = byte;
+        node.nextSibling = nodes_[std::size_t(parent)].firstChild;
+        nodes_.push_back(node);
+        const int made = int(nodes_.size()) - 1;
+        nodes_[std::size_t(parent)].firstChild = made;
+        return made;
+    }
+
+    std::vector<Node> nodes_;
+};
+
+} // namespace
+
 void LogRules::reduce()
 {
     // A rule that a later rule covers never decides anything.
-    for (std::size_t i = 0; i < rules.size();) {
-        bool covered = false;
-        for (std::size_t j = i + 1; j < rules.size() && !covered; ++j)
-            covered = rules[j].covers(rules[i]);
-        if (covered)
-            rules.erase(rules.begin() + std::ptrdiff_t(i));
-        else
-            ++i;
+    std::vector<bool> keep(rules.size(), true);
+    {
+        PatternTree later;
+        for (std::size_t i = rules.size(); i-- > 0;) {
+            keep[i] = later.latestCovering(rules[i]) < 0;
+            later.insert(rules[i], int(i));
+        }
     }
+    std::vector<LogRule> left;
+    left.reserve(rules.size());
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (keep[i])
+            left.push_back(std::move(rules[i]));
     // A rule that repeats the level of the nearest earlier rule covering it
     // changes nothing.
-    for (std::size_t i = rules.size(); i-- > 1;) {
-        for (std::size_t j = i; j-- > 0;) {
-            if (rules[j].covers(rules[i])) {
-                if (rules[j].level == rules[i].level)
-                    rules.erase(rules.begin() + std::ptrdiff_t(i));
-                break;
-            }
-        }
+    rules.clear();
+    PatternTree earlier;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const int nearest = earlier.latestCovering(left[i]);
+        earlier.insert(left[i], int(i));
+        if (nearest < 0 || left[std::size_t(nearest)].level != left[i].level)
+            rules.push_back(left[i]);
     }
 }
 

@@ -1,12 +1,13 @@
 #include "kernel/SafeSave.h"
 
+#include "kernel/FolderWalk.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
+#include <QRandomGenerator>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,13 +25,6 @@ QString SystemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Whether anything, a dangling link included, is at the path.
-bool NodeExists(const QString& path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
 // The refusal of a link that the kernel's protected-symlinks rule would not
 // follow: in a sticky folder that others may write, only a link of the
 // user's own or of the folder's owner is followed, whatever the system's
@@ -43,65 +37,100 @@ QString PlantedLinkReason(const QString& link)
         .arg(link);
 }
 
-// Whether the link at `link` (lstat in `info`) may be followed from the
-// folder `folder` that holds it.
-bool MayFollow(const QString& folder, const struct stat& info)
+// Why a node of this status may not be replaced by a save; empty for a
+// regular file or a link.
+QString KindRefusal(const struct stat& info)
 {
-    if (info.st_uid == ::geteuid())
-        return true;
-    struct stat holder;
-    if (::stat(QFile::encodeName(folder).constData(), &holder) != 0)
-        return true; // the walk goes no further through it anyway
-    if ((holder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
-        return true;
-    return info.st_uid == holder.st_uid;
+    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        return QString();
+    if (S_ISDIR(info.st_mode))
+        return QCoreApplication::translate("FileFormat",
+                                           "Is a folder, not a regular file: a save replaces only a regular file");
+    if (S_ISFIFO(info.st_mode))
+        return QCoreApplication::translate("FileFormat",
+                                           "Is a FIFO, not a regular file: a save replaces only a regular file");
+    if (S_ISSOCK(info.st_mode))
+        return QCoreApplication::translate("FileFormat",
+                                           "Is a socket, not a regular file: a save replaces only a regular file");
+    return QCoreApplication::translate("FileFormat",
+                                       "Is a device, not a regular file: a save replaces only a regular file");
 }
 
-// The path a save writes: the absolute path with every link along it
-// followed (the folders' and the file's own, which need not exist yet),
-// each hop checked in the folder that holds it. A chain longer than the
-// system follows sets ELOOP; a link not to be followed sets `refused`.
-QString LinkTarget(const QString& path, int* error, QString* refused)
+// The target of a save, walked and checked: the descriptor of its folder
+// (O_PATH, closed by the caller) and its name there, or the refusal.
+struct CheckedTarget {
+    int folder = -1;
+    QByteArray name;
+    QString path; // with every link followed
+    QString refusal;
+};
+
+CheckedTarget CheckTarget(const QString& path)
 {
-    QStringList rest = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString done; // the folders walked, without links; empty for the root
-    int hops = 0;
-    while (!rest.isEmpty()) {
-        const QString part = rest.takeFirst();
-        if (part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            done.truncate(std::max(0, done.lastIndexOf(QLatin1Char('/'))));
-            continue;
-        }
-        const QString current = done + QLatin1Char('/') + part;
-        const QByteArray encoded = QFile::encodeName(current);
-        struct stat info;
-        if (::lstat(encoded.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            done = current;
-            continue;
-        }
-        if (++hops > 40) {
-            *error = ELOOP;
-            return QString();
-        }
-        if (!MayFollow(done.isEmpty() ? QStringLiteral("/") : done, info)) {
-            *refused = current;
-            return QString();
-        }
-        QByteArray link(4096, '\0');
-        const ssize_t length = ::readlink(encoded.constData(), link.data(), std::size_t(link.size()));
-        if (length < 0) {
-            *error = errno;
-            return QString();
-        }
-        link.resize(int(length));
-        const QString next = QFile::decodeName(link);
-        if (next.startsWith(QLatin1Char('/')))
-            done.clear();
-        rest = next.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
+    CheckedTarget checked;
+    if (path.isEmpty()) {
+        checked.refusal = QCoreApplication::translate("FileFormat", "Can not open file");
+        return checked;
     }
-    return done.isEmpty() ? QStringLiteral("/") : done;
+    // A link is followed to the file it names, which is what gets
+    // replaced: the link stays a link, and the temporary file lies beside
+    // the real file, on its file system.
+    FolderWalk::Walked walked;
+    switch (FolderWalk::Walk(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), walked,
+                             FolderWalk::FollowLast)) {
+    case FolderWalk::Outcome::LinkRefused:
+        checked.refusal = PlantedLinkReason(QFile::decodeName(walked.refused));
+        return checked;
+    case FolderWalk::Outcome::LinkFailed:
+        checked.refusal = SystemText(walked.error);
+        return checked;
+    case FolderWalk::Outcome::FolderFailed:
+        checked.refusal = QStringLiteral("%1: %2").arg(QFile::decodeName(walked.path), SystemText(walked.error));
+        return checked;
+    case FolderWalk::Outcome::Reached:
+        break;
+    }
+    checked.path = QFile::decodeName(walked.path);
+    const auto refuse = [&](const QString& refusal) {
+        ::close(walked.folder);
+        checked.refusal = refusal;
+        return checked;
+    };
+    // Only a regular file is ever replaced: /dev/full would otherwise
+    // become a picture, and a FIFO would never let the writer go.
+    if (walked.name[0] == '\0') {
+        struct stat folder {};
+        folder.st_mode = S_IFDIR;
+        return refuse(KindRefusal(folder));
+    }
+    struct stat info {};
+    const bool exists = ::fstatat(walked.folder, walked.name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists) {
+        if (const QString refusal = KindRefusal(info); !refusal.isEmpty())
+            return refuse(refusal);
+        // A file its owner has protected is not replaced behind their
+        // back: the rule is the kernel's own for opening it to write (so
+        // the superuser, whom a shell redirect also lets through, may).
+        if (::faccessat(walked.folder, walked.name, W_OK, AT_EACCESS) != 0)
+            return refuse(SystemText(errno));
+    }
+    // The temporary file is made in the target's folder.
+    if (::faccessat(walked.folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return refuse(QStringLiteral("%1: %2").arg(QFileInfo(checked.path).absolutePath(), SystemText(errno)));
+    checked.folder = walked.folder;
+    checked.name = QByteArray(walked.name);
+    return checked;
+}
+
+// A unique name beside the target for the temporary file.
+QByteArray TemporaryName(const QByteArray& target)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = target + ".XXXXXX.tmp";
+    char* mark = name.data() + target.size() + 1;
+    for (int i = 0; i < 6; ++i)
+        mark[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
 }
 
 // The process's umask, read without setting it (umask() would change it
@@ -127,64 +156,37 @@ mode_t CurrentUmask()
 QString NotReplaceableReason(const QString& path)
 {
     struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return QString();
-    if (S_ISDIR(info.st_mode))
-        return QCoreApplication::translate("FileFormat",
-                                           "Is a folder, not a regular file: a save replaces only a regular file");
-    if (S_ISFIFO(info.st_mode))
-        return QCoreApplication::translate("FileFormat",
-                                           "Is a FIFO, not a regular file: a save replaces only a regular file");
-    if (S_ISSOCK(info.st_mode))
-        return QCoreApplication::translate("FileFormat",
-                                           "Is a socket, not a regular file: a save replaces only a regular file");
-    return QCoreApplication::translate("FileFormat",
-                                       "Is a device, not a regular file: a save replaces only a regular file");
+    return KindRefusal(info);
 }
 
 QString SaveTargetRefusal(const QString& path, QString* target)
 {
+    CheckedTarget checked = CheckTarget(path);
+    if (checked.folder >= 0)
+        ::close(checked.folder);
+    if (target && !checked.path.isEmpty())
+        *target = checked.path;
+    return checked.refusal;
+}
+
+QString PlantedLinkRefusal(const QString& path)
+{
     if (path.isEmpty())
-        return QCoreApplication::translate("FileFormat", "Can not open file");
-    // A link is followed to the file it names, which is what gets
-    // replaced: the link stays a link, and the temporary file lies beside
-    // the real file, on its file system.
-    int linkError = 0;
-    QString planted;
-    const QString resolved = LinkTarget(QFileInfo(path).absoluteFilePath(), &linkError, &planted);
-    if (!planted.isEmpty())
-        return PlantedLinkReason(planted);
-    if (linkError != 0)
-        return SystemText(linkError);
-    if (target)
-        *target = resolved;
-    // Only a regular file is ever replaced: /dev/full would otherwise
-    // become a picture, and a FIFO would never let the writer go.
-    if (const QString refusal = NotReplaceableReason(resolved); !refusal.isEmpty())
-        return refusal;
-    // A file its owner has protected is not replaced behind their back:
-    // the rule is the kernel's own for opening it to write (so the
-    // superuser, whom a shell redirect also lets through, may).
-    const QByteArray name = QFile::encodeName(resolved);
-    if (NodeExists(resolved) && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
-        return SystemText(errno);
-    // The temporary file is made in the target's folder.
-    const QString folder = QFileInfo(resolved).absolutePath();
-    const QByteArray folderName = QFile::encodeName(folder);
-    struct stat info;
-    if (::stat(folderName.constData(), &info) != 0)
-        return QStringLiteral("%1: %2").arg(folder, SystemText(errno));
-    if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1: %2").arg(folder, SystemText(ENOTDIR));
-    if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return QStringLiteral("%1: %2").arg(folder, SystemText(errno));
-    return QString();
+        return QString();
+    FolderWalk::Walked walked;
+    const FolderWalk::Outcome outcome =
+        FolderWalk::Walk(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), walked, FolderWalk::FollowLast);
+    if (outcome == FolderWalk::Outcome::Reached)
+        ::close(walked.folder);
+    return outcome == FolderWalk::Outcome::LinkRefused ? PlantedLinkReason(QFile::decodeName(walked.refused))
+                                                        : QString();
 }
 
 SafeSaveFile::SafeSaveFile(const QString& path)
     : path_(path)
 {
-    setAutoRemove(false);
 }
 
 SafeSaveFile::~SafeSaveFile()
@@ -200,6 +202,13 @@ bool SafeSaveFile::Fail(const QString& reason)
     return false;
 }
 
+void SafeSaveFile::CloseFolder()
+{
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+}
+
 bool SafeSaveFile::open(OpenMode)
 {
     if (isOpen() || created_) {
@@ -209,19 +218,65 @@ bool SafeSaveFile::open(OpenMode)
     refused_ = false;
     refusedText_.clear();
     reason_.clear();
-    if (const QString refusal = SaveTargetRefusal(path_, &target_); !refusal.isEmpty())
-        return Fail(refusal);
+    CheckedTarget checked = CheckTarget(path_);
+    target_ = checked.path;
+    if (!checked.refusal.isEmpty())
+        return Fail(checked.refusal);
+    folder_ = checked.folder;
+    name_ = checked.name;
+    temporary_.clear();
 
-    // A new file of a unique name, created exclusively: nothing planted at
-    // a guessable name is followed or clobbered.
-    const QFileInfo target(target_);
-    setFileTemplate(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX.tmp"));
-    if (!QTemporaryFile::open(QIODevice::ReadWrite))
-        return Fail(QTemporaryFile::errorString());
+    // A file without a name in the target's folder: nothing planted at a
+    // guessable name is followed or clobbered, and a save that dies leaves
+    // nothing behind. Where the file system cannot make one, a new file of
+    // a unique name, created exclusively. Either stays the user's alone
+    // until it is whole; its owner and mode are set before the rename.
+    int fd = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            const QByteArray name = TemporaryName(name_);
+            fd = ::openat(folder_, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                temporary_ = name;
+            else if (errno != EEXIST)
+                break;
+        }
+    }
+    if (fd < 0)
+        return Fail(SystemText(errno));
+    if (!QFile::open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        const QString why = QFile::errorString();
+        ::close(fd);
+        if (!temporary_.isEmpty())
+            ::unlinkat(folder_, temporary_.constData(), 0);
+        temporary_.clear();
+        CloseFolder();
+        return Fail(why);
+    }
+    setObjectName(target_);
     created_ = true;
-    // The file stays the user's alone (Qt's 0600) until it is whole; its
-    // owner and mode are set before the rename.
     return true;
+}
+
+bool SafeSaveFile::NameTemporary()
+{
+    if (!temporary_.isEmpty())
+        return true;
+    // The descriptor's own name under /proc links the file, as the
+    // system's manual gives it; the empty path needs a privilege that an
+    // ordinary user has only on newer kernels.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(handle());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = TemporaryName(name_);
+        if (::linkat(AT_FDCWD, self.constData(), folder_, name.constData(), AT_SYMLINK_FOLLOW) == 0
+            || (errno == ENOENT && ::linkat(handle(), "", folder_, name.constData(), AT_EMPTY_PATH) == 0)) {
+            temporary_ = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool SafeSaveFile::commit()
@@ -232,22 +287,28 @@ bool SafeSaveFile::commit()
         return Fail(RefusalCauseOr(QCoreApplication::translate("FileFormat", "Write error!")));
     if (!flush()) {
         Keep(false);
-        return Fail(RefusalCauseOr(QTemporaryFile::errorString()));
+        return Fail(RefusalCauseOr(QFile::errorString()));
     }
     KeepOwnerAndMode();
     if (::fsync(handle()) != 0)
         return Fail(SystemText(errno));
-    const QString temporaryName = fileName();
-    QTemporaryFile::close();
+    if (!NameTemporary())
+        return Fail(SystemText(errno));
+    QFile::close();
     if (error() != QFileDevice::NoError)
-        return Fail(QTemporaryFile::errorString());
+        return Fail(QFile::errorString());
     // The node may have been swapped for another kind while the file was
     // written.
-    if (const QString refusal = NotReplaceableReason(target_); !refusal.isEmpty())
-        return Fail(refusal);
-    if (std::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(target_).constData()) != 0)
+    struct stat now {};
+    if (::fstatat(folder_, name_.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (const QString refusal = KindRefusal(now); !refusal.isEmpty())
+            return Fail(refusal);
+    }
+    if (::renameat(folder_, temporary_.constData(), folder_, name_.constData()) != 0)
         return Fail(SystemText(errno));
+    temporary_.clear();
     created_ = false;
+    CloseFolder();
     return true;
 }
 
@@ -259,34 +320,43 @@ void GiveOwnerBack(int fd, uid_t owner, gid_t group)
         (void)::fchown(fd, uid_t(-1), group);
 }
 
+mode_t SavedMode(mode_t replaced)
+{
+    // A save writes a picture, not a program: the set-id bits go, as the
+    // kernel drops them when someone other than the owner writes a file,
+    // and the sticky bit, which means nothing on a file here.
+    return replaced & 0777;
+}
+
 void SafeSaveFile::KeepOwnerAndMode()
 {
     const int fd = handle();
     // The target is the end of the links: a link put there since is
     // replaced itself, and lends the file nothing.
     struct stat old;
-    if (::lstat(QFile::encodeName(target_).constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
+    if (::fstatat(folder_, name_.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode)) {
         // A new file: what the user's umask leaves of the usual 0666, as
         // the kernel gives any file a program creates.
         ::fchmod(fd, 0666 & ~CurrentUmask());
         return;
     }
-    // The owner comes first: a change of owner clears the set-id bits,
-    // which the mode then restores.
     GiveOwnerBack(fd, old.st_uid, old.st_gid);
     // The mode bits exactly (Qt's permissions would add the write bit that
-    // the superuser's access has).
-    ::fchmod(fd, old.st_mode & 07777);
+    // the superuser's access has), after the owner: a change of owner
+    // clears bits that a chmod then sets.
+    ::fchmod(fd, SavedMode(old.st_mode));
 }
 
 void SafeSaveFile::cancelWriting()
 {
-    if (!created_)
-        return;
-    const QString temporaryName = fileName();
-    QTemporaryFile::close();
-    ::unlink(QFile::encodeName(temporaryName).constData());
-    created_ = false;
+    if (created_) {
+        QFile::close();
+        if (!temporary_.isEmpty())
+            ::unlinkat(folder_, temporary_.constData(), 0);
+        temporary_.clear();
+        created_ = false;
+    }
+    CloseFolder();
 }
 
 QString SafeSaveFile::RefusalCauseOr(const QString& fallback)
@@ -317,14 +387,14 @@ QString SafeSaveFile::RefusalCause()
 
 bool SafeSaveFile::seek(qint64 position)
 {
-    const bool done = QTemporaryFile::seek(position);
+    const bool done = QFile::seek(position);
     Keep(done);
     return done;
 }
 
 qint64 SafeSaveFile::writeData(const char* data, qint64 length)
 {
-    const qint64 written = QTemporaryFile::writeData(data, length);
+    const qint64 written = QFile::writeData(data, length);
     Keep(written == length);
     return written;
 }
@@ -334,8 +404,8 @@ void SafeSaveFile::Keep(bool done)
     if (done && error() == QFileDevice::NoError)
         return;
     // Qt's text for an error without a cause says nothing.
-    if (!refused_ && error() != QFileDevice::NoError && QTemporaryFile::errorString() != QFile().errorString())
-        refusedText_ = QTemporaryFile::errorString();
+    if (!refused_ && error() != QFileDevice::NoError && QFile::errorString() != QFile().errorString())
+        refusedText_ = QFile::errorString();
     refused_ = true;
 }
 

@@ -1,5 +1,6 @@
 #include "kernel/SettingsFileCheck.h"
 
+#include "kernel/FolderWalk.h"
 #include "kernel/Logger.h"
 #include "kernel/SafeSave.h"
 
@@ -484,10 +485,18 @@ SettingsFileCheck refuse(const QString& path, const QString& reason, const QStri
     SettingsFileCheck check;
     check.outcome = SettingsFileCheck::Refused;
     if (mayRewrite) {
-        const QString aside = path + suffix;
-        QFile::remove(aside);
-        if (QFile::rename(path, aside))
-            check.movedTo = aside;
+        // In the folder reached as a save reaches one (kernel/FolderWalk.h):
+        // the node itself is moved, a link as a link.
+        FolderWalk::Walked walked;
+        if (FolderWalk::Walk(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), walked, 0)
+                == FolderWalk::Outcome::Reached) {
+            const QByteArray name(walked.name);
+            const QByteArray asideName = name + QFile::encodeName(suffix);
+            (void)::unlinkat(walked.folder, asideName.constData(), 0);
+            if (!name.isEmpty() && ::renameat(walked.folder, name.constData(), walked.folder, asideName.constData()) == 0)
+                check.movedTo = path + suffix;
+            ::close(walked.folder);
+        }
     }
     // The whole file is out of this run: said under the built-in rules
     // too, once.
@@ -605,6 +614,10 @@ QStringList SettingsFilesRead(QSettings::Scope scope, const QString& organizatio
 
 QString SettingsFileSaveRefusal(const QString& path)
 {
+    // Qt's writer follows every link by its path: one that the safe save
+    // would not follow is refused before it writes.
+    if (const QString planted = PlantedLinkRefusal(path); !planted.isEmpty())
+        return planted;
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return QStringLiteral("not a regular file");

@@ -78,11 +78,13 @@ SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool m
 // no files.
 QStringList SettingsFilesRead(QSettings::Scope scope, const QString& organization, const QString& application);
 
-// Why a save may not write the settings file at path: "not a regular file"
-// for a node that is one after its links (a FIFO would hold Qt's writer in
-// open(), a device would take the text), the same of the lock file Qt's
-// writer takes beside it (path + ".lock"), empty for a regular file or
-// nothing at all. The node is left as it is.
+// Why a save may not write the settings file at path: a link on the way
+// that the safe save would not follow (PlantedLinkRefusal in
+// kernel/SafeSave.h), "not a regular file" for a node that is one after its
+// links (a FIFO would hold Qt's writer in open(), a device would take the
+// text), the same of the lock file Qt's writer takes beside it (path +
+// ".lock"), empty for a regular file or nothing at all. The node is left as
+// it is.
 QString SettingsFileSaveRefusal(const QString& path);
 
 // Whether a reader of its own (another thread's QSettings of the path) may

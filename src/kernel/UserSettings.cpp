@@ -1,5 +1,6 @@
 #include "kernel/UserSettings.h"
 
+#include "kernel/FolderWalk.h"
 #include "kernel/Logger.h"
 #include "kernel/SafeSave.h"
 #include "kernel/SettingsFileCheck.h"
@@ -89,16 +90,28 @@ struct Stamp {
 // file from its user, whose later runs could no longer save it. The file
 // written gets the old one's owner and group back, where the saver may set
 // them, as every save of the program's own does.
+//
+// The file is reached as a save reaches one (kernel/FolderWalk.h), and
+// only the file that Qt's writer just made is given away: this user's, of
+// one name. Whatever a second user swapped into the path since, no other
+// file changes owner.
 void giveOwnerBack(const QString& path, const Stamp& before)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    FolderWalk::Walked walked;
+    if (FolderWalk::Walk(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), walked, 0)
+        != FolderWalk::Outcome::Reached)
+        return;
+    const int fd = walked.name[0] == '\0'
+        ? -1
+        : ::openat(walked.folder, walked.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    ::close(walked.folder);
     if (fd < 0)
         return;
     struct stat st = {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid != before.owner || st.st_gid != before.group)) {
-        const mode_t mode = st.st_mode & 07777;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1
+        && (st.st_uid != before.owner || st.st_gid != before.group)) {
         GiveOwnerBack(fd, before.owner, before.group);
-        ::fchmod(fd, mode); // a change of owner clears the set-id bits
+        ::fchmod(fd, SavedMode(st.st_mode)); // a change of owner clears bits the mode sets again
     }
     ::close(fd);
 }

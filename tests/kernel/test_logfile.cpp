@@ -7,16 +7,19 @@
 #include "kernel/Locations.h"
 #include "kernel/LogFile.h"
 #include "kernel/Logger.h"
+#include "support/SwappingLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -332,6 +335,89 @@ TEST(LogFile, OpensOnlyARegularFileOfTheUser)
                 EXPECT_EQ(readFile(planted), "theirs\n");
         });
     }
+}
+
+// The log's folder is reached as a save reaches its own: in a shared
+// sticky folder, a link of another user's on the way is not followed
+// (EACCES, the kernel's own answer where it protects such links), however
+// the path reaches it, while the user's own link is; nothing is made
+// where the planted link leads.
+TEST(LogFile, ALinkAnotherUserPlantedOnTheWayIsNotFollowed)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs the superuser to plant links as another user";
+    UsersFolder users;
+    ASSERT_FALSE(users.root().isEmpty());
+    const QString shared = users.folder("shared", 0, 01777);
+    const QString theirs = users.folder("theirs", kPlanter, 0777);
+    const QString mine = users.folder("mine", kNobody, 0700);
+    const auto plant = [](const QString& target, const QString& link, uid_t owner) {
+        ASSERT_EQ(::symlink(bytes(target).constData(), bytes(link).constData()), 0);
+        ASSERT_EQ(::lchown(bytes(link).constData(), owner, owner), 0);
+    };
+    plant(theirs, shared + "/state", kPlanter);
+    plant("state", shared + "/hop", kNobody);
+    plant(mine, shared + "/mystate", kNobody);
+    runAs(kNobody, [&] {
+        for (const QString& path : {shared + "/state/ILVEX/ILVEX.log", shared + "/hop/ILVEX.log",
+                                    shared + "/state/ILVEX.log"}) {
+            SCOPED_TRACE(path.toStdString());
+            errno = 0;
+            EXPECT_EQ(LogFile::openForAppendMakingFolder(bytes(path).constData(), 0600), -1);
+            EXPECT_EQ(errno, EACCES) << std::strerror(errno);
+            errno = 0;
+            EXPECT_EQ(LogFile::openForAppend(bytes(path).constData(), 0600), -1);
+            EXPECT_EQ(errno, EACCES) << std::strerror(errno);
+        }
+        const int fd = LogFile::openForAppendMakingFolder(bytes(shared + "/mystate/ILVEX/ILVEX.log").constData(), 0600);
+        EXPECT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+    });
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(" ").toStdString(), "");
+    EXPECT_TRUE(QFileInfo(mine + "/ILVEX/ILVEX.log").isFile());
+}
+
+// The same against a race: while the second user swaps a folder of theirs
+// in the shared folder with a link of theirs into another folder of theirs,
+// hundreds of opens of a log in that folder each either reach the real
+// folder or are refused, and nothing is ever made where the link leads.
+TEST(LogFile, ASwappedFolderNeverLeadsTheLogThroughTheLink)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs the superuser to race as another user";
+    TestSupport::SayProtectedSymlinks();
+    UsersFolder users;
+    ASSERT_FALSE(users.root().isEmpty());
+    const QString shared = users.folder("shared", 0, 01777);
+    const QString theirs = users.folder("theirs", kPlanter, 0777);
+    const QString folder = users.folder("shared/d", kPlanter, 0777);
+    const QString link = shared + "/l";
+    ASSERT_EQ(::symlink(bytes(theirs).constData(), bytes(link).constData()), 0);
+    ASSERT_EQ(::lchown(bytes(link).constData(), kPlanter, kPlanter), 0);
+    {
+        TestSupport::SwappingLoop loop(kPlanter, folder, link);
+        runAs(kNobody, [&] {
+            int opened = 0, refused = 0;
+            for (int i = 0; i < 400; ++i) {
+                for (const bool making : {false, true}) {
+                    const QByteArray path = bytes(folder + (making ? "/ILVEX/ILVEX.log" : "/ILVEX.log"));
+                    const int fd = making ? LogFile::openForAppendMakingFolder(path.constData(), 0600)
+                                          : LogFile::openForAppend(path.constData(), 0600);
+                    if (fd >= 0) {
+                        ++opened;
+                        EXPECT_EQ(::write(fd, "line\n", 5), 5);
+                        ::close(fd);
+                    } else {
+                        EXPECT_EQ(errno, EACCES) << std::strerror(errno);
+                        ++refused;
+                    }
+                }
+            }
+            std::printf("racing log opens: %d opened, %d refused\n", opened, refused);
+            std::fflush(stdout);
+        });
+    }
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(" ").toStdString(), "");
 }
 
 // ---- the rules file ------------------------------------------------------------

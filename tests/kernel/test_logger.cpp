@@ -1,6 +1,9 @@
 #include "kernel/Locations.h"
 #include "kernel/Logger.h"
 #include "kernel/ProductInfo.h"
+#include "support/ChildAnswer.h"
+#include "support/LogRulesReference.h"
+#include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +16,15 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -189,6 +195,104 @@ TEST(LogRules, RulesFileSections)
     broken.readAll("lib.ds=debug", tmp.filePath("dir/LogRules.txt"));
     EXPECT_EQ(broken.errors, "Error opening \"" + QFile::encodeName(tmp.filePath("dir/LogRules.txt")) + "\"\n");
     EXPECT_EQ(broken.levelsFor("lib.ds"), (LogLevels{true, true, true, true}));
+}
+
+// The reduction keeps exactly the rules that its definition keeps
+// (support/LogRulesReference.h), on every list of a few thousand drawn
+// from patterns that cover one another in every way: prefixes, twins,
+// the empty prefix, exact and prefix rules of the same name.
+TEST(LogRules, ReductionKeepsWhatItsDefinitionKeeps)
+{
+    const char* const patterns[] = {"", "a", "ab", "abc", "abd", "b", "ba", "qt", "qt.widgets"};
+    const int levels[] = {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg, QtFatalMsg};
+    std::uint32_t seed = 12345;
+    const auto draw = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    const auto texts = [](const std::vector<LogRule>& rules) {
+        std::vector<QByteArray> t;
+        for (const LogRule& r : rules)
+            t.push_back(r.text());
+        return t;
+    };
+    for (int list = 0; list < 3000; ++list) {
+        LogRules rules;
+        const std::uint32_t count = draw(24);
+        for (std::uint32_t i = 0; i < count; ++i)
+            rules.rules.push_back({QByteArray(patterns[draw(std::size(patterns))]), levels[draw(std::size(levels))],
+                                   int(draw(2))});
+        const std::vector<LogRule> before = rules.rules;
+        const std::vector<LogRule> expected = TestSupport::ReducedByDefinition(before);
+        rules.reduce();
+        ASSERT_EQ(texts(rules.rules), texts(expected)) << "list " << list << " of " << count << " rules";
+    }
+}
+
+// A rules file of many rules costs its length, not its square: 100,000
+// rules of their own (the file near its 1 MiB bound), 1 MiB of separators
+// alone, 20,000 rules on one line, each read and reduced in a child bound
+// to 2 s of CPU: some 0.1 s in a linear reading, where a quadratic one
+// took 2.5 s for the line, 8 s for the separators and minutes for the
+// 100,000 rules.
+TEST(LogRules, AFileOfManyRulesIsReadInTimeLinearInItsLength)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const auto name = [](int i) {
+        static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+        QByteArray n;
+        do {
+            n.prepend(digits[i % 36]);
+            i /= 36;
+        } while (i > 0);
+        return n;
+    };
+    // Those under the built-in "qt*=info" would repeat its level.
+    QByteArray many = "[common]\n", oneLine = "[common]\n";
+    std::size_t own = 0;
+    for (int i = 0; own < 100000; ++i) {
+        if (!name(i).startsWith("qt")) {
+            many += name(i) + "=info\n";
+            ++own;
+        }
+    }
+    for (int i = 0; i < 20000; ++i)
+        oneLine += (i ? ";" : "") + name(i) + "=debug";
+    const QByteArray separators = "[common]\n" + QByteArray((1 << 20) - 10, ';') + "\n";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        std::size_t rules; // after the reduction, the four built-in ones included
+    };
+    const Case cases[] = {
+        {"100,000 rules", many, 100000 + 4},
+        {"1 MiB of separators", separators, 4},
+        {"20,000 rules on one line", oneLine, 20000 + 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.text.size(), 1 << 20);
+        const QString path = tmp.filePath("LogRules.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        ::chmod(QFile::encodeName(tmp.path()).constData(), 0700);
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+        const TestSupport::ChildAnswer answer = TestSupport::AnswerOfChild([&] {
+            const rlim_t seconds = TestSupport::kCpuBoundsApply && !TestSupport::kThreadSanitizer ? 2 : 60;
+            const rlimit cpu{seconds, seconds};
+            ::setrlimit(RLIMIT_CPU, &cpu);
+            LogRules rules;
+            rules.readAll(QByteArray(), path);
+            return std::to_string(rules.rules.size()) + " " + rules.errors.toStdString();
+        });
+        const int status = answer.status;
+        EXPECT_TRUE(WIFEXITED(status)) << "the child was stopped by signal " << WTERMSIG(status)
+                                       << ": over its CPU limit";
+        EXPECT_EQ(answer.text, std::to_string(c.rules) + " ");
+    }
 }
 
 // ---- line format ----------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "kernel/SafeSave.h"
 #include "kernel/SettingsXML.h"
+#include "support/ChildAnswer.h"
+#include "support/SwappingLoop.h"
 #include "support/UnixSocket.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +15,18 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -248,32 +254,13 @@ QString ModeOf(const QString& path)
 // groups) in a process of its own: "saved" or the reason.
 std::string SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const QString& path)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::string answer;
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0
-            || ::setresuid(uid, uid, uid) != 0) {
-            answer = "cannot become the user";
-        } else {
-            QString why;
-            answer = SaveBytesSafely(path, "new picture", &why) ? "saved" : why.toStdString();
-        }
-        (void)!::write(pipeEnds[1], answer.data(), answer.size());
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    std::string answer;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, std::size_t(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return answer;
+    return TestSupport::AnswerOfChild([&]() -> std::string {
+               if (!TestSupport::BecomeUser(uid, gid, groups))
+                   return "cannot become the user";
+               QString why;
+               return SaveBytesSafely(path, "new picture", &why) ? "saved" : why.toStdString();
+           })
+        .text;
 }
 
 // A folder of the test's made with the owner and mode given.
@@ -382,6 +369,90 @@ TEST(SafeSave, ANewFileHasTheUmasksModeAndAReplacedOneKeepsItsOwn)
     ::umask(old);
 }
 
+// The path is walked as the system would walk it: "." and ".." (in the
+// path and in a link's text), repeated and trailing slashes, relative and
+// absolute links, a loop of links; a folder that is missing, closed or no
+// folder is named with the system's reason, the path ending in a folder is
+// refused as one, and the target is the file the links lead to.
+TEST(SafeSave, EveryFormOfAPathReachesTheFileTheSystemWould)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(root + "/a/b"));
+    WriteFile(root + "/plain.png", "old");
+    ASSERT_EQ(::symlink("../a/b", Name(root + "/a/up").constData()), 0);
+    ASSERT_EQ(::symlink(Name(root + "/a").constData(), Name(root + "/abs").constData()), 0);
+    ASSERT_EQ(::symlink("b/../b/out.png", Name(root + "/a/hop.png").constData()), 0);
+    ASSERT_EQ(::symlink("loop2", Name(root + "/loop1").constData()), 0);
+    ASSERT_EQ(::symlink("loop1", Name(root + "/loop2").constData()), 0);
+    ASSERT_EQ(::symlink("/", Name(root + "/top").constData()), 0);
+    const QString folder = "Is a folder, not a regular file: a save replaces only a regular file";
+    struct Case {
+        QString path;
+        QString target; // saved there, or
+        QString refusal;
+    };
+    const Case cases[] = {
+        {root + "/a/./b/../b//x.png", root + "/a/b/x.png", {}},
+        {root + "/a/b/x.png/", root + "/a/b/x.png", {}},
+        {root + "/a/up/y.png", root + "/a/b/y.png", {}},
+        {root + "/abs/b/../z.png", root + "/a/z.png", {}},
+        {root + "/a/hop.png", root + "/a/b/out.png", {}},
+        {root + "/a/up/../../a/b/w.png", root + "/a/b/w.png", {}},
+        {root + "/loop1", {}, QString::fromLocal8Bit(std::strerror(ELOOP))},
+        {root + "/missing/more/../x.png", {}, root + "/missing: " + QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {root + "/plain.png/inside/x.png", {}, root + "/plain.png/inside: " + QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+        {root + "/a/b", {}, folder},
+        {root + "/a/..", {}, folder},
+        {root + "/top", {}, folder},
+        {QStringLiteral("/"), {}, folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString target;
+        EXPECT_EQ(Ilvex::SaveTargetRefusal(c.path, &target).toStdString(), c.refusal.toStdString());
+        if (!c.refusal.isEmpty())
+            continue;
+        EXPECT_EQ(target.toStdString(), c.target.toStdString());
+        QString why;
+        EXPECT_TRUE(SaveBytesSafely(c.path, "new picture", &why)) << why.toStdString();
+        QFile saved(c.target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray("new picture"));
+    }
+    // A relative path, from the current folder.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root + "/a"));
+    QString why;
+    EXPECT_TRUE(SaveBytesSafely("up/../b/relative.png", "new picture", &why)) << why.toStdString();
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QFileInfo(root + "/a/b/relative.png").isFile());
+    EXPECT_TRUE(QFileInfo(root + "/a/hop.png").isSymLink());
+}
+
+// A save writes a picture, not a program: a replaced file keeps its
+// permission bits, never the set-user-id, set-group-id or sticky bit.
+TEST(SafeSave, AReplacedFileLosesTheSetIdAndStickyBits)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t old = ::umask(022);
+    const std::pair<mode_t, mode_t> cases[] = {
+        {04755, 0755}, {02755, 0755}, {06755, 0755}, {01755, 0755}, {07777, 0777}, {0755, 0755}, {02640, 0640},
+    };
+    for (const auto& [before, after] : cases) {
+        const QString path = dir.filePath(QString("tool-%1.png").arg(before, 0, 8));
+        SCOPED_TRACE(path.toStdString());
+        WriteFile(path, "old picture", before);
+        ASSERT_EQ(ModeOf(path).toStdString(), QString::number(before, 8).toStdString());
+        QString why;
+        EXPECT_TRUE(SaveBytesSafely(path, "new picture", &why)) << why.toStdString();
+        EXPECT_EQ(ModeOf(path).toStdString(), QString::number(after, 8).toStdString());
+    }
+    ::umask(old);
+}
+
 // A replaced file keeps its owner and group where the saver may set them:
 // the superuser's save over a user's 0640 picture leaves it the user's; an
 // ordinary user keeps a group they belong to.
@@ -421,5 +492,98 @@ TEST(SafeSave, AReplacedFileKeepsItsOwnerAndGroup)
         QFile now(path);
         ASSERT_TRUE(now.open(QIODevice::ReadOnly));
         EXPECT_EQ(now.readAll(), QByteArray("new picture"));
+    }
+}
+
+namespace {
+
+// Runs `body` in a process of its own as the user (uid and gid the same).
+std::string RunAs(uid_t uid, const std::function<std::string()>& body)
+{
+    return TestSupport::AnswerOfChild([&] { return TestSupport::BecomeUser(uid, uid) ? body() : "cannot become the user"; })
+        .text;
+}
+
+} // namespace
+
+// The link rule holds against a race: while a second user swaps a folder
+// of theirs in a shared sticky folder with a link of theirs (to the
+// saver's private folder, or into another folder of their own), every one
+// of hundreds of saves through that folder either lands in the real folder
+// or is refused naming the link. The private file is never replaced,
+// nothing is written or left in the folder the link names, for an
+// ordinary user and the superuser alike. Where fs.protected_symlinks is 1
+// the kernel alone refuses such links; the test says which it ran with.
+TEST(SafeSave, ASwappedFolderNeverLeadsTheSaveThroughTheLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to save as two users";
+    TestSupport::SayProtectedSymlinks();
+    RecordProperty("protected_symlinks", TestSupport::ProtectedSymlinks());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(Name(dir.path()).constData(), 0755);
+    const QString shared = dir.filePath("shared"), theirs = dir.filePath("theirs");
+    const QString mine = dir.filePath("mine"), roots = dir.filePath("roots");
+    MakeFolder(shared, 0, 01777);
+    MakeFolder(theirs, kPlanter, 0777);
+    MakeFolder(mine, kNobody, 0700);
+    MakeFolder(roots, 0, 0700);
+    WriteFile(mine + "/secret.png", "private", 0600);
+    ASSERT_EQ(::chown(Name(mine + "/secret.png").constData(), kNobody, kNobody), 0);
+    WriteFile(roots + "/secret.png", "private", 0600);
+
+    struct Case {
+        uid_t saver;
+        QString wrong; // the folder the link names
+    };
+    const Case cases[] = {{kNobody, mine}, {kNobody, theirs}, {0, roots}};
+    constexpr int kSaves = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("saved by " + std::to_string(c.saver) + ", the link to " + c.wrong.toStdString());
+        const QString folder = shared + "/d", link = shared + "/l";
+        MakeFolder(folder, kPlanter, 0777);
+        Plant(link, c.wrong, kPlanter);
+        const auto wrongBefore = Nodes(c.wrong);
+        std::string answer;
+        {
+            TestSupport::SwappingLoop loop(kPlanter, folder, link);
+            answer = RunAs(c.saver, [&] {
+                int saved = 0, refused = 0;
+                std::string other;
+                for (int i = 0; i < kSaves; ++i) {
+                    QString why;
+                    if (SaveBytesSafely(folder + "/secret.png", "new picture", &why))
+                        ++saved;
+                    else if (why.startsWith("Is a link of another user's in a shared folder, not followed: "))
+                        ++refused;
+                    else
+                        other = why.toStdString();
+                }
+                return std::to_string(saved) + " saved, " + std::to_string(refused) + " refused" +
+                       (other.empty() ? std::string() : ", last other reason: " + other);
+            });
+        }
+        std::printf("%s as %u through the link to %s: %s\n", "racing saves", unsigned(c.saver),
+                    qPrintable(QFileInfo(c.wrong).fileName()), answer.c_str());
+        EXPECT_EQ(answer.find("last other reason"), std::string::npos) << answer;
+        EXPECT_EQ(Nodes(c.wrong), wrongBefore) << answer;
+        // Whichever name the real folder has now, it holds only the picture.
+        for (const QString& name : {folder, link}) {
+            struct stat info {};
+            if (::lstat(Name(name).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                const auto nodes = Nodes(name);
+                EXPECT_LE(nodes.size(), 1u);
+                for (const auto& [entry, node] : nodes)
+                    EXPECT_EQ(entry, "secret.png");
+            }
+        }
+        for (const QString& name : {folder, link}) {
+            struct stat info {};
+            if (::lstat(Name(name).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+                QDir(name).removeRecursively();
+            else
+                ::unlink(Name(name).constData());
+        }
     }
 }

@@ -679,6 +679,39 @@ TEST(UserSettingsStore, NoFileOfTheChainHoldsTheStore)
     }
 }
 
+// Qt's settings writer follows every link by its path: a link that the
+// safe save would not follow (another user's, in a shared sticky folder,
+// for the superuser too) is refused before Qt reads or writes through it,
+// and nothing is made where it leads.
+TEST(UserSettingsStore, ALinkAnotherUserPlantedOnTheWayIsNotWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to plant a link as another user";
+    constexpr uid_t kPlanter = 4242;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QString shared = dir.filePath("shared"), theirs = dir.filePath("theirs");
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(theirs));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kPlanter, kPlanter), 0);
+    ::chmod(QFile::encodeName(theirs).constData(), 0777);
+    const QString link = shared + "/config";
+    ASSERT_EQ(::symlink(QFile::encodeName(theirs).constData(), QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), kPlanter, kPlanter), 0);
+    const QString path = link + "/ILVEX/Lumenweaver.conf";
+    EXPECT_EQ(SettingsFileSaveRefusal(path).toStdString(),
+              "Is a link of another user's in a shared folder, not followed: " + link.toStdString());
+    {
+        UserSettingsFile file(path);
+        file.setValue("Later", 2);
+        file.noteChange();
+        EXPECT_FALSE(file.save());
+    }
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(" ").toStdString(),
+              "");
+}
+
 TEST(UserSettingsStore, ASaveThroughAFifoIsRefusedAndTheNodeKept)
 {
     // The file, or the lock file Qt's writer takes beside it, becomes a FIFO

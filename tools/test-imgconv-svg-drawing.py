@@ -234,6 +234,12 @@ DRAWINGS = {
                          "<rect fill='url(#bbox)' x='110' y='60' width='40' height='40'/></g></svg>",
                          "SVG not drawn: filters, markers, patterns, masks, blend modes, bounding-box gradients",
                          False),
+    # Every cause in the one line.
+    "stylesheet-and-clip": ("<?xml version='1.0'?>\n<?xml-stylesheet type='text/css' href='missing.css'?>\n" + HEAD
+                            + "width='60' height='40'><clipPath id='c'><rect width='30' height='40'/></clipPath>"
+                            "<rect x='5' y='5' width='50' height='30' fill='#c03030' clip-path='url(#c)'/></svg>",
+                            "stylesheet-and-clip.svg: loaded partially: SVG linked stylesheet missing.css not read; "
+                            "not drawn: clip paths", False),
     "nested-overflow": (HEAD + "width='120' height='100'><svg x='10' y='10' width='50' height='40' "
                         "viewBox='0 0 50 40'><circle cx='50' cy='40' r='20' fill='#802040'/></svg></svg>",
                         "SVG not drawn: the clipping of nested viewports", False),

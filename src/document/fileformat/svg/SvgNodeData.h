@@ -43,9 +43,10 @@ struct SvgBox {
 class SvgNodeData {
 public:
     explicit SvgNodeData(const QByteArray& tag = {});
-    // The deep copy: tag, id, box, transform, value and the attribute,
-    // presentation and style-sheet property maps, children copied in turn;
-    // no parent, no text path node, no style-sheet attributes, no classes.
+    // The deep copy: tag, id, box, transform, value, the flags, the viewport
+    // and the four maps (what a copy drawn by a use was styled with goes
+    // with it), children copied in turn; no parent, no text path node, no
+    // classes.
     SvgNodeData(const SvgNodeData& other);
     SvgNodeData& operator=(const SvgNodeData&) = delete;
     ~SvgNodeData();

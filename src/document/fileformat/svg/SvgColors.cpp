@@ -63,7 +63,7 @@ const NamedColor kNamedColors[] = {
 };
 
 // The numbers of a functional notation's parentheses, separated by commas,
-// blanks or '/'; each with whether it was a percentage. False when a piece
+// blanks or '/'; each with whether it was a percentage. False when a word
 // does not read or there are not 3 or 4 of them.
 bool ReadComponents(const QByteArray& inner, std::vector<std::pair<double, bool>>& out)
 {
@@ -72,16 +72,16 @@ bool ReadComponents(const QByteArray& inner, std::vector<std::pair<double, bool>
         if (c == ',' || c == '/' || c == '\t' || c == '\n' || c == '\r')
             c = ' ';
     for (const QByteArray& raw : copy.simplified().split(' ')) {
-        QByteArray piece = raw;
-        if (piece.isEmpty())
+        QByteArray word = raw;
+        if (word.isEmpty())
             continue;
-        const bool percent = piece.endsWith('%');
+        const bool percent = word.endsWith('%');
         if (percent)
-            piece.chop(1);
-        else if (piece.endsWith("deg"))
-            piece.chop(3);
+            word.chop(1);
+        else if (word.endsWith("deg"))
+            word.chop(3);
         bool ok = false;
-        const double value = piece.toDouble(&ok);
+        const double value = word.toDouble(&ok);
         if (!ok || !std::isfinite(value))
             return false;
         out.emplace_back(value, percent);

@@ -105,10 +105,10 @@ bool CutToCanvas(ShapesLayer::sDataHolder& data, const ISize& canvas)
             const QPainterPath::Element e = kept.elementAt(i);
             elements.push_back({e.x, e.y, std::int32_t(e.type)});
         }
-        DataStorage::VPath::shared_ptr_t piece(new DataStorage::VPath(*path));
-        piece->setElements(std::move(elements));
-        piece->setWindingFill(kept.fillRule() == Qt::WindingFill);
-        cut->append(piece);
+        DataStorage::VPath::shared_ptr_t clipped(new DataStorage::VPath(*path));
+        clipped->setElements(std::move(elements));
+        clipped->setWindingFill(kept.fillRule() == Qt::WindingFill);
+        cut->append(clipped);
     }
     data.paths = cut;
     return true;

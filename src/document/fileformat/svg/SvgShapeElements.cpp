@@ -69,8 +69,8 @@ void SayShapeNotDrawn(SvgFileStruct& context, const SvgNodeData& node, SvgShapeK
         // A list of zeros draws the line whole.
         const QByteArray dashes = ReadValueBytes(context, GetProperty(node, QByteArrayLiteral("stroke-dasharray")));
         bool dashed = false;
-        for (const QByteArray& piece : QByteArray(dashes).replace(',', ' ').simplified().split(' '))
-            dashed = dashed || (!piece.isEmpty() && piece != "none" && piece.toDouble() != 0.0);
+        for (const QByteArray& length : QByteArray(dashes).replace(',', ' ').simplified().split(' '))
+            dashed = dashed || (!length.isEmpty() && length != "none" && length.toDouble() != 0.0);
         if (dashed)
             context.NotDrawn(QStringLiteral("dashes"));
     }

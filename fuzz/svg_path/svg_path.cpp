@@ -1,7 +1,8 @@
 // Fuzz target: SVG path data. The input is the "d" value, read from memory
 // and, when long enough, streamed from a file range. The result is "Read
 // error!" or a list of M/L/C/Q/Z commands with their point counts, finite
-// points, at most four cubics per arc; both ways of reading give the same.
+// points, at most four cubics per arc, and whether the data stopped at an
+// error; both ways of reading give the same.
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
@@ -31,14 +32,15 @@ namespace {
 QByteArray Read(SvgFileStruct& context, const QVariant& value)
 {
     QVariant path;
+    bool stopped = false;
     try {
-        path = ParsePathData(context, value);
+        path = ParsePathData(context, value, &stopped);
     } catch (const FileFormatError& error) {
         if (error.Message() != "Read error!")
             Fail("unexpected error text");
         return "error";
     }
-    QByteArray out;
+    QByteArray out = stopped ? "stopped " : "";
     for (const QVariant& v : path.toList()) {
         const SVG::Command c = v.value<SVG::Command>();
         const std::size_t expected = c.type == 'C' ? 3 : c.type == 'Q' ? 2 : 1;

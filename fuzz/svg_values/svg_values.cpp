@@ -42,8 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (data[0] % 4) {
     case 0: {
         const QColor color = ParseColor(text);
-        if (color.isValid() && color.alpha() != 255)
-            Fail("colour not opaque");
+        // A colour read back from its own #rrggbbaa is the same colour.
+        if (color.isValid()) {
+            char hex[10];
+            std::snprintf(hex, sizeof hex, "#%02x%02x%02x%02x", color.red(), color.green(), color.blue(),
+                          color.alpha());
+            if (ParseColor(QByteArray(hex)).rgba() != color.rgba())
+                Fail("colour does not read back");
+        }
         const QVariant paint = ParsePaint(text);
         if (paint.userType() != QMetaType::QColor && paint.userType() != QMetaType::QByteArray)
             Fail("paint of another type");

@@ -371,7 +371,8 @@ TEST(PngDecode, ChunkTable)
          "Unknown profile compression method!"},
         {"iCCP name past the chunk", {{"IHDR", ihdr}, {"iCCP", Bytes(6, 'n')}, {"IDAT", idat}, {"IEND", {}}},
          "Damaged file!"},
-        {"no IEND", {{"IHDR", ihdr}, {"IDAT", idat}}, "Missing 'IEND' chunk!"},
+        // Nothing of the picture is lost without IEND.
+        {"no IEND", {{"IHDR", ihdr}, {"IDAT", idat}}, nullptr},
         {"no IDAT", {{"IHDR", ihdr}, {"IEND", {}}}, "Missing 'IDAT' chunk!"},
         {"no IHDR", {{"IDAT", idat}, {"IEND", {}}}, "Missing 'IHDR' chunk!"},
         {"chunk before IHDR", {{"abCD", Bytes(3, 0)}, {"IHDR", ihdr}, {"IDAT", idat}, {"IEND", {}}}, nullptr},
@@ -480,10 +481,14 @@ TEST(PngDecode, EveryCutOfAFileFailsCleanly)
     image.iccProfile = {};
     const Bytes file = WriteWithLibpng(image);
     ASSERT_TRUE(LoadWithFormat(file).ok);
-    // The walk ends at IEND without reading its CRC: only cuts before it fail.
-    for (std::size_t n = file.size() - 4; n < file.size(); ++n)
+    // The walk ends at IEND without reading its CRC, and a file whose
+    // image data are whole needs no IEND: only the other cuts fail.
+    const std::size_t iend = file.size() - 12;
+    for (std::size_t n : {iend, file.size() - 4, file.size() - 3, file.size() - 2, file.size() - 1})
         EXPECT_TRUE(LoadWithFormat(Cut(file, 0, n)).ok) << n;
     for (std::size_t n = 0; n + 4 < file.size(); ++n) {
+        if (n == iend)
+            continue;
         const Bytes cut = Cut(file, 0, n);
         for (bool thumbnail : {false, true}) {
             const Loaded loaded = LoadWithFormat(cut, thumbnail);

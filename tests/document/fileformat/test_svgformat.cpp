@@ -223,8 +223,10 @@ TEST(SvgFormat, ErrorTexts)
         {Svg("viewBox='0 0 100 100' width='0.2'", "<rect width='1' height='1'/>"), "Read error!"},
         {Svg("viewBox='0 0 -100 100'", "<rect width='1' height='1'/>"), "Read error!"},
         {Svg("style='display:none'", "<rect width='1' height='1'/>"), "Read error!"},
-        // A shape whose raster would hold 9 * 10^8 pixels of a 64 x 48 canvas.
-        {Svg("width='64' height='48'", "<rect x='-10000' y='-10000' width='30000' height='30000'/>"),
+        // A shape whose raster would hold 9 * 10^8 pixels of a 64 x 48 canvas
+        // and that cannot be cut to the canvas: an open outline, stroked.
+        {Svg("width='64' height='48'", "<path d='M-10000 -10000 L20000 -10000 L20000 20000' fill='none' "
+                                       "stroke='black'/>"),
          "Damaged file!"},
         // The reader works on bytes: UTF-16 markup holds no "svg" element.
         {Utf16WithBom(Svg("width='2' height='2'", "<rect width='1' height='1'/>")), "Missing 'svg' section!"},

@@ -195,8 +195,12 @@ TEST(SvgBase64, DecoderGroupsWhiteSpaceAndEnd)
             EXPECT_EQ(device->read(1).size(), 0);
         }
     }
-    EXPECT_EQ(OpenMemory("YWJjZA==")->size(), 6);
+    // The decoded size, not the characters' upper bound: a reader that
+    // walks to the end of the data must find it there.
+    EXPECT_EQ(OpenMemory("YWJjZA==")->size(), 4);
+    EXPECT_EQ(OpenMemory("YWJj\nZA")->size(), 4);
     EXPECT_EQ(OpenMemory("YWJjZGVm")->size(), 6);
+    EXPECT_EQ(OpenMemory("YWJj*ZGVm")->size(), 3);
 }
 
 TEST(SvgBase64, DecoderMatchesQtOnRandomData)

@@ -141,17 +141,17 @@ TEST(SvgOutline, PathDataSubpathsTransformedWithUntransformedLength)
 {
     struct Case {
         const char* d;
-        std::vector<const char*> segments;  // one per subpath, after the transform (x2, +1)
-        double length;                      // before it
+        std::vector<const char*> segments;  // one path of all subpaths, after the transform (x2, +1)
+        double length;                      // of all subpaths, before it
     };
     const Case cases[] = {
-        {"M0 0 L10 0 L10 10 Z M20 0 L20 5", {"M 1 1 L 21 1 L 21 21 L 1 1", "M 41 1 L 41 11"},
+        {"M0 0 L10 0 L10 10 Z M20 0 L20 5", {"M 1 1 L 21 1 L 21 21 L 1 1 M 41 1 L 41 11"},
          10 + 10 + std::sqrt(200.0) + 5},
         {"M0 0 Q5 5 10 0", {"M 1 1 C 7.66667 7.66667 14.3333 7.66667 21 1"}, -1},
-        // A segment with nothing to continue starts at the pen: at (0, 0)
-        // first, after "Z" at the start of the closed subpath.
-        {"L10 0", {"M 1 1 L 21 1"}, 10},
-        {"M5 5 L6 5 Z L5 9", {"M 11 11 L 13 11 L 11 11", "M 11 11 L 11 19"}, 2 + 4},
+        // Data that do not begin with a move are an error from the start.
+        {"L10 0", {}, 0},
+        // A segment after "Z" starts at the start of the closed subpath.
+        {"M5 5 L6 5 Z L5 9", {"M 11 11 L 13 11 L 11 11 M 11 11 L 11 19"}, 2 + 4},
         {"", {}, 0},
     };
     for (const Case& c : cases) {

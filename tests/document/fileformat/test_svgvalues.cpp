@@ -50,8 +50,10 @@ std::string Rgb(const QColor& color)
 {
     if (!color.isValid())
         return "invalid";
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%d,%d,%d", color.red(), color.green(), color.blue());
+    if (color.alpha() != 255)
+        std::snprintf(text, sizeof text, "%d,%d,%d,%d", color.red(), color.green(), color.blue(), color.alpha());
     return text;
 }
 
@@ -72,7 +74,9 @@ std::string PathOf(const QByteArray& d)
 {
     Context c;
     try {
-        return Commands(ParsePathData(*c.context, QVariant(d)));
+        bool stopped = false;
+        const std::string commands = Commands(ParsePathData(*c.context, QVariant(d), &stopped));
+        return stopped ? commands + "!" : commands;
     } catch (const FileFormatError& error) {
         return error.Message().toStdString();
     }
@@ -86,22 +90,28 @@ TEST(SvgValues, ColorsAndPaints)
         const char* text;
         const char* rgb;
     } cases[] = {
-        {"red", "255,0,0"}, {"lightgoldenrodyellow", "250,250,210"}, {"Red", "invalid"}, {"red ", "invalid"},
-        {"none", "invalid"}, {"#f00", "255,0,0"}, {"#ff0000", "255,0,0"}, {"#ff000080", "255,0,0"},
-        {"#12345", "17,34,51"}, {"#1", "0,0,17"}, {"#", "invalid"}, {"#ggg", "invalid"}, {"#abcd", "170,187,204"},
-        {"rgb(255,0,0)", "255,0,0"}, {"rgb( 100% , 0% , 0% )", "255,0,0"}, {"rgb(50%,50%,50%)", "127,127,127"},
-        {"rgb(10.5,0,0)", "0,0,0"}, {"rgb(300,0,0)", "invalid"}, {"rgb(1,2)", "1,2,0"},
-        {"rgb(99999999999999999999,0,0)", "0,0,0"}, {"rgba(0,0,0,0.5)", "invalid"},
-        {"hsl(0,100%,50%)", "invalid"}, {"transparent", "invalid"}, {"currentColor", "invalid"}, {"", "invalid"},
+        {"red", "255,0,0"}, {"lightgoldenrodyellow", "250,250,210"}, {"Red", "255,0,0"}, {"red ", "255,0,0"},
+        {"none", "invalid"}, {"#f00", "255,0,0"}, {"#ff0000", "255,0,0"}, {"#ff000080", "255,0,0,128"},
+        {"#12345", "invalid"}, {"#1", "invalid"}, {"#", "invalid"}, {"#ggg", "invalid"},
+        {"#abcd", "170,187,204,221"}, {"#0f08", "0,255,0,136"}, {"#ff0000ff0", "invalid"},
+        {"rgb(255,0,0)", "255,0,0"}, {"rgb( 100% , 0% , 0% )", "255,0,0"}, {"rgb(50%,50%,50%)", "128,128,128"},
+        {"rgb(10.5,0,0)", "11,0,0"}, {"rgb(300,0,0)", "255,0,0"}, {"rgb(1,2)", "invalid"},
+        {"rgb(99999999999999999999,0,0)", "255,0,0"}, {"RGB(0 128 255)", "0,128,255"},
+        {"rgba(0,0,0,0.5)", "0,0,0,128"}, {"rgba(255, 0, 0, 25%)", "255,0,0,64"}, {"rgb(0 0 255 / 0.5)", "0,0,255,128"},
+        {"rgba(0,0,0,x)", "invalid"}, {"rgb(0,0,0", "invalid"},
+        {"hsl(0,100%,50%)", "255,0,0"}, {"hsl(240, 100%, 50%)", "0,0,255"}, {"hsl(480,100%,25%)", "0,128,0"},
+        {"hsla(120deg, 100%, 50%, 0.25)", "0,255,0,64"}, {"hsl(0,0%,100%)", "255,255,255"},
+        {"transparent", "0,0,0,0"}, {"currentColor", "invalid"}, {"", "invalid"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Rgb(ParseColor(c.text)), c.rgb) << c.text;
 
     EXPECT_EQ(ParsePaint(QByteArray("url(#g)")).toByteArray(), "#g");
-    EXPECT_EQ(ParsePaint(QByteArray("url( #g )")).toByteArray(), " #g ");
-    const QVariant notUrl = ParsePaint(QByteArray("url(#g) red"));
-    ASSERT_EQ(notUrl.userType(), QMetaType::QColor);
-    EXPECT_FALSE(notUrl.value<QColor>().isValid());
+    EXPECT_EQ(ParsePaint(QByteArray("url( #g )")).toByteArray(), "#g");
+    EXPECT_EQ(ParsePaint(QByteArray("url('#g')")).toByteArray(), "#g");
+    // A fallback colour after the reference is not needed: the reference.
+    EXPECT_EQ(ParsePaint(QByteArray("url(#g) red")).toByteArray(), "#g");
+    EXPECT_EQ(ParsePaint(QByteArray(" currentcolor")).toByteArray(), "currentColor");
     EXPECT_EQ(Rgb(ParsePaint(QString("blue")).value<QColor>()), "0,0,255");
 }
 
@@ -243,22 +253,26 @@ TEST(SvgValues, PathDataCases)
         {"M0 0 C0 10 10 10 10 0 S20 -10 20 0", "M 0,0;C 0,10 10,10 10,0;C 10,-10 20,-10 20,0;"},
         {"M0 0 A10 10 0 0 1 0 0", "M 0,0;"},
         {"M0 0 A0 10 0 0 1 20 0", "M 0,0;L 20,0;"},
-        {"M0 0 L5", "M 0,0;"},
-        {"M0 0 L5 M1 1", "M 0,0;M 1,1;"},
+        // Data are drawn up to their first error ("!" below).
+        {"M0 0 L5", "M 0,0;!"},
+        {"M0 0 L5 M1 1", "M 0,0;!"},
         {"M1e2 0", "M 100,0;"},
-        {"L10 10", "L 10,10;"},
+        {"L10 10", "!"},
         {"", ""},
-        {"zM1 1", "Z 0,0;M 1,1;"},
+        {"zM1 1", "!"},
         {"M10-20", "M 10,-20;"},
         {"M0.5.5", "M 0.5,0.5;"},
         {"M1e-3 0", "M 0.001,0;"},
-        {"M0 0 L5 x", "Read error!"},
-        {"10 20", "Read error!"},
-        {"M0 0 B1 1", "Read error!"},
-        {"M1E2 0", "Read error!"},
-        {"M1e+2 0", "Read error!"},
-        {"M0 0 Z 5 5", "Read error!"},
-        {"M1e999 0", "Read error!"},
+        {"M+1,+2", "M 1,2;"},
+        {"M0 0 L5 x", "M 0,0;!"},
+        {"10 20", "!"},
+        {"M0 0 B1 1", "M 0,0;!"},
+        {"M1E2 0", "M 100,0;"},
+        {"M1e+2 0", "M 100,0;"},
+        {"M0 0 Z 5 5", "M 0,0;Z 0,0;!"},
+        {"M1e999 0", "!"},
+        {"M0 0 L10 0 L10*10 L0 10 Z", "M 0,0;L 10,0;!"},
+        {"M0 0 L10 0 L10 10 Z M 5 5 L 6 ; 7", "M 0,0;L 10,0;L 10,10;Z 0,0;M 5,5;!"},
         // Relative steps that overflow drop the command.
         {"M1e308 0 l1e308 0 L1 1", "M 1e+308,0;L 1,1;"},
     };
@@ -282,8 +296,10 @@ TEST(SvgValues, PathDataCases)
         EXPECT_EQ(second.points[2].x, 20);
         EXPECT_EQ(second.points[2].y, 0);
     }
-    // Flags are whole tokens: "0110" is one flag, so the arc lacks its end.
-    EXPECT_EQ(PathOf("M0 0 A10 10 0 0110 20 0"), "M 0,0;");
+    // Flags are single characters, also run together with what follows.
+    EXPECT_EQ(PathOf("M0 0 A10 10 0 0110 20"), PathOf("M0 0 A10 10 0 0 1 10 20"));
+    EXPECT_EQ(PathOf("M0 0 A10 10 0 1,1,20,0"), PathOf("M0 0 A10 10 0 1 1 20 0"));
+    EXPECT_EQ(PathOf("M0 0 A10 10 0 2 1 20 0"), "M 0,0;!");
     // Long data is streamed from the file.
     const QByteArray longPath = "M0 0" + QByteArray(" l1 1").repeated(100);
     const QByteArray file = "xx" + longPath;

@@ -92,12 +92,26 @@ TEST(SvgWalk, UseInstances)
                   "' transform='scale(2)' fill='red' style='fill:green'/></svg>");
         const auto root = walk.Run();
         ASSERT_TRUE(root) << walk.error;
-        ASSERT_EQ(Children(*root), "rect#u") << c.x;
-        const SvgNodeData& instance = *root->children[0];
+        // A group around the copy, which keeps no id of its own.
+        ASSERT_EQ(Children(*root), "use#u") << c.x;
+        const SvgNodeData& use = *root->children[0];
+        ASSERT_EQ(Children(use), "rect") << c.x;
+        const SvgNodeData& instance = *use.children[0];
         EXPECT_TRUE(Near(Map(GetCumulativeTransform(instance), 0, 0), {c.mappedX, 0})) << c.x;
-        // The "use"'s fill replaces the copied one; its "style" is not read.
-        EXPECT_EQ(ColorOf(GetProperty(instance, "fill")), "#ff0000");
+        // The "use"'s style over its attribute; the copy keeps its own fill
+        // and inherits what it does not say.
+        EXPECT_EQ(ColorOf(GetProperty(use, "fill")), "#008000");
+        EXPECT_EQ(ColorOf(GetProperty(instance, "fill")), "#0000ff");
     }
+    Walk inherited(QByteArray("<svg><defs><circle id='c' r='3'/></defs><use xlink:href='#c' "
+                              "style='fill:#ff0000;fill-opacity:0.5' stroke='blue'/></svg>"));
+    const auto group = inherited.Run();
+    ASSERT_TRUE(group) << inherited.error;
+    ASSERT_EQ(Children(*group->children[0]), "circle");
+    const SvgNodeData& circle = *group->children[0]->children[0];
+    EXPECT_EQ(ColorOf(GetProperty(circle, "fill")), "#ff0000");
+    EXPECT_EQ(GetProperty(circle, "fill-opacity").toDouble(), 0.5);
+    EXPECT_EQ(ColorOf(GetProperty(circle, "stroke")), "#0000ff");
     // Without "xlink:href" a "use" is an element with its children; a
     // reference to nothing drops it.
     Walk plain("<svg><use><rect/></use><use xlink:href='#nothing'/></svg>");
@@ -113,12 +127,13 @@ TEST(SvgWalk, UseBeforeItsTargetParsesItInPlaceAndSharesUntransformedInstances)
               "<use xlink:href='#p' x='1'/><path id='p' class='c' d='M0 0L1 1'/></svg>");
     const auto root = walk.Run();
     ASSERT_TRUE(root) << walk.error;
-    EXPECT_EQ(Children(*root), "path path path path#p");
+    EXPECT_EQ(Children(*root), "use use use path#p");
+    const auto& first = root->children[0]->children.at(0);
     // Parsed with the sheet in scope at the "use".
-    EXPECT_EQ(ColorOf(GetProperty(*root->children[0], "fill")), "#008000");
+    EXPECT_EQ(ColorOf(GetProperty(*first, "fill")), "#008000");
     ASSERT_EQ(walk.context->pathInstances.count("p"), 1u);
-    EXPECT_EQ(walk.context->pathInstances["p"], root->children[0]);
-    EXPECT_EQ(GetAttribute(*root->children[0], "d").toList().size(), 2);
+    EXPECT_EQ(walk.context->pathInstances["p"], first);
+    EXPECT_EQ(GetAttribute(*first, "d").toList().size(), 2);
 }
 
 TEST(SvgWalk, TextPaths)
@@ -221,11 +236,13 @@ TEST(SvgWalk, CascadeAndLookups)
     EXPECT_EQ(c[4]->sheetProperties.count("stroke"), 1u);
     EXPECT_EQ(c[4]->sheetAttributes.count(""), 1u);
     EXPECT_EQ(c[5]->sheetAttributes["font"].toByteArray(), "b");
-    EXPECT_EQ(ColorOf(GetProperty(*c[6]->children[0], "fill")), "#ff0000");
+    // An element's own attribute over what its parent's style passes on;
+    // "inherit" takes the parent's value.
+    EXPECT_EQ(ColorOf(GetProperty(*c[6]->children[0], "fill")), "#0000ff");
     const auto& g = c[7]->children;
     EXPECT_EQ(ColorOf(GetProperty(*g[0], "fill")), "#ff0000");
     EXPECT_EQ(ColorOf(GetProperty(*g[1], "fill")), "#0000ff");
-    EXPECT_EQ(ColorOf(GetProperty(*g[2], "fill")), "invalid");
+    EXPECT_EQ(ColorOf(GetProperty(*g[2], "fill")), "#0000ff");
     EXPECT_EQ(ColorOf(GetProperty(*c[4], "stroke-opacity")), "not a colour");
     EXPECT_FALSE(GetProperty(*c[8], "letter-spacing").isValid());
     EXPECT_EQ(LengthFromVariant(GetAttribute(*c[9]->children[0], "offset")), (SVG::Length{3, 50}));
@@ -377,10 +394,10 @@ TEST(SvgWalk, HostileReferencesAndNesting)
 
     EXPECT_EQ(run("<svg><use id='a' xlink:href='#a'/></svg>"), "ok ");
     EXPECT_EQ(run("<svg><g id='t'><rect/><use xlink:href='#t'/></g><use xlink:href='#t'/></svg>"),
-              "ok g#t g");
+              "ok g#t use");
     EXPECT_EQ(run("<svg><defs><linearGradient id='a' xlink:href='#b'/><linearGradient id='b' xlink:href='#a'/>"
                   "</defs><use xlink:href='#a'/></svg>"),
-              "ok linearGradient");
+              "ok use");
     // A chain of definitions each one level deeper than the last.
     QByteArray chain = "<svg><defs><rect id='d0'/>";
     for (int i = 1; i < 400; ++i)

@@ -214,8 +214,8 @@ void PngFileStruct::ReadChunks()
     }
     if (chunks.find(kIDAT) == chunks.end())
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Missing 'IDAT' chunk!"));
-    if (chunks.find(kIEND) == chunks.end())
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Missing 'IEND' chunk!"));
+    // A missing IEND loses nothing: the image data decide whether the
+    // picture is whole.
 
     ReadHeader();
     ReadPalette();

@@ -14,6 +14,7 @@
 #include "document/layers/LayerGroup.h"
 #include "document/fileformat/svg/SvgBounds.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
+#include "document/fileformat/svg/SvgFont.h"
 #include "document/fileformat/svg/SvgLayerBuild.h"
 #include "document/fileformat/svg/SvgLayerStruct.h"
 #include "document/fileformat/svg/SvgLength.h"
@@ -113,8 +114,7 @@ void ReadSvgDocument(SvgFileStruct& context)
         if (zero >= 0)
             name.truncate(zero);
         if (!name.isEmpty())
-            ReportPartialLoad(context.Device(),
-                              QStringLiteral("SVG linked stylesheet %1 not read").arg(QString::fromUtf8(name)));
+            context.LeftOut(QStringLiteral("linked stylesheet %1 not read").arg(QString::fromUtf8(name)));
     }
     const std::shared_ptr<SvgNodeData> root = ParseElement(context, tree->GetChild("svg"), nullptr);
 
@@ -138,10 +138,12 @@ void ReadSvgDocument(SvgFileStruct& context)
     std::optional<SvgViewBox> box;
     if (has("viewBox"))
         box = ParseViewBox(text("viewBox"));
-    // A size attribute in pixels, its percentages of base, halves rounded
-    // away from zero.
+    // A size attribute in pixels, its percentages of base, its em and ex of
+    // the root's font size, halves rounded away from zero.
+    const double medium = LengthToUser(context, DefaultProperty(QByteArrayLiteral("font-size")), 0.0, 0.0);
+    const double em = root ? LengthToUser(context, GetFontSizeOrDefault(root), medium, medium) : medium;
     auto attribute = [&](const char* name, double base) {
-        return RoundAway(LengthToUser(context, GetAttribute(*root, QByteArray(name)), base, 0.0));
+        return RoundAway(LengthToUser(context, GetAttribute(*root, QByteArray(name)), base, em));
     };
     double width = 0.0;
     double height = 0.0;
@@ -306,6 +308,7 @@ bool FileFormatSVG::LoadData(QIODevice* device, DocumentList& out, DataStorage::
 
         EditState state;
         ConvertStructuresToLayers(context, *document, state, dynamic_cast<DataStorage::ProgressData*>(progress));
+        context.ReportLeftOut();
         document->SetLayerSelection(state);
         out.items.push_back(DocumentList::Item{document, QString()});
         return true;

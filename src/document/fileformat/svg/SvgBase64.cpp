@@ -199,13 +199,32 @@ bool ImageLoaderMemory::Seek(std::int64_t position)
 ImageData::ImageData(std::unique_ptr<ImageLoader> loader)
     : loader_(std::move(loader))
 {
+    // The decoded size, counted once: a reader that walks to the end of a
+    // picture (a PNG without IEND) must not be promised bytes that padding
+    // and line breaks take up.
+    if (!loader_)
+        return;
+    const auto& table = Base64DecodeTable();
+    std::int64_t values = 0;
+    char c = 0;
+    while (loader_->NextChar(&c)) {
+        const std::uint8_t v = table[std::uint8_t(c)];
+        if (v == kSkip)
+            continue;
+        if (v == kInvalid || v == kPad)
+            break;
+        ++values;
+    }
+    static constexpr std::int64_t kTail[4] = {0, 0, 1, 2};
+    size_ = values / 4 * 3 + kTail[values % 4];
+    loader_->Seek(0);
 }
 
 ImageData::~ImageData() = default;
 
 qint64 ImageData::size() const
 {
-    return loader_ ? loader_->Size() * 3 / 4 : 0;
+    return size_;
 }
 
 bool ImageData::atEnd() const

@@ -107,7 +107,8 @@ private:
 };
 
 // Read-only, unbuffered, not sequential; owns its loader. size() is the
-// character count x 3 / 4 (an upper bound of the decoded size); atEnd() is
+// decoded size, up to the padding or a byte outside the alphabet (counted
+// by one pass over the characters when it is made); atEnd() is
 // true once the data have ended. seek() below the current position restarts
 // the loader from its first character.
 class ImageData final : public QIODevice {
@@ -133,6 +134,7 @@ private:
     void Restart();
 
     std::unique_ptr<ImageLoader> loader_;
+    qint64 size_ = 0;
     std::uint32_t pending_ = 0;
     int pendingCount_ = 0;
     bool ended_ = false;

@@ -1,10 +1,15 @@
 #include "document/fileformat/svg/SvgColors.h"
 
+#include "document/fileformat/svg/SvgNodeData.h"
 #include "document/fileformat/svg/XmlData.h"
 
 #include <QList>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -57,14 +62,67 @@ const NamedColor kNamedColors[] = {
     {"whitesmoke", 0xf5f5f5}, {"yellow", 0xffff00}, {"yellowgreen", 0x9acd32},
 };
 
-// An unsigned decimal integer, the whole text; -1 when it does not read.
-long long ReadUnsigned(const QByteArray& text)
+// The numbers of a functional notation's parentheses, separated by commas,
+// blanks or '/'; each with whether it was a percentage. False when a word
+// does not read or there are not 3 or 4 of them.
+bool ReadComponents(const QByteArray& inner, std::vector<std::pair<double, bool>>& out)
 {
-    bool ok = false;
-    const qulonglong value = text.toULongLong(&ok, 10);
-    if (!ok || value > qulonglong(1) << 40)
-        return ok ? (1LL << 40) : -1;
-    return (long long)value;
+    QByteArray copy = inner;
+    for (char& c : copy)
+        if (c == ',' || c == '/' || c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    for (const QByteArray& raw : copy.simplified().split(' ')) {
+        QByteArray word = raw;
+        if (word.isEmpty())
+            continue;
+        const bool percent = word.endsWith('%');
+        if (percent)
+            word.chop(1);
+        else if (word.endsWith("deg"))
+            word.chop(3);
+        bool ok = false;
+        const double value = word.toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return false;
+        out.emplace_back(value, percent);
+    }
+    return out.size() == 3 || out.size() == 4;
+}
+
+int Channel(double v)
+{
+    return int(std::lround(std::clamp(v, 0.0, 255.0)));
+}
+
+// An alpha component: a fraction or a percentage.
+int Alpha(const std::pair<double, bool>& component)
+{
+    const double fraction = component.second ? component.first / 100.0 : component.first;
+    return Channel(255.0 * fraction);
+}
+
+QColor FunctionalColor(const QByteArray& name, const QByteArray& inner)
+{
+    std::vector<std::pair<double, bool>> parts;
+    if (!ReadComponents(inner, parts))
+        return {};
+    const int alpha = parts.size() == 4 ? Alpha(parts[3]) : 255;
+    if (name == "rgb" || name == "rgba") {
+        int rgb[3];
+        for (int i = 0; i < 3; ++i)
+            rgb[i] = Channel(parts[std::size_t(i)].second ? parts[std::size_t(i)].first * 255.0 / 100.0
+                                                          : parts[std::size_t(i)].first);
+        return QColor(rgb[0], rgb[1], rgb[2], alpha);
+    }
+    // hsl: hue in degrees, saturation and lightness in percent.
+    double hue = std::fmod(parts[0].first, 360.0);
+    if (hue < 0)
+        hue += 360.0;
+    const double saturation = std::clamp(parts[1].first / 100.0, 0.0, 1.0);
+    const double lightness = std::clamp(parts[2].first / 100.0, 0.0, 1.0);
+    QColor color = QColor::fromHslF(hue / 360.0, saturation, lightness);
+    color.setAlpha(alpha);
+    return color;
 }
 
 } // namespace
@@ -82,61 +140,62 @@ const std::map<QByteArray, QColor, ByteArrayLess>& NamedColors()
     return *table;
 }
 
-QColor ParseColor(const QByteArray& text)
+QColor ParseColor(const QByteArray& raw)
 {
+    const QByteArray text = raw.trimmed();
     if (text.isEmpty())
         return {};
     const auto& names = NamedColors();
-    const auto found = names.find(text);
+    auto found = names.find(text);
+    if (found == names.end())
+        found = names.find(text.toLower());
     if (found != names.end())
         return found->second;
+    if (text.compare("transparent", Qt::CaseInsensitive) == 0)
+        return QColor(0, 0, 0, 0);
     if (text[0] == '#') {
-        char buffer[7] = {0, 0, 0, 0, 0, 0, 0};
-        if (text.size() >= 7) {
-            for (int i = 0; i < 6; ++i)
-                buffer[i] = text[i + 1];
-        } else {
-            for (int i = 1; i < text.size() && i <= 3; ++i) {
-                buffer[2 * (i - 1)] = text[i];
-                buffer[2 * (i - 1) + 1] = text[i];
-            }
+        // #rgb, #rgba, #rrggbb and #rrggbbaa.
+        QByteArray digits = text.mid(1);
+        if (digits.size() == 3 || digits.size() == 4) {
+            QByteArray doubled;
+            for (const char c : digits)
+                doubled.append(c).append(c);
+            digits = doubled;
         }
+        if (digits.size() != 6 && digits.size() != 8)
+            return {};
         bool ok = false;
-        const uint value = QByteArray(buffer).toUInt(&ok, 16);
+        const uint value = digits.toUInt(&ok, 16);
         if (!ok)
             return {};
-        return QColor(QRgb(0xff000000u | (value & 0xffffffu)));
+        if (digits.size() == 6)
+            return QColor(QRgb(0xff000000u | value));
+        return QColor(int(value >> 24), int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff));
     }
-    if (text.startsWith("rgb(")) {
-        int end = text.indexOf(')', 4);
-        if (end < 0)
-            end = text.size();
-        const QList<QByteArray> pieces = text.mid(4, end - 4).split(',');
-        long long components[3] = {0, 0, 0};
-        for (int i = 0; i < 3 && i < pieces.size(); ++i) {
-            QByteArray piece = pieces[i].simplified();
-            const bool percent = piece.endsWith('%');
-            if (percent)
-                piece.chop(1);
-            const long long value = ReadUnsigned(piece);
-            if (value < 0)
-                continue;
-            components[i] = percent ? value * 255 / 100 : value;
-        }
-        // A component above 255 is out of range for the colour: no colour.
-        for (long long component : components)
-            if (component > 255)
-                return {};
-        return QColor(int(components[0]), int(components[1]), int(components[2]));
+    const int open = text.indexOf('(');
+    if (open > 0 && text.endsWith(')')) {
+        const QByteArray name = text.left(open).trimmed().toLower();
+        if (name == "rgb" || name == "rgba" || name == "hsl" || name == "hsla")
+            return FunctionalColor(name, text.mid(open + 1, text.size() - open - 2));
     }
     return {};
 }
 
 QVariant ParsePaint(const QVariant& value)
 {
-    const QByteArray text = value.toByteArray();
-    if (text.startsWith("url(") && text.endsWith(')'))
-        return text.mid(4, text.indexOf(')') - 4);
+    const QByteArray text = value.toByteArray().trimmed();
+    // A reference, with or without a fallback after it.
+    if (text.startsWith("url(")) {
+        const int close = text.indexOf(')');
+        if (close > 4) {
+            QByteArray reference = text.mid(4, close - 4).trimmed();
+            if (reference.size() >= 2 && (reference.startsWith('"') || reference.startsWith('\'')))
+                reference = reference.mid(1, reference.size() - 2);
+            return reference;
+        }
+    }
+    if (text.compare(kCurrentColorKeyword, Qt::CaseInsensitive) == 0)
+        return QByteArray(kCurrentColorKeyword);
     return QVariant::fromValue(ParseColor(text));
 }
 

@@ -1,11 +1,13 @@
 #include "document/fileformat/svg/SvgFileStruct.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/svg/SvgLayerStruct.h"
 
 
 #include <QIODevice>
 #include <QList>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +107,33 @@ void SvgFileStruct::CountNodeRecords(std::uint64_t count)
     nodeRecords += count;
     if (nodeRecordBudget != 0 && nodeRecords > nodeRecordBudget)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
+void SvgFileStruct::NotDrawn(const QString& kind)
+{
+    if (std::find(notDrawn_.begin(), notDrawn_.end(), kind) == notDrawn_.end())
+        notDrawn_.push_back(kind);
+}
+
+void SvgFileStruct::LeftOut(const QString& cause)
+{
+    if (std::find(leftOut_.begin(), leftOut_.end(), cause) == leftOut_.end())
+        leftOut_.push_back(cause);
+}
+
+void SvgFileStruct::ReportLeftOut()
+{
+    QStringList causes;
+    for (const QString& cause : leftOut_)
+        causes.append(cause);
+    if (!notDrawn_.empty()) {
+        QStringList kinds;
+        for (const QString& kind : notDrawn_)
+            kinds.append(kind);
+        causes.append(QStringLiteral("not drawn: ") + kinds.join(QStringLiteral(", ")));
+    }
+    if (!causes.isEmpty())
+        ReportPartialLoad(Device(), QStringLiteral("SVG ") + causes.join(QStringLiteral("; ")));
 }
 
 std::optional<SvgViewBox> ParseViewBox(const QByteArray& text)

@@ -93,7 +93,19 @@ public:
     // Counts records about to be made; "Read error!" beyond the budget.
     void CountNodeRecords(std::uint64_t count);
 
+    // What the load leaves out, said once at its end (ReportLeftOut): a
+    // kind of drawing that is not drawn ("clip paths"), each kind once, or
+    // any other cause ("linked image a.png not read"), each once.
+    void NotDrawn(const QString& kind);
+    void LeftOut(const QString& cause);
+    // One partial-load line on the device naming all of it; nothing when
+    // nothing was left out.
+    void ReportLeftOut();
+
 private:
+    std::vector<QString> notDrawn_;
+    std::vector<QString> leftOut_;
+
     // Puts the device at the stream's position and drops the block.
     void Sync();
 

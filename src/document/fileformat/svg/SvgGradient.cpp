@@ -45,17 +45,16 @@ std::shared_ptr<SvgNodeData> FindPaintElement(SvgFileStruct& context, const SvgN
     return ResolveReference(context, id);
 }
 
+// With its alpha; black when the stop names no colour.
 QColor StopColor(SvgFileStruct& context, const SvgNodeData& stop)
 {
     const QVariant value = GetProperty(stop, QByteArrayLiteral("stop-color"));
-    QByteArray text;
-    if (value.userType() == QMetaType::QColor) {
-        const QColor color = value.value<QColor>();
-        text = color.isValid() ? color.name().toLatin1() : QByteArray();
-    } else {
-        text = ReadValueBytes(context, value);
-    }
-    return ParseColor(text);
+    QColor color;
+    if (value.userType() == QMetaType::QColor)
+        color = value.value<QColor>();
+    else
+        color = ParseColor(ReadValueBytes(context, value));
+    return color.isValid() ? color : QColor(Qt::black);
 }
 
 // The stops in document order, made usable: positions within 0..1 and
@@ -73,11 +72,13 @@ std::vector<GradientPoint> ReadStops(SvgFileStruct& context, const SvgNodeData& 
             position = 0.0;
         point.position = std::max(previous, float(std::clamp(position, 0.0, 1.0)));
         previous = point.position;
-        const QColor color = StopColor(context, *child);
-        point.color = DataStorage::ColorExchange(color.isValid() ? color : QColor(Qt::black));
+        QColor color = StopColor(context, *child);
+        const double alpha = color.alphaF();
+        color.setAlpha(255);
+        point.color = DataStorage::ColorExchange(color);
         point.colorEnabled = true;
         bool ok = false;
-        double opacity = GetProperty(*child, QByteArrayLiteral("stop-opacity")).toDouble(&ok) * 100.0;
+        double opacity = GetProperty(*child, QByteArrayLiteral("stop-opacity")).toDouble(&ok) * 100.0 * alpha;
         if (!ok || !Finite(opacity))
             opacity = 0.0;
         opacity = std::clamp(opacity, 0.0, 100.0);
@@ -139,6 +140,42 @@ bool MapAxis(const QTransform& m, const DPoint& p1, const DPoint& p2, const IRec
 bool AllFinite(const SVG::Gradient& g)
 {
     return Finite(g.Scale) && Finite(g.Angle) && Finite(g.OriginX) && Finite(g.OriginY);
+}
+
+// What of a gradient the layer's gradient fill cannot show, said with the
+// load: coordinates of the bounding box (where any are given: the defaults
+// span the box as the layer's gradient does), focal points and spreads.
+void SayGradientNotDrawn(SvgFileStruct& context, const SvgNodeData& element, bool linear)
+{
+    const auto text = [&](const char* name) {
+        return ReadValueBytes(context, GetAttribute(element, QByteArray(name))).trimmed();
+    };
+    const auto has = [&](const char* name) {
+        return element.attributes.find(QByteArray(name)) != element.attributes.end();
+    };
+    static const char* const linearNames[] = {"x1", "y1", "x2", "y2"};
+    static const char* const radialNames[] = {"cx", "cy", "r", "fx", "fy"};
+    bool placed = has("gradientTransform");
+    if (linear)
+        for (const char* name : linearNames)
+            placed = placed || has(name);
+    else
+        for (const char* name : radialNames)
+            placed = placed || has(name);
+    if (placed && text("gradientUnits") != "userSpaceOnUse")
+        context.NotDrawn(QStringLiteral("bounding-box gradients"));
+    // Focal point and centre, as numbers in whatever units they share.
+    const auto number = [&](const char* name) {
+        QVariant value = GetAttribute(element, QByteArray(name));
+        if (value.userType() != LengthTypeId())
+            value = ParseLengthList(ReadValueBytes(context, value));
+        return LengthToUser(context, value, 1.0, 1.0);
+    };
+    if (!linear && ((has("fx") && number("fx") != number("cx")) || (has("fy") && number("fy") != number("cy"))))
+        context.NotDrawn(QStringLiteral("gradient focal points"));
+    const QByteArray spread = text("spreadMethod");
+    if (spread == "reflect" || spread == "repeat")
+        context.NotDrawn(QStringLiteral("gradient spread methods"));
 }
 
 } // namespace
@@ -215,8 +252,14 @@ QVariant ResolveFillPaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeD
     if (!element)
         return {};
     const bool linear = element->tag == "linearGradient";
-    if (!linear && element->tag != "radialGradient")
+    const bool seen = !IsOutOfSight(*node);
+    if (!linear && element->tag != "radialGradient") {
+        if (element->tag == "pattern" && seen)
+            context.NotDrawn(QStringLiteral("patterns"));
         return {};
+    }
+    if (seen)
+        SayGradientNotDrawn(context, *element, linear);
     std::vector<GradientPoint> stops = ReadStops(context, *element, em);
     if (stops.empty())
         return {};
@@ -273,7 +316,23 @@ QVariant ResolveFillPaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeD
     }
     if (!mapped)
         return plain;
+    // A layer's radial gradient is a circle: one that the transforms make
+    // an ellipse is drawn as the circle of its first radius.
+    const double a = matrix.m11(), b = matrix.m12(), c = matrix.m21(), d = matrix.m22();
+    const double size = std::max({std::abs(a), std::abs(b), std::abs(c), std::abs(d)});
+    const double tolerance = 1e-3 * size;
+    const bool similar = (std::abs(a - d) <= tolerance && std::abs(b + c) <= tolerance) ||
+                         (std::abs(a + d) <= tolerance && std::abs(b - c) <= tolerance);
+    if (!linear && !similar && seen)
+        context.NotDrawn(QStringLiteral("elliptical gradients"));
     return GradientToVariant(gradient);
+}
+
+int TakeAlpha(QColor& color, int opacity)
+{
+    const double alpha = color.alphaF();
+    color.setAlpha(255);
+    return std::clamp(int(std::lround(opacity * alpha)), 0, 100);
 }
 
 QVariant ResolveStrokePaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node)
@@ -284,8 +343,13 @@ QVariant ResolveStrokePaint(SvgFileStruct& context, const std::shared_ptr<SvgNod
     if (stroke.userType() == QMetaType::QColor)
         return stroke;
     const auto element = FindPaintElement(context, *node, stroke);
+    const bool seen = !IsOutOfSight(*node);
+    if (element && seen && element->tag == "pattern")
+        context.NotDrawn(QStringLiteral("patterns"));
     if (!element || !element->tag.endsWith("Gradient"))
         return {};
+    if (seen)
+        context.NotDrawn(QStringLiteral("gradient strokes"));
     for (const auto& child : element->children) {
         if (child && child->tag == "stop")
             return QVariant::fromValue(StopColor(context, *child));
@@ -296,10 +360,11 @@ QVariant ResolveStrokePaint(SvgFileStruct& context, const std::shared_ptr<SvgNod
 void ApplyFillPaint(FillData& fill, const QVariant& paint)
 {
     if (paint.userType() == QMetaType::QColor) {
-        const QColor color = paint.value<QColor>();
+        QColor color = paint.value<QColor>();
         if (!color.isValid())
             return;
         fill.Mode = 1;
+        fill.Params.Opacity = TakeAlpha(color, fill.Params.Opacity);
         fill.Color = DataStorage::ColorExchange(color);
         return;
     }

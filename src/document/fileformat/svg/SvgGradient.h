@@ -16,6 +16,7 @@
 
 #include "datastorage/base/Rect.h"
 
+#include <QColor>
 #include <QMetaType>
 #include <QTransform>
 #include <QVariant>
@@ -64,6 +65,9 @@ QVariant GradientToVariant(const SVG::Gradient& gradient);
 QVariant ResolveFillPaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node, const IRect& box);
 // Invalid or a QColor.
 QVariant ResolveStrokePaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node);
+// The colour made opaque, and the opacity (percent) with its alpha
+// multiplied in.
+int TakeAlpha(QColor& color, int opacity);
 // Writes a resolved fill into the shape data; anything but a valid colour or
 // a gradient changes nothing.
 void ApplyFillPaint(FillData& fill, const QVariant& paint);

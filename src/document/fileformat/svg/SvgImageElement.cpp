@@ -21,7 +21,7 @@ std::shared_ptr<SVGLayerStruct> ConvertImage(SvgFileStruct& context, const std::
     auto image = std::make_shared<SVGLayerStruct>();
     image->kind = SVGLayerStruct::Image;
     image->name = DecodeNodeName(context, *node);
-    image->hidden = node->hidden;
+    image->hidden = IsNodeHidden(*node);
     // The element's own opacity (not inherited) is the layer's.
     image->opacity = ClampedOpacity(GetProperty(*node, QByteArrayLiteral("opacity")));
     image->position = IPoint(0, 0);

@@ -44,16 +44,21 @@ DataStorage::PixelPlane::ptr_t DecodeImage(QIODevice* device)
     return plane;
 }
 
-void DecodeEmbedded(std::unique_ptr<ImageLoader> loader, DataStorage::PixelPlane::ptr_t& slot)
+void DecodeEmbedded(SvgFileStruct& context, std::unique_ptr<ImageLoader> loader, DataStorage::PixelPlane::ptr_t& slot)
 {
     ImageData device(std::move(loader));
-    if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return;
-    if (auto plane = DecodeImage(&device))
-        slot = std::move(plane);
+    // What the picture's reader says names the SVG file.
+    device.setObjectName(InputName(context.Device()));
+    if (device.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (auto plane = DecodeImage(&device)) {
+            slot = std::move(plane);
+            return;
+        }
+    }
+    context.LeftOut(QStringLiteral("embedded picture that does not decode left out"));
 }
 
-void LoadLinkedFile(const SvgFileStruct& context, const QByteArray& reference,
+void LoadLinkedFile(SvgFileStruct& context, const QByteArray& reference,
                     DataStorage::PixelPlane::ptr_t& slot)
 {
     const int zero = reference.indexOf('\0');
@@ -61,15 +66,13 @@ void LoadLinkedFile(const SvgFileStruct& context, const QByteArray& reference,
     if (name.isEmpty())
         return;
     if (!context.followLinkedFiles) {
-        ReportPartialLoad(context.Device(), QStringLiteral("SVG linked image %1 not read (linked files are read "
-                                                           "only when asked)")
-                                                .arg(QString::fromLatin1(name)));
+        context.LeftOut(QStringLiteral("linked image %1 not read (linked files are read only when asked)")
+                            .arg(QString::fromLatin1(name)));
         return;
     }
     std::unique_ptr<QFile> file = OpenLinkedImage(context.sourcePath, name);
     if (!file) {
-        ReportPartialLoad(context.Device(),
-                          QStringLiteral("SVG linked image %1 refused or missing").arg(QString::fromLatin1(name)));
+        context.LeftOut(QStringLiteral("linked image %1 refused or missing").arg(QString::fromLatin1(name)));
         return;
     }
     if (auto plane = DecodeImage(file.get()))
@@ -134,7 +137,7 @@ void LoadImageReference(SvgFileStruct& context, DataStorage::PixelPlane::ptr_t& 
             head.append(c);
         }
         if (comma)
-            DecodeEmbedded(std::make_unique<ImageLoaderFile>(context, ref.offset + read, ref.length - read), slot);
+            DecodeEmbedded(context, std::make_unique<ImageLoaderFile>(context, ref.offset + read, ref.length - read), slot);
         else
             LoadLinkedFile(context, head, slot);
         return;
@@ -142,7 +145,7 @@ void LoadImageReference(SvgFileStruct& context, DataStorage::PixelPlane::ptr_t& 
     const QByteArray text = value.toByteArray();
     const int comma = text.indexOf(',');
     if (comma >= 0)
-        DecodeEmbedded(std::make_unique<ImageLoaderMemory>(text.mid(comma + 1)), slot);
+        DecodeEmbedded(context, std::make_unique<ImageLoaderMemory>(text.mid(comma + 1)), slot);
     else
         LoadLinkedFile(context, text, slot);
 }

@@ -8,6 +8,7 @@
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/ShapeLimits.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
+#include "document/shapes/VectorRender.h"
 #include "document/fileformat/svg/SvgLayerStruct.h"
 #include "document/fileformat/svg/SvgNodeData.h"
 #include "document/fileformat/svg/SvgShapeElements.h"
@@ -20,6 +21,7 @@
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/base/Transform2D.h"
 
+#include <QPainterPath>
 #include <QPalette>
 
 #include <algorithm>
@@ -58,6 +60,60 @@ int Insert(DocumentData& document, Layer* made, int parentId)
 void ConvertChildren(SvgFileStruct& context, const SVGLayerStruct& parent, DocumentData& document, int parentId,
                      DataStorage::ProgressData* progress);
 
+// Every subpath ends where it starts.
+bool AllClosed(const DataStorage::VPath& path)
+{
+    const auto& elements = path.elements();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].type != DataStorage::VPath::MoveTo)
+            continue;
+        std::size_t end = i + 1;
+        while (end < elements.size() && elements[end].type != DataStorage::VPath::MoveTo)
+            ++end;
+        const DPoint a = elements[i].point();
+        const DPoint b = elements[end - 1].point();
+        if (end - i > 1 && (std::abs(a.x - b.x) > DataStorage::PathEpsilon || std::abs(a.y - b.y) > DataStorage::PathEpsilon))
+            return false;
+    }
+    return true;
+}
+
+// A shape whose raster would pass the limit reaches far beyond the canvas:
+// its outlines are cut to the canvas, with room for the stroke, so that it
+// draws what the canvas shows. An open outline that is stroked cannot be
+// cut so (the cut would be stroked); false then, and the shape stays.
+bool CutToCanvas(ShapesLayer::sDataHolder& data, const ISize& canvas)
+{
+    if (!data.paths)
+        return false;
+    const bool stroked = data.stroke.Mode != 0 && data.stroke.Width > 0;
+    const double room = 2.0 * std::max(0.0, double(data.GetStrokeMargin())) + 2.0;
+    QPainterPath window;
+    window.addRect(QRectF(-room, -room, canvas.width + 2 * room, canvas.height + 2 * room));
+    DataStorage::VPaths::shared_ptr_t cut(new DataStorage::VPaths(data.paths->name()));
+    for (const auto& path : data.paths->paths()) {
+        if (!path)
+            continue;
+        if (stroked && !AllClosed(*path))
+            return false;
+        QPainterPath whole;
+        path->toPainterPath(whole);
+        const QPainterPath kept = whole.intersected(window);
+        std::vector<DataStorage::VPath::Element> elements;
+        elements.reserve(std::size_t(kept.elementCount()));
+        for (int i = 0; i < kept.elementCount(); ++i) {
+            const QPainterPath::Element e = kept.elementAt(i);
+            elements.push_back({e.x, e.y, std::int32_t(e.type)});
+        }
+        DataStorage::VPath::shared_ptr_t clipped(new DataStorage::VPath(*path));
+        clipped->setElements(std::move(elements));
+        clipped->setWindingFill(kept.fillRule() == Qt::WindingFill);
+        cut->append(clipped);
+    }
+    data.paths = cut;
+    return true;
+}
+
 void ConvertGroupStructure(SvgFileStruct& context, SVGLayerStruct& s, DocumentData& document, int parentId,
                            DataStorage::ProgressData* progress)
 {
@@ -83,17 +139,20 @@ void ConvertShapesStructure(SvgFileStruct& context, SVGLayerStruct& s, DocumentD
     shapes->data = s.shapeData;
     s.shapeData->rendered = EmptyDocumentPlane(document);
     ScratchBuffers scratch;
-    LayerTransform placement;
-    const DRect b = s.shapeData->paths ? s.shapeData->paths->boundingRect(scratch) : DRect();
     // A shape without a finite box gives no layer; one whose raster would
-    // pass the limit of the canvas fails the load.
+    // pass the limit of the canvas is cut to the canvas, and when that
+    // cannot be done fails the load.
+    LayerTransform placement;
+    DRect b = s.shapeData->paths ? s.shapeData->paths->boundingRect(scratch) : DRect();
     const double margin = 2.0 * std::max(0.0, double(s.shapeData->GetStrokeMargin())) + 2.0;
     const double w = b.right - b.left + margin;
     const double h = b.bottom - b.top + margin;
     if (!std::isfinite(w) || !std::isfinite(h)) {
-        ReportPartialLoad(context.Device(), QStringLiteral("SVG shape \"%1\" without a finite box left out").arg(s.name));
+        context.LeftOut(QStringLiteral("shape \"%1\" without a finite box left out").arg(s.name));
         return;
     }
+    if (w * h > double(VectorRasterLimit(&document.size)) && CutToCanvas(*s.shapeData, document.size))
+        b = s.shapeData->paths->boundingRect(scratch);
     if (b.left < b.right && b.top < b.bottom)
         placement.SetGeometry(s.shapeData->position, b.right - b.left, b.bottom - b.top);
     s.shapeData->UpdateBounds(*shapes, placement, scratch);

@@ -31,7 +31,10 @@ std::shared_ptr<SvgNodeData> CopyTree(const SvgNodeData& source, SvgFileStruct* 
     copy->hidden = source.hidden;
     copy->attributes = source.attributes;
     copy->properties = source.properties;
+    copy->sheetAttributes = source.sheetAttributes;
     copy->sheetProperties = source.sheetProperties;
+    copy->viewport = source.viewport;
+    copy->pathDataError = source.pathDataError;
     for (const auto& child : source.children)
         if (child)
             AppendChild(*copy, CopyTree(*child, context));
@@ -44,7 +47,8 @@ SvgNodeData::SvgNodeData(const QByteArray& tag) : tag(tag) {}
 
 SvgNodeData::SvgNodeData(const SvgNodeData& other)
     : tag(other.tag), id(other.id), box(other.box), transform(other.transform), value(other.value),
-      title(other.title), hidden(other.hidden), attributes(other.attributes), properties(other.properties), sheetProperties(other.sheetProperties)
+      title(other.title), hidden(other.hidden), viewport(other.viewport), pathDataError(other.pathDataError), attributes(other.attributes),
+      sheetAttributes(other.sheetAttributes), properties(other.properties), sheetProperties(other.sheetProperties)
 {
     for (const auto& child : other.children)
         if (child)
@@ -114,6 +118,14 @@ const SvgValueMap& DefaultProperties()
         t["flood-color"] = black;
         t["flood-opacity"] = 1.0;
         t["lighting-color"] = QVariant::fromValue(QColor(Qt::white));
+        t["color"] = black;
+        t["visibility"] = QByteArray("visible");
+        // Read only to say that they are not drawn.
+        t["stroke-dasharray"] = QByteArray("none");
+        t["marker"] = QByteArray("none");
+        t["marker-start"] = QByteArray("none");
+        t["marker-mid"] = QByteArray("none");
+        t["marker-end"] = QByteArray("none");
         t["stroke"] = QVariant::fromValue(QColor());
         t["stroke-width"] = 1;
         t["stroke-opacity"] = 1.0;
@@ -173,8 +185,8 @@ const std::set<QByteArray, ByteArrayLess>& LengthAttributes()
 
 const std::set<QByteArray, ByteArrayLess>& PaintProperties()
 {
-    static const std::set<QByteArray, ByteArrayLess> names{"fill", "stroke", "stop-color", "flood-color",
-                                                           "lighting-color"};
+    static const std::set<QByteArray, ByteArrayLess> names{"fill",        "stroke",         "stop-color",
+                                                           "flood-color", "lighting-color", "color"};
     return names;
 }
 
@@ -188,30 +200,70 @@ QVariant FindSheetProperty(const SvgNodeData& node, const QByteArray& name)
     return {};
 }
 
+namespace {
+
+// Properties that a child does not take from its parent unless it says
+// "inherit". Opacity applies to the group as a whole when it is composited;
+// taken again by every child, a group at 0.5 would draw its children at 0.25.
+bool IsInherited(const QByteArray& name)
+{
+    static const std::set<QByteArray, ByteArrayLess> own{"opacity",     "stop-color",     "stop-opacity",
+                                                         "flood-color", "flood-opacity",  "lighting-color"};
+    return own.count(name) == 0;
+}
+
+bool IsKeyword(const QVariant& value, const char* keyword)
+{
+    return value.userType() == QMetaType::QByteArray && value.toByteArray() == keyword;
+}
+
+} // namespace
+
 QVariant GetProperty(const SvgNodeData& node, const QByteArray& name)
 {
-    // Opacity applies to the group as a whole when it is composited; taken
-    // again by every child, a group at 0.5 would draw its children at 0.25.
-    if (name == "opacity") {
-        for (const SvgValueMap* map : {&node.sheetProperties, &node.properties}) {
-            const auto found = map->find(name);
-            if (found != map->end())
-                return found->second;
+    const bool inherited = IsInherited(name);
+    for (const SvgNodeData* up = &node; up; up = up->parent) {
+        // On each element its style (sheets and "style") over its
+        // presentation attributes; the nearest element that says anything
+        // decides.
+        auto found = up->sheetProperties.find(name);
+        if (found == up->sheetProperties.end()) {
+            found = up->properties.find(name);
+            if (found == up->properties.end()) {
+                if (!inherited)
+                    return DefaultProperty(name);
+                continue;
+            }
         }
-        return DefaultProperty(name);
-    }
-    for (const SvgNodeData* up = &node; up; up = up->parent) {
-        const auto found = up->sheetProperties.find(name);
-        if (found != up->sheetProperties.end())
-            return found->second;
-    }
-    // No style-sheet value anywhere up: the nearest presentation value.
-    for (const SvgNodeData* up = &node; up; up = up->parent) {
-        const auto found = up->properties.find(name);
-        if (found != up->properties.end())
-            return found->second;
+        const QVariant& value = found->second;
+        if (IsKeyword(value, kInheritKeyword))
+            continue;
+        if (IsKeyword(value, kCurrentColorKeyword)) {
+            // "color: currentColor" is the parent's colour; any other
+            // property takes the colour of the element it paints.
+            if (name == "color")
+                continue;
+            return GetProperty(node, QByteArrayLiteral("color"));
+        }
+        return value;
     }
     return DefaultProperty(name);
+}
+
+bool IsOutOfSight(const SvgNodeData& node)
+{
+    for (const SvgNodeData* up = &node; up; up = up->parent)
+        if (up->hidden || up->tag == "defs")
+            return true;
+    return false;
+}
+
+bool IsNodeHidden(const SvgNodeData& node)
+{
+    if (node.hidden)
+        return true;
+    const QByteArray visibility = GetProperty(node, QByteArrayLiteral("visibility")).toByteArray().trimmed();
+    return visibility == "hidden" || visibility == "collapse";
 }
 
 QVariant FindSheetAttribute(const SvgNodeData& node, const QByteArray& name)
@@ -246,7 +298,9 @@ void StoreValue(SvgFileStruct& context, SvgNodeData& node, const QByteArray& nam
     const bool lengthName = LengthAttributes().count(name) != 0;
     if (IsStyleProperty(name)) {
         SvgValueMap& map = fromXml ? node.properties : node.sheetProperties;
-        if (PaintProperties().count(name))
+        if (name != "transform" && text().trimmed() == kInheritKeyword)
+            map[name] = QByteArray(kInheritKeyword);
+        else if (PaintProperties().count(name))
             map[name] = ParsePaint(value);
         else if (lengthName)
             map[name] = ParseLengthList(text());
@@ -265,7 +319,9 @@ void StoreValue(SvgFileStruct& context, SvgNodeData& node, const QByteArray& nam
     } else if (lengthName) {
         map[name] = ParseLengthList(text());
     } else if (fromXml && name == "d" && node.tag == "path") {
-        map[name] = ParsePathData(context, value);
+        bool stopped = false;
+        map[name] = ParsePathData(context, value, &stopped);
+        node.pathDataError = stopped;
     } else {
         map[name] = value;
     }

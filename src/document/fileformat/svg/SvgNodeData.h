@@ -17,11 +17,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
 #include <QTransform>
 #include <QVariant>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -41,9 +43,10 @@ struct SvgBox {
 class SvgNodeData {
 public:
     explicit SvgNodeData(const QByteArray& tag = {});
-    // The deep copy: tag, id, box, transform, value and the attribute,
-    // presentation and style-sheet property maps, children copied in turn;
-    // no parent, no text path node, no style-sheet attributes, no classes.
+    // The deep copy: tag, id, box, transform, value, the flags, the viewport
+    // and the four maps (what a copy drawn by a use was styled with goes
+    // with it), children copied in turn; no parent, no text path node, no
+    // classes.
     SvgNodeData(const SvgNodeData& other);
     SvgNodeData& operator=(const SvgNodeData&) = delete;
     ~SvgNodeData();
@@ -61,8 +64,15 @@ public:
     // The text of the element's first "title" child (a stored value), or
     // invalid: the layer name when the id could not carry it.
     QVariant title;
-    // display="none": the element's layer is made hidden.
+    // "display" "none" (attribute, style or style sheet): the element's
+    // layer is made hidden.
     bool hidden = false;
+    // A nested viewport (an svg element, or a symbol drawn by a use): its
+    // rectangle (x, y, width, height) in the coordinates of the element's
+    // parent, when it clips what it holds.
+    std::optional<QRectF> viewport;
+    // The "d" of a path had an error: it holds what came before it.
+    bool pathDataError = false;
     SvgNodeData* textPathNode = nullptr;
     std::vector<std::shared_ptr<SvgNodeData>> children;
     SvgValueMap attributes;
@@ -89,7 +99,7 @@ QTransform GetCumulativeTransform(const SvgNodeData& node);
 // a := a . b over all nine elements (a acts first on a point).
 void MultiplyTransform(QTransform& a, const QTransform& b);
 
-// The 39 style properties with their defaults, built on first use.
+// The style properties with their defaults, built on first use.
 const SvgValueMap& DefaultProperties();
 // The default of a style property; the empty value for any other name.
 QVariant DefaultProperty(const QByteArray& name);
@@ -100,11 +110,24 @@ const std::set<QByteArray, ByteArrayLess>& PaintProperties();
 
 // The style-sheet value of the node or its nearest ancestor that has one.
 QVariant FindSheetProperty(const SvgNodeData& node, const QByteArray& name);
-// With inheritance: the first style-sheet value on the way to the root, else
-// the node's own presentation value, else the parent's look-up, else the
-// default. A stored empty value or invalid colour hides what lies beyond.
-// "opacity" alone is not inherited: the node's own value or the default.
+// The keywords a stored property value may be: "inherit" (the parent's
+// value, also of a property that is not inherited) and, for colours,
+// "currentColor" (the "color" property of the element painted).
+inline constexpr char kInheritKeyword[] = "inherit";
+inline constexpr char kCurrentColorKeyword[] = "currentColor";
+
+// With inheritance: the node's own style-sheet value, else its presentation
+// value, else the same of its parent and so on up, else the default. The
+// opacities and the colours of stops, floods and lighting are not inherited:
+// the node's own value or the default. The keywords above are resolved; a
+// stored empty value or invalid colour hides what lies beyond.
 QVariant GetProperty(const SvgNodeData& node, const QByteArray& name);
+// Made hidden ("display" "none"), or "visibility" "hidden" or "collapse"
+// as inherited: what a layer of the element shows.
+bool IsNodeHidden(const SvgNodeData& node);
+// The node or an ancestor is made hidden or is a "defs": what it asks for
+// is never seen unless the user shows the layer.
+bool IsOutOfSight(const SvgNodeData& node);
 QVariant FindSheetAttribute(const SvgNodeData& node, const QByteArray& name);
 // A non-property: the style-sheet value unless empty, else the attribute.
 QVariant GetAttribute(const SvgNodeData& node, const QByteArray& name);

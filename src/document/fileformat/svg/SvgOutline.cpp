@@ -114,29 +114,32 @@ bool Poly(const Geometry& g, VPath& p, bool close)
     return true;
 }
 
+// The lengths of all subpaths.
+double TotalLength(const VPath& path)
+{
+    VPath::Polylines lines;
+    path.flatten(lines, -1, 0.5);
+    double total = 0.0;
+    for (const VPath::Polyline& line : lines)
+        for (std::size_t i = 1; i < line.size(); ++i)
+            total += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+    return total;
+}
+
+// One path of all the subpaths of the data, so that the fill rule decides
+// between them (a ring's hole, the counter of a letter).
 void Path(const Geometry& g, const std::shared_ptr<SvgNodeData>& node, bool oddEven, SvgOutline& out)
 {
     if (!g.Has("d"))
         return;
-    const QTransform m = GetCumulativeTransform(*node);
     const QVariantList commands = GetAttribute(*node, QByteArrayLiteral("d")).toList();
-    PathPtr current;
+    PathPtr path = NewPath(oddEven);
     DPoint point{0.0, 0.0};
-    auto finish = [&] {
-        if (!current)
-            return;
-        out.length += current->length();
-        current->transform(m, true);
-        out.paths.push_back(current);
-        current = PathPtr();
-    };
-    // A segment with no subpath to continue (after "Z", or first) starts one
-    // where the pen stands, as the path data parser reads "L10 10".
+    // A segment with no subpath to continue (first) starts one where the
+    // pen stands, as the path data parser reads "L10 10".
     auto ensure = [&] {
-        if (!current) {
-            current = NewPath(oddEven);
-            current->moveTo(point.x, point.y);
-        }
+        if (path->isEmpty())
+            path->moveTo(point.x, point.y);
     };
     for (const QVariant& item : commands) {
         if (item.userType() != CommandTypeId())
@@ -148,37 +151,38 @@ void Path(const Geometry& g, const std::shared_ptr<SvgNodeData>& node, bool oddE
         const auto& pts = command.points;
         switch (command.type) {
         case 'M':
-            finish();
-            current = NewPath(oddEven);
-            current->moveTo(pts[0].x, pts[0].y);
+            path->moveTo(pts[0].x, pts[0].y);
             point = pts[0];
             break;
         case 'L':
             ensure();
-            current->lineTo(pts[0].x, pts[0].y);
+            path->lineTo(pts[0].x, pts[0].y);
             point = pts[0];
             break;
         case 'C':
             ensure();
-            current->cubicTo(pts[0], pts[1], pts[2]);
+            path->cubicTo(pts[0], pts[1], pts[2]);
             point = pts[2];
             break;
         case 'Q':
             ensure();
-            current->quadTo(pts[0], pts[1]);
+            path->quadTo(pts[0], pts[1]);
             point = pts[1];
             break;
         case 'Z':
             ensure();
-            current->lineTo(pts[0].x, pts[0].y);
+            path->lineTo(pts[0].x, pts[0].y);
             point = pts[0];
-            finish();
             break;
         default:
             break;
         }
     }
-    finish();
+    if (path->isEmpty())
+        return;
+    out.length += TotalLength(*path);
+    path->transform(GetCumulativeTransform(*node), true);
+    out.paths.push_back(path);
 }
 
 } // namespace

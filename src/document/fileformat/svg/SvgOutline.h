@@ -2,8 +2,8 @@
 
 // Outlines of the SVG shape elements as vector paths, with their lengths in
 // user units measured before any transform. Basic shapes give one path in
-// user units (the caller places it); "path" data give one path per subpath,
-// already through the element's cumulative transform. Closed shapes end on
+// user units (the caller places it); "path" data give one path holding
+// all their subpaths, already through the element's cumulative transform. Closed shapes end on
 // their start point; no path is flagged closed. The fill rule of every path
 // is odd-even when "fill-rule" is exactly "evenodd".
 //
@@ -37,8 +37,7 @@ struct SvgOutline {
 
 // No paths for a polyline or polygon of fewer than two numbers and for a
 // path without "d". Path data whose segment has no subpath to continue
-// start one at the current point (the end of the last segment, or the start
-// of the subpath a "Z" closed; (0, 0) at first).
+// start one at the current point ((0, 0) at first).
 SvgOutline BuildOutline(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node, SvgShapeKind kind);
 
 } // namespace Ilvex::Document::FileFormat

@@ -35,11 +35,6 @@ bool IsCommandLetter(char c)
     }
 }
 
-[[noreturn]] void ReadError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 bool Finite(DPoint p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -70,10 +65,10 @@ public:
         return letter;
     }
 
-    enum class Arg { Ok, End, Letter };
+    enum class Arg { Ok, End, Letter, Bad };
 
-    // A number (or a flag) from the current token; End and Letter leave the
-    // token where it is, any other token that does not read is a read error.
+    // A number (or a flag) from the current token; End, Letter and Bad (a
+    // token that does not read) leave the token where it is.
     Arg Number(double* value)
     {
         if (token_.isEmpty())
@@ -83,23 +78,27 @@ public:
         bool ok = false;
         *value = token_.toDouble(&ok);
         if (!ok || !std::isfinite(*value))
-            ReadError();
+            return Arg::Bad;
         Advance();
         return Arg::Ok;
     }
 
+    // A flag is one character, "0" or "1": flags and the number after them
+    // may stand together ("0110 20").
     Arg Flag(bool* value)
     {
         if (token_.isEmpty())
             return Arg::End;
         if (IsCommandLetter(token_[0]))
             return Arg::Letter;
-        bool ok = false;
-        const int flag = token_.toInt(&ok, 10);
-        if (!ok)
-            ReadError();
-        *value = flag != 0;
-        Advance();
+        const char flag = token_[0];
+        if (flag != '0' && flag != '1')
+            return Arg::Bad;
+        *value = flag == '1';
+        if (token_.size() == 1)
+            Advance();
+        else
+            token_.remove(0, 1);
         return Arg::Ok;
     }
 
@@ -136,8 +135,10 @@ QByteArray NextPathToken(DataSource& source)
     do {
         if (!source.GetChar(&c))
             return {};
-    } while (!IsLetter(c) && !IsDigit(c) && c != '-' && c != '.');
+    } while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == ',');
     QByteArray token(1, c);
+    if (!IsLetter(c) && !IsDigit(c) && c != '-' && c != '+' && c != '.')
+        return token;
     if (IsLetter(c)) {
         while (source.GetChar(&c)) {
             if (!IsLetter(c)) {
@@ -151,7 +152,9 @@ QByteArray NextPathToken(DataSource& source)
     bool dot = c == '.';
     while (source.GetChar(&c)) {
         const char last = token.back();
-        const bool fits = IsDigit(c) || (c == '.' && !dot) || c == 'e' || (c == '-' && last == 'e');
+        const bool exponent = last == 'e' || last == 'E';
+        const bool fits = IsDigit(c) || (c == '.' && !dot) || c == 'e' || c == 'E' ||
+                          ((c == '-' || c == '+') && exponent);
         if (!fits) {
             source.UngetChar(c);
             break;
@@ -216,9 +219,16 @@ std::vector<DPoint> ArcToCubics(DPoint start, DPoint end, bool largeArc, bool sw
     return points;
 }
 
-QVariant ParsePathData(SvgFileStruct& context, const QVariant& value)
+QVariant ParsePathData(SvgFileStruct& context, const QVariant& value, bool* stopped)
 {
     CommandTypeId();
+    if (stopped)
+        *stopped = false;
+    // What comes after an error is not read: the path is what came before.
+    const auto stop = [&] {
+        if (stopped)
+            *stopped = true;
+    };
     const std::unique_ptr<DataSource> source = OpenValueSource(context, value);
     PathReader reader(*source);
     QVariantList commands;
@@ -228,9 +238,16 @@ QVariant ParsePathData(SvgFileStruct& context, const QVariant& value)
     while (!reader.Token().isEmpty()) {
         char letter = reader.TakeCommandLetter();
         if (!letter) {
-            if (!previous || previous == 'Z' || previous == 'z')
-                ReadError();
+            if (!previous || previous == 'Z' || previous == 'z') {
+                stop();
+                break;
+            }
             letter = previous;
+        }
+        // Path data begin with a move.
+        if (!previous && letter != 'M' && letter != 'm') {
+            stop();
+            break;
         }
         if ((previous == 'Z' || previous == 'z') && letter != 'M' && letter != 'm') {
             commands.append(CommandVariant('M', {subpathStart}));
@@ -257,11 +274,10 @@ QVariant ParsePathData(SvgFileStruct& context, const QVariant& value)
             else
                 status = reader.Number(&args[i]);
         }
-        if (status == PathReader::Arg::End)
+        if (status != PathReader::Arg::Ok) {
+            // An incomplete command or a token that is no number.
+            stop();
             break;
-        if (status == PathReader::Arg::Letter) {
-            // The incomplete command is dropped; the letter goes on.
-            continue;
         }
         auto at = [&](int i) { return DPoint{base.x + args[i], base.y + args[i + 1]}; };
 

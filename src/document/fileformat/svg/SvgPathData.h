@@ -35,10 +35,13 @@ struct Command {
 
 int CommandTypeId();
 
-// A QVariantList of SVG::Command. "Read error!" for data that is not a path
-// (a number where a command is needed, an unknown letter, a number after a
-// close). An incomplete command at the end is dropped.
-QVariant ParsePathData(SvgFileStruct& context, const QVariant& value);
+// A QVariantList of SVG::Command: the data up to the first error (data
+// that do not begin with a move, a number where a command is needed, an
+// unknown letter or character, a number after a close, an incomplete
+// command), as SVG draws a path; *stopped says whether there was one.
+// Numbers are separated by white space and commas only. A command whose
+// points would not stay finite is dropped and the data go on.
+QVariant ParsePathData(SvgFileStruct& context, const QVariant& value, bool* stopped = nullptr);
 // Three points per cubic segment. The caller settles an end point equal to
 // the start and zero radii before calling.
 std::vector<DPoint> ArcToCubics(DPoint start, DPoint end, bool largeArc, bool sweep, double rotation, double rx,

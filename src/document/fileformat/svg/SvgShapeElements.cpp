@@ -12,6 +12,8 @@
 #include "document/fileformat/svg/SvgOutline.h"
 
 #include "datastorage/base/CacheTable.h"
+#include "datastorage/base/Transform2D.h"
+#include "document/fileformat/svg/SvgValues.h"
 
 #include <QColor>
 
@@ -34,6 +36,108 @@ int Percent(const QVariant& value)
     return std::clamp(RoundHalfAway(100.0 * value.toDouble()), 0, 100);
 }
 
+// A value given and not "none" (nor the other word that means nothing).
+bool Given(SvgFileStruct& context, const QVariant& value, const char* nothing = "none")
+{
+    const QByteArray text = ReadValueBytes(context, value).trimmed();
+    return !text.isEmpty() && text != "none" && text != nothing;
+}
+
+// What an element asks for that the layers cannot show, said with the load.
+// A hidden layer is not drawn anyway.
+void SayNotDrawn(SvgFileStruct& context, const SvgNodeData& node)
+{
+    if (IsOutOfSight(node))
+        return;
+    if (Given(context, GetAttribute(node, QByteArrayLiteral("clip-path"))))
+        context.NotDrawn(QStringLiteral("clip paths"));
+    if (Given(context, GetAttribute(node, QByteArrayLiteral("mask"))))
+        context.NotDrawn(QStringLiteral("masks"));
+    if (Given(context, GetAttribute(node, QByteArrayLiteral("filter"))))
+        context.NotDrawn(QStringLiteral("filters"));
+    if (Given(context, GetAttribute(node, QByteArrayLiteral("mix-blend-mode")), "normal"))
+        context.NotDrawn(QStringLiteral("blend modes"));
+    if (node.tag == "foreignObject")
+        context.NotDrawn(QStringLiteral("foreign objects"));
+}
+
+void SayShapeNotDrawn(SvgFileStruct& context, const SvgNodeData& node, SvgShapeKind kind, bool stroked)
+{
+    if (IsOutOfSight(node))
+        return;
+    if (stroked) {
+        // A list of zeros draws the line whole.
+        const QByteArray dashes = ReadValueBytes(context, GetProperty(node, QByteArrayLiteral("stroke-dasharray")));
+        bool dashed = false;
+        for (const QByteArray& length : QByteArray(dashes).replace(',', ' ').simplified().split(' '))
+            dashed = dashed || (!length.isEmpty() && length != "none" && length.toDouble() != 0.0);
+        if (dashed)
+            context.NotDrawn(QStringLiteral("dashes"));
+    }
+    if (kind == SvgShapeKind::Path || kind == SvgShapeKind::Line || kind == SvgShapeKind::Polyline ||
+        kind == SvgShapeKind::Polygon) {
+        for (const char* name : {"marker", "marker-start", "marker-mid", "marker-end"})
+            if (Given(context, GetProperty(node, QByteArray(name))))
+                context.NotDrawn(QStringLiteral("markers"));
+    }
+    if (node.pathDataError)
+        context.NotDrawn(QStringLiteral("path data past an error"));
+}
+
+// The box of what a structure draws, in document pixels; false for text,
+// whose box is not known before it is laid out.
+bool DrawnBox(const SVGLayerStruct& s, DRect& box)
+{
+    DRect b;
+    if (s.kind == SVGLayerStruct::Shapes && s.shapeData && s.shapeData->paths) {
+        DataStorage::CacheTable cache;
+        b = s.shapeData->paths->boundingRect(cache);
+        const double half = s.shapeData->stroke.Mode ? s.shapeData->stroke.Width / 2.0 : 0.0;
+        b = DRect(b.left - half, b.top - half, b.right + half, b.bottom + half);
+    } else if (s.kind == SVGLayerStruct::Image && s.pixels) {
+        b = GPU::TransformRect(s.placement, DRect(0, 0, s.pixels->width(), s.pixels->height()));
+    } else if (s.kind == SVGLayerStruct::Group) {
+        bool any = false;
+        for (const auto& child : s.children) {
+            DRect c;
+            if (!child || !DrawnBox(*child, c))
+                continue;
+            b = any ? DRect(std::min(b.left, c.left), std::min(b.top, c.top), std::max(b.right, c.right),
+                            std::max(b.bottom, c.bottom))
+                    : c;
+            any = true;
+        }
+        if (!any)
+            return false;
+    } else {
+        return false;
+    }
+    box = b;
+    return true;
+}
+
+// A nested viewport's content is drawn unclipped: said when some of it
+// lies outside (by more than half a pixel).
+void SayViewportOverflow(SvgFileStruct& context, const SvgNodeData& node, const SVGLayerStruct& group)
+{
+    if (!node.viewport || IsOutOfSight(node))
+        return;
+    const QTransform outer = node.parent ? GetCumulativeTransform(*node.parent) : QTransform();
+    const QRectF& v = *node.viewport;
+    const DRect clip = GPU::TransformRect(outer, DRect(v.left(), v.top(), v.right(), v.bottom()));
+    constexpr double kSlack = 0.5;
+    for (const auto& child : group.children) {
+        DRect b;
+        if (!child || !DrawnBox(*child, b))
+            continue;
+        if (b.left < clip.left - kSlack || b.top < clip.top - kSlack || b.right > clip.right + kSlack ||
+            b.bottom > clip.bottom + kSlack) {
+            context.NotDrawn(QStringLiteral("the clipping of nested viewports"));
+            return;
+        }
+    }
+}
+
 std::shared_ptr<SVGLayerStruct> ConvertGroup(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node,
                                              int kind)
 {
@@ -50,6 +154,7 @@ std::shared_ptr<SVGLayerStruct> ConvertGroup(SvgFileStruct& context, const std::
     BuildLayerStructures(context, *group, node);
     if (group->children.empty())
         return nullptr;
+    SayViewportOverflow(context, *node, *group);
     return group;
 }
 
@@ -68,6 +173,7 @@ std::shared_ptr<SVGLayerStruct> ConvertShape(SvgFileStruct& context, const std::
     }
     shape->pathLength = outline.length;
     ShapesLayer::sDataHolder& data = *shape->shapeData;
+    SayShapeNotDrawn(context, *node, kind, data.stroke.Mode != 0 && data.stroke.Width > 0);
     if (!data.paths)
         data.paths = DataStorage::VPaths::shared_ptr_t(new DataStorage::VPaths);
     data.paths.detach();
@@ -103,7 +209,7 @@ std::shared_ptr<SVGLayerStruct> CreateShapeStruct(SvgFileStruct& context, const 
     auto shape = std::make_shared<SVGLayerStruct>();
     shape->kind = SVGLayerStruct::Shapes;
     shape->opacity = 1.0;
-    shape->hidden = node->hidden;
+    shape->hidden = IsNodeHidden(*node);
     if (!node->id.isEmpty()) {
         shape->name = DecodeNodeName(context, *node);
         context.structuresById[node->id] = shape;
@@ -122,10 +228,12 @@ std::shared_ptr<SVGLayerStruct> CreateShapeStruct(SvgFileStruct& context, const 
     stroke.Color = DataStorage::ColorExchange(QColor(Qt::transparent));
     stroke.Mode = 0;
     const QVariant paint = ResolveStrokePaint(context, node);
-    if (paint.isValid() && paint.canConvert<QColor>()) {
-        const QColor color = paint.value<QColor>();
+    int strokeOpacity = Percent(GetProperty(*node, QByteArrayLiteral("stroke-opacity")));
+    if (paint.isValid() && paint.userType() == QMetaType::QColor) {
+        QColor color = paint.value<QColor>();
         if (color.isValid()) {
             stroke.Mode = 1;
+            strokeOpacity = TakeAlpha(color, strokeOpacity);
             stroke.Color = DataStorage::ColorExchange(color);
         }
     }
@@ -133,7 +241,7 @@ std::shared_ptr<SVGLayerStruct> CreateShapeStruct(SvgFileStruct& context, const 
     stroke.Width = RoundHalfAway(
         context.scale *
         LengthToUser(context, GetProperty(*node, QByteArrayLiteral("stroke-width")), context.documentWidth, f));
-    stroke.Opacity = Percent(GetProperty(*node, QByteArrayLiteral("stroke-opacity")));
+    stroke.Opacity = strokeOpacity;
     stroke.Style = 1;
     const QByteArray cap = GetProperty(*node, QByteArrayLiteral("stroke-linecap")).toByteArray();
     stroke.CapStyle = cap == "square" ? 16 : cap == "round" ? 32 : 0;
@@ -145,7 +253,9 @@ std::shared_ptr<SVGLayerStruct> CreateShapeStruct(SvgFileStruct& context, const 
 std::shared_ptr<SVGLayerStruct> ConvertElement(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node)
 {
     const QByteArray& tag = node->tag;
-    if (tag == "use" || tag == "svg" || tag == "g" || tag == "switch")
+    SayNotDrawn(context, *node);
+    // A link draws what it holds.
+    if (tag == "use" || tag == "svg" || tag == "g" || tag == "switch" || tag == "a")
         return ConvertGroup(context, node, SVGLayerStruct::Group);
     if (tag == "defs")
         return ConvertGroup(context, node, SVGLayerStruct::Definitions);

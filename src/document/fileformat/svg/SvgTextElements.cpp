@@ -105,7 +105,7 @@ void OpenTextOnPath(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& 
     s->kind = SVGLayerStruct::TextOnPath;
     s->name = run.name;
     s->opacity = 1.0;
-    s->hidden = text->hidden;
+    s->hidden = IsNodeHidden(*text);
     block.placement = run.placement;
     s->guidePath = guide;
     s->textOnPathData = TextOnPathLayer::DataPtr(new TextOnPathLayer::sDataHolder);
@@ -199,7 +199,7 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
             if (guide)
                 OpenTextOnPath(context, text, block, run, guide);
             else
-                OpenText(context, block, cursor, run, text->hidden);
+                OpenText(context, block, cursor, run, IsNodeHidden(*text));
             continue;
         }
         if (block.structure->textOnPathData) {

@@ -137,22 +137,87 @@ QTransform TranslatedFirst(const QTransform& matrix, double x, double y)
     return result;
 }
 
+// The "display" the element was given (its style over its attribute) is
+// "none".
+bool DisplaysNone(SvgFileStruct& context, const SvgNodeData& node)
+{
+    const QVariant sheet = FindSheetAttribute(node, QByteArrayLiteral("display"));
+    if (sheet.isValid())
+        return sheet.toByteArray().trimmed() == "none";
+    const auto found = node.attributes.find(QByteArrayLiteral("display"));
+    return found != node.attributes.end() && ReadValueBytes(context, found->second).trimmed() == "none";
+}
+
+// A viewport clips what it holds unless its "overflow" lets it show.
+bool Clips(SvgFileStruct& context, const SvgNodeData& node)
+{
+    const QByteArray overflow = ReadValueBytes(context, GetAttribute(node, QByteArrayLiteral("overflow"))).trimmed();
+    return overflow != "visible" && overflow != "auto";
+}
+
+struct Viewport {
+    QTransform matrix;
+    // The size of the user space its content sees.
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// The placement of a viewport element's content (a nested svg, or a symbol
+// or svg drawn by a use), after its own transform: moved to (x, y), its
+// view box fitted into width x height as its preserveAspectRatio says (when
+// fit is asked for and both are positive), the view box's origin at the
+// corner. The root's own size and fitting are the document's, so its view
+// box is only moved to the origin.
+Viewport PlaceViewport(SvgFileStruct& context, const XmlData& element, const QTransform& own, double x, double y,
+                       double width, double height, bool fit)
+{
+    Viewport v;
+    v.matrix = TranslatedFirst(own, x, y);
+    v.width = width > 0 ? width : 0.0;
+    v.height = height > 0 ? height : 0.0;
+    std::optional<SvgViewBox> box;
+    if (element.HasAttribute("viewBox"))
+        box = ParseViewBox(ReadValueBytes(context, element.GetAttribute("viewBox")));
+    if (box && box->x0 < box->x1 && box->y0 < box->y1) {
+        const double boxWidth = box->x1 - box->x0;
+        const double boxHeight = box->y1 - box->y0;
+        if (fit && width > 0 && height > 0) {
+            const QVariant aspectValue = element.GetAttribute("preserveAspectRatio");
+            const SvgFit f = FitAspectRatio(
+                ParseAspectRatio(aspectValue.isValid() ? ReadValueBytes(context, aspectValue) : QByteArray()),
+                boxWidth, boxHeight, width, height);
+            if (std::isfinite(f.sx) && std::isfinite(f.sy) && std::isfinite(f.tx) && std::isfinite(f.ty))
+                v.matrix = QTransform(f.sx, 0, 0, f.sy, f.tx, f.ty) * v.matrix;
+        }
+        v.matrix = TranslatedFirst(v.matrix, -box->x0, -box->y0);
+        v.width = boxWidth;
+        v.height = boxHeight;
+    }
+    return v;
+}
+
 bool IsSkippedUseAttribute(const QByteArray& name)
 {
-    static const char* const names[] = {"id", "x", "y", "class", "style", "transform", "xlink:href", "display"};
+    static const char* const names[] = {"id",        "x",          "y",    "width", "height", "class",
+                                        "style",     "transform",  "xlink:href", "href"};
     for (const char* skipped : names)
         if (name == skipped)
             return true;
     return false;
 }
 
-std::shared_ptr<SvgNodeData> ParseUse(SvgFileStruct& context, const XmlData& element, StyleSheetList* sheet,
-                                      const QByteArray& id, const QTransform& matrix)
+// A "use" is a group around a copy of what it references: its transform
+// and position are the group's, and so are its attributes and style, which
+// the copy inherits where it says nothing itself. A symbol, or an svg, is
+// drawn as a nested viewport of the use's width and height (else the
+// element's own, else the whole viewport).
+std::shared_ptr<SvgNodeData> ParseUse(SvgFileStruct& context, const std::shared_ptr<XmlData>& element,
+                                      StyleSheetList* sheet, const QByteArray& id, const QTransform& matrix)
 {
-    const QByteArray href = Bytes(element, "xlink:href").mid(1);
+    const QByteArray href = Bytes(*element, "xlink:href").mid(1);
     std::shared_ptr<SvgNodeData> instance = ResolveReference(context, href);
+    const auto target = context.idMap.find(href);
     if (!instance) {
-        const auto target = context.idMap.find(href);
         if (target != context.idMap.end()) {
             // Parsed again in place of the "use"; a reference back into it
             // (self-use, use inside its own target) resolves to nothing.
@@ -163,24 +228,58 @@ std::shared_ptr<SvgNodeData> ParseUse(SvgFileStruct& context, const XmlData& ele
     }
     if (!instance)
         return {};
-    instance->id = id;
+    instance->id.clear();
+
+    context.CountNodeRecords(1);
+    auto use = std::make_shared<SvgNodeData>(QByteArrayLiteral("use"));
+    use->id = id;
+    const QVariant classValue = element->GetAttribute("class");
+    if (classValue.isValid())
+        AddClassNames(*use, classValue.toByteArray());
+    for (std::uint32_t i = 0; i < element->GetAttributeCount(); ++i) {
+        const QByteArray name = element->GetAttributeName(i);
+        if (!IsSkippedUseAttribute(name))
+            StoreAttribute(context, use, name, element->GetAttribute(name));
+    }
+    std::list<StyleDeclaration> declarations;
+    const QVariant styleValue = element->GetAttribute("style");
+    if (styleValue.isValid())
+        declarations = ParseStyleAttribute(ReadValueBytes(context, styleValue));
+    ApplyStyleRules(context, *use, *sheet, declarations);
+    use->hidden = DisplaysNone(context, *use);
 
     const double fontSize = LengthToUser(context, GetFontSizeOrDefault(instance), context.documentHeight, 0);
-    const double x = LengthAttribute(context, element, "x", context.documentWidth, fontSize);
-    const double y = LengthAttribute(context, element, "y", context.documentHeight, fontSize);
-    for (std::uint32_t i = 0; i < element.GetAttributeCount(); ++i) {
-        const QByteArray name = element.GetAttributeName(i);
-        if (!IsSkippedUseAttribute(name))
-            StoreAttribute(context, instance, name, element.GetAttribute(name));
+    const double x = LengthAttribute(context, *element, "x", context.viewportWidth, fontSize);
+    const double y = LengthAttribute(context, *element, "y", context.viewportHeight, fontSize);
+    const std::shared_ptr<XmlData> xml = target != context.idMap.end() ? target->second : nullptr;
+    if (xml && (xml->GetName() == "symbol" || xml->GetName() == "svg")) {
+        const auto side = [&](const char* attribute, double whole) {
+            if (element->HasAttribute(attribute))
+                return LengthAttribute(context, *element, attribute, whole, fontSize);
+            if (xml->HasAttribute(attribute))
+                return LengthAttribute(context, *xml, attribute, whole, fontSize);
+            return whole;
+        };
+        const double width = side("width", context.viewportWidth);
+        const double height = side("height", context.viewportHeight);
+        const double vx = LengthAttribute(context, *xml, "x", context.viewportWidth, fontSize);
+        const double vy = LengthAttribute(context, *xml, "y", context.viewportHeight, fontSize);
+        QTransform own;
+        const QVariant transformValue = xml->GetAttribute("transform");
+        if (transformValue.isValid())
+            ParseTransformList(own, transformValue.toByteArray());
+        instance->transform = PlaceViewport(context, *xml, own, vx, vy, width, height, true).matrix;
+        instance->tag = QByteArrayLiteral("svg");
+        instance->viewport.reset();
+        if (Clips(context, *instance))
+            instance->viewport = QRectF(vx, vy, width, height);
     }
     const QTransform placement = TranslatedFirst(matrix, x, y);
-    if (IsIdentity(placement)) {
-        if (context.pathInstances.find(href) == context.pathInstances.end())
-            context.pathInstances[href] = instance;
-    } else {
-        MultiplyTransform(instance->transform, placement);
-    }
-    return instance;
+    if (IsIdentity(placement) && context.pathInstances.find(href) == context.pathInstances.end())
+        context.pathInstances[href] = instance;
+    use->transform = placement;
+    AppendChild(*use, instance);
+    return use;
 }
 
 // A "text" child: the text, and before it the path its "textPath" follows.
@@ -302,20 +401,21 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
     if (name == "script")
         return {};
     if (name == "use" && element->HasAttribute("xlink:href"))
-        return ParseUse(context, *element, sheet, id, matrix);
+        return ParseUse(context, element, sheet, id, matrix);
 
     context.CountNodeRecords(1);
     auto node = std::make_shared<SvgNodeData>(name);
     const double fontSize = LengthToUser(context, GetFontSizeOrDefault(node), context.documentHeight, 0);
     ViewportGuard viewport(context);
+    bool clips = false;
+    QRectF viewportRect;
     if (name == "svg") {
-        const double x = LengthAttribute(context, *element, "x", context.viewportWidth, fontSize);
-        const double y = LengthAttribute(context, *element, "y", context.viewportHeight, fontSize);
-        matrix = TranslatedFirst(matrix, x, y);
-        // The viewport: the parent's by default. The root's own size and
-        // fitting are the document's, so its view box is only moved to the
-        // origin here.
+        // Only a nested svg is placed by its x and y; the root's are of no
+        // use where it stands alone.
         const bool nested = context.walkDepth > 1;
+        const double x = nested ? LengthAttribute(context, *element, "x", context.viewportWidth, fontSize) : 0.0;
+        const double y = nested ? LengthAttribute(context, *element, "y", context.viewportHeight, fontSize) : 0.0;
+        // The viewport: the parent's by default.
         const auto side = [&](const char* attribute, double parent) {
             if (nested && !element->HasAttribute(attribute))
                 return parent;
@@ -323,30 +423,12 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
         };
         const double width = side("width", context.viewportWidth);
         const double height = side("height", context.viewportHeight);
-        context.viewportWidth = width > 0 ? width : 0.0;
-        context.viewportHeight = height > 0 ? height : 0.0;
-        std::optional<SvgViewBox> box;
-        if (element->HasAttribute("viewBox"))
-            box = ParseViewBox(ReadValueBytes(context, element->GetAttribute("viewBox")));
-        if (box && box->x0 < box->x1 && box->y0 < box->y1) {
-            const double boxWidth = box->x1 - box->x0;
-            const double boxHeight = box->y1 - box->y0;
-            // A nested view box is fitted into its viewport as its
-            // preserveAspectRatio says, by the same fitting as the root's.
-            if (nested && width > 0 && height > 0) {
-                const QVariant aspectValue = element->GetAttribute("preserveAspectRatio");
-                const SvgFit fit = FitAspectRatio(
-                    ParseAspectRatio(aspectValue.isValid() ? ReadValueBytes(context, aspectValue) : QByteArray()),
-                    boxWidth, boxHeight, width, height);
-                if (std::isfinite(fit.sx) && std::isfinite(fit.sy) && std::isfinite(fit.tx) &&
-                    std::isfinite(fit.ty)) {
-                    matrix = QTransform(fit.sx, 0, 0, fit.sy, fit.tx, fit.ty) * matrix;
-                }
-            }
-            matrix = TranslatedFirst(matrix, -box->x0, -box->y0);
-            context.viewportWidth = boxWidth;
-            context.viewportHeight = boxHeight;
-        }
+        const Viewport v = PlaceViewport(context, *element, matrix, x, y, width, height, nested);
+        matrix = v.matrix;
+        context.viewportWidth = v.width;
+        context.viewportHeight = v.height;
+        clips = nested;
+        viewportRect = QRectF(x, y, width, height);
     }
     if (!id.isEmpty())
         node->id = id;
@@ -368,13 +450,13 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
         const QByteArray attribute = element->GetAttributeName(i);
         if (attribute == "id" || attribute == "class" || attribute == "style" || attribute == "transform")
             continue;
-        const QVariant value = element->GetAttribute(attribute);
-        // A hidden element still makes its layer, hidden.
-        if (attribute == "display" && value.toByteArray() == "none")
-            node->hidden = true;
-        StoreAttribute(context, node, attribute, value);
+        StoreAttribute(context, node, attribute, element->GetAttribute(attribute));
     }
     ApplyStyleRules(context, *node, local, declarations);
+    // A hidden element still makes its layer, hidden.
+    node->hidden = DisplaysNone(context, *node);
+    if (clips && Clips(context, *node))
+        node->viewport = viewportRect;
 
     for (std::uint32_t i = 0; i < element->GetChildCount(); ++i) {
         const std::shared_ptr<XmlData> child = element->GetChildAt(i);

@@ -2,9 +2,12 @@
 
 // The SVG element walker: turns the root "svg" element of the XML tree and
 // its subtree into parsed node records. On the way down it settles what must
-// be settled before drawing is interpreted: "use" references and text paths,
+// be settled before drawing is interpreted: "use" references (a group around
+// a copy of the target, which inherits the use's attributes and style; a
+// symbol or svg target a nested viewport of the use's size) and text paths,
 // definitions, nested viewports, the style sheets in scope, "display" "none"
-// and element transforms. No element name is refused.
+// (attribute, style or sheet) and element transforms. The outermost svg's x
+// and y are not read. No element name is refused.
 //
 // References are guarded: an id that is being resolved resolves to nothing
 // (which ends every cycle), nested walks and resolutions stop at the reader's

@@ -211,12 +211,8 @@ void ApplyCombiner(Layer& layer, const PsdLayerRecord& record)
 {
     Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
     combiner->SetMode(record.blendMode);
-<<<<<<< HEAD
-    combiner->SetOpacity(record.opacity * MaskDensity(record));
-    combiner->SetFillOpacity(record.fillOpacity);
-=======
     combiner->SetOpacity(record.opacity);
->>>>>>> h/psdmasks
+    combiner->SetFillOpacity(record.fillOpacity);
     layer.SetCombiner(combiner);
 }
 

@@ -35,9 +35,15 @@ namespace {
 struct Parsed : SvgTestSupport::InMemory {
     explicit Parsed(const QByteArray& bytes) : InMemory(bytes) {}
 
-    // The tree as text; "Read error!" when the parse throws.
+    // The tree as text; "Read error!" when the parse throws. The check runs
+    // first, as in every load, and gives the parser the entities of a
+    // well-formed text; the parser still reads what the check refuses.
     std::string Dump()
     {
+        try {
+            CheckXmlDocument(*context);
+        } catch (const FileFormatError&) {
+        }
         try {
             root = ParseXmlDocument(*context);
         } catch (const FileFormatError& error) {
@@ -99,10 +105,27 @@ TEST(SvgXml, TokenizerCases)
         {"<a>", "Read error!"},
         {"<a x='1", "Read error!"},
         {"<a><!-- open", "Read error!"},
-        {"<t title='a&amp;b'>&lt;&#65;</t>", "(t title=a&amp;b'&lt;&#65;')"},
+        // References are replaced in attribute values and character data,
+        // once ("&amp;lt;" is "&lt;"), and not in CDATA or comments.
+        {"<t title='a&amp;b'>&lt;&#65;</t>", "(t title=a&b'<A')"},
+        {"<t title='&amp;lt;&#x41;&#10;'>&amp;lt;<![CDATA[&amp;]]><!--&amp;--></t>",
+         "(t title=&lt;A\n'&lt;'(CDATA'&amp;')'&amp;')"},
         {"<!----><![CDATA[]]>", "''(CDATA'')"},
         {"<!-- a ---><![CDATA[x]]]>", "' a -'(CDATA'x]')"},
-        {"<!DOCTYPE svg [ <!ENTITY ns 'x'> ]><s>&ns;</s>", "(DOCTYPE)(s'&ns;')"},
+        // Entities of the internal subset expand in text and attributes, also
+        // through one another and with character references of their value;
+        // the first declaration binds.
+        {"<!DOCTYPE svg [ <!ENTITY ns 'x'> ]><s>&ns;</s>", "(DOCTYPE)(s'x')"},
+        {"<!DOCTYPE s [<!ENTITY a 'fill:&b;'><!ENTITY b '&#35;f00;'><!ENTITY a 'no'>]><s style='&a;'>&a;&a;</s>",
+         "(DOCTYPE)(s style=fill:#f00;'fill:#f00;fill:#f00;')"},
+        // Without the check, an undeclared reference stays as written.
+        {"<s>&undeclared;</s>", "(s'&undeclared;')"},
+        // Any prefix bound to the xlink namespace is read as "xlink", in the
+        // element that binds it and below; not beside it.
+        {"<svg xmlns:l='http://www.w3.org/1999/xlink'><use l:href='#a'/></svg><use l:href='#b'/>",
+         "(svg xmlns:l=http://www.w3.org/1999/xlink(use xlink:href=#a))(use l:href=#b)"},
+        {"<use l:href='#a' xmlns:l='http://www.w3.org/1999/xlink'/>",
+         "(use xlink:href=#a xmlns:l=http://www.w3.org/1999/xlink)"},
         {"<!DOCTYPE svg SYSTEM \"file:///etc/passwd\"><s/>", "(DOCTYPE)(s)"},
         {"<?xml version='1.1' encoding='UTF-8' standalone='no' other='x'?><svg/>",
          "(XMLDecl encoding=UTF-8 standalone=no version=1.1)(svg)"},

@@ -9,6 +9,7 @@
 // one thread; nothing in it is locked.
 
 #include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/svg/XmlCheck.h"
 #include "document/fileformat/svg/XmlData.h"
 
 #include <QByteArray>
@@ -67,6 +68,10 @@ public:
     // and only from the SVG file's own folder.
     QString sourcePath;
     bool followLinkedFiles = false;
+    // The general entities of the document type's internal subset, and the
+    // prefixes bound to the xlink namespace where the parser stands.
+    XmlEntityTable entities;
+    std::vector<QByteArray> xlinkPrefixes;
     // XML element by "id", filled by the parser; a later id replaces.
     std::map<QByteArray, std::shared_ptr<XmlData>, ByteArrayLess> idMap;
     // Parsed children of "defs" by id.

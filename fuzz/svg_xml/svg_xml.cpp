@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         CheckXmlDocument(context);
     } catch (const FileFormatError& error) {
-        if (!error.Message().startsWith("Not well-formed XML at line ") &&
-            !error.Message().startsWith("Entity references expand to more than ") && error.Message() != "Read error!")
+        // A fault of the XML, or a limit of the reader, both with their place.
+        if (!error.Message().startsWith("Not well-formed XML at line ") && !error.Message().contains("(at line ") &&
+            error.Message() != "Read error!")
             Fail("unexpected error text of the check");
         wellFormed = false;
     }

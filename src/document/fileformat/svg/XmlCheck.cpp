@@ -94,8 +94,9 @@ QString Tr(const char* text)
 
 struct Fault {
     QString text;
-    // A bound of the reader, not a fault of the XML.
-    bool bound = false;
+    // A limit of the reader (a bound, what it does not expand), not a fault
+    // of the XML.
+    bool refusal = false;
 };
 
 class Checker {
@@ -111,8 +112,8 @@ public:
         try {
             Document();
         } catch (const Fault& fault) {
-            if (fault.bound)
-                return fault.text;
+            if (fault.refusal)
+                return Tr("%1 (at line %2, column %3)").arg(fault.text).arg(line_).arg(column_);
             return Tr("Not well-formed XML at line %1, column %2: %3").arg(line_).arg(column_).arg(fault.text);
         }
         return QString();
@@ -122,13 +123,7 @@ private:
     enum class Place { Content, Attribute };
 
     [[noreturn]] void Fail(const QString& text) { throw Fault{text}; }
-    // A fault of a reference, said at its '&'.
-    [[noreturn]] void FailAt(std::int64_t line, std::int64_t column, const QString& text)
-    {
-        line_ = line;
-        column_ = column;
-        Fail(text);
-    }
+    [[noreturn]] void Refuse(const QString& text) { throw Fault{text, true}; }
     [[noreturn]] void Premature() { Fail(Tr("Premature end of document.")); }
 
     // The code point at the cursor, -1 at the end.
@@ -566,9 +561,9 @@ private:
         for (int j = 0; j < text.size();) {
             const char c = text[j];
             if (c == '<')
-                Fail(Tr("Entity '%1' holds markup, which the reader does not expand.").arg(QString::fromUtf8(name)));
+                Refuse(Tr("Entity '%1' holds markup, which the reader does not expand").arg(QString::fromUtf8(name)));
             if (c != '&') {
-                ++total;
+                total = AddSaturating(total, 1);
                 ++j;
                 continue;
             }
@@ -607,7 +602,7 @@ private:
         if (found->second.external) {
             if (place == Place::Attribute)
                 Fail(Tr("External entity '%1' referenced in an attribute value.").arg(QString::fromUtf8(name)));
-            Fail(Tr("External entity '%1' is not read.").arg(QString::fromUtf8(name)));
+            Refuse(Tr("External entity '%1' is not read").arg(QString::fromUtf8(name)));
         }
         return Expansion(name, found->second);
     }
@@ -627,18 +622,20 @@ private:
         std::int64_t length = 0;
         try {
             length = Use(name, place);
-        } catch (const Fault& fault) {
-            FailAt(line, column, fault.text);
+        } catch (const Fault&) {
+            // Said at the reference's '&'.
+            line_ = line;
+            column_ = column;
+            throw;
         }
         expanded_ = AddSaturating(expanded_, length);
-        if (expanded_ > bound_)
-            throw Fault{Tr("Entity references expand to more than %1 bytes, the bound for a file of %2 bytes "
-                           "(at line %3, column %4)")
-                            .arg(bound_)
-                            .arg(n_)
-                            .arg(line)
-                            .arg(column),
-                        true};
+        if (expanded_ > bound_) {
+            line_ = line;
+            column_ = column;
+            Refuse(Tr("Entity references expand to more than %1 bytes, the bound for a file of %2 bytes")
+                       .arg(bound_)
+                       .arg(n_));
+        }
     }
 
     // A start tag, "<" at the cursor; true for an empty-element tag.

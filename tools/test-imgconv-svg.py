@@ -228,6 +228,7 @@ def main():
     failures += check_text(imgconv, work)
     failures += check_linked(imgconv, work)
     failures += check_not_well_formed(imgconv, work)
+    failures += check_costs(imgconv, work)
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1
@@ -341,6 +342,58 @@ def check_not_well_formed(imgconv, work):
             problems.append("imgconv gave %d: %s" % (run.returncode, run.stderr.strip()))
         print("%-10s %s" % ("refused " + name, "; ".join(problems) or "ok"))
         failures += ["refused %s: %s" % (name, p) for p in problems]
+    return failures
+
+
+def measured(command, address_space):
+    """Exit code, CPU seconds, peak resident MB and standard error of a run
+    under an address-space limit."""
+    import resource
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+        resource.setrlimit(resource.RLIMIT_CPU, (20, 20))
+
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limit)
+    err = proc.stderr.read().decode("utf-8", "replace")
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return proc.returncode, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, err
+
+
+def check_costs(imgconv, work):
+    """Cost in proportion to the file: many attributes on one element, and
+    internal entities whose expansion the reader bounds (in proportion to the
+    file, with a fixed ceiling) and refuses past it. Each run has an
+    address space of 1 GiB and generous bounds (a normal drawing takes some
+    0.05 s and 40 MB); before, 100,000 attributes took more than 30 s and the
+    entities asked for 0.5 to 1 GB."""
+    root = HEAD + "width='20' height='20'>"
+    entity = "<!DOCTYPE svg [<!ENTITY a '%s'>]>" % ("a" * 4000)
+    cases = {
+        "attributes-100000": (root + "<rect " + " ".join("a%d='%d'" % (i, i) for i in range(100000))
+                              + " width='10' height='10'/></svg>", None),
+        "entity-4000x100000": (entity + root + "<text>" + "&a;" * 100000 + "</text><rect width='10' height='10'/>"
+                               "</svg>", "Entity references expand to more than"),
+        "texts-10000": (entity + root + "<text>&a;</text>" * 10000 + "<rect width='10' height='10'/></svg>",
+                        "Entity references expand to more than"),
+        # Within the bound: 200 references of 4,000 bytes in attributes load.
+        "entity-within": (entity + root + "<rect width='10' height='10'/>" + "<desc title='&a;'/>" * 200 + "</svg>",
+                          None),
+    }
+    failures = []
+    for name, (text, refusal) in cases.items():
+        svg = os.path.join(work, "cost-%s.svg" % name)
+        with open(svg, "w") as f:
+            f.write(text)
+        code, cpu, rss, err = measured([imgconv, "--svg", svg, os.path.join(work, "cost-%s.png" % name)], 1 << 30)
+        print("%-10s %.2f s CPU, %.0f MB resident, exit %d" % ("cost " + name, cpu, rss, code))
+        if refusal is None and code != 0:
+            failures.append("cost %s: exit %d: %s" % (name, code, err.strip()))
+        if refusal is not None and (code != 1 or refusal not in err):
+            failures.append("cost %s: not refused for its entities: exit %d: %s" % (name, code, err.strip()))
+        if cpu > 5.0 or rss > 400:
+            failures.append("cost %s: %.2f s CPU, %.0f MB resident" % (name, cpu, rss))
     return failures
 
 

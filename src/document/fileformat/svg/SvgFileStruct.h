@@ -62,6 +62,8 @@ public:
     int channelType = -1;
     double scale = 1.0;
     std::shared_ptr<SVGLayerStruct> root;
+    // The reader converts every file to UTF-8 before it parses
+    // (SvgTextSource), so a load keeps Utf8 whatever the file declares.
     int encoding = Utf8;
     // The SVG file's path when it was opened from a file (else empty), and
     // whether images it links by file name may be read at all: only then,

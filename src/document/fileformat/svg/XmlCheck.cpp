@@ -687,10 +687,16 @@ private:
                 }
                 if (c == '<')
                     Fail(Tr("'<' in an attribute value."));
-                if (c == '&')
+                if (c == '&') {
                     Reference(Place::Attribute);
-                else
+                } else if (c >= 0x20 && c < 0x7F) {
+                    // Printable ASCII, most of a long value (embedded
+                    // pictures): no decoding needed.
+                    ++i_;
+                    ++column_;
+                } else {
                     NextChar();
+                }
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "document/combine/LayerCombiner.h"
 #include "document/fileformat/framework/FileFormatBase.h"
 #include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/framework/InputImage.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/svg/FileFormatSVG.h"
@@ -181,30 +182,8 @@ private:
 
 bool Composite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane)
 {
-    cSceneGraph graph(QThread::NormalPriority, false);
-    graph.SyncDocument(document, 0, {}, 1);
-    graph.Validate(SGValidateNow);
-    // Layers that make no node (an empty group, nothing at all) leave the
-    // graph empty: the picture is the document's size, all transparent.
-    if (graph.GetState() == cSceneGraph::StateEmpty && document->size.width > 0 && document->size.height > 0) {
-        graph.StopThread();
-        plane = DataStorage::PixelPlane(document->channelSet & 0x3fffe, document->channelType, document->size,
-                                        document->profile);
-        return true;
-    }
-    DataPyramid& shown = graph.GetCompositePyramid();
-    if (!graph.IsValidated() || shown.levelCount() < 1) {
-        graph.StopThread();
-        return false;
-    }
-    const DataPyramidLevel& level = shown.level(0);
-    plane = DataStorage::PixelPlane(document->channelSet & 0x3fffe, document->channelType,
-                                    ISize(level.width(), level.height()), document->profile);
-    plane.convertFromLevel(level, level.rect(), IPoint(0, 0));
-    graph.StopThread();
-    return true;
+    return DocumentComposite(document, plane);
 }
-
 
 int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks, const QStringList& flags)
 {

@@ -134,8 +134,10 @@ int DumpSvgFile(const QString& path)
         std::fprintf(stderr, "imgconv: %s\n", qPrintable(error));
         return 1;
     }
-    SvgFileStruct context(&file);
     try {
+        const SvgTextSource text(&file);
+        SvgFileStruct context(text.Device());
+        CheckXmlDocument(context);
         const std::shared_ptr<XmlData> root = ParseXmlDocument(context);
         std::printf("XML tree\n");
         DumpXml(*root, 0);

@@ -5,11 +5,13 @@
 //
 // See usage() for the details.
 
+#include "ToolApplication.h"
 #include "filter/chroma/ChromaKeyThread.h"
 
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
+#include <QGuiApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
@@ -87,7 +89,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     // --key may be given more than once: taken out before the common parser.
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

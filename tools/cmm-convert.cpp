@@ -5,6 +5,7 @@
 //
 // See Usage() for the details.
 
+#include "ToolApplication.h"
 #include "ToolInput.h"
 #include "ToolOutput.h"
 #include "ToolUsage.h"
@@ -16,6 +17,7 @@
 #include "cmm/tables/ToneCurve.h"
 #include "cmm/transform/XForm.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -288,7 +290,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, Usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     return Run(args);

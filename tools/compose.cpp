@@ -6,6 +6,7 @@
 //
 // See usage() for the details.
 
+#include "ToolApplication.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -21,6 +22,7 @@
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
@@ -270,7 +272,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--level"), QStringLiteral("--thumbs")}, usage, fail, parsed))
         return *exitCode;

@@ -3,6 +3,7 @@
 //
 // See usage() for the details.
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolAutoLevels.h"
 #include "ToolImages.h"
@@ -10,6 +11,7 @@
 #include "document/adjust/AutoColor.h"
 #include "document/adjust/Histogram.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -75,7 +77,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--depth"), QStringLiteral("--channels"), QStringLiteral("--auto"),
                                  QStringLiteral("--shadows"), QStringLiteral("--highlights")};

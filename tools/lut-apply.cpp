@@ -4,6 +4,7 @@
 //
 // lut-convert IN OUT: a LUT file written in the format of the output's suffix.
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolImages.h"
 #include "ToolLut.h"
@@ -11,6 +12,7 @@
 #include "document/lut/Lut3DKernel.h"
 #include "document/lut/LutFiles.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -68,7 +70,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({}, usage, fail, parsed, {QStringLiteral("--trilinear")}))
         return *exitCode;

@@ -6,6 +6,7 @@
 //
 // See usage() for the details.
 
+#include "ToolApplication.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
 #include "datastorage/kernels/ipol5/DataProcessing_ipol5.h"
 #include "datastorage/processing/ProcessingDriver.h"
@@ -13,6 +14,7 @@
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QString>
@@ -58,7 +60,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--opacity"), QStringLiteral("--depth")};
     if (const auto exitCode = startTool(options, usage, fail, parsed))

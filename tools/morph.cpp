@@ -6,6 +6,7 @@
 //
 // See usage() for the details.
 
+#include "ToolApplication.h"
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
@@ -14,6 +15,7 @@
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QString>
@@ -114,7 +116,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--dilate"), QStringLiteral("--erode"), QStringLiteral("--element")};
     if (const auto exitCode = startTool(options, usage, fail, parsed))

@@ -8,6 +8,7 @@
 // OUTDIR/level-<n>.png. OUTDIR is created when it does not exist. Exit code 1
 // on any error, with a message on stderr.
 
+#include "ToolApplication.h"
 #include "ToolInput.h"
 #include "ToolOutput.h"
 #include "ToolUsage.h"
@@ -16,6 +17,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/plane/PixelPlane.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -102,7 +104,9 @@ int main(int argc, char** argv)
         return 1;
     }
     // The application object brings in the program log (ToolLog.cpp).
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     const QString inPath = QString::fromLocal8Bit(argv[1]);
     const QString outPath = QString::fromLocal8Bit(argv[2]);
 

@@ -6,11 +6,13 @@
 //
 // See usage() for the details.
 
+#include "ToolApplication.h"
 #include "filter/refine/RefineCalculation.h"
 
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -85,7 +87,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {
         QStringLiteral("--radius"),   QStringLiteral("--threshold"), QStringLiteral("--transition"),

@@ -4,6 +4,7 @@
 //
 // See usage() for the details.
 
+#include "ToolApplication.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/resample/Resample.h"
@@ -13,6 +14,7 @@
 #include "ToolInput.h"
 #include "ToolOutput.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
@@ -135,7 +137,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--method"), QStringLiteral("--size")};
     if (const auto exitCode = startTool(options, usage, fail, parsed))

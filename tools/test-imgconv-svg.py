@@ -122,7 +122,32 @@ DRAWINGS = {
     "<circle cx='20' cy='20' r='10' fill='red'/></svg></svg>",
     "nested-whole": HEAD + "width='100' height='80'><svg viewBox='0 0 50 40'><rect x='5' y='5' width='40' "
     "height='30' fill='purple'/></svg></svg>",
+    # Entities of the document type's internal subset, as drawing programs
+    # export them (the namespace and styles), expanded in attributes; a
+    # character reference in an attribute value, as Python's writer puts
+    # line ends there; the xlink namespace under another prefix.
+    "entity-style": "<?xml version='1.0' encoding='utf-8'?>\n<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' "
+    "'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd' [\n\t<!ENTITY ns_svg 'http://www.w3.org/2000/svg'>\n"
+    "\t<!ENTITY st0 'fill:#3060C0;'>\n\t<!ENTITY st1 'fill:&red;stroke:#000;stroke-width:2'>\n"
+    "\t<!ENTITY red '#c03030;'>\n]>\n<svg xmlns='&ns_svg;' width='100' height='60'>"
+    "<rect x='5' y='5' width='40' height='30' style='&st0;'/><circle cx='70' cy='30' r='20' style='&st1;'/></svg>",
+    "charref-attr": HEAD + "width='100' height='60'><rect x='5' y='5' width='40' height='20' fill='&#35;3060c0'/>"
+    "<polygon points='50,5&#10;90,5&#xA;70,40' fill='#c03030' stroke='&#x23;000' stroke-width='2'/></svg>",
+    "xlink-prefix": "<svg xmlns='http://www.w3.org/2000/svg' xmlns:x='http://www.w3.org/1999/xlink' width='100' "
+    "height='60'><defs><rect id='r' width='30' height='20' fill='#208040'/></defs>"
+    "<use x:href='#r' x='10' y='10'/><use x:href='#r' x='60' y='30'/></svg>",
 }
+
+# Drawings in another encoding than UTF-8: read as rsvg-convert reads them.
+UTF16_BODY = (HEAD + "width='100' height='60'><rect width='100' height='60' fill='#dddddd'/>"
+              "<rect x='5' y='5' width='40' height='20' fill='#3060c0'/><title>caf\u00e9</title>"
+              "<circle cx='75' cy='30' r='15' fill='#30a030'/></svg>")
+ENCODED = {
+    "utf16le": b"\xff\xfe" + ("<?xml version='1.0' encoding='UTF-16'?>\n" + UTF16_BODY).encode("utf-16-le"),
+    "utf16be": ("<?xml version='1.0' encoding='UTF-16'?>\n" + UTF16_BODY).encode("utf-16-be"),
+    "latin1": ("<?xml version='1.0' encoding='ISO-8859-1'?>\n" + UTF16_BODY).encode("latin-1"),
+}
+DRAWINGS.update(ENCODED)
 
 # The one notice line a drawing's load gives; the others give none.
 NOTICES = {
@@ -160,7 +185,7 @@ def main():
     failures = []
     for name, text in DRAWINGS.items():
         svg = os.path.join(work, name + ".svg")
-        with open(svg, "w") as f:
+        with open(svg, "wb" if isinstance(text, bytes) else "w") as f:
             f.write(text)
         ours = os.path.join(work, name + ".png")
         theirs = os.path.join(work, name + "-rsvg.png")
@@ -203,6 +228,7 @@ def main():
     failures += check_text(imgconv, work)
     failures += check_linked(imgconv, work)
     failures += check_not_well_formed(imgconv, work)
+    failures += check_costs(imgconv, work)
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1
@@ -266,23 +292,108 @@ def check_linked(imgconv, work):
     return ["linked: " + problem] if problem else []
 
 
+ROOT = HEAD + "width='40' height='40'>"
+LAUGHS = ("<!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaa'>"
+          + "".join("<!ENTITY %s '%s'>" % (n, ("&%s;" % p) * 10) for p, n in zip("abcdefgh", "bcdefghi"))
+          + "]>")
+NOT_WELL_FORMED = {
+    "not-utf8": ((ROOT + "\n<rect width='40' height='40' fill='blue'/>\n  <g").encode() + b"\xff"
+                 + b" id='g'><circle cx='20' cy='20' r='10' fill='red'/></g></svg>",
+                 "Not well-formed XML at line 3, column 5: a byte that is not UTF-8"),
+    # Damage in the prolog and in the root's start tag, and a character that
+    # cannot stand in an attribute name inside.
+    "prolog": ("<?xml version='1.0'?\n" + ROOT + "<rect width='40' height='40'/></svg>",
+               "Not well-formed XML at line 1, column 20: The XML declaration does not read."),
+    "root-tag": (HEAD + "width='40' height='40'<rect width='40' height='40'/></svg>",
+                 "Not well-formed XML at line 1, column 106: Expected white space, '>' or '/>', but got '<'."),
+    "attribute-name": (ROOT + "\n<rect wi$dth='40' height='40'/></svg>",
+                       "Not well-formed XML at line 2, column 9: Expected '=' after an attribute name, but got '$'."),
+    "undeclared": (ROOT + "<rect width='40' height='40' style='&st0;'/></svg>",
+                   "Not well-formed XML at line 1, column 143: Entity 'st0' not declared."),
+    "self-reference": ("<!DOCTYPE svg [<!ENTITY a '&b;'><!ENTITY b '&a;'>]>" + ROOT + "<desc>&a;</desc></svg>",
+                       "Not well-formed XML at line 1, column 164: Entity 'a' refers to itself."),
+    # Refused as a limit of the reader: never fetched, never expanded past
+    # a bound in proportion to the file.
+    "external": ("<!DOCTYPE svg [<!ENTITY e SYSTEM 'e.txt'>]>" + ROOT + "<desc>&e;</desc></svg>",
+                 "External entity 'e' is not read (at line 1, column 156)"),
+    "laughs": (LAUGHS + ROOT + "<desc>&i;</desc><rect width='4' height='4'/></svg>",
+               "Entity references expand to more than 1048576 bytes, the bound for a file of 549 bytes "
+               "(at line 1, column 506)"),
+}
+
+
 def check_not_well_formed(imgconv, work):
-    """A file that is not well-formed XML is refused by both, with the place
-    of the fault."""
-    svg = os.path.join(work, "not-well-formed.svg")
-    with open(svg, "wb") as f:
-        f.write((HEAD + "width='40' height='40'>\n<rect width='40' height='40' fill='blue'/>\n  <g").encode()
-                + b"\xff" + b" id='g'><circle cx='20' cy='20' r='10' fill='red'/></g></svg>")
-    out = os.path.join(work, "not-well-formed.png")
-    run = subprocess.run([imgconv, "--svg", svg, out], capture_output=True, text=True)
-    peer = subprocess.run(["rsvg-convert", svg, "-o", out + "-rsvg.png"], capture_output=True, text=True)
+    """A file that is not well-formed XML, or whose entities the reader does
+    not expand, is refused by both, with the place of the fault."""
     failures = []
-    if peer.returncode == 0:
-        failures.append("not-well-formed: rsvg-convert read it")
-    wanted = "Not well-formed XML at line 3, column 5: a byte that is not UTF-8"
-    if run.returncode == 0 or wanted not in run.stderr:
-        failures.append("not-well-formed: imgconv gave %d: %s" % (run.returncode, run.stderr.strip()))
-    print("%-10s %s" % ("not-well-formed", "; ".join(failures) or "ok"))
+    with open(os.path.join(work, "e.txt"), "w") as f:
+        f.write("fetched")
+    for name, (text, wanted) in NOT_WELL_FORMED.items():
+        svg = os.path.join(work, "refused-%s.svg" % name)
+        with open(svg, "wb") as f:
+            f.write(text if isinstance(text, bytes) else text.encode())
+        out = os.path.join(work, "refused-%s.png" % name)
+        run = subprocess.run([imgconv, "--svg", svg, out], capture_output=True, text=True, timeout=60)
+        peer = subprocess.run(["rsvg-convert", svg, "-o", out + "-rsvg.png"], capture_output=True, text=True)
+        problems = []
+        if peer.returncode == 0:
+            problems.append("rsvg-convert read it")
+        if run.returncode == 0 or wanted not in run.stderr:
+            problems.append("imgconv gave %d: %s" % (run.returncode, run.stderr.strip()))
+        print("%-10s %s" % ("refused " + name, "; ".join(problems) or "ok"))
+        failures += ["refused %s: %s" % (name, p) for p in problems]
+    return failures
+
+
+def measured(command, address_space):
+    """Exit code, CPU seconds, peak resident MB and standard error of a run
+    under an address-space limit."""
+    import resource
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+        resource.setrlimit(resource.RLIMIT_CPU, (20, 20))
+
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limit)
+    err = proc.stderr.read().decode("utf-8", "replace")
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return proc.returncode, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, err
+
+
+def check_costs(imgconv, work):
+    """Cost in proportion to the file: many attributes on one element, and
+    internal entities whose expansion the reader bounds (in proportion to the
+    file, with a fixed ceiling) and refuses past it. Each run has an
+    address space of 1 GiB and generous bounds (a normal drawing takes some
+    0.05 s and 40 MB); before, 100,000 attributes took more than 30 s and the
+    entities asked for 0.5 to 1 GB."""
+    root = HEAD + "width='20' height='20'>"
+    entity = "<!DOCTYPE svg [<!ENTITY a '%s'>]>" % ("a" * 4000)
+    cases = {
+        "attributes-100000": (root + "<rect " + " ".join("a%d='%d'" % (i, i) for i in range(100000))
+                              + " width='10' height='10'/></svg>", None),
+        "entity-4000x100000": (entity + root + "<text>" + "&a;" * 100000 + "</text><rect width='10' height='10'/>"
+                               "</svg>", "Entity references expand to more than"),
+        "texts-10000": (entity + root + "<text>&a;</text>" * 10000 + "<rect width='10' height='10'/></svg>",
+                        "Entity references expand to more than"),
+        # Within the bound: 200 references of 4,000 bytes in attributes load.
+        "entity-within": (entity + root + "<rect width='10' height='10'/>" + "<desc title='&a;'/>" * 200 + "</svg>",
+                          None),
+    }
+    failures = []
+    for name, (text, refusal) in cases.items():
+        svg = os.path.join(work, "cost-%s.svg" % name)
+        with open(svg, "w") as f:
+            f.write(text)
+        code, cpu, rss, err = measured([imgconv, "--svg", svg, os.path.join(work, "cost-%s.png" % name)], 1 << 30)
+        print("%-10s %.2f s CPU, %.0f MB resident, exit %d" % ("cost " + name, cpu, rss, code))
+        if refusal is None and code != 0:
+            failures.append("cost %s: exit %d: %s" % (name, code, err.strip()))
+        if refusal is not None and (code != 1 or refusal not in err):
+            failures.append("cost %s: not refused for its entities: exit %d: %s" % (name, code, err.strip()))
+        if cpu > 5.0 or rss > 400:
+            failures.append("cost %s: %.2f s CPU, %.0f MB resident" % (name, cpu, rss))
     return failures
 
 

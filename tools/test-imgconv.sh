@@ -214,7 +214,8 @@ expect 2 "$dir/rgba.png" "$dir/x.png" --thumbnail 0
 expect 2 "$dir/rgba.png" "$dir/x.png" --bogus
 
 # The SVG reader's dump: XML values with their kinds, parsed nodes with their
-# matrices and parsed values; a file it cannot read fails with its message.
+# matrices and parsed values; a file it cannot read fails with its message
+# (an unclosed element: the place where the document ends too early).
 printf '<svg><g transform="translate(3 4)"><path id="p" d="M0 0 L10 0" fill="red"/></g></svg>' > "$dir/a.svg"
 expect 0 --svg --dump "$dir/a.svg"
 for line in '      @transform = bytes "translate(3 4)"' '    matrix [1 0 0 1 3 4] cumulative [1 0 0 1 3 4]' \
@@ -223,7 +224,8 @@ for line in '      @transform = bytes "translate(3 4)"' '    matrix [1 0 0 1 3 4
 done
 printf '<svg><g>' > "$dir/open.svg"
 expect 1 --svg --dump "$dir/open.svg"
-grep -q "Read error!" "$dir/err" || fail "no read error for an unclosed SVG: $(cat "$dir/err")"
+grep -qF "Not well-formed XML at line 1, column 9: Premature end of document." "$dir/err" ||
+    fail "no place for an unclosed SVG: $(cat "$dir/err")"
 expect 2 --dump "$dir/a.svg"
 # Camera RAW input (a synthetic DNG of the RAW fuzz seeds): loads as the
 # developed 16-bit image, --info adds the development parameters and the

@@ -5,13 +5,18 @@ A table of small damaged and turned files, made here with Pillow and by hand:
 a JPEG cut in its scan, a 24-bit BMP cut in its pixels, an RLE8 BMP with a
 run past its row, a photo with EXIF orientation 6, an RGBA picture whose
 colours are all grey, a flat PSD and a Radiance HDR file (which imgconv reads
-only with an option, and every program names as imgconv does). Each is given to imgconv,
-whose answer is the reference, and to every image tool. Each tool must answer
-as imgconv does: load it or refuse it (with imgconv's reason), say a partial
-load in exactly one notice line naming the file, and give the picture
-imgconv's size (a turned photo stands upright). resample and transform at
-the picture's own size, and pyramid-dump's first level, must give imgconv's
-pixels and alpha.
+only with an option, and every program names as imgconv does), and two
+drawings in SVG: one holding text (which Qt's reader, without a GUI
+application, crashed on) and one sized in millimetres. Each is given to
+imgconv (with --svg for the drawings), whose answer is the reference, and to
+every image tool. Each tool must answer as imgconv does: load it or refuse it
+(with imgconv's reason), say a partial load in exactly one notice line naming
+the file, and give the picture imgconv's size (a turned photo stands
+upright). resample and transform at the picture's own size, and
+pyramid-dump's first level, must give imgconv's pixels and alpha. imgconv's
+pictures of the drawings are held to rsvg-convert's: the same size, the same
+alpha coverage and a small mean difference (text by other fonts a little
+more).
 
 usage: test-picture-reader.py WORKDIR imgconv=PATH TOOL=PATH ...
 """
@@ -101,7 +106,35 @@ def fixtures():
     with open(p, "wb") as f:
         f.write(b"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 3 +X 4\n" + bytes([128, 64, 32, 129]) * 12)
     files["Radiance HDR"] = p
+    p = os.path.join(work, "text.svg")
+    with open(p, "w") as f:
+        f.write("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='60'><rect width='100' height='60' "
+                "fill='#fff'/><text x='10' y='40' font-family='DejaVu Sans' font-size='20'>Hi</text></svg>")
+    files["SVG with text"] = p
+    p = os.path.join(work, "millimetres.svg")
+    with open(p, "w") as f:
+        f.write("<svg xmlns='http://www.w3.org/2000/svg' width='20mm' height='10mm' viewBox='0 0 20 10'>"
+                "<rect x='2' y='2' width='10' height='5' fill='#c03030'/>"
+                "<circle cx='15' cy='5' r='3' fill='#3060c0'/></svg>")
+    files["SVG in millimetres"] = p
     return files
+
+
+def against_rsvg(svg, ours):
+    """imgconv's picture of a drawing against rsvg-convert's."""
+    theirs = ours + ".rsvg.png"
+    subprocess.run(["rsvg-convert", svg, "-o", theirs], check=True, timeout=60)
+    with Image.open(ours) as a, Image.open(theirs) as b:
+        a, b = a.convert("RGBA"), b.convert("RGBA")
+        if a.size != b.size:
+            return "imgconv gives %dx%d, rsvg-convert %dx%d" % (a.size + b.size)
+        pa, pb = list(a.getdata()), list(b.getdata())
+    cover_a = sum(p[3] > 127 for p in pa) / len(pa)
+    cover_b = sum(p[3] > 127 for p in pb) / len(pb)
+    mean = sum(abs(x[i] - y[i]) for x, y in zip(pa, pb) for i in range(4)) / (4.0 * len(pa))
+    if abs(cover_a - cover_b) > 0.02 or mean > 6.0:
+        return "coverage %.3f against %.3f, mean difference %.2f" % (cover_a, cover_b, mean)
+    return None
 
 
 def run(args):
@@ -169,7 +202,8 @@ def main():
     table = []
     for case, path in fixtures().items():
         ref_out = os.path.join(work, "imgconv-%s.png" % os.path.basename(path))
-        code, err = run([programs["imgconv"], path, ref_out])
+        drawing = path.endswith(".svg")
+        code, err = run([programs["imgconv"]] + (["--svg"] if drawing else []) + [path, ref_out])
         loads = code == 0
         ref_notices = notices(err, path)
         ref_lines = len(err.splitlines())
@@ -177,6 +211,13 @@ def main():
         # imgconv names its option for the format; the others name the format.
         reason = reason.split(": add --", 1)[0]
         size = size_of(ref_out) if loads else (1, 1)
+        if drawing:
+            if not loads:
+                fail("imgconv --svg refuses %s: %s" % (case, err))
+            else:
+                problem = against_rsvg(path, ref_out)
+                if problem:
+                    fail("%s: %s" % (case, problem))
         row = ["%-22s imgconv: %s" % (case, ("%dx%d" % size + (", said" if ref_notices else "")) if loads
                                       else "refused (%s)" % reason)]
         for name, (line, same_size) in tools.items():

@@ -6,6 +6,7 @@
 //
 // See usage() for the details.
 
+#include "ToolApplication.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -20,6 +21,7 @@
 #include "ToolInput.h"
 #include "ToolOutput.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
@@ -125,7 +127,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--kernel"), QStringLiteral("--matrix"), QStringLiteral("--rotate"),
                                  QStringLiteral("--scale"), QStringLiteral("--perspective")};

@@ -4,6 +4,7 @@
 //
 // See usage() for the details.
 
+#include "ToolApplication.h"
 #include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
@@ -19,6 +20,7 @@
 #include "ToolImages.h"
 #include "ToolInput.h"
 
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -98,7 +100,9 @@ int main(int argc, char** argv)
 {
     if (const auto code = usageRequested(argc, argv, usage))
         return *code;
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: an SVG's text is laid out
+    // with the font database, as imgconv lays it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs args;
     if (const auto end = startTool({}, usage, fail, args))
         return *end;

@@ -41,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buffer.open(QIODevice::ReadOnly);
     SvgFileStruct context(&buffer);
     std::shared_ptr<SvgNodeData> root;
+    // The check first, as every load runs it: a well-formed text gives the
+    // walk its entities' expansions.
+    try {
+        CheckXmlDocument(context);
+    } catch (const FileFormatError&) {
+    }
     try {
         const std::shared_ptr<XmlData> xml = ParseXmlDocument(context);
         root = ParseElement(context, xml->GetChild("svg"), nullptr);

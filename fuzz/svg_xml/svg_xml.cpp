@@ -7,12 +7,14 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
 #include "document/fileformat/svg/SvgValues.h"
+#include "document/fileformat/svg/XmlCheck.h"
 #include "document/fileformat/svg/XmlData.h"
 #include "document/fileformat/svg/XmlParser.h"
 
 #include <QBuffer>
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +40,11 @@ void CheckValue(SvgFileStruct& context, const QVariant& value, std::int64_t size
             Fail("reference outside the file");
         if (ReadValueBytes(context, value).size() != ref.length)
             Fail("reference not readable in full");
-    } else if (value.userType() == QMetaType::QByteArray && value.toByteArray().size() > SVG::MaxInlineValueBytes) {
-        Fail("long value held in memory");
+    } else if (value.userType() == QMetaType::QByteArray && value.toByteArray().size() > SVG::MaxInlineValueBytes &&
+               value.toByteArray().size() > std::max(size, XmlExpansionBound(size))) {
+        // Only a value whose references were expanded is held in memory
+        // when long, and never beyond the check's bound.
+        Fail("long value held in memory beyond the expansion bound");
     }
 }
 
@@ -52,12 +57,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buffer.open(QIODevice::ReadOnly);
     SvgFileStruct context(&buffer);
     std::shared_ptr<XmlData> root;
+    // The check first, as every load runs it: a well-formed text gives the
+    // parser its entities; one it refuses is still parsed, without them.
+    bool wellFormed = true;
+    try {
+        CheckXmlDocument(context);
+    } catch (const FileFormatError& error) {
+        // A fault of the XML, or a limit of the reader, both with their place.
+        if (!error.Message().startsWith("Not well-formed XML at line ") && !error.Message().contains("(at line ") &&
+            error.Message() != "Read error!")
+            Fail("unexpected error text of the check");
+        wellFormed = false;
+    }
     try {
         root = ParseXmlDocument(context);
     } catch (const FileFormatError& error) {
         if (error.Message() != "Read error!")
             Fail("unexpected error text");
         return 0;
+    }
+    // Well-formed XML has one root element, which the parser keeps.
+    if (wellFormed) {
+        bool element = false;
+        for (std::uint32_t i = 0; i < root->GetChildCount(); ++i) {
+            const QByteArray name = root->GetChildAt(i)->GetName();
+            element = element || (!name.isEmpty() && name != "XMLDecl" && name != "DOCTYPE" && !name.startsWith('?') &&
+                                  name != "CDATA");
+        }
+        if (!element)
+            Fail("well-formed text without its root element");
     }
     std::vector<std::pair<std::shared_ptr<XmlData>, int>> pending{{root, -1}};
     while (!pending.empty()) {

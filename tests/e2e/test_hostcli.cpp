@@ -300,6 +300,40 @@ TEST(HostProgram, AFifoAsTheOrganisationFileDoesNotHoldTheFilter)
     setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
 }
 
+// An SVG is read as imgconv --svg reads it: a drawing with text (which Qt's
+// reader, in a host without a GUI application, crashed on) with its text
+// drawn, and one sized in millimetres at 96 pixels to the inch.
+TEST(HostProgram, SvgIsReadAsImgconvReadsIt)
+{
+    {
+        std::ofstream svg(file("text.svg"));
+        svg << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='60'><rect width='100' height='60' "
+               "fill='#fff'/><text x='10' y='40' font-family='DejaVu Sans' font-size='20'>Hi</text></svg>";
+        std::ofstream mm(file("mm.svg"));
+        mm << "<svg xmlns='http://www.w3.org/2000/svg' width='20mm' height='10mm' viewBox='0 0 20 10'>"
+              "<rect width='20' height='10' fill='#3060c0'/></svg>";
+    }
+    const Result text = runHost({"--auto", "apply", file("text.svg"), file("text-out.png")});
+    ASSERT_EQ(describeStatus(text.status), exitText(0)) << text.out << text.err;
+    EXPECT_TRUE(has(text.out, "document: 100 x 60 ")) << text.out;
+    const QImage drawn(QString::fromStdString(file("text-out.png")));
+    ASSERT_EQ(drawn.size(), QSize(100, 60));
+    // "Hi" in black on white: dark pixels where the text stands, none far off.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool dark = qGray(drawn.pixel(x, y)) < 128;
+            (x >= 8 && x < 50 && y >= 18 && y < 44 ? inside : outside) += dark;
+        }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(outside, 0);
+
+    const Result mm = runHost({"--auto", "apply", file("mm.svg"), file("mm-out.png")});
+    ASSERT_EQ(describeStatus(mm.status), exitText(0)) << mm.out << mm.err;
+    EXPECT_TRUE(has(mm.out, "document: 76 x 38 ")) << mm.out;
+    EXPECT_EQ(QImage(QString::fromStdString(file("mm-out.png"))).size(), QSize(76, 38));
+}
+
 TEST(HostProgram, ModesThroughTheColourEngine)
 {
     const QImage rgb = testImage8(60, 40);

@@ -212,9 +212,10 @@ TEST(SvgFormat, ErrorTexts)
         {"", "Bad File Format"},
         // Nothing to draw: the drawing's own box is empty.
         {Svg("", "<rect width='1' height='1'/>"), "Read error!"},
-        // The check reads one token, and the XML reader's first token of any
-        // text is the start of the document: the load then finds no "svg".
-        {"plain text, no markup", "Missing 'svg' section!"},
+        // The format check reads one token, and the XML reader's first token
+        // of any text is the start of the document: the load's check of the
+        // whole text then finds no element.
+        {"plain text, no markup", "Not well-formed XML at line 1, column 1: Start tag expected."},
         {"<?xml version='1.0'?><html><body/></html>", "Missing 'svg' section!"},
         {"<?xml version='1.0' encoding='windows-1252'?>" + Svg("", "<rect width='1' height='1'/>"),
          "Unsupported encoding: windows-1252"},
@@ -228,20 +229,38 @@ TEST(SvgFormat, ErrorTexts)
         {Svg("width='64' height='48'", "<path d='M-10000 -10000 L20000 -10000 L20000 20000' fill='none' "
                                        "stroke='black'/>"),
          "Damaged file!"},
-        // The reader works on bytes: UTF-16 markup holds no "svg" element.
-        {Utf16WithBom(Svg("width='2' height='2'", "<rect width='1' height='1'/>")), "Missing 'svg' section!"},
+        // UTF-16 whose units do not pair, and 8-bit text declared UTF-16.
+        {Utf16WithBom(Svg("width='2' height='2'", "<rect/>")) + QByteArray("\x00\xdc", 2),
+         "Not well-formed XML at line 1, column 75: a code unit that is not UTF-16"},
+        {"<?xml version='1.0' encoding='UTF-16'?>" + Svg("", "<rect width='1' height='1'/>"),
+         "Not well-formed XML at line 1, column 1: declared UTF-16, but its text is of 8-bit units"},
+        // Damage in the prolog and in the root's start tag is said with its
+        // place, not as a missing root; so is a character that cannot stand
+        // in an attribute name.
+        {"<?xml version='1.0'?\n" + Svg("width='20' height='20'", "<rect width='10' height='10'/>"),
+         "Not well-formed XML at line 1, column 20: The XML declaration does not read."},
+        {"<!DOCTYPE svg [ <!ENTITY a 'x' ]>\n" + Svg("width='20' height='20'", ""),
+         "Not well-formed XML at line 1, column 32: Expected '>' at the end of the entity declaration."},
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'<rect width='10' height='10'/></svg>",
+         "Not well-formed XML at line 1, column 63: Expected white space, '>' or '/>', but got '<'."},
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='20' height=20><rect/></svg>",
+         "Not well-formed XML at line 1, column 59: Expected ''' or '\"', but got '2'."},
+        {Svg("width='20' height='20'", "\n<rect wi$dth='10' height='10'/>"),
+         "Not well-formed XML at line 2, column 9: Expected '=' after an attribute name, but got '$'."},
+        {Svg("width='20' height='20'", "<rect width='10' width='10'/>"),
+         "Not well-formed XML at line 1, column 86: Attribute 'width' redefined."},
         // Not well-formed XML, whose broken element the parser would leave out:
         // refused with the place, as rsvg-convert refuses it.
         {Svg("width='20' height='20'", "\n  <g\xff id='g'><rect width='10' height='10'/></g>"),
          "Not well-formed XML at line 2, column 5: a byte that is not UTF-8"},
         {Svg("width='20' height='20'", "<rect x=0 width='10' height='10'/>"),
-         "Not well-formed XML at line 1, column 72: Expected ''' or '\"', but got '[0-9]'."},
+         "Not well-formed XML at line 1, column 72: Expected ''' or '\"', but got '0'."},
         {Svg("width='20' height='20'", "\n<g>\n<rect width='10' height='10'>\n</g>"),
          "Not well-formed XML at line 4, column 4: Opening and ending tag mismatch."},
         {Svg("width='20' height='20'", "<text>&nbsp;</text><rect width='10' height='10'/>"),
-         "Not well-formed XML at line 1, column 75: Entity 'nbsp' not declared."},
+         "Not well-formed XML at line 1, column 70: Entity 'nbsp' not declared."},
         {Svg("width='20' height='20'", "<rect width='10' height='10'/>") + "<rect/>",
-         "Not well-formed XML at line 1, column 106: Extra content at end of document."},
+         "Not well-formed XML at line 1, column 100: Extra content at end of document."},
     };
     for (const Case& c : cases) {
         Loaded l(c.file);
@@ -260,6 +279,7 @@ TEST(SvgFormat, ErrorTexts)
         "<?xml version='1.0' encoding='iso-8859-1'?>" +
             Svg("width='20' height='20'", "<title>caf\xe9</title><rect width='10' height='10'/>"),
         "\xef\xbb\xbf" + Svg("width='20' height='20'", "<rect width='10' height='10'/>"),
+        Utf16WithBom(Svg("width='20' height='20'", "<rect width='10' height='10'/>")),
     };
     for (const QByteArray& file : odd) {
         Loaded l(file);

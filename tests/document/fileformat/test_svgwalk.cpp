@@ -195,8 +195,9 @@ TEST(SvgWalk, DefsStyleAndClasses)
     // The defs rules reached the group's later siblings; its own style did not.
     const SvgNodeData& later = *root->children[1];
     EXPECT_EQ(ColorOf(GetProperty(later, "fill")), "#ff0000");
-    // Character references are never interpreted.
-    EXPECT_EQ(root->children[2]->classNames, (QList<QByteArray>{"a&#9;b"}));
+    // A character reference is replaced when the file is read: a tab parts
+    // two class names as a blank does.
+    EXPECT_EQ(root->children[2]->classNames, (QList<QByteArray>{"a", "b"}));
 }
 
 TEST(SvgWalk, ViewportsAndTransforms)

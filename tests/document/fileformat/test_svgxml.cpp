@@ -5,6 +5,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
 #include "document/fileformat/svg/SvgValues.h"
+#include "document/fileformat/svg/XmlCheck.h"
 #include "document/fileformat/svg/XmlData.h"
 #include "document/fileformat/svg/XmlParser.h"
 #include "SvgTestSupport.h"
@@ -35,9 +36,15 @@ namespace {
 struct Parsed : SvgTestSupport::InMemory {
     explicit Parsed(const QByteArray& bytes) : InMemory(bytes) {}
 
-    // The tree as text; "Read error!" when the parse throws.
+    // The tree as text; "Read error!" when the parse throws. The check runs
+    // first, as in every load, and gives the parser the entities of a
+    // well-formed text; the parser still reads what the check refuses.
     std::string Dump()
     {
+        try {
+            CheckXmlDocument(*context);
+        } catch (const FileFormatError&) {
+        }
         try {
             root = ParseXmlDocument(*context);
         } catch (const FileFormatError& error) {
@@ -99,10 +106,27 @@ TEST(SvgXml, TokenizerCases)
         {"<a>", "Read error!"},
         {"<a x='1", "Read error!"},
         {"<a><!-- open", "Read error!"},
-        {"<t title='a&amp;b'>&lt;&#65;</t>", "(t title=a&amp;b'&lt;&#65;')"},
+        // References are replaced in attribute values and character data,
+        // once ("&amp;lt;" is "&lt;"), and not in CDATA or comments.
+        {"<t title='a&amp;b'>&lt;&#65;</t>", "(t title=a&b'<A')"},
+        {"<t title='&amp;lt;&#x41;&#10;'>&amp;lt;<![CDATA[&amp;]]><!--&amp;--></t>",
+         "(t title=&lt;A\n'&lt;'(CDATA'&amp;')'&amp;')"},
         {"<!----><![CDATA[]]>", "''(CDATA'')"},
         {"<!-- a ---><![CDATA[x]]]>", "' a -'(CDATA'x]')"},
-        {"<!DOCTYPE svg [ <!ENTITY ns 'x'> ]><s>&ns;</s>", "(DOCTYPE)(s'&ns;')"},
+        // Entities of the internal subset expand in text and attributes, also
+        // through one another and with character references of their value;
+        // the first declaration binds.
+        {"<!DOCTYPE svg [ <!ENTITY ns 'x'> ]><s>&ns;</s>", "(DOCTYPE)(s'x')"},
+        {"<!DOCTYPE s [<!ENTITY a 'fill:&b;'><!ENTITY b '&#35;f00;'><!ENTITY a 'no'>]><s style='&a;'>&a;&a;</s>",
+         "(DOCTYPE)(s style=fill:#f00;'fill:#f00;fill:#f00;')"},
+        // Without the check, an undeclared reference stays as written.
+        {"<s>&undeclared;</s>", "(s'&undeclared;')"},
+        // Any prefix bound to the xlink namespace is read as "xlink", in the
+        // element that binds it and below; not beside it.
+        {"<svg xmlns:l='http://www.w3.org/1999/xlink'><use l:href='#a'/></svg><use l:href='#b'/>",
+         "(svg xmlns:l=http://www.w3.org/1999/xlink(use xlink:href=#a))(use l:href=#b)"},
+        {"<use l:href='#a' xmlns:l='http://www.w3.org/1999/xlink'/>",
+         "(use xlink:href=#a xmlns:l=http://www.w3.org/1999/xlink)"},
         {"<!DOCTYPE svg SYSTEM \"file:///etc/passwd\"><s/>", "(DOCTYPE)(s)"},
         {"<?xml version='1.1' encoding='UTF-8' standalone='no' other='x'?><svg/>",
          "(XMLDecl encoding=UTF-8 standalone=no version=1.1)(svg)"},
@@ -412,4 +436,83 @@ TEST(SvgXml, StructureMatchesLxml)
     ASSERT_GE(lines.size(), int(ours.size()));
     for (size_t i = 0; i < ours.size(); ++i)
         EXPECT_EQ(ours[i], lines[int(i)].toStdString()) << files[int(i)].toStdString();
+}
+
+// The check of the whole text before the parse: what XML allows passes, and
+// each fault is refused with its line and column (from 1, in characters).
+TEST(SvgXml, CheckOfTheWholeText)
+{
+    const QByteArray wellFormed[] = {
+        "<svg/>",
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\n<!-- c --><?pi x?><svg/>\n<!-- t -->",
+        // Names by XML's character classes, not only ASCII ones.
+        "<svg \xC3\xA9t\xC3\xA9='1' x.y-z_1='2'><\xE6\x96\x87/></svg>",
+        // A document type with every kind of declaration; a parameter
+        // entity reference between them is passed over.
+        "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'svg11.dtd' [<!ELEMENT svg ANY><!ATTLIST svg x CDATA 'a>b'>"
+        "<!NOTATION n SYSTEM 'n'><!ENTITY % p 'x'> %p; <!ENTITY e SYSTEM 'e.txt'><!ENTITY u SYSTEM 'u' NDATA n>"
+        "<!-- ]> --><?q ]>?>]><svg/>",
+        "<svg><![CDATA[<&]]>&amp;&#60;&#x3c;a]b]]c</svg>",
+    };
+    for (const QByteArray& text : wellFormed) {
+        XmlEntityTable entities;
+        EXPECT_EQ(CheckXmlText(text, entities), QString()) << text.toStdString();
+    }
+    struct Case {
+        QByteArray text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"", "Not well-formed XML at line 1, column 1: Premature end of document."},
+        {"<svg/><svg/>", "Not well-formed XML at line 1, column 7: Extra content at end of document."},
+        {"<svg><!-- a -- b --></svg>", "Not well-formed XML at line 1, column 13: '--' inside a comment."},
+        {"<svg>a]]>b</svg>", "Not well-formed XML at line 1, column 7: Sequence ']]>' not allowed in content."},
+        {"<svg/><?xml version='1.0'?>", "Not well-formed XML at line 1, column 12: XML declaration not at start of document."},
+        {"<svg>\r\n\x01</svg>", "Not well-formed XML at line 2, column 1: a character that XML does not allow"},
+        {"<svg a='1' a='2'/>", "Not well-formed XML at line 1, column 13: Attribute 'a' redefined."},
+        {"<svg a='<'/>", "Not well-formed XML at line 1, column 9: '<' in an attribute value."},
+        {"<svg>&#0;</svg>", "Not well-formed XML at line 1, column 9: Invalid character reference."},
+        {"<svg>&a</svg>", "Not well-formed XML at line 1, column 8: Expected ';' after an entity name."},
+        {"<!DOCTYPE s [<!ENTITY a SYSTEM 'a'>]><svg x='&a;'/>",
+         "Not well-formed XML at line 1, column 46: External entity 'a' referenced in an attribute value."},
+        {"<!DOCTYPE s [<!ENTITY a 'x%b;'>]><svg/>",
+         "Not well-formed XML at line 1, column 27: A parameter entity reference inside a declaration of the internal "
+         "subset."},
+        {"<!DOCTYPE s [<!ENTITY a '<g/>'>]><svg>&a;</svg>",
+         "Entity 'a' holds markup, which the reader does not expand (at line 1, column 39)"},
+        {"<!DOCTYPE s [<!ENTITY a '&b;'>]><svg>\n&a;</svg>", "Not well-formed XML at line 2, column 1: Entity 'b' not declared."},
+    };
+    for (const Case& c : cases) {
+        XmlEntityTable entities;
+        EXPECT_EQ(CheckXmlText(c.text, entities).toStdString(), c.fault) << c.text.toStdString();
+    }
+    // The internal subset's general entities with their character references
+    // replaced; the first declaration binds, parameter entities are not kept.
+    XmlEntityTable entities;
+    ASSERT_EQ(CheckXmlText("<!DOCTYPE s [<!ENTITY a 'x&#38;&#x41;&b;'><!ENTITY a 'no'><!ENTITY % b 'p'>"
+                           "<!ENTITY b 'y'>]><svg/>",
+                           entities),
+              QString());
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(entities.at("a").text, "x&A&b;");
+    EXPECT_EQ(entities.at("b").text, "y");
+}
+
+// Attributes are one sorted array: in byte order whatever the order given,
+// found by name and indexed directly; of a name given twice the later value.
+TEST(SvgXml, AttributesSortedOnce)
+{
+    XmlNodeData node("e");
+    node.SetAttribute("m", 1);
+    node.SetAttributes({{"z", 2}, {"a", 3}, {"m", 4}, {"b", 5}, {"a", 6}});
+    node.SetAttribute("c", 7);
+    ASSERT_EQ(node.GetAttributeCount(), 5u);
+    const char* names[] = {"a", "b", "c", "m", "z"};
+    const int values[] = {6, 5, 7, 4, 2};
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(node.GetAttributeName(i), names[i]);
+        EXPECT_EQ(node.GetAttribute(names[i]).toInt(), values[i]);
+    }
+    EXPECT_FALSE(node.HasAttribute("d"));
+    EXPECT_TRUE(node.GetAttributeName(5).isEmpty());
 }

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QStringList>
 
@@ -63,8 +65,8 @@ void usage(FILE* to)
         "Starts the filter, hands it the picture INPUT as the host document, waits for\n"
         "the filter's reply and prints it (result, error text, parameter text). INPUT\n"
         "is read as imgconv reads it: PNG, JPEG, TIFF, BMP, WebP, TGA, a project (its\n"
-        "composite) or a camera RAW file through the format library, other formats\n"
-        "(GIF, ...) through Qt's readers; a damaged file is refused or its partial load\n"
+        "composite), a camera RAW file or an SVG drawing through the format library,\n"
+        "other formats (GIF, ...) through Qt's readers; a damaged file is refused or its partial load\n"
         "said, a photo stands as its EXIF orientation says. When the result is 0\n"
         "(applied) the returned image is written to OUTPUT (the mask the filter wrote\n"
         "is its alpha; gray with alpha for a gray document, else RGB with alpha; 16-bit\n"
@@ -193,7 +195,19 @@ int main(int argc, char** argv)
         usage(stderr);
         return Exit_NoArguments;
     }
-    QCoreApplication app(argc, argv);
+    // The host shows no window, but an SVG's text is laid out with the font
+    // database of a GUI application, as imgconv lays it out: one on the
+    // offscreen platform, named on its own command line (read last), so that
+    // the environment the filter inherits keeps the user's platform.
+    Logger::applyRules();
+    std::vector<char*> qtArgv(argv, argv + argc);
+    static char platformFlag[] = "-platform";
+    static char offscreen[] = "offscreen";
+    qtArgv.push_back(platformFlag);
+    qtArgv.push_back(offscreen);
+    qtArgv.push_back(nullptr);
+    int qtArgc = argc + 2;
+    QGuiApplication app(qtArgc, qtArgv.data());
     // The libraries' messages follow the program log's rules, as in every
     // program of the project (ILVEX_LOG_RULES, one line each).
     Logger::init();

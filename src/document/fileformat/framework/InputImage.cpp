@@ -15,6 +15,8 @@
 #include "document/layers/MetaData.h"
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
+#include "document/scene/SceneGraph.h"
+#include "datastorage/pyramid/DataPyramid.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,6 +33,8 @@ namespace {
 using DataStorage::ChannelType_UInt16;
 using DataStorage::ChannelType_UInt8;
 using DataStorage::PixelFormat;
+using Detail::cSceneGraph;
+using Detail::SGValidateNow;
 
 // The pixels of the raster layers of a document.
 class RasterLayers : public LayerVisitor {
@@ -145,6 +149,50 @@ QImage ImageOfPlane(DataStorage::PixelPlane& plane, bool alpha, SharedPtr<CMM::c
     return image;
 }
 
+// Whether the file is one for the SVG reader: by its name, or by an "svg"
+// element among its first bytes (of 8- or 16-bit text).
+bool IsSvgInput(const QString& path, QFile& file)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
+        return true;
+    QByteArray head = file.peek(4096);
+    head.replace('\0', QByteArray());
+    return head.contains("<svg") || head.contains("<svg:svg");
+}
+
+// The composite of the SVG file, read as imgconv --svg reads it.
+QImage ReadSvg(const QString& path, QString& why, InputImageFacts& facts)
+{
+    FileFormatManager manager(false, false, false, false, false);
+    manager.RegisterFormats(false, false, false, false, false, true, false, false);
+    manager.SetQuiet(true);
+    DocumentList documents;
+    if (!manager.Load(path, documents, nullptr)) {
+        why = manager.ErrorText();
+        return QImage();
+    }
+    const DocumentList::Item* item = documents.currentItem();
+    if (!item || !item->document) {
+        why = QStringLiteral("%1 holds no document").arg(path);
+        return QImage();
+    }
+    DataStorage::PixelPlane plane;
+    if (!DocumentComposite(item->document, plane)) {
+        why = QStringLiteral("the scene graph gave no picture");
+        return QImage();
+    }
+    SharedPtr<CMM::cProfile> profile = item->document->profile;
+    const bool missing = MissingProfile(*item->document);
+    const SharedPtr<CMM::cProfile> own = profile;
+    QImage image = ImageOfPlane(plane, plane.hasChannel(ChannelId_Alpha), profile, facts.gray);
+    if (image.isNull()) {
+        why = OutOfMemory();
+        return image;
+    }
+    facts.profile = (profile != own || !missing) ? profile : SharedPtr<CMM::cProfile>();
+    return image;
+}
+
 // What Qt's readers make of the open file, from its start.
 QImage ReadWithQt(QFile& file, QString& why)
 {
@@ -157,6 +205,32 @@ QImage ReadWithQt(QFile& file, QString& why)
 }
 
 } // namespace
+
+bool DocumentComposite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane)
+{
+    cSceneGraph graph(QThread::NormalPriority, false);
+    graph.SyncDocument(document, 0, {}, 1);
+    graph.Validate(SGValidateNow);
+    // Layers that make no node (an empty group, nothing at all) leave the
+    // graph empty: the picture is the document's size, all transparent.
+    if (graph.GetState() == cSceneGraph::StateEmpty && document->size.width > 0 && document->size.height > 0) {
+        graph.StopThread();
+        plane = DataStorage::PixelPlane(document->channelSet & 0x3fffe, document->channelType, document->size,
+                                        document->profile);
+        return true;
+    }
+    DataStorage::DataPyramid& shown = graph.GetCompositePyramid();
+    if (!graph.IsValidated() || shown.levelCount() < 1) {
+        graph.StopThread();
+        return false;
+    }
+    const DataStorage::DataPyramidLevel& level = shown.level(0);
+    plane = DataStorage::PixelPlane(document->channelSet & 0x3fffe, document->channelType,
+                                    ISize(level.width(), level.height()), document->profile);
+    plane.convertFromLevel(level, level.rect(), IPoint(0, 0));
+    graph.StopThread();
+    return true;
+}
 
 bool RawInputSuffix(const QString& path)
 {
@@ -248,6 +322,10 @@ QImage ReadInputImage(const QString& path, QString& why, InputImageFacts& facts,
         // Samples turned into sRGB are in sRGB, whatever the file had.
         facts.profile = (profile != own || !missing) ? profile : SharedPtr<CMM::cProfile>();
         return image;
+    }
+    if (IsSvgInput(path, file)) {
+        file.close();
+        return ReadSvg(path, why, facts);
     }
     QImage image = ReadWithQt(file, why);
     if (image.isNull()) {

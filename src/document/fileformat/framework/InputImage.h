@@ -7,12 +7,16 @@
 // refused with the format's reason, a partial load says so in its one
 // notice line, a photo is turned by its EXIF orientation. Qt's image
 // readers are kept only for the files no format of the library claims
-// (GIF, ICO, the PNM family, XBM, XPM, SVG: SVG stays with Qt's renderer
-// here, since imgconv reads it only with --svg). The file is opened
-// through the one input check (InputFile.h) first.
+// (GIF, ICO, the PNM family, XBM, XPM). An SVG file (its name ends in
+// ".svg", or its first bytes hold an "svg" element) is read by the
+// library's SVG reader and drawn by the scene graph, as imgconv --svg draws
+// it; a program that reads SVG text needs a GUI application (on the
+// offscreen platform) to lay it out. The file is opened through the one
+// input check (InputFile.h) first.
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/RefCounted.h"
+#include "document/model/DocumentData.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -22,9 +26,6 @@ namespace Ilvex::DataStorage {
 class PixelPlane;
 }
 
-namespace Ilvex::Document {
-class DocumentData;
-}
 
 namespace Ilvex::Document::FileFormat {
 
@@ -71,6 +72,11 @@ FileFormatBase* ContentFormat(FileFormatManager& manager, const QString& path);
 // with the reason in `why` (a document of several layers names their count).
 bool FlatPlaneOf(FileFormatManager& manager, const QString& path, const DocumentData& document,
                  DataStorage::PixelPlane& plane, SharedPtr<CMM::cProfile>& profile, QString& why);
+
+// The document's composite as the scene graph draws it, a plane of the
+// document's own channels (all transparent when no layer makes a node, as
+// for a lone empty group); false when the graph gave none.
+bool DocumentComposite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane);
 
 // Whether path's suffix is one of the RAW formats': such files are read
 // through LibRaw (before TIFF, whose check a DNG passes too).

@@ -65,45 +65,18 @@ std::uint32_t Side(double v)
     return std::uint32_t(t);
 }
 
-int EncodingCode(const QByteArray& value)
-{
-    static const std::pair<const char*, int> names[] = {
-        {"iso-8859-1", SvgFileStruct::Latin1}, {"UTF-8", SvgFileStruct::Utf8},           {"UTF-16", SvgFileStruct::Utf16},
-        {"ISO-10646-UCS-2", SvgFileStruct::Ucs2}, {"ISO-10646-UCS-4", SvgFileStruct::Ucs4},
-    };
-    for (const auto& [name, code] : names)
-        if (value.compare(name, Qt::CaseInsensitive) == 0)
-            return code;
-    throw FileFormatError(
-        QCoreApplication::translate("FileFormat", "Unsupported encoding: %1").arg(QString::fromLatin1(value)));
-}
-
 const std::uint32_t kChannelsWithAlpha[] = {0, 0x2002, 0x201c, 0x21e0, 0x2e00, 0x1000};
 
 } // namespace
 
 void ReadSvgDocument(SvgFileStruct& context)
 {
-    const QString notWellFormed = NotWellFormedXml(context.Device());
-    std::shared_ptr<XmlData> tree;
-    try {
-        tree = ParseXmlDocument(context);
-    } catch (const FileFormatError&) {
-        // An element left open to the end, say: the place is the news.
-        if (!notWellFormed.isEmpty())
-            throw FileFormatError(notWellFormed);
-        throw;
-    }
-    if (tree->HasChild("XMLDecl")) {
-        const std::shared_ptr<XmlData> declaration = tree->GetChild("XMLDecl");
-        if (declaration && declaration->HasAttribute("encoding"))
-            context.encoding = EncodingCode(ReadValueBytes(context, declaration->GetAttribute("encoding")));
-    }
+    // What is not well-formed XML is refused before the tree is built, with
+    // its place.
+    CheckXmlDocument(context);
+    const std::shared_ptr<XmlData> tree = ParseXmlDocument(context);
     if (!tree->HasChild("svg"))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Missing 'svg' section!"));
-    // What the parser could not read it has left out: the file is refused.
-    if (!notWellFormed.isEmpty())
-        throw FileFormatError(notWellFormed);
     // A linked stylesheet is never fetched: what it would style is drawn
     // without it, and the load says so (a link without a name links
     // nothing).
@@ -239,8 +212,16 @@ bool FileFormatSVG::CheckFile(QIODevice* device)
 {
     if (!OpenForReading(device))
         return false;
+    // Markup whose first token does not read (a damaged declaration, say)
+    // is the load's to refuse, with the place of the fault.
+    QByteArray head = device->peek(64);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    const bool markup = head.trimmed().startsWith('<');
     QXmlStreamReader reader(device);
-    if (reader.readNext() == QXmlStreamReader::Invalid) {
+    const bool token = reader.readNext() != QXmlStreamReader::Invalid;
+    device->seek(0);
+    if (!token && !markup) {
         SetErrorText(QCoreApplication::translate("FileFormat", "Bad File Format"));
         return false;
     }
@@ -278,7 +259,9 @@ bool FileFormatSVG::LoadData(QIODevice* device, DocumentList& out, DataStorage::
     if (!CheckFile(device))
         return false;
     return Guarded("FileFormatSVG::LoadData", Report::Logged, [&] {
-        SvgFileStruct context(device);
+        // The parser reads UTF-8: another encoding is converted first.
+        const SvgTextSource text(device);
+        SvgFileStruct context(text.Device());
         if (const auto* file = qobject_cast<QFileDevice*>(device))
             context.sourcePath = file->fileName();
         context.followLinkedFiles = (OptionWord() & SvgOptionFollowLinks) != 0;

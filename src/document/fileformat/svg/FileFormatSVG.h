@@ -37,7 +37,7 @@ public:
     bool ReservedQuery() override;
     const char* GetExtension() override;
     const char* GetFilter() override;
-    // One XML token must read.
+    // One XML token must read, or the text must start with '<'.
     bool CheckFile(QIODevice* device) override;
     std::uint32_t GetCapabilities() override;
     FormatId GetFormatId() override;

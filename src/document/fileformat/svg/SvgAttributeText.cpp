@@ -23,50 +23,6 @@ QString DecodeUnits32(const char32_t* units, std::int64_t count)
     return QString::fromUcs4(units, int(count));
 }
 
-bool IsXmlCharacter(uint c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// The character of the reference body (between "&" and ";"), or 0.
-uint ReferenceCharacter(const QStringRef& body)
-{
-    if (body == QLatin1String("amp"))
-        return '&';
-    if (body == QLatin1String("lt"))
-        return '<';
-    if (body == QLatin1String("gt"))
-        return '>';
-    if (body == QLatin1String("quot"))
-        return '"';
-    if (body == QLatin1String("apos"))
-        return '\'';
-    if (body.size() < 2 || body[0] != QLatin1Char('#'))
-        return 0;
-    const bool hex = body[1] == QLatin1Char('x');
-    const int start = hex ? 2 : 1;
-    if (body.size() <= start || body.size() - start > 8)
-        return 0;
-    uint code = 0;
-    for (int i = start; i < body.size(); ++i) {
-        const QChar ch = body[i];
-        int digit = -1;
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            digit = ch.unicode() - '0';
-        else if (hex && ch >= QLatin1Char('a') && ch <= QLatin1Char('f'))
-            digit = ch.unicode() - 'a' + 10;
-        else if (hex && ch >= QLatin1Char('A') && ch <= QLatin1Char('F'))
-            digit = ch.unicode() - 'A' + 10;
-        if (digit < 0)
-            return 0;
-        code = code * (hex ? 16 : 10) + uint(digit);
-        if (code > 0x10FFFF)
-            return 0;
-    }
-    return IsXmlCharacter(code) ? code : 0;
-}
-
 QString DecodeRawText(SvgFileStruct& context, const QVariant& value)
 {
     SVG::FileDataRef ref;
@@ -126,35 +82,9 @@ QString DecodeRawText(SvgFileStruct& context, const QVariant& value)
 
 } // namespace
 
-QString DecodeCharacterReferences(const QString& text)
-{
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    int i = 0;
-    while (i < text.size()) {
-        if (text[i] == QLatin1Char('&')) {
-            const int end = text.indexOf(QLatin1Char(';'), i + 1);
-            if (end > i + 1 && end - i <= 12) {
-                const uint code = ReferenceCharacter(text.midRef(i + 1, end - i - 1));
-                if (code != 0) {
-                    const char32_t one[1] = {char32_t(code)};
-                    out += QString::fromUcs4(one, 1);
-                    i = end + 1;
-                    continue;
-                }
-            }
-        }
-        out += text[i];
-        ++i;
-    }
-    return out;
-}
-
 QString DecodeAttributeText(SvgFileStruct& context, const QVariant& value)
 {
-    return DecodeCharacterReferences(DecodeRawText(context, value));
+    return DecodeRawText(context, value);
 }
 
 QString DecodeNodeName(SvgFileStruct& context, const SvgNodeData& node)

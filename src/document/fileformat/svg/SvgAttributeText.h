@@ -17,16 +17,12 @@ class SvgNodeData;
 // memory decode 16- and 32-bit units as they lie in memory; units read from
 // the file come in the stream's byte order.
 //
-// The five predefined entities and numeric character references (decimal
-// and hexadecimal) are replaced by their characters; a reference that does
-// not name an XML character, and any other "&", stays as written. No
-// entity of a document type declaration is ever expanded.
+// The parser has replaced entity and character references already: the
+// value is decoded as it is stored, with nothing replaced again (so that
+// "&amp;lt;" stays "&lt;").
 QString DecodeAttributeText(SvgFileStruct& context, const QVariant& value);
 
 // The name of an element's layer: its title when it has one, else its id.
 QString DecodeNodeName(SvgFileStruct& context, const SvgNodeData& node);
-
-// The references of DecodeAttributeText replaced in a decoded text.
-QString DecodeCharacterReferences(const QString& text);
 
 } // namespace Ilvex::Document::FileFormat

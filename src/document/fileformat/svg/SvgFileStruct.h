@@ -9,6 +9,7 @@
 // one thread; nothing in it is locked.
 
 #include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/svg/XmlCheck.h"
 #include "document/fileformat/svg/XmlData.h"
 
 #include <QByteArray>
@@ -61,12 +62,18 @@ public:
     int channelType = -1;
     double scale = 1.0;
     std::shared_ptr<SVGLayerStruct> root;
+    // The reader converts every file to UTF-8 before it parses
+    // (SvgTextSource), so a load keeps Utf8 whatever the file declares.
     int encoding = Utf8;
     // The SVG file's path when it was opened from a file (else empty), and
     // whether images it links by file name may be read at all: only then,
     // and only from the SVG file's own folder.
     QString sourcePath;
     bool followLinkedFiles = false;
+    // The general entities of the document type's internal subset, and the
+    // prefixes bound to the xlink namespace where the parser stands.
+    XmlEntityTable entities;
+    std::vector<QByteArray> xlinkPrefixes;
     // XML element by "id", filled by the parser; a later id replaces.
     std::map<QByteArray, std::shared_ptr<XmlData>, ByteArrayLess> idMap;
     // Parsed children of "defs" by id.

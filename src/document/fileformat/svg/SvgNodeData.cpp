@@ -76,8 +76,8 @@ void AppendChild(SvgNodeData& node, std::shared_ptr<SvgNodeData> child)
 
 void AddClassNames(SvgNodeData& node, const QByteArray& text)
 {
-    for (const QByteArray& piece : text.split(' ')) {
-        const QByteArray name = piece.simplified();
+    for (const QByteArray& piece : text.simplified().split(' ')) {
+        const QByteArray name = piece;
         if (!name.isEmpty())
             node.classNames.append(name);
     }

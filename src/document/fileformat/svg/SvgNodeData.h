@@ -92,7 +92,7 @@ private:
 // Sets the child's parent and appends it; "Read error!" when the tree would
 // pass the nesting limit.
 void AppendChild(SvgNodeData& node, std::shared_ptr<SvgNodeData> child);
-// Names separated by blanks (0x20 only), each simplified, empty ones dropped.
+// Names separated by white space (blanks, tabs, line ends).
 void AddClassNames(SvgNodeData& node, const QByteArray& text);
 // The node's own transform, then its parent's, up to the root.
 QTransform GetCumulativeTransform(const SvgNodeData& node);

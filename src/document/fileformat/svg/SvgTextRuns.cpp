@@ -1,5 +1,6 @@
 #include "document/fileformat/svg/SvgTextRuns.h"
 
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/psd/PsdFonts.h"
 #include "document/fileformat/svg/SvgAttributeText.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
@@ -552,8 +553,14 @@ Decomposed DecomposeTextPlacement(const QTransform& m)
 
 void CollectTextRuns(SvgFileStruct& context, std::list<TextRun>& runs, const std::shared_ptr<SvgNodeData>& text)
 {
-    if (!text || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (!text)
         return;
+    // Text is laid out with the font database of a GUI application; a
+    // program without one draws the rest and says what it leaves out.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        ReportPartialLoad(context.Device(), QStringLiteral("SVG text not drawn (no GUI application to lay it out)"));
+        return;
+    }
     TextWalk walk{context, *text, {}, {}, false, {}, 0.0, {}};
     CollectTextCharacters(walk, text, QByteArray(), false);
     std::vector<TextCharacter> characters = std::move(walk.characters);

@@ -4,9 +4,10 @@
 // back. The parser copies no text: character data, comments, CDATA content
 // and attribute values longer than 256 bytes stay in the file as a byte range
 // (FileDataRef); shorter attribute values are kept as the bytes between their
-// quotes. A stored value is a QVariant holding one of those, or a double
-// (the version of the XML declaration). Nothing here decodes characters or
-// entities.
+// quotes. A value that held an entity or character reference is kept in
+// memory, expanded by the parser, whatever its length (the check bounds the
+// total). A stored value is a QVariant holding one of those, or a double
+// (the version of the XML declaration). Nothing here decodes characters.
 //
 // References are read back only after the whole file has been tokenized, one
 // source at a time: a file source moves the device position that the reading

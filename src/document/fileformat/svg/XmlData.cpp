@@ -1,5 +1,6 @@
 #include "document/fileformat/svg/XmlData.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace Ilvex::Document::FileFormat {
@@ -32,6 +33,8 @@ QByteArray XmlData::GetAttributeName(std::uint32_t) const
 }
 
 void XmlData::SetAttribute(const QByteArray&, const QVariant&) {}
+
+void XmlData::SetAttributes(std::vector<std::pair<QByteArray, QVariant>>) {}
 
 std::uint32_t XmlData::GetChildCount() const
 {
@@ -94,14 +97,27 @@ std::uint32_t XmlNodeData::GetAttributeCount() const
     return std::uint32_t(attributes_.size());
 }
 
+namespace {
+
+using Attribute = std::pair<QByteArray, QVariant>;
+
+std::vector<Attribute>::const_iterator Find(const std::vector<Attribute>& attributes, const QByteArray& name)
+{
+    const auto at = std::lower_bound(attributes.begin(), attributes.end(), name,
+                                     [](const Attribute& a, const QByteArray& n) { return ByteArrayLess()(a.first, n); });
+    return at != attributes.end() && at->first == name ? at : attributes.end();
+}
+
+} // namespace
+
 bool XmlNodeData::HasAttribute(const QByteArray& name) const
 {
-    return attributes_.find(name) != attributes_.end();
+    return Find(attributes_, name) != attributes_.end();
 }
 
 QVariant XmlNodeData::GetAttribute(const QByteArray& name) const
 {
-    const auto found = attributes_.find(name);
+    const auto found = Find(attributes_, name);
     return found == attributes_.end() ? QVariant() : found->second;
 }
 
@@ -109,12 +125,35 @@ QByteArray XmlNodeData::GetAttributeName(std::uint32_t index) const
 {
     if (index >= attributes_.size())
         return {};
-    return std::next(attributes_.begin(), index)->first;
+    return attributes_[index].first;
 }
 
 void XmlNodeData::SetAttribute(const QByteArray& name, const QVariant& value)
 {
-    attributes_[name] = value;
+    const auto at = std::lower_bound(attributes_.begin(), attributes_.end(), name,
+                                     [](const Attribute& a, const QByteArray& n) { return ByteArrayLess()(a.first, n); });
+    if (at != attributes_.end() && at->first == name)
+        at->second = value;
+    else
+        attributes_.insert(at, Attribute(name, value));
+}
+
+void XmlNodeData::SetAttributes(std::vector<Attribute> attributes)
+{
+    attributes.insert(attributes.begin(), std::make_move_iterator(attributes_.begin()),
+                      std::make_move_iterator(attributes_.end()));
+    // Stable: of equal names the later stays, after the unique pass below
+    // keeps the last of each run.
+    std::stable_sort(attributes.begin(), attributes.end(),
+                     [](const Attribute& a, const Attribute& b) { return ByteArrayLess()(a.first, b.first); });
+    attributes_.clear();
+    attributes_.reserve(attributes.size());
+    for (Attribute& attribute : attributes) {
+        if (!attributes_.empty() && attributes_.back().first == attribute.first)
+            attributes_.back().second = std::move(attribute.second);
+        else
+            attributes_.push_back(std::move(attribute));
+    }
 }
 
 std::uint32_t XmlNodeData::GetChildCount() const

@@ -8,15 +8,16 @@
 // parser changes nodes; afterwards the tree is read only.
 //
 // Names compare as bytes, case-sensitively. Attributes are kept in ascending
-// byte order of their names (not document order); children in document order,
-// indexed directly (the walker visits them by index).
+// byte order of their names (not document order), in one sorted array: found
+// by binary search and indexed directly, as children are (kept in document
+// order); the walker visits both by index.
 
 #include <QByteArray>
 #include <QVariant>
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat {
@@ -39,6 +40,9 @@ public:
     virtual QByteArray GetAttributeName(std::uint32_t index) const;
     // Inserts, or replaces the value of an existing attribute.
     virtual void SetAttribute(const QByteArray& name, const QVariant& value);
+    // All attributes of a start tag at once, in any order (of names given
+    // twice, the later value): sorted once.
+    virtual void SetAttributes(std::vector<std::pair<QByteArray, QVariant>> attributes);
     virtual std::uint32_t GetChildCount() const;
     virtual void AddChild(std::shared_ptr<XmlData> child);
     virtual bool HasChild(const QByteArray& name) const;
@@ -61,6 +65,7 @@ public:
     QVariant GetAttribute(const QByteArray& name) const override;
     QByteArray GetAttributeName(std::uint32_t index) const override;
     void SetAttribute(const QByteArray& name, const QVariant& value) override;
+    void SetAttributes(std::vector<std::pair<QByteArray, QVariant>> attributes) override;
     std::uint32_t GetChildCount() const override;
     void AddChild(std::shared_ptr<XmlData> child) override;
     bool HasChild(const QByteArray& name) const override;
@@ -69,7 +74,7 @@ public:
 
 private:
     QByteArray name_;
-    std::map<QByteArray, QVariant, ByteArrayLess> attributes_;
+    std::vector<std::pair<QByteArray, QVariant>> attributes_;
     std::vector<std::shared_ptr<XmlData>> children_;
 };
 

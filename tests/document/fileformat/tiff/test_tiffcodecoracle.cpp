@@ -186,17 +186,47 @@ TEST(TiffCodecOracle, LibtiffFilesDecodeLikeLibtiffAndLoadLikeUncompressed)
         TiffFixture::FileSetup plain = s;
         s.compression = r.compression;
         s.predictor = r.predictor;
-        const QByteArray compressed = TiffFixture::Write(s, values);
         const QByteArray uncompressed = TiffFixture::Write(plain, values);
-        QString name;
-        const std::vector<Bytes> ours = OurBlocks(compressed, &name);
-        EXPECT_EQ(name, QString::fromLatin1(r.codec)) << r.name;
-        // libtiff undoes the predictor; the codecs leave it to the readers.
-        if (r.predictor == 1)
-            EXPECT_EQ(ours, LibtiffBlocks(compressed)) << r.name;
-        else
-            EXPECT_EQ(ours.size(), LibtiffBlocks(compressed).size()) << r.name;
-        EXPECT_EQ(Load(compressed), Load(uncompressed)) << r.name;
+        // FillOrder 2: libtiff stores every compressed byte bit-reversed
+        // and reverses the strip back before decoding it.
+        for (const bool fill2 : {false, true}) {
+            SCOPED_TRACE(fill2 ? "FillOrder 2" : "FillOrder 1");
+            s.fillOrder2 = fill2;
+            const QByteArray compressed = TiffFixture::Write(s, values);
+            QString name;
+            const std::vector<Bytes> ours = OurBlocks(compressed, &name);
+            EXPECT_EQ(name, QString::fromLatin1(r.codec)) << r.name;
+            // libtiff undoes the predictor; the codecs leave it to the readers.
+            if (r.predictor == 1)
+                EXPECT_EQ(ours, LibtiffBlocks(compressed)) << r.name;
+            else
+                EXPECT_EQ(ours.size(), LibtiffBlocks(compressed).size()) << r.name;
+            EXPECT_EQ(Load(compressed), Load(uncompressed)) << r.name;
+        }
+    }
+}
+
+// FillOrder 2 on JPEG changes nothing: libtiff writes and reads the plain
+// stream (GraphicsMagick's files are made so too). A file libtiff wrote
+// with it holds the strips of the file with FillOrder 1 and loads as it.
+TEST(TiffCodecOracle, JpegWithFillOrderTwoLoadsAsWithFillOrderOne)
+{
+    for (const std::uint32_t samples : {1u, 3u}) {
+        TiffFixture::FileSetup s;
+        s.width = 67;
+        s.height = 45;
+        s.samples = samples;
+        s.photometric = samples == 3 ? 2 : 1;
+        s.rowsPerStrip = 16;
+        s.compression = 7;
+        const TiffFixture::Values values = Picture(s, 5);
+        const QByteArray one = TiffFixture::Write(s, values);
+        s.fillOrder2 = true;
+        const QByteArray two = TiffFixture::Write(s, values);
+        ASSERT_NE(one, two);
+        EXPECT_EQ(LibtiffBlocks(two), LibtiffBlocks(one));
+        EXPECT_EQ(Load(two), Load(one)) << samples;
+        EXPECT_EQ(OurBlocks(two), OurBlocks(one)) << samples;
     }
 }
 

@@ -277,25 +277,40 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     CommonSetup(tiff);
     const std::int64_t back = stream_->Pos();
     bool read = false;
-    bool scanInStrip = false;
-    try {
-        stream_->Seek(interchangeFormat);
-        headerMayEndFile_ = true;
-        ParseCarried();
-        // Some writers end the header before the scan header and begin the
-        // first strip with it.
-        scanInStrip = headerSeen_ && !failed_ && scanComponents_ < 0 && !tiff->blockOffsets.empty();
-        if (scanInStrip) {
-            stream_->Seek(tiff->blockOffsets[0]);
-            ParseLeadingScan();
+    const Carried before = SaveCarried();
+    // The header ends with its JPEGInterchangeFormatLength: the first
+    // strip may follow it at once, its scan header no part of the header.
+    // A length that cuts the header before a scan header that is not at
+    // the first strip either is read past, as the header runs on.
+    const std::int64_t length = tiff->jpegInterchangeFormatLength;
+    for (const bool bounded : {true, false}) {
+        if (!bounded && length == 0)
+            break;
+        RestoreCarried(before);
+        bool scanInStrip = false;
+        try {
+            stream_->Seek(interchangeFormat);
+            headerEnd_ = bounded && length > 0 ? interchangeFormat + length : -1;
+            headerMayEndFile_ = true;
+            ParseCarried();
+            // Some writers end the header before the scan header and begin
+            // the first strip with it.
+            scanInStrip = headerSeen_ && !failed_ && scanComponents_ < 0 && !tiff->blockOffsets.empty();
+            if (scanInStrip) {
+                stream_->Seek(tiff->blockOffsets[0]);
+                ParseLeadingScan();
+            }
+            read = headerSeen_ && !failed_ && scanComponents_ >= 0;
+            if (read)
+                CheckFrame();
+        } catch (...) {
+            read = false;
         }
-        read = headerSeen_ && !failed_ && scanComponents_ >= 0;
+        headerMayEndFile_ = false;
+        headerEnd_ = -1;
         if (read)
-            CheckFrame();
-    } catch (...) {
-        read = false;
+            break;
     }
-    headerMayEndFile_ = false;
     stream_->Seek(back);
     if (!read || width_ != blockWidth)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
@@ -307,11 +322,14 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     const std::uint32_t d = 8 * hmax_;
     const std::uint64_t mcus = std::max<std::uint64_t>((std::uint64_t(width_) + d - 1) / d, 1);
     stripIsInterval_ = tiff->BlocksRead() > 1;
-    // Such a writer's strips are the intervals, though no restart interval
-    // is given; a header that holds the scan header and none is a scan cut
-    // anywhere.
-    if (stripIsInterval_ && scanInStrip && restartInterval_ == 0 && blockRows % bandRows == 0)
-        restartInterval_ = std::uint32_t(std::min<std::uint64_t>(mcus * (blockRows / bandRows), UINT32_MAX));
+    // Writers of such strips code each as an interval of its own, and many
+    // give no restart interval in the header (JPEGRestartInterval at most):
+    // libtiff reads the strips as the intervals then. A scan cut anywhere
+    // instead fails at the first strip whose data do not end with its rows.
+    if (stripIsInterval_ && restartInterval_ == 0 && blockRows % bandRows == 0)
+        restartInterval_ = tiff->jpegRestartInterval != 0
+                               ? tiff->jpegRestartInterval
+                               : std::uint32_t(std::min<std::uint64_t>(mcus * (blockRows / bandRows), UINT32_MAX));
     if (stripIsInterval_ && (blockRows % bandRows != 0 || restartInterval_ != mcus * (blockRows / bandRows)))
         RefuseScanAcrossStrips();
     interchange_ = true;
@@ -324,6 +342,10 @@ TiffJpegCodec::~TiffJpegCodec() = default;
 
 void TiffJpegCodec::CommonSetup(TiffFileStruct* tiff)
 {
+    // JPEG data are bytes whatever FillOrder says: libtiff reverses no bit
+    // of a JPEG strip, old-style or new, and writers that set FillOrder 2
+    // on JPEG (GraphicsMagick) store the plain stream.
+    reverseBits = false;
     photometric_ = tiff->photometric;
     width_ = blockWidth;
     rows_ = blockRows;
@@ -482,8 +504,9 @@ void TiffJpegCodec::ParseHeader()
     }
     headerSeen_ = true;
     for (;;) {
-        // A header without its scan header may be the file's last bytes.
-        if (headerMayEndFile_ && s.Pos() >= s.Size())
+        // A header without its scan header may be the file's last bytes,
+        // or end with its length.
+        if (headerMayEndFile_ && s.Pos() >= (headerEnd_ >= 0 ? std::min(headerEnd_, s.Size()) : s.Size()))
             break;
         const std::uint16_t marker = ReadBigWord(s);
         if (marker < 0xFF00)

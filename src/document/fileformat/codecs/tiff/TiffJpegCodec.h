@@ -57,8 +57,10 @@ public:
     // restart marker, and decodes with that header's tables and frame (its
     // rows those of a strip). A strip that starts with a header of its own
     // reads it. A header without the scan header takes it from the start of
-    // the first strip; its strips are one restart interval each whatever
-    // the header's restart interval (none) says, as libtiff takes them.
+    // the first strip. A header read up to its JPEGInterchangeFormatLength
+    // (past it only when no scan header is found otherwise). Its strips are
+    // one restart interval each where the header gives none (or
+    // JPEGRestartInterval gives it), as libtiff takes them.
     // With byte counts, a strip's data end with its bytes: codes past them,
     // or more than kEndSlack bytes left after its last MCU, fail the read as
     // libjpeg does where libtiff puts the marker back; after the last MCU of
@@ -332,6 +334,8 @@ private:
     // The header at JPEGInterchangeFormat is being parsed: the end of the
     // file ends its segments.
     bool headerMayEndFile_ = false;
+    // Where that header ends by its length (-1: the end of the file).
+    std::int64_t headerEnd_ = -1;
     // Several strips, each one restart interval of the header's scan; the
     // strip now read holds the start of the next interval as well.
     bool stripIsInterval_ = false;

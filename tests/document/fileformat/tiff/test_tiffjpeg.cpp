@@ -86,10 +86,9 @@ QByteArray WrapStrip(const QByteArray& stream, int width, int height, int spp, i
     return head + stream;
 }
 
-// Each block of our decode against djpeg's decode of its reassembled stream.
-// Gray and unconverted samples agree within 1. Converted colour within 2 on
-// a small share of samples: djpeg converts rounded integer components, we
-// convert the unrounded ones.
+// Each block of our decode against djpeg's decode of its reassembled stream
+// (new-style JPEG: with its fancy upsampling, as libtiff reads it). Gray
+// and unconverted samples agree within 1, converted colour within 2.
 void ExpectMatchesDjpeg(const QByteArray& file, bool converted)
 {
     const OurDecode ours = DecodeOurs(file);
@@ -99,7 +98,7 @@ void ExpectMatchesDjpeg(const QByteArray& file, bool converted)
     Diff worst;
     std::size_t total = 0;
     for (std::size_t i = 0; i < raw.chunks.size(); ++i) {
-        const Image ref = Djpeg(Reassemble(raw.tables, raw.chunks[i]));
+        const Image ref = Djpeg(Reassemble(raw.tables, raw.chunks[i]), true);
         // djpeg gives the frame's rows; ours the block's.
         const std::size_t n = std::min(ours.chunks[i].size(), ref.px.size());
         const Diff d = Compare(std::vector<std::uint8_t>(ours.chunks[i].begin(), ours.chunks[i].begin() + n), ref.px);
@@ -281,7 +280,7 @@ TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
             const QByteArray file = WrapStrip(jpeg, w, h, 3, 8, 6, 7, {}, true, sub, sub);
             const OurDecode ours = DecodeOurs(file);
             ASSERT_TRUE(ours.complete);
-            const Diff d = Compare(ours.chunks[0], Djpeg(jpeg).px);
+            const Diff d = Compare(ours.chunks[0], Djpeg(jpeg, true).px);
             EXPECT_LE(d.max, 2);
             EXPECT_LE(d.over1, ours.chunks[0].size() / 50);
             const auto lib = LibtiffChunks(file, true);
@@ -1301,7 +1300,9 @@ StripDecode DecodeStrip(const QByteArray& file, std::int64_t askBytes)
 }
 
 // The expected sample of output channel k at (x, y), from the reference
-// decode: replicated chroma, fixed coefficients, YCCK inverted.
+// decode: replicated chroma (the decoders made to replicate it too; the
+// fancy upsampling of new-style YCbCr is compared with libtiff's), fixed
+// coefficients, YCCK inverted.
 double Expected(const JpegTest::Frame& f, const JpegTest::Encoded& e, int x, int y, int k, bool convert)
 {
     const double top = (1 << f.precision) - 1, shift = 1 << (f.precision - 1);
@@ -1339,6 +1340,7 @@ class WriterStreams : public ::testing::TestWithParam<WriterCase> {};
 
 TEST_P(WriterStreams, MatchTheReferenceDecode)
 {
+    const ReplicatedChroma replicated;
     const WriterCase& c = GetParam();
     JpegTest::Frame f = WriterFrame(c.precision, c.n, c.h, c.v, c.width, c.height);
     f.restartInterval = c.restart;

@@ -347,8 +347,16 @@ protected:
     void TearDown() override { DataStorage::Testing::allowWideRows(true); }
 };
 
+// The reference replicates the chroma of every YCbCr strip: so do ours
+// while a test compares with it.
+struct ReplicatedChroma {
+    ReplicatedChroma() { Ilvex::Document::FileFormat::Codecs::SetTiffJpegReplicatedChromaForTests(true); }
+    ~ReplicatedChroma() { Ilvex::Document::FileFormat::Codecs::SetTiffJpegReplicatedChromaForTests(false); }
+};
+
 TEST_P(StripReads, MatchTheByteWiseDecoder)
 {
+    const ReplicatedChroma replicated;
     std::mt19937 random(GetParam() ? 20261230 : 4242);
     damageKinds.clear();
     std::size_t longStreams = 0, cut = 0;
@@ -389,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(InverseDct, StripReads, ::testing::Values(true, false),
 // call, the device at the same place.
 TEST(TiffJpegEntropy, EntropyCallsMatchTheByteWiseDecoder)
 {
+    const ReplicatedChroma replicated;
     std::mt19937 random(777);
     int errors = 0;
     for (int round = 0; round < 400; ++round) {

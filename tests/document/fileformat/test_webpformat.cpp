@@ -511,10 +511,12 @@ TEST(WebpFormat, RegisteredAfterJpeg)
 
 namespace {
 
-// A little-endian EXIF block whose IFD0 holds the orientation alone.
+// A little-endian EXIF block whose IFD0 holds the orientation alone, laid
+// out as libvips writes it: "Exif\0\0" first, IFD0 at 16 behind 8 bytes
+// of its own.
 QByteArray OrientationExif(std::uint16_t orientation)
 {
-    QByteArray b("II*\0\x08\0\0\0", 8);
+    QByteArray b("Exif\0\0II*\0\x10\0\0\0ExifMeta", 22);
     b += QByteArray("\x01\0", 2);                                   // one entry
     b += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);                 // 0x0112 SHORT 1
     b += char(orientation & 0xFF);

@@ -49,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (plane.width() <= 0 || plane.height() <= 0 || plane.channelMask() != 0x201Cu || !profile
                 || thumbnail.isNull())
                 std::abort();
+            // Turned by its orientation as the picture is.
+            ImageInfo info;
+            if (format.GetImageInfo(&device, info) && (info.width != plane.width() || info.height != plane.height()))
+                std::abort();
         } else if (format.ErrorText().isEmpty()) {
             std::abort();
         }

@@ -1058,6 +1058,35 @@ TEST(BmpDamaged, AHeaderTallerThanItsDataFails)
     EXPECT_FALSE(manager.ErrorText().isEmpty());
 }
 
+// A grey palette tagged sRGB (GIMP's grey BMP: a V5 header, no profile)
+// has the samples of sRGB's tone: the working grey profile, the file's own,
+// no notice of a profile dropped and none missing. Pillow reads the pixels.
+TEST(BmpProfile, SrgbTagOfAGreyPaletteIsTheGreyProfile)
+{
+    Bmp b;
+    b.headerSize = 124;
+    b.width = 4;
+    b.height = 2;
+    b.bits = 8;
+    b.colorsUsed = 256;
+    b.palette = GrayPalette(256);
+    b.pixels = Raw({0, 85, 170, 255, 7, 100, 200, 250});
+    b.colorSpace = 0x73524742;
+    b.intent = 4;
+    MessageCapture notices;
+    FileFormatBMP format;
+    const Loaded loaded = Load(format, b.File());
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    EXPECT_TRUE(loaded.plane.hasChannel(ChannelId_Gray));
+    ASSERT_TRUE(loaded.profile);
+    EXPECT_EQ(loaded.profile->colorSpace, CMM::SigOf("GRAY"));
+    EXPECT_FALSE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+    EXPECT_FALSE(MessageCapture::contains(QStringLiteral("loaded partially"))) << MessageCapture::texts().join('|').toStdString();
+    const std::map<QString, Bytes> pillow = PillowRgba({{"grey.bmp", b.File()}});
+    ASSERT_EQ(pillow.count("grey.bmp"), 1u);
+    EXPECT_EQ(loaded.Pixels(), pillow.at("grey.bmp"));
+}
+
 TEST(BmpProfile, SRGBIsTheWorkingProfileAndEmbeddedProfilesAreParsedWhenPlausible)
 {
     QFile iccFile("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");

@@ -116,9 +116,11 @@ TEST(ExifBlob, ParsesPrefixedBigEndianBlocks)
         EXPECT_TRUE(std::isnan(GetDataNodeValue(GetChildData(exif, "FNumber"), 0).toDouble()));
         EXPECT_EQ(GetDataNodeValue(GetChildData(exif, "tag:9999"), 0).toByteArray(), QByteArray("zz"));
     }
-    // First-directory offset 16: rejected; truncations keep what fit.
+    // A first-directory offset into the header: rejected (one further on is
+    // read where it points, FirstDirectoryWhereTheHeaderPoints); truncations
+    // keep what fit.
     QByteArray bad = block;
-    bad[7] = 16;
+    bad[7] = 4;
     const ContainerNodePtr root = Parse(bad);
     EXPECT_EQ(root->containers.size(), 2u);
     EXPECT_TRUE(GetChildContainer(root, "EXIF")->data.empty());
@@ -289,5 +291,29 @@ TEST(ExifBlob, RandomMetadataRoundTrips)
             else
                 EXPECT_EQ(got.toString(), v.toString()) << name.constData();
         }
+    }
+}
+
+// IFD0 is where the header points: libvips (and so WebP photos it writes)
+// puts "ExifMeta" between the header and IFD0 at 16. The block was dropped
+// whole before, and a photo lost its orientation with it.
+TEST(ExifBlob, FirstDirectoryWhereTheHeaderPoints)
+{
+    for (const std::uint32_t at : {8u, 16u, 40u}) {
+        QByteArray b("Exif\0\0II*\0", 10);
+        b.append(char(at)).append(QByteArray(3, '\0'));
+        b.append(QByteArray(int(at) - 8, 'x'));
+        b.append(QByteArray("\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 18));
+        const ContainerNodePtr root = Parse(b);
+        const DataNodePtr o = GetChildData(GetChildContainer(root, "EXIF"), "Orientation");
+        ASSERT_TRUE(o && !o->values.empty()) << at;
+        EXPECT_EQ(o->values.front().toUInt(), 6u) << at;
+    }
+    // An offset into the header, or past the block, gives nothing.
+    for (const char offset : {'\x04', '\x60'}) {
+        QByteArray b("II*\0", 4);
+        b.append(offset).append(QByteArray(3, '\0'));
+        b.append(QByteArray("\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 18));
+        EXPECT_TRUE(GetChildContainer(Parse(b), "EXIF")->IsEmpty()) << int(offset);
     }
 }

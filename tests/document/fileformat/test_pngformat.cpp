@@ -910,3 +910,35 @@ TEST_F(PngFormat, ProfileThatDoesNotInflateIsDroppedAndSaid)
         "(input in memory): loaded partially: ICC profile dropped: it does not read (its compressed data do not inflate)"))
         << lines[0].toStdString();
 }
+
+// Tags that name colours are no profiles of the wrong space: on grey
+// samples an sRGB chunk gives the working grey profile as the file's own,
+// and chromaticities (RGB primaries) give none; neither makes the load say
+// that a profile was dropped.
+TEST_F(PngFormat, SrgbAndChromaticitiesOnGreyDropNoProfile)
+{
+    const double chrm[8] = {0.3127, 0.3290, 0.64, 0.33, 0.21, 0.71, 0.15, 0.06};
+    struct Case {
+        const char* name;
+        std::vector<Chunk> tags;
+        bool missing;
+    };
+    const Case cases[] = {
+        {"sRGB", {{"sRGB", {1}}}, false},
+        {"cHRM", {{"cHRM", ChrmData(chrm)}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Chunk> chunks = {{"IHDR", Ihdr(4, 1, 8, 0)}};
+        chunks.insert(chunks.end(), c.tags.begin(), c.tags.end());
+        chunks.push_back({"IDAT", Deflate({0, 10, 20, 30, 40})});
+        chunks.push_back({"IEND", {}});
+        TestSupport::MessageCapture capture({.category = "notice", .forwardOthers = false});
+        const Loaded loaded = LoadWithFormat(BuildPng(chunks));
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        ASSERT_TRUE(loaded.profile);
+        EXPECT_EQ(loaded.profile->colorSpace, CMM::SigOf("GRAY"));
+        EXPECT_EQ(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool(), c.missing);
+        EXPECT_TRUE(capture.texts().isEmpty()) << capture.texts().join('\n').toStdString();
+    }
+}

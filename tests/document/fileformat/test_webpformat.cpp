@@ -508,3 +508,79 @@ TEST(WebpFormat, RegisteredAfterJpeg)
     Save(PatternPlane(16384, 1, 0x1C), nullptr, SaveSettings(), nullptr, &ok);
     EXPECT_FALSE(ok);
 }
+
+namespace {
+
+// A little-endian EXIF block whose IFD0 holds the orientation alone, laid
+// out as libvips writes it: "Exif\0\0" first, IFD0 at 16 behind 8 bytes
+// of its own.
+QByteArray OrientationExif(std::uint16_t orientation)
+{
+    QByteArray b("Exif\0\0II*\0\x10\0\0\0ExifMeta", 22);
+    b += QByteArray("\x01\0", 2);                                   // one entry
+    b += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);                 // 0x0112 SHORT 1
+    b += char(orientation & 0xFF);
+    b += QByteArray("\0\0\0", 3);
+    b += QByteArray(4, '\0');                                       // no next IFD
+    return b;
+}
+
+} // namespace
+
+// A photo stands as its EXIF orientation says, as JPEG and TIFF photos do
+// (and vips and Pillow turn WebP ones): the plane, the size the format
+// reports and the thumbnail are turned; saved again, the picture is upright
+// and its EXIF chunk says 1, so a second load does not turn it again.
+TEST(WebpFormat, ExifOrientationTurnsThePicture)
+{
+    REQUIRE_WEBP_TOOLS();
+    Fixture f;
+    const int w = 6, h = 4;
+    const QByteArray plain = f.Cwebp(w, h, false, {"-lossless"});
+    const QByteArray rgb = f.Dwebp(plain);
+    ASSERT_EQ(rgb.size(), w * h * 4);
+    struct Case {
+        std::uint16_t orientation;
+        int width, height;
+        // The stored pixel shown at (x, y).
+        std::function<int(int, int)> source;
+    };
+    const Case cases[] = {
+        {1, w, h, [&](int x, int y) { return y * w + x; }},
+        {3, w, h, [&](int x, int y) { return (h - 1 - y) * w + (w - 1 - x); }},
+        {6, h, w, [&](int x, int y) { return (h - 1 - x) * w + y; }},
+        {8, h, w, [&](int x, int y) { return x * w + (w - 1 - y); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+        const QString exif = f.Path(QStringLiteral("o.exif"));
+        WriteFile(exif, OrientationExif(c.orientation));
+        const QByteArray file = f.Mux(plain, {"-set", "exif", exif});
+        const Loaded l = Load(file);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        ASSERT_EQ(l.plane.width(), c.width);
+        ASSERT_EQ(l.plane.height(), c.height);
+        QByteArray got(c.width * c.height * 4, '\0');
+        DataStorage::tGetData(l.plane, l.plane.rect(), got.data(), 0,
+                              DataStorage::PixelFormat(Rgba, DataStorage::ChannelType_UInt8));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(got.mid((y * c.width + x) * 4, 4), rgb.mid(c.source(x, y) * 4, 4)) << x << "," << y;
+
+        FileFormatWebp format;
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        ImageInfo info;
+        ASSERT_TRUE(format.GetImageInfo(&buffer, info));
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        QImage thumbnail;
+        ASSERT_TRUE(format.LoadThumbnail(&buffer, thumbnail, 64, nullptr));
+        EXPECT_EQ(thumbnail.width() > thumbnail.height(), c.width > c.height);
+
+        const Loaded again = Load(Save(l.plane, l.meta, SaveSettings{.lossless = true}));
+        ASSERT_TRUE(again.ok);
+        EXPECT_EQ(again.plane.width(), c.width);
+        EXPECT_EQ(again.plane.height(), c.height);
+    }
+}

@@ -311,15 +311,11 @@ bool BmpFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
     if (headerSize < V5HeaderSize)
         return false;
     if (colorSpaceType == ColorSpaceSRGB) {
-        DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
-        const CMM::cProfile::ptr_t working =
-            registry ? registry->WorkingProfile(ColorSpace_RGB) : CMM::cProfile::ptr_t();
-        if (!working)
+        // Of a grey palette too: the tag names the samples' tone.
+        const SharedPtr<CMM::cProfile> tagged = TaggedSrgbProfile(colorModel, int(intent));
+        if (!tagged)
             return false;
-        // The registry's object is shared: the intent goes into a copy.
-        CMM::cProfile::ptr_t copy(new CMM::cProfile(*working));
-        copy->SetRenderingIntent(int(intent));
-        profile = copy;
+        profile = tagged;
         return true;
     }
     if (colorSpaceType != ColorSpaceEmbedded)

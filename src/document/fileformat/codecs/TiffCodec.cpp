@@ -1,9 +1,11 @@
 #include "document/fileformat/codecs/TiffCodec.h"
 
+#include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/stream/ByteSwap.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace Ilvex::Document::FileFormat::Codecs {
@@ -52,7 +54,6 @@ TiffCodec::TiffCodec(TiffFileStruct* tiff)
     , tiff_(tiff)
 {
     reverseBits = tiff->fillOrder == 2;
-    byteMap = reverseBits ? kBitReversal.data() : kBitIdentity.data();
     blockRows = tiff->tiled ? tiff->tileLength : tiff->rowsPerStrip;
     samplesPerPixel = std::uint8_t(tiff->samplesPerPixel);
     bitsPerSample = std::uint8_t(tiff->bitsPerSample);
@@ -71,6 +72,46 @@ bool TiffCodec::BigEndianFile() const
 std::int64_t TiffCodec::BlockBound() const
 {
     return shortBlocksFail_ ? tiff_->OpenedBlockBytes() : -1;
+}
+
+void TiffCodec::OpenBlockStream()
+{
+    stream_ = tiff_;
+    if (!reverseBits)
+        return;
+    const TiffFileStruct& f = *tiff_;
+    const std::int64_t at = tiff_->Pos();
+    const std::int64_t size = tiff_->Size();
+    std::int64_t bytes = tiff_->OpenedBlockBytes();
+    if (bytes < 0) {
+        // Not the block just opened (a header parsed alone): the block at
+        // this offset, else what lies before the next block.
+        std::int64_t end = size;
+        for (std::size_t i = 0; i < f.blockOffsets.size(); ++i) {
+            const std::int64_t offset = f.blockOffsets[i];
+            if (offset == at && i < f.blockByteCounts.size() && f.blockByteCounts[i] > 0) {
+                end = at + f.blockByteCounts[i];
+                break;
+            }
+            if (offset > at)
+                end = std::min(end, offset);
+        }
+        bytes = end - at;
+    }
+    bytes = std::clamp<std::int64_t>(bytes, 0, std::max<std::int64_t>(size - at, 0));
+    reversedDevice_.close();
+    reversed_.resize(int(std::min<std::int64_t>(bytes, INT32_MAX)));
+    std::int64_t offset = at;
+    const std::int64_t got = reversed_.isEmpty() ? 0 : tiff_->ReadBytesAt(reversed_.data(), reversed_.size(), &offset);
+    reversed_.resize(int(std::max<std::int64_t>(got, 0)));
+    for (char& c : reversed_)
+        c = char(kBitReversal[std::uint8_t(c)]);
+    reversedDevice_.setBuffer(&reversed_);
+    reversedDevice_.open(QIODevice::ReadOnly);
+    if (!reversedStream_)
+        reversedStream_ = std::make_unique<BaseReadWrite>(&reversedDevice_, tiff_->ByteOrder());
+    reversedStream_->Seek(0);
+    stream_ = reversedStream_.get();
 }
 
 void TiffCodec::Reset()

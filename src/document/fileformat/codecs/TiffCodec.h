@@ -2,8 +2,10 @@
 
 // The codec of uncompressed TIFF strips and tiles and the base of every TIFF
 // compression codec. It takes the geometry of one block from the decoded
-// directory when it is built, undoes FillOrder 2 on the bytes it reads, and
-// builds every typed read and write on its two byte slots, swapping elements
+// directory when it is built, undoes FillOrder 2 on the bytes it reads (a
+// compression codec through OpenBlockStream, as libtiff reverses a strip's
+// bytes before any codec but the fax codecs and JPEG decodes them), and builds every typed read and write on its two byte slots,
+// swapping elements
 // when the file is big-endian: a compression codec only produces or consumes
 // plain bytes. Horizontal differencing is the readers' work, not a codec's.
 // With short blocks set to fail (the readers of files) a strip or tile that
@@ -13,8 +15,12 @@
 
 #include "document/fileformat/stream/BaseCodec.h"
 
+#include <QBuffer>
+#include <QByteArray>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat {
@@ -67,8 +73,6 @@ public:
     virtual void BeginStrip(std::uint32_t rows);
     virtual void BeginTile(std::uint32_t width, std::uint32_t rows);
 
-    // For subclasses that read bits themselves: kBitReversal or kBitIdentity.
-    const std::uint8_t* byteMap;
     std::vector<std::uint16_t> wordScratch;
     std::vector<std::uint32_t> dwordScratch;
     std::vector<std::uint64_t> qwordScratch;
@@ -89,10 +93,21 @@ protected:
     // With short blocks set to fail, the byte count of the strip or tile
     // just opened (TiffFileStruct::OpenedBlockBytes), else -1: nothing bounded.
     std::int64_t BlockBound() const;
+    // At the first byte of a strip or tile (the file standing at its
+    // offset), for a codec that decodes a block's bytes as a whole: points
+    // the codec's stream back at the file, and with FillOrder 2 at a stream
+    // of its own over the block's bytes bit-reversed (its byte count, else
+    // up to the next block's offset or the end of the file). The file's
+    // position stays where it is, so BlockBound still finds the block.
+    void OpenBlockStream();
 
 private:
     TiffFileStruct* tiff_;
     bool shortBlocksFail_ = false;
+    // The block's bytes bit-reversed and the stream over them.
+    QByteArray reversed_;
+    QBuffer reversedDevice_;
+    std::unique_ptr<BaseReadWrite> reversedStream_;
     // The bytes the plain codec's block has left, -1 when not bounded.
     std::int64_t left_ = -1;
 

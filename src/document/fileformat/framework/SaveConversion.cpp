@@ -209,6 +209,20 @@ SharedPtr<CMM::cProfile> ProfileFromFileData(const QByteArray& data)
     return profile;
 }
 
+SharedPtr<CMM::cProfile> TaggedSrgbProfile(int colorModel, int intent)
+{
+    if (colorModel != ColorSpace_RGB && colorModel != ColorSpace_Gray)
+        return SharedPtr<CMM::cProfile>();
+    DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
+    const CMM::cProfile::ptr_t working = registry ? registry->WorkingProfile(colorModel) : CMM::cProfile::ptr_t();
+    if (!working)
+        return SharedPtr<CMM::cProfile>();
+    // The registry's object is shared: the intent goes into a copy.
+    SharedPtr<CMM::cProfile> copy(new CMM::cProfile(*working));
+    copy->SetRenderingIntent(intent);
+    return copy;
+}
+
 SharedPtr<CMM::cProfile> UnreadableProfile(const QString& fault)
 {
     SharedPtr<CMM::cProfile> profile(new CMM::cProfile);

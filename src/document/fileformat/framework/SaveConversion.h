@@ -57,6 +57,14 @@ void FlattenAlphaOnWhite(DataStorage::PixelPlane& plane);
 // ReplaceVirtualProfile to drop and say.
 SharedPtr<CMM::cProfile> ProfileFromFileData(const QByteArray& data);
 
+// The profile a file's tag saying "sRGB" (a BMP header's colour space, PNG's
+// sRGB chunk) gives an image of the colour model, with the tag's rendering
+// intent: for RGB a copy of the working RGB profile, for grey one of the
+// working grey profile (the tag names the samples' tone, and grey samples
+// have no primaries); null for another model or without a registry. A tag
+// is no profile of the wrong space: it never makes the load drop one.
+SharedPtr<CMM::cProfile> TaggedSrgbProfile(int colorModel, int intent);
+
 // A profile for ICC data a file carries that do not even reach the colour
 // engine (compressed data that do not inflate), with that fault.
 SharedPtr<CMM::cProfile> UnreadableProfile(const QString& fault);

@@ -223,15 +223,18 @@ ContainerNodePtr ParseExifBlob(const char* bytes, std::uint32_t size)
     if (!found || std::uint64_t(base) + 8 > size)
         return root;
     BlobReader r(p, size, base, p[base] == 'I');
-    if (r.Get(base + 2, 2) != 42 || r.Get(base + 4, 4) != 8)
+    // IFD0 may lie anywhere past the header (cameras and converters put
+    // other bytes between); Count bounds it by the block.
+    const std::uint64_t ifd0 = r.Get(base + 4, 4);
+    if (r.Get(base + 2, 2) != 42 || ifd0 < 8)
         return root;
 
     std::uint32_t exifOffset = 0, gpsOffset = 0, interopOffset = 0;
-    int n = r.Count(8);
+    int n = r.Count(ifd0);
     if (n < 0)
         return root;
     for (int i = 0; i < n; ++i) {
-        const std::uint64_t e = r.EntryAt(8, i);
+        const std::uint64_t e = r.EntryAt(ifd0, i);
         const unsigned tag = r.Tag(e);
         if (tag == 0x8769) {
             exifOffset = r.Field(e);

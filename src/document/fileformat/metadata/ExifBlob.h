@@ -32,7 +32,8 @@ extern const int ExifBlobGpsTagCount;
 const ExifBlobTag* FindExifBlobTag(const ExifBlobTag* table, int count, std::uint16_t tag);
 
 // The root "/" with "STD", "EXIF" and, when present, "GPS". Bytes before the
-// first byte-order mark are skipped (an APP1 "Exif\0\0" prefix). Never fails:
+// first byte-order mark are skipped (an APP1 "Exif\0\0" prefix); IFD0 is
+// where the header's offset points (8 or further on). Never fails:
 // what does not fit ends the reading and keeps what was read.
 ContainerNodePtr ParseExifBlob(const char* bytes, std::uint32_t size);
 

@@ -422,23 +422,19 @@ void PngFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
         return;
     }
     if (const std::int64_t at = FindChunk(ksRGB); at >= 0) {
-        if (colorModel != ColorSpace_RGB)
+        if (colorModel != ColorSpace_RGB && colorModel != ColorSpace_Gray)
             return;
         ChunkReader chunk(*this, at);
         const std::uint8_t intent = chunk.Byte();
         if (!chunk.CrcMatches())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "CRC error!"));
-        DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
-        const SharedPtr<CMM::cProfile> working =
-            registry ? registry->GetProfile(registry->WorkingProfileName(ColorSpace_RGB)) : SharedPtr<CMM::cProfile>();
-        if (working) {
-            SharedPtr<CMM::cProfile> copy(new CMM::cProfile(*working));
-            copy->SetRenderingIntent(intent);
-            profile = copy;
-        }
+        if (const SharedPtr<CMM::cProfile> tagged = TaggedSrgbProfile(colorModel, intent))
+            profile = tagged;
         return;
     }
-    if (const std::int64_t at = FindChunk(kcHRM); at >= 0) {
+    // Chromaticities describe RGB primaries: on grey samples they are no
+    // profile (one built of them would be dropped as of the wrong space).
+    if (const std::int64_t at = FindChunk(kcHRM); at >= 0 && colorModel == ColorSpace_RGB) {
         ChunkReader chunk(*this, at);
         double values[8];
         for (double& value : values)

@@ -239,6 +239,8 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
     jpegDCTables.clear();
     jpegACTables.clear();
     jpegInterchangeFormat = 0;
+    jpegInterchangeFormatLength = 0;
+    jpegRestartInterval = 0;
     resolutionUnit = 2;
 
     if (const DataNodePtr n = Tag(directory, "Orientation")) {
@@ -346,6 +348,10 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
         jpegACTables.push_back(v);
     if (const DataNodePtr n = Tag(directory, "JPEGInterchangeFormat"))
         jpegInterchangeFormat = FirstNumber(n);
+    if (const DataNodePtr n = Tag(directory, "JPEGInterchangeFormatLength"))
+        jpegInterchangeFormatLength = FirstNumber(n);
+    if (const DataNodePtr n = Tag(directory, "JPEGRestartInterval"))
+        jpegRestartInterval = FirstNumber(n);
     const DataNodePtr photometricTag = Tag(directory, "PhotometricInterpretation");
     if (const DataNodePtr n = photometricTag) {
         photometric = FirstNumber(n);
@@ -457,6 +463,8 @@ void TiffFileStruct::AdoptDirectory(const TiffFileStruct& other)
     jpegDCTables = other.jpegDCTables;
     jpegACTables = other.jpegACTables;
     jpegInterchangeFormat = other.jpegInterchangeFormat;
+    jpegInterchangeFormatLength = other.jpegInterchangeFormatLength;
+    jpegRestartInterval = other.jpegRestartInterval;
     xResolution = other.xResolution;
     yResolution = other.yResolution;
     resolutionUnit = other.resolutionUnit;

@@ -340,8 +340,11 @@ public:
     std::vector<std::uint32_t> jpegQTables;
     std::vector<std::uint32_t> jpegDCTables;
     std::vector<std::uint32_t> jpegACTables;
-    // Old-style JPEG: JPEGInterchangeFormat, 0 when absent.
+    // Old-style JPEG: JPEGInterchangeFormat, its length and
+    // JPEGRestartInterval, each 0 when absent.
     std::uint32_t jpegInterchangeFormat = 0;
+    std::uint32_t jpegInterchangeFormatLength = 0;
+    std::uint32_t jpegRestartInterval = 0;
     double xResolution = 72.0;
     double yResolution = 72.0;
     std::uint16_t resolutionUnit = 2;

@@ -4,6 +4,7 @@
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/SaveConversion.h"
+#include "document/fileformat/metadata/ExifOrientation.h"
 #include "document/fileformat/options/SimpleSaveOptions.h"
 #include "document/fileformat/webp/WebpMetadata.h"
 
@@ -99,13 +100,15 @@ public:
     int Width() const { return config_.output.width; }
     int Height() const { return config_.output.height; }
 
-    // A new RGBA plane of the decoded pixels with the profile.
+    // A new RGBA plane of the decoded pixels with the profile, turned
+    // upright by the EXIF chunk's orientation as a JPEG or TIFF photo is.
     DataStorage::PixelPlane Plane(const ProfileRef& profile) const
     {
         DataStorage::PixelPlane plane(RgbaMask, DataStorage::ChannelType_UInt8, ISize(Width(), Height()), profile);
         const WebPRGBABuffer& rgba = config_.output.u.RGBA;
         DataStorage::tSetData(plane, plane.rect(), rgba.rgba, unsigned(rgba.stride),
                               DataStorage::PixelFormat(RgbaMask, DataStorage::ChannelType_UInt8));
+        ApplyExifOrientation(plane, WebpOrientation(mux_));
         return plane;
     }
 
@@ -130,7 +133,8 @@ private:
     bool decoded_ = false;
 };
 
-// Size and alpha of frame 1; 0 x 0 on any failure.
+// Size and alpha of frame 1, upright (width and height exchanged for an
+// orientation of 5 to 8); 0 x 0 on any failure.
 ISize ReadWebpFeatures(QIODevice* device, bool* alpha)
 {
     *alpha = false;
@@ -144,7 +148,8 @@ ISize ReadWebpFeatures(QIODevice* device, bool* alpha)
     if (WebPMuxGetFrame(mux, 1, &frame) == WEBP_MUX_OK) {
         WebPBitstreamFeatures features{};
         if (WebPGetFeatures(frame.bitstream.bytes, frame.bitstream.size, &features) == VP8_STATUS_OK) {
-            size = ISize(features.width, features.height);
+            size = WebpOrientation(mux) > 4 ? ISize(features.height, features.width)
+                                            : ISize(features.width, features.height);
             *alpha = features.has_alpha != 0;
         }
     }

@@ -80,6 +80,21 @@ QByteArray ChunkBytes(const WebPMux* mux, const char* fourcc)
 
 } // namespace
 
+std::uint16_t WebpOrientation(const WebPMux* mux)
+{
+    if (!mux)
+        return 1;
+    const QByteArray exif = ChunkBytes(mux, "EXIF");
+    if (exif.isEmpty())
+        return 1;
+    const ContainerNodePtr parsed = ParseExifBlob(exif.constData(), std::uint32_t(exif.size()));
+    const DataNodePtr node = GetChildData(GetChildContainer(parsed, "EXIF"), "Orientation");
+    if (!node || node->values.empty())
+        return 1;
+    const uint value = node->values.front().toUInt();
+    return value >= 1 && value <= 8 ? std::uint16_t(value) : std::uint16_t(1);
+}
+
 QString XmpPacketText(const QString& text)
 {
     QString packet = text;
@@ -184,9 +199,13 @@ QByteArray WebpExifChunk(const MetaData::ptr_t& metaData)
     };
     if (!holdsData("/STD") && !holdsData("/EXIF"))
         return QByteArray();
+    MetaData::ptr_t upright = metaData;
+    if (const MetaDataSection::ptr_t exif = metaData->GetSection("/EXIF");
+        exif && exif->HasValue("Orientation") && exif->GetValue("Orientation").toUInt() != 1)
+        upright.detach()->GetSectionForWrite("/EXIF")->SetValue("Orientation", 1);
     std::vector<std::uint8_t> blob;
     QString messages;
-    BuildExifBlob(metaData, blob, messages, ExifBlobLookInStd);
+    BuildExifBlob(upright, blob, messages, ExifBlobLookInStd);
     // The builder logs each message in "lib.ff" itself; they do not reach
     // the format's error text, which a successful save leaves alone.
     return QByteArray(reinterpret_cast<const char*>(blob.data()), int(blob.size()));

@@ -12,12 +12,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 struct WebPMux;
 
 namespace Ilvex::Document::FileFormat {
 
 // Fills the metadata from the mux of a file; nothing when either is null.
 void ReadWebpMetadata(const WebPMux* mux, MetaData::ptr_t& metaData);
+
+// The orientation (1 to 8) the EXIF chunk of a file gives its picture, 1
+// without one (no mux, no chunk, no tag, a value outside 1 to 8).
+std::uint16_t WebpOrientation(const WebPMux* mux);
 
 // The packet from "<x:xmpmeta" through "</x:xmpmeta>" (the whole text when
 // either is missing).
@@ -29,7 +35,8 @@ QString XmpPacketText(const QString& text);
 void FillStdFromXmp(const ContainerNodePtr& root, const QString& text);
 
 // The "EXIF" chunk: a little-endian blob of "/STD" and "/EXIF", empty when
-// neither holds data. The builder's messages go to the "lib.ff" log.
+// neither holds data. Its orientation is 1 (the pixels are saved upright:
+// a loaded picture was turned by its own). The builder's messages go to the "lib.ff" log.
 QByteArray WebpExifChunk(const MetaData::ptr_t& metaData);
 // The "XMP " chunk: a text "XMLPacket" as UTF-8 whatever its length, other
 // values as bytes when there are 1 to 65503 of them.

@@ -127,7 +127,9 @@ inline std::vector<std::uint8_t> PackChunk(const FileSetup& s, const Values& val
             }
         packer.EndRow();
     }
-    if (s.fillOrder2)
+    // Uncompressed FillOrder 2 bytes are reversed here; compressed ones by
+    // libtiff, after its codec (none of JPEG's).
+    if (s.fillOrder2 && s.compression == 1)
         for (auto& b : packer.bytes)
             b = ReverseBits(b);
     return packer.bytes;
@@ -137,10 +139,11 @@ inline QByteArray Write(const FileSetup& s, const Values& values)
 {
     QTemporaryDir dir;
     const std::string path = (dir.path() + "/fixture.tif").toStdString();
-    // "b"/"l": byte order; FillOrder 2 bytes are reversed by the packer and
-    // written as they are.
+    // "b"/"l": byte order. FillOrder 2: uncompressed bytes reversed by the
+    // packer and written as they are ("L"), compressed ones reversed by
+    // libtiff after its codec.
     std::string mode = s.bigEndian ? "wb" : "wl";
-    if (s.fillOrder2)
+    if (s.fillOrder2 && s.compression == 1)
         mode += "L";
     TIFF* tif = TIFFOpen(path.c_str(), mode.c_str());
     if (!tif)

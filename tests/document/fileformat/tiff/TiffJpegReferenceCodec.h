@@ -342,6 +342,8 @@ inline RefTiffJpegCodec::RefTiffJpegCodec(TiffFileStruct* tiff, const std::vecto
 
 inline void RefTiffJpegCodec::CommonSetup(TiffFileStruct* tiff)
 {
+    // JPEG data are bytes whatever FillOrder says.
+    reverseBits = false;
     photometric_ = tiff->photometric;
     width_ = blockWidth;
     rows_ = blockRows;
@@ -715,13 +717,13 @@ inline void RefTiffJpegCodec::CheckSigns()
 inline std::uint8_t RefTiffJpegCodec::TakeToMarker(std::uint32_t& skipped)
 {
     for (;;) {
-        std::uint8_t b = byteMap[NextRawByte()];
+        std::uint8_t b = NextRawByte();
         if (b != 0xFF) {
             ++skipped;
             continue;
         }
         while (b == 0xFF)
-            b = byteMap[NextRawByte()];
+            b = NextRawByte();
         if (b != 0)
             return b;
         skipped += 2;
@@ -746,7 +748,7 @@ inline int RefTiffJpegCodec::PeekMarker(std::uint32_t& skipped)
     for (;;) {
         if (i == end)
             return stop();
-        std::uint8_t b = byteMap[bytes[i++]];
+        std::uint8_t b = bytes[i++];
         if (b != 0xFF) {
             ++skipped;
             continue;
@@ -754,7 +756,7 @@ inline int RefTiffJpegCodec::PeekMarker(std::uint32_t& skipped)
         while (b == 0xFF) {
             if (i == end)
                 return stop();
-            b = byteMap[bytes[i++]];
+            b = bytes[i++];
         }
         if (b != 0)
             return b;
@@ -1042,14 +1044,14 @@ inline std::uint8_t RefTiffJpegCodec::NextRawByte()
 inline std::uint8_t RefTiffJpegCodec::FetchByte()
 {
     for (;;) {
-        const std::uint8_t b = byteMap[NextRawByte()];
+        const std::uint8_t b = NextRawByte();
         if (b != 0xFF) {
             ++fed_;
             return b;
         }
-        std::uint8_t c = byteMap[NextRawByte()];
+        std::uint8_t c = NextRawByte();
         while (c == 0xFF)
-            c = byteMap[NextRawByte()];
+            c = NextRawByte();
         if (c == 0) {
             ++fed_;
             return 0xFF;

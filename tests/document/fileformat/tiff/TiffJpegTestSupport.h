@@ -292,14 +292,27 @@ inline QByteArray Reassemble(const QByteArray& tables, const QByteArray& strip)
 }
 
 // djpeg -dct float -nosmooth of the stream: gray or RGB samples.
-inline Image Djpeg(const QByteArray& stream)
+// While it lives, the decoders replicate the chroma of every YCbCr strip and
+// convert it in floats, as the references of the tests that compare with
+// one do (new-style YCbCr otherwise goes as libjpeg decodes it).
+struct ReplicatedChroma {
+    ReplicatedChroma() { Ilvex::Document::FileFormat::Codecs::SetTiffJpegReplicatedChromaForTests(true); }
+    ~ReplicatedChroma() { Ilvex::Document::FileFormat::Codecs::SetTiffJpegReplicatedChromaForTests(false); }
+};
+
+// djpeg's decode; smooth: with libjpeg's fancy upsampling (as libtiff
+// decodes new-style JPEG), else chroma replicated.
+inline Image Djpeg(const QByteArray& stream, bool smooth = false)
 {
     QTemporaryDir dir;
     const QString in = dir.path() + "/in.jpg";
     const QString out = dir.path() + "/out.pnm";
     WriteAll(in, stream);
     QProcess p;
-    p.start("djpeg", {"-dct", "float", "-nosmooth", "-pnm", "-outfile", out, in});
+    QStringList args = {"-dct", "float", "-pnm", "-outfile", out, in};
+    if (!smooth)
+        args.insert(2, "-nosmooth");
+    p.start("djpeg", args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         throw std::runtime_error("djpeg failed: " + p.readAllStandardError().toStdString());
     const QByteArray pnm = ReadAll(out);

@@ -186,17 +186,47 @@ TEST(TiffCodecOracle, LibtiffFilesDecodeLikeLibtiffAndLoadLikeUncompressed)
         TiffFixture::FileSetup plain = s;
         s.compression = r.compression;
         s.predictor = r.predictor;
-        const QByteArray compressed = TiffFixture::Write(s, values);
         const QByteArray uncompressed = TiffFixture::Write(plain, values);
-        QString name;
-        const std::vector<Bytes> ours = OurBlocks(compressed, &name);
-        EXPECT_EQ(name, QString::fromLatin1(r.codec)) << r.name;
-        // libtiff undoes the predictor; the codecs leave it to the readers.
-        if (r.predictor == 1)
-            EXPECT_EQ(ours, LibtiffBlocks(compressed)) << r.name;
-        else
-            EXPECT_EQ(ours.size(), LibtiffBlocks(compressed).size()) << r.name;
-        EXPECT_EQ(Load(compressed), Load(uncompressed)) << r.name;
+        // FillOrder 2: libtiff stores every compressed byte bit-reversed
+        // and reverses the strip back before decoding it.
+        for (const bool fill2 : {false, true}) {
+            SCOPED_TRACE(fill2 ? "FillOrder 2" : "FillOrder 1");
+            s.fillOrder2 = fill2;
+            const QByteArray compressed = TiffFixture::Write(s, values);
+            QString name;
+            const std::vector<Bytes> ours = OurBlocks(compressed, &name);
+            EXPECT_EQ(name, QString::fromLatin1(r.codec)) << r.name;
+            // libtiff undoes the predictor; the codecs leave it to the readers.
+            if (r.predictor == 1)
+                EXPECT_EQ(ours, LibtiffBlocks(compressed)) << r.name;
+            else
+                EXPECT_EQ(ours.size(), LibtiffBlocks(compressed).size()) << r.name;
+            EXPECT_EQ(Load(compressed), Load(uncompressed)) << r.name;
+        }
+    }
+}
+
+// FillOrder 2 on JPEG changes nothing: libtiff writes and reads the plain
+// stream (GraphicsMagick's files are made so too). A file libtiff wrote
+// with it holds the strips of the file with FillOrder 1 and loads as it.
+TEST(TiffCodecOracle, JpegWithFillOrderTwoLoadsAsWithFillOrderOne)
+{
+    for (const std::uint32_t samples : {1u, 3u}) {
+        TiffFixture::FileSetup s;
+        s.width = 67;
+        s.height = 45;
+        s.samples = samples;
+        s.photometric = samples == 3 ? 2 : 1;
+        s.rowsPerStrip = 16;
+        s.compression = 7;
+        const TiffFixture::Values values = Picture(s, 5);
+        const QByteArray one = TiffFixture::Write(s, values);
+        s.fillOrder2 = true;
+        const QByteArray two = TiffFixture::Write(s, values);
+        ASSERT_NE(one, two);
+        EXPECT_EQ(LibtiffBlocks(two), LibtiffBlocks(one));
+        EXPECT_EQ(Load(two), Load(one)) << samples;
+        EXPECT_EQ(OurBlocks(two), OurBlocks(one)) << samples;
     }
 }
 
@@ -317,5 +347,94 @@ TEST(TiffCodecOracle, YCbCrFilesLoadAsTheFormulaWithReplicatedChroma)
             for (int c = 0; c < 3; ++c)
                 got.push_back(std::uint8_t(channels[std::size_t(c)][i]));
         EXPECT_EQ(got, expected) << r.h << "x" << r.v << " " << r.width << "x" << r.height << " c" << r.compression;
+    }
+}
+
+namespace {
+
+// libtiff's RGBA decode of the file (new-style JPEG in YCbCr goes through
+// libjpeg, which converts and upsamples it), R, G, B planes top row first.
+std::vector<std::vector<double>> LibtiffRgbPlanes(const QByteArray& file)
+{
+    TempTiff t;
+    t.Write(file);
+    TIFF* tif = TIFFOpen(t.path.c_str(), "r");
+    if (!tif)
+        return {};
+    std::uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    std::vector<std::uint32_t> rgba(std::size_t(w) * h);
+    const bool ok = TIFFReadRGBAImageOriented(tif, w, h, rgba.data(), ORIENTATION_TOPLEFT, 1);
+    TIFFClose(tif);
+    if (!ok)
+        return {};
+    std::vector<std::vector<double>> planes(3);
+    for (std::uint32_t p : rgba) {
+        planes[0].push_back(TIFFGetR(p));
+        planes[1].push_back(TIFFGetG(p));
+        planes[2].push_back(TIFFGetB(p));
+    }
+    return planes;
+}
+
+} // namespace
+
+// New-style JPEG in YCbCr as libtiff writes it (tiffcp -c jpeg) reads as
+// libtiff reads it, over the whole picture: the MCU borders, where chroma
+// replicated instead of interpolated was up to 24 levels off, included.
+TEST(TiffCodecOracle, JpegYCbCrReadsAsLibtiffAlsoOnTheMcuBorders)
+{
+    struct Row {
+        std::uint16_t h, v;
+        std::uint32_t rowsPerStrip, tile;
+    };
+    const Row rows[] = {{2, 2, 16, 0}, {2, 2, 32, 0}, {2, 1, 8, 0}, {2, 2, 0, 32}, {4, 1, 8, 0}, {4, 2, 16, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.h) + "x" + std::to_string(r.v) + (r.tile ? " tiles" : " strips"));
+        TiffFixture::FileSetup s;
+        s.width = 83;
+        s.height = 61;
+        s.samples = 3;
+        s.photometric = 2;
+        s.compression = 7;
+        s.ycbcrH = r.h;
+        s.ycbcrV = r.v;
+        s.rowsPerStrip = r.rowsPerStrip;
+        s.tileWidth = s.tileLength = r.tile;
+        // Saturated patches with edges across the MCUs over a ramp.
+        TiffFixture::Values values(std::size_t(s.width) * s.height * 3);
+        const std::uint64_t colours[][3] = {{230, 20, 20}, {20, 200, 40}, {30, 40, 220}, {240, 230, 30}};
+        for (std::uint32_t y = 0; y < s.height; ++y)
+            for (std::uint32_t x = 0; x < s.width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const auto& patch = colours[((x + 3) / 7 + (y + 5) / 9) % 4];
+                    values[(std::size_t(y) * s.width + x) * 3 + std::size_t(c)] =
+                        (x / 7 + y / 9) % 3 == 0 ? (x * 3 + y * 2 + 40 * std::uint64_t(c)) % 256 : patch[c];
+                }
+        const QByteArray file = TiffFixture::Write(s, values);
+        const std::vector<std::vector<double>> ours = Load(file);
+        const std::vector<std::vector<double>> lib = LibtiffRgbPlanes(file);
+        ASSERT_GE(ours.size(), 3u);
+        ASSERT_EQ(lib.size(), 3u);
+        double worst = 0, worstBorder = 0, sum = 0;
+        for (int c = 0; c < 3; ++c) {
+            ASSERT_EQ(ours[std::size_t(c)].size(), lib[std::size_t(c)].size());
+            for (std::size_t i = 0; i < lib[std::size_t(c)].size(); ++i) {
+                const double d = std::abs(ours[std::size_t(c)][i] - lib[std::size_t(c)][i]);
+                const std::uint32_t x = std::uint32_t(i % s.width), y = std::uint32_t(i / s.width);
+                const bool border = (x % (8u * r.h)) == 0 || (x % (8u * r.h)) == 8u * r.h - 1 ||
+                                    (y % (8u * r.v)) == 0 || (y % (8u * r.v)) == 8u * r.v - 1;
+                worst = std::max(worst, d);
+                if (border)
+                    worstBorder = std::max(worstBorder, d);
+                sum += d;
+            }
+        }
+        // The inverse DCTs differ (libjpeg's integer one, ours in floats):
+        // a level or two, a few more where a chroma step is multiplied.
+        EXPECT_LE(worst, 4);
+        EXPECT_LE(worstBorder, 4);
+        EXPECT_LE(sum / (3.0 * s.width * s.height), 0.15);
     }
 }

@@ -86,10 +86,9 @@ QByteArray WrapStrip(const QByteArray& stream, int width, int height, int spp, i
     return head + stream;
 }
 
-// Each block of our decode against djpeg's decode of its reassembled stream.
-// Gray and unconverted samples agree within 1. Converted colour within 2 on
-// a small share of samples: djpeg converts rounded integer components, we
-// convert the unrounded ones.
+// Each block of our decode against djpeg's decode of its reassembled stream
+// (new-style JPEG: with its fancy upsampling, as libtiff reads it). Gray
+// and unconverted samples agree within 1, converted colour within 2.
 void ExpectMatchesDjpeg(const QByteArray& file, bool converted)
 {
     const OurDecode ours = DecodeOurs(file);
@@ -99,7 +98,7 @@ void ExpectMatchesDjpeg(const QByteArray& file, bool converted)
     Diff worst;
     std::size_t total = 0;
     for (std::size_t i = 0; i < raw.chunks.size(); ++i) {
-        const Image ref = Djpeg(Reassemble(raw.tables, raw.chunks[i]));
+        const Image ref = Djpeg(Reassemble(raw.tables, raw.chunks[i]), true);
         // djpeg gives the frame's rows; ours the block's.
         const std::size_t n = std::min(ours.chunks[i].size(), ref.px.size());
         const Diff d = Compare(std::vector<std::uint8_t>(ours.chunks[i].begin(), ours.chunks[i].begin() + n), ref.px);
@@ -281,7 +280,7 @@ TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
             const QByteArray file = WrapStrip(jpeg, w, h, 3, 8, 6, 7, {}, true, sub, sub);
             const OurDecode ours = DecodeOurs(file);
             ASSERT_TRUE(ours.complete);
-            const Diff d = Compare(ours.chunks[0], Djpeg(jpeg).px);
+            const Diff d = Compare(ours.chunks[0], Djpeg(jpeg, true).px);
             EXPECT_LE(d.max, 2);
             EXPECT_LE(d.over1, ours.chunks[0].size() / 50);
             const auto lib = LibtiffChunks(file, true);
@@ -661,9 +660,11 @@ std::vector<std::uint8_t> ReadRgb(const QByteArray& file, std::string* error = n
         return {};
     }
     std::vector<std::uint8_t> rgb;
-    const std::vector<double> r = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Red);
-    const std::vector<double> g = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Green);
-    const std::vector<double> b = TiffDirectTest::Samples(plane, Ilvex::ChannelId_Blue);
+    // Grey as three equal channels, as libtiff's RGBA decode gives it.
+    const bool grey = plane.hasChannel(Ilvex::ChannelId_Gray);
+    const std::vector<double> r = TiffDirectTest::Samples(plane, grey ? Ilvex::ChannelId_Gray : Ilvex::ChannelId_Red);
+    const std::vector<double> g = TiffDirectTest::Samples(plane, grey ? Ilvex::ChannelId_Gray : Ilvex::ChannelId_Green);
+    const std::vector<double> b = TiffDirectTest::Samples(plane, grey ? Ilvex::ChannelId_Gray : Ilvex::ChannelId_Blue);
     for (std::size_t i = 0; i < r.size(); ++i)
         rgb.insert(rgb.end(), {std::uint8_t(r[i]), std::uint8_t(g[i]), std::uint8_t(b[i])});
     return rgb;
@@ -749,8 +750,9 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
         EXPECT_EQ(error, "Corrupt JPEG data: premature end of data segment");
     }
 
-    // Without a restart interval the strips are one bit stream cut
-    // anywhere: refused, naming old-style JPEG.
+    // Without a restart interval the strips are read as the intervals, as
+    // libtiff reads them: one bit stream cut anywhere then fails at the
+    // first strip whose data do not end with its rows, never loads.
     QProcess p;
     p.start("cjpeg", {"-baseline", "-sample", "2x1,1x1,1x1", "-outfile", dir.path() + "/out.jpg", dir.path() + "/in.ppm"});
     ASSERT_TRUE(p.waitForFinished(60000));
@@ -767,7 +769,7 @@ TEST(TiffJpegCodec, OldStyleScanInStripsAfterTheInterchangeHeader)
     } catch (const FileFormatError& e) {
         error = e.Message().toStdString();
     }
-    EXPECT_EQ(error, "Old-style JPEG whose scan runs on across strips is not supported!");
+    EXPECT_EQ(error, "Corrupt JPEG data: premature end of data segment");
 
     // Strips that carry a whole JPEG stream each decode with their own
     // headers, whatever the interchange header says.
@@ -902,6 +904,122 @@ TEST(TiffJpegCodec, OldStyleScanHeaderAtTheFirstStrip)
                          "Corrupt JPEG data: premature end of data segment"},
                         {[](std::vector<QByteArray>& s) { s[2] += QByteArray(12, '\x33'); },
                          "Corrupt JPEG data: 12 extraneous bytes before marker 0xd9"}});
+}
+
+// Old-style JPEG as scanners and fax programs write it: the header at
+// JPEGInterchangeFormat first, the strips right behind it, each strip one
+// restart interval of cjpeg's stream without its marker, and no DRI segment
+// (JPEGRestartInterval at most). The scan header ends the header, or begins
+// strip 0 right after the header's last byte (the header's length then ends
+// the header, not the SOS that follows). libtiff reads every such file as
+// djpeg decodes the stream.
+QByteArray IntervalStripsFile(const QByteArray& jpeg, int w, int h, bool grey, int sub, int rowsPerStrip,
+                              bool scanInStrip, std::uint32_t restartTag)
+{
+    const auto word = [&](int at) { return (std::uint8_t(jpeg[at]) << 8) | std::uint8_t(jpeg[at + 1]); };
+    int pos = 2;
+    while (word(pos) != 0xFFDA)
+        pos += 2 + word(pos + 2);
+    const int sos = pos;
+    pos += 2 + word(pos + 2);
+    QByteArray header = jpeg.left(scanInStrip ? sos : pos);
+    for (int at = 2; at < header.size(); at += 2 + word(at + 2))
+        if (word(at) == 0xFFDD) {
+            header.remove(at, 2 + word(at + 2));
+            break;
+        }
+    const QByteArray scan = jpeg.mid(pos, jpeg.size() - pos - 2);
+    std::vector<QByteArray> strips;
+    int start = 0;
+    for (int i = 0; i + 1 < scan.size(); ++i)
+        if (std::uint8_t(scan[i]) == 0xFF && (std::uint8_t(scan[i + 1]) & 0xF8) == 0xD0) {
+            strips.push_back(scan.mid(start, i - start));
+            start = i + 2;
+        }
+    strips.push_back(scan.mid(start));
+    if (scanInStrip)
+        strips[0] = jpeg.mid(sos, pos - sos) + strips[0];
+    TiffTest::TiffBuilder b(true);
+    const std::uint32_t at = b.AppendData(header);
+    std::vector<std::uint32_t> offsets, counts;
+    for (const QByteArray& strip : strips) {
+        offsets.push_back(b.AppendData(strip));
+        counts.push_back(std::uint32_t(strip.size()));
+    }
+    std::vector<Field> f = {
+        Num(256, {std::uint32_t(w)}),
+        Num(257, {std::uint32_t(h)}),
+        Num(258, grey ? std::vector<std::uint32_t>{8} : std::vector<std::uint32_t>{8, 8, 8}, TiffTest::Short),
+        Num(259, {6}, TiffTest::Short),
+        Num(262, {grey ? 1u : 6u}, TiffTest::Short),
+        Num(273, offsets),
+        Num(277, {grey ? 1u : 3u}, TiffTest::Short),
+        Num(278, {std::uint32_t(rowsPerStrip)}),
+        Num(279, counts),
+        Num(284, {1}, TiffTest::Short),
+        Num(512, {1}, TiffTest::Short),
+        Num(513, {at}),
+        Num(514, {std::uint32_t(header.size())}),
+    };
+    if (restartTag != 0)
+        f.push_back(Num(515, {restartTag}, TiffTest::Short));
+    if (!grey)
+        f.push_back(Num(530, {std::uint32_t(sub), 1}, TiffTest::Short));
+    std::sort(f.begin(), f.end(), [](const Field& x, const Field& y) { return x.tag < y.tag; });
+    return b.Build({TiffTest::Ifd{f, {}}});
+}
+
+TEST(TiffJpegCodec, OldStyleStripsThatAreIntervalsWithoutARestartSegment)
+{
+    struct Case {
+        bool grey;
+        int sub, w, h, rowsPerStrip;
+        bool scanInStrip;
+        bool restartTag;
+    };
+    const Case cases[] = {
+        {true, 1, 64, 48, 8, true, false},    // grey, the scan header at strip 0
+        {true, 1, 61, 45, 16, true, false},   // its last strip cut short
+        {true, 1, 64, 48, 8, false, false},   // grey, the scan header in the header
+        {false, 2, 64, 48, 8, false, false},  // 2x1, the scan header in the header
+        {false, 2, 61, 45, 16, false, true},  // with JPEGRestartInterval
+        {false, 2, 40, 32, 16, true, true},   // the scan header at strip 0, the tag
+        {false, 1, 33, 40, 8, false, false},  // 1x1
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.grey ? "grey" : c.sub == 2 ? "2x1" : "1x1") + " " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h) + " rows " + std::to_string(c.rowsPerStrip) +
+                     (c.scanInStrip ? ", scan header at strip 0" : ", scan header in the header") +
+                     (c.restartTag ? ", JPEGRestartInterval" : ""));
+        WriteAll(dir.path() + "/in.ppm", PatternPpm(c.w, c.h));
+        const int mcuRows = c.rowsPerStrip / 8;
+        QStringList args = {"-baseline", "-restart", QString::number(mcuRows), "-outfile", dir.path() + "/out.jpg"};
+        args += c.grey ? QStringList{"-grayscale"} : QStringList{"-sample", QString::number(c.sub) + "x1,1x1,1x1"};
+        args << dir.path() + "/in.ppm";
+        QProcess p;
+        p.start("cjpeg", args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0);
+        const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg");
+        const std::uint32_t mcus = std::uint32_t((c.w + 8 * c.sub - 1) / (8 * c.sub)) * std::uint32_t(mcuRows);
+        const QByteArray file = IntervalStripsFile(jpeg, c.w, c.h, c.grey, c.sub, c.rowsPerStrip, c.scanInStrip,
+                                                   c.restartTag ? mcus : 0);
+        std::string error;
+        const std::vector<std::uint8_t> ours = ReadRgb(file, &error);
+        ASSERT_EQ(ours.size(), std::size_t(c.w) * c.h * 3) << error;
+        const TiffJpegTest::Image ref = Djpeg(jpeg);
+        std::vector<std::uint8_t> djpeg;
+        for (std::size_t i = 0; i < ref.px.size(); ++i)
+            for (int k = 0; k < 4 - ref.channels; ++k)
+                djpeg.push_back(ref.px[i]);
+        const Diff d = Compare(ours, djpeg);
+        EXPECT_LE(d.max, c.grey ? 1 : 2);
+        EXPECT_LE(d.over1, ours.size() / 50);
+        const std::vector<std::uint8_t> lib = LibtiffRgb(file, c.w, c.h);
+        ASSERT_EQ(lib.size(), ours.size());
+        EXPECT_LE(Compare(ours, lib).max, c.grey ? 1 : 2);
+    }
 }
 
 // body(layout, stream) for the layout with the scan header in the header at
@@ -1182,7 +1300,9 @@ StripDecode DecodeStrip(const QByteArray& file, std::int64_t askBytes)
 }
 
 // The expected sample of output channel k at (x, y), from the reference
-// decode: replicated chroma, fixed coefficients, YCCK inverted.
+// decode: replicated chroma (the decoders made to replicate it too; the
+// fancy upsampling of new-style YCbCr is compared with libtiff's), fixed
+// coefficients, YCCK inverted.
 double Expected(const JpegTest::Frame& f, const JpegTest::Encoded& e, int x, int y, int k, bool convert)
 {
     const double top = (1 << f.precision) - 1, shift = 1 << (f.precision - 1);
@@ -1220,6 +1340,7 @@ class WriterStreams : public ::testing::TestWithParam<WriterCase> {};
 
 TEST_P(WriterStreams, MatchTheReferenceDecode)
 {
+    const ReplicatedChroma replicated;
     const WriterCase& c = GetParam();
     JpegTest::Frame f = WriterFrame(c.precision, c.n, c.h, c.v, c.width, c.height);
     f.restartInterval = c.restart;
@@ -1270,10 +1391,10 @@ TEST(TiffJpegCodec, TwelveBitGrayWidthEightHasTwelveBytesPerRow)
     EXPECT_EQ(d.codec->FrameRowBytes(), 12u);
 }
 
-// FillOrder 2: every byte of the entropy-coded segment (stuffing and
-// restart markers included) is stored bit-reversed; the marker segments
-// before it are not. A short APP0 (no JFIF) is skipped and changes nothing.
-TEST(TiffJpegCodec, FillOrderTwoAndShortApp0DecodeAsThePlainStream)
+// FillOrder 2 changes nothing of JPEG data: libtiff reverses no bit of a
+// JPEG strip, and GraphicsMagick writes FillOrder 2 files with the plain
+// stream. A short APP0 (no JFIF) is skipped and changes nothing.
+TEST(TiffJpegCodec, FillOrderTwoAndShortApp0ChangeNothing)
 {
     JpegTest::Frame f = WriterFrame(8, 3, 2, 2, 40, 32);
     f.restartInterval = 2;
@@ -1282,17 +1403,8 @@ TEST(TiffJpegCodec, FillOrderTwoAndShortApp0DecodeAsThePlainStream)
     const StripDecode plain = DecodeStrip(WrapStrip(e.stream, 40, 32, 3, 8, 6), ask);
     ASSERT_EQ(plain.got, ask);
 
-    const int scanAt = e.stream.indexOf("\xFF\xDA");
-    const int dataAt = scanAt + 2 + ((std::uint8_t(e.stream[scanAt + 2]) << 8) | std::uint8_t(e.stream[scanAt + 3]));
-    QByteArray reversed = e.stream;
-    for (int i = dataAt; i < reversed.size(); ++i) {
-        std::uint8_t b = std::uint8_t(reversed[i]), r = 0;
-        for (int k = 0; k < 8; ++k)
-            r = std::uint8_t(r | (((b >> k) & 1) << (7 - k)));
-        reversed[i] = char(r);
-    }
     const StripDecode fill2 =
-        DecodeStrip(WrapStrip(reversed, 40, 32, 3, 8, 6, 7, {Num(266, {2}, TiffTest::Short)}), ask);
+        DecodeStrip(WrapStrip(e.stream, 40, 32, 3, 8, 6, 7, {Num(266, {2}, TiffTest::Short)}), ask);
     EXPECT_EQ(fill2.got, ask);
     EXPECT_EQ(fill2.bytes, plain.bytes);
 
@@ -1681,13 +1793,13 @@ TEST(JpegHuffman, StuffingRestartMarkersAndEndOfImage)
         EXPECT_EQ(b.codec->ReceiveBits(8), want);
 }
 
-TEST(JpegHuffman, FillOrderTwoReversesEveryFetchedByte)
+// Old-style JPEG takes its bytes as they are whatever FillOrder says, as
+// libtiff's old-style reader does.
+TEST(JpegHuffman, FillOrderTwoLeavesOldStyleBytesAsTheyAre)
 {
-    // Reversed: 0x48 -> 0x12, 0xFF stays, 0x00 stays, 0xCB -> 0xD3 (a
-    // restart marker only after reversal), 0x6A -> 0x56.
     BitFixture b(JpegTest::StandardLumaDc(), JpegTest::StandardLumaAc(),
-                 QByteArray("\x48\xFF\x00\xFF\xCB\x6A", 6), 2);
-    for (std::uint32_t want : {0x12u, 0xFFu, 0x56u})
+                 QByteArray("\x48\xFF\x00\x6A", 4), 2);
+    for (std::uint32_t want : {0x48u, 0xFFu, 0x6Au})
         EXPECT_EQ(b.codec->ReceiveBits(8), want);
 }
 

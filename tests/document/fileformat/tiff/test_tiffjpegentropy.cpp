@@ -207,19 +207,6 @@ QByteArray Damage(QByteArray s, std::mt19937& random)
     return s;
 }
 
-// Every byte of the entropy-coded data bit-reversed, as FillOrder 2 stores it.
-QByteArray ReverseData(QByteArray s)
-{
-    for (int i = ScanDataAt(s); i < s.size(); ++i) {
-        std::uint8_t b = std::uint8_t(s[i]), r = 0;
-        for (int bit = 0; bit < 8; ++bit)
-            if (b & (1 << bit))
-                r = std::uint8_t(r | (0x80 >> bit));
-        s[i] = char(r);
-    }
-    return s;
-}
-
 // The stream as the one strip of a file, `pad` bytes after the directory
 // (the chunks' ends fall elsewhere in the data); the strip is last, so a cut
 // stream is also the end of the file.
@@ -338,9 +325,9 @@ Prepared Prepare(std::mt19937& random, int round)
     p.stream = MakeStream(random);
     const int kind = int(random() % 3);
     QByteArray s = kind == 0 ? p.stream.bytes : Damage(p.stream.bytes, random);
+    // FillOrder 2 changes nothing of JPEG data (libtiff reverses no bit of
+    // them either).
     const int fillOrder = random() % 4 == 0 ? 2 : 1;
-    if (fillOrder == 2)
-        s = ReverseData(s);
     const int pad = int(random() % 4096);
     p.file = WrapStrip(s, p.stream, pad, fillOrder);
     const Layout& l = p.stream.layout;
@@ -360,8 +347,16 @@ protected:
     void TearDown() override { DataStorage::Testing::allowWideRows(true); }
 };
 
+// The reference replicates the chroma of every YCbCr strip: so do ours
+// while a test compares with it.
+struct ReplicatedChroma {
+    ReplicatedChroma() { Ilvex::Document::FileFormat::Codecs::SetTiffJpegReplicatedChromaForTests(true); }
+    ~ReplicatedChroma() { Ilvex::Document::FileFormat::Codecs::SetTiffJpegReplicatedChromaForTests(false); }
+};
+
 TEST_P(StripReads, MatchTheByteWiseDecoder)
 {
+    const ReplicatedChroma replicated;
     std::mt19937 random(GetParam() ? 20261230 : 4242);
     damageKinds.clear();
     std::size_t longStreams = 0, cut = 0;
@@ -402,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(InverseDct, StripReads, ::testing::Values(true, false),
 // call, the device at the same place.
 TEST(TiffJpegEntropy, EntropyCallsMatchTheByteWiseDecoder)
 {
+    const ReplicatedChroma replicated;
     std::mt19937 random(777);
     int errors = 0;
     for (int round = 0; round < 400; ++round) {

@@ -72,7 +72,8 @@ std::vector<float> RandomPixels(std::uint32_t count, int samples, std::mt19937& 
 }
 
 LibtiffFile WriteLog(LibtiffScratch& scratch, const LogCase& c, std::uint32_t width, std::uint32_t height,
-                     std::uint32_t rowsPerStrip, const std::vector<float>& values, bool bigEndian)
+                     std::uint32_t rowsPerStrip, const std::vector<float>& values, bool bigEndian,
+                     bool fillOrder2 = false)
 {
     return scratch.Write(
         bigEndian,
@@ -87,6 +88,9 @@ LibtiffFile WriteLog(LibtiffScratch& scratch, const LogCase& c, std::uint32_t wi
             TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
             TIFFSetField(tif, TIFFTAG_COMPRESSION, c.compression);
             TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+            // libtiff reverses the coded bytes of every strip.
+            if (fillOrder2)
+                TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_LSB2MSB);
         },
         [&](TIFF* tif) {
             const std::size_t row = std::size_t(width) * std::size_t(c.samples);
@@ -216,10 +220,14 @@ TEST(TiffLogLuv, FilesFromFloatsMatchLibtiff)
     const std::uint32_t height = 7;
     const std::uint32_t rowsPerStrip = 3;
     for (const LogCase& c : kCases) {
-        for (bool bigEndian : {false, true}) {
+        for (int order = 0; order < 3; ++order) {
+            // Little-endian, big-endian, and FillOrder 2 (undone before the
+            // codec decodes, as libtiff does).
+            const bool bigEndian = order == 1, fillOrder2 = order == 2;
             const std::vector<float> pixels = RandomPixels(width * height, c.samples, random);
-            const LibtiffFile file = WriteLog(scratch, c, width, height, rowsPerStrip, pixels, bigEndian);
-            const Directory d = LogDirectory(c, width, height, rowsPerStrip, bigEndian);
+            const LibtiffFile file = WriteLog(scratch, c, width, height, rowsPerStrip, pixels, bigEndian, fillOrder2);
+            Directory d = LogDirectory(c, width, height, rowsPerStrip, bigEndian);
+            d.fillOrder = fillOrder2 ? 2 : 1;
             const auto ours = OurStrips(c, file, d);
             const std::size_t stripFloats = std::size_t(rowsPerStrip) * width * std::size_t(c.samples);
             const auto floats = LibtiffScratch::Decode(file, stripFloats * sizeof(float), 0, [](TIFF* tif) {
@@ -274,7 +282,7 @@ TEST(TiffLogLuv, FilesFromFloatsMatchLibtiff)
                 }
             }
             // libtiff's floats lose a little precision on the way.
-            EXPECT_LE(worst, 1) << c.name << (bigEndian ? " MM" : " II");
+            EXPECT_LE(worst, 1) << c.name << (bigEndian ? " MM" : fillOrder2 ? " FillOrder 2" : " II");
         }
     }
 }

@@ -179,10 +179,9 @@ TEST(TiffCodec, FillOrderTwoReversesTheBitsOfEveryByte)
         std::uint8_t got[256];
         ASSERT_EQ(f.Codec().ReadBytes(got, 256), 256);
         EXPECT_EQ(f.Codec().reverseBits, order == 2);
-        EXPECT_EQ(f.Codec().byteMap, order == 2 ? Codecs::kBitReversal.data() : Codecs::kBitIdentity.data());
         EXPECT_EQ(got[1], order == 2 ? 0x80 : 0x01);
         for (int i = 0; i < 256; ++i)
-            EXPECT_EQ(got[i], f.Codec().byteMap[i]);
+            EXPECT_EQ(got[i], (order == 2 ? Codecs::kBitReversal : Codecs::kBitIdentity)[std::size_t(i)]);
     }
     // Reversal comes before the byte swap of typed reads: the bytes 0x01,
     // 0x02 of an "MM" file with FillOrder 2 read as 0x8040.

@@ -144,17 +144,11 @@ constexpr std::int64_t kEndLook = 64 * 1024;
 
 // Eight plain bytes at p into the bit buffer, as many whole ones as fit
 // (bitCount 0..63); the bits after them stay clear. Returns the bytes taken.
-inline std::size_t TakeEight(std::uint64_t& bitBuffer, std::int32_t& bitCount, const std::uint8_t* p, bool reverse)
+inline std::size_t TakeEight(std::uint64_t& bitBuffer, std::int32_t& bitCount, const std::uint8_t* p)
 {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
     v = __builtin_bswap64(v);
-    if (reverse) {
-        // Every byte bit-reversed in place.
-        v = (v >> 1 & 0x5555555555555555u) | (v & 0x5555555555555555u) << 1;
-        v = (v >> 2 & 0x3333333333333333u) | (v & 0x3333333333333333u) << 2;
-        v = (v >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (v & 0x0F0F0F0F0F0F0F0Fu) << 4;
-    }
     const int bytes = (63 - bitCount) >> 3;
     bitBuffer |= v >> bitCount;
     bitCount += 8 * bytes;
@@ -176,8 +170,7 @@ void TiffJpegCodec::RefillChunk()
     rawBefore_ += std::int64_t(chunkEnd_);
     if (stripLeft_ >= 0) {
         // The strip's bytes at once, then end-of-image markers for as long
-        // as the decoder asks (as the byte map gives them back): the data
-        // end where the strip does.
+        // as the decoder asks: the data end where the strip does.
         std::int64_t got = 0;
         if (stripLeft_ > 0) {
             chunk_.resize(std::size_t(stripLeft_));
@@ -186,7 +179,7 @@ void TiffJpegCodec::RefillChunk()
         chunk_.resize(std::size_t(got) + kChunkBytes);
         for (std::size_t i = std::size_t(got); i < chunk_.size(); i += 2) {
             chunk_[i] = 0xFF;
-            chunk_[i + 1] = byteMap[0xD9];
+            chunk_[i + 1] = 0xD9;
         }
         chunkPos_ = 0;
         chunkEnd_ = chunk_.size();
@@ -211,13 +204,11 @@ inline std::uint8_t TiffJpegCodec::NextRawByte()
 
 inline std::uint8_t TiffJpegCodec::FetchByte()
 {
-    const std::uint8_t b = byteMap[NextRawByte()];
+    const std::uint8_t b = NextRawByte();
     return b != 0xFF ? b : FetchAfterFF();
 }
 
-// Both byte maps (identity and bit reversal) take 0xFF, and only 0xFF, to
-// 0xFF, so the bytes before the next stored 0xFF are plain data bytes in
-// either fill order.
+// The bytes before the next 0xFF are plain data bytes.
 void TiffJpegCodec::RefillPlain()
 {
     if (plainEnd_ <= chunkPos_) {
@@ -226,12 +217,12 @@ void TiffJpegCodec::RefillPlain()
     }
     const std::size_t avail = plainEnd_ - chunkPos_;
     if (avail >= 8) {
-        chunkPos_ += TakeEight(bitBuffer_, bitCount_, chunk_.data() + chunkPos_, reverseBits);
+        chunkPos_ += TakeEight(bitBuffer_, bitCount_, chunk_.data() + chunkPos_);
         return;
     }
     const std::size_t end = chunkPos_ + std::min<std::size_t>(avail, std::size_t((63 - bitCount_) >> 3));
     while (chunkPos_ < end) {
-        bitBuffer_ |= std::uint64_t(byteMap[chunk_[chunkPos_++]]) << (56 - bitCount_);
+        bitBuffer_ |= std::uint64_t(chunk_[chunkPos_++]) << (56 - bitCount_);
         bitCount_ += 8;
     }
 }
@@ -334,7 +325,6 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
     std::size_t pos = chunkPos_;
     std::size_t plainEnd = plainEnd_;
     const std::uint8_t* chunk = chunk_.data();
-    const bool reverse = reverseBits;
     const auto store = [&] {
         bitBuffer_ = bits;
         bitCount_ = count;
@@ -349,7 +339,7 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
     };
     const auto refill = [&] {
         if (pos + 8 <= plainEnd) {
-            pos += TakeEight(bits, count, chunk + pos, reverse);
+            pos += TakeEight(bits, count, chunk + pos);
         } else {
             store();
             RefillPlain();
@@ -489,10 +479,10 @@ std::uint8_t TiffJpegCodec::FetchAfterFF()
 {
     for (;;) {
         const std::int64_t at = 8 * (RawPosition() - 1 - rawLost_);
-        std::uint8_t c = byteMap[NextRawByte()];
+        std::uint8_t c = NextRawByte();
         while (c == 0xFF) {
             ++rawLost_;
-            c = byteMap[NextRawByte()];
+            c = NextRawByte();
         }
         ++rawLost_;
         if (c == 0)
@@ -503,7 +493,7 @@ std::uint8_t TiffJpegCodec::FetchAfterFF()
         if (c < 0xD0 || c > 0xD7)
             return c == 0xD9 ? 0 : 0xFF;
         ++rawLost_;
-        const std::uint8_t b = byteMap[NextRawByte()];
+        const std::uint8_t b = NextRawByte();
         if (b != 0xFF)
             return b;
     }
@@ -535,13 +525,13 @@ void TiffJpegCodec::CheckSigns()
 std::uint8_t TiffJpegCodec::TakeToMarker(std::uint32_t& skipped)
 {
     for (;;) {
-        std::uint8_t b = byteMap[NextRawByte()];
+        std::uint8_t b = NextRawByte();
         if (b != 0xFF) {
             ++skipped;
             continue;
         }
         do
-            b = byteMap[NextRawByte()];
+            b = NextRawByte();
         while (b == 0xFF);
         if (b != 0)
             return b;
@@ -564,7 +554,7 @@ int TiffJpegCodec::PeekMarker(std::uint32_t& skipped)
             return false;
         }
         if (pos < chunkEnd_) {
-            b = byteMap[chunk_[pos++]];
+            b = chunk_[pos++];
             return true;
         }
         if (morePos == more.size()) {
@@ -577,7 +567,7 @@ int TiffJpegCodec::PeekMarker(std::uint32_t& skipped)
             if (more.empty())
                 return false;
         }
-        b = byteMap[more[morePos++]];
+        b = more[morePos++];
         return true;
     };
     for (;;) {
@@ -602,16 +592,16 @@ bool TiffJpegCodec::RestartBeforeData() const
 {
     bool restart = false;
     for (std::size_t i = chunkPos_; i < chunkEnd_; ++i) {
-        if (byteMap[chunk_[i]] != 0xFF) {
+        if (chunk_[i] != 0xFF) {
             if (restart)
                 return true;
             continue;
         }
-        while (i + 1 < chunkEnd_ && byteMap[chunk_[i + 1]] == 0xFF)
+        while (i + 1 < chunkEnd_ && chunk_[i + 1] == 0xFF)
             ++i;
         if (++i == chunkEnd_)
             break;
-        const std::uint8_t c = byteMap[chunk_[i]];
+        const std::uint8_t c = chunk_[i];
         if (c == 0) {
             if (restart)
                 return true;

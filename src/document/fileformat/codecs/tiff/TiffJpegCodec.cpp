@@ -26,6 +26,9 @@ namespace Ilvex::Document::FileFormat::Codecs {
 
 namespace {
 
+// SetTiffJpegReplicatedChromaForTests.
+bool replicatedChromaForTests = false;
+
 enum Marker : std::uint16_t {
     SOF0 = 0xFFC0,
     SOF1 = 0xFFC1,
@@ -277,25 +280,40 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     CommonSetup(tiff);
     const std::int64_t back = stream_->Pos();
     bool read = false;
-    bool scanInStrip = false;
-    try {
-        stream_->Seek(interchangeFormat);
-        headerMayEndFile_ = true;
-        ParseCarried();
-        // Some writers end the header before the scan header and begin the
-        // first strip with it.
-        scanInStrip = headerSeen_ && !failed_ && scanComponents_ < 0 && !tiff->blockOffsets.empty();
-        if (scanInStrip) {
-            stream_->Seek(tiff->blockOffsets[0]);
-            ParseLeadingScan();
+    const Carried before = SaveCarried();
+    // The header ends with its JPEGInterchangeFormatLength: the first
+    // strip may follow it at once, its scan header no part of the header.
+    // A length that cuts the header before a scan header that is not at
+    // the first strip either is read past, as the header runs on.
+    const std::int64_t length = tiff->jpegInterchangeFormatLength;
+    for (const bool bounded : {true, false}) {
+        if (!bounded && length == 0)
+            break;
+        RestoreCarried(before);
+        bool scanInStrip = false;
+        try {
+            stream_->Seek(interchangeFormat);
+            headerEnd_ = bounded && length > 0 ? interchangeFormat + length : -1;
+            headerMayEndFile_ = true;
+            ParseCarried();
+            // Some writers end the header before the scan header and begin
+            // the first strip with it.
+            scanInStrip = headerSeen_ && !failed_ && scanComponents_ < 0 && !tiff->blockOffsets.empty();
+            if (scanInStrip) {
+                stream_->Seek(tiff->blockOffsets[0]);
+                ParseLeadingScan();
+            }
+            read = headerSeen_ && !failed_ && scanComponents_ >= 0;
+            if (read)
+                CheckFrame();
+        } catch (...) {
+            read = false;
         }
-        read = headerSeen_ && !failed_ && scanComponents_ >= 0;
+        headerMayEndFile_ = false;
+        headerEnd_ = -1;
         if (read)
-            CheckFrame();
-    } catch (...) {
-        read = false;
+            break;
     }
-    headerMayEndFile_ = false;
     stream_->Seek(back);
     if (!read || width_ != blockWidth)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
@@ -307,11 +325,14 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int64_t interchangeForma
     const std::uint32_t d = 8 * hmax_;
     const std::uint64_t mcus = std::max<std::uint64_t>((std::uint64_t(width_) + d - 1) / d, 1);
     stripIsInterval_ = tiff->BlocksRead() > 1;
-    // Such a writer's strips are the intervals, though no restart interval
-    // is given; a header that holds the scan header and none is a scan cut
-    // anywhere.
-    if (stripIsInterval_ && scanInStrip && restartInterval_ == 0 && blockRows % bandRows == 0)
-        restartInterval_ = std::uint32_t(std::min<std::uint64_t>(mcus * (blockRows / bandRows), UINT32_MAX));
+    // Writers of such strips code each as an interval of its own, and many
+    // give no restart interval in the header (JPEGRestartInterval at most):
+    // libtiff reads the strips as the intervals then. A scan cut anywhere
+    // instead fails at the first strip whose data do not end with its rows.
+    if (stripIsInterval_ && restartInterval_ == 0 && blockRows % bandRows == 0)
+        restartInterval_ = tiff->jpegRestartInterval != 0
+                               ? tiff->jpegRestartInterval
+                               : std::uint32_t(std::min<std::uint64_t>(mcus * (blockRows / bandRows), UINT32_MAX));
     if (stripIsInterval_ && (blockRows % bandRows != 0 || restartInterval_ != mcus * (blockRows / bandRows)))
         RefuseScanAcrossStrips();
     interchange_ = true;
@@ -324,6 +345,11 @@ TiffJpegCodec::~TiffJpegCodec() = default;
 
 void TiffJpegCodec::CommonSetup(TiffFileStruct* tiff)
 {
+    // JPEG data are bytes whatever FillOrder says: libtiff reverses no bit
+    // of a JPEG strip, old-style or new, and writers that set FillOrder 2
+    // on JPEG (GraphicsMagick) store the plain stream.
+    reverseBits = false;
+    fancyCapable_ = tiff->compression == 7;
     photometric_ = tiff->photometric;
     width_ = blockWidth;
     rows_ = blockRows;
@@ -482,8 +508,9 @@ void TiffJpegCodec::ParseHeader()
     }
     headerSeen_ = true;
     for (;;) {
-        // A header without its scan header may be the file's last bytes.
-        if (headerMayEndFile_ && s.Pos() >= s.Size())
+        // A header without its scan header may be the file's last bytes,
+        // or end with its length.
+        if (headerMayEndFile_ && s.Pos() >= (headerEnd_ >= 0 ? std::min(headerEnd_, s.Size()) : s.Size()))
             break;
         const std::uint16_t marker = ReadBigWord(s);
         if (marker < 0xFF00)
@@ -602,6 +629,33 @@ void TiffJpegCodec::PrepareBuffers()
             keepRgb_ = rgbIds_ || photometric_ == 2;
     }
     ycck_ = components_ == 4 && adobeSeen_ && adobeTransform_ == 2 && !cmykIds_;
+    // New-style 8-bit YCbCr goes as libtiff decodes it through libjpeg: the
+    // samples rounded, the chroma by the fancy upsampling of h2v1 and h2v2
+    // where it is more than two samples wide, of h1v2 always, else
+    // replicated; libjpeg's integer conversion.
+    const std::uint32_t chromaWidth = (width_ + hmax_ - 1) / hmax_;
+    fancy_ = fancyCapable_ && components_ == 3 && !keepRgb_ && precision_ == 8 && !replicatedChromaForTests;
+    if (hmax_ == 2 && vmax_ == 1 && chromaWidth > 2)
+        upsampling_ = Upsampling::H2V1;
+    else if (hmax_ == 2 && vmax_ == 2 && chromaWidth > 2)
+        upsampling_ = Upsampling::H2V2;
+    else if (hmax_ == 1 && vmax_ == 2)
+        upsampling_ = Upsampling::H1V2;
+    else
+        upsampling_ = Upsampling::Replicate;
+    slotRow_ = {-1, -1};
+    bandIndex_ = 0;
+    if (fancy_) {
+        lumaStride_ = std::size_t(mcus * d);
+        chromaStride_ = std::size_t(mcus * 8);
+        for (int s = 0; s < 2; ++s) {
+            lumaSlot_[std::size_t(s)].assign(lumaStride_ * 8 * vmax_, 0);
+            cbSlot_[std::size_t(s)].assign(chromaStride_ * 8, 0);
+            crSlot_[std::size_t(s)].assign(chromaStride_ * 8, 0);
+        }
+        prevCb_.assign(chromaStride_, 0);
+        prevCr_.assign(chromaStride_, 0);
+    }
     restartCount_ = 0;
     bitBuffer_ = 0;
     bitCount_ = 0;
@@ -753,7 +807,7 @@ std::int64_t TiffJpegCodec::ReadBytes(void* buffer, std::int32_t count)
     while (delivered < count) {
         if (nextRow_ > lastBufferedRow_) {
             try {
-                DecodeMcuRow();
+                FillBand();
             } catch (...) {
                 failed_ = true;
                 if (damaged_)
@@ -825,7 +879,184 @@ void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
             inverseDct_(terms, quant.data(), block.data());
         }
     }
-    WriteMcu(mcu);
+    if (fancy_)
+        StoreMcu(mcu);
+    else
+        WriteMcu(mcu);
+}
+
+void TiffJpegCodec::StoreMcu(std::uint32_t mcu)
+{
+    const std::uint32_t h0 = hFactors_[0];
+    const std::uint32_t d = 8 * hmax_;
+    std::uint32_t row[32];
+    std::uint8_t* luma = lumaSlot_[std::size_t(slot_)].data();
+    for (std::uint32_t y = 0; y < 8 * vmax_; ++y)
+        for (std::uint32_t bx = 0; bx < h0; ++bx) {
+            ClampRow(componentBlocks_[0][(y >> 3) * h0 + bx].data() + (y & 7) * 8, 8, row);
+            std::uint8_t* dst = luma + y * lumaStride_ + mcu * d + bx * 8;
+            for (int x = 0; x < 8; ++x)
+                dst[x] = std::uint8_t(row[x]);
+        }
+    for (int c = 1; c < 3; ++c) {
+        std::uint8_t* plane = (c == 1 ? cbSlot_ : crSlot_)[std::size_t(slot_)].data();
+        for (std::uint32_t y = 0; y < 8; ++y) {
+            ClampRow(componentBlocks_[std::size_t(c)][0].data() + y * 8, 8, row);
+            std::uint8_t* dst = plane + y * chromaStride_ + mcu * 8;
+            for (int x = 0; x < 8; ++x)
+                dst[x] = std::uint8_t(row[x]);
+        }
+    }
+}
+
+void TiffJpegCodec::FillBand()
+{
+    if (!fancy_) {
+        DecodeMcuRow();
+        return;
+    }
+    const std::uint32_t k = bandIndex_;
+    const std::size_t here = k % 2, other = 1 - here;
+    if (slotRow_[here] != std::int64_t(k)) {
+        slot_ = int(here);
+        slotRow_[here] = -1;
+        DecodeMcuRow();
+        slotRow_[here] = k;
+    }
+    bool nextReady = false;
+    prevValid_ = false;
+    if (upsampling_ == Upsampling::H2V2 || upsampling_ == Upsampling::H1V2) {
+        // The row above the band's first: the last chroma row before it.
+        if (k > 0 && slotRow_[other] == std::int64_t(k) - 1) {
+            std::memcpy(prevCb_.data(), cbSlot_[other].data() + 7 * chromaStride_, chromaStride_);
+            std::memcpy(prevCr_.data(), crSlot_[other].data() + 7 * chromaStride_, chromaStride_);
+            prevValid_ = true;
+        }
+        if (k + 1 < frameMcuRows_) {
+            // Its failure fails this band too: the band's last rows lean on
+            // the next one's chroma.
+            slot_ = int(other);
+            slotRow_[other] = -1;
+            DecodeMcuRow();
+            slotRow_[other] = k + 1;
+            nextReady = true;
+        }
+    }
+    ComposeFancyBand(k, nextReady);
+    ++bandIndex_;
+}
+
+namespace {
+
+// libjpeg's YCbCr to RGB tables (jdcolor.c): 16 fraction bits, rounded.
+struct YccTables {
+    std::int32_t crR[256], cbB[256], crG[256], cbG[256];
+    YccTables()
+    {
+        constexpr int kBits = 16;
+        const auto fix = [](double v) { return std::int32_t(v * (1 << kBits) + 0.5); };
+        constexpr std::int32_t kHalf = std::int32_t(1) << (kBits - 1);
+        for (int i = 0; i < 256; ++i) {
+            const std::int32_t x = i - 128;
+            crR[i] = (fix(1.40200) * x + kHalf) >> kBits;
+            cbB[i] = (fix(1.77200) * x + kHalf) >> kBits;
+            crG[i] = -fix(0.71414) * x;
+            cbG[i] = -fix(0.34414) * x + kHalf;
+        }
+    }
+};
+const YccTables kYcc;
+
+inline std::uint8_t Limit(std::int32_t v)
+{
+    return std::uint8_t(std::clamp(v, 0, 255));
+}
+
+} // namespace
+
+void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
+{
+    const std::uint32_t bandRows = 8 * vmax_;
+    const std::uint32_t mcus = std::uint32_t(chromaStride_ / 8);
+    const std::uint32_t outWidth = mcus * 8 * hmax_;
+    const std::int64_t chromaWidth = (std::int64_t(width_) + hmax_ - 1) / hmax_;
+    // The chroma rows of the frame (libjpeg's downsampled height); rows of
+    // the last MCU row past them repeat the last.
+    const std::int64_t chromaRows = std::max<std::int64_t>((std::int64_t(rows_) + vmax_ - 1) / vmax_, 1);
+    const std::size_t here = k % 2, other = 1 - here;
+    const std::int64_t first = std::int64_t(k) * 8;
+    // Chroma row r of the frame (clamped to the rows there are, and to the
+    // ones held: the band's, the one above it, the next band's first).
+    const auto rowOf = [&](const std::array<std::vector<std::uint8_t>, 2>& held, const std::vector<std::uint8_t>& prev,
+                           std::int64_t r, std::int64_t self) -> const std::uint8_t* {
+        r = std::clamp<std::int64_t>(r, 0, chromaRows - 1);
+        if (r < first && !prevValid_)
+            r = self;
+        if (r < first)
+            return prev.data();
+        if (r >= first + 8 && !nextReady)
+            r = self;
+        if (r >= first + 8)
+            return held[other].data();
+        return held[here].data() + std::size_t(r - first) * chromaStride_;
+    };
+    std::vector<std::uint8_t> up[2];
+    up[0].resize(outWidth);
+    up[1].resize(outWidth);
+    const auto column = [&](std::int64_t j) { return std::size_t(std::clamp<std::int64_t>(j, 0, chromaWidth - 1)); };
+    for (std::uint32_t y = 0; y < bandRows; ++y) {
+        const std::int64_t outRow = std::int64_t(k) * bandRows + y;
+        for (int c = 0; c < 2; ++c) {
+            const auto& held = c == 0 ? cbSlot_ : crSlot_;
+            const auto& prev = c == 0 ? prevCb_ : prevCr_;
+            std::uint8_t* out = up[c].data();
+            if (upsampling_ == Upsampling::Replicate) {
+                const std::uint8_t* in = held[here].data() + std::size_t(y / vmax_) * chromaStride_;
+                for (std::uint32_t x = 0; x < outWidth; ++x)
+                    out[x] = in[x / hmax_];
+                continue;
+            }
+            if (upsampling_ == Upsampling::H2V1) {
+                // h2v1: 3/4 of the nearer sample, 1/4 of the farther.
+                const std::uint8_t* in = rowOf(held, prev, outRow, outRow);
+                for (std::uint32_t j = 0; j < outWidth / 2; ++j) {
+                    const std::int32_t v = 3 * in[column(j)];
+                    out[2 * j] = std::uint8_t((v + in[column(std::int64_t(j) - 1)] + 1) >> 2);
+                    out[2 * j + 1] = std::uint8_t((v + in[column(std::int64_t(j) + 1)] + 2) >> 2);
+                }
+                continue;
+            }
+            const std::int64_t self = std::min<std::int64_t>(outRow / 2, chromaRows - 1);
+            const bool upper = (outRow & 1) == 0;
+            const std::uint8_t* nearer = rowOf(held, prev, self, self);
+            const std::uint8_t* farther = rowOf(held, prev, upper ? self - 1 : self + 1, self);
+            if (upsampling_ == Upsampling::H1V2) {
+                // h1v2: down the rows only.
+                const std::int32_t bias = upper ? 1 : 2;
+                for (std::uint32_t x = 0; x < outWidth; ++x) {
+                    const std::size_t j = column(x);
+                    out[x] = std::uint8_t((3 * nearer[j] + farther[j] + bias) >> 2);
+                }
+                continue;
+            }
+            // h2v2: column sums down, then the same weights across.
+            const auto sum = [&](std::int64_t j) { return 3 * std::int32_t(nearer[column(j)]) + farther[column(j)]; };
+            for (std::uint32_t j = 0; j < outWidth / 2; ++j) {
+                const std::int32_t thisSum = sum(j);
+                out[2 * j] = std::uint8_t((thisSum * 3 + sum(std::int64_t(j) - 1) + 8) >> 4);
+                out[2 * j + 1] = std::uint8_t((thisSum * 3 + sum(std::int64_t(j) + 1) + 7) >> 4);
+            }
+        }
+        const std::uint8_t* luma = lumaSlot_[here].data() + y * lumaStride_;
+        std::uint8_t* dst = band_.data() + y * bandRowLength_;
+        for (std::uint32_t x = 0; x < outWidth; ++x, dst += 3) {
+            const std::int32_t l = luma[x];
+            const std::uint8_t cb = up[0][x], cr = up[1][x];
+            dst[0] = Limit(l + kYcc.crR[cr]);
+            dst[1] = Limit(l + ((kYcc.cbG[cb] + kYcc.crG[cr]) >> 16));
+            dst[2] = Limit(l + kYcc.cbB[cb]);
+        }
+    }
 }
 
 namespace {
@@ -835,6 +1066,11 @@ bool genericRowsForTests = false;
 void SetTiffJpegGenericRowsForTests(bool generic)
 {
     genericRowsForTests = generic;
+}
+
+void SetTiffJpegReplicatedChromaForTests(bool replicated)
+{
+    replicatedChromaForTests = replicated;
 }
 
 #if defined(__SSE2__)

@@ -4,18 +4,25 @@
 // system's own decoder of Huffman-coded sequential DCT data with 8- or 12-bit
 // samples. Each strip's marker stream is parsed at Reset; rows are decoded
 // one MCU row at a time into a band buffer and handed out interleaved, with
-// YCbCr converted to RGB and YCCK to CMYK (chroma replicated, never
-// interpolated).
+// YCbCr converted to RGB and YCCK to CMYK. New-style 8-bit YCbCr is taken
+// as libtiff takes it through libjpeg: the samples rounded to 8 bits, chroma
+// halved across, down or both upsampled by libjpeg's triangle filter (3/4
+// of the nearer sample, 1/4 of the farther, within each strip or tile,
+// edges repeated; down the rows it looks one MCU row ahead), other chroma
+// replicated, and converted by libjpeg's integer tables. Other YCbCr (old
+// style, 12 bits) has its chroma replicated, converted in floats.
 //
 // What the decoder does not take (progressive, lossless, arithmetic-coded
 // and multi-scan streams, 2 or more than 4 components, sampling layouts other
 // than a luma-sized component 0 with 1x1 chroma, missing quantisation tables,
 // precisions other than 8 and 12) fails the strip: its reads deliver nothing,
 // and a read that fails midway (the end of the device) delivers the complete
-// rows before it.
+// rows before it (with chroma upsampled down the rows, not those of the MCU
+// row before the failing one, whose last rows lean on it).
 //
 // Damaged entropy-coded data fails the read with libjpeg's text for it
-// (thrown before any row of the MCU row it is in is handed out): a code that
+// (thrown before any row of the MCU row it is in is handed out, nor of the
+// one before where chroma is upsampled down the rows): a code that
 // leads nowhere ("Corrupt JPEG data: bad Huffman code"), bits wanted past a
 // marker ("... premature end of data segment"), bytes before a restart
 // marker or the marker after the frame's last MCU ("... N extraneous bytes
@@ -57,8 +64,10 @@ public:
     // restart marker, and decodes with that header's tables and frame (its
     // rows those of a strip). A strip that starts with a header of its own
     // reads it. A header without the scan header takes it from the start of
-    // the first strip; its strips are one restart interval each whatever
-    // the header's restart interval (none) says, as libtiff takes them.
+    // the first strip. A header read up to its JPEGInterchangeFormatLength
+    // (past it only when no scan header is found otherwise). Its strips are
+    // one restart interval each where the header gives none (or
+    // JPEGRestartInterval gives it), as libtiff takes them.
     // With byte counts, a strip's data end with its bytes: codes past them,
     // or more than kEndSlack bytes left after its last MCU, fail the read as
     // libjpeg does where libtiff puts the marker back; after the last MCU of
@@ -217,7 +226,15 @@ private:
     // do not hold.
     void FetchSlow();
     void DecodeMcuRow();
+    // The next band of rows: DecodeMcuRow, or with fancy upsampling the MCU
+    // row and, where down the rows it needs the next one, that one too (a
+    // failure there fails this band as well: its last rows lean on it).
+    void FillBand();
     void DecodeMcu(std::uint32_t mcu);
+    // The MCU's samples, rounded to 8 bits, into the slot's planes.
+    void StoreMcu(std::uint32_t mcu);
+    // Band k of RGB rows from the slots' planes.
+    void ComposeFancyBand(std::uint32_t k, bool nextReady);
     void WriteMcu(std::uint32_t mcu);
     void WriteMcuYcc8(std::uint32_t mcu);
     void WriteMcuYcc8Wide(std::uint32_t mcu);
@@ -284,6 +301,25 @@ private:
     // YCCK to CMYK for four.
     bool keepRgb_ = false;
     bool ycck_ = false;
+    // New-style JPEG (Compression 7): its YCbCr may take fancy upsampling.
+    bool fancyCapable_ = false;
+    // This strip's YCbCr goes as libjpeg decodes it, its chroma so
+    // upsampled.
+    bool fancy_ = false;
+    enum class Upsampling { Replicate, H2V1, H2V2, H1V2 };
+    Upsampling upsampling_ = Upsampling::Replicate;
+    // Two MCU rows of 8-bit samples (the band's and the next), by slot:
+    // luma of the band's rows, Cb and Cr of 8 chroma rows; the MCU row each
+    // holds (-1: none); the last chroma rows of the MCU row before the
+    // band's; the slot being decoded into.
+    std::array<std::vector<std::uint8_t>, 2> lumaSlot_, cbSlot_, crSlot_;
+    std::array<std::int64_t, 2> slotRow_{{-1, -1}};
+    std::vector<std::uint8_t> prevCb_, prevCr_;
+    std::size_t lumaStride_ = 0;
+    std::size_t chromaStride_ = 0;
+    int slot_ = 0;
+    std::uint32_t bandIndex_ = 0;
+    bool prevValid_ = false;
 
     // Entropy-coded bytes read ahead from the stream in chunks; the reader
     // seeks and resets before every strip, so reading ahead is harmless.
@@ -332,6 +368,8 @@ private:
     // The header at JPEGInterchangeFormat is being parsed: the end of the
     // file ends its segments.
     bool headerMayEndFile_ = false;
+    // Where that header ends by its length (-1: the end of the file).
+    std::int64_t headerEnd_ = -1;
     // Several strips, each one restart interval of the header's scan; the
     // strip now read holds the start of the next interval as well.
     bool stripIsInterval_ = false;
@@ -363,5 +401,9 @@ QByteArray BuildJpegTables(const TiffJpegCodec& codec);
 // Makes every decoder write its MCUs through the general path (for tests
 // that compare the 8-bit YCbCr path with it).
 void SetTiffJpegGenericRowsForTests(bool generic);
+// Makes every decoder take new-style YCbCr as other YCbCr (chroma
+// replicated, converted in floats), for tests that compare its entropy
+// decoding with a decoder of that form.
+void SetTiffJpegReplicatedChromaForTests(bool replicated);
 
 } // namespace Ilvex::Document::FileFormat::Codecs

@@ -81,6 +81,7 @@ void TiffLZWCodec::InitTable()
 
 void TiffLZWCodec::Reset()
 {
+    OpenBlockStream();
     width_ = 9;
     codeBits_ = 0;
     codeBitCount_ = 0;

@@ -4,7 +4,8 @@
 // bit first, code width raised one code early) and the old style (least
 // significant bit first, without the early change), chosen per strip from
 // its first two bytes. The encoder writes the usual
-// form. FillOrder and the predictor are not the codec's.
+// form. The predictor is not the codec's; FillOrder 2 is undone on the
+// block's bytes before any code is read (TiffCodec::OpenBlockStream).
 // An old-style strip begins with 0x00 and a byte whose lowest bit is set.
 //
 // Reading: Reset at the first byte of a strip or tile, then reads; the

@@ -177,8 +177,14 @@ TiffSGILog32Codec::TiffSGILog32Codec(TiffFileStruct* tiff)
     Reset();
 }
 
+void TiffLogLuvRowCodec::Reset()
+{
+    OpenBlockStream();
+}
+
 void TiffSGILog32Codec::Reset()
 {
+    TiffLogLuvRowCodec::Reset();
     pixels_.resize(blockWidth);
 }
 

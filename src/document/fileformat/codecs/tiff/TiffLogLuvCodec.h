@@ -26,6 +26,9 @@ class TiffLogLuvRowCodec : public TiffCodec {
 public:
     explicit TiffLogLuvRowCodec(TiffFileStruct* tiff);
 
+    // At the first byte of a strip or tile: its bytes, FillOrder 2 undone.
+    void Reset() override;
+
     // A count that ends inside a row gets that row's first values.
     std::int64_t ReadWords(std::uint16_t* buffer, std::int32_t count) override;
 

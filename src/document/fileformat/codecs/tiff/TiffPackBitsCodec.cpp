@@ -12,6 +12,7 @@ TiffPackBitsCodec::TiffPackBitsCodec(TiffFileStruct* tiff)
 
 void TiffPackBitsCodec::Reset()
 {
+    OpenBlockStream();
     left_ = BlockBound();
 }
 

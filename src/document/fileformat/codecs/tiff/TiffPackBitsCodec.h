@@ -1,8 +1,8 @@
 #pragma once
 
 // TIFF Compression 32773: PackBits, each row packed by itself. The bytes
-// come from the stream as they are: FillOrder and the predictor are not the
-// codec's. Rows must be read whole; nothing is kept between calls but the
+// come from the block's bytes, FillOrder 2 undone (TiffCodec::OpenBlockStream);
+// the predictor is not the codec's. Rows must be read whole; nothing is kept between calls but the
 // bytes left of the block when short blocks are set to fail.
 
 #include "document/fileformat/codecs/TiffCodec.h"

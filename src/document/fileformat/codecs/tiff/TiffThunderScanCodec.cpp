@@ -21,6 +21,12 @@ TiffThunderScanCodec::TiffThunderScanCodec(TiffFileStruct* tiff)
 {
 }
 
+void TiffThunderScanCodec::Reset()
+{
+    TiffCodec::Reset();
+    OpenBlockStream();
+}
+
 void TiffThunderScanCodec::DecodeRow(std::uint8_t* row, std::uint32_t width)
 {
     // op is the byte of pixel k (k even: the next byte to start; k odd: the

@@ -17,6 +17,9 @@ class TiffThunderScanCodec : public TiffCodec {
 public:
     explicit TiffThunderScanCodec(TiffFileStruct* tiff);
 
+    // At the first byte of a strip or tile: its bytes, FillOrder 2 undone.
+    void Reset() override;
+
     // Whole rows of blockWidth pixels, two per byte, the first in the high
     // nibble; a count that ends inside a row gets that row's first bytes.
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;

@@ -36,6 +36,7 @@ void TiffZipCodec::Reset()
     // A deflate state kept for the next block stays.
     if (zs_->Running() != ZStream::Kind::Deflater)
         zs_->End();
+    OpenBlockStream();
     state_ = ZipIdle;
     left_ = BlockBound();
     blockBytes_ = left_ >= 0 ? Tiff().BlockRawBytes(std::int64_t(Tiff().nextBlock) - 1) : -1;

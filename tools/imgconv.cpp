@@ -195,6 +195,8 @@ int main(int argc, char** argv)
     if (thumbnailSide > 0 && reduce != 1)
         return usageError(QStringLiteral("--thumbnail and --reduce exclude each other"));
 
+    if (const QString refused = OutputsRefusal({out}); !refused.isEmpty())
+        return fail(refused);
     FileFormatManager manager(true, false, ImgconvRawInput(in), true, args.flags.contains(QStringLiteral("--hdr")));
     manager.SetQuiet(true);
     RegisterPdfOdi(manager, args.flags);

@@ -174,6 +174,9 @@ int main(int argc, char** argv)
         !bad.isEmpty())
         return usageError(bad);
 
+    if (const QString refused = OutputsRefusal(args.files.mid(1)); !refused.isEmpty())
+        return fail(refused);
+
     QFile file(args.files[0]);
     if (QString error; !openToolInput(file, error))
         return fail(error);

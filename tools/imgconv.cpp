@@ -36,6 +36,7 @@
 #include "SvgDump.h"
 #include "ToolApplication.h"
 #include "ToolArgs.h"
+#include "ToolOutput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"

@@ -148,7 +148,7 @@ MULTI_ROUTES = {
     "compose": (["out.png", "thumbs/document.png", "thumbs/layer-2.png"],
                 ["{0}", "{F}/rgb.png", "{F}/rgb2.png:Multiply:50", "--thumbs", "{1}"]),
     "imgconv": (["layers/layer-1.png", "layers/layers.json"], ["--psd", "{F}/layers.psd", "--layers", "{0}"]),
-    "pyramid-dump": (["levels/level-0.png", "levels/level-2.png"], ["{F}/rgb.png", "{0}"]),
+    "pyramid-dump": (["levels/level-0.png", "levels/level-2.png"], ["{F}/big.png", "{0}"]),
     "ws-script": (["ws/00.png", "ws/02.png"], ["{F}/rgb.png", "{F}/ws.txt", "{0}"]),
     "effects-demo": (["effects/color-overlay.png", "effects/sheet.png"], ["{F}/rgb.png", "{0}"]),
     "shape-render": (["shapes/star-solid.png", "shapes/sheet.png"], ["{0}"]),
@@ -531,6 +531,8 @@ def make_fixtures(folder, programs, lut):
     os.makedirs(folder)
     Image.new("RGB", (48, 32), (20, 60, 170)).save(os.path.join(folder, "rgb.png"))
     Image.new("RGB", (48, 32), (200, 90, 30)).save(os.path.join(folder, "rgb2.png"))
+    # Large enough for a pyramid of several levels.
+    Image.new("RGB", (300, 200), (20, 60, 170)).save(os.path.join(folder, "big.png"))
     Image.new("RGB", (48, 32), (20, 60, 170)).save(os.path.join(folder, "rgb.tif"))
     Image.linear_gradient("L").resize((48, 32)).save(os.path.join(folder, "grey.png"))
     strokes = Image.new("P", (48, 32), 0)

@@ -16,6 +16,7 @@
 
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"

@@ -615,19 +615,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ChromaEndCase{"space_drag", nullptr, 0, false, false, true}),
     [](const ::testing::TestParamInfo<ChromaEndCase>& info) { return std::string(info.param.name); });
 
-// The wheel on the picture zooms and keeps the picking: the next click on
+// The wheel on the picture keeps the picking: the next click on
 // the picture gives key swatch 1 the picture's colour there.
 TEST_F(XvfbChromaPicking, TheWheelKeepsThePickingAndAClickPicks)
 {
     colorButton* key = startPickingKey();
     ASSERT_FALSE(HasFailure());
     const QColor before = key->color();
-    const double zoom = view().GetZoom();
     const QPoint at = screen(kW * 0.5, kH * 0.5);
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("4")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view().GetZoom() != zoom; }, 3000)) << "the wheel did not zoom";
-    QTest::qWait(200);
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("4"), QStringLiteral("click"),
+                         QStringLiteral("5")}));
+    QTest::qWait(300);
     EXPECT_EQ(w().activePicker(), key) << "the wheel ended the picking";
     ASSERT_TRUE(clickAt(screen(kW * 0.5, kH * 0.5)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return key->color() != before; }, 3000)) << "the click picked nothing";

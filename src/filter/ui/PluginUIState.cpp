@@ -763,6 +763,11 @@ bool PluginUI::pickingEvent(QWidget* widget, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::ActivationChange:
+        // Another window taken up ends the picking; the window becoming
+        // active (the click on a swatch that started it) does not.
+        if (!isActiveWindow())
+            stopPicking();
+        break;
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonDblClick:
         stopPicking();

@@ -396,8 +396,8 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         return UsageError(QStringLiteral("--preview and --reduce exclude each other"));
 
     if (args.files.size() == 2)
-        if (const QString refused = OutputsRefusal({args.files[1]}); !refused.isEmpty())
-            return Fail(refused);
+        if (const QString why = Ilvex::SaveTargetRefusal(args.files[1]); !why.isEmpty())
+            return Fail(QStringLiteral("%1: %2").arg(args.files[1], why));
     FileFormatManager manager(true, true, false, true, false);
     manager.SetQuiet(true);
     // The one open of the input: every read below goes through it.

@@ -67,11 +67,13 @@ ROOT_OVER_USER = "a user's 0640 file saved by the superuser"
 # "checked" is refused before any work by the program's own check of its
 # output (the safe save's check), so only the node cases apply; in a route
 # marked "others" the program writes other files before this one, which
-# may stay.
+# may stay; a route marked "nofull" writes another file first, which a
+# full disk refuses first (every file is checked before the first is
+# written, so the node cases hold).
 ROUTES = {
     "imgconv": [("out.png", ["{F}/rgb.png", "{OUT}"]), ("out.tif", ["{F}/rgb.png", "{OUT}"]),
                 ("layers/layer-1.png", ["--psd", "{F}/layers.psd", "--layers", "{OUT}"]),
-                ("layers/layers.json", ["--psd", "{F}/layers.psd", "--layers", "{OUT}"])],
+                ("layers/layers.json", ["--psd", "{F}/layers.psd", "--layers", "{OUT}"], "nofull")],
     "tiffread": [("out.png", ["{F}/rgb.tif", "{OUT}"])],
     "tagdump": [("out.png", ["{F}/rgb.png", "--orient", "6", "{OUT}"])],
     "ilvex-dump": [("out.png", ["{F}/rgb.ilvex", "--composite", "{OUT}"]),
@@ -654,7 +656,7 @@ def main():
                                             (kind in user_kinds or kind in SHARED_KINDS) and root, others))
                 # In a route with "others" the first file the full disk
                 # refuses is another.
-                if full and not checked and not others:
+                if full and not checked and not others and route[2:] != ("nofull",):
                     jobs.append(pool.submit(full_disk, program, relative, args, runs, fixtures, env, dngs, others))
         # Several outputs of one run, as two users: each output in turn.
         if root and nobody:

@@ -59,6 +59,7 @@ exiv2
 python3-piexif
 imagemagick
 xdotool
+xdg-utils
 python3-pil
 libwebp-dev
 libjpeg-turbo-progs

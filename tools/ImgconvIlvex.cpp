@@ -1,6 +1,7 @@
 #include "ImgconvIlvex.h"
 
 #include "ImgconvFiles.h"
+#include "kernel/SafeSave.h"
 #include "ImgconvSvg.h"
 
 #include "datastorage/plane/PixelPlane.h"
@@ -40,6 +41,8 @@ std::optional<int> RunImgconvIlvex(int argc, char** argv)
     const QString in = QString::fromLocal8Bit(argv[2]), out = QString::fromLocal8Bit(argv[3]);
     if (const QString unreadable = UnreadableInput(in); !unreadable.isEmpty())
         return Fail(unreadable);
+    if (const QString why = Ilvex::SaveTargetRefusal(out); !why.isEmpty())
+        return Fail(QStringLiteral("%1: %2").arg(out, why));
     FileFormatManager manager(true, false, false, true, false);
     manager.SetQuiet(true);
     DocumentList documents;

@@ -264,6 +264,30 @@ QJsonObject TextJson(const TextLayer& layer)
 }
 
 // One layer and its children, top first; layers with pixels go to DIR.
+// The file of the n-th layer with pixels (counted from 1, in the order
+// LayerJson meets them).
+QString LayerFileName(int n)
+{
+    return QStringLiteral("layer-%1.png").arg(n);
+}
+
+// How many layers of the group and its groups have pixels: one file each.
+int PictureLayerCount(const LayerGroup& group)
+{
+    int count = 0;
+    for (const Layer::ptr_t& child : group.children) {
+        if (!child)
+            continue;
+        if (const auto* inner = dynamic_cast<const LayerGroup*>(child.get())) {
+            count += PictureLayerCount(*inner);
+            continue;
+        }
+        const DataStorage::PixelPlane* pixels = child->GetPixels();
+        count += pixels && pixels->width() > 0 && pixels->height() > 0 ? 1 : 0;
+    }
+    return count;
+}
+
 QJsonObject LayerJson(const Layer& layer, const QDir& dir, int& counter, QString& error)
 {
     QJsonObject o{{"id", layer.id},
@@ -299,7 +323,7 @@ QJsonObject LayerJson(const Layer& layer, const QDir& dir, int& counter, QString
     if (pixels && pixels->width() > 0 && pixels->height() > 0) {
         QImage image;
         DataStorage::planeToImage(image, ProfileRef(), *pixels, true);
-        const QString name = QStringLiteral("layer-%1.png").arg(++counter);
+        const QString name = LayerFileName(++counter);
         if (const QString failed = saveToolImage(image, dir.filePath(name), "PNG");
             !failed.isEmpty() && error.isEmpty())
             error = failed;
@@ -318,6 +342,12 @@ int WriteLayers(const QString& in, const QString& out)
     const DocumentData::ptr_t document = LoadDocument(&file, error);
     if (!document)
         return Fail(error);
+    // Every file of the folder before the first is written.
+    QStringList files{QStringLiteral("layers.json")};
+    for (int i = 1, n = PictureLayerCount(*document->root); i <= n; ++i)
+        files << LayerFileName(i);
+    if (const QString refused = FolderOutputsRefusal(out, files); !refused.isEmpty())
+        return Fail(refused);
     QDir dir(out);
     if (!dir.mkpath(QStringLiteral(".")))
         return Fail(QStringLiteral("can not make %1").arg(out));
@@ -375,6 +405,9 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
             return std::nullopt;
     }
 
+    if (args.files.size() == 2)
+        if (const QString why = Ilvex::SaveTargetRefusal(args.files[1]); !why.isEmpty())
+            return Fail(QStringLiteral("%1: %2").arg(args.files[1], why));
     FileFormatManager manager(true, true, false, true, false);
     manager.SetQuiet(true);
     // The one open of the input: every read below goes through it.

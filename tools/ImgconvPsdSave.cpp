@@ -1,6 +1,7 @@
 #include "ImgconvPsdSave.h"
 
 #include "ImgconvFiles.h"
+#include "kernel/SafeSave.h"
 #include "ImgconvSvg.h"
 
 #include "datastorage/plane/PixelPlane.h"
@@ -54,6 +55,8 @@ std::optional<int> RunImgconvPsdSave(int argc, char** argv)
         return std::nullopt;
     if (const QString unreadable = UnreadableInput(in); !unreadable.isEmpty())
         return Fail(unreadable);
+    if (const QString why = Ilvex::SaveTargetRefusal(out); !why.isEmpty())
+        return Fail(QStringLiteral("%1: %2").arg(out, why));
     FileFormatManager manager(true, true, false, true, false);
     manager.SetQuiet(true);
     // Text and shape layers are read and written as such.

@@ -1,6 +1,7 @@
 #include "ImgconvSvg.h"
 
 #include "ImgconvFiles.h"
+#include "kernel/SafeSave.h"
 #include "ImgconvPdfOdi.h"
 
 #include "cmm/profile/Profile.h"
@@ -198,6 +199,8 @@ int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool follow
     const QStringList given = flags + QStringList{QStringLiteral("--psd")};
     if (const QString unreadable = UnreadableInput(in); !unreadable.isEmpty())
         return Fail(unreadable);
+    if (const QString why = Ilvex::SaveTargetRefusal(out); !why.isEmpty())
+        return Fail(QStringLiteral("%1: %2").arg(out, why));
     DocumentList documents;
     if (!manager.Load(in, documents, nullptr)) {
         const QString hint = ReadFlagHint(in, given);

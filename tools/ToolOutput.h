@@ -8,6 +8,7 @@
 // left as it was; a full disk or a refused write leaves the old file whole
 // and no temporary file behind. The message names the file and the reason.
 
+#include "kernel/OutputCheck.h"
 #include "kernel/SafeSave.h"
 
 #include <QBuffer>
@@ -16,6 +17,12 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QString>
+
+// Every file a tool writes is checked before any work (Ilvex::OutputsRefusal,
+// Ilvex::FolderOutputsRefusal, "cannot write PATH: why"), so that a refused
+// output loses no work and no output is written while another is refused.
+using Ilvex::FolderOutputsRefusal;
+using Ilvex::OutputsRefusal;
 
 // Empty when the bytes are saved at path, else "cannot write PATH: why".
 inline QString saveToolBytes(const QByteArray& bytes, const QString& path)

@@ -328,6 +328,8 @@ int main(int argc, char** argv)
     const QString out = asSheet ? parsed.files[0] : parsed.files[1];
     if (!QFileInfo(out).absoluteDir().exists())
         return fail(QStringLiteral("no folder for %1").arg(out));
+    if (const QString refused = OutputsRefusal({out}); !refused.isEmpty())
+        return fail(refused);
     QString error;
     const QImage image = ToolImages::readDocumentImage(in, error);
     if (image.isNull())

@@ -41,6 +41,7 @@
 #include "document/lut/editor/ui/LutEditorDialog.h"
 
 #include "dataview/window/ImageWindow.h"
+#include "gui/IlvexMessageBox.h"
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
 #include "gui/IlvexDualParam.h"
@@ -329,6 +330,9 @@ int main(int argc, char** argv)
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     IlvexApplication app(argc, argv, QStringLiteral("adjust-panels-demo"));
+    // The library's questions and warnings in boxes over its windows, as in
+    // the filter.
+    Ilvex::GUI::installMessageBoxes();
     QString in, shot, sheet;
     const PanelKind* kind = nullptr;
     const QStringList args = QCoreApplication::arguments();
@@ -364,6 +368,10 @@ int main(int argc, char** argv)
     }
     if (in.isEmpty() || (!kind) == sheet.isEmpty())
         return usageError();
+    if (const QString refused = OutputsRefusal({shot, sheet}); !refused.isEmpty()) {
+        std::fprintf(stderr, "adjust-panels-demo: %s\n", qPrintable(refused));
+        return 1;
+    }
     QString error;
     const QImage image = ToolImages::readImage(in, error);
     if (image.isNull()) {

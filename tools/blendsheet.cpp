@@ -173,6 +173,8 @@ int main(int argc, char** argv)
         Testing::overrideSimdLevel(0);
     else if (simdText != QLatin1String("auto"))
         return fail(QStringLiteral("bad simd '%1': expected off or auto").arg(simdText));
+    if (const QString refused = OutputsRefusal({parsed.files[0]}); !refused.isEmpty())
+        return fail(refused);
     const Model model = modelOf(modelText);
     const PixelPlane backdrop = makePlane(model, model.backdrop, [](float, float) { return 1.0f; }, type);
     // Opaque above, fading in from left to right in the lower third.

@@ -185,6 +185,8 @@ int main(int argc, char** argv)
         params.insert(option[2] == 's' ? QStringLiteral("penSize") : QStringLiteral("brushHard"), v);
     }
 
+    if (const QString refused = OutputsRefusal({parsed.files[1]}); !refused.isEmpty())
+        return fail(refused);
     const QImage image = ToolImages::readDocumentImage(parsed.files[0], error);
     if (image.isNull())
         return fail(error);

@@ -167,6 +167,10 @@ int main(int argc, char** argv)
     else
         return fail(QStringLiteral("bad mode '%1': expected classic, nolum or adapt").arg(mode));
 
+    const QString foreground = parsed.value(QStringLiteral("--foreground"));
+    if (const QString refused = OutputsRefusal({parsed.files[1], foreground}); !refused.isEmpty())
+        return fail(refused);
+
     QString error;
     const QImage image = readImage(parsed.files[0], error);
     if (image.isNull())
@@ -194,7 +198,6 @@ int main(int argc, char** argv)
     getData(thread.alphaChannel, IRect(0, 0, w, h), alpha.data(), unsigned(w));
     for (int y = 0; y < h; ++y)
         std::copy_n(alpha.data() + size_t(y) * size_t(w), w, mask.scanLine(y));
-    const QString foreground = parsed.value(QStringLiteral("--foreground"));
     QImage colours;
     if (!foreground.isEmpty()) {
         colours = foregroundImage(thread.dstImage, thread.alphaChannel);

@@ -202,6 +202,9 @@ int Run(const QStringList& args)
     if (!ok || intent < 0 || intent > 3)
         return Fail(QString("--intent: '%1' is not 0, 1, 2 or 3").arg(intentText));
 
+    if (const QString refused = OutputsRefusal({outPath}); !refused.isEmpty())
+        return Fail(refused);
+
     QString error;
     const cProfile::ptr_t inProfile = LoadProfile(from, "--from", error);
     if (!inProfile)

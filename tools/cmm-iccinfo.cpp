@@ -266,6 +266,8 @@ int WriteBuiltin(const QString& name, const QString& out)
         return Fail(QString("unknown built-in profile '%1' (known: sRGB, XYZ, Lab, LabD65, Gray_1.8, Gray_2.2, "
                             "CMYK)")
                         .arg(name));
+    if (const QString refused = OutputsRefusal({out}); !refused.isEmpty())
+        return Fail(refused);
     const cProfile::ptr_t profile = Builtin(name);
     if (!profile)
         return Fail(QString("the built-in profile '%1' could not be built").arg(name));

@@ -110,6 +110,8 @@ int main(int argc, char** argv)
     if (param < 0)
         param = name == "TgaRleCodec" ? 8 : 1;
 
+    if (const QString refused = OutputsRefusal({QString::fromStdString(plain[3])}); !refused.isEmpty())
+        return Fail(refused.toStdString());
     QFile in(QString::fromStdString(plain[2]));
     if (QString why; !openToolInput(in, why))
         return Fail("cannot read " + plain[2] + ": " + why.toStdString());

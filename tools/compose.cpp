@@ -302,6 +302,14 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("no folder %1 for the thumbnails").arg(thumbsDir));
     }
 
+    // The thumbnails are the document's and one per layer given.
+    QStringList thumbFiles{QStringLiteral("document.png")};
+    for (int i = 1; i < parsed.files.size(); ++i)
+        thumbFiles << QStringLiteral("layer-%1.png").arg(i);
+    if (QString refused = OutputsRefusal({out}); !refused.isEmpty()
+        || !(refused = FolderOutputsRefusal(thumbsDir, thumbFiles)).isEmpty())
+        return fail(refused);
+
     std::vector<LayerEntry> layers(size_t(parsed.files.size() - 1));
     for (size_t i = 0; i < layers.size(); ++i) {
         QString error;

@@ -119,6 +119,8 @@ int raster(const ToolArgs& parsed)
     if (parsed.files.size() != 2)
         return fail(QStringLiteral("raster needs exactly one output file"));
     const QString out = parsed.files[1];
+    if (const QString refused = OutputsRefusal({out}); !refused.isEmpty())
+        return fail(refused);
 
     const QString shape = parsed.value(QStringLiteral("--shape"), QStringLiteral("star"));
     if (shape != QLatin1String("star") && shape != QLatin1String("square") && shape != QLatin1String("circle"))

@@ -26,6 +26,7 @@
 #include "ToolOutput.h"
 #include "ToolUsage.h"
 
+#include "gui/IlvexMessageBox.h"
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
@@ -117,6 +118,10 @@ QImage picture(QWidget& window)
     return image;
 }
 
+// The pictures of the script's steps, in order.
+const char* const kShots[] = {"step-0-start.png",  "step-1-torn.png",     "step-2-dropped.png", "step-3-left.png",
+                              "step-4-corner.png", "step-5-splitter.png", "step-6-palette.png"};
+
 bool shoot(QWidget& window, const QString& dir, const char* name)
 {
     if (dir.isEmpty())
@@ -192,6 +197,9 @@ int main(int argc, char** argv)
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
+    // The library's questions and warnings in boxes over its windows, as in
+    // the filter.
+    Ilvex::GUI::installMessageBoxes();
     bool script = false, show = false;
     QString shotDir;
     const QStringList args = QApplication::arguments();
@@ -209,6 +217,13 @@ int main(int argc, char** argv)
     }
     if (script == show || (show && !shotDir.isEmpty())) {
         usage(stderr);
+        return 1;
+    }
+    QStringList shots;
+    for (const char* name : kShots)
+        shots << QLatin1String(name);
+    if (const QString refused = FolderOutputsRefusal(shotDir, shots); !refused.isEmpty()) {
+        std::fprintf(stderr, "docking-demo: %s\n", qUtf8Printable(refused));
         return 1;
     }
     if (!shotDir.isEmpty() && !QDir().mkpath(shotDir)) {
@@ -251,7 +266,7 @@ int main(int argc, char** argv)
     if (!script)
         return app.exec();
 
-    if (!shoot(window, shotDir, "step-0-start.png"))
+    if (!shoot(window, shotDir, kShots[0]))
         return 1;
 
     // Tear the second tab of the first group out of the line.
@@ -265,7 +280,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "docking-demo: the tab did not leave its group\n");
         return 1;
     }
-    if (!shoot(window, shotDir, "step-1-torn.png"))
+    if (!shoot(window, shotDir, kShots[1]))
         return 1;
 
     // Over the middle of the floating dock's group, then release.
@@ -278,7 +293,7 @@ int main(int argc, char** argv)
                      loose->panelCount());
         return 1;
     }
-    if (!shoot(window, shotDir, "step-2-dropped.png"))
+    if (!shoot(window, shotDir, kShots[2]))
         return 1;
     std::printf("torn out and merged: the floating group holds %d panels\n", loose->panelCount());
 
@@ -288,7 +303,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "docking-demo: the floating group did not land on the left side\n");
         return 1;
     }
-    if (!shoot(window, shotDir, "step-3-left.png"))
+    if (!shoot(window, shotDir, kShots[3]))
         return 1;
     std::printf("dropped on the left side: %d rings\n", docks->ringCount());
 
@@ -308,7 +323,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "docking-demo: the pinned group is not at the corner\n");
         return 1;
     }
-    if (!shoot(window, shotDir, "step-4-corner.png"))
+    if (!shoot(window, shotDir, kShots[4]))
         return 1;
     std::printf("pinned at the top-right corner\n");
 
@@ -330,7 +345,7 @@ int main(int argc, char** argv)
                      leftDock->width(), before + 60);
         return 1;
     }
-    if (!shoot(window, shotDir, "step-5-splitter.png"))
+    if (!shoot(window, shotDir, kShots[5]))
         return 1;
     std::printf("splitter dragged: the left dock is %d pixels wide\n", leftDock->width());
 
@@ -359,7 +374,7 @@ int main(int argc, char** argv)
                      g.y(), g.width(), g.height(), dropAt.x(), dropAt.y());
         return 1;
     }
-    if (!shoot(window, shotDir, "step-6-palette.png"))
+    if (!shoot(window, shotDir, kShots[6]))
         return 1;
     std::printf("palette torn out: it floats at %d,%d\n", paletteDock->x(), paletteDock->y());
     return 0;

@@ -299,6 +299,13 @@ int main(int argc, char** argv)
     if (parsed.values.contains(QStringLiteral("--depth")) &&
         !ToolImages::parseDepth(parsed.values.value(QStringLiteral("--depth")), type))
         return fail(QStringLiteral("--depth takes 8, 16 or float"));
+    // One picture per effect and the sheet of them all.
+    const auto effectFile = [](const DemoEffect& e) { return QString::fromLatin1(e.file) + QStringLiteral(".png"); };
+    QStringList files{QStringLiteral("sheet.png")};
+    for (const DemoEffect& e : DemoEffects())
+        files << effectFile(e);
+    if (const QString refused = FolderOutputsRefusal(parsed.files[1], files); !refused.isEmpty())
+        return fail(refused);
     QString error;
     QImage image = ToolImages::readImage(parsed.files[0], error);
     if (image.isNull())
@@ -314,8 +321,7 @@ int main(int argc, char** argv)
         std::vector<QImage> shown;
         for (const DemoEffect& e : effects) {
             shown.push_back(composite(image, type, e.make()));
-            error = ToolImages::writeResult(shown.back(), type, dir + QLatin1Char('/') + QString::fromLatin1(e.file) +
-                                                                    QStringLiteral(".png"));
+            error = ToolImages::writeResult(shown.back(), type, dir + QLatin1Char('/') + effectFile(e));
             if (!error.isEmpty())
                 return fail(error);
         }

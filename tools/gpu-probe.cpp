@@ -436,6 +436,11 @@ int main(int argc, char** argv)
         usage(stderr);
         return 1;
     }
+    if (!args.isEmpty())
+        if (const QString refused = OutputsRefusal({args[0]}); !refused.isEmpty()) {
+            std::fprintf(stderr, "gpu-probe: %s\n", qPrintable(refused));
+            return 1;
+        }
 
     const QList<QScreen*> screens = QGuiApplication::screens();
     bool anyAccepted = false;

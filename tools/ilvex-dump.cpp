@@ -16,6 +16,7 @@
 // damaged; damage below the top level is printed and the walk goes on.
 
 #include "ToolInput.h"
+#include "ToolOutput.h"
 #include "ToolUsage.h"
 
 #include "datastorage/base/channel/DataChannel.h"
@@ -842,6 +843,10 @@ int main(int argc, char** argv)
     }
     if (malformed || input.isEmpty()) {
         usage(stderr);
+        return 1;
+    }
+    if (const QString refused = OutputsRefusal({composite, thumbnail}); !refused.isEmpty()) {
+        std::fprintf(stderr, "ilvex-dump: %s\n", qPrintable(refused));
         return 1;
     }
     QFile device(input);

@@ -28,6 +28,7 @@
 #include "datastorage/plane/PlaneImage.h"
 #include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
+#include "gui/IlvexMessageBox.h"
 #include "gui/PopupDialog.h"
 
 #include "kernel/DisplayCheck.h"
@@ -391,6 +392,9 @@ int main(int argc, char** argv)
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     QApplication app(argc, argv);
+    // The library's questions and warnings in boxes over its windows, as in
+    // the filter.
+    Ilvex::GUI::installMessageBoxes();
     const ToolArgs args =
         parseToolArgs(app.arguments().mid(1),
                       {"--split", "--direction", "--zoom", "--pivot", "--size", "--grid", "--guides", "--tool", "--navigator",
@@ -460,6 +464,11 @@ int main(int argc, char** argv)
     }
     if (!ok)
         return 1;
+    if (const QString refused = OutputsRefusal({args.files[1], args.value("--guides-dialog"), args.value("--navigator")});
+        !refused.isEmpty()) {
+        std::fprintf(stderr, "imagewindow-demo: %s\n", qPrintable(refused));
+        return 1;
+    }
     QString why;
     const QImage image = readToolImage(args.files[0], why);
     if (image.isNull()) {

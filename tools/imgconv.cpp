@@ -36,6 +36,7 @@
 #include "SvgDump.h"
 #include "ToolApplication.h"
 #include "ToolArgs.h"
+#include "ToolOutput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -196,6 +197,9 @@ int main(int argc, char** argv)
     if (thumbnailSide > 0 && reduce != 1)
         return usageError(QStringLiteral("--thumbnail and --reduce exclude each other"));
 
+    // Said as the format manager's own refusal would be: the file, the reason.
+    if (const QString why = Ilvex::SaveTargetRefusal(out); !why.isEmpty())
+        return fail(QStringLiteral("%1: %2").arg(out, why));
     FileFormatManager manager(true, false, ImgconvRawInput(in), true, args.flags.contains(QStringLiteral("--hdr")));
     manager.SetQuiet(true);
     RegisterPdfOdi(manager, args.flags);

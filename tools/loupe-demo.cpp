@@ -73,6 +73,8 @@ int main(int argc, char** argv)
     const int x = args[1].toInt(&okX), y = args[2].toInt(&okY);
     if (!okX || !okY)
         return fail(QStringLiteral("X and Y must be integers"));
+    if (const QString refused = OutputsRefusal({args[3]}); !refused.isEmpty())
+        return fail(refused);
     QString error;
     const QImage image = ToolImages::readDocumentImage(args[0], error);
     if (image.isNull())

@@ -83,6 +83,8 @@ int main(int argc, char** argv)
             usage(stderr);
             return fail(QStringLiteral("expected an input and an output file"));
         }
+        if (const QString refused = OutputsRefusal({parsed.files[1]}); !refused.isEmpty())
+            return fail(refused);
         if (!readLut(parsed.files[0], record, error))
             return fail(error);
         if (QString why; !WriteLutFile(record, parsed.files[1], &why))
@@ -93,6 +95,8 @@ int main(int argc, char** argv)
         usage(stderr);
         return fail(QStringLiteral("expected an image, a LUT and an output image"));
     }
+    if (const QString refused = OutputsRefusal({parsed.files[2]}); !refused.isEmpty())
+        return fail(refused);
     const QImage image = readImage(parsed.files[0], error);
     if (image.isNull())
         return fail(error);

@@ -16,6 +16,7 @@
 
 #include "document/lut/LutFiles.h"
 #include "document/lut/editor/ui/LutEditorDialog.h"
+#include "gui/IlvexMessageBox.h"
 #include "gui/docking/FloatingLUT.h"
 
 #include "document/adjust/widgets/CurvesWidget.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv)
     if (!Ilvex::displayAvailable(argc, argv))
         return 1;
     IlvexApplication app(argc, argv, QStringLiteral("lut-editor-demo"));
+    // The library's questions and warnings in boxes over its windows, as in
+    // the filter.
+    Ilvex::GUI::installMessageBoxes();
     Style::applyStyleAndScale(Style::createStyle(Style::defaultStyleName()), 1.0);
     RegisterLutEditor();
 
@@ -94,6 +98,10 @@ int main(int argc, char** argv)
     }
     if (in.isEmpty())
         return usageError();
+    if (const QString refused = OutputsRefusal({shot}); !refused.isEmpty()) {
+        std::fprintf(stderr, "lut-editor-demo: %s\n", qPrintable(refused));
+        return 1;
+    }
 
     QString error;
     const QImage image = ToolImages::readImage(in, error);

@@ -226,6 +226,9 @@ int main(int argc, char** argv)
         usage(stderr);
         return fail(QStringLiteral("expected the files IMAGE, STROKES and OUT_MASK"));
     }
+    if (const QString refused = OutputsRefusal({parsed.files[2], parsed.value(QStringLiteral("--foreground"))});
+        !refused.isEmpty())
+        return fail(refused);
 
     QString error;
     const QImage image = ToolImages::readImage(parsed.files[0], error);

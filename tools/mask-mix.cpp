@@ -82,6 +82,8 @@ int main(int argc, char** argv)
     if (!parseDepth(depthText, type))
         return fail(QStringLiteral("bad depth '%1': expected 8, 16 or float").arg(depthText));
 
+    if (const QString refused = OutputsRefusal({files[3]}); !refused.isEmpty())
+        return fail(refused);
     QString error;
     QImage a = readImage(files[0], error);
     if (a.isNull())

@@ -79,6 +79,9 @@ int main(int argc, char** argv)
         usage(stderr);
         return fail(QStringLiteral("expected the files IMAGE and OUT"));
     }
+    if (const QString refused = OutputsRefusal({parsed.files[1], parsed.value(QStringLiteral("--transcate"))});
+        !refused.isEmpty())
+        return fail(refused);
     QString error;
     QImage image = ToolImages::readImage(parsed.files[0], error);
     if (image.isNull())

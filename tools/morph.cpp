@@ -143,6 +143,9 @@ int main(int argc, char** argv)
     if (files.size() != 2)
         return fail(QStringLiteral("give the input and the output file"));
 
+    if (const QString refused = OutputsRefusal({files[1]}); !refused.isEmpty())
+        return fail(refused);
+
     QString error;
     const QImage image = ToolImages::readDocumentImage(files[0], error);
     if (image.isNull())

@@ -82,6 +82,8 @@ int main(int argc, char** argv)
     if (!parseDepth(depthText, type))
         return fail(QStringLiteral("bad depth '%1': expected 8, 16 or float").arg(depthText));
 
+    if (const QString refused = OutputsRefusal({files[2]}); !refused.isEmpty())
+        return fail(refused);
     QString error;
     QImage backdrop = readImage(files[0], error);
     if (backdrop.isNull())

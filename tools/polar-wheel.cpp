@@ -45,6 +45,13 @@ int main(int argc, char** argv)
         return args.error.isEmpty() ? 2 : fail(args.error);
     }
     const QString out = args.files[0];
+    // A wheel of each model, then the view.
+    const auto wheelFile = [](const QString& name) { return QStringLiteral("wheel-%1.png").arg(name); };
+    QStringList files{QStringLiteral("view.png")};
+    for (const auto& entry : PolarColorSpaceNames())
+        files << wheelFile(entry.second);
+    if (const QString refused = FolderOutputsRefusal(out, files); !refused.isEmpty())
+        return fail(refused);
     if (!QDir().mkpath(out))
         return fail(QStringLiteral("%1: cannot create the folder").arg(out));
 
@@ -72,7 +79,7 @@ int main(int argc, char** argv)
     for (const auto& [id, name] : PolarColorSpaceNames()) {
         QImage wheel;
         converter.renderWheel(PolarModelIndex(id), 350, 10, wheel, nullptr, kPolarChromaScale);
-        const QString path = QDir(out).filePath(QStringLiteral("wheel-%1.png").arg(name));
+        const QString path = QDir(out).filePath(wheelFile(name));
         const QString error = ToolImages::writeImage(wheel, path);
         if (!error.isEmpty())
             return fail(error);

@@ -141,10 +141,17 @@ int main(int argc, char** argv)
         putComponent(*plane.channelForWrite(ChannelId_Alpha), img, 24);
     }
 
+    // Every level's file before any level is computed.
     DataPyramid pyramid(plane);
+    const auto levelFile = [](int i) { return QString("level-%1.png").arg(i); };
+    QStringList levelFiles;
+    for (int i = 0; i < pyramid.levelCount(); ++i)
+        levelFiles << levelFile(i);
+    if (const QString refused = FolderOutputsRefusal(outPath, levelFiles); !refused.isEmpty())
+        return fail(refused);
     for (int i = 0; i < pyramid.levelCount(); ++i) {
         const PixelPlane level(pyramid.level(i)); // computes the whole level
-        const QString file = outDir.filePath(QString("level-%1.png").arg(i));
+        const QString file = outDir.filePath(levelFile(i));
         if (const QString error = saveToolImage(levelImage(level, gray), file, "PNG"); !error.isEmpty())
             return fail(error);
         std::printf("level %d: %d x %d -> %s\n", i, level.width(), level.height(), qPrintable(file));

@@ -89,6 +89,8 @@ int main(int argc, char** argv)
     if (!ToolPointer::parsePath(parsed.value(QStringLiteral("--path")), path, error))
         return fail(error);
 
+    if (const QString refused = OutputsRefusal({parsed.files[1]}); !refused.isEmpty())
+        return fail(refused);
     const QImage image = ToolImages::readDocumentImage(parsed.files[0], error);
     if (image.isNull())
         return fail(error);

@@ -112,6 +112,10 @@ int main(int argc, char** argv)
         usage(stderr);
         return fail(QStringLiteral("expected one input file"));
     }
+    if (const QString refused =
+            OutputsRefusal({parsed.value(QStringLiteral("--thumb")), parsed.value(QStringLiteral("--mosaic"))});
+        !refused.isEmpty())
+        return fail(refused);
     QFile file(parsed.files[0]);
     if (QString why; !openToolInput(file, why))
         return fail(QStringLiteral("cannot read %1: %2").arg(parsed.files[0], why));

@@ -30,6 +30,10 @@ using namespace ToolImages;
 
 namespace {
 
+// The pictures --stages writes, one per stage that the cycle runs.
+const char* const kStageFiles[] = {"0-input.png",   "1-band.png",     "2-mix.png",      "3-smooth.png",
+                                   "4-feather.png", "5-contrast.png", "6-decontame.png"};
+
 void usage(std::FILE* to)
 {
     std::fprintf(to,
@@ -122,6 +126,17 @@ int main(int argc, char** argv)
                         .arg(p.transDrop)
                         .arg(p.thresDrop));
 
+    // Every file this run may write, before any work: the stages' pictures
+    // too, whichever of them the cycle runs.
+    const QString foreground = parsed.value(QStringLiteral("--foreground"));
+    const QString stagesDir = parsed.value(QStringLiteral("--stages"));
+    QStringList stageFiles;
+    for (const char* file : kStageFiles)
+        stageFiles << QLatin1String(file);
+    if (QString refused = OutputsRefusal({parsed.files[2], foreground}); !refused.isEmpty()
+        || !(refused = FolderOutputsRefusal(stagesDir, stageFiles)).isEmpty())
+        return fail(refused);
+
     QString error;
     const QImage image = readDocumentImage(parsed.files[0], error);
     if (image.isNull())
@@ -145,7 +160,6 @@ int main(int argc, char** argv)
     p.noStrokes = !painted(thread.dc_plus) && !painted(thread.dc_minus);
     p.strokesSerial = 1;
     thread.strokesSerial = 1;
-    const QString stagesDir = parsed.value(QStringLiteral("--stages"));
     if (!stagesDir.isEmpty() && !QDir().mkpath(stagesDir))
         return fail(QStringLiteral("cannot make the folder %1").arg(stagesDir));
 
@@ -174,7 +188,6 @@ int main(int argc, char** argv)
     const QImage mask = grayImage(thread.dc_dst);
     if (mask.isNull())
         return fail(QStringLiteral("out of memory for %1x%2").arg(w).arg(h));
-    const QString foreground = parsed.value(QStringLiteral("--foreground"));
     QImage colours;
     if (!foreground.isEmpty()) {
         colours = foregroundImage(p.changesColours() ? thread.dstImage : thread.srcImage, thread.dc_dst);
@@ -196,12 +209,12 @@ int main(int argc, char** argv)
             const char* stage;
             const DataChannel* channel;
         };
-        const Shot shots[] = {{"0-input.png", nullptr, &thread.dc_src},
-                              {"1-band.png", "RadiusMap", &thread.cacheRadiusMap},
-                              {"2-mix.png", "RadiusMix", &thread.cacheRadiusMix},
-                              {"3-smooth.png", "Smooth", &thread.cacheSmooth},
-                              {"4-feather.png", "Feather", &thread.cacheFeather},
-                              {"5-contrast.png", "Contrast", &thread.dc_dst}};
+        const Shot shots[] = {{kStageFiles[0], nullptr, &thread.dc_src},
+                              {kStageFiles[1], "RadiusMap", &thread.cacheRadiusMap},
+                              {kStageFiles[2], "RadiusMix", &thread.cacheRadiusMix},
+                              {kStageFiles[3], "Smooth", &thread.cacheSmooth},
+                              {kStageFiles[4], "Feather", &thread.cacheFeather},
+                              {kStageFiles[5], "Contrast", &thread.dc_dst}};
         for (const Shot& s : shots) {
             if (s.stage && !stages.contains(QLatin1String(s.stage)))
                 continue;
@@ -211,7 +224,7 @@ int main(int argc, char** argv)
         }
         if (stages.contains(QLatin1String("Decontame"))) {
             error = writeImage(foregroundImage(thread.dstImage, thread.dc_dst),
-                               QDir(stagesDir).filePath(QStringLiteral("6-decontame.png")));
+                               QDir(stagesDir).filePath(QLatin1String(kStageFiles[6])));
             if (!error.isEmpty())
                 return fail(error);
         }

@@ -162,6 +162,9 @@ int main(int argc, char** argv)
     if (!parseSize(sizeText, W, H))
         return fail(QStringLiteral("bad size '%1': expected WxH, each from 1 to 65535").arg(sizeText));
 
+    if (const QString refused = OutputsRefusal({files[1]}); !refused.isEmpty())
+        return fail(refused);
+
     QString why;
     QImage in = readToolImage(files[0], why);
     if (in.isNull())

@@ -105,6 +105,8 @@ int main(int argc, char** argv)
         return *code;
     if (args.files.size() != 1)
         return fail(QStringLiteral("one output file is needed"));
+    if (const QString refused = OutputsRefusal({args.files.front()}); !refused.isEmpty())
+        return fail(refused);
     std::uint32_t present = 0x3DC;
     std::uint32_t lost = 0;
     if (args.values.contains("--present") && !parseBits(args.value("--present"), present))

@@ -83,6 +83,8 @@ int main(int argc, char** argv)
     const int w = parsed.files[0].toInt(&okW), h = parsed.files[1].toInt(&okH);
     if (!okW || !okH || w < 1 || h < 1 || w > 4096 || h > 4096)
         return fail(QStringLiteral("W and H must be 1 to 4096"));
+    if (const QString refused = OutputsRefusal({parsed.files[2]}); !refused.isEmpty())
+        return fail(refused);
     const QStringList shapes = {QStringLiteral("rect"), QStringLiteral("ellipse"), QStringLiteral("free"),
                                 QStringLiteral("poly")};
     const int shape = int(shapes.indexOf(parsed.value(QStringLiteral("--shape"))));

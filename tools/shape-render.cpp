@@ -189,8 +189,6 @@ int main(int argc, char** argv)
         !ToolImages::parseDepth(parsed.values.value(QStringLiteral("--depth")), type))
         return fail(QStringLiteral("--depth takes 8, 16 or float"));
     const QString dir = parsed.files[0];
-    if (!QDir().mkpath(dir))
-        return fail(QStringLiteral("cannot make %1").arg(dir));
 
     struct ShapeKind {
         const char* name;
@@ -202,6 +200,18 @@ int main(int argc, char** argv)
     const int capStyles[3] = {0x00, 0x10, 0x20};
     const char* joins[3] = {"miter", "bevel", "round"};
     const int joinStyles[3] = {0x00, 0x40, 0x80};
+    // A picture per shape and fill, and the sheet.
+    const auto shotFile = [](const char* shape, const char* fill) {
+        return QStringLiteral("%1-%2").arg(QLatin1String(shape), QLatin1String(fill));
+    };
+    QStringList files{QStringLiteral("sheet.png")};
+    for (const ShapeKind& shape : shapes)
+        for (const char* fill : fills)
+            files << shotFile(shape.name, fill) + QStringLiteral(".png");
+    if (const QString refused = FolderOutputsRefusal(dir, files); !refused.isEmpty())
+        return fail(refused);
+    if (!QDir().mkpath(dir))
+        return fail(QStringLiteral("cannot make %1").arg(dir));
 
     try {
         std::vector<Shot> shots;
@@ -243,7 +253,7 @@ int main(int argc, char** argv)
                 const ISize canvas(DocW, DocH);
                 holder->Render(&canvas, scratch, nullptr);
                 Shot shot;
-                shot.file = QStringLiteral("%1-%2").arg(QLatin1String(shape.name), QLatin1String(fills[f]));
+                shot.file = shotFile(shape.name, fills[f]);
                 shot.label = QStringLiteral("%1 %2: %3 cap, %4%5")
                                  .arg(QLatin1String(shape.name), QLatin1String(fills[f]), QLatin1String(caps[cap]),
                                       QLatin1String(joins[join]), dashed ? QStringLiteral(", dash") : QString());

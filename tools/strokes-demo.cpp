@@ -164,6 +164,8 @@ int main(int argc, char** argv)
         usage(stderr);
         return fail(QStringLiteral("expected the files IN and OUT_STROKES"));
     }
+    if (const QString refused = OutputsRefusal({files[1]}); !refused.isEmpty())
+        return fail(refused);
     const QImage image = ToolImages::readDocumentImage(files[0], error);
     if (image.isNull())
         return fail(error);

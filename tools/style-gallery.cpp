@@ -1791,6 +1791,18 @@ int main(int argc, char** argv)
     if (!ok || !std::isfinite(scale) || scale <= 0.0 || scale > 8.0)
         return fail(QStringLiteral("--scale takes a number above 0 and at most 8"));
     const QString outdir = args.files.first();
+    // Every picture of the run before the first is drawn.
+    QStringList files;
+    if (args.flags.contains(QStringLiteral("--switch"))) {
+        for (const QString& name : styleNames())
+            files << QStringLiteral("switch-") + name + QStringLiteral(".png");
+    } else {
+        files << QStringLiteral("resources.png") << QStringLiteral("IlvexOldStyle.png");
+        for (const auto& entry : sheetStyles)
+            files << QLatin1String(entry.first) + QStringLiteral(".png");
+    }
+    if (const QString refused = FolderOutputsRefusal(outdir, files); !refused.isEmpty())
+        return fail(refused);
     if (!QDir().mkpath(outdir))
         return fail(QStringLiteral("cannot make %1").arg(outdir));
 

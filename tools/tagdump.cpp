@@ -175,6 +175,9 @@ int main(int argc, char** argv)
     const bool orient = args.values.contains("--orient");
     if (args.files.size() != (orient ? 2 : 1))
         return fail(orient ? QStringLiteral("FILE and OUT.png are needed") : QStringLiteral("one FILE is needed"));
+    if (orient)
+        if (const QString refused = OutputsRefusal({args.files.at(1)}); !refused.isEmpty())
+            return fail(refused);
     QFile file(args.files.front());
     if (QString why; !openToolInput(file, why))
         return fail(why.startsWith(args.files.front()) ? why : QStringLiteral("%1: %2").arg(args.files.front(), why));

@@ -67,11 +67,13 @@ ROOT_OVER_USER = "a user's 0640 file saved by the superuser"
 # "checked" is refused before any work by the program's own check of its
 # output (the safe save's check), so only the node cases apply; in a route
 # marked "others" the program writes other files before this one, which
-# may stay.
+# may stay; a route marked "nofull" writes another file first, which a
+# full disk refuses first (every file is checked before the first is
+# written, so the node cases hold).
 ROUTES = {
     "imgconv": [("out.png", ["{F}/rgb.png", "{OUT}"]), ("out.tif", ["{F}/rgb.png", "{OUT}"]),
                 ("layers/layer-1.png", ["--psd", "{F}/layers.psd", "--layers", "{OUT}"]),
-                ("layers/layers.json", ["--psd", "{F}/layers.psd", "--layers", "{OUT}"], "others")],
+                ("layers/layers.json", ["--psd", "{F}/layers.psd", "--layers", "{OUT}"], "nofull")],
     "tiffread": [("out.png", ["{F}/rgb.tif", "{OUT}"])],
     "tagdump": [("out.png", ["{F}/rgb.png", "--orient", "6", "{OUT}"])],
     "ilvex-dump": [("out.png", ["{F}/rgb.ilvex", "--composite", "{OUT}"]),
@@ -105,16 +107,16 @@ ROUTES = {
     "strokes-demo": [("out.png", ["{F}/rgb.png", "{OUT}", "--mode", "1", "--size", "5", "--path",
                                   "5.5,5.5 20.5,5.5"])],
     "mask-compute": [("out.png", ["{F}/two.png", "{F}/strokes.png", "{OUT}"]),
-                     ("fg.png", ["{F}/two.png", "{F}/strokes.png", "mask.png", "--foreground", "{OUT}"], "others")],
+                     ("fg.png", ["{F}/two.png", "{F}/strokes.png", "mask.png", "--foreground", "{OUT}"])],
     "brush-demo": [("out.png", ["{F}/rgb.png", "{OUT}", "--mode", "8", "--path", "5,10 40,10", "--size", "6"])],
     "quickselect-demo": [("out.png", ["{F}/rgb.png", "{OUT}", "--tolerance", "20", "--mode", "replace", "--path",
                                       "5,5 20,10"])],
     "selection-demo": [("out.png", ["48", "32", "{OUT}", "--shape", "rect", "--points", "5,5 20,20"])],
     "loupe-demo": [("out.png", ["{F}/rgb.png", "10", "10", "{OUT}"])],
     "chroma-key": [("out.png", ["{F}/rgb.png", "{OUT}", "--key", "20,60,170"]),
-                   ("fg.png", ["{F}/rgb.png", "mask.png", "--key", "20,60,170", "--foreground", "{OUT}"], "others")],
+                   ("fg.png", ["{F}/rgb.png", "mask.png", "--key", "20,60,170", "--foreground", "{OUT}"])],
     "refine-edge": [("out.png", ["{F}/rgb.png", "{F}/grey.png", "{OUT}"]),
-                    ("stages/0-input.png", ["{F}/rgb.png", "{F}/grey.png", "mask.png", "--stages", "{OUT}"], "others")],
+                    ("stages/0-input.png", ["{F}/rgb.png", "{F}/grey.png", "mask.png", "--stages", "{OUT}"])],
     "style-gallery": [("styles/resources.png", ["{OUT}"])],
     "widgets-gallery": [("widgets/sliders.png", ["{OUT}"])],
     # The filter is never started: the host checks its output first.
@@ -131,6 +133,91 @@ DISPLAY_ROUTES = {
     "adjust-panels-demo": [("out.png", ["{F}/rgb.png", "--panel", "levels", "--shot", "{OUT}"])],
     "lut-editor-demo": [("out.png", ["{F}/rgb.png", "--shot", "{OUT}"])],
 }
+
+# The programs that write several files in one run: (the files, each
+# relative to the case folder, a folder's file as FOLDER/NAME; the
+# arguments, with {0}, {1} ... for the files' first components). Each file
+# in turn gets another user's planted link while the others are free: the
+# run must be refused before any work, with none of the others written.
+MULTI_ROUTES = {
+    "chroma-key": (["mask.png", "fg.png"], ["{F}/rgb.png", "{0}", "--key", "20,60,170", "--foreground", "{1}"]),
+    "mask-compute": (["mask.png", "fg.png"], ["{F}/two.png", "{F}/strokes.png", "{0}", "--foreground", "{1}"]),
+    "refine-edge": (["mask.png", "fg.png", "stages/0-input.png", "stages/5-contrast.png"],
+                    ["{F}/rgb.png", "{F}/grey.png", "{0}", "--foreground", "{1}", "--stages", "{2}"]),
+    "mask-segments": (["seg.png", "smooth.png"], ["{F}/rgb.png", "{0}", "--transcate", "{1}"]),
+    "ilvex-dump": (["comp.png", "thumb.png"], ["{F}/rgb.ilvex", "--composite", "{0}", "--thumbnail", "{1}"]),
+    "tiffread": (["full.png", "preview.png"], ["{F}/rgb.tif", "{0}", "{1}", "--preview", "16"]),
+    "compose": (["out.png", "thumbs/document.png", "thumbs/layer-2.png"],
+                ["{0}", "{F}/rgb.png", "{F}/rgb2.png:Multiply:50", "--thumbs", "{1}"]),
+    "imgconv": (["layers/layer-1.png", "layers/layers.json"], ["--psd", "{F}/layers.psd", "--layers", "{0}"]),
+    "pyramid-dump": (["levels/level-0.png", "levels/level-2.png"], ["{F}/big.png", "{0}"]),
+    "ws-script": (["ws/00.png", "ws/02.png"], ["{F}/rgb.png", "{F}/ws.txt", "{0}"]),
+    "effects-demo": (["effects/color-overlay.png", "effects/sheet.png"], ["{F}/rgb.png", "{0}"]),
+    "shape-render": (["shapes/star-solid.png", "shapes/sheet.png"], ["{0}"]),
+    "text-render": (["text/warp-arc-h.png", "text/sheet.png"], ["{0}"]),
+    "polar-wheel": (["wheels/wheel-HSL.png", "wheels/view.png"], ["{0}"]),
+    "style-gallery": (["styles/resources.png", "styles/IlvexOldStyle.png"], ["{0}"]),
+    "widgets-gallery": (["widgets/sliders.png", "widgets/spinboxes.png"], ["{0}"]),
+    "zbq_host": (["out-1.png", "out-2.png", "out.png"], ["--filter", "/bin/true", "--repeat", "2", "--auto", "apply",
+                                                          "{F}/rgb.png", "{2}"]),
+}
+MULTI_DISPLAY_ROUTES = {
+    "imagewindow-demo": (["out.png", "nav.png", "guides.png"],
+                         ["{F}/rgb.png", "{0}", "--navigator", "{1}", "--guides-dialog", "{2}"]),
+    "viewer-demo": (["frames/01.png", "frames/02.png"], ["{F}/rgb.png", "{0}", "--steps", "fit; zoom 2 10 10"]),
+    "docking-demo": (["dock/step-0-start.png", "dock/step-6-palette.png"], ["--script", "--shot", "{0}"]),
+}
+PLANTED = "another user's link in a shared folder"
+
+
+def multi_case(name, program, files, args, planted, work, fixtures, env):
+    """One run with another user's link at files[planted]; None when it was
+    refused before any work, else the failure."""
+    folder = os.path.join(work, "multi-%s-%d" % (name, planted))
+    nodes = folder + "-nodes"
+    os.makedirs(folder)
+    os.makedirs(nodes)
+    os.chmod(folder, 0o1777)
+    path = os.path.join(folder, files[planted])
+    # The folder of a folder's file exists, shared and sticky as the case
+    # folder, so that the link counts as planted there.
+    for f in files:
+        sub = os.path.dirname(os.path.join(folder, f))
+        if sub != folder and not os.path.isdir(sub):
+            os.makedirs(sub)
+            os.chmod(sub, 0o1777)
+    make_node(PLANTED, path, nodes)
+    firsts = []
+    for f in files:
+        first = f.split("/")[0]
+        if first not in firsts:
+            firsts.append(first)
+    command = [program]
+    for a in args:
+        for i, first in enumerate(firsts):
+            a = a.replace("{%d}" % i, os.path.join(folder, first))
+        command.append(a.replace("{F}", fixtures))
+    label = "%s %s, %s at %s" % (name, " ".join(args), PLANTED, files[planted])
+    prefix = ("setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups")
+    before = snapshot([folder, nodes])
+    code, err, seconds, killed = run(command, env, folder, prefix)
+    after = snapshot([folder, nodes])
+    problems = []
+    written = sorted(p for p in after if p not in before)
+    if written:
+        problems.append("written before the refusal: %s" % ", ".join(os.path.relpath(p, folder) for p in written))
+    failure = check_refused(label, PLANTED, path, code, err, seconds, killed, before, after,
+                            temporaries([folder, nodes]))
+    if failure:
+        problems.append(failure)
+    if not killed and seconds > MULTI_LIMIT_SECONDS:
+        problems.append("took %.1f s: the work ran before the refusal" % seconds)
+    return "%s: %s" % (label, "; ".join(problems)) if problems else None
+
+
+# A run refused before any work ends at once; the same run doing its work
+# takes longer (the filter's window, a masking, a gallery's pages).
+MULTI_LIMIT_SECONDS = float(os.environ.get("SAFE_OUTPUTS_MULTI_SECONDS", "8"))
 
 # The programs of the table that write no file of the user's, and why.
 NO_OUTPUT = {
@@ -446,6 +533,8 @@ def make_fixtures(folder, programs, lut):
     os.makedirs(folder)
     Image.new("RGB", (48, 32), (20, 60, 170)).save(os.path.join(folder, "rgb.png"))
     Image.new("RGB", (48, 32), (200, 90, 30)).save(os.path.join(folder, "rgb2.png"))
+    # Large enough for a pyramid of several levels.
+    Image.new("RGB", (300, 200), (20, 60, 170)).save(os.path.join(folder, "big.png"))
     Image.new("RGB", (48, 32), (20, 60, 170)).save(os.path.join(folder, "rgb.tif"))
     Image.linear_gradient("L").resize((48, 32)).save(os.path.join(folder, "grey.png"))
     strokes = Image.new("P", (48, 32), 0)
@@ -531,6 +620,9 @@ def main():
     if not display:
         skipped.append("the display demos: no DISPLAY")
 
+    # SAFE_OUTPUTS_ONLY=multi runs the runs of several outputs alone.
+    if os.environ.get("SAFE_OUTPUTS_ONLY") == "multi":
+        every = {}
     jobs = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=int(os.environ.get("SAFE_OUTPUTS_JOBS", "8"))) as pool:
         for name, routes in every.items():
@@ -564,8 +656,25 @@ def main():
                                             (kind in user_kinds or kind in SHARED_KINDS) and root, others))
                 # In a route with "others" the first file the full disk
                 # refuses is another.
-                if full and not checked and not others:
+                if full and not checked and not others and route[2:] != ("nofull",):
                     jobs.append(pool.submit(full_disk, program, relative, args, runs, fixtures, env, dngs, others))
+        # Several outputs of one run, as two users: each output in turn.
+        if root and nobody:
+            for name, (files, args) in dict(MULTI_ROUTES, **MULTI_DISPLAY_ROUTES).items():
+                program = programs.get(name)
+                if name in MULTI_DISPLAY_ROUTES and not display:
+                    continue
+                if not program:
+                    failures.append("%s: no program given" % name)
+                    continue
+                env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                           XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+                if name not in MULTI_DISPLAY_ROUTES and name != "zbq_host":
+                    env["QT_QPA_PLATFORM"] = "offscreen"
+                for planted in range(len(files)):
+                    jobs.append(pool.submit(multi_case, name, program, files, args, planted, runs, fixtures, env))
+        else:
+            skipped.append("several outputs of one run: needs the superuser and setpriv (two users)")
         passed = 0
         for job in jobs:
             failure = job.result()

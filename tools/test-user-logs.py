@@ -85,6 +85,7 @@ def run(args, uid=USER, **extra):
     unless given, no log rules); returns (exit code, standard error)."""
     env = dict(base_env)
     env.update(extra)
+    env = {k: v for k, v in env.items() if v is not None}
     prefix = [] if uid == 0 else ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", "--"]
     p = subprocess.run(prefix + args, env=env, capture_output=True, text=True, timeout=120, cwd=files)
     return p.returncode, p.stderr
@@ -149,6 +150,10 @@ check("loaded partially" in err, f"planted rules: the notice still shows: {err!r
 refusals = [line for line in lines(err) if "Not reading" in line]
 check(len(refusals) == 1 and rules in refusals[0], f"planted rules: one line says why: {err!r}")
 check(len(lines(err)) == 2, f"planted rules: two lines in all: {err!r}")
+# The line as a person reads it: the file in plain quotes, no escapes, no
+# line end written out.
+check(len(refusals) == 1 and f'Not reading "{rules}": another user may change it' in refusals[0]
+      and "\\" not in refusals[0], f"planted rules: the line is plain: {refusals!r}")
 os.remove(rules)
 os.chmod(os.path.dirname(log), 0o700)
 
@@ -187,6 +192,14 @@ check(code == 0, f"planted link log: exit {code}: {err}")
 check(read(planted) == "theirs\n", f"planted link log: nothing written: {read(planted)[:2000]}")
 said = [line for line in lines(err) if line.startswith("*** host-link log: can't open " + planted)]
 check(len(said) == 1 and len(lines(err)) == 1, f"planted link log: said once: {err!r}")
+
+# Without a home folder (HOME unset, or naming none) neither the log nor the
+# settings can be kept there: one line says so, for both.
+for value, says in ((None, "HOME is not set"), ("/nonexistent", "HOME /nonexistent is not a folder")):
+    code, err = run(host_args + ["host-out-home.png"], HOME=value, QT_QPA_PLATFORM="xcb")
+    check(code == 0, f"HOME {value}: exit {code}: {err}")
+    check(len(lines(err)) == 1 and says in err and "no log file and no settings are kept" in err,
+          f"HOME {value}: one line says it: {err!r}")
 
 print("FAILED" if failures else "OK", f"({len(failures)} failures)")
 sys.exit(1 if failures else 0)

@@ -240,6 +240,12 @@ int main(int argc, char** argv)
         shots.push_back({QStringLiteral("richtext"), QStringLiteral("rich text box"), Centred(*layer)});
     }
 
+    // Every picture is checked before the first is written.
+    QStringList files{QStringLiteral("sheet.png")};
+    for (const Shot& shot : shots)
+        files << shot.file + QStringLiteral(".png");
+    if (const QString refused = FolderOutputsRefusal(dir, files); !refused.isEmpty())
+        return fail(refused);
     for (const Shot& shot : shots) {
         const QString error = ToolImages::writeImage(shot.image, dir + QLatin1Char('/') + shot.file + ".png");
         if (!error.isEmpty())

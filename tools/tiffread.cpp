@@ -16,6 +16,7 @@
 
 #include "ToolArgs.h"
 #include "ToolInput.h"
+#include "ToolOutput.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -173,6 +174,9 @@ int main(int argc, char** argv)
             args, {{"--ifd", 0, 1023, &ifd}, {"--reduce", 1, 8, &reduce}, {"--preview", 1, 65535, &previewLimit}});
         !bad.isEmpty())
         return usageError(bad);
+
+    if (const QString refused = OutputsRefusal(args.files.mid(1)); !refused.isEmpty())
+        return fail(refused);
 
     QFile file(args.files[0]);
     if (QString error; !openToolInput(file, error))

@@ -156,6 +156,9 @@ int main(int argc, char** argv)
     if (byMatrix == byParts)
         return fail(QStringLiteral("give either --matrix or --rotate and --scale"));
 
+    if (const QString refused = OutputsRefusal({files[1]}); !refused.isEmpty())
+        return fail(refused);
+
     QString why;
     QImage in = readToolImage(files[0], why);
     if (in.isNull())

@@ -368,6 +368,20 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // A frame per step, and the two frames of the stripes after the last.
+    const auto frameFile = [](int number, const QString& tail) {
+        return QStringLiteral("%1%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(tail);
+    };
+    QStringList frames;
+    for (int number = 1; number <= int(steps.size()); ++number)
+        frames << frameFile(number, QString());
+    if (args.flags.contains("--ants"))
+        frames << frameFile(int(steps.size()), QStringLiteral("-ants-a"))
+               << frameFile(int(steps.size()), QStringLiteral("-ants-b"));
+    if (const QString refused = FolderOutputsRefusal(args.files[1], frames); !refused.isEmpty()) {
+        std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(refused));
+        return 1;
+    }
     QString why;
     const QImage image = readToolImage(args.files[0], why);
     if (image.isNull()) {
@@ -469,7 +483,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "viewer-demo: step %d drew no frame\n", number);
             return 2;
         }
-        const QString path = QStringLiteral("%1/%2.png").arg(outDir).arg(number, 2, 10, QLatin1Char('0'));
+        const QString path = QDir(outDir).filePath(frameFile(number, QString()));
         if (const QString error = saveToolImage(frameImage(log), path, "PNG"); !error.isEmpty()) {
             std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(error));
             return 1;
@@ -493,7 +507,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             const QString path =
-                QStringLiteral("%1/%2-ants-%3.png").arg(outDir).arg(number, 2, 10, QLatin1Char('0')).arg(which);
+                QDir(outDir).filePath(frameFile(number, QStringLiteral("-ants-") + QLatin1String(which)));
             if (const QString error = saveToolImage(frameImage(log), path, "PNG"); !error.isEmpty()) {
                 std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(error));
                 return 1;

@@ -153,6 +153,15 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("the scale in force is %1, not %2").arg(inForce).arg(scale));
     std::printf("style %s, scale %g\n", qUtf8Printable(styleName), inForce);
 
+    // Every picture before the first page is drawn.
+    QStringList files;
+    for (const WidgetsGallery::Page& page : WidgetsGallery::pages())
+        files << QLatin1String(page.file) + QStringLiteral(".png");
+    if (gradlib.ok)
+        files << QStringLiteral("gradlib.png");
+    if (const QString refused = FolderOutputsRefusal(outdir, files); !refused.isEmpty())
+        return fail(refused);
+
     for (const WidgetsGallery::Page& page : WidgetsGallery::pages()) {
         const QImage picture = page.render();
         const QString file = QDir(outdir).filePath(QLatin1String(page.file) + QStringLiteral(".png"));

@@ -131,7 +131,14 @@ int main(int argc, char** argv)
     if (!ParseWorkSpaceScript(text, commands, error))
         return fail(error);
 
+    // One picture after the opening and after each command.
     const QString outDir = args.files[2];
+    const auto stepFile = [](int index) { return QStringLiteral("%1.png").arg(index, 2, 10, QLatin1Char('0')); };
+    QStringList stepFiles;
+    for (int i = 0; i <= int(commands.size()); ++i)
+        stepFiles << stepFile(i);
+    if (const QString refused = FolderOutputsRefusal(outDir, stepFiles); !refused.isEmpty())
+        return fail(refused);
     if (!QDir().mkpath(outDir))
         return fail(QStringLiteral("cannot make %1").arg(outDir));
 
@@ -156,7 +163,7 @@ int main(int argc, char** argv)
     });
     auto report = [&](int index, const QString& line) -> bool {
         std::printf("> %s\n%s", qPrintable(line), qPrintable(run.Describe()));
-        const QString path = QDir(outDir).filePath(QStringLiteral("%1.png").arg(index, 2, 10, QLatin1Char('0')));
+        const QString path = QDir(outDir).filePath(stepFile(index));
         const QImage image = compositeImage(ws);
         if (image.isNull()) {
             fail(QStringLiteral("the document has no composite"));

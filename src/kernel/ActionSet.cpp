@@ -10,10 +10,14 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -125,6 +129,70 @@ void TActionSet::withBoxOverOwner(ShowBox&& show)
         app->installEventFilter(owner);
 }
 
+namespace {
+
+// How long the desktop's opener is waited for: one that fails (no browser,
+// no program for the file) ends at once; one still running after this has
+// started a browser in the foreground, which opened the page.
+constexpr int kOpenerWaitMsec = 5000;
+
+// The opener's own lines (its programs' complaints) in the debug log.
+void logOpenerOutput(QProcess& process)
+{
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        qCDebug(Ilvex::lcLibKernel).noquote() << "Help: xdg-open:" << line;
+}
+
+// The page opened by the desktop's opener (xdg-open), run and waited for, so
+// that its failure is known: true when it opened the page (or still runs,
+// a browser in the foreground). Qt's desktop services start the opener and
+// never hear its end; they serve only where no opener is on the path (and
+// for a scheme a program handles itself).
+bool openOnDesktop(const QUrl& url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            ended = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(kOpenerWaitMsec, &loop, &QEventLoop::quit);
+    process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    if (!ended)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    logOpenerOutput(*process);
+    if (!ended) {
+        // A browser in the foreground: the page is open; the opener is let
+        // be, its later lines logged as well.
+        QObject::connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process, [process] {
+            logOpenerOutput(*process);
+            process->deleteLater();
+        });
+        return true;
+    }
+    const bool opened = process->error() != QProcess::FailedToStart && process->exitStatus() == QProcess::NormalExit
+                        && process->exitCode() == 0;
+    if (!opened)
+        qCDebug(Ilvex::lcLibKernel).noquote() << "Help: xdg-open ended with" << process->exitCode();
+    process->deleteLater();
+    return opened;
+}
+
+} // namespace
+
 QString TActionSet::installedHelpFile()
 {
     const QString language = Ilvex::WebLanguage();
@@ -160,11 +228,11 @@ void TActionSet::showHelp()
                                          .arg(language, folders.join(QStringLiteral(", ")));
 
     // The desktop's default programs open the pages; a desktop without a
-    // browser or file launcher refuses quietly, so every refusal is logged
-    // and the user is told when nothing opened.
+    // browser or file launcher refuses, so every refusal is logged and the
+    // user is told when nothing opened.
     const auto open = [](const QUrl& url) {
         qCInfo(lcLibKernel).noquote() << "Help: opening" << url.toString();
-        if (QDesktopServices::openUrl(url))
+        if (openOnDesktop(url))
             return true;
         qCWarning(lcLibKernel).noquote() << "Help: the desktop could not open" << url.toString();
         return false;

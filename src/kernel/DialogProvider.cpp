@@ -2,7 +2,10 @@
 
 #include "kernel/Logger.h"
 
+#include <QCoreApplication>
 #include <QString>
+
+#include <cstdio>
 
 #include <atomic>
 
@@ -11,6 +14,21 @@ namespace Ilvex {
 namespace {
 
 std::atomic<DialogProvider*> installedProvider{nullptr};
+
+// The button's word, as the line on standard error says the answer.
+QString ButtonWord(int button)
+{
+    switch (button) {
+    case QMessageBox::No: return QStringLiteral("No");
+    case QMessageBox::NoToAll: return QStringLiteral("No to All");
+    case QMessageBox::Cancel: return QStringLiteral("Cancel");
+    case QMessageBox::Abort: return QStringLiteral("Abort");
+    case QMessageBox::Close: return QStringLiteral("Close");
+    case QMessageBox::Ok: return QStringLiteral("OK");
+    case QMessageBox::Ignore: return QStringLiteral("Ignore");
+    default: return QString::number(button);
+    }
+}
 
 } // namespace
 
@@ -27,8 +45,8 @@ DialogProvider* dialogProvider()
 int defaultAnswer(QMessageBox::StandardButtons buttons)
 {
     static constexpr QMessageBox::StandardButton preferred[] = {
-        QMessageBox::Ok,    QMessageBox::Save,   QMessageBox::Yes,      QMessageBox::Open,    QMessageBox::Apply,
-        QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::YesToAll, QMessageBox::SaveAll,
+        QMessageBox::No, QMessageBox::NoToAll, QMessageBox::Cancel, QMessageBox::Abort,
+        QMessageBox::Close, QMessageBox::Ok, QMessageBox::Ignore,
     };
     for (QMessageBox::StandardButton b : preferred)
         if (buttons.testFlag(b))
@@ -45,7 +63,21 @@ int showMessage(QMessageBox::Icon icon, const QString& title, const QString& tex
     if (DialogProvider* provider = dialogProvider())
         return provider->showMessage(icon, title, text, buttons, parent);
     const int answer = defaultAnswer(buttons);
-    qCWarning(lcLibKernel) << "Message without a dialog:" << title << "-" << text << "- answered" << answer;
+    // One line, as the program's other warnings: the text's own line breaks
+    // become spaces.
+    QString line = text.simplified();
+    if (!title.isEmpty() && title != QCoreApplication::applicationName())
+        line = title.simplified() + QStringLiteral(": ") + line;
+    const bool asks = buttons & ~(QMessageBox::Ok | QMessageBox::Close);
+    if (asks)
+        line += QStringLiteral(" (no box can be shown: answered %1)").arg(ButtonWord(answer));
+    const QByteArray bytes = (QCoreApplication::applicationName().isEmpty()
+                                  ? line
+                                  : QCoreApplication::applicationName() + QStringLiteral(": ") + line)
+                                 .toLocal8Bit();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+    std::fflush(stderr);
+    qCDebug(lcLibKernel) << "Message without a dialog:" << title << "-" << text << "- answered" << answer;
     return answer;
 }
 

@@ -2,9 +2,11 @@
 
 // Message dialogs belong to the widget library, which builds on this one: the
 // application object and the standard actions ask a provider that the program
-// installs at start (GUI::installMessageBoxes). Without one a message is
-// written to the log and answered with its default button, so programs
-// without the widgets, and tests, never wait for a dialog nobody sees.
+// installs at start (GUI::installMessageBoxes), every program that shows the
+// library's windows. Without one no box can be shown: the message goes to
+// standard error and a question is answered No (nothing is replaced or
+// given up unasked), so programs without the widgets, and tests, never wait
+// for a dialog nobody sees.
 
 #include <QMessageBox>
 
@@ -28,13 +30,15 @@ public:
 void setDialogProvider(DialogProvider* provider);
 DialogProvider* dialogProvider();
 
-// The answer of a message nobody is shown: the first of Ok, Save, Yes, Open,
-// Apply, Retry, Ignore, YesToAll and SaveAll among the buttons, else the
-// button of the lowest flag, and 0 for no buttons.
+// The answer of a message nobody is shown: a question is refused, with the
+// first of No, NoToAll, Cancel, Abort and Close among the buttons; a
+// message that asks nothing is taken note of, with the first of Ok, Close
+// and Ignore; else the button of the lowest flag, and 0 for no buttons.
 int defaultAnswer(QMessageBox::StandardButtons buttons);
 
-// Through the provider when one is installed; otherwise logged (category
-// "lib.kernel", warning) and answered with defaultAnswer. GUI thread.
+// Through the provider when one is installed; otherwise one line on
+// standard error (the title, the text, the answer of a question) and
+// answered with defaultAnswer. GUI thread.
 int showMessage(QMessageBox::Icon icon, const QString& title, const QString& text,
                 QMessageBox::StandardButtons buttons, QWidget* parent);
 

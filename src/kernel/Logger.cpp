@@ -1,6 +1,7 @@
 #include "kernel/Logger.h"
 
 #include "kernel/FolderWalk.h"
+#include "kernel/HomeFolder.h"
 #include "kernel/Locations.h"
 #include "kernel/LogFile.h"
 #include "kernel/ProductInfo.h"
@@ -189,7 +190,9 @@ void initLogFile(LoggerState& s)
     struct stat st {};
     const int fd = LogFile::openForAppendMakingFolder(native.constData(), 0600, &st);
     if (fd < 0) {
-        writeAll(STDERR_FILENO, "*** initLogFile() FAILED: can't open " + native + '\n');
+        // A missing home folder is said once, for the log and the settings.
+        if (!sayHomeProblemFor(s.logPath))
+            writeAll(STDERR_FILENO, "*** initLogFile() FAILED: can't open " + native + '\n');
         return;
     }
 
@@ -577,7 +580,10 @@ void Logger::init()
         if (!s.rules.errors.isEmpty()) {
             const QString errors = QString::fromUtf8(s.rules.errors);
             s.rules.errors.clear();
-            qCritical() << "Errors during Logger initialization:" << errors;
+            // Each error as its own line, as written: no quotes added, no
+            // line end shown as "\n".
+            for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                qCritical().noquote() << line;
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "kernel/UserSettings.h"
 
 #include "kernel/FolderWalk.h"
+#include "kernel/HomeFolder.h"
 #include "kernel/Logger.h"
 #include "kernel/SafeSave.h"
 #include "kernel/SettingsFileCheck.h"
@@ -210,6 +211,11 @@ void UserSettingsFile::say(const QString& reason)
 {
     if (said_.contains(reason))
         return;
+    // A missing home folder is said once, for the log and the settings.
+    if (sayHomeProblemFor(path_)) {
+        said_.insert(reason);
+        return;
+    }
     said_.insert(reason);
     // The settings of the run are lost: said under the built-in rules too.
     qCCritical(lcLibKernel).noquote() << QStringLiteral("settings file %1 not saved: %2").arg(path_, reason);

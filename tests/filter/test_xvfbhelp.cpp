@@ -319,6 +319,61 @@ INSTANTIATE_TEST_SUITE_P(
              "ヘルプがインストールされていません。"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// F1 on a desktop whose opener is there but finds no browser: the opener
+// (xdg-open, on a path of the basic tools and no browser) fails, and the
+// message says that no help is installed; the opener's own lines stay off
+// the program's standard error.
+class XvfbHelpOpener : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        qputenv("PATH", path_);
+    }
+    std::unique_ptr<WindowHarness::Window> window;
+    QByteArray path_ = qgetenv("PATH");
+    QTemporaryDir tools_;
+};
+
+TEST_F(XvfbHelpOpener, F1WithoutABrowserSaysThatNoHelpIsInstalled)
+{
+    ASSERT_FALSE(kXdotool.isEmpty()) << "xdotool is needed";
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        GTEST_SKIP() << "no xdg-open (xdg-utils) on this machine";
+    IlvexApplication::instance()->switchLanguage(QStringLiteral("en"));
+    QDir(Locations::dirs(Locations::Help).front()).removeRecursively();
+    window = std::make_unique<WindowHarness::Window>(WindowHarness::rgbaPicture(ISize(320, 240)));
+    PluginUI& w = *window->ui;
+    w.resize(1200, 820);
+    w.move(0, 0);
+    window->showReady();
+    // The opener and the tools a shell script needs; no browser.
+    for (const char* tool : {"xdg-open", "sh", "sed", "grep", "which", "cat", "tr", "cut", "head", "basename",
+                             "dirname", "readlink", "env", "uname", "ls", "test", "expr", "printf"}) {
+        const QString found = QStandardPaths::findExecutable(QLatin1String(tool));
+        if (!found.isEmpty())
+            ASSERT_TRUE(QFile::link(found, tools_.filePath(QLatin1String(tool))));
+    }
+    qputenv("PATH", QFile::encodeName(tools_.path()));
+    int triggered = 0;
+    QObject::connect(w.actionSet()->helpAction(), &QAction::triggered, &w, [&triggered] { ++triggered; });
+    BoxCloser closer(QStringLiteral("help-message-no-browser.png"));
+    ::testing::internal::CaptureStderr();
+    const bool typed = type(w, QStringLiteral("F1"));
+    const bool reached = QTest::qWaitFor([&] { return triggered == 1; }, 20000);
+    QTest::qWait(300);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(reached) << "the help was not reached";
+    ASSERT_EQ(closer.boxes.size(), 1u) << "no message after the opener failed";
+    EXPECT_TRUE(closer.boxes.front().closed);
+    EXPECT_TRUE(closer.boxes.front().text.startsWith(QStringLiteral("No help is installed.")))
+        << closer.boxes.front().text.toStdString();
+    EXPECT_EQ(err.find("xdg-open"), std::string::npos) << err;
+    EXPECT_EQ(err.find("not found"), std::string::npos) << err;
+}
+
 } // namespace
 
 #include "test_xvfbhelp.moc"

@@ -76,14 +76,17 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -109,12 +112,19 @@ const bool answered = qputenv("ILVEX_TEST_MODAL", "accept:5");
 const QString kRoot = QStringLiteral("Filters/ZBQ/XvfbHostingTest");
 
 // Catches the addresses the window opens while it lives (Help opens a page
-// when no help is installed), so that no browser is started.
+// when no help is installed), so that no browser is started; the machine's
+// opener (xdg-open), which the help runs itself where it finds one, is off
+// the program path meanwhile (which holds only the test's xdotool).
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
     UrlCatcher()
+        : path_(qgetenv("PATH"))
     {
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (!xdotool.isEmpty())
+            QFile::link(xdotool, empty_.filePath(QStringLiteral("xdotool")));
+        qputenv("PATH", QFile::encodeName(empty_.path()));
         for (const QString& scheme : kSchemes)
             QDesktopServices::setUrlHandler(scheme, this, "open");
     }
@@ -122,6 +132,7 @@ public:
     {
         for (const QString& scheme : kSchemes)
             QDesktopServices::unsetUrlHandler(scheme);
+        qputenv("PATH", path_);
     }
     QList<QUrl> opened;
 public slots:
@@ -129,6 +140,8 @@ public slots:
 
 private:
     const QStringList kSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")};
+    QTemporaryDir empty_;
+    QByteArray path_;
 };
 
 struct AppName {

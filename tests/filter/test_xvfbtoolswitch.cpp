@@ -12,10 +12,15 @@
 //   click into a field of its panel (or of the window) does to the focus;
 // - the keys of the window's actions, a right click on the picture and a
 //   press beside it end the picking as well: the Magic Brush paints the
-//   next drag and no colour is picked.
+//   next drag and no colour is picked;
+// - the Chroma Key panel's key swatch picks by the same rule: each action
+//   ends its picking and the next drag leaves the key colour; the wheel
+//   keeps it.
 // A screenshot of the screen after the Quick Selection drag is written to the
 // build folder.
 
+#include "filter/chroma/ChromaKeyUI.h"
+#include "filter/chroma/ChromaKeyUIForm.h"
 #include "filter/tools/BrushTool.h"
 #include "filter/tools/EyeDropperTool.h"
 #include "filter/tools/MyAbstractTool.h"
@@ -503,3 +508,127 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The Chroma Key panel's key swatches pick their colour from the picture with
+// the same eyedropper, and the picking ends by the same rule: after a click
+// on key swatch 1, each of these actions ends it, and the next drag across
+// the picture leaves the key colour as it was (a picking that went on would
+// take the fur's brown under the drag). The wheel on the picture keeps the
+// picking, so that a user can zoom to the pixel to pick.
+struct ChromaEndCase {
+    const char* name;
+    const char* keys;  // typed on the window; null: a press or a field
+    int button;        // the press's button (1 left, 2 middle, 3 right); 0: none
+    bool beside;       // the press lands in the view beside the picture
+    bool field;        // a click into a number field of the panel
+    bool spaceDrag;    // Space held down during a drag on the picture
+};
+
+void PrintTo(const ChromaEndCase& c, std::ostream* os) { *os << c.name; }
+
+class XvfbChromaPicking : public XvfbToolSwitch {
+protected:
+    // The Chroma Key panel hosted in the window, its first key swatch
+    // picking.
+    colorButton* startPickingKey()
+    {
+        // The picture smaller than the view, with room beside it.
+        view().SetImagePivotZoom(DPoint(kW / 2.0, kH / 2.0), 0.6, true);
+        QTest::qWait(200);
+        w().my_btnChroma_clicked();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w().chromaKeyDialog() && w().chromaKeyDialog()->isIdle(); }, 30000));
+        colorButton* key = w().chromaKeyDialog()->form().vChromaKey_1;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return key->isVisible() && key->isEnabled(); }, 5000));
+        EXPECT_TRUE(click(key));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w().activePicker() == key; }, 5000)) << "the key swatch does not pick";
+        EXPECT_EQ(view().GetTool(), w().eyeDropperTool());
+        return key;
+    }
+};
+
+class XvfbChromaPickingEnds : public XvfbChromaPicking, public ::testing::WithParamInterface<ChromaEndCase> {};
+
+TEST_P(XvfbChromaPickingEnds, TheNextDragLeavesTheKeyColour)
+{
+    const ChromaEndCase& c = GetParam();
+    colorButton* key = startPickingKey();
+    ASSERT_FALSE(HasFailure());
+    const QColor before = key->color();
+
+    if (c.keys) {
+        ASSERT_TRUE(type({QString::fromLatin1(c.keys)}));
+    } else if (c.field) {
+        IlvexParam* field = nullptr;
+        for (IlvexParam* p : w().chromaKeyDialog()->findChildren<IlvexParam*>())
+            if (!field && p->isVisible() && p->spinBox())
+                field = p;
+        ASSERT_NE(field, nullptr) << "the panel shows no number field";
+        clickInto(field->spinBox());
+        ASSERT_FALSE(HasFatalFailure());
+    } else if (c.spaceDrag) {
+        ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("space")}));
+        QTest::qWait(100);
+        const bool dragged = drag(DPoint(kW * 0.3, kH * 0.3), DPoint(kW * 0.35, kH * 0.35));
+        ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("space")}));
+        ASSERT_TRUE(dragged);
+    } else {
+        QPoint at = screen(kW * 0.5, kH * 0.45);
+        if (c.beside) {
+            const QPoint left = screen(0, kH * 0.45);
+            const QPoint edge = view().GetGPUWidget()->mapToGlobal(QPoint(0, 0));
+            ASSERT_GT(left.x() - edge.x(), 20) << "no room beside the picture";
+            at.setX((left.x() + edge.x()) / 2);
+        }
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                             QString::number(at.y()), QStringLiteral("click"), QString::number(c.button)}));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w().activePicker() == nullptr; }, 3000))
+        << "the key swatch still picks after " << c.name;
+    EXPECT_FALSE(key->blinking()) << "the key swatch still blinks";
+    EXPECT_NE(view().GetTool(), w().eyeDropperTool()) << "the eyedropper still takes the pointer";
+    // A menu or a field the action opened is closed before the drag.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QTest::qWait(200);
+    ASSERT_TRUE(drag(kDragFrom, kDragTo));
+    QTest::qWait(500);
+    EXPECT_EQ(key->color(), before) << "the drag set the key colour to " << key->color().name().toStdString()
+                                    << " after " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, XvfbChromaPickingEnds,
+    ::testing::Values(ChromaEndCase{"escape", "Escape", 0, false, false, false},
+                      ChromaEndCase{"undo", "ctrl+z", 0, false, false, false},
+                      ChromaEndCase{"redo", "ctrl+y", 0, false, false, false},
+                      ChromaEndCase{"zoom_in", "plus", 0, false, false, false},
+                      ChromaEndCase{"zoom_out", "minus", 0, false, false, false},
+                      ChromaEndCase{"brush_size", "bracketright", 0, false, false, false},
+                      ChromaEndCase{"delete", "Delete", 0, false, false, false},
+                      ChromaEndCase{"key_e", "e", 0, false, false, false},
+                      ChromaEndCase{"key_q", "q", 0, false, false, false},
+                      ChromaEndCase{"key_x", "x", 0, false, false, false},
+                      ChromaEndCase{"right_press", nullptr, 3, false, false, false},
+                      ChromaEndCase{"middle_press", nullptr, 2, false, false, false},
+                      ChromaEndCase{"press_beside", nullptr, 1, true, false, false},
+                      ChromaEndCase{"panel_field", nullptr, 0, false, true, false},
+                      ChromaEndCase{"space_drag", nullptr, 0, false, false, true}),
+    [](const ::testing::TestParamInfo<ChromaEndCase>& info) { return std::string(info.param.name); });
+
+// The wheel on the picture keeps the picking: the next click on
+// the picture gives key swatch 1 the picture's colour there.
+TEST_F(XvfbChromaPicking, TheWheelKeepsThePickingAndAClickPicks)
+{
+    colorButton* key = startPickingKey();
+    ASSERT_FALSE(HasFailure());
+    const QColor before = key->color();
+    const QPoint at = screen(kW * 0.5, kH * 0.5);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("4"), QStringLiteral("click"),
+                         QStringLiteral("5")}));
+    QTest::qWait(300);
+    EXPECT_EQ(w().activePicker(), key) << "the wheel ended the picking";
+    ASSERT_TRUE(clickAt(screen(kW * 0.5, kH * 0.5)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return key->color() != before; }, 3000)) << "the click picked nothing";
+    EXPECT_EQ(w().activePicker(), nullptr) << "the swatch picks on after its colour";
+}

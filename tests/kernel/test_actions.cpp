@@ -65,13 +65,16 @@ IlvexApplication& app()
 
 // Takes the addresses the desktop services are asked to open.
 // Takes the addresses of the given schemes only; the others go to the
-// desktop.
+// desktop. The machine's opener (xdg-open) is off the program path while it
+// lives: the help runs the opener itself where it finds one, and the test's
+// desktop is its own.
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
     explicit UrlCatcher(QStringList schemes = {"file", "http", "https"})
-        : schemes_(std::move(schemes))
+        : schemes_(std::move(schemes)), path_(qgetenv("PATH"))
     {
+        qputenv("PATH", QFile::encodeName(empty_.path()));
         for (const QString& scheme : schemes_)
             QDesktopServices::setUrlHandler(scheme, this, "open");
     }
@@ -79,10 +82,13 @@ public:
     {
         for (const QString& scheme : schemes_)
             QDesktopServices::unsetUrlHandler(scheme);
+        qputenv("PATH", path_);
     }
     QList<QUrl> urls;
 private:
     QStringList schemes_;
+    QTemporaryDir empty_;
+    QByteArray path_;
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };

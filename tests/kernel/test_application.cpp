@@ -479,11 +479,12 @@ TEST_F(ApplicationTest, ShowDialogFromAWorker)
 }
 
 // Without the widgets' message boxes installed nobody could answer a dialog:
-// the message goes to the log and a worker gets the default answer at once.
-TEST_F(ApplicationTest, WithoutADialogProviderAMessageIsLoggedAndAnsweredByDefault)
+// the message goes to standard error in one line and a worker gets the
+// refusing answer at once (a question is answered No, never Yes).
+TEST_F(ApplicationTest, WithoutADialogProviderAMessageGoesToStandardErrorAndAQuestionIsAnsweredNo)
 {
     IlvexApplication& app = makeApp();
-    startCapture();
+    ::testing::internal::CaptureStderr();
     std::atomic<int> answer{-1};
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -494,22 +495,28 @@ TEST_F(ApplicationTest, WithoutADialogProviderAMessageIsLoggedAndAnsweredByDefau
     });
     EXPECT_TRUE(runUntil([&] { return done.load(); }));
     worker.join();
-    EXPECT_EQ(answer, int(QMessageBox::Yes));
+    Ilvex::showMessage(QMessageBox::Warning, "Export LUT", "Cannot write\n/tmp/old.cube: Is a FIFO", QMessageBox::Ok,
+                       nullptr);
+    const QString err = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(answer, int(QMessageBox::No));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    const QStringList messages = capturedMessages();
-    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) {
-        return m.contains("Question") && m.contains("Keep the mask?");
-    })) << messages.join('\n').toStdString();
+    EXPECT_TRUE(err.contains("Question: Keep the mask? (no box can be shown: answered No)")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Export LUT: Cannot write /tmp/old.cube: Is a FIFO\n")) << err.toStdString();
+    EXPECT_FALSE(err.contains("Export LUT: Cannot write /tmp/old.cube: Is a FIFO (")) << err.toStdString();
 
     struct Case {
         QMessageBox::StandardButtons buttons;
         int answer;
     };
     const Case cases[] = {
-        {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
-        {QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save},
-        {QMessageBox::No | QMessageBox::Cancel, QMessageBox::No},
+        {QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+        {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel},
+        {QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel},
+        {QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::NoToAll, QMessageBox::NoToAll},
+        {QMessageBox::Retry | QMessageBox::Abort | QMessageBox::Ignore, QMessageBox::Abort},
+        {QMessageBox::Ok, QMessageBox::Ok},
         {QMessageBox::Close | QMessageBox::Help, QMessageBox::Close},
+        {QMessageBox::Save, QMessageBox::Save},
         {QMessageBox::NoButton, 0},
     };
     for (const Case& c : cases)

@@ -532,10 +532,10 @@ TEST_F(LoggerProcess, EnvironmentAndFileRulesDecideAndErrorsAreReported)
     EXPECT_TRUE(log.contains("Active Log Rules:\n*=critical\nnotice=warning\nlib.ds=debug\nlib.gui=warning\nqt*=fatal\n"))
         << log.toStdString();
     EXPECT_TRUE(hasLine(log, lineRegex("dbg", "lib.ds", "dbg-shown")));
-    EXPECT_TRUE(hasLine(log, lineRegex("crt", "default",
-                                       "Errors during Logger initialization: "
-                                       "\"Logger ERROR: LogRule::parse() failed on \\\" bad rule\\\"\"")))
+    // The error as written, its quotes plain (no escapes added).
+    EXPECT_TRUE(hasLine(log, lineRegex("crt", "default", "Logger ERROR: LogRule::parse() failed on \" bad rule\"")))
         << log.toStdString();
+    EXPECT_FALSE(log.contains("\\\"")) << log.toStdString();
 }
 
 TEST_F(LoggerProcess, NothingLoggedLeavesNoFile)

@@ -474,6 +474,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The one rule of what ends the eyedroppers' picking (the keep and drop
+    // lists' and every swatch's, a hosted panel's key colours too): an
+    // event on a widget other than the picker; true when the event is
+    // taken (a press on the view that only ended the picking, Escape).
+    bool pickingEvent(QWidget* widget, QEvent* event);
 
     // ---- drops
     void dragEnterEvent(QDragEnterEvent* event) override;

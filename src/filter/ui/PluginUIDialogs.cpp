@@ -187,7 +187,6 @@ void PluginUI::SetDialogMode(bool enter, QWidget* toolPanel, bool keepZoom, bool
         if (toolPanel)
             live << QStringLiteral("Brush Size Decrement") << QStringLiteral("Brush Size Increment");
         enableHotkeys(false, live);
-        qApp->removeEventFilter(this);
         return;
     }
 
@@ -198,7 +197,6 @@ void PluginUI::SetDialogMode(bool enter, QWidget* toolPanel, bool keepZoom, bool
     dialogMode_ = false;
     setAcceptDrops(true);
     takeFirstPanel(ui->extraToolsPanel);
-    qApp->installEventFilter(this);
     enableHotkeys(true);
     if (hasDocument && ui->btnShowStroke->isChecked())
         showMarksOverlay(autoMode);

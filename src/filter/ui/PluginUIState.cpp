@@ -696,6 +696,10 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     const QEvent::Type type = e->type();
+    // While a hosted panel is shown the window's own handling stays out of
+    // it; the picking ends by the same rule as in the window.
+    if (dialogMode_)
+        return activePicker_ && watched != activePicker_ && pickingEvent(widget, e);
 
     // After the view's children have followed its new size.
     if (watched == ui->mainView && type == QEvent::Resize && startFitZoom_ > 0)
@@ -709,60 +713,8 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
 
-    if (activePicker_ && watched != activePicker_) {
-        switch (type) {
-        case QEvent::ActivationChange:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-            stopPicking();
-            break;
-        case QEvent::MouseButtonPress: {
-            DataView::ImageWindow* view = ui->mainView;
-            // On the view only a left press on the picture picks; any other
-            // press there (a right click, a press beside the picture) ends
-            // the picking and does nothing else, so that the tool shown
-            // does not take it for a stroke or its menu.
-            if (widget == view->GetGPUWidget()) {
-                const auto* press = static_cast<QMouseEvent*>(e);
-                if (press->button() == Qt::LeftButton && pressOnPicture(view, press->globalPos()))
-                    break;
-                stopPicking();
-                return true;
-            }
-            const bool keeps = widget == view->GetGPUWidget() || widget == view || widget == ui->mainNavigator ||
-                               (ui->mainNavigator->GetViewport() &&
-                                widget == ui->mainNavigator->GetViewport()->GetWidget()) ||
-                               widget == ui->btnEyeKeep || widget == ui->btnEyeDrop ||
-                               qobject_cast<colorButton*>(widget);
-            // A press the image or the navigator left unaccepted travels up
-            // through their ancestors; that is still a press on them.
-            const bool passedUp = widget->isAncestorOf(view) || widget->isAncestorOf(ui->mainNavigator);
-            if (!keeps && !passedUp)
-                stopPicking();
-            break;
-        }
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            switch (key) {
-            case Qt::Key_Shift:
-            case Qt::Key_Control:
-            case Qt::Key_Meta:
-            case Qt::Key_Alt:
-            case Qt::Key_CapsLock:
-            case Qt::Key_NumLock:
-            case Qt::Key_ScrollLock:
-                break;
-            default:
-                stopPicking();
-                if (key == Qt::Key_Escape)
-                    return true;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    if (activePicker_ && watched != activePicker_ && pickingEvent(widget, e))
+        return true;
 
     QToolButton* colourModeButton = viewModeButtons[1];
     switch (type) {
@@ -801,6 +753,68 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool PluginUI::pickingEvent(QWidget* widget, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ActivationChange:
+        // Another window taken up ends the picking; the window becoming
+        // active (the click on a swatch that started it) does not.
+        if (!isActiveWindow())
+            stopPicking();
+        break;
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        stopPicking();
+        break;
+    case QEvent::MouseButtonPress: {
+        DataView::ImageWindow* view = ui->mainView;
+        // On the view only a left press on the picture picks; any other
+        // press there (a right click, a press beside the picture) ends
+        // the picking and does nothing else, so that the tool shown
+        // does not take it for a stroke or its menu.
+        if (widget == view->GetGPUWidget()) {
+            const auto* press = static_cast<QMouseEvent*>(e);
+            if (press->button() == Qt::LeftButton && pressOnPicture(view, press->globalPos()))
+                break;
+            stopPicking();
+            return true;
+        }
+        const bool keeps = widget == view->GetGPUWidget() || widget == view || widget == ui->mainNavigator ||
+                           (ui->mainNavigator->GetViewport() &&
+                            widget == ui->mainNavigator->GetViewport()->GetWidget()) ||
+                           widget == ui->btnEyeKeep || widget == ui->btnEyeDrop ||
+                           qobject_cast<colorButton*>(widget);
+        // A press the image or the navigator left unaccepted travels up
+        // through their ancestors; that is still a press on them.
+        const bool passedUp = widget->isAncestorOf(view) || widget->isAncestorOf(ui->mainNavigator);
+        if (!keeps && !passedUp)
+            stopPicking();
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+            break;
+        default:
+            stopPicking();
+            if (key == Qt::Key_Escape)
+                return true;
+        }
+        break;
+    }
     default:
         break;
     }

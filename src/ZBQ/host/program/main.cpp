@@ -318,11 +318,23 @@ int main(int argc, char** argv)
         filterPath = QCoreApplication::applicationDirPath() + QStringLiteral("/ilvex-zbq");
     if (!QFileInfo(filterPath).isExecutable())
         return fail(QStringLiteral("filter program %1 not found (use --filter)").arg(filterPath));
-    // The output is checked before any work, so that no masking is lost to
-    // a name the host cannot write.
-    if (!outPath.isEmpty())
-        if (const QString why = checkOutput(outPath); !why.isEmpty())
-            return fail(QStringLiteral("cannot write %1: %2").arg(outPath, why));
+    // Every output is checked before any work, so that no masking is lost
+    // to a name the host cannot write: with --repeat each run's file too.
+    const auto runOutput = [&outPath](int run) {
+        const QFileInfo out(outPath);
+        const QString suffix = out.suffix().isEmpty() ? QString() : QLatin1Char('.') + out.suffix();
+        const QString base = outPath.left(outPath.size() - suffix.size());
+        return QStringLiteral("%1-%2%3").arg(base).arg(run).arg(suffix);
+    };
+    if (!outPath.isEmpty()) {
+        QStringList outputs;
+        for (int r = 1; repeat > 1 && r <= repeat; ++r)
+            outputs << runOutput(r);
+        outputs << outPath;
+        for (const QString& output : outputs)
+            if (const QString why = checkOutput(output); !why.isEmpty())
+                return fail(QStringLiteral("cannot write %1: %2").arg(output, why));
+    }
     if (!autoClose.isEmpty())
         ::setenv("ILVEX_TEST_AUTOCLOSE", autoClose.toLatin1().constData(), 1);
     // The filter's window needs a display; without one Qt would abort the
@@ -476,10 +488,7 @@ int main(int argc, char** argv)
         printText("parameters", outcome.paramText);
         std::printf("transfers: %d get, %d put\n", outcome.getRequests, outcome.putRequests);
         if (repeat > 1 && !outPath.isEmpty() && outcome.result == ZBQ::RunResult_Applied) {
-            const QFileInfo out(outPath);
-            const QString suffix = out.suffix().isEmpty() ? QString() : QLatin1Char('.') + out.suffix();
-            const QString base = outPath.left(outPath.size() - suffix.size());
-            if (const int rc = writeResult(QStringLiteral("%1-%2%3").arg(base).arg(r + 1).arg(suffix)); rc != 0)
+            if (const int rc = writeResult(runOutput(r + 1)); rc != 0)
                 return rc;
         }
         std::fflush(stdout);

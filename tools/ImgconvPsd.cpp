@@ -408,8 +408,9 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         }
         profile = ProfileFromFileData(f.iccProfile);
         ReplaceVirtualProfile(profile, f.colorSpace, &file);
-    } catch (const FileFormatError& e) {
-        return Fail(e.Message());
+    } catch (...) {
+        // A failed allocation, too, is an error said, never an abort.
+        return Fail(CaughtExceptionText());
     }
     plane.setProfile(profile);
     // The full image: the layered document flattened.

@@ -12,8 +12,8 @@
 #include <QBuffer>
 #include <QPainterPath>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 
 #include <sys/resource.h>
@@ -408,13 +408,20 @@ TEST(PsdPaths, ManySubpathsCombineInAboutLinearTime)
     // 1,000 overlapping triangles each excluded from the shape before, and
     // a square with 10,000 small triangles subtracted, in a 1000 x 1000
     // image. Combined one by one over the whole shape so far they took
-    // minutes; the limit is many times what combining them takes now.
+    // minutes of processor time; the limit is ten times what combining them
+    // takes now.
     const auto Combined = [](const Records& r, std::uint32_t side) {
         Read read(r.bytes, side, side, {double(side), double(side)});
         DataStorage::CacheTable table;
         return read.paths->painterPath(table);
     };
-    const auto started = std::chrono::steady_clock::now();
+    // Processor time: the machine may be busy with other work.
+    const auto cpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    const double started = cpuSeconds();
     {
         Records r;
         for (int i = 0; i < 1000; ++i) {
@@ -441,6 +448,5 @@ TEST(PsdPaths, ManySubpathsCombineInAboutLinearTime)
         EXPECT_FALSE(shape.contains(QPointF(501, 501)));
         EXPECT_TRUE(shape.contains(QPointF(508, 508)));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(seconds, 30.0);
+    EXPECT_LT(cpuSeconds() - started, 30.0);
 }

@@ -453,8 +453,9 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         } else if (reduce != 1) {
             f.ReadMergedImage(plane, unsigned(reduce));
         }
-    } catch (const FileFormatError& e) {
-        return Fail(e.Message());
+    } catch (...) {
+        // A failed allocation, too, is an error said, never an abort.
+        return Fail(CaughtExceptionText());
     }
     plane.setProfile(profile);
     // The full image: the layered document flattened.

@@ -117,10 +117,10 @@ std::optional<int> RunImgconvPsdDescriptor(int argc, char** argv)
                 stream.Seek(4);
             stream.ParseDescriptor(root, bytes.size());
         }
-    } catch (const FileFormatError& e) {
+    } catch (...) {
         for (const ContainerNodePtr& c : root->containers)
             Print(c, 0);
-        std::fprintf(stderr, "imgconv: %s\n", qPrintable(e.Message()));
+        std::fprintf(stderr, "imgconv: %s\n", qPrintable(CaughtExceptionText()));
         return 1;
     }
     for (const ContainerNodePtr& c : root->containers)

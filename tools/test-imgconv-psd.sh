@@ -17,8 +17,23 @@ grep -q "^resource 1037: 4 bytes, global light angle -170" "$dir/out" || fail "-
 grep -q "^resource 3001: 1 bytes, skipped" "$dir/out" || fail "--info: odd block missing"
 grep -q "^guides: 200:100:0;20:150:90;" "$dir/out" || fail "--info: no guides"
 expect 0 --psd --info "$dir/paths.psd"
-# Its records begin with a subtracting subpath: cut from the whole canvas, which comes first.
-grep -q '^path 2001 "Outline": at 100,50, 2 subpaths, 18 elements' "$dir/out" || fail "--info: no path"
+# Its records begin with a subtracting subpath: cut from the whole canvas, which comes first and
+# whose corner the path starts at.
+grep -q '^path 2001 "Outline": at 0,0, 2 subpaths, 18 elements' "$dir/out" || fail "--info: no path"
+# 6,000 length records each claiming 65,535 knots, none following: read within an address space
+# of 2 GB (reserved for their counts they asked for 18 GB and aborted).
+/usr/bin/python3 - "$dir" <<'PY' || fail "no file of many length records"
+import struct, sys
+d = sys.argv[1]
+recs = (struct.pack(">HHH", 0, 0xFFFF, 1) + bytes(20)) * 6000
+res = b"8BIM" + struct.pack(">H", 2000) + b"\0\0" + struct.pack(">I", len(recs)) + recs
+head = b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 4, 4, 8, 3)
+with open(d + "/reserve.psd", "wb") as f:
+    f.write(head + struct.pack(">I", 0) + struct.pack(">I", len(res)) + res + struct.pack(">I", 0)
+            + struct.pack(">H", 0) + bytes(4 * 4 * 3))
+PY
+prlimit --as=2147483648 "$tool" --psd "$dir/reserve.psd" "$dir/reserve.png" >"$dir/out" 2>"$dir/err" ||
+    { fail "many length records: exit $?"; cat "$dir/err"; }
 
 expect 0 --psd "$dir/rgb8_big_c1.psd" "$dir/full.png"
 expect 0 --psd --reduce 3 "$dir/rgb8_big_c1.psd" "$dir/third.png"

@@ -16,8 +16,12 @@ class PathSelection;
 
 // An ordered set of shared paths with a name. Each path's operation (0 add,
 // 1 subtract, 2 intersect, 3 exclude) says how it combines with the paths before it;
-// the combined painter path is cached in a CacheTable under "Paths_<name>"
-// and rebuilt when the recorded stamps of its paths no longer match.
+// where the paths before leave nothing, it starts the combination again.
+// The combined painter path is cached in a CacheTable under "Paths_<name>"
+// and rebuilt when the recorded stamps of its paths no longer match. A run
+// of paths of one operation acts at once, through the union, intersection
+// or exclusion of its paths taken pairwise in a balanced tree: the cost
+// grows about as n log n with the number of paths, not as its square.
 //
 // Not guarded: a set and the table it caches into are used by one thread at
 // a time; shared paths are detached before a change.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 
@@ -239,4 +242,70 @@ TEST(PathCacheSet, TranslateDetachesSharedPaths)
     EXPECT_EQ(set->at(1)->stamp(), stampEmpty) << "an empty path is not changed";
     EXPECT_EQ(set->at(2), nullptr);
     EXPECT_EQ(set->pathForWrite(-1), nullptr);
+}
+
+TEST(PathCacheSet, RunsCombineAsOneByOne)
+{
+    // Random sets of rectangles on whole coordinates, each with a random
+    // orientation, fill rule and operation (runs of one operation likely,
+    // an emptied shape now and then): the combined shape holds the same
+    // points, sampled between the whole coordinates, as the operations
+    // applied one by one, where an empty shape so far restarts with the
+    // next path.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coordinate(0, 20), coin(0, 1), operation(0, 3), percent(0, 99);
+    for (int trial = 0; trial < 60; ++trial) {
+        VPaths::shared_ptr_t set(new VPaths(QStringLiteral("R%1").arg(trial)));
+        const int count = 2 + trial % 23;
+        int op = operation(random);
+        for (int i = 0; i < count; ++i) {
+            int l = coordinate(random), t = coordinate(random), r = coordinate(random), b = coordinate(random);
+            if (l == r)
+                ++r;
+            if (t == b)
+                ++b;
+            if (percent(random) < 35)
+                op = operation(random);
+            set->append(rect(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b), coin(random) != 0, op,
+                             coin(random) != 0));
+        }
+        if (trial % 5 == 0)
+            set->append(rect(0, 0, 22, 22, true, 2));  // intersects everything
+        if (trial % 7 == 0)
+            set->append(rect(-1, -1, 22, 22, true, 1)); // subtracts everything
+        QPainterPath expected;
+        for (const auto& p : set->paths()) {
+            QPainterPath r;
+            r.setFillRule(p->isWindingFill() ? Qt::WindingFill : Qt::OddEvenFill);
+            const auto& e = p->elements();
+            r.moveTo(e[0].x, e[0].y);
+            for (std::size_t k = 1; k < e.size(); ++k)
+                r.lineTo(e[k].x, e[k].y);
+            if (expected.isEmpty()) {
+                expected = r;
+                continue;
+            }
+            switch (p->operation()) {
+            case 1:
+                expected = expected.subtracted(r);
+                break;
+            case 2:
+                expected = expected.intersected(r);
+                break;
+            case 3:
+                expected = expected.united(r).subtracted(expected.intersected(r));
+                break;
+            default:
+                expected = expected.united(r);
+                break;
+            }
+        }
+        CacheTable table;
+        const QPainterPath& combined = set->painterPath(table);
+        for (int y = -1; y < 22; ++y)
+            for (int x = -1; x < 22; ++x) {
+                const QPointF at(x + 0.5, y + 0.5);
+                ASSERT_EQ(combined.contains(at), expected.contains(at)) << trial << ": " << x << "," << y;
+            }
+    }
 }

@@ -86,11 +86,12 @@ def vector_mask(left, top, right, bottom, flags=0):
     return vector_mask_of([((left, top, right, bottom), 0)], flags)
 
 
-def vector_mask_of(rectangles, flags=0):
+def vector_mask_of(rectangles, flags=0, initial_fill=0):
     """A "vmsk" block of closed rectangles (left, top, right, bottom in
     fractions of the document), each a subpath with its operation: 0
     exclude, 1 combine, 2 subtract, 3 intersect, -1 one shape with the
-    subpath before."""
+    subpath before. The initial fill rule record holds initial_fill (1:
+    all pixels, what a mask without subpaths shows)."""
     def fixed(v):
         return struct.pack(">i", int(round(v * (1 << 24))))
 
@@ -98,7 +99,7 @@ def vector_mask_of(rectangles, flags=0):
         p = fixed(y) + fixed(x)
         return struct.pack(">H", 2) + p + p + p
 
-    recs = struct.pack(">HH", 6, 1) + b"\0" * 22 + struct.pack(">H", 8) + b"\0" * 24
+    recs = struct.pack(">HH", 6, 1) + b"\0" * 22 + struct.pack(">HH", 8, initial_fill) + b"\0" * 22
     for (left, top, right, bottom), operation in rectangles:
         recs += struct.pack(">HHh", 0, 4, operation) + b"\0" * 20
         for (y, x) in ((top, left), (top, right), (bottom, right), (bottom, left)):
@@ -233,6 +234,31 @@ def fixtures():
         b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, 2), (right_eighth, -1)])))
     f["vmask_merged_intersect.psd"] = document(layer(
         b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, 3), (right_eighth, -1)])))
+
+    # A first subtracting subpath inside the canvas, (3, 2)-(6, 5): a hole
+    # in a full mask, the canvas above and left of it shown.
+    f["vmask_first_subtract_inner.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red, blocks=vector_mask_of([((0.375, 0.25, 0.75, 0.625), 2)])))
+    # A later shape of two subpaths (the second merged) intersected with
+    # or excluded from the left half: it acts as one shape, their union.
+    # Intersected: two bands of the left half, (0, 0)-(2, 4) and
+    # (0, 5)-(4, 8). Excluded: two squares overlapping on (2, 2)-(6, 4).
+    bands = [((0.0, 0.0, 0.25, 0.5), 3), ((0.0, 0.625, 0.5, 1.0), -1)]
+    squares = [((0.25, 0.0, 0.75, 0.5), 0), ((0.25, 0.25, 0.75, 0.75), -1)]
+    f["vmask_later_merged_intersect.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, 1)] + bands)))
+    f["vmask_later_merged_exclude.psd"] = document(layer(
+        b"Red", (0, 0, H, W), red, blocks=vector_mask_of([(left, 1)] + squares)))
+    # Vector masks without subpaths: the initial fill rule 0 hides the
+    # layer, 1 shows it; on a red pixel layer and on a blue fill layer.
+    blue = struct.pack(">I", 16) + L.d_object(b"null", [L.rgbc(0, 0, 255)])
+    fill_channels = [(cid, struct.pack(">H", 0)) for cid in (-1, 0, 1, 2)]
+    for initial, name in ((0, "hide"), (1, "show")):
+        empty = vector_mask_of([], initial_fill=initial)
+        f["vmask_empty_%s.psd" % name] = document(layer(b"Red", (0, 0, H, W), red, blocks=empty))
+        rec = L.record((0, 0, 0, 0), fill_channels, name=b"Color Fill 1",
+                       blocks=L.luni("Color Fill 1") + L.tagged(b"lnsr", b"cont") + L.tagged(b"SoCo", blue) + empty)
+        f["vmask_empty_fill_%s.psd" % name] = document((rec, [c for _, c in fill_channels]))
     return f
 
 

@@ -95,10 +95,14 @@ TEST(FileFormatBase, OperationsCatchEveryException)
         {"library text", [] () -> bool { throw FileFormatError("Bogus marker length"); }, "Bogus marker length",
          "TestFormat::Save() : exception caught Bogus marker length"},
         {"standard exception", [] () -> bool { throw std::runtime_error("x"); }, "Unknown exception",
-         "TestFormat::Save() : exception caught"},
-        {"bad_alloc", [] () -> bool { throw std::bad_alloc(); }, "Unknown exception",
-         "TestFormat::Save() : exception caught"},
-        {"int", [] () -> bool { throw 5; }, "Unknown exception", "TestFormat::Save() : exception caught"},
+         "TestFormat::Save() : exception caught Unknown exception"},
+        // A failed allocation is said as such, never as an unknown fault.
+        {"bad_alloc", [] () -> bool { throw std::bad_alloc(); }, "Not enough memory!",
+         "TestFormat::Save() : exception caught Not enough memory!"},
+        {"array length", [] () -> bool { throw std::bad_array_new_length(); }, "Not enough memory!",
+         "TestFormat::Save() : exception caught Not enough memory!"},
+        {"int", [] () -> bool { throw 5; }, "Unknown exception",
+         "TestFormat::Save() : exception caught Unknown exception"},
     };
     for (const CaughtCase& c : cases) {
         SCOPED_TRACE(c.name);

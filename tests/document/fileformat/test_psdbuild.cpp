@@ -455,23 +455,26 @@ TEST(PsdLayerBuild, VectorMasks)
     EXPECT_FALSE(loose.flags & Layer::Flag_VectorMaskLinked);
     EXPECT_FALSE(loose.blendChannels & (1u << ChannelId_VMask));
 
-    const DocPath::sDataHolder& path = linked.vectorMask->GetData();
-    EXPECT_NEAR(path.position.x, 10.0, 1e-4);
-    EXPECT_NEAR(path.position.y, 5.0, 1e-4);
     // The rectangle is subtracted (operation code 2) from the full canvas
-    // that goes before it.
+    // that goes before it; the mask starts at the canvas's corner, so that
+    // it holds the canvas above and left of the rectangle too.
+    const DocPath::sDataHolder& path = linked.vectorMask->GetData();
+    EXPECT_NEAR(path.position.x, 0.0, 1e-4);
+    EXPECT_NEAR(path.position.y, 0.0, 1e-4);
     ASSERT_TRUE(path.paths && path.paths->count() == 2);
     EXPECT_EQ(path.paths->at(0)->operation(), 0);
     EXPECT_EQ(path.paths->at(1)->operation(), 1);
     const DRect box = path.paths->at(1)->boundingRect();
     EXPECT_NEAR(box.right - box.left, 20.0, 1e-4);
     EXPECT_NEAR(box.bottom - box.top, 15.0, 1e-4);
+    EXPECT_NEAR(path.position.x + box.left, 10.0, 1e-4);
+    EXPECT_NEAR(path.position.y + box.top, 5.0, 1e-4);
     EXPECT_FALSE(path.mask.width() == 0);
 
     const QJsonArray fractions = oracle[1].toObject()["vmask_bbox"].toArray();
     ASSERT_EQ(fractions.size(), 4);
-    EXPECT_NEAR(path.position.x, fractions[0].toDouble() * 100, 1e-3);
-    EXPECT_NEAR(path.position.y, fractions[1].toDouble() * 50, 1e-3);
+    EXPECT_NEAR(path.position.x + box.left, fractions[0].toDouble() * 100, 1e-3);
+    EXPECT_NEAR(path.position.y + box.top, fractions[1].toDouble() * 50, 1e-3);
     EXPECT_NEAR(box.right - box.left, (fractions[2].toDouble() - fractions[0].toDouble()) * 100, 1e-3);
     EXPECT_EQ(oracle[2].toObject()["vmask_disabled"].toBool(), true);
 

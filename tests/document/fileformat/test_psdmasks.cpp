@@ -73,6 +73,7 @@ std::vector<int> At(const std::vector<int>& picture, int x, int y)
 }
 
 const std::vector<int> kWhite{255, 255, 255};
+const std::vector<int> kRedSample{255, 0, 0};
 
 // The loaded file's tree as psd-tools' and its composite within one level
 // of psd-tools' but in the columns left out; the composite.
@@ -84,6 +85,22 @@ std::vector<int> AsPsdTools(const Loaded& loaded, const char* file, const std::v
     const std::vector<int> picture = Composite(loaded.document);
     EXPECT_LE(MaxDifference(picture, Samples(oracle["composite"].toArray()), skipColumns, skipRows), 1);
     return picture;
+}
+
+// The document saved by our PSD writer and loaded again composites as
+// picture; the saved bytes.
+QByteArray ExpectKeptBySaving(const DocumentData::ptr_t& document, const std::vector<int>& picture)
+{
+    const PsdSaveTest::Saved saved = PsdSaveTest::SaveDocument(document);
+    EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+    QString error;
+    const DocumentData::ptr_t again = saved.ok ? PsdSaveTest::LoadDocument(saved.bytes, 0x2, &error)
+                                                    : DocumentData::ptr_t();
+    EXPECT_TRUE(again) << error.toStdString();
+    if (again) {
+        EXPECT_EQ(MaxDifference(Composite(again), picture), 0);
+    }
+    return saved.bytes;
 }
 
 } // namespace
@@ -386,11 +403,92 @@ TEST(PsdMasks, VectorMaskSubpathsCombineByTheirOperation)
         EXPECT_EQ(At(picture, c.whiteAt[0], c.whiteAt[1]), kWhite);
         EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
 
-        const PsdSaveTest::Saved saved = PsdSaveTest::SaveDocument(loaded.document);
-        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
-        QString error;
-        const DocumentData::ptr_t again = PsdSaveTest::LoadDocument(saved.bytes, 0x2, &error);
-        ASSERT_TRUE(again) << error.toStdString();
-        EXPECT_EQ(MaxDifference(Composite(again), picture), 0);
+        ExpectKeptBySaving(loaded.document, picture);
+    }
+}
+
+TEST(PsdMasks, VectorMaskShapesAsOneAndFromTheCanvas)
+{
+    // Each picture by hand, R red and . white, and psd-tools' composite
+    // away from its anti-aliased edges: a first subtracting subpath inside
+    // the canvas (the canvas above and left of the hole stays); a later
+    // shape of two subpaths, the second merged, intersected with or
+    // excluded from the left half as one shape (one by one the bands would
+    // intersect to nothing and the squares' overlap would show). Saved by
+    // our writer and read again, the picture stays.
+    struct Case {
+        const char* file;
+        const char* rows[kSide];
+        std::vector<int> skipColumns, skipRows;
+    };
+    const Case cases[] = {
+        {"vmask_first_subtract_inner.psd",
+         {"RRRRRRRR", "RRRRRRRR", "RRR...RR", "RRR...RR", "RRR...RR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR"},
+         {2, 6},
+         {1, 5}},
+        {"vmask_later_merged_intersect.psd",
+         {"RR......", "RR......", "RR......", "RR......", "........", "RRRR....", "RRRR....", "RRRR...."},
+         {2, 4},
+         {4}},
+        {"vmask_later_merged_exclude.psd",
+         {"RR..RR..", "RR..RR..", "RR..RR..", "RR..RR..", "RR..RR..", "RR..RR..", "RRRR....", "RRRR...."},
+         {1, 4, 6},
+         {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded(c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const std::vector<int> picture = AsPsdTools(loaded, c.file, c.skipColumns, c.skipRows);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                EXPECT_EQ(At(picture, x, y), (c.rows[y][x] == 'R' ? kRedSample : kWhite)) << x << "," << y;
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+
+        ExpectKeptBySaving(loaded.document, picture);
+    }
+}
+
+TEST(PsdMasks, EmptyVectorMaskFollowsItsInitialFill)
+{
+    // A vector mask without subpaths over a red pixel layer and a blue fill
+    // layer: the initial fill rule 0 hides the layer, 1 shows it, as
+    // psd-tools draws them. Our writer keeps the mask with its initial fill
+    // rule, so the layer stays hidden or shown when read again (the fill
+    // that shows all is written as the document's rectangle, as a fill
+    // layer without a vector mask is).
+    struct Case {
+        const char* file;
+        std::vector<int> colour;
+        int initialFill; // -1: the mask is written with a subpath
+    };
+    const Case cases[] = {
+        {"vmask_empty_hide.psd", kWhite, 0},
+        {"vmask_empty_show.psd", {255, 0, 0}, 1},
+        {"vmask_empty_fill_hide.psd", kWhite, 0},
+        {"vmask_empty_fill_show.psd", {0, 0, 255}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded(c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const std::vector<int> picture = AsPsdTools(loaded, c.file);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                EXPECT_EQ(At(picture, x, y), c.colour) << x << "," << y;
+
+        const QByteArray bytes = ExpectKeptBySaving(loaded.document, picture);
+        // The saved layer's vector mask: version 3, flags, the fill rule
+        // record and the initial fill rule record, no subpath.
+        const int at = bytes.indexOf("8BIMvmsk");
+        ASSERT_GE(at, 0);
+        const QByteArray block = bytes.mid(at + 8, 4 + 8 + 52);
+        ASSERT_EQ(block.size(), 4 + 8 + 52);
+        const auto word = [&](int offset) { return (std::uint8_t(block[offset]) << 8) | std::uint8_t(block[offset + 1]); };
+        if (c.initialFill >= 0) {
+            EXPECT_EQ(word(2), 8 + 52);
+            EXPECT_EQ(word(4 + 8 + 26), 8);
+            EXPECT_EQ(word(4 + 8 + 28), c.initialFill);
+        }
     }
 }

@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "datastorage/base/CacheTable.h"
+
 #include <QBuffer>
+#include <QPainterPath>
 
 #include <cmath>
+#include <ctime>
 #include <random>
+
+#include <sys/resource.h>
 
 using namespace Ilvex;
 using namespace Ilvex::Document::FileFormat;
@@ -49,6 +55,19 @@ struct Records {
         u16(6);
         u16(value);
         bytes.append(QByteArray(22, '\0'));
+    }
+    void initialFill(std::uint16_t value)
+    {
+        u16(8);
+        u16(value);
+        bytes.append(QByteArray(22, '\0'));
+    }
+    // A closed polygon of corner knots (fractions of the image size).
+    void polygon(std::uint16_t operation, std::initializer_list<DPoint> corners)
+    {
+        length(true, std::uint16_t(corners.size()), operation);
+        for (DPoint p : corners)
+            knot(true, p, p, p);
     }
 };
 
@@ -266,4 +285,168 @@ TEST(PsdPaths, ReadWriteReadKeepsThePaths)
             }
         }
     }
+}
+
+TEST(PsdPaths, ReadingReservesNoMoreThanTheBlockHolds)
+{
+    // 6,000 length records each claiming 65,535 knots and followed by none:
+    // 156,000 bytes of records. Reserved up front they asked for 18 GB;
+    // read under an address limit of 1 GB above what the process holds,
+    // they must read to 6,000 empty subpaths and no path.
+    Records r;
+    for (int i = 0; i < 6000; ++i)
+        r.length(true, 65535, 1);
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            std::FILE* status = std::fopen("/proc/self/statm", "r");
+            unsigned long pages = 0;
+            if (!status || std::fscanf(status, "%lu", &pages) != 1)
+                std::_Exit(3);
+            std::fclose(status);
+            limit.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+            setrlimit(RLIMIT_AS, &limit);
+            try {
+                Read read(r.bytes, 100, 100, {100, 100});
+                std::_Exit(read.paths->isEmpty() && read.stream->Pos() == r.bytes.size() ? 0 : 2);
+            } catch (...) {
+                std::_Exit(1);
+            }
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PsdPaths, InitialFillAndTheCornerOfAFirstSubtraction)
+{
+    // The initial fill rule record's value comes back, with or without
+    // subpaths; a first subtracting subpath inside the canvas puts the
+    // canvas first and the corner at the canvas's, so that a mask made from
+    // the paths reaches the canvas's top-left.
+    for (std::uint16_t value : {0, 1}) {
+        Records r;
+        r.fill(0);
+        r.initialFill(value);
+        QByteArray data = r.bytes;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        PsdFileStruct stream(&buffer, 1);
+        stream.width = stream.height = 10;
+        VPaths::shared_ptr_t paths(new VPaths);
+        DPoint origin{10, 10};
+        EXPECT_EQ(ReadPsdPathRecords(stream, paths, origin, std::uint64_t(data.size())), value);
+        EXPECT_TRUE(paths->isEmpty());
+    }
+    Records r;
+    r.polygon(2, {{0.5, 0.3}, {0.9, 0.3}, {0.9, 0.7}, {0.5, 0.7}});
+    Read read(r.bytes, 10, 10, {10, 10});
+    ASSERT_EQ(read.paths->count(), 2);
+    EXPECT_EQ(read.origin.x, 0);
+    EXPECT_EQ(read.origin.y, 0);
+    DataStorage::CacheTable table;
+    const QPainterPath& shape = read.paths->painterPath(table);
+    EXPECT_TRUE(shape.contains(QPointF(1, 1)));
+    EXPECT_TRUE(shape.contains(QPointF(9.5, 9.5)));
+    EXPECT_FALSE(shape.contains(QPointF(7, 5)));
+}
+
+TEST(PsdPaths, MergedSubpathsOfALaterShapeActAsOne)
+{
+    // The left half, then a shape of two squares (the second merged, wound
+    // the other way, odd-even) excluded or intersected: one path of two
+    // subpaths, wound alike and filled by the winding rule, so that it acts
+    // as the squares' union; written with the merged code for the second
+    // subpath and read back alike. The squares overlap on (4, 4)-(6, 6) of
+    // a 20 x 20 image.
+    for (std::uint16_t code : {0, 3}) {
+        SCOPED_TRACE(code);
+        Records r;
+        r.fill(0);
+        r.polygon(1, {{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}});
+        r.polygon(code, {{0.1, 0.1}, {0.3, 0.1}, {0.3, 0.3}, {0.1, 0.3}});
+        r.polygon(std::uint16_t(-1), {{0.2, 0.2}, {0.2, 0.4}, {0.4, 0.4}, {0.4, 0.2}});
+        Read read(r.bytes, 20, 20, {20, 20});
+        ASSERT_EQ(read.paths->count(), 2);
+        const VPath& shape = *read.paths->at(1);
+        EXPECT_TRUE(shape.isWindingFill());
+        EXPECT_EQ(shape.operation(), code == 0 ? 3 : 2);
+        int moves = 0;
+        for (const VPath::Element& e : shape.elements())
+            moves += e.type == VPath::MoveTo;
+        EXPECT_EQ(moves, 2);
+        DataStorage::CacheTable table;
+        const QPainterPath& mask = read.paths->painterPath(table);
+        // Inside both squares and the left half: out when excluded, in when
+        // intersected; one by one it would be the other way.
+        EXPECT_EQ(mask.contains(QPointF(5, 5)), code == 3);
+        // In the first square only: out when excluded, in when intersected.
+        EXPECT_EQ(mask.contains(QPointF(3, 3)), code == 3);
+        // In the second square only: likewise. Outside everything: out.
+        EXPECT_EQ(mask.contains(QPointF(7, 7)), code == 3);
+        EXPECT_FALSE(mask.contains(QPointF(11, 0.5)));
+
+        VPaths placed(*read.paths);
+        placed.translate(read.origin);
+        const QByteArray written = Write(placed, 20, 20);
+        // Records: fill, initial fill, the half (5), the first square (5),
+        // the second square (5) with code -1.
+        ASSERT_EQ(written.size(), 26 * 17);
+        auto u16 = [&](int offset) { return (std::uint8_t(written[offset]) << 8) | std::uint8_t(written[offset + 1]); };
+        EXPECT_EQ(u16(26 * 7 + 4), code);
+        EXPECT_EQ(std::int16_t(u16(26 * 12 + 4)), -1);
+        Read again(written, 20, 20, {20, 20});
+        ASSERT_EQ(again.paths->count(), 2);
+        DataStorage::CacheTable other;
+        const QPainterPath& back = again.paths->painterPath(other);
+        for (QPointF p : {QPointF(5, 5), QPointF(3, 3), QPointF(7, 7), QPointF(1, 15)})
+            EXPECT_EQ(back.contains(p), mask.contains(p)) << p.x() << "," << p.y();
+    }
+}
+
+TEST(PsdPaths, ManySubpathsCombineInAboutLinearTime)
+{
+    // 1,000 overlapping triangles each excluded from the shape before, and
+    // a square with 10,000 small triangles subtracted, in a 1000 x 1000
+    // image. Combined one by one over the whole shape so far they took
+    // minutes of processor time; the limit is ten times what combining them
+    // takes now.
+    const auto Combined = [](const Records& r, std::uint32_t side) {
+        Read read(r.bytes, side, side, {double(side), double(side)});
+        DataStorage::CacheTable table;
+        return read.paths->painterPath(table);
+    };
+    // Processor time: the machine may be busy with other work.
+    const auto cpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    const double started = cpuSeconds();
+    {
+        Records r;
+        for (int i = 0; i < 1000; ++i) {
+            const double x = i / 1000.0;
+            r.polygon(0, {{x, 0}, {x + 0.05, 0}, {x, 0.05}});
+        }
+        const QPainterPath shape = Combined(r, 1000);
+        // Left of the second triangle only the first covers.
+        EXPECT_TRUE(shape.contains(QPointF(0.5, 10)));
+        // 26 triangles cover (25.5, 0.5), an even count; 27 (26.2, 0.5).
+        EXPECT_FALSE(shape.contains(QPointF(25.5, 0.5)));
+        EXPECT_TRUE(shape.contains(QPointF(26.2, 0.5)));
+    }
+    {
+        Records r;
+        r.polygon(1, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        for (int i = 0; i < 10000; ++i) {
+            const double x = (i % 100) / 100.0, y = (i / 100) / 100.0;
+            r.polygon(2, {{x, y}, {x + 0.006, y}, {x, y + 0.006}});
+        }
+        const QPainterPath shape = Combined(r, 1000);
+        EXPECT_FALSE(shape.contains(QPointF(1, 1)));
+        EXPECT_TRUE(shape.contains(QPointF(8, 8)));
+        EXPECT_FALSE(shape.contains(QPointF(501, 501)));
+        EXPECT_TRUE(shape.contains(QPointF(508, 508)));
+    }
+    EXPECT_LT(cpuSeconds() - started, 30.0);
 }

@@ -226,14 +226,15 @@ TEST(PsdResources, PathResources)
     // A closed subpath of four knots: a move and four cubics back to the
     // start, moved to the origin; the position is its top-left corner.
     EXPECT_EQ(entries[1].name, QStringLiteral("Outline"));
-    // Subtracted (operation code 2) from the full canvas that goes first.
+    // Subtracted (operation code 2) from the full canvas that goes first;
+    // the position is the canvas's corner, the subpath starts at (100, 50).
     ASSERT_EQ(entries[1].paths->paths().size(), 2u);
     const auto& elements = entries[1].paths->paths()[1]->elements();
     ASSERT_EQ(elements.size(), 1u + 4 * 3);
-    EXPECT_NEAR(entries[1].position.x, 100.0, 1e-3);
-    EXPECT_NEAR(entries[1].position.y, 50.0, 1e-3);
-    EXPECT_NEAR(elements.back().point().x, 0.0, 1e-6);
-    EXPECT_NEAR(elements.back().point().y, 0.0, 1e-6);
+    EXPECT_NEAR(entries[1].position.x, 0.0, 1e-3);
+    EXPECT_NEAR(entries[1].position.y, 0.0, 1e-3);
+    EXPECT_NEAR(elements.back().point().x, 100.0, 1e-3);
+    EXPECT_NEAR(elements.back().point().y, 50.0, 1e-3);
     // The orphan knot is dropped; 0x800000 is half the width and height.
     EXPECT_EQ(entries[2].name, QStringLiteral("Half"));
     ASSERT_EQ(entries[2].paths->paths().size(), 1u);

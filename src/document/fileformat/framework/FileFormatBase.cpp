@@ -135,16 +135,12 @@ bool FileFormatBase::CheckSignature(QIODevice* device, const char* signature, in
     return false;
 }
 
-void FileFormatBase::Caught(const char* where, Report report, const FileFormatError* error) noexcept
+void FileFormatBase::Caught(const char* where, Report report) noexcept
 {
     try {
-        errorText_ = error ? error->Message() : QCoreApplication::translate("FileFormat", "Unknown exception");
-        if (report == Report::Logged) {
-            if (error)
-                qCDebug(FileFormatLog(), "%s() : exception caught %s", where, error->Message().toUtf8().constData());
-            else
-                qCDebug(FileFormatLog(), "%s() : exception caught", where);
-        }
+        errorText_ = CaughtExceptionText();
+        if (report == Report::Logged)
+            qCDebug(FileFormatLog(), "%s() : exception caught %s", where, errorText_.toUtf8().constData());
     } catch (...) {
         // Out of memory while reporting: the operation still fails quietly.
     }

@@ -9,8 +9,9 @@
 // state lives in the byte streams its operations build on the stack.
 //
 // No exception leaves a format operation: each runs its body through
-// Guarded(), which turns a FileFormatError into the error text and any
-// other exception into "Unknown exception".
+// Guarded(), which turns a FileFormatError into the error text, a failed
+// allocation into "Not enough memory!" and any other exception into
+// "Unknown exception".
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FormatTypes.h"
@@ -123,21 +124,20 @@ protected:
     // How Guarded() reports a caught exception besides the error text.
     enum class Report { Quiet, Logged };
 
-    // Runs body() and returns its result. A FileFormatError becomes the
-    // error text, any other exception "Unknown exception"; either way the
-    // result is fallback. With Report::Logged the exception is also logged
-    // at debug level of "lib.ff" as "<where>() : exception caught <message>"
-    // (where is "Class::Operation"): the caller reports the error text, the
-    // log keeps where it came from.
+    // Runs body() and returns its result. A caught exception becomes the
+    // error text (CaughtExceptionText: a FileFormatError its message, a
+    // failed allocation "Not enough memory!", any other exception "Unknown
+    // exception"); either way the result is fallback. With Report::Logged
+    // the exception is also logged at debug level of "lib.ff" as "<where>()
+    // : exception caught <message>" (where is "Class::Operation"): the
+    // caller reports the error text, the log keeps where it came from.
     template <class Result, class Body>
     Result Guarded(const char* where, Report report, Result fallback, Body&& body) noexcept
     {
         try {
             return body();
-        } catch (const FileFormatError& e) {
-            Caught(where, report, &e);
         } catch (...) {
-            Caught(where, report, nullptr);
+            Caught(where, report);
         }
         return fallback;
     }
@@ -159,7 +159,8 @@ protected:
     bool CheckSignature(QIODevice* device, const char* signature, int length);
 
 private:
-    void Caught(const char* where, Report report, const FileFormatError* error) noexcept;
+    // Inside the catch block: the error text from CaughtExceptionText().
+    void Caught(const char* where, Report report) noexcept;
 
     int optionWord_ = 0;
     QString errorText_;

@@ -26,4 +26,10 @@ private:
 // A FileFormatError with the text translated in the context "FileFormat".
 [[noreturn]] void ThrowFileFormatError(const char* sourceText);
 
+// The message of the exception being handled, for the one who reports it;
+// call it inside a catch block only. A FileFormatError gives its own
+// message, a failed allocation "Not enough memory!", anything else "Unknown
+// exception".
+QString CaughtExceptionText();
+
 } // namespace Ilvex::Document::FileFormat

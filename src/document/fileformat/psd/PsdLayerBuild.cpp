@@ -15,6 +15,7 @@
 #include "document/fileformat/psd/PsdKeys.h"
 #include "document/fileformat/psd/PsdLayerInfo.h"
 #include "document/fileformat/psd/PsdLayerSeam.h"
+#include "document/fileformat/psd/PsdPaths.h"
 #include "document/fileformat/psd/PsdTextBuild.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
@@ -483,7 +484,9 @@ bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRe
     // the file does not hold.
     if (record.fillKey == PsdCode("PtFl"))
         holder->fill.Mode = 0;
-    if (record.vectorMask) {
+    // A vector mask without subpaths that shows all leaves the whole
+    // document to the fill.
+    if (record.vectorMask && !PsdVectorMaskShowsAll(*record.vectorMask)) {
         const DocPath::sDataHolder& path = record.vectorMask->GetData();
         holder->paths = path.paths;
         holder->position = path.position;

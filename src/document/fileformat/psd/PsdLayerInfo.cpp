@@ -843,10 +843,18 @@ void PsdFileStruct::ReadVectorMask(PsdLayerRecord& record, std::uint32_t length)
     DataStorage::VPaths::shared_ptr_t paths(new DataStorage::VPaths(QStringLiteral("Path")));
     // The corner is lowered to the paths' top-left, as for saved paths.
     DPoint corner{double(width), double(height)};
-    ReadPsdPathRecords(*this, paths, corner, std::uint64_t(length) - 8);
-    if (!paths || paths->isEmpty())
-        return;
+    const std::uint16_t initialFill = ReadPsdPathRecords(*this, paths, corner, std::uint64_t(length) - 8);
     data->paths = paths;
+    if (!paths || paths->isEmpty()) {
+        // No subpath: the initial fill rule says all (1) or nothing. A mask
+        // of samples, all zero, hides the layer; one without samples hides
+        // nothing (PsdVectorMaskShowsAll).
+        data->position = DPoint{0, 0};
+        if (initialFill != 1)
+            data->mask = DataStorage::DataChannel(ISize{1, 1}, DataStorage::ChannelType_UInt8);
+        record.vectorMask = path;
+        return;
+    }
     data->position = corner;
     DataStorage::tBufferMgr<DataStorage::PixelPlane> context;
     IRect extent;

@@ -165,6 +165,9 @@ void PsdLayerVisitor::VisitShapesLayer(Layer* layer)
         // The shape's box corner without the stroke, where the reader puts
         // the shape back.
         data->position = shape.position;
+        // A shape without paths draws nothing: its vector mask hides all.
+        if (!data->paths || data->paths->isEmpty())
+            data->mask = DataStorage::DataChannel(ISize{1, 1}, DataStorage::ChannelType_UInt8);
         record.vectorMask = path;
         record.vectorMaskFlags = 0;
     }

@@ -8,8 +8,12 @@
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 
+#include <QPainterPath>
+#include <QPolygonF>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -79,13 +83,66 @@ std::int64_t WriteZeros(PsdFileStruct& stream, int count)
     return count;
 }
 
+// The knots (in pixels) as one more subpath of path.
+void AppendKnots(DataStorage::VPath& path, const PsdSubpath& subpath)
+{
+    const auto& knots = subpath.knots;
+    path.moveTo(knots[0].anchor.x, knots[0].anchor.y);
+    for (std::size_t i = 1; i < knots.size(); ++i)
+        path.cubicTo(knots[i - 1].leaving, knots[i].preceding, knots[i].anchor);
+    if (subpath.closed)
+        path.cubicTo(knots.back().leaving, knots.front().preceding, knots.front().anchor);
+}
+
+// Twice the signed area of the subpath (in pixels, closed), from its
+// flattened outline.
+double SignedArea(const PsdSubpath& subpath)
+{
+    const auto& knots = subpath.knots;
+    QPainterPath outline(QPointF(knots[0].anchor.x, knots[0].anchor.y));
+    auto segment = [&](const PsdKnot& from, const PsdKnot& to) {
+        outline.cubicTo(QPointF(from.leaving.x, from.leaving.y), QPointF(to.preceding.x, to.preceding.y),
+                        QPointF(to.anchor.x, to.anchor.y));
+    };
+    for (std::size_t i = 1; i < knots.size(); ++i)
+        segment(knots[i - 1], knots[i]);
+    segment(knots.back(), knots.front());
+    double area = 0;
+    for (const QPolygonF& polygon : outline.toSubpathPolygons())
+        for (int i = 0; i < polygon.size(); ++i) {
+            const QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            area += a.x() * b.y() - b.x() * a.y();
+        }
+    return area;
+}
+
+// The subpaths of one shape act on the shapes before as one: their union.
+// One path holds them as its subpaths, each turned to wind the same way and
+// filled by the winding rule, which is the union of subpaths that do not
+// cross themselves. The subpath (knots in pixels) is appended to a copy of
+// shape, or starts a path when shape is null.
+DataStorage::VPath::shared_ptr_t JoinShape(PsdSubpath& subpath, const DataStorage::VPath* shape)
+{
+    if (SignedArea(subpath) < 0) {
+        std::reverse(subpath.knots.begin(), subpath.knots.end());
+        for (PsdKnot& knot : subpath.knots)
+            std::swap(knot.preceding, knot.leaving);
+    }
+    DataStorage::VPath::shared_ptr_t joined(shape ? new DataStorage::VPath(*shape) : new DataStorage::VPath);
+    if (!shape)
+        joined->setOperation(OperationOfCode(subpath.operation));
+    joined->setWindingFill(true);
+    AppendKnots(*joined, subpath);
+    return joined;
+}
+
 } // namespace
 
-void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t& paths, DPoint& origin,
-                        std::uint64_t byteCount)
+std::uint16_t ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t& paths, DPoint& origin,
+                                 std::uint64_t byteCount)
 {
     std::vector<PsdSubpath> subpaths;
-    std::uint16_t fill = 0;
+    std::uint16_t fill = 0, initialFill = 0;
     std::uint64_t left = byteCount;
     while (left >= 26) {
         left -= 26;
@@ -93,14 +150,15 @@ void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t
         switch (selector) {
         case 0:
         case 3: {
-            const std::uint16_t count = stream.ReadWord();
+            stream.ReadWord(); // the knot count
             const std::int16_t operation = std::int16_t(stream.ReadWord());
             PsdSubpath subpath;
             subpath.operation = operation;
             subpath.fill = fill;
             subpath.closed = selector == 0;
-            // The count is at most 65535 knots of 48 bytes: bounded.
-            subpath.knots.reserve(count);
+            // Nothing is reserved for the count: a record claims up to 65535
+            // knots in 26 bytes, so a block of such records would reserve
+            // far more than it holds. The knots grow as they are read.
             subpaths.push_back(std::move(subpath));
             SkipOrFail(stream, 20);
             break;
@@ -124,7 +182,7 @@ void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t
             SkipOrFail(stream, 24);
             break;
         case 8:
-            stream.ReadWord();
+            initialFill = stream.ReadWord() == 1 ? 1 : 0;
             SkipOrFail(stream, 22);
             break;
         default:
@@ -135,17 +193,31 @@ void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t
     if (left > 0)
         SkipOrFail(stream, std::int64_t(left));
     if (subpaths.empty())
-        return;
+        return initialFill;
     if (!paths)
         paths = new DataStorage::VPaths;
     paths.detach();
-    // A merged subpath takes the operation of the shape it joins; on the
-    // first shape, drawn over an empty mask, intersect and exclude give the
-    // shape itself, so its merged subpaths combine.
+    // A merged subpath takes the operation of the shape it joins. An
+    // intersecting or excluding shape acts once with all its subpaths: they
+    // become one path (JoinShape); under combine and subtract one by one is
+    // the same. On the first shape, drawn over an empty mask, intersect and
+    // exclude give the shape itself, so a merged subpath that finds no
+    // shape to join combines.
     std::int16_t component = 1;
     bool started = false, firstComponent = true, first = true;
+    // The slot of the intersecting or excluding shape being read, its first
+    // subpath, and whether subpaths joined it yet.
+    std::size_t shape = SIZE_MAX;
+    PsdSubpath* shapeLead = nullptr;
+    bool shapeJoined = false;
+    auto lowerOrigin = [&](const DataStorage::VPath& path) {
+        const DRect bounds = path.boundingRect();
+        origin.x = std::min(origin.x, bounds.left);
+        origin.y = std::min(origin.y, bounds.top);
+    };
     for (PsdSubpath& subpath : subpaths) {
-        if (subpath.operation == kMergedCode) {
+        const bool merged = subpath.operation == kMergedCode;
+        if (merged) {
             subpath.operation = firstComponent && (component == 0 || component == 3) ? 1 : component;
         } else {
             if (subpath.operation < 0 || subpath.operation > 3)
@@ -153,12 +225,23 @@ void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t
             component = subpath.operation;
             firstComponent = !started;
             started = true;
+            shape = SIZE_MAX;
         }
         DataStorage::VPath::shared_ptr_t path = BuildPsdSubpath(stream, subpath);
         if (!path || !path->isValid(true, true))
             continue;
+        if (merged && shape != SIZE_MAX) {
+            DataStorage::VPath::shared_ptr_t& slot = paths->paths()[shape];
+            if (!shapeJoined)
+                slot = JoinShape(*shapeLead, nullptr);
+            shapeJoined = true;
+            slot = JoinShape(subpath, slot.get());
+            lowerOrigin(*path);
+            continue;
+        }
         // Subtracting first takes the shape out of a full mask: the whole
-        // canvas goes before it.
+        // canvas goes before it. The corner is the canvas's too: nothing
+        // above or left of the corner is drawn.
         if (first && path->operation() == 1) {
             DataStorage::VPath::shared_ptr_t canvas(new DataStorage::VPath);
             canvas->setWindingFill(path->isWindingFill());
@@ -167,16 +250,20 @@ void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t
             canvas->lineTo(double(stream.width), double(stream.height));
             canvas->lineTo(0, double(stream.height));
             canvas->lineTo(0, 0);
-            // The corner stays the shapes' own.
+            lowerOrigin(*canvas);
             paths->append(canvas);
         }
         first = false;
-        const DRect bounds = path->boundingRect();
-        origin.x = std::min(origin.x, bounds.left);
-        origin.y = std::min(origin.y, bounds.top);
+        lowerOrigin(*path);
         paths->append(path);
+        if (component == 0 || component == 3) {
+            shape = paths->paths().size() - 1;
+            shapeLead = &subpath;
+            shapeJoined = false;
+        }
     }
     paths->translate({-origin.x, -origin.y});
+    return initialFill;
 }
 
 DataStorage::VPath::shared_ptr_t BuildPsdSubpath(const PsdFileStruct& stream, PsdSubpath& subpath)
@@ -192,23 +279,20 @@ DataStorage::VPath::shared_ptr_t BuildPsdSubpath(const PsdFileStruct& stream, Ps
     DataStorage::VPath::shared_ptr_t path(new DataStorage::VPath);
     path->setOperation(OperationOfCode(subpath.operation));
     path->setWindingFill(subpath.fill != 0);
-    const auto& knots = subpath.knots;
-    path->moveTo(knots[0].anchor.x, knots[0].anchor.y);
-    for (std::size_t i = 1; i < knots.size(); ++i)
-        path->cubicTo(knots[i - 1].leaving, knots[i].preceding, knots[i].anchor);
-    if (subpath.closed)
-        path->cubicTo(knots.back().leaving, knots.front().preceding, knots.front().anchor);
+    AppendKnots(*path, subpath);
     return path;
 }
 
-std::int64_t WritePsdPathRecords(PsdFileStruct& stream, const DataStorage::VPaths& paths, const QTransform& transform)
+std::int64_t WritePsdPathRecords(PsdFileStruct& stream, const DataStorage::VPaths& paths, const QTransform& transform,
+                                 std::uint16_t initialFill)
 {
     const bool winding = !paths.isEmpty() && paths.at(0) && paths.at(0)->isWindingFill();
     stream.WriteWord(6);
     stream.WriteWord(winding ? 1 : 0);
     WriteZeros(stream, 22);
     stream.WriteWord(8);
-    WriteZeros(stream, 24);
+    stream.WriteWord(initialFill == 1 ? 1 : 0);
+    WriteZeros(stream, 22);
     std::int64_t written = 52;
     bool first = true;
     for (const auto& source : paths.paths()) {
@@ -264,6 +348,7 @@ std::int64_t WritePsdSubpathRecords(PsdFileStruct& stream, const DataStorage::VP
         stream.WriteDword(std::uint32_t(Fixed(p.x, width)));
     };
     std::int64_t written = 0;
+    bool firstSubpath = true;
     for (const std::vector<DPoint>& p : subpaths) {
         const std::size_t n = p.size();
         // A lone point has no segment and no leaving control point.
@@ -279,7 +364,8 @@ std::int64_t WritePsdSubpathRecords(PsdFileStruct& stream, const DataStorage::VP
             knots.push_back(PsdKnot{p[n - 2], p[n - 1], p[n - 1]});
         stream.WriteWord(closed ? 0 : 3);
         stream.WriteWord(std::uint16_t(std::min<std::size_t>(knots.size(), 65535)));
-        stream.WriteWord(operation);
+        stream.WriteWord(!firstSubpath && path.isWindingFill() ? std::uint16_t(kMergedCode) : operation);
+        firstSubpath = false;
         WriteZeros(stream, 20);
         written += 26;
         for (std::size_t i = 0; i < knots.size() && i < 65535; ++i) {
@@ -364,13 +450,20 @@ std::int64_t PsdFileStruct::WriteVectorMaskData(const PsdLayerRecord& record)
     std::int64_t written = WriteDword(3);
     written += WriteDword(record.vectorMaskFlags);
     const auto& paths = record.vectorMask->GetData().paths;
-    if (paths)
+    if (paths && !paths->isEmpty())
         written += WritePsdPathRecords(*this, *paths, PlacementOf(*record.vectorMask));
     else
-        written += WritePsdPathRecords(*this, DataStorage::VPaths(), QTransform());
+        written += WritePsdPathRecords(*this, DataStorage::VPaths(), QTransform(),
+                                       PsdVectorMaskShowsAll(*record.vectorMask) ? 1 : 0);
     while (written % 4)
         written += WriteByte(0);
     return written;
+}
+
+bool PsdVectorMaskShowsAll(const DocPath& vectorMask)
+{
+    const DocPath::sDataHolder& data = vectorMask.GetData();
+    return (!data.paths || data.paths->isEmpty()) && data.mask.size().isEmpty();
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -7,6 +7,7 @@
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/paths/VPaths.h"
+#include "document/objects/DocPath.h"
 
 #include <QTransform>
 
@@ -36,16 +37,26 @@ struct PsdSubpath {
 // Reads byteCount bytes of records into paths (detached first when shared)
 // and moves the paths by minus their common top-left corner, lowering origin
 // to it. Without any subpath nothing changes. Knots before any length record
-// have no subpath and are dropped.
-void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t& paths, DPoint& origin,
-                        std::uint64_t byteCount);
+// have no subpath and are dropped. Returns the initial fill rule record's
+// value: 1 when the shape starts from all pixels (what a vector mask without
+// subpaths shows), else 0.
+std::uint16_t ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t& paths, DPoint& origin,
+                                 std::uint64_t byteCount);
 // One subpath scaled to pixels; null without knots.
 DataStorage::VPath::shared_ptr_t BuildPsdSubpath(const PsdFileStruct& stream, PsdSubpath& subpath);
-// The fill rule record, the initial fill rule record and the records of
-// every path, each first mapped through transform. Returns the bytes written.
-std::int64_t WritePsdPathRecords(PsdFileStruct& stream, const DataStorage::VPaths& paths, const QTransform& transform);
+// The fill rule record, the initial fill rule record (initialFill: 1 starts
+// from all pixels) and the records of every path, each first mapped through
+// transform. Returns the bytes written.
+std::int64_t WritePsdPathRecords(PsdFileStruct& stream, const DataStorage::VPaths& paths, const QTransform& transform,
+                                 std::uint16_t initialFill = 0);
 // The records of one path: a length record and its knots per subpath; a
-// subpath of a single point has no segment and is left out.
+// subpath of a single point has no segment and is left out. The subpaths of
+// a path filled by the winding rule after its first are one shape with it
+// (operation -1); under the odd-even rule each takes the path's operation.
 std::int64_t WritePsdSubpathRecords(PsdFileStruct& stream, const DataStorage::VPath& path);
+// A vector mask without paths shows the whole layer while it has no mask
+// samples (the scene takes a vector mask without samples as none); once
+// rasterized, or read with the initial fill rule 0, its samples hide all.
+bool PsdVectorMaskShowsAll(const DocPath& vectorMask);
 
 } // namespace Ilvex::Document::FileFormat

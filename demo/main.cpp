@@ -13,7 +13,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QCoreApplication>
+#include "ToolApplication.h"
+
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QImage>
 
@@ -54,7 +56,9 @@ int uniformTiles(const DataChannel& c)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application, offscreen as every tool's: a drawing's text is laid
+    // out as the other programs lay it out.
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s input-image output.png\n", argv[0]);
         return 2;

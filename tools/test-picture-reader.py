@@ -3,7 +3,8 @@
 
 A table of small damaged and turned files, made here with Pillow and by hand:
 a JPEG cut in its scan, a 24-bit BMP cut in its pixels, an RLE8 BMP with a
-run past its row, a photo with EXIF orientation 6. Each is given to imgconv,
+run past its row, a JPEG and a WebP photo with EXIF orientation 6 (imgconv
+must stand them upright). Each is given to imgconv,
 whose answer is the reference, and to every image tool. Each tool must answer
 as imgconv does: load it or refuse it (with imgconv's reason), say a partial
 load in exactly one notice line naming the file, and give the picture
@@ -81,6 +82,9 @@ def fixtures():
     exif[0x0112] = 6
     picture(24, 16).save(p, quality=95, exif=exif.tobytes())
     files["orientation 6"] = p
+    p = os.path.join(work, "turned.webp")
+    picture(24, 16).save(p, quality=95, exif=exif.tobytes())
+    files["WebP orientation 6"] = p
     return files
 
 
@@ -143,6 +147,8 @@ def main():
         ref_notices = notices(err, path)
         reason = err.strip().splitlines()[-1].split("imgconv: ", 1)[-1] if not loads else ""
         size = size_of(ref_out) if loads else (1, 1)
+        if "orientation 6" in case and size != (16, 24):
+            fail("imgconv on %s: %dx%d, not turned upright to 16x24" % (case, size[0], size[1]))
         row = ["%-22s imgconv: %s" % (case, ("%dx%d" % size + (", said" if ref_notices else "")) if loads
                                       else "refused (%s)" % reason)]
         for name, (line, same_size) in tools.items():

@@ -3,7 +3,8 @@
 
 A table of small damaged and turned files, made here with Pillow and by hand:
 a JPEG cut in its scan, a 24-bit BMP cut in its pixels, an RLE8 BMP with a
-run past its row, a photo with EXIF orientation 6, an RGBA picture whose
+run past its row, a JPEG and a WebP photo with EXIF orientation 6 (imgconv
+must stand them upright), an RGBA picture whose
 colours are all grey, a flat PSD and a Radiance HDR file (which imgconv reads
 only with an option, and every program names as imgconv does), and two
 drawings in SVG: one holding text (which Qt's reader, without a GUI
@@ -117,6 +118,9 @@ def fixtures():
                 "<rect x='2' y='2' width='10' height='5' fill='#c03030'/>"
                 "<circle cx='15' cy='5' r='3' fill='#3060c0'/></svg>")
     files["SVG in millimetres"] = p
+    p = os.path.join(work, "turned.webp")
+    picture(24, 16).save(p, quality=95, exif=exif.tobytes())
+    files["WebP orientation 6"] = p
     return files
 
 
@@ -218,6 +222,8 @@ def main():
                 problem = against_rsvg(path, ref_out)
                 if problem:
                     fail("%s: %s" % (case, problem))
+        if "orientation 6" in case and size != (16, 24):
+            fail("imgconv on %s: %dx%d, not turned upright to 16x24" % (case, size[0], size[1]))
         row = ["%-22s imgconv: %s" % (case, ("%dx%d" % size + (", said" if ref_notices else "")) if loads
                                       else "refused (%s)" % reason)]
         for name, (line, same_size) in tools.items():

@@ -199,12 +199,10 @@ std::uint16_t ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::sha
     paths.detach();
     // A merged subpath takes the operation of the shape it joins. An
     // intersecting or excluding shape acts once with all its subpaths: they
-    // become one path (JoinShape); under combine and subtract one by one is
-    // the same. On the first shape, drawn over an empty mask, intersect and
-    // exclude give the shape itself, so a merged subpath that finds no
-    // shape to join combines.
+    // become one path (JoinShape), and a merged subpath whose shape has no
+    // path yet starts it; under combine and subtract one by one is the same.
     std::int16_t component = 1;
-    bool started = false, firstComponent = true, first = true;
+    bool first = true;
     // The slot of the intersecting or excluding shape being read, its first
     // subpath, and whether subpaths joined it yet.
     std::size_t shape = SIZE_MAX;
@@ -218,13 +216,11 @@ std::uint16_t ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::sha
     for (PsdSubpath& subpath : subpaths) {
         const bool merged = subpath.operation == kMergedCode;
         if (merged) {
-            subpath.operation = firstComponent && (component == 0 || component == 3) ? 1 : component;
+            subpath.operation = component;
         } else {
             if (subpath.operation < 0 || subpath.operation > 3)
                 subpath.operation = 1;
             component = subpath.operation;
-            firstComponent = !started;
-            started = true;
             shape = SIZE_MAX;
         }
         DataStorage::VPath::shared_ptr_t path = BuildPsdSubpath(stream, subpath);

@@ -32,7 +32,11 @@ with open(d + "/reserve.psd", "wb") as f:
     f.write(head + struct.pack(">I", 0) + struct.pack(">I", len(res)) + res + struct.pack(">I", 0)
             + struct.pack(">H", 0) + bytes(4 * 4 * 3))
 PY
-prlimit --as=2147483648 "$tool" --psd "$dir/reserve.psd" "$dir/reserve.png" >"$dir/out" 2>"$dir/err" ||
+# A sanitizer build maps its shadow memory at start, which no address-space
+# limit leaves room for: there the read runs without one.
+limit="prlimit --as=2147483648"
+[ -n "$ASAN_OPTIONS" ] && limit=""
+$limit "$tool" --psd "$dir/reserve.psd" "$dir/reserve.png" >"$dir/out" 2>"$dir/err" ||
     { fail "many length records: exit $?"; cat "$dir/err"; }
 
 expect 0 --psd "$dir/rgb8_big_c1.psd" "$dir/full.png"

@@ -350,8 +350,13 @@ def measured(command, address_space):
     under an address-space limit."""
     import resource
 
+    # A sanitizer build maps its shadow memory at start, which no address-
+    # space limit leaves room for: there the CPU and resident bounds hold.
+    sanitized = "ASAN_OPTIONS" in os.environ
+
     def limit():
-        resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+        if not sanitized:
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
         resource.setrlimit(resource.RLIMIT_CPU, (20, 20))
 
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limit)
@@ -392,7 +397,9 @@ def check_costs(imgconv, work):
             failures.append("cost %s: exit %d: %s" % (name, code, err.strip()))
         if refusal is not None and (code != 1 or refusal not in err):
             failures.append("cost %s: not refused for its entities: exit %d: %s" % (name, code, err.strip()))
-        if cpu > 5.0 or rss > 400:
+        # The sanitizers make a run several times slower and larger.
+        slower = 4 if "ASAN_OPTIONS" in os.environ else 1
+        if cpu > 5.0 * slower or rss > 400 * slower:
             failures.append("cost %s: %.2f s CPU, %.0f MB resident" % (name, cpu, rss))
     return failures
 

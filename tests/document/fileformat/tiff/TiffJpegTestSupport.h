@@ -300,18 +300,19 @@ struct ReplicatedChroma {
     ~ReplicatedChroma() { Ilvex::Document::FileFormat::Codecs::SetTiffJpegReplicatedChromaForTests(false); }
 };
 
-// djpeg's decode; smooth: with libjpeg's fancy upsampling (as libtiff
-// decodes new-style JPEG), else chroma replicated.
-inline Image Djpeg(const QByteArray& stream, bool smooth = false)
+// djpeg's decode: with the float inverse DCT and chroma replicated, or
+// (asLibtiff) as libtiff decodes new-style JPEG through libjpeg, with its
+// default integer inverse DCT and fancy upsampling.
+inline Image Djpeg(const QByteArray& stream, bool asLibtiff = false)
 {
     QTemporaryDir dir;
     const QString in = dir.path() + "/in.jpg";
     const QString out = dir.path() + "/out.pnm";
     WriteAll(in, stream);
     QProcess p;
-    QStringList args = {"-dct", "float", "-pnm", "-outfile", out, in};
-    if (!smooth)
-        args.insert(2, "-nosmooth");
+    QStringList args = {"-pnm", "-outfile", out, in};
+    if (!asLibtiff)
+        args = QStringList{"-dct", "float", "-nosmooth"} + args;
     p.start("djpeg", args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         throw std::runtime_error("djpeg failed: " + p.readAllStandardError().toStdString());

@@ -381,8 +381,9 @@ std::vector<std::vector<double>> LibtiffRgbPlanes(const QByteArray& file)
 } // namespace
 
 // New-style JPEG in YCbCr as libtiff writes it (tiffcp -c jpeg) reads as
-// libtiff reads it, over the whole picture: the MCU borders, where chroma
-// replicated instead of interpolated was up to 24 levels off, included.
+// libtiff reads it, byte for byte, over the whole picture: the MCU borders,
+// where chroma replicated instead of interpolated was up to 24 levels off,
+// included; strips, tiles, chroma halved or quartered across.
 TEST(TiffCodecOracle, JpegYCbCrReadsAsLibtiffAlsoOnTheMcuBorders)
 {
     struct Row {
@@ -431,10 +432,9 @@ TEST(TiffCodecOracle, JpegYCbCrReadsAsLibtiffAlsoOnTheMcuBorders)
                 sum += d;
             }
         }
-        // The inverse DCTs differ (libjpeg's integer one, ours in floats):
-        // a level or two, a few more where a chroma step is multiplied.
-        EXPECT_LE(worst, 4);
-        EXPECT_LE(worstBorder, 4);
-        EXPECT_LE(sum / (3.0 * s.width * s.height), 0.15);
+        // libjpeg's inverse DCT, upsampling and conversion: the same bytes.
+        EXPECT_EQ(worst, 0);
+        EXPECT_EQ(worstBorder, 0);
+        EXPECT_EQ(sum, 0);
     }
 }

@@ -87,8 +87,9 @@ QByteArray WrapStrip(const QByteArray& stream, int width, int height, int spp, i
 }
 
 // Each block of our decode against djpeg's decode of its reassembled stream
-// (new-style JPEG: with its fancy upsampling, as libtiff reads it). Gray
-// and unconverted samples agree within 1, converted colour within 2.
+// as libtiff has libjpeg decode it (integer inverse DCT, fancy upsampling).
+// YCbCr gives the same bytes; grey and unconverted samples (our float
+// inverse DCT) agree within 1.
 void ExpectMatchesDjpeg(const QByteArray& file, bool converted)
 {
     const OurDecode ours = DecodeOurs(file);
@@ -106,7 +107,7 @@ void ExpectMatchesDjpeg(const QByteArray& file, bool converted)
         worst.over1 += d.over1;
         total += n;
     }
-    EXPECT_LE(worst.max, converted ? 2 : 1);
+    EXPECT_LE(worst.max, converted ? 0 : 1);
     EXPECT_LE(double(worst.over1), 0.02 * double(total)) << worst.over1 << " of " << total;
 }
 

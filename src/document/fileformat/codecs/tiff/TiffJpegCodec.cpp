@@ -869,9 +869,97 @@ void TiffJpegCodec::DecodeMcuRow()
     }
 }
 
+namespace {
+
+// libjpeg's default inverse DCT (jidctint.c, "islow"): 13 fraction bits,
+// two more kept between the passes, the samples rounded, level-shifted and
+// clamped to 8 bits; the same integers as libjpeg, so that what goes through
+// its upsampling and conversion here is what libtiff gives.
+void InverseDctIslow(const TiffJpegCodec::BlockTerms& b, const std::uint16_t quant[64], std::uint8_t* out,
+                     std::size_t stride)
+{
+    constexpr int kConst = 13, kPass1 = 2;
+    constexpr std::int32_t c0298 = 2446, c0390 = 3196, c0541 = 4433, c0765 = 6270, c0899 = 7373, c1175 = 9633,
+                           c1501 = 12299, c1847 = 15137, c1961 = 16069, c2053 = 16819, c2562 = 20995,
+                           c3072 = 25172;
+    const auto descale = [](std::int64_t x, int n) { return std::int32_t((x + (std::int64_t(1) << (n - 1))) >> n); };
+    std::int32_t coef[64] = {};
+    coef[0] = std::int32_t(b.dc) * quant[0];
+    for (int i = 0; i < b.count; ++i)
+        coef[kNatural.at[b.at[i]]] = std::int32_t(b.value[i]) * quant[b.at[i]];
+    // One 1-D pass over eight values at in[0], in[step], ...; the eight
+    // results before their descaling.
+    const auto pass = [&](const std::int32_t* in, int step, std::int64_t r[8]) {
+        std::int64_t z2 = in[2 * step], z3 = in[6 * step];
+        std::int64_t z1 = (z2 + z3) * c0541;
+        const std::int64_t t2 = z1 + z3 * -c1847, t3 = z1 + z2 * c0765;
+        z2 = in[0];
+        z3 = in[4 * step];
+        const std::int64_t t0 = (z2 + z3) * (std::int64_t(1) << kConst), t1 = (z2 - z3) * (std::int64_t(1) << kConst);
+        const std::int64_t t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+        std::int64_t o0 = in[7 * step], o1 = in[5 * step], o2 = in[3 * step], o3 = in[step];
+        z1 = o0 + o3;
+        z2 = o1 + o2;
+        z3 = o0 + o2;
+        std::int64_t z4 = o1 + o3;
+        const std::int64_t z5 = (z3 + z4) * c1175;
+        o0 *= c0298;
+        o1 *= c2053;
+        o2 *= c3072;
+        o3 *= c1501;
+        z1 *= -c0899;
+        z2 *= -c2562;
+        z3 = z3 * -c1961 + z5;
+        z4 = z4 * -c0390 + z5;
+        o0 += z1 + z3;
+        o1 += z2 + z4;
+        o2 += z2 + z3;
+        o3 += z1 + z4;
+        r[0] = t10 + o3, r[7] = t10 - o3, r[1] = t11 + o2, r[6] = t11 - o2;
+        r[2] = t12 + o1, r[5] = t12 - o1, r[3] = t13 + o0, r[4] = t13 - o0;
+    };
+    std::int32_t work[64];
+    std::int64_t r[8];
+    for (int x = 0; x < 8; ++x) {
+        pass(coef + x, 8, r);
+        for (int y = 0; y < 8; ++y)
+            work[8 * y + x] = descale(r[y], kConst - kPass1);
+    }
+    for (int y = 0; y < 8; ++y) {
+        pass(work + 8 * y, 1, r);
+        for (int x = 0; x < 8; ++x)
+            out[std::size_t(y) * stride + std::size_t(x)] =
+                std::uint8_t(std::clamp(descale(r[x], kConst + kPass1 + 3) + 128, 0, 255));
+    }
+}
+
+} // namespace
+
 void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
 {
     BlockTerms terms;
+    if (fancy_) {
+        // Straight into the slot's 8-bit planes.
+        const std::uint32_t h0 = hFactors_[0];
+        for (std::uint32_t c = 0; c < 3; ++c) {
+            const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
+            const std::size_t blocks = componentBlocks_[c].size();
+            for (std::size_t i = 0; i < blocks; ++i) {
+                DecodeCoefficients(&terms, int(c));
+                std::uint8_t* at;
+                std::size_t stride;
+                if (c == 0) {
+                    stride = lumaStride_;
+                    at = lumaSlot_[std::size_t(slot_)].data() + (i / h0) * 8 * stride + mcu * 8 * hmax_ + (i % h0) * 8;
+                } else {
+                    stride = chromaStride_;
+                    at = (c == 1 ? cbSlot_ : crSlot_)[std::size_t(slot_)].data() + mcu * 8;
+                }
+                InverseDctIslow(terms, quant.data(), at, stride);
+            }
+        }
+        return;
+    }
     for (std::uint32_t c = 0; c < components_; ++c) {
         const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
         for (Block& block : componentBlocks_[c]) {
@@ -879,34 +967,7 @@ void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
             inverseDct_(terms, quant.data(), block.data());
         }
     }
-    if (fancy_)
-        StoreMcu(mcu);
-    else
-        WriteMcu(mcu);
-}
-
-void TiffJpegCodec::StoreMcu(std::uint32_t mcu)
-{
-    const std::uint32_t h0 = hFactors_[0];
-    const std::uint32_t d = 8 * hmax_;
-    std::uint32_t row[32];
-    std::uint8_t* luma = lumaSlot_[std::size_t(slot_)].data();
-    for (std::uint32_t y = 0; y < 8 * vmax_; ++y)
-        for (std::uint32_t bx = 0; bx < h0; ++bx) {
-            ClampRow(componentBlocks_[0][(y >> 3) * h0 + bx].data() + (y & 7) * 8, 8, row);
-            std::uint8_t* dst = luma + y * lumaStride_ + mcu * d + bx * 8;
-            for (int x = 0; x < 8; ++x)
-                dst[x] = std::uint8_t(row[x]);
-        }
-    for (int c = 1; c < 3; ++c) {
-        std::uint8_t* plane = (c == 1 ? cbSlot_ : crSlot_)[std::size_t(slot_)].data();
-        for (std::uint32_t y = 0; y < 8; ++y) {
-            ClampRow(componentBlocks_[std::size_t(c)][0].data() + y * 8, 8, row);
-            std::uint8_t* dst = plane + y * chromaStride_ + mcu * 8;
-            for (int x = 0; x < 8; ++x)
-                dst[x] = std::uint8_t(row[x]);
-        }
-    }
+    WriteMcu(mcu);
 }
 
 void TiffJpegCodec::FillBand()

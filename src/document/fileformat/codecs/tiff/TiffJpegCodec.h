@@ -5,7 +5,8 @@
 // samples. Each strip's marker stream is parsed at Reset; rows are decoded
 // one MCU row at a time into a band buffer and handed out interleaved, with
 // YCbCr converted to RGB and YCCK to CMYK. New-style 8-bit YCbCr is taken
-// as libtiff takes it through libjpeg: the samples rounded to 8 bits, chroma
+// as libtiff takes it through libjpeg, byte for byte: libjpeg's integer
+// inverse DCT ("islow") into 8-bit samples, chroma
 // halved across, down or both upsampled by libjpeg's triangle filter (3/4
 // of the nearer sample, 1/4 of the farther, within each strip or tile,
 // edges repeated; down the rows it looks one MCU row ahead), other chroma
@@ -231,8 +232,6 @@ private:
     // failure there fails this band as well: its last rows lean on it).
     void FillBand();
     void DecodeMcu(std::uint32_t mcu);
-    // The MCU's samples, rounded to 8 bits, into the slot's planes.
-    void StoreMcu(std::uint32_t mcu);
     // Band k of RGB rows from the slots' planes.
     void ComposeFancyBand(std::uint32_t k, bool nextReady);
     void WriteMcu(std::uint32_t mcu);

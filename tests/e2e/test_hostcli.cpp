@@ -886,6 +886,199 @@ TEST(HostProgram, TheResultCarriesTheDocumentsProfile)
     }
 }
 
+// Pictures of flat 16 x 16 blocks, so that a lossy format keeps the inside
+// of each block: eight RGB colours, or eight grey levels reaching into the
+// dark end where tone curves differ most.
+std::vector<uint16_t> blockSamples(int channels, int depth)
+{
+    static const uint8_t colours[8][3] = {{200, 30, 40}, {30, 160, 60}, {20, 40, 200}, {240, 220, 30},
+                                          {128, 128, 128}, {12, 12, 12}, {250, 250, 250}, {90, 200, 230}};
+    static const uint8_t greys[8] = {3, 8, 16, 30, 60, 110, 180, 245};
+    std::vector<uint16_t> samples;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int block = (y / 16) * 4 + x / 16;
+            for (int c = 0; c < channels; ++c) {
+                const int v = channels == 1 ? greys[block] : colours[block][c];
+                samples.push_back(uint16_t(depth == 16 ? v * 257 : v));
+            }
+        }
+    return samples;
+}
+
+// How far a written picture's numbers are from the colours of `want`, in
+// 8-bit levels over the inside of the 16 x 16 blocks (4 pixels in from each
+// edge): lcms2 (Pillow's ImageCms) converts `want` from the profile it
+// carries into the one `got` carries (sRGB numbers for an untagged file,
+// also grey ones) and the numbers are compared; -1 when either cannot be
+// read. Compared in the written file's own profile, so that no 8-bit
+// rounding in a wide space is magnified by a round trip.
+int levelsOff(const std::string& want, const std::string& got)
+{
+    const std::string script = file("levels-off.py");
+    std::ofstream(script) << R"(import io, sys
+from PIL import Image, ImageCms
+def load(path):
+    im = Image.open(path)
+    im.load()
+    icc = im.info.get('icc_profile')
+    prof = ImageCms.ImageCmsProfile(io.BytesIO(icc)) if icc else None
+    grey = prof is not None and prof.profile.xcolor_space.strip() == 'GRAY'
+    if im.mode.startswith('I'):
+        im = im.convert('I').point(lambda v: v / 257).convert('L')
+    elif im.mode in ('L', 'LA', 'La') or grey:
+        im = im.convert('L')
+    elif im.mode not in ('RGB', 'CMYK', 'LAB'):
+        im = im.convert('RGB')
+    if prof is None:
+        prof = ImageCms.createProfile('LAB' if im.mode == 'LAB' else 'sRGB')
+    return im, prof, icc is not None
+a, source, _ = load(sys.argv[1])
+b, target, tagged = load(sys.argv[2])
+mode = b.mode if tagged else 'RGB'
+if not tagged:
+    b = b.convert('RGB')
+expected = ImageCms.profileToProfile(a, source, target, renderingIntent=1, outputMode=mode)
+worst = 0
+for y in range(a.size[1]):
+    for x in range(a.size[0]):
+        if 4 <= x % 16 < 12 and 4 <= y % 16 < 12:
+            p, q = expected.getpixel((x, y)), b.getpixel((x, y))
+            if mode == 'L':
+                p, q = (p,), (q,)
+            worst = max(worst, max(abs(u - v) for u, v in zip(p, q)))
+print(worst)
+)";
+    const std::string out = file("levels-off.txt");
+    const std::string command =
+        "/usr/bin/python3 '" + script + "' '" + want + "' '" + got + "' > '" + out + "' 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    return std::atoi(readAll(out).c_str());
+}
+
+// The colour fixtures: profiles (a Display P3-like and a ProPhoto-like RGB,
+// grey gamma 1.8 and 2.2, the engine's CMYK press profile) and pictures of
+// blocks in them: RGB in P3 and untagged, grey 1.8 at 8 and 16 bits, a CMYK
+// TIFF with its profile and a Lab TIFF (both written by Pillow). False when
+// Pillow with ImageCms is missing.
+bool makeColourFixtures()
+{
+    const auto save = [](const std::string& name, const QByteArray& bytes) {
+        std::ofstream(file(name), std::ios::binary).write(bytes.constData(), bytes.size());
+    };
+    const QByteArray p3 = rgbProfile("Display P3-like test", {0.3127f, 0.3290f, 1.0f},
+                                     {{0.680f, 0.320f, 1.0f}, {0.265f, 0.690f, 1.0f}, {0.150f, 0.060f, 1.0f}}, 2.2f);
+    const QByteArray gray18 = grayProfile("Gray gamma 1.8 test", 1.8f);
+    save("c-p3.icc", p3);
+    save("c-prophoto.icc", rgbProfile("ProPhoto-like test", {0.3457f, 0.3585f, 1.0f},
+                                      {{0.7347f, 0.2653f, 1.0f}, {0.1596f, 0.8404f, 1.0f}, {0.0366f, 0.0001f, 1.0f}},
+                                      1.8f));
+    save("c-gray22.icc", grayProfile("Gray gamma 2.2 test", 2.2f));
+    save("c-cmyk.icc", CMM::CreateCMYKProfile()->ToByteArray());
+    if (!writePng(file("c-rgb-p3.png"), 64, 32, 8, 3, blockSamples(3, 8), -1, p3)
+        || !writePng(file("c-rgb-none.png"), 64, 32, 8, 3, blockSamples(3, 8))
+        || !writePng(file("c-gray18.png"), 64, 32, 8, 1, blockSamples(1, 8), -1, gray18)
+        || !writePng(file("c-gray18-16.png"), 64, 32, 16, 1, blockSamples(1, 16), -1, gray18))
+        return false;
+    const std::string script = file("colour-fixtures.py");
+    std::ofstream(script) << R"(import sys
+from PIL import Image, ImageCms
+folder = sys.argv[1]
+rgb = Image.open(folder + '/c-rgb-none.png').convert('RGB')
+cmyk = ImageCms.ImageCmsProfile(folder + '/c-cmyk.icc')
+ImageCms.profileToProfile(rgb, ImageCms.createProfile('sRGB'), cmyk, renderingIntent=1, outputMode='CMYK').save(
+    folder + '/c-cmyk.tif', icc_profile=cmyk.tobytes())
+ImageCms.profileToProfile(rgb, ImageCms.createProfile('sRGB'), ImageCms.createProfile('LAB'),
+                          outputMode='LAB').save(folder + '/c-lab.tif')
+)";
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + file("") + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// A document in a profile of its own is built from the input's colours:
+// the samples the reader hands over (sRGB for a CMYK or Lab file, the
+// file's own profile for RGB and grey, sRGB numbers for an untagged file)
+// are converted into the profile the result carries, so that the result
+// read through it gives the input's colours, as lcms2 converts them.
+TEST(HostColours, TheResultReadThroughItsProfileGivesTheInputsColours)
+{
+    if (!makeColourFixtures())
+        GTEST_SKIP() << "no Pillow with ImageCms to make the fixtures";
+    // The colours of a CMYK or a Lab file are those the reader hands over in
+    // sRGB, as the host writes them without a profile of its own (the
+    // engine's reading of its CMYK press profile is not lcms2's to a level
+    // or two): that result is the reference there.
+    struct Case {
+        const char* input;
+        std::vector<std::string> options;
+        bool readersColours;
+    };
+    const Case cases[] = {
+        {"c-cmyk.tif", {"--profile", "c-p3.icc"}, true},
+        {"c-lab.tif", {"--profile", "c-p3.icc"}, true},
+        {"c-rgb-p3.png", {"--profile", "c-prophoto.icc"}, false},
+        {"c-rgb-none.png", {"--profile", "c-p3.icc"}, false},
+        {"c-gray18.png", {"--profile", "c-gray22.icc"}, false},
+        {"c-gray18.png", {"--mode", "rgba8"}, false},
+        {"c-gray18.png", {"--mode", "rgba8", "--profile", "c-p3.icc"}, false},
+        {"c-gray18-16.png", {"--mode", "rgba16"}, false},
+    };
+    for (const Case& c : cases) {
+        std::string name = c.input;
+        for (const std::string& o : c.options)
+            name += " " + o;
+        SCOPED_TRACE(name);
+        const auto run = [&](const std::vector<std::string>& options, const std::string& out) {
+            std::vector<std::string> args{"--auto", "apply"};
+            for (const std::string& o : options)
+                args.push_back(o.find(".icc") != std::string::npos ? file(o) : o);
+            args.insert(args.end(), {file(c.input), out});
+            return runHost(args, 60000);
+        };
+        const std::string out = file("colours-" + std::to_string(&c - cases) + ".png");
+        const Result r = run(c.options, out);
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        std::string want = file(c.input);
+        if (c.readersColours) {
+            want = file("colours-" + std::to_string(&c - cases) + "-srgb.png");
+            const Result plain = run({}, want);
+            ASSERT_EQ(describeStatus(plain.status), exitText(0)) << plain.out << plain.err;
+        }
+        const int off = levelsOff(want, out);
+        std::printf("%s: %d levels off\n", name.c_str(), off);
+        EXPECT_GE(off, 0);
+        EXPECT_LE(off, 2) << "levels off: " << off;
+    }
+}
+
+// Each format the host writes holds the document's colours: with the
+// document's profile where the file carries it, else as sRGB numbers (an
+// untagged file's numbers are sRGB to every reader), never the numbers of
+// another tone curve. A grey gamma 1.8 document (8 and 16 bits) and a P3
+// one into each format, read back in sRGB by lcms2 against the input.
+TEST(HostColours, EveryOutputFormatHoldsTheDocumentsColours)
+{
+    if (!makeColourFixtures())
+        GTEST_SKIP() << "no Pillow with ImageCms to make the fixtures";
+    // Lossy WebP at its default quality moves saturated flat colours by up
+    // to 4 levels (Pillow's own encoder of the same numbers too).
+    const std::pair<const char*, int> formats[] = {{".png", 0}, {".tif", 0}, {".jpg", 2},
+                                                   {".webp", 4}, {".bmp", 1}, {".tga", 1}};
+    for (const char* input : {"c-gray18.png", "c-gray18-16.png", "c-rgb-p3.png"}) {
+        for (const auto& [suffix, tolerance] : formats) {
+            SCOPED_TRACE(std::string(input) + " -> " + suffix);
+            const std::string out = file(std::string("format-") + input + suffix);
+            const Result r = runHost({"--auto", "apply", file(input), out}, 60000);
+            ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+            const int off = levelsOff(file(input), out);
+            std::printf("%s -> %s: %d levels off\n", input, suffix, off);
+            EXPECT_GE(off, 0);
+            EXPECT_LE(off, tolerance) << "levels off: " << off;
+        }
+    }
+}
+
 TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
 {
     // The filter, orphaned when its host dies, is handed to this process.

@@ -260,6 +260,20 @@ CMM::cProfile::ptr_t defaultProfile(uint8_t colorMode)
     }
 }
 
+CMM::cProfile::ptr_t srgbGrayProfile()
+{
+    CMM::sCIExyY d65{};
+    if (!CMM::WhitePointFromTemp(d65, 6504))
+        return {};
+    // The parameters of the engine's own sRGB curve.
+    const float params[5] = {2.4f, 0.9478673f, 0.0521327f, 0.0773994f, 0.04045f};
+    const CMM::sToneCurve curve(1024, 4, params);
+    CMM::cProfile::ptr_t p = CMM::CreateGrayProfile(&d65, &curve);
+    if (p)
+        p->SetTag(CMM::SigOf("desc"), QStringLiteral("Gray sRGB tone"));
+    return p;
+}
+
 bool isGrayPng(const QByteArray& head)
 {
     // The signature, the first chunk's length and type, then width, height,
@@ -313,7 +327,18 @@ bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& 
         }
     }
 
-    if (mode.colorMode == HostMode_RGB || (mode.colorMode == HostMode_Gray && grayImage)) {
+    // The image's own samples where they already are in the document's
+    // profile: the same profile, or none given on either side (an untagged
+    // image in the host's own profile of the mode). Anything else goes
+    // through the colour engine, from the image's profile (sRGB for an
+    // untagged one), so that the document's numbers read through its profile
+    // give the image's colours.
+    const bool sameKind = mode.colorMode == HostMode_RGB || (mode.colorMode == HostMode_Gray && grayImage);
+    // An RGB document without a profile is sRGB.
+    const CMM::cProfile::ptr_t target = docProfile ? docProfile : CMM::CreateSRGBProfile();
+    const bool sameProfile = imageProfile ? imageProfile == target || imageProfile->ToByteArray() == target->ToByteArray()
+                                          : !profile;
+    if (sameKind && sameProfile) {
         // The image's own samples; a gray image's red, green and blue are equal.
         for (int y = 0; y < h; ++y) {
             const uint16_t* px = reinterpret_cast<const uint16_t*>(rgba.constScanLine(y));
@@ -322,20 +347,28 @@ bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& 
                     storeSample(colour[c]->data(), std::size_t(y) * w + x, ss, px[x * 4 + c] / 65535.0);
         }
     } else {
-        // sRGB colours into the document's space.
-        const DataStorage::PixelFormat inFormat = colourLayout(ColorSpace_RGB, DataStorage::ChannelType_UInt16);
+        // The image's colours into the document's space and profile: grey
+        // samples through the image's grey profile, else red, green and blue
+        // (a grey image's equal) through its RGB profile, or sRGB.
+        const int imageSpace =
+            imageProfile ? DataStorage::ColorSpaceFromICC(imageProfile->colorSpace) : int(ColorSpace_Unknown);
+        const bool grayIn = grayImage && imageSpace == ColorSpace_Gray;
+        const CMM::cProfile::ptr_t inProfile =
+            grayIn || imageSpace == ColorSpace_RGB ? imageProfile : CMM::CreateSRGBProfile();
+        const int inComponents = grayIn ? 1 : 3;
+        const DataStorage::PixelFormat inFormat =
+            colourLayout(grayIn ? ColorSpace_Gray : ColorSpace_RGB, DataStorage::ChannelType_UInt16);
         const DataStorage::PixelFormat outFormat = colourLayout(colorSpaceOf(mode.colorMode), typeOf(ss));
-        const CMM::cProcessing::ptr_t conv =
-            makeConverter(inFormat, imageProfile ? imageProfile : CMM::CreateSRGBProfile(), outFormat, docProfile, error);
+        const CMM::cProcessing::ptr_t conv = makeConverter(inFormat, inProfile, outFormat, target, error);
         if (!conv)
             return false;
-        std::vector<uint16_t> in(std::size_t(w) * 3);
+        std::vector<uint16_t> in(std::size_t(w) * inComponents);
         std::vector<uint8_t> out(std::size_t(w) * outFormat.bytesPerPixel());
         for (int y = 0; y < h; ++y) {
             const uint16_t* px = reinterpret_cast<const uint16_t*>(rgba.constScanLine(y));
             for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 3; ++c)
-                    in[std::size_t(x) * 3 + c] = px[x * 4 + c];
+                for (int c = 0; c < inComponents; ++c)
+                    in[std::size_t(x) * inComponents + c] = px[x * 4 + c];
             conv->Convert(in.data(), out.data(), w);
             scatterRow(out.data(), w, colour, ss, std::size_t(y) * w);
         }

@@ -74,6 +74,10 @@ struct HostDocument
 // Lab (D65 white), the built-in CMYK press profile.
 CMM::cProfile::ptr_t defaultProfile(uint8_t colorMode);
 
+// The grey of sRGB (its tone curve, D65 white): what the numbers of an
+// untagged grey file mean to the readers that take them as sRGB.
+CMM::cProfile::ptr_t srgbGrayProfile();
+
 // Whether `head`, a file's first bytes, are those of a PNG of grey samples
 // (colour type 0, or 4: grey with alpha). Qt reads a grey PNG with alpha, or
 // with a transparent grey, as RGBA whose red, green and blue are the grey.
@@ -81,14 +85,19 @@ bool isGrayPng(const QByteArray& head);
 // The bytes isGrayPng reads: the signature and the header chunk.
 constexpr int kPngHeadBytes = 33;
 
-// Builds a document from an image. RGB takes the image's samples as they are
-// (scaled to the sample type); gray takes them as they are when the image is
-// gray (a grey format, or `grayImage`: grey with alpha held as RGBA),
-// other modes convert the image's colours (in `imageProfile`, an RGB
-// profile; null: sRGB) through the colour engine into `profile` (null:
-// defaultProfile). Alpha comes from the image (opaque when it has none). The
-// document's ICC bytes are those of `profile` when one is given, else of the
-// default profile for gray, Lab and CMYK, else empty.
+// Builds a document from an image. The image's colours are in
+// `imageProfile` (an RGB profile, or a grey one for a grey image; null: an
+// untagged image, whose numbers are sRGB), the document's in `profile`
+// (null: defaultProfile; an RGB document without one is sRGB). The samples
+// are taken as they are (scaled to the sample type) where the two agree: RGB
+// from any image, gray from a gray image (a grey format, or `grayImage`: grey
+// with alpha held as RGBA), with the same profile on both sides or none on
+// either. Otherwise the colour engine converts the image's colours into the
+// document's space and profile, so that the document's numbers read through
+// its profile give the image's colours. Alpha comes from the image (opaque
+// when it has none). The document's ICC bytes are those of `profile` when
+// one is given, else of the default profile for gray, Lab and CMYK, else
+// empty.
 bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& mode,
                        const CMM::cProfile::ptr_t& profile, HostDocument& doc, QString& error,
                        const CMM::cProfile::ptr_t& imageProfile = {});

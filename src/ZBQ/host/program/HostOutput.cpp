@@ -1,6 +1,9 @@
 #include "HostOutput.h"
 
+#include "ZBQ/host/HostDocument.h"
+#include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/profile/Profile.h"
+#include "cmm/transform/Processing.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -104,6 +107,24 @@ DataStorage::PixelPlane planeOf(const QImage& source, bool grayAlpha)
     return plane;
 }
 
+// The plane's colours in sRGB numbers (grey ones in the grey of sRGB),
+// for a file that does not carry the plane's profile: the readers take an
+// untagged file's numbers as sRGB. The alpha stays as it is.
+DataStorage::PixelPlane inSrgb(const DataStorage::PixelPlane& plane, const CMM::cProfile::ptr_t& profile)
+{
+    const bool gray = PlaneColorModel(plane) == ColorSpace_Gray;
+    const CMM::cProfile::ptr_t srgb = gray ? ZBQHost::srgbGrayProfile() : CMM::CreateSRGBProfile();
+    DataStorage::PixelPlane converted(plane.channelMask(), DataStorage::ChannelType(plane.colorChannelType()),
+                                      plane.size());
+    const SharedPtr<CMM::cProcessing> transform = CreateColorTransform(plane, profile, converted, srgb);
+    if (!transform)
+        return plane;
+    converted.convertRect(plane, *transform, plane.rect(), IPoint(0, 0));
+    if (plane.hasChannel(ChannelId_Alpha))
+        converted.copyFrom(plane, channelBit(ChannelId_Alpha), plane.rect(), IPoint(0, 0));
+    return converted;
+}
+
 } // namespace
 
 QString checkOutput(const QString& path)
@@ -138,7 +159,25 @@ QString writeOutput(const QImage& image, const QString& path, bool gray, const C
                                                        present, lost, QString());
     if (!options)
         return QStringLiteral("no save request for .%1").arg(suffix);
-    format->AttachPlane(options, plane, profile, metaData);
+    // A file that will not carry the profile (BMP and TGA hold none; a
+    // format's options may leave it out) gets sRGB numbers and no profile,
+    // rather than the library's conversion into the working profile, whose
+    // numbers an untagged file does not mean.
+    CMM::cProfile::ptr_t written = profile;
+    if (profile && (present & FormatCapability_Profile)
+        && ((lost & (LossFlag_Profile | LossFlag_ColorSpace)) || !options->Keeps(FormatCapability_Profile))) {
+        plane = inSrgb(plane, profile);
+        written = {};
+        plane.setProfile(written);
+        format->GetPlaneLosses(plane, written, metaData, present, lost);
+        if (writesPng(suffix) && plane.hasChannel(ChannelId_Alpha))
+            present |= FormatCapability_Alpha;
+        options = format->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(), present,
+                                            lost, QString());
+        if (!options)
+            return QStringLiteral("no save request for .%1").arg(suffix);
+    }
+    format->AttachPlane(options, plane, written, metaData);
     options->fileName = path;
     if (!manager->Save(options, nullptr))
         return manager->ErrorText();

@@ -385,29 +385,27 @@ int main(int argc, char** argv)
     }
     // The document's profile: --profile, else the input's own where the
     // document keeps the input's samples (RGB, or grey from a grey image),
-    // else the host's default of the mode. The input's own RGB profile is
-    // also what its colours are converted from into a grey, Lab or CMYK
-    // document.
+    // else the host's default of the mode. The input's colours are in its
+    // own profile (sRGB for an untagged input, and for a CMYK or Lab one,
+    // which the reader turned into sRGB); the document is built in its
+    // profile from them, converted where the two differ.
     const bool samplesAsTheyAre =
         mode.colorMode == ZBQ::HostMode_RGB || (mode.colorMode == ZBQ::HostMode_Gray && grayImage);
     const int documentSpace = ZBQ::hostColorSpace(mode.colorMode);
     const CMM::cProfile::ptr_t& own = facts.profile;
     const int ownSpace = own ? DataStorage::ColorSpaceFromICC(own->colorSpace) : ColorSpace_Unknown;
-    if (!profile && samplesAsTheyAre && own && ownSpace == documentSpace) {
+    if (!profile && samplesAsTheyAre && own && ownSpace == documentSpace)
         profile = own;
-        profileBytes = own->ToByteArray();
-    }
-    const CMM::cProfile::ptr_t imageProfile = ownSpace == ColorSpace_RGB ? own : CMM::cProfile::ptr_t();
+    if (profile && mode.colorMode == ZBQ::HostMode_RGB
+        && DataStorage::ColorSpaceFromICC(profile->colorSpace) != ColorSpace_RGB)
+        return fail(QStringLiteral("%1 is not an RGB profile").arg(profilePath));
     HostDocument doc;
     QString error;
-    if (!documentFromImage(image, grayImage, mode, mode.colorMode == ZBQ::HostMode_RGB ? CMM::cProfile::ptr_t() : profile,
-                           doc, error, imageProfile))
+    if (!documentFromImage(image, grayImage, mode, profile, doc, error, own))
         return fail(QStringLiteral("%1: %2").arg(inPath, error));
-    if (profile && mode.colorMode == ZBQ::HostMode_RGB) {
-        if (DataStorage::ColorSpaceFromICC(profile->colorSpace) != ColorSpace_RGB)
-            return fail(QStringLiteral("%1 is not an RGB profile").arg(profilePath));
+    // An RGB profile given is sent as the file holds it.
+    if (!profileBytes.isEmpty() && mode.colorMode == ZBQ::HostMode_RGB)
         doc.icc = profileBytes;
-    }
     if (!selectionPath.isEmpty()) {
         if (QFileInfo(selectionPath).size() > kSmallInputLimit)
             return fail(

@@ -7,9 +7,10 @@
 //
 // Images come as QImages of RGB or gray samples (the host reads its input
 // through the format library), so other documents are built from them
-// through the colour engine: the image's colours (in its RGB profile, else
-// sRGB) are converted into the document's colour space (gray, Lab, CMYK)
-// and sample type (8-bit, 16-bit, float).
+// through the colour engine: the image's colours (in its own profile, else
+// sRGB) are converted into the document's colour space and profile (also an
+// RGB or gray document of another profile than the image's) and sample type
+// (8-bit, 16-bit, float).
 
 #include <cstdint>
 #include <map>

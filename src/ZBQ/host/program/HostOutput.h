@@ -20,7 +20,9 @@ QString checkOutput(const QString& path);
 
 // Writes the image in the format of path's suffix, through the format
 // library, with `profile` (the profile of the image's samples; null writes
-// none); empty on success, else the reason. `gray`: the image holds a grey
+// none); a format that will not carry the profile (BMP, TGA, or options that
+// leave it out) gets the image converted into sRGB numbers (grey into the
+// grey of sRGB) without a profile. Empty on success, else the reason. `gray`: the image holds a grey
 // document, an RGBA one with alpha (red, green and blue the grey), written as
 // grey with alpha, also as PNG. A PNG keeps an alpha channel the image has,
 // also an opaque one, and 16 bits where the image has them.

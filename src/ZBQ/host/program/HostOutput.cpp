@@ -114,6 +114,8 @@ DataStorage::PixelPlane inSrgb(const DataStorage::PixelPlane& plane, const CMM::
 {
     const bool gray = PlaneColorModel(plane) == ColorSpace_Gray;
     const CMM::cProfile::ptr_t srgb = gray ? ZBQHost::srgbGrayProfile() : CMM::CreateSRGBProfile();
+    if (!srgb || profile->ToByteArray() == srgb->ToByteArray())
+        return plane;
     DataStorage::PixelPlane converted(plane.channelMask(), DataStorage::ChannelType(plane.colorChannelType()),
                                       plane.size());
     const SharedPtr<CMM::cProcessing> transform = CreateColorTransform(plane, profile, converted, srgb);

@@ -931,6 +931,8 @@ def load(path):
     elif im.mode not in ('RGB', 'CMYK', 'LAB'):
         im = im.convert('RGB')
     if prof is None:
+        if im.mode == 'L':
+            im = im.convert('RGB')
         prof = ImageCms.createProfile('LAB' if im.mode == 'LAB' else 'sRGB')
     return im, prof, icc is not None
 a, source, _ = load(sys.argv[1])
@@ -978,6 +980,7 @@ bool makeColourFixtures()
     save("c-cmyk.icc", CMM::CreateCMYKProfile()->ToByteArray());
     if (!writePng(file("c-rgb-p3.png"), 64, 32, 8, 3, blockSamples(3, 8), -1, p3)
         || !writePng(file("c-rgb-none.png"), 64, 32, 8, 3, blockSamples(3, 8))
+        || !writePng(file("c-gray-none.png"), 64, 32, 8, 1, blockSamples(1, 8))
         || !writePng(file("c-gray18.png"), 64, 32, 8, 1, blockSamples(1, 8), -1, gray18)
         || !writePng(file("c-gray18-16.png"), 64, 32, 16, 1, blockSamples(1, 16), -1, gray18))
         return false;
@@ -998,9 +1001,11 @@ ImageCms.profileToProfile(rgb, ImageCms.createProfile('sRGB'), ImageCms.createPr
 
 // A document in a profile of its own is built from the input's colours:
 // the samples the reader hands over (sRGB for a CMYK or Lab file, the
-// file's own profile for RGB and grey, sRGB numbers for an untagged file)
-// are converted into the profile the result carries, so that the result
-// read through it gives the input's colours, as lcms2 converts them.
+// file's own profile for RGB and grey) are converted into the profile the
+// result carries, so that the result read through it gives the input's
+// colours, as lcms2 converts them. An untagged file's numbers are taken in
+// the profile given (an editor hands its samples with their profile): the
+// result is those numbers in it.
 TEST(HostColours, TheResultReadThroughItsProfileGivesTheInputsColours)
 {
     if (!makeColourFixtures())
@@ -1013,12 +1018,13 @@ TEST(HostColours, TheResultReadThroughItsProfileGivesTheInputsColours)
         const char* input;
         std::vector<std::string> options;
         bool readersColours;
+        const char* want = nullptr; // the colours expected, else the input's
     };
     const Case cases[] = {
         {"c-cmyk.tif", {"--profile", "c-p3.icc"}, true},
         {"c-lab.tif", {"--profile", "c-p3.icc"}, true},
         {"c-rgb-p3.png", {"--profile", "c-prophoto.icc"}, false},
-        {"c-rgb-none.png", {"--profile", "c-p3.icc"}, false},
+        {"c-rgb-none.png", {"--profile", "c-p3.icc"}, false, "c-rgb-p3.png"},
         {"c-gray18.png", {"--profile", "c-gray22.icc"}, false},
         {"c-gray18.png", {"--mode", "rgba8"}, false},
         {"c-gray18.png", {"--mode", "rgba8", "--profile", "c-p3.icc"}, false},
@@ -1039,7 +1045,7 @@ TEST(HostColours, TheResultReadThroughItsProfileGivesTheInputsColours)
         const std::string out = file("colours-" + std::to_string(&c - cases) + ".png");
         const Result r = run(c.options, out);
         ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
-        std::string want = file(c.input);
+        std::string want = file(c.want ? c.want : c.input);
         if (c.readersColours) {
             want = file("colours-" + std::to_string(&c - cases) + "-srgb.png");
             const Result plain = run({}, want);
@@ -1055,8 +1061,9 @@ TEST(HostColours, TheResultReadThroughItsProfileGivesTheInputsColours)
 // Each format the host writes holds the document's colours: with the
 // document's profile where the file carries it, else as sRGB numbers (an
 // untagged file's numbers are sRGB to every reader), never the numbers of
-// another tone curve. A grey gamma 1.8 document (8 and 16 bits) and a P3
-// one into each format, read back in sRGB by lcms2 against the input.
+// another tone curve. A grey gamma 1.8 document (8 and 16 bits), a P3 one
+// and an untagged grey one (whose numbers come back as they were) into each
+// format, read back by lcms2 against the input.
 TEST(HostColours, EveryOutputFormatHoldsTheDocumentsColours)
 {
     if (!makeColourFixtures())
@@ -1065,7 +1072,7 @@ TEST(HostColours, EveryOutputFormatHoldsTheDocumentsColours)
     // to 4 levels (Pillow's own encoder of the same numbers too).
     const std::pair<const char*, int> formats[] = {{".png", 0}, {".tif", 0}, {".jpg", 2},
                                                    {".webp", 4}, {".bmp", 1}, {".tga", 1}};
-    for (const char* input : {"c-gray18.png", "c-gray18-16.png", "c-rgb-p3.png"}) {
+    for (const char* input : {"c-gray18.png", "c-gray18-16.png", "c-rgb-p3.png", "c-gray-none.png"}) {
         for (const auto& [suffix, tolerance] : formats) {
             SCOPED_TRACE(std::string(input) + " -> " + suffix);
             const std::string out = file(std::string("format-") + input + suffix);

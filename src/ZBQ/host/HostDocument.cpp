@@ -328,16 +328,19 @@ bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& 
     }
 
     // The image's own samples where they already are in the document's
-    // profile: the same profile, or none given on either side (an untagged
-    // image in the host's own profile of the mode). Anything else goes
-    // through the colour engine, from the image's profile (sRGB for an
-    // untagged one), so that the document's numbers read through its profile
-    // give the image's colours.
+    // profile: the same profile, or an untagged image (its numbers taken in
+    // the document's profile). Anything else goes through the colour
+    // engine, from the image's profile (sRGB for an untagged image of
+    // another kind), so that the document's numbers read through its
+    // profile give the image's colours.
     const bool sameKind = mode.colorMode == HostMode_RGB || (mode.colorMode == HostMode_Gray && grayImage);
     // An RGB document without a profile is sRGB.
     const CMM::cProfile::ptr_t target = docProfile ? docProfile : CMM::CreateSRGBProfile();
-    const bool sameProfile = imageProfile ? imageProfile == target || imageProfile->ToByteArray() == target->ToByteArray()
-                                          : !profile;
+    // An untagged image's numbers are what the document's profile says
+    // they are: the one given (an editor hands its samples with the profile
+    // they are in), else the host's own.
+    const bool sameProfile =
+        !imageProfile || imageProfile == target || imageProfile->ToByteArray() == target->ToByteArray();
     if (sameKind && sameProfile) {
         // The image's own samples; a gray image's red, green and blue are equal.
         for (int y = 0; y < h; ++y) {

@@ -88,12 +88,12 @@ constexpr int kPngHeadBytes = 33;
 
 // Builds a document from an image. The image's colours are in
 // `imageProfile` (an RGB profile, or a grey one for a grey image; null: an
-// untagged image, whose numbers are sRGB), the document's in `profile`
-// (null: defaultProfile; an RGB document without one is sRGB). The samples
-// are taken as they are (scaled to the sample type) where the two agree: RGB
-// from any image, gray from a gray image (a grey format, or `grayImage`: grey
-// with alpha held as RGBA), with the same profile on both sides or none on
-// either. Otherwise the colour engine converts the image's colours into the
+// untagged image), the document's in `profile` (null: defaultProfile; an RGB
+// document without one is sRGB). The samples are taken as they are (scaled
+// to the sample type) where the two agree: RGB from any image, gray from a
+// gray image (a grey format, or `grayImage`: grey with alpha held as RGBA),
+// with the same profile on both sides, or an untagged image (its numbers
+// taken in the document's profile). Otherwise the colour engine converts the image's colours into the
 // document's space and profile, so that the document's numbers read through
 // its profile give the image's colours. Alpha comes from the image (opaque
 // when it has none). The document's ICC bytes are those of `profile` when

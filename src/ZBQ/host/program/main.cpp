@@ -100,12 +100,14 @@ void usage(FILE* to)
         "  --profile FILE       ICC profile of the document; sent to the filter and\n"
         "                       written with the result. Without it: INPUT's own profile\n"
         "                       where the document keeps INPUT's samples (RGB, or gray\n"
-        "                       from a gray INPUT), else the host's own profile of the\n"
-        "                       colour space (sRGB, gray gamma 2.2 ...; for gray, Lab and\n"
-        "                       CMYK its bytes are sent). INPUT's colours (in its own\n"
-        "                       profile; sRGB when it has none, or is CMYK or Lab) are\n"
-        "                       converted into it; the samples are taken as they are\n"
-        "                       only where INPUT is in that profile already.\n"
+        "                       from a gray INPUT; the grey of sRGB for an untagged gray\n"
+        "                       INPUT), else the host's own profile of the colour space\n"
+        "                       (sRGB, gray gamma 2.2 ...; for gray, Lab and CMYK its\n"
+        "                       bytes are sent). INPUT's colours (in its own profile;\n"
+        "                       sRGB for a CMYK or Lab one) are converted into it; the\n"
+        "                       samples are taken as they are where INPUT is in that\n"
+        "                       profile already, or has none (an RGB or gray INPUT's\n"
+        "                       numbers are then taken in this profile).\n"
         "  --selection FILE     gray image of INPUT's size: the document's selection.\n"
         "  --alpha-locked       the host forbids writing the alpha channel.\n"
         "  --file-name NAME     the document's file name sent (default: INPUT).\n"
@@ -399,6 +401,11 @@ int main(int argc, char** argv)
     const int ownSpace = own ? DataStorage::ColorSpaceFromICC(own->colorSpace) : ColorSpace_Unknown;
     if (!profile && samplesAsTheyAre && own && ownSpace == documentSpace)
         profile = own;
+    // An untagged grey file's numbers are sRGB's grey to its readers: a grey
+    // document that keeps them says so, so that a file without a profile
+    // gets them back as they were.
+    if (!profile && !own && mode.colorMode == ZBQ::HostMode_Gray && grayImage)
+        profile = ZBQHost::srgbGrayProfile();
     if (profile && mode.colorMode == ZBQ::HostMode_RGB
         && DataStorage::ColorSpaceFromICC(profile->colorSpace) != ColorSpace_RGB)
         return fail(QStringLiteral("%1 is not an RGB profile").arg(profilePath));

@@ -6,8 +6,8 @@
 // scene graph's composite, in this process on one pinned thread (peakMB:
 // the peak above the resident set before the read); rsvg-convert runs as
 // its own process with RAYON_NUM_THREADS=1 (peakMB: its whole resident
-// peak, wait4's ru_maxrss; it also encodes the PNG). Both report the time
-// and the peak per 1,000 shapes.
+// peak as GNU time reports it; it also encodes the PNG). Both report the
+// time and the peak per 1,000 shapes.
 
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/InputImage.h"
@@ -29,7 +29,6 @@
 #include <string>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -123,6 +122,7 @@ void BM_SvgDrawingRsvgConvert(benchmark::State& state)
     const int paths = int(state.range(0));
     const std::string in = DrawingPath(paths).toStdString();
     const std::string out = (QDir::tempPath() + QStringLiteral("/ilvex-bench-drawing-rsvg.png")).toStdString();
+    const std::string report = (QDir::tempPath() + QStringLiteral("/ilvex-bench-drawing-rsvg.peak")).toStdString();
     double seconds = 0, peakMB = 0;
     for (auto _ : state) {
         std::vector<std::string> env;
@@ -134,26 +134,33 @@ void BM_SvgDrawingRsvgConvert(benchmark::State& state)
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string program = "rsvg-convert", flag = "-o";
-        std::string input = in, output = out;
-        char* argv[] = {program.data(), input.data(), flag.data(), output.data(), nullptr};
+        // GNU time forks rsvg-convert from its own small process and writes
+        // its peak: a child spawned from this process would inherit this
+        // process's high-water mark across exec.
+        std::string time = "/usr/bin/time", format = "-f", peak = "%M", to = "-o", program = "rsvg-convert",
+                    flag = "-o";
+        std::string peakFile = report, input = in, output = out;
+        char* argv[] = {time.data(),    format.data(), peak.data(), to.data(),     peakFile.data(),
+                        program.data(), input.data(),  flag.data(), output.data(), nullptr};
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "rsvg-convert", nullptr, nullptr, argv, envp.data()) != 0) {
-            state.SkipWithError("rsvg-convert did not start");
+        if (posix_spawn(&pid, "/usr/bin/time", nullptr, nullptr, argv, envp.data()) != 0) {
+            state.SkipWithError("/usr/bin/time did not start");
             break;
         }
         int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
+        waitpid(pid, &status, 0);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("rsvg-convert failed");
             break;
         }
-        peakMB = double(usage.ru_maxrss) / 1024.0;
+        QFile kilobytes(QString::fromStdString(report));
+        kilobytes.open(QIODevice::ReadOnly);
+        peakMB = kilobytes.readAll().trimmed().toDouble() / 1024.0;
     }
     std::remove(out.c_str());
+    std::remove(report.c_str());
     PerThousand(state, paths, seconds, peakMB);
     BenchSupport::setThreads(state, 1);
 }

@@ -498,6 +498,15 @@ PAIRS += [Pair("svg tokenizer 50 MB vs libxml2 xmlTextReader", r"BM_SvgTokenize/
           Pair("svg tokenizer + walker (paths parsed) 50 MB vs libxml2 xmlTextReader",
                r"BM_SvgTokenizeAndWalk/iterations:2/real_time", r"BM_LibxmlTextReader/iterations:2/real_time", 1, 1)]
 
+# A drawing of many paths as drawing programs write them, read into layers
+# and composited, against rsvg-convert rendering it to PNG (its own process,
+# RAYON_NUM_THREADS=1); one thread each. peakMB, ms_per_1000 and
+# MB_per_1000 (per 1,000 shapes) beside each side in the benchmark's output.
+PAIRS += [Pair("svg drawing of %d paths, load + composite vs rsvg-convert" % n,
+               r"BM_SvgDrawingOurs/%d/iterations:1/real_time" % n,
+               r"BM_SvgDrawingRsvgConvert/%d/iterations:1/real_time" % n, 1, 1)
+          for n in (1000, 10000, 14665)]
+
 # The TIFF direct readers against libtiff's TIFFReadEncodedStrip (or Tile)
 # plus one interleaved copy, uncompressed 4000x3000 files, one thread both sides.
 PAIRS += [Pair("tiff decode 4000x3000 %s vs libtiff" % name,

@@ -53,8 +53,9 @@ std::optional<int> RunImgconvIlvex(int argc, char** argv)
         return Fail(QStringLiteral("%1 holds no document").arg(in));
     const DocumentData::ptr_t document = item->document;
     DataStorage::PixelPlane plane;
-    if (!Composite(document, plane))
-        return Fail(QStringLiteral("the scene graph gave no picture"));
+    QString why;
+    if (!Composite(document, plane, why))
+        return Fail(why);
     const QString suffix = QFileInfo(out).suffix();
     FileFormatBase* target = manager.FindFormat(suffix, 1, unsigned(std::max(plane.width(), plane.height())), true);
     if (!target)

@@ -463,8 +463,9 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         const DocumentData::ptr_t document = LoadDocument(&file, error);
         if (!document)
             return Fail(error);
-        if (!Composite(document, plane))
-            return Fail(QStringLiteral("the scene graph gave no picture"));
+        QString why;
+        if (!Composite(document, plane, why))
+            return Fail(why);
         profile = document->profile;
     }
 

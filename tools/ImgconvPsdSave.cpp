@@ -69,8 +69,9 @@ std::optional<int> RunImgconvPsdSave(int argc, char** argv)
         return Fail(QStringLiteral("%1 holds no document").arg(in));
     const DocumentData::ptr_t document = item->document;
     DataStorage::PixelPlane plane;
-    if (!Composite(document, plane))
-        return Fail(QStringLiteral("the scene graph gave no picture"));
+    QString why;
+    if (!Composite(document, plane, why))
+        return Fail(why);
     FileFormatBase* target = manager.FindFormat(suffix, 1, unsigned(std::max(plane.width(), plane.height())), true);
     if (!target)
         return Fail(QStringLiteral("no format saves .%1 files of this size").arg(suffix));

@@ -181,9 +181,9 @@ private:
 
 } // namespace
 
-bool Composite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane)
+bool Composite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane, QString& why)
 {
-    return DocumentComposite(document, plane);
+    return DocumentComposite(document, plane, &why);
 }
 
 int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks, const QStringList& flags)
@@ -219,8 +219,9 @@ int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool follow
         text.flush();
     }
     DataStorage::PixelPlane plane;
-    if (!Composite(document, plane))
-        return Fail(QStringLiteral("the scene graph gave no picture"));
+    QString why;
+    if (!Composite(document, plane, why))
+        return Fail(why);
     const QString suffix = QFileInfo(out).suffix();
     FileFormatBase* target =
         manager.FindFormat(suffix, 1, unsigned(std::max(plane.width(), plane.height())), true);

@@ -19,8 +19,10 @@ class PixelPlane;
 
 // The document's composite as the scene graph draws it, a plane of the
 // document's own channels (all transparent when no layer makes a node, as
-// for a lone empty group); false when the graph gave none.
-bool Composite(const Ilvex::Document::DocumentData::ptr_t& document, Ilvex::DataStorage::PixelPlane& plane);
+// for a lone empty group); false with the reason in why when the graph gave
+// none or ran out of memory (DocumentComposite).
+bool Composite(const Ilvex::Document::DocumentData::ptr_t& document, Ilvex::DataStorage::PixelPlane& plane,
+               QString& why);
 
 // The tool's exit code; flags are the switches of the command line.
 int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks, const QStringList& flags);

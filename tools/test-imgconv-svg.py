@@ -229,6 +229,7 @@ def main():
     failures += check_linked(imgconv, work)
     failures += check_not_well_formed(imgconv, work)
     failures += check_costs(imgconv, work)
+    failures += check_drawing_memory(imgconv, work)
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1
@@ -401,6 +402,60 @@ def check_costs(imgconv, work):
         slower = 4 if "ASAN_OPTIONS" in os.environ else 1
         if cpu > 5.0 * slower or rss > 400 * slower:
             failures.append("cost %s: %.2f s CPU, %.0f MB resident" % (name, cpu, rss))
+    return failures
+
+
+def drawing(paths):
+    """A drawing as drawing programs write it: one group of paths, each with
+    its own style attribute, relative curves and an id, on 2000 x 1500."""
+    import random
+    r = random.Random(paths)
+    out = ['<?xml version="1.0" encoding="UTF-8" standalone="no"?>\n<svg xmlns="http://www.w3.org/2000/svg" '
+           'width="2000" height="1500" viewBox="0 0 2000 1500" version="1.1">\n<g id="layer1">\n']
+    for i in range(paths):
+        d = "m %.3f,%.3f" % (r.uniform(0, 1940), r.uniform(0, 1440))
+        for _ in range(r.randint(4, 10)):
+            d += " c %.3f,%.3f %.3f,%.3f %.3f,%.3f" % tuple(r.uniform(-15, 15) for _ in range(6))
+        out.append('<path style="fill:#%06x;fill-opacity:1;stroke:#%06x;stroke-width:%.2f;stroke-linejoin:round" '
+                   'd="%s z" id="path%d"/>\n' % (r.randrange(1 << 24), r.randrange(1 << 24), r.uniform(0.5, 3), d, i))
+    out.append("</g>\n</svg>\n")
+    return "".join(out)
+
+
+def check_drawing_memory(imgconv, work):
+    """A drawing of 3,000 small shapes loads and composites in 1 GiB of
+    address space and well under 700 MB resident (some 350 MB, 0.1 MB a
+    shape; before, every shape layer took some 280 KB, its scene-graph caches
+    at document size, and the file failed the limit). Under tighter limits the
+    read fails in words, "Not enough memory!": never an abort, nor "Unknown
+    exception" (a worker thread whose stack found no memory)."""
+    svg = os.path.join(work, "drawing-3000.svg")
+    with open(svg, "w") as f:
+        f.write(drawing(3000))
+    png = os.path.join(work, "drawing-3000.png")
+    failures = []
+    code, cpu, rss, err = measured([imgconv, "--svg", svg, png], 1 << 30)
+    print("%-10s %.2f s CPU, %.0f MB resident, exit %d" % ("drawing 3000 paths", cpu, rss, code))
+    slower = 4 if "ASAN_OPTIONS" in os.environ else 1
+    if code != 0:
+        failures.append("drawing of 3000 paths: exit %d: %s" % (code, err.strip()))
+    elif cpu > 10.0 * slower or rss > 700 * slower:
+        failures.append("drawing of 3000 paths: %.2f s CPU, %.0f MB resident" % (cpu, rss))
+    # The sanitizers' shadow memory cannot live under an address-space limit.
+    if "ASAN_OPTIONS" in os.environ:
+        return failures
+    refused = 0
+    for megabytes in (300, 400, 500, 600):
+        code, cpu, rss, err = measured([imgconv, "--svg", svg, png], megabytes << 20)
+        said = err.strip().splitlines()[-1] if err.strip() else ""
+        print("%-10s %d MB address space: exit %d %s" % ("drawing 3000 paths", megabytes, code, said))
+        if code == 0:
+            continue
+        refused += 1
+        if code != 1 or said != "imgconv: Not enough memory!":
+            failures.append("drawing of 3000 paths in %d MB: exit %d: %s" % (megabytes, code, err.strip()))
+    if refused == 0:
+        failures.append("drawing of 3000 paths: no address-space limit made it fail")
     return failures
 
 

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <system_error>
 
 using namespace Ilvex;
 using namespace Ilvex::Document;
@@ -101,6 +102,17 @@ TEST(FileFormatBase, OperationsCatchEveryException)
          "TestFormat::Save() : exception caught Not enough memory!"},
         {"array length", [] () -> bool { throw std::bad_array_new_length(); }, "Not enough memory!",
          "TestFormat::Save() : exception caught Not enough memory!"},
+        // A worker thread that cannot be started for want of memory (its
+        // stack, under an address-space limit) is the same shortage.
+        {"thread start", [] () -> bool {
+             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+         }, "Not enough memory!", "TestFormat::Save() : exception caught Not enough memory!"},
+        {"system memory", [] () -> bool {
+             throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
+         }, "Not enough memory!", "TestFormat::Save() : exception caught Not enough memory!"},
+        {"other system error", [] () -> bool {
+             throw std::system_error(std::make_error_code(std::errc::permission_denied));
+         }, "Unknown exception", "TestFormat::Save() : exception caught Unknown exception"},
         {"int", [] () -> bool { throw 5; }, "Unknown exception",
          "TestFormat::Save() : exception caught Unknown exception"},
     };

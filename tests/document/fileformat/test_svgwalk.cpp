@@ -392,6 +392,20 @@ TEST(SvgWalk, HostileReferencesAndNesting)
     }
     bomb += "</defs><use xlink:href='#g10'/></svg>";
     EXPECT_EQ(run(bomb), "Read error!");
+    // A small file expands to 200,000 records at most (each drawn one a
+    // layer): six levels of eight uses (8^6 copies) are refused, five load.
+    const auto levels = [](int depth) {
+        QByteArray text = "<svg><defs><rect id='h0'/>";
+        for (int level = 1; level <= depth; ++level) {
+            text += "<g id='h" + QByteArray::number(level) + "'>";
+            for (int i = 0; i < 8; ++i)
+                text += "<use xlink:href='#h" + QByteArray::number(level - 1) + "'/>";
+            text += "</g>";
+        }
+        return text + "</defs><use xlink:href='#h" + QByteArray::number(depth) + "'/></svg>";
+    };
+    EXPECT_EQ(run(levels(6)), "Read error!");
+    EXPECT_EQ(run(levels(5)), "ok use");
 
     EXPECT_EQ(run("<svg><use id='a' xlink:href='#a'/></svg>"), "ok ");
     EXPECT_EQ(run("<svg><g id='t'><rect/><use xlink:href='#t'/></g><use xlink:href='#t'/></svg>"),

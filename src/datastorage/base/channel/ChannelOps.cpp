@@ -144,6 +144,22 @@ void copyPiece(DataChannel& dst, const DataChannel& src, int dstSlot, int srcSlo
     const int h = q.height();
     const int des = dst.elementSize();
     const int ses = src.elementSize();
+    // A uniform piece into a tile already uniform of that value changes
+    // nothing: the tile stays shared (a zero tile outside a sparse channel's
+    // window takes no slot of its own).
+    if (src.isTileUniform(srcSlot) && dst.isTileUniform(dstSlot)) {
+        uint8_t v[256] = {}, converted[256] = {}, held[256] = {};
+        src.tileValue(srcSlot, v);
+        const uint8_t* fill = v;
+        if (dst.type() != src.type()) {
+            if (!convertSamples(converted, v, dst.type(), src.type(), 1))
+                std::memset(converted, 0, sizeof converted);
+            fill = converted;
+        }
+        dst.tileValue(dstSlot, held);
+        if (std::memcmp(fill, held, size_t(des)) == 0)
+            return;
+    }
     // The rectangle is written whole between channels of one type. Within one
     // channel the source may lie in the same tile, and a conversion between
     // types can be refused and write nothing: there the tile is copied whole.

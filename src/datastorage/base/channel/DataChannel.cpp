@@ -209,7 +209,86 @@ void DataChannel::initEmpty(const ISize& size, ChannelType type)
     if (count > std::numeric_limits<int>::max())
         throw std::length_error("DataChannel too large");
     tiles_.clear();
-    tiles_.resize(size_t(count));
+    winX_ = winY_ = winW_ = winH_ = 0;
+    TileRef zero;
+    if (count > 0)
+        UniformTileCache::acquire(zero, elementSize_, nullptr);
+    setZero(zero.get());
+}
+
+void DataChannel::setWindow(int x, int y, int w, int h)
+{
+    std::vector<TileRef> table(size_t(w) * size_t(h), TileRef(zero_));
+    tiles_.swap(table);
+    winX_ = x;
+    winY_ = y;
+    winW_ = w;
+    winH_ = h;
+}
+
+DataChannel::TileRef* DataChannel::slotRef(size_t slot) const
+{
+    const int x = int(slot % size_t(tilesX_)) - winX_;
+    const int y = int(slot / size_t(tilesX_)) - winY_;
+    if (unsigned(x) >= unsigned(winW_) || unsigned(y) >= unsigned(winH_))
+        return nullptr;
+    return &tiles_[size_t(y) * size_t(winW_) + size_t(x)];
+}
+
+DataChannel::Tile* DataChannel::slotTile(size_t slot) const
+{
+    TileRef* r = slotRef(slot);
+    return r ? r->get() : zero_;
+}
+
+void DataChannel::ensureSlot(size_t slot)
+{
+    const int sx = int(slot % size_t(tilesX_));
+    const int sy = int(slot / size_t(tilesX_));
+    for (;;) {
+        lock();
+        if (slotRef(slot)) {
+            unlock();
+            return;
+        }
+        const int ox = winX_, oy = winY_, ow = winW_, oh = winH_;
+        unlock();
+        int x0 = ow > 0 ? std::min(ox, sx) : sx, y0 = oh > 0 ? std::min(oy, sy) : sy;
+        int x1 = ow > 0 ? std::max(ox + ow, sx + 1) : sx + 1, y1 = oh > 0 ? std::max(oy + oh, sy + 1) : sy + 1;
+        // A window past half the channel takes all of it, so that a channel
+        // written everywhere grows a few times, not once per row.
+        if (2 * int64_t(x1 - x0) * int64_t(y1 - y0) > int64_t(tilesX_) * int64_t(tilesY_)) {
+            x0 = y0 = 0;
+            x1 = tilesX_;
+            y1 = tilesY_;
+        }
+        // Made outside the locks: nothing allocates while a stripe is held.
+        std::vector<TileRef> table(size_t(x1 - x0) * size_t(y1 - y0), TileRef(zero_));
+        lock();
+        if (winX_ == ox && winY_ == oy && winW_ == ow && winH_ == oh) {
+            for (int y = 0; y < oh; ++y)
+                for (int x = 0; x < ow; ++x)
+                    table[size_t(y + oy - y0) * size_t(x1 - x0) + size_t(x + ox - x0)].swap(
+                        tiles_[size_t(y) * size_t(ow) + size_t(x)]);
+            tiles_.swap(table);
+            winX_ = x0;
+            winY_ = y0;
+            winW_ = x1 - x0;
+            winH_ = y1 - y0;
+        }
+        unlock();
+        // table (the old references, all moved or zero) go here, unlocked.
+    }
+}
+
+void DataChannel::windowOf(const DataChannel& src, int& x, int& y, int& w, int& h)
+{
+    src.lock();
+    x = src.winX_;
+    y = src.winY_;
+    w = src.winW_;
+    h = src.winH_;
+    src.unlock();
 }
 
 DataChannel::DataChannel() = default;
@@ -217,21 +296,27 @@ DataChannel::DataChannel() = default;
 DataChannel::DataChannel(const ISize& size, ChannelType type)
 {
     initEmpty(size, type);
-    if (!tiles_.empty()) {
-        setTileValue(0, nullptr);
-        for (size_t i = 1; i < tiles_.size(); ++i)
-            tiles_[i] = tiles_[0];
-    }
 }
 
 DataChannel::DataChannel(const DataChannel& src)
     : RefCounted<MultiThreadedLocks>(src), Tagged(src), type_(src.type_), elementSize_(src.elementSize_),
       size_(src.size_), tilesX_(src.tilesX_), tilesY_(src.tilesY_)
 {
-    tiles_.resize(src.tiles_.size());
+    setZero(src.zero_);
+    shareWindowOf(src);
+}
+
+void DataChannel::shareWindowOf(const DataChannel& src)
+{
+    int x, y, w, h;
+    windowOf(src, x, y, w, h);
+    setWindow(x, y, w, h);
     src.lock();
-    for (size_t i = 0; i < tiles_.size(); ++i)
-        tiles_[i] = TileRef(src.checkedLocked(i, true));
+    for (int ty = 0; ty < h; ++ty)
+        for (int tx = 0; tx < w; ++tx) {
+            const size_t slot = size_t(ty + y) * size_t(tilesX_) + size_t(tx + x);
+            tiles_[size_t(ty) * size_t(w) + size_t(tx)] = TileRef(src.checkedLocked(slot, true));
+        }
     src.unlock();
 }
 
@@ -239,15 +324,32 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type)
     : RefCounted<MultiThreadedLocks>(src), Tagged(src)
 {
     initEmpty(src.size_, type);
-    tiles_.resize(src.tiles_.size());
     if (type == src.type_) {
-        src.lock();
-        for (size_t i = 0; i < tiles_.size(); ++i)
-            tiles_[i] = TileRef(src.checkedLocked(i, true));
-        src.unlock();
+        shareWindowOf(src);
         return;
     }
-    for (size_t i = 0; i < tiles_.size(); ++i) {
+    // Outside the source's window every element is zero; where zero
+    // converts to zero the window stays as small, else it is the whole
+    // channel.
+    int x, y, w, h;
+    windowOf(src, x, y, w, h);
+    {
+        uint8_t zeroIn[256] = {};
+        uint8_t zeroOut[256] = {};
+        if (!convertSamples(zeroOut, zeroIn, type_, src.type_, 1))
+            std::memset(zeroOut, 0, sizeof zeroOut);
+        for (int b = 0; b < elementSize_; ++b)
+            if (zeroOut[b] != 0) {
+                x = y = 0;
+                w = tilesX_;
+                h = tilesY_;
+                break;
+            }
+    }
+    setWindow(x, y, w, h);
+    for (int ty = 0; ty < h; ++ty)
+        for (int tx = 0; tx < w; ++tx) {
+        const size_t i = size_t(ty + y) * size_t(tilesX_) + size_t(tx + x);
         Tile* t = src.lockChecked(i);
         if (t->rawState() == TileState_Uniform) {
             uint8_t v[256];
@@ -262,7 +364,7 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type)
         t->pin(0);
         src.unlockSlot(i);
         try {
-            tiles_[i] = TileRef(new Tile(elementSize_));
+            *slotRef(i) = TileRef(new Tile(elementSize_));
             TileReadWrite w(this, int(i), 0);
             // An unsupported pair leaves zeros rather than uninitialised memory.
             if (!convertSamples(w.data(), t->data, type_, src.type_, TileElements))
@@ -272,12 +374,22 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type)
             throw;
         }
         t->unpin(0);
-    }
+        }
 }
 
 DataChannel::~DataChannel()
 {
     releaseTiles();
+    setZero(nullptr);
+}
+
+void DataChannel::setZero(Tile* zero)
+{
+    if (zero)
+        zero->addRef();
+    if (Tile* old = zero_)
+        old->dropRef();
+    zero_ = zero;
 }
 
 void DataChannel::releaseTiles()
@@ -285,6 +397,7 @@ void DataChannel::releaseTiles()
     std::vector<TileRef> old;
     lock();
     old.swap(tiles_);
+    winX_ = winY_ = winW_ = winH_ = 0;
     unlock();
 }
 
@@ -312,7 +425,12 @@ void DataChannel::swap(DataChannel& other)
     std::swap(size_, other.size_);
     std::swap(tilesX_, other.tilesX_);
     std::swap(tilesY_, other.tilesY_);
+    std::swap(winX_, other.winX_);
+    std::swap(winY_, other.winY_);
+    std::swap(winW_, other.winW_);
+    std::swap(winH_, other.winH_);
     tiles_.swap(other.tiles_);
+    std::swap(zero_, other.zero_);
     other.unlock();
     unlock();
 }
@@ -324,18 +442,21 @@ void DataChannel::resize(const ISize& newSize, bool keepContent)
     const int keptX = std::min(tilesX_, fresh.tilesX_);
     const int keptY = std::min(tilesY_, fresh.tilesY_);
     if (keepContent && keptX > 0 && keptY > 0) {
-        std::vector<TileRef> kept(size_t(keptX) * size_t(keptY));
-        lock();
-        for (int y = 0; y < keptY; ++y)
-            for (int x = 0; x < keptX; ++x)
-                kept[size_t(y) * size_t(keptX) + size_t(x)] =
-                    TileRef(checkedLocked(size_t(y) * size_t(tilesX_) + size_t(x), true));
-        unlock();
-        // fresh is not shared yet: no lock needed.
-        for (int y = 0; y < keptY; ++y)
-            for (int x = 0; x < keptX; ++x)
-                fresh.tiles_[size_t(y) * size_t(fresh.tilesX_) + size_t(x)].swap(
-                    kept[size_t(y) * size_t(keptX) + size_t(x)]);
+        // Only the window's part of the kept tiles holds anything but zero.
+        int wx, wy, ww, wh;
+        windowOf(*this, wx, wy, ww, wh);
+        const int x0 = std::min(wx, keptX), y0 = std::min(wy, keptY);
+        const int x1 = std::min(wx + ww, keptX), y1 = std::min(wy + wh, keptY);
+        if (x1 > x0 && y1 > y0) {
+            // fresh is not shared yet: no lock needed for it.
+            fresh.setWindow(x0, y0, x1 - x0, y1 - y0);
+            lock();
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    fresh.tiles_[size_t(y - y0) * size_t(x1 - x0) + size_t(x - x0)] =
+                        TileRef(checkedLocked(size_t(y) * size_t(tilesX_) + size_t(x), true));
+            unlock();
+        }
     }
     swap(fresh);
     fresh.releaseTiles(); // old content goes first, so kept tiles become private again
@@ -419,7 +540,7 @@ DataChannel::Tile* DataChannel::lockChecked(size_t slot) const
 DataChannel::Tile* DataChannel::checkedLocked(size_t slot, bool all) const
 {
     for (;;) {
-        Tile* t = tiles_[slot].get();
+        Tile* t = slotTile(slot);
         if (t->rawState() != TileState_PossiblyUniform)
             return t;
         {
@@ -454,16 +575,28 @@ void DataChannel::resolveSlot(size_t slot, const TileRef& ref) const
 
 bool DataChannel::replaceSlotIf(size_t slot, const Tile* expected, TileRef& replacement)
 {
-    lockSlot(slot);
-    const bool same = slot < tiles_.size() && tiles_[slot].get() == expected;
-    if (same)
-        tiles_[slot].swap(replacement);
-    unlockSlot(slot);
-    return same; // replacement now holds the slot's old reference, dropped by the caller
+    if (slot >= size_t(tileCount()))
+        return false;
+    for (;;) {
+        lockSlot(slot);
+        if (TileRef* r = slotRef(slot)) {
+            const bool same = r->get() == expected;
+            if (same)
+                r->swap(replacement);
+            unlockSlot(slot);
+            return same; // replacement now holds the slot's old reference, dropped by the caller
+        }
+        // Outside the window the slot holds the zero tile.
+        const bool stays = expected != zero_ || replacement.get() == zero_;
+        unlockSlot(slot);
+        if (stays)
+            return expected == zero_;
+        ensureSlot(slot);
+    }
 }
 
 // ---------------------------------------------------------------------------
-// Channel: slots
+// Channel: table
 
 IRect DataChannel::tileRect(int slot) const
 {
@@ -489,9 +622,19 @@ void DataChannel::setTileValue(int slot, const void* value)
 {
     TileRef cached;
     UniformTileCache::acquire(cached, elementSize_, value);
-    lockSlot(size_t(slot));
-    tiles_[size_t(slot)].swap(cached);
-    unlockSlot(size_t(slot));
+    for (;;) {
+        lockSlot(size_t(slot));
+        if (TileRef* r = slotRef(size_t(slot))) {
+            r->swap(cached);
+            unlockSlot(size_t(slot));
+            return;
+        }
+        const bool zero = cached.get() == zero_;
+        unlockSlot(size_t(slot));
+        if (zero)
+            return;
+        ensureSlot(size_t(slot));
+    }
 }
 
 void DataChannel::tileValue(int slot, void* out) const
@@ -513,7 +656,7 @@ void DataChannel::shareTile(int dstSlot, const DataChannel& src, int srcSlot)
 {
     TileRef previous;
     if (&src == this) {
-        // Both slots' stripes, the lower first (lock() takes them in index
+        // Both table' stripes, the lower first (lock() takes them in index
         // order too).
         const size_t a = size_t(srcSlot) % LockStripes, b = size_t(dstSlot) % LockStripes;
         for (;;) {
@@ -522,16 +665,20 @@ void DataChannel::shareTile(int dstSlot, const DataChannel& src, int srcSlot)
             spinLock(locks_[std::min(a, b)].flag);
             if (a != b)
                 spinLock(locks_[std::max(a, b)].flag);
-            Tile* t = tiles_[size_t(srcSlot)].get();
+            Tile* t = slotTile(size_t(srcSlot));
             const bool resolved = t->rawState() != TileState_PossiblyUniform;
-            if (resolved) {
+            TileRef* dst = slotRef(size_t(dstSlot));
+            const bool grow = resolved && !dst && t != zero_;
+            if (resolved && dst) {
                 previous = TileRef(t);
-                tiles_[size_t(dstSlot)].swap(previous);
+                dst->swap(previous);
             }
             if (a != b)
                 spinUnlock(locks_[std::max(a, b)].flag);
             spinUnlock(locks_[std::min(a, b)].flag);
-            if (resolved)
+            if (grow)
+                ensureSlot(size_t(dstSlot));
+            else if (resolved)
                 return;
         }
     }
@@ -542,13 +689,20 @@ void DataChannel::shareTile(int dstSlot, const DataChannel& src, int srcSlot)
         src.unlockSlot(size_t(srcSlot));
         lockSlot(size_t(dstSlot));
         src.lockSlot(size_t(srcSlot));
-        Tile* t = src.tiles_[size_t(srcSlot)].get();
+        Tile* t = src.slotTile(size_t(srcSlot));
         if (t->rawState() != TileState_PossiblyUniform) {
-            previous = TileRef(t);
-            tiles_[size_t(dstSlot)].swap(previous);
+            TileRef* dst = slotRef(size_t(dstSlot));
+            if (dst) {
+                previous = TileRef(t);
+                dst->swap(previous);
+            }
             src.unlockSlot(size_t(srcSlot));
             unlockSlot(size_t(dstSlot));
-            return;
+            // Zero stays outside the window; anything else widens it first.
+            if (dst || t == zero_)
+                return;
+            ensureSlot(size_t(dstSlot));
+            continue;
         }
         src.unlockSlot(size_t(srcSlot));
         unlockSlot(size_t(dstSlot));
@@ -558,14 +712,10 @@ void DataChannel::shareTile(int dstSlot, const DataChannel& src, int srcSlot)
 DataChannel::Tile* DataChannel::tileAt(int slot) const
 {
     const size_t n = size_t(slot);
+    if (slot < 0 || slot >= tileCount())
+        throw std::out_of_range("DataChannel::tileAt");
     lockSlot(n);
-    Tile* t = nullptr;
-    try {
-        t = tiles_.at(n).get();
-    } catch (...) {
-        unlockSlot(n);
-        throw;
-    }
+    Tile* t = slotTile(n);
     unlockSlot(n);
     return t;
 }
@@ -586,12 +736,13 @@ void DataChannel::diffTiles(const DataChannel& other, RectRegion& region) const
         return;
     // Differences are noted under the locks and added afterwards, so nothing
     // allocates while a spin lock is held.
-    std::vector<uint8_t> differs(tiles_.size(), 0);
+    const size_t count = size_t(tileCount());
+    std::vector<uint8_t> differs(count, 0);
     lock();
     other.lock();
-    for (size_t i = 0; i < tiles_.size(); ++i) {
-        Tile* a = tiles_[i].get();
-        Tile* b = other.tiles_[i].get();
+    for (size_t i = 0; i < count; ++i) {
+        Tile* a = slotTile(i);
+        Tile* b = other.slotTile(i);
         if (a->rawState() == TileState_PossiblyUniform || b->rawState() == TileState_PossiblyUniform) {
             // Resolve outside both locks, then carry on from this slot.
             other.unlock();
@@ -753,7 +904,13 @@ DataChannel::Tile* DataChannel::pinForWrite(size_t slot, const IRect* overwritte
     const IRect area = overwritten ? overwritten->intersected(IRect(0, 0, TileSize, TileSize)) : IRect();
     for (;;) {
         lockSlot(slot);
-        Tile* t = tiles_[slot].get();
+        TileRef* r = slotRef(slot);
+        if (!r) {
+            unlockSlot(slot);
+            ensureSlot(slot);
+            continue;
+        }
+        Tile* t = r->get();
         if (t->refcount.load(std::memory_order_acquire) <= 1) {
             // Private: written in place.
             t->pin(1);
@@ -785,7 +942,7 @@ void DataChannel::completeWrite(size_t slot, Tile* t, int checkMode)
             return;
     }
     const int es = t->elementSize;
-    if (slot >= tiles_.size()) {
+    if (slot >= size_t(tileCount())) {
         t->unpin(1);
         return;
     }

@@ -44,6 +44,13 @@ void fillStridedRect(void* dst, const void* value, int elementSize, int width, i
 // UniformTileCache), so tile identity (pointer equality) tells whether two
 // slots hold the same content.
 //
+// Only a window of the slots owns memory: the smallest tile rectangle that
+// ever held anything but zero. Every slot outside it reads as the cached zero
+// tile, so a large channel that holds a small drawing (a layer's cache planes
+// at document size) costs the window's slots, not one per tile of its size.
+// The window grows when a tile outside it is written or given a tile other
+// than zero; it never shrinks.
+//
 // The slot vector is guarded by one-byte spin locks (striped by slot); element
 // data is not locked: concurrent writers must write different tiles (or
 // elements).
@@ -151,6 +158,13 @@ private:
     // uniform tile is scanned and shared, so the cache mutex is never taken
     // under a spin lock.
     Tile* checkedLocked(size_t slot, bool all) const;
+    // The slot's reference inside the window, null outside it (the slot then
+    // holds the zero tile). Read under the slot's stripe or every stripe.
+    TileRef* slotRef(size_t slot) const;
+    Tile* slotTile(size_t slot) const;
+    // Widens the window to take in the slot (every stripe taken; none may be
+    // held by the caller).
+    void ensureSlot(size_t slot);
     // Scans a possibly uniform tile (held by ref) and, when it turns out
     // uniform, puts the cached tile of its value into the slot. No lock held.
     void resolveSlot(size_t slot, const TileRef& ref) const;
@@ -166,20 +180,34 @@ private:
     // when the smaller valid area is uniform.
     void normaliseEdgeTile(size_t slot);
     void initEmpty(const ISize& size, ChannelType type);
+    // A fresh slot vector for the window, every slot the zero tile; only on
+    // a channel no other thread sees yet.
+    void setWindow(int x, int y, int w, int h);
+    // The window and slots of src, its tiles shared (construction only).
+    void shareWindowOf(const DataChannel& src);
+    static void windowOf(const DataChannel& src, int& x, int& y, int& w, int& h);
+    // Takes a reference on zero and drops the one on the tile before.
+    void setZero(Tile* zero);
 
     ChannelType type_ = ChannelType_UInt8;
     int elementSize_ = 1;
     ISize size_{0, 0};
     int tilesX_ = 0;
     int tilesY_ = 0;
+    // The window in tile coordinates and its slots, row by row.
+    int winX_ = 0, winY_ = 0, winW_ = 0, winH_ = 0;
     mutable std::vector<TileRef> tiles_;
-    // Each stripe on a cache line of its own: a lock taken by one thread does
-    // not take the line of another stripe, nor of the fields above, which
-    // cursors read without a lock.
-    struct alignas(64) LockStripe {
+    // The cached zero tile of the element size: what every slot outside the
+    // window holds; one counted reference (setZero).
+    Tile* zero_ = nullptr;
+    // The stripes share one cache line of their own: a channel costs a line
+    // for its locks, not one per stripe (many thousand small layers each
+    // keep several channels). Threads that work on different tiles of one
+    // channel meet on that line only for the few instructions a slot is held.
+    struct LockStripe {
         std::atomic<uint8_t> flag{0};
     };
-    mutable LockStripe locks_[LockStripes];
+    alignas(64) mutable LockStripe locks_[LockStripes];
 };
 
 // One 64 x 64 block with a 32-byte header. Freed (block and header) when a
@@ -255,7 +283,7 @@ private:
     Tile* t_ = nullptr;
 };
 
-inline int DataChannel::tileCount() const { return int(tiles_.size()); }
+inline int DataChannel::tileCount() const { return tilesX_ * tilesY_; }
 
 // Pins one tile of a channel for reading. Used by one thread; holds no
 // reference on the channel, which must outlive it.

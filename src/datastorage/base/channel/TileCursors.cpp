@@ -55,7 +55,7 @@ DataChannel::TileReadOnly::~TileReadOnly()
 
 bool DataChannel::TileReadOnly::isOnTile() const
 {
-    return channel_ && unsigned(tNum_) < channel_->tiles_.size();
+    return channel_ && unsigned(tNum_) < unsigned(channel_->tileCount());
 }
 
 void DataChannel::TileReadOnly::attach()
@@ -85,7 +85,7 @@ void DataChannel::TileReadOnly::switchTo(int tileNum)
 {
     if (tileNum == tNum_)
         return;
-    const size_t count = channel_ ? channel_->tiles_.size() : 0;
+    const size_t count = channel_ ? size_t(channel_->tileCount()) : 0;
     if (tileNum != -1 && !(unsigned(tileNum) < count)) {
         qCDebug(lcDataStorage, "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
                 tNum_, tileNum, long(count));
@@ -183,7 +183,7 @@ DataChannel::TileReadWrite::~TileReadWrite()
 
 bool DataChannel::TileReadWrite::isOnTile() const
 {
-    return channel_ && unsigned(tNum_) < channel_->tiles_.size();
+    return channel_ && unsigned(tNum_) < unsigned(channel_->tileCount());
 }
 
 void DataChannel::TileReadWrite::attach(const IRect* overwritten)
@@ -228,7 +228,7 @@ void DataChannel::TileReadWrite::moveTo(int tileNum, const IRect* overwritten)
     if (tileNum == tNum_)
         return;
     leave();
-    const size_t count = channel_ ? channel_->tiles_.size() : 0;
+    const size_t count = channel_ ? size_t(channel_->tileCount()) : 0;
     if (tileNum != -1 && !(unsigned(tileNum) < count)) {
         qCDebug(lcDataStorage,
                 "DataChannel::TileReadWrite::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n", tNum_,

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <new>
+#include <system_error>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -31,6 +32,13 @@ QString CaughtExceptionText()
         return e.Message();
     } catch (const std::bad_alloc&) {
         return QCoreApplication::translate("FileFormat", "Not enough memory!");
+    } catch (const std::system_error& e) {
+        // A thread that could not be started (the worker pool starts on the
+        // first parallel job, often deep in a large load) fails so when its
+        // stack finds no memory.
+        if (e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory)
+            return QCoreApplication::translate("FileFormat", "Not enough memory!");
+        return QCoreApplication::translate("FileFormat", "Unknown exception");
     } catch (...) {
         return QCoreApplication::translate("FileFormat", "Unknown exception");
     }

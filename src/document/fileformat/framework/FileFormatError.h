@@ -28,8 +28,10 @@ private:
 
 // The message of the exception being handled, for the one who reports it;
 // call it inside a catch block only. A FileFormatError gives its own
-// message, a failed allocation "Not enough memory!", anything else "Unknown
-// exception".
+// message, a failed allocation "Not enough memory!" (so does a thread that
+// could not be started for want of memory: std::system_error of
+// resource_unavailable_try_again or not_enough_memory), anything else
+// "Unknown exception".
 QString CaughtExceptionText();
 
 } // namespace Ilvex::Document::FileFormat

@@ -6,6 +6,7 @@
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneImage.h"
 #include "document/fileformat/framework/FileFormatBase.h"
+#include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/FlaggedFormats.h"
 #include "document/fileformat/framework/InputFile.h"
@@ -177,10 +178,8 @@ QImage ReadSvg(const QString& path, QString& why, InputImageFacts& facts)
         return QImage();
     }
     DataStorage::PixelPlane plane;
-    if (!DocumentComposite(item->document, plane)) {
-        why = QStringLiteral("the scene graph gave no picture");
+    if (!DocumentComposite(item->document, plane, &why))
         return QImage();
-    }
     SharedPtr<CMM::cProfile> profile = item->document->profile;
     const bool missing = MissingProfile(*item->document);
     const SharedPtr<CMM::cProfile> own = profile;
@@ -206,30 +205,55 @@ QImage ReadWithQt(QFile& file, QString& why)
 
 } // namespace
 
-bool DocumentComposite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane)
+namespace {
+
+bool CompositeOf(cSceneGraph& graph, const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane)
 {
-    cSceneGraph graph(QThread::NormalPriority, false);
     graph.SyncDocument(document, 0, {}, 1);
     graph.Validate(SGValidateNow);
     // Layers that make no node (an empty group, nothing at all) leave the
     // graph empty: the picture is the document's size, all transparent.
     if (graph.GetState() == cSceneGraph::StateEmpty && document->size.width > 0 && document->size.height > 0) {
-        graph.StopThread();
         plane = DataStorage::PixelPlane(document->channelSet & 0x3fffe, document->channelType, document->size,
                                         document->profile);
         return true;
     }
     DataStorage::DataPyramid& shown = graph.GetCompositePyramid();
-    if (!graph.IsValidated() || shown.levelCount() < 1) {
-        graph.StopThread();
+    if (!graph.IsValidated() || shown.levelCount() < 1)
         return false;
-    }
     const DataStorage::DataPyramidLevel& level = shown.level(0);
     plane = DataStorage::PixelPlane(document->channelSet & 0x3fffe, document->channelType,
                                     ISize(level.width(), level.height()), document->profile);
     plane.convertFromLevel(level, level.rect(), IPoint(0, 0));
-    graph.StopThread();
     return true;
+}
+
+} // namespace
+
+bool DocumentComposite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane, QString* why)
+{
+    // The composite of a large document can ask for more memory than there
+    // is: that is said in words (CaughtExceptionText), as a reader says it,
+    // instead of ending the program.
+    bool made = false;
+    try {
+        cSceneGraph graph(QThread::NormalPriority, false);
+        try {
+            made = CompositeOf(graph, document, plane);
+        } catch (...) {
+            graph.StopThread();
+            throw;
+        }
+        graph.StopThread();
+    } catch (...) {
+        plane = DataStorage::PixelPlane();
+        if (why)
+            *why = CaughtExceptionText();
+        return false;
+    }
+    if (!made && why)
+        *why = QStringLiteral("the scene graph gave no picture");
+    return made;
 }
 
 bool RawInputSuffix(const QString& path)

@@ -75,8 +75,10 @@ bool FlatPlaneOf(FileFormatManager& manager, const QString& path, const Document
 
 // The document's composite as the scene graph draws it, a plane of the
 // document's own channels (all transparent when no layer makes a node, as
-// for a lone empty group); false when the graph gave none.
-bool DocumentComposite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane);
+// for a lone empty group); false when the graph gave none ("the scene graph
+// gave no picture") or it failed (an allocation: "Not enough memory!"), the
+// reason then in *why when given. No exception leaves it.
+bool DocumentComposite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane, QString* why = nullptr);
 
 // Whether path's suffix is one of the RAW formats': such files are read
 // through LibRaw (before TIFF, whose check a DNG passes too).

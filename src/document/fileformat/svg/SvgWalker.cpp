@@ -22,11 +22,15 @@ namespace Ilvex::Document::FileFormat {
 namespace {
 
 // Fuzz builds allow fewer records, so that a slow input shows up as a real
-// fault, not as a legitimately large tree under the sanitizers.
+// fault, not as a legitimately large tree under the sanitizers. A small file
+// may expand (through chains of use) to this many records at most: each
+// drawn record becomes a layer of some 0.1 MB, so 200,000 of them are past
+// what a load can hold, while a walk that far takes a fraction of a second
+// (a million took 0.3 to 1.5 s before it failed).
 #ifdef ILVEX_SMALL_IMAGE_LIMIT
 constexpr std::uint64_t kMinimumRecordBudget = 100000;
 #else
-constexpr std::uint64_t kMinimumRecordBudget = 1000000;
+constexpr std::uint64_t kMinimumRecordBudget = 200000;
 #endif
 constexpr std::uint64_t kRecordsPerElement = 100;
 

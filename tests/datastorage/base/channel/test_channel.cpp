@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 
+#include <malloc.h>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -111,8 +112,9 @@ TEST(DataChannel, TileReferencesReturnToTheirStart)
     Tile* zero = cachedTile(2, nullptr);
     const int before = zero->refcount.load();
     {
+        // One reference for the channel's zero, however many slots read it.
         DataChannel a(ISize(130, 65), ChannelType_UInt16);
-        EXPECT_EQ(zero->refcount.load(), before + 6);
+        EXPECT_EQ(zero->refcount.load(), before + 1);
         DataChannel b(a);
         const uint16_t v = 4242;
         fillRect(b, IRect(5, 5, 100, 60), &v);
@@ -735,4 +737,54 @@ TEST(DataChannel, ThreadsOnTheSameSlotsThroughEveryLockPath)
             holders += ch.tileAt(s) == t;
         EXPECT_EQ(t->refcount.load(), holders + 1) << "value " << values[v];
     }
+}
+
+// A large channel that holds a small drawing owns slots for the drawing's
+// tiles only: before, every slot of its size took a counted reference (a
+// document-sized cache plane of each of many thousand small layers).
+TEST(DataChannel, SlotsOutsideTheWrittenTilesOwnNoMemory)
+{
+    const auto heap = [] { return std::int64_t(mallinfo2().uordblks); };
+    const std::int64_t start = heap();
+    std::vector<DataChannel> channels;
+    channels.reserve(16);
+    for (int i = 0; i < 16; ++i)
+        channels.emplace_back(ISize(16384, 16384), ChannelType_UInt8); // 65,536 slots each
+    EXPECT_LT(heap() - start, 256 * 1024);
+
+    DataChannel& c = channels[0];
+    const uint8_t v = 9;
+    fillRect(c, IRect(16300, 16300, 16310, 16310), &v);
+    DataChannel copy(c);
+    DataChannel wide(c, ChannelType_UInt16);
+    EXPECT_LT(heap() - start, 512 * 1024);
+    for (const DataChannel* ch : {&c, &copy, &wide}) {
+        uint16_t got = 1;
+        EXPECT_TRUE(ch->isUniform(IRect(0, 0, 16300, 16384), &got));
+        EXPECT_EQ(got, 0);
+        EXPECT_FALSE(ch->isUniform(IRect(16200, 16200, 16384, 16384), nullptr));
+        EXPECT_EQ(ch->tileAt(0), ch->tileAt(ch->tileCount() / 2));
+    }
+    uint8_t px[4] = {};
+    getData(c, IRect(16308, 16308, 16312, 16309), px, 4);
+    EXPECT_EQ(px[0], 9);
+    EXPECT_EQ(px[1], 9);
+    EXPECT_EQ(px[2], 0);
+
+    // Written far apart, the window spans both; the content stays.
+    fillRect(c, IRect(0, 0, 1, 1), &v);
+    getData(c, IRect(16308, 16308, 16312, 16309), px, 4);
+    EXPECT_EQ(px[0], 9);
+    EXPECT_EQ(px[2], 0);
+    RectRegion differs;
+    c.diffTiles(copy, differs);
+    EXPECT_EQ(differs.bounds(), IRect(0, 0, 64, 64));
+    // Sharing a tile into a slot outside the window widens it.
+    channels[1].shareTile(channels[1].tileCount() - 1, c, c.tileCount() - 1);
+    EXPECT_EQ(channels[1].tileAt(channels[1].tileCount() - 1), c.tileAt(c.tileCount() - 1));
+    EXPECT_EQ(channels[1].tileAt(0), channels[2].tileAt(0));
+    c.resize(ISize(16400, 16400), true);
+    getData(c, IRect(16308, 16308, 16312, 16309), px, 4);
+    EXPECT_EQ(px[0], 9);
+    EXPECT_EQ(px[2], 0);
 }

@@ -5,6 +5,7 @@
 // focused button, else the dialog), as a key press of a keyboard does. What
 // the box showed (its focused and default buttons' texts) is recorded, and a
 // box still open after a while is closed, so that a test never hangs.
+// RETURN_ON_QUESTION_SHOTS names a folder for a picture of each box.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,6 +48,12 @@ inline std::shared_ptr<ReturnOnQuestion> PressReturnOnNextQuestion()
         for (QPushButton* b : modal->findChildren<QPushButton*>())
             if (b->isDefault())
                 seen->byDefault = plain(b->text());
+        // RETURN_ON_QUESTION_SHOTS=<folder>: a picture of each box as it is
+        // answered, to look at.
+        if (const QByteArray shots = qgetenv("RETURN_ON_QUESTION_SHOTS"); !shots.isEmpty()) {
+            static int n = 0;
+            modal->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/question-%1.png").arg(++n));
+        }
         QPointer<QWidget> guard(modal);
         QTimer::singleShot(3000, modal, [guard] {
             if (auto* d = qobject_cast<QDialog*>(guard.data()); d && d->isVisible())

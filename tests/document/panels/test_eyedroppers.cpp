@@ -250,12 +250,8 @@ TEST(Eyedroppers, EveryEyedropperEndsAsTheProgramsOthersDo)
             EXPECT_TRUE(s->ToolBeforeShown());
         }
     }
-}
-
-// The picking goes on across the owner's own buttons: a click on another
-// one switches, a click on the picking one ends.
-TEST(Eyedroppers, OwnButtonsSwitchAndEnd)
-{
+    // The picking goes on across the owner's own buttons: a click on another
+    // one switches, a click on the picking one ends.
     PanelSubject s("Curves", "btnBlackPoint");
     auto* white = s.host.panel->findChild<QToolButton*>(QStringLiteral("btnWhitePoint"));
     ClickButton(s.Button());
@@ -269,3 +265,4 @@ TEST(Eyedroppers, OwnButtonsSwitchAndEnd)
     EXPECT_FALSE(white->isChecked());
     EXPECT_EQ(s.view->window.GetTool(), &s.before);
 }
+

@@ -22,37 +22,6 @@ QPointer<EyeDropperSession>& currentSession()
     return current;
 }
 
-// A press at the global point lands on the picture of one of the window's
-// viewports (not beside it, nor on the divider).
-bool pressOnPicture(const ImageWindow* window, const QPoint& global)
-{
-    const MultiViewport* multi = window->GetMultiViewport();
-    GPU::FastViewport* vp = multi ? multi->ViewportAt(global, false) : nullptr;
-    if (!vp)
-        return false;
-    const ISize size = vp->GetImageSize();
-    const QPoint local = vp->MapFromGlobal(global);
-    const DPoint p = vp->ViewportToImage(DPoint(local.x(), local.y()));
-    return p.x >= 0 && p.y >= 0 && p.x < size.width && p.y < size.height;
-}
-
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 EyeDropperSession::EyeDropperSession(EyeDropperTool* tool, QObject* parent) : QObject(parent), tool_(tool)
@@ -78,6 +47,35 @@ EyeDropperSession::~EyeDropperSession()
 }
 
 EyeDropperSession* EyeDropperSession::Current() { return currentSession().data(); }
+
+bool EyeDropperSession::PressOnPicture(const ImageWindow* window, const QPoint& global)
+{
+    const MultiViewport* multi = window ? window->GetMultiViewport() : nullptr;
+    GPU::FastViewport* vp = multi ? multi->ViewportAt(global, false) : nullptr;
+    if (!vp)
+        return false;
+    const ISize size = vp->GetImageSize();
+    const QPoint local = vp->MapFromGlobal(global);
+    const DPoint p = vp->ViewportToImage(DPoint(local.x(), local.y()));
+    return p.x >= 0 && p.y >= 0 && p.x < size.width && p.y < size.height;
+}
+
+bool EyeDropperSession::IsModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void EyeDropperSession::AddButton(QAbstractButton* button)
 {
@@ -185,7 +183,7 @@ bool EyeDropperSession::judge(QWidget* widget, QEvent* event)
         // A press that travels up through the focus widget's ancestors is
         // judged again, to the same verdict.
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (isModifierKey(key))
+        if (IsModifierKey(key))
             return false;
         end(true);
         return key == Qt::Key_Escape;
@@ -211,7 +209,7 @@ bool EyeDropperSession::judge(QWidget* widget, QEvent* event)
             // Only a left press on the picture picks; any other press there
             // ends the picking and does nothing else, so that the tool given
             // back does not take it for a stroke of its own.
-            if (press->button() == Qt::LeftButton && pressOnPicture(window_, global))
+            if (press->button() == Qt::LeftButton && PressOnPicture(window_, global))
                 return false;
             end(true);
             return true;

@@ -69,6 +69,14 @@ public:
     // The session picking now anywhere in the program, null while none.
     static EyeDropperSession* Current();
 
+    // The two parts of the rule that every eyedropper of the program shares
+    // (the filter's too, which keeps its own session): a press at the global
+    // point lands on the picture of one of the window's viewports (not beside
+    // it, nor on the divider); a key that is only a modifier (Shift, Control,
+    // Alt, Meta, the lock keys) does not end the picking.
+    static bool PressOnPicture(const ImageWindow* window, const QPoint& global);
+    static bool IsModifierKey(int key);
+
 signals:
     // The picking started (or switched to another button).
     void started(QAbstractButton* button);

@@ -248,6 +248,10 @@ TEST(Eyedroppers, EveryEyedropperEndsAsTheProgramsOthersDo)
                     EXPECT_EQ(s->Window()->GetTool(), s->ToolBefore()) << "the window's tool is back";
             }
             EXPECT_TRUE(s->ToolBeforeShown());
+            // EYEDROPPER_SHOTS=<folder>: the owner after the picking ended.
+            if (const QByteArray shots = qgetenv("EYEDROPPER_SHOTS"); !shots.isEmpty())
+                s->Owner()->grab().save(QString::fromLocal8Bit(shots) +
+                                        QStringLiteral("/%1 - %2.png").arg(dropper.what, ending.what));
         }
     }
     // The picking goes on across the owner's own buttons: a click on another

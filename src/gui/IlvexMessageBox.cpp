@@ -113,6 +113,7 @@ IlvexMessageBox::IlvexMessageBox(int icon, const QString& title, const QString& 
     });
     if (buttons != QDialogButtonBox::NoButton)
         buttonBox_->setStandardButtons(buttons);
+    setDefaultButton(Ilvex::GUI::safeAnswerButton(buttonBox_));
     bottomRow_->addWidget(buttonBox_);
     mainLayout->addLayout(topRow);
     mainLayout->addLayout(bottomRow_);
@@ -310,11 +311,34 @@ public:
             return box.exec();
         }
         QMessageBox box(icon, title, text, buttons, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+        makeSafeAnswerDefault(box);
         return box.exec();
     }
 };
 
 } // namespace
+
+QPushButton* safeAnswerButton(QDialogButtonBox* buttons)
+{
+    if (!buttons)
+        return nullptr;
+    const int answer = defaultAnswer(QMessageBox::StandardButtons(int(buttons->standardButtons())));
+    return answer ? buttons->button(QDialogButtonBox::StandardButton(answer)) : nullptr;
+}
+
+void makeSafeAnswerDefault(QDialogButtonBox* buttons)
+{
+    if (QPushButton* safe = safeAnswerButton(buttons)) {
+        safe->setDefault(true);
+        safe->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void makeSafeAnswerDefault(QMessageBox& box)
+{
+    if (const int answer = defaultAnswer(box.standardButtons()))
+        box.setDefaultButton(QMessageBox::StandardButton(answer));
+}
 
 void installMessageBoxes()
 {

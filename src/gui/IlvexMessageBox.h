@@ -16,6 +16,7 @@
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 
 class IlvexMessageBox : public QDialog {
@@ -30,7 +31,9 @@ public:
                     QDialogButtonBox::StandardButtons buttons, QWidget* parent = nullptr);
     ~IlvexMessageBox() override;
 
-    // Makes one of the box's buttons the default button; other buttons are ignored.
+    // Makes one of the box's buttons the default button; other buttons are
+    // ignored. The box starts with its safe answer as the default
+    // (GUI::safeAnswerButton).
     void setDefaultButton(QPushButton* button);
 
     // exec() returns the pressed standard button (QDialogButtonBox::Yes and so
@@ -97,6 +100,17 @@ private:
 };
 
 namespace Ilvex::GUI {
+
+// The button that Return presses in a box of standard buttons: the answer a
+// box nobody sees is given (Ilvex::defaultAnswer: a question's refusal, No
+// before Cancel; Ok where nothing is asked). A user who presses Return twice,
+// once for a file dialog and once more for the question behind it, then never
+// replaces, deletes, resets or gives up anything. Null without such a button.
+QPushButton* safeAnswerButton(QDialogButtonBox* buttons);
+// Makes the safe answer the default and focused button of every question of
+// the program (message boxes and button boxes alike).
+void makeSafeAnswerDefault(QDialogButtonBox* buttons);
+void makeSafeAnswerDefault(QMessageBox& box);
 
 // Makes the program's message boxes the application's dialogs (the kernel's
 // dialog provider): IlvexMessageBox under the shadow styles, QMessageBox

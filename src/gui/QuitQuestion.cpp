@@ -69,8 +69,10 @@ QMessageBox::StandardButton askSaveChanges(QWidget* parent, const QString& docum
     else
         dialog->setLayout(column);
 
-    accept->setFocus(Qt::OtherFocusReason);
-    accept->setDefault(true);
+    // Return answers Cancel: the window stays, nothing is applied over the
+    // host's image and nothing is given up (as every question's safe answer).
+    cancel->setFocus(Qt::OtherFocusReason);
+    cancel->setDefault(true);
 
     auto* mapper = new QSignalMapper(dialog);
     const std::pair<QPushButton*, QMessageBox::StandardButton> results[] = {

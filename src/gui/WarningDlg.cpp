@@ -1,5 +1,7 @@
 #include "gui/WarningDlg.h"
 
+#include "gui/IlvexMessageBox.h"
+
 #include "style/widgets/WidgetUtils.h"
 
 #include <QCoreApplication>
@@ -107,6 +109,8 @@ int WarningDlg::ask(QWidget* parent, const QString& text, const QString& title, 
     WarningDlg dialog(parent);
     dialog.ui_->buttonBox->setStandardButtons(QDialogButtonBox::StandardButtons(QFlag(buttons)));
     dialog.ui_->buttonBox->setCenterButtons(true);
+    // Return answers No (or Cancel), never the question's Yes.
+    Ilvex::GUI::makeSafeAnswerDefault(dialog.ui_->buttonBox);
     dialog.setWindowTitle(title);
     dialog.ui_->msgLabel->setText(text);
     // The form's preset size keeps the window from growing with a wrapped

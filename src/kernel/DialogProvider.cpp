@@ -45,7 +45,7 @@ DialogProvider* dialogProvider()
 int defaultAnswer(QMessageBox::StandardButtons buttons)
 {
     static constexpr QMessageBox::StandardButton preferred[] = {
-        QMessageBox::No, QMessageBox::NoToAll, QMessageBox::Cancel, QMessageBox::Abort,
+        QMessageBox::Cancel, QMessageBox::No, QMessageBox::NoToAll, QMessageBox::Abort,
         QMessageBox::Close, QMessageBox::Ok, QMessageBox::Ignore,
     };
     for (QMessageBox::StandardButton b : preferred)

@@ -30,8 +30,10 @@ public:
 void setDialogProvider(DialogProvider* provider);
 DialogProvider* dialogProvider();
 
-// The answer of a message nobody is shown: a question is refused, with the
-// first of No, NoToAll, Cancel, Abort and Close among the buttons; a
+// The answer of a message nobody is shown, and the default button (the one
+// Return presses) of every box that is shown: a question is refused, with
+// the first of Cancel (which neither does nor gives up anything), No,
+// NoToAll, Abort and Close among the buttons; a
 // message that asks nothing is taken note of, with the first of Ok, Close
 // and Ignore; else the button of the lowest flag, and 0 for no buttons.
 int defaultAnswer(QMessageBox::StandardButtons buttons);

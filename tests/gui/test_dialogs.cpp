@@ -615,8 +615,9 @@ TEST_F(QuitQuestionTest, EveryWayOutGivesItsButtonValue)
         {"Cancel", QMessageBox::Cancel},
         {"<Escape>", QMessageBox::Cancel},
         {"<Close>", QMessageBox::Cancel},
-        // The accepting button is the default and has the focus.
-        {"<Return>", QMessageBox::Save},
+        // Cancel is the default and has the focus: Return neither applies
+        // nor gives up the changes.
+        {"<Return>", QMessageBox::Cancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
@@ -630,8 +631,8 @@ TEST_F(QuitQuestionTest, EveryWayOutGivesItsButtonValue)
         EXPECT_EQ(view.title, QStringLiteral("Attention"));
         EXPECT_EQ(view.message, QStringLiteral("Do you want to apply the changes to portrait.tif?"));
         EXPECT_EQ(view.buttons, (QStringList{"Do&n't Apply", "Cancel", "&Apply"}));
-        EXPECT_EQ(view.defaultButton, QStringLiteral("&Apply"));
-        EXPECT_EQ(view.focused, QStringLiteral("&Apply"));
+        EXPECT_EQ(view.defaultButton, QStringLiteral("Cancel"));
+        EXPECT_EQ(view.focused, QStringLiteral("Cancel"));
     }
     // Nothing of the dialog outlives the call.
     for (QWidget* w : QApplication::topLevelWidgets())

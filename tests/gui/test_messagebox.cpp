@@ -265,17 +265,20 @@ TEST_F(MessageBoxTest, ShowCustomWithoutIconCodeUsesInformation)
 TEST_F(MessageBoxTest, SetDefaultButtonIgnoresForeignButtons)
 {
     IlvexMessageBox box(1, QStringLiteral("T"), QStringLiteral("X"), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    // A box starts on its safe answer.
+    QPushButton* cancel = box.buttonBox()->button(QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.defaultButton(), cancel);
     QPushButton stranger(QStringLiteral("Elsewhere"));
     box.setDefaultButton(&stranger);
-    EXPECT_EQ(box.defaultButton(), nullptr);
+    EXPECT_EQ(box.defaultButton(), cancel);
     EXPECT_FALSE(stranger.isDefault());
     box.setDefaultButton(nullptr);
-    EXPECT_EQ(box.defaultButton(), nullptr);
-
-    QPushButton* cancel = box.buttonBox()->button(QDialogButtonBox::Cancel);
-    box.setDefaultButton(cancel);
     EXPECT_EQ(box.defaultButton(), cancel);
-    EXPECT_TRUE(cancel->isDefault());
+
+    QPushButton* ok = box.buttonBox()->button(QDialogButtonBox::Ok);
+    box.setDefaultButton(ok);
+    EXPECT_EQ(box.defaultButton(), ok);
+    EXPECT_TRUE(ok->isDefault());
 }
 
 // ---------------------------------------------------------------------------

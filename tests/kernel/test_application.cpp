@@ -510,6 +510,7 @@ TEST_F(ApplicationTest, WithoutADialogProviderAMessageGoesToStandardErrorAndAQue
     };
     const Case cases[] = {
         {QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+        {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel},
         {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel},
         {QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel},
         {QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::NoToAll, QMessageBox::NoToAll},

@@ -477,7 +477,9 @@ protected:
     // The one rule of what ends the eyedroppers' picking (the keep and drop
     // lists' and every swatch's, a hosted panel's key colours too): an
     // event on a widget other than the picker; true when the event is
-    // taken (a press on the view that only ended the picking, Escape).
+    // taken (a press on the view that only ended the picking, Escape). Which
+    // keys and which presses on the view count is the rule of every
+    // eyedropper of the program (DataView::EyeDropperSession).
     bool pickingEvent(QWidget* widget, QEvent* event);
 
     // ---- drops

@@ -11,6 +11,7 @@
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/Step2.h"
 #include "filter/mask/Step2Params.h"
+#include "dataview/tools/EyeDropperSession.h"
 #include "filter/tools/EyeDropperTool.h"
 #include "filter/ui/HostImport.h"
 #include "filter/ui/Hotkeys.h"
@@ -20,7 +21,6 @@
 
 #include "dataview/view/ZoomSteps.h"
 #include "dataview/window/ImageWindow.h"
-#include "dataview/window/MultiViewport.h"
 #include "dataview/window/Navigator.h"
 #include "document/model/DocumentData.h"
 #include "document/ui/EvalProgressBar.h"
@@ -660,19 +660,6 @@ bool isPickerKey(const QAction* action)
     return false;
 }
 
-// A press at the global point lands on the picture of one of the view's
-// viewports (not beside it, nor on the divider).
-bool pressOnPicture(DataView::ImageWindow* view, const QPoint& global)
-{
-    GPU::FastViewport* vp = view->GetMultiViewport()->ViewportAt(global, false);
-    if (!vp)
-        return false;
-    const ISize size = vp->GetImageSize();
-    const QPoint local = vp->MapFromGlobal(global);
-    const DPoint p = vp->ViewportToImage(DPoint(local.x(), local.y()));
-    return p.x >= 0 && p.y >= 0 && p.x < size.width && p.y < size.height;
-}
-
 } // namespace
 
 bool PluginUI::eventFilter(QObject* watched, QEvent* e)
@@ -780,7 +767,8 @@ bool PluginUI::pickingEvent(QWidget* widget, QEvent* e)
         // does not take it for a stroke or its menu.
         if (widget == view->GetGPUWidget()) {
             const auto* press = static_cast<QMouseEvent*>(e);
-            if (press->button() == Qt::LeftButton && pressOnPicture(view, press->globalPos()))
+            if (press->button() == Qt::LeftButton &&
+                DataView::EyeDropperSession::PressOnPicture(view, press->globalPos()))
                 break;
             stopPicking();
             return true;
@@ -799,20 +787,11 @@ bool PluginUI::pickingEvent(QWidget* widget, QEvent* e)
     }
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        switch (key) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Meta:
-        case Qt::Key_Alt:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-        case Qt::Key_ScrollLock:
+        if (DataView::EyeDropperSession::IsModifierKey(key))
             break;
-        default:
-            stopPicking();
-            if (key == Qt::Key_Escape)
-                return true;
-        }
+        stopPicking();
+        if (key == Qt::Key_Escape)
+            return true;
         break;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include "gui/gradient/GradientBar.h"
 #include "gui/gradient/GradientLibraryFile.h"
+#include "gui/IlvexMessageBox.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
 #include "kernel/SafeSave.h"
@@ -85,6 +86,9 @@ QMessageBox::StandardButton PlainBox(QWidget* parent, QMessageBox::Icon icon, co
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // A question about replacing a file or deleting a gradient is refused by
+    // Return.
+    makeSafeAnswerDefault(box);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -15,6 +15,7 @@
 
 #include "cmm/registry/XFormCache.h"
 #include "datastorage/base/pixel/PixelFormat.h"
+#include "dataview/tools/EyeDropperSession.h"
 #include "dataview/tools/EyeDropperTool.h"
 #include "dataview/tools/PreviewRectTool.h"
 #include "dataview/window/ImageWindow.h"
@@ -184,19 +185,22 @@ void Adj_CurvesUI::NormalizeCurvesForChannels(std::uint32_t colours, CurvesMap& 
 
 Adj_CurvesUI::Adj_CurvesUI(const AdjustLayer* layer)
     : tAdjustPanel(layer), eyeDropper_(std::make_unique<DataView::EyeDropperTool>()),
-      fixedBox_(std::make_unique<cFixedBoxFrame>())
+      fixedBox_(std::make_unique<cFixedBoxFrame>()),
+      session_(std::make_unique<DataView::EyeDropperSession>(eyeDropper_.get()))
 {
+    connect(session_.get(), &DataView::EyeDropperSession::ended, this, [this] {
+        if (fixedBox_->IsShown())
+            fixedBox_->Hide();
+    });
 }
 
 Adj_CurvesUI::~Adj_CurvesUI()
 {
-    if (activeDropper_ && fixedBox_->IsShown())
-        fixedBox_->Hide();
     // The workspace's window must not keep a tool that goes with this panel.
-    if (DataView::ImageWindow* window = GetWorkSpace() ? GetWorkSpace()->GetImageWindow() : nullptr)
-        if (window->GetTool() == eyeDropper_.get())
-            window->SetTool(replacedTool_);
+    session_->Stop();
 }
+
+QAbstractButton* Adj_CurvesUI::GetActiveEyeDropper() const { return session_->Button(); }
 
 const CurvesMap& Adj_CurvesUI::GetWorkingCurves() const
 {
@@ -367,6 +371,8 @@ void Adj_CurvesUI::ConnectWidgets()
     Style::setButtonSkin(btnGrayPoint_, "DocumentFilters/gray-eyedropper", "None", QSize());
     Style::setButtonSkin(btnWhitePoint_, "DocumentFilters/white-eyedropper", "None", QSize());
     Style::setButtonSkin(btnAddPoint_, "DocumentFilters/point-eyedropper", "None", QSize());
+    for (QAbstractButton* b : {btnBlackPoint_, btnGrayPoint_, btnWhitePoint_, btnAddPoint_})
+        session_->AddButton(b);
     connect(btnWhitePoint_, SIGNAL(clicked()), this, SLOT(OnEyeDropperBtns()));
     connect(btnBlackPoint_, SIGNAL(clicked()), this, SLOT(OnEyeDropperBtns()));
     if (HasComposite())
@@ -549,20 +555,6 @@ void Adj_CurvesUI::OnChannelsChanged(int index)
     emit DefferedUpdateIfClipped();
 }
 
-void Adj_CurvesUI::RestoreReplacedTool()
-{
-    if (activeDropper_)
-        activeDropper_->setChecked(false);
-    if (DataView::ImageWindow* window = GetWorkSpace() ? GetWorkSpace()->GetImageWindow() : nullptr)
-        window->SetTool(replacedTool_);
-    if (parentWidget())
-        parentWidget()->setProperty("IgnoreWidget", QVariant());
-    if (fixedBox_->IsShown())
-        fixedBox_->Hide();
-    activeDropper_ = nullptr;
-    replacedTool_ = nullptr;
-}
-
 void Adj_CurvesUI::OnCurvesBoxMode()
 {
     if (currentChannel_ < 0)
@@ -581,8 +573,8 @@ void Adj_CurvesUI::OnCurvesBoxMode()
         static_cast<QAbstractButton*>(from)->setChecked(true);
         return;
     }
-    if (!spline && activeDropper_)
-        RestoreReplacedTool();
+    if (!spline)
+        session_->Stop();
     r.splineMode = spline;
     UpdateControls();
     if (const int i = EditorIndex(currentChannel_); i >= 0)
@@ -659,8 +651,7 @@ void Adj_CurvesUI::Finishing()
     currentChannel_ = -1;
     // The eyedropper's window gets its tool back; the button, the popup's
     // ignored window and the fixed box go with it.
-    if (activeDropper_ && eyeDropper_->GetWindow())
-        RestoreReplacedTool();
+    session_->Stop();
 }
 
 // ---- eyedroppers
@@ -668,30 +659,15 @@ void Adj_CurvesUI::Finishing()
 void Adj_CurvesUI::OnEyeDropperBtns()
 {
     auto* button = qobject_cast<QAbstractButton*>(sender());
-    DataView::ImageWindow* window = GetWorkSpace() ? GetWorkSpace()->GetImageWindow() : nullptr;
-    if (!button || !window) {
-        if (button)
-            button->setChecked(false);
+    if (!button)
         return;
-    }
-    if (button == activeDropper_) {
-        RestoreReplacedTool();
-        return;
-    }
-    if (activeDropper_) {
-        activeDropper_->setChecked(false);
-    } else {
-        replacedTool_ = window->GetTool();
-        if (parentWidget())
-            parentWidget()->setProperty("IgnoreWidget", QVariant::fromValue<QWidget*>(window));
-    }
-    activeDropper_ = button;
-    button->setChecked(true);
-    window->SetTool(eyeDropper_.get());
-    eyeDropper_->UpdateCursor(0);
-    if (auto* preview = dynamic_cast<DataView::PreviewRectTool*>(replacedTool_))
-        if (!preview->GetRect().isEmpty())
-            fixedBox_->Show(window, preview->GetRect());
+    const bool starts = !session_->IsActive();
+    session_->SetPopupHost(parentWidget());
+    session_->Toggle(GetWorkSpace() ? GetWorkSpace()->GetImageWindow() : nullptr, button);
+    if (starts && session_->IsActive())
+        if (auto* preview = dynamic_cast<DataView::PreviewRectTool*>(session_->ReplacedTool()))
+            if (!preview->GetRect().isEmpty())
+                fixedBox_->Show(session_->Window(), preview->GetRect());
 }
 
 std::array<float, 32> Adj_CurvesUI::PickedValues(const DataStorage::ColorExchange& color) const
@@ -721,8 +697,8 @@ void Adj_CurvesUI::OnClickColor(DataStorage::ColorExchange color, IPoint point)
     const int space = ColourSpace();
     CurvesMap& curves = Working();
 
-    if (activeDropper_ == btnBlackPoint_ || activeDropper_ == btnWhitePoint_) {
-        const bool black = activeDropper_ == btnBlackPoint_;
+    if (GetActiveEyeDropper() == btnBlackPoint_ || GetActiveEyeDropper() == btnWhitePoint_) {
+        const bool black = GetActiveEyeDropper() == btnBlackPoint_;
         const bool splineOnly = space == RGBSpace || space == CMYKSpace;
         const auto setPoint = [&](int key, float v) {
             CurveRecord& r = curves[key];
@@ -756,7 +732,7 @@ void Adj_CurvesUI::OnClickColor(DataStorage::ColorExchange color, IPoint point)
         } else if (currentChannel_ <= 12) {
             setPoint(currentChannel_, value[std::size_t(space == LabSpace ? ChannelId_L : currentChannel_)]);
         }
-    } else if (activeDropper_ == btnGrayPoint_) {
+    } else if (GetActiveEyeDropper() == btnGrayPoint_) {
         double squares = 0.0;
         int n = 0;
         for (int id = 1; id <= 12; ++id)
@@ -790,7 +766,7 @@ void Adj_CurvesUI::OnClickColor(DataStorage::ColorExchange color, IPoint point)
             points.push_back(p1);
             r = splineRecord(std::move(points));
         }
-    } else if (activeDropper_ == btnAddPoint_) {
+    } else if (GetActiveEyeDropper() == btnAddPoint_) {
         anchorY_ = point.y;
         float v = 0.0f;
         if (currentChannel_ != CompositeKey && currentChannel_ <= 12) {
@@ -817,7 +793,7 @@ void Adj_CurvesUI::OnClickColor(DataStorage::ColorExchange color, IPoint point)
 void Adj_CurvesUI::OnSelectColor(DataStorage::ColorExchange, IPoint point)
 {
     WorkSpace* ws = GetWorkSpace();
-    if (!ws || !ws->IsTransactionOpen() || activeDropper_ != btnAddPoint_)
+    if (!ws || !ws->IsTransactionOpen() || GetActiveEyeDropper() != btnAddPoint_)
         return;
     DataView::ImageWindow* window = ws->GetImageWindow();
     GPU::FastViewport* viewport = window ? window->GetActiveViewport() : nullptr;

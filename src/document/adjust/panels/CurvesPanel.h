@@ -44,6 +44,7 @@ class QToolButton;
 
 namespace Ilvex::DataView {
 class AbstractTool;
+class EyeDropperSession;
 class EyeDropperTool;
 } // namespace Ilvex::DataView
 
@@ -97,7 +98,8 @@ public:
     int GetCurrentChannel() const { return currentChannel_; }
     const std::vector<Histogram>& GetHistograms() const { return histograms_; }
     DataView::EyeDropperTool* GetEyeDropper() const { return eyeDropper_.get(); }
-    QAbstractButton* GetActiveEyeDropper() const { return activeDropper_; }
+    QAbstractButton* GetActiveEyeDropper() const;
+    DataView::EyeDropperSession& GetEyeDropperSession() const { return *session_; }
     const cFixedBoxFrame& GetFixedBox() const { return *fixedBox_; }
     // Stands in for the options dialog's exec() (tests answer it).
     std::function<int(ACCOptionsDlg&)> autoOptionsExec;
@@ -147,7 +149,6 @@ private:
     void UpdateBackground();
     void SetHistogramSource();
     void SetSliderHandles(const CurveRecord& r);
-    void RestoreReplacedTool();
     void ApplyAutoCorrection(const AutoColorOptions& options);
     // The picked colour's component of every channel of the pixel layout
     // the picks read (by ChannelId).
@@ -177,13 +178,13 @@ private:
 
     // Eyedroppers.
     std::unique_ptr<DataView::EyeDropperTool> eyeDropper_;
-    QAbstractButton* activeDropper_ = nullptr;
-    DataView::AbstractTool* replacedTool_ = nullptr;
     int anchorY_ = 0;
     float anchorInput_ = 0.0f;
     float anchorOutput_ = 0.0f;
     PanelSamplePlane samplePlane_;
     std::unique_ptr<cFixedBoxFrame> fixedBox_;
+    // When the eyedroppers pick and stop; goes first.
+    std::unique_ptr<DataView::EyeDropperSession> session_;
 
     // Histograms (the composite filed under 0) and their pictures.
     bool histogramsTaken_ = false;

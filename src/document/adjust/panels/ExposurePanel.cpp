@@ -8,6 +8,7 @@
 #include "document/layers/AdjustLayer.h"
 #include "document/workspace/WorkSpace.h"
 
+#include "dataview/tools/EyeDropperSession.h"
 #include "dataview/tools/EyeDropperTool.h"
 #include "dataview/window/ImageWindow.h"
 #include "gui/Param.h"
@@ -96,7 +97,8 @@ float ExposureUI::WhitePointExposition(const QColor& c, float exposition)
 // ---- the panel
 
 ExposureUI::ExposureUI(const AdjustLayer* layer)
-    : tAdjustPanel(layer), tool_(std::make_unique<DataView::EyeDropperTool>())
+    : tAdjustPanel(layer), tool_(std::make_unique<DataView::EyeDropperTool>()),
+      session_(std::make_unique<DataView::EyeDropperSession>(tool_.get()))
 {
 }
 
@@ -104,13 +106,15 @@ ExposureUI::~ExposureUI()
 {
     // A window must not keep a tool that goes with the panel.
     try {
-        GiveToolBack();
+        session_->Stop();
         if (DataView::ImageWindow* window = tool_->GetWindow(); window && window->GetTool() == tool_.get())
             window->SetTool(nullptr);
     } catch (const std::exception& e) {
         qCWarning(GetDocumentLogCategory()).noquote() << "Exposure panel:" << e.what();
     }
 }
+
+QToolButton* ExposureUI::GetActiveButton() const { return qobject_cast<QToolButton*>(session_->Button()); }
 
 ExposureParams& ExposureUI::Working()
 {
@@ -206,8 +210,10 @@ void ExposureUI::ConnectWidgets()
     Style::setButtonSkin(btnBlackPoint_, "DocumentFilters/black-eyedropper", "None", QSize(-1, -1));
     Style::setButtonSkin(btnGrayPoint_, "DocumentFilters/gray-eyedropper", "None", QSize(-1, -1));
     Style::setButtonSkin(btnWhitePoint_, "DocumentFilters/white-eyedropper", "None", QSize(-1, -1));
-    for (QToolButton* b : {btnBlackPoint_, btnGrayPoint_, btnWhitePoint_})
+    for (QToolButton* b : {btnBlackPoint_, btnGrayPoint_, btnWhitePoint_}) {
+        session_->AddButton(b);
         connect(b, &QToolButton::clicked, this, &ExposureUI::OnEyeDropperBtns);
+    }
     connect(tool_.get(), &DataView::EyeDropperTool::mousePress, this, &ExposureUI::OnGetColor);
 }
 
@@ -246,6 +252,9 @@ void ExposureUI::FetchSamplePlane()
         fetchFailure_ = QStringLiteral("unknown failure");
     }
     tool_->SetSamplePlane(sample_.SamplePlane());
+    // Nothing left to pick from.
+    if (!tool_->GetSamplePlane())
+        session_->Stop();
 }
 
 void ExposureUI::SetWorking(float ExposureParams::*field, double value)
@@ -275,31 +284,10 @@ void ExposureUI::OnGammaChanged(double value)
 void ExposureUI::OnEyeDropperBtns()
 {
     auto* button = qobject_cast<QToolButton*>(sender());
-    WorkSpace* ws = GetWorkSpace();
-    DataView::ImageWindow* window = ws ? ws->GetImageWindow() : nullptr;
-    if (!button || !window)
+    if (!button)
         return;
-    QWidget* host = parentWidget();
-    if (button == activeButton_) {
-        button->setChecked(false);
-        if (host)
-            host->setProperty("IgnoreWidget", QVariant());
-        window->SetTool(savedTool_);
-        savedTool_ = nullptr;
-        activeButton_ = nullptr;
-        return;
-    }
-    if (activeButton_) {
-        activeButton_->setChecked(false);
-    } else {
-        savedTool_ = window->GetTool();
-        if (host)
-            host->setProperty("IgnoreWidget", QVariant::fromValue<QWidget*>(window));
-    }
-    activeButton_ = button;
-    button->setChecked(true);
-    window->SetTool(tool_.get());
-    tool_->UpdateCursor(0);
+    session_->SetPopupHost(parentWidget());
+    session_->Toggle(GetWorkSpace() ? GetWorkSpace()->GetImageWindow() : nullptr, button);
 }
 
 void ExposureUI::OnGetColor(DataStorage::ColorExchange color)
@@ -307,17 +295,18 @@ void ExposureUI::OnGetColor(DataStorage::ColorExchange color)
     if (QWidget* host = parentWidget(); host && host->metaObject()->indexOfSlot("Activate()") >= 0)
         QTimer::singleShot(0, host, SLOT(Activate()));
     WorkSpace* ws = GetWorkSpace();
-    if (!ws || !ws->IsTransactionOpen() || !activeButton_)
+    QToolButton* const active = GetActiveButton();
+    if (!ws || !ws->IsTransactionOpen() || !active)
         return;
     const QColor picked = color.ToQColor(CMM::cProfile::ptr_t());
     ExposureParams& p = Working();
-    if (activeButton_ == btnBlackPoint_) {
+    if (active == btnBlackPoint_) {
         p.blackPointColor = picked;
         p.offset = BlackPointOffset(picked, p.exposition);
-    } else if (activeButton_ == btnGrayPoint_) {
+    } else if (active == btnGrayPoint_) {
         p.grayPointColor = picked;
         p.exposition = GrayPointExposition(picked, p.exposition);
-    } else if (activeButton_ == btnWhitePoint_) {
+    } else if (active == btnWhitePoint_) {
         p.whitePointColor = picked;
         p.exposition = WhitePointExposition(picked, p.exposition);
     }
@@ -326,20 +315,10 @@ void ExposureUI::OnGetColor(DataStorage::ColorExchange color)
     emit DefferedUpdate();
 }
 
-void ExposureUI::GiveToolBack()
-{
-    if (!savedTool_)
-        return;
-    if (DataView::ImageWindow* window = tool_->GetWindow()) {
-        window->SetTool(savedTool_);
-        savedTool_ = nullptr;
-    }
-}
-
 void ExposureUI::Finishing()
 {
     try {
-        GiveToolBack();
+        session_->Stop();
     } catch (const std::exception& e) {
         qCWarning(GetDocumentLogCategory()).noquote() << "Exposure panel: giving the tool back failed:" << e.what();
     }

@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace Ilvex::DataView {
 class AbstractTool;
+class EyeDropperSession;
 class EyeDropperTool;
 } // namespace Ilvex::DataView
 
@@ -48,7 +49,8 @@ public:
     DataView::EyeDropperTool* GetEyeDropperTool() const { return tool_.get(); }
     const PanelSamplePlane& GetSamplePlane() const { return sample_; }
     // The checked eyedropper button, null while none is on.
-    QToolButton* GetActiveButton() const { return activeButton_; }
+    QToolButton* GetActiveButton() const;
+    DataView::EyeDropperSession& GetEyeDropperSession() const { return *session_; }
     // What the last fetch of the image below failed with (empty: none).
     const QString& GetFetchFailure() const { return fetchFailure_; }
 
@@ -86,7 +88,6 @@ private:
     // Copies the image below the edited layer and hands the copy to the
     // eyedropper tool; a failure is kept and leaves the tool without plane.
     void FetchSamplePlane();
-    void GiveToolBack();
 
     CustomSlider* vExposure_ = nullptr;
     GUI::ParamDbl* vOffset_ = nullptr;
@@ -94,11 +95,11 @@ private:
     QToolButton* btnBlackPoint_ = nullptr;
     QToolButton* btnGrayPoint_ = nullptr;
     QToolButton* btnWhitePoint_ = nullptr;
-    QToolButton* activeButton_ = nullptr;
-    DataView::AbstractTool* savedTool_ = nullptr;
     std::unique_ptr<DataView::EyeDropperTool> tool_;
     PanelSamplePlane sample_;
     QString fetchFailure_;
+    // When the eyedroppers pick and stop; goes first.
+    std::unique_ptr<DataView::EyeDropperSession> session_;
 };
 
 } // namespace Ilvex::Document

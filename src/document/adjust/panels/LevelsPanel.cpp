@@ -14,6 +14,7 @@
 #include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "dataview/tools/EyeDropperSession.h"
 #include "dataview/tools/EyeDropperTool.h"
 #include "dataview/tools/PreviewRectTool.h"
 #include "dataview/window/ImageWindow.h"
@@ -155,19 +156,25 @@ void Adj_LevelsUIPreset::Load(const SettingsGroupRO& group)
 
 Adj_LevelsUI::Adj_LevelsUI(const AdjustLayer* layer)
     : tAdjustPanel(layer), eyeDropper_(std::make_unique<DataView::EyeDropperTool>()),
-      fixedBox_(std::make_unique<cFixedBoxFrame>())
+      fixedBox_(std::make_unique<cFixedBoxFrame>()),
+      session_(std::make_unique<DataView::EyeDropperSession>(eyeDropper_.get()))
 {
     qRegisterMetaType<DataStorage::ColorExchange>();
+    connect(session_.get(), &DataView::EyeDropperSession::ended, this, [this] {
+        if (fixedBox_->IsShown())
+            fixedBox_->Hide();
+    });
 }
 
 Adj_LevelsUI::~Adj_LevelsUI()
 {
-    if (activeButton_ && fixedBox_->IsShown())
-        fixedBox_->Hide();
     // The window must not keep a tool that goes with this panel.
-    if (WorkSpace* ws = GetWorkSpace())
-        if (DataView::ImageWindow* window = ws->GetImageWindow(); window && window->GetTool() == eyeDropper_.get())
-            window->SetTool(previousTool_);
+    session_->Stop();
+}
+
+QToolButton* Adj_LevelsUI::GetActiveEyeDropperButton() const
+{
+    return qobject_cast<QToolButton*>(session_->Button());
 }
 
 std::function<int(ACCOptionsDlg&)>& Adj_LevelsUI::optionsDialogRunner()
@@ -365,6 +372,8 @@ void Adj_LevelsUI::ConnectWidgets()
     connect(srcGamma_, &IlvexSpinBoxDbl::valueChanged, this, &Adj_LevelsUI::OnParameterChanged);
     connect(sliderIn_, &GUI::RangeGradientSlider::valueChanged, this, &Adj_LevelsUI::OnSliderChanged);
     connect(sliderOut_, &GUI::RangeGradientSlider::valueChanged, this, &Adj_LevelsUI::OnSliderChanged);
+    for (QToolButton* b : {btnWhitePoint_, btnGrayPoint_, btnBlackPoint_})
+        session_->AddButton(b);
     connect(btnWhitePoint_, &QToolButton::clicked, this, &Adj_LevelsUI::OnEyeDropperBtns);
     connect(btnBlackPoint_, &QToolButton::clicked, this, &Adj_LevelsUI::OnEyeDropperBtns);
     if (c == RGBBits || c == CMYKBits)
@@ -447,6 +456,8 @@ void Adj_LevelsUI::UpdateHistograms(const DataStorage::PixelPlane& input)
         samplePlane_.Set(input);
     if (input.size().width <= 0 || input.size().height <= 0 || input.channelMask() == 0) {
         samplePlane_.Clear();
+        // Nothing left to pick from.
+        session_->Stop();
         eyeDropper_->SetSamplePlane(nullptr);
         histograms_.clear();
         ShowHistogram();
@@ -581,53 +592,25 @@ void Adj_LevelsUI::OnSliderChanged(int stop, float p)
 
 // ---- eyedroppers
 
-void Adj_LevelsUI::EndSampling()
-{
-    if (activeButton_)
-        activeButton_->setChecked(false);
-    if (QWidget* parent = parentWidget())
-        parent->setProperty("IgnoreWidget", QVariant());
-    if (fixedBox_->IsShown())
-        fixedBox_->Hide();
-    if (WorkSpace* ws = GetWorkSpace())
-        if (DataView::ImageWindow* window = ws->GetImageWindow())
-            window->SetTool(previousTool_);
-    activeButton_ = nullptr;
-    previousTool_ = nullptr;
-}
-
 void Adj_LevelsUI::OnEyeDropperBtns()
 {
-    DataView::ImageWindow* window = GetWorkSpace() ? GetWorkSpace()->GetImageWindow() : nullptr;
     auto* button = qobject_cast<QToolButton*>(sender());
-    if (!window || !button)
+    if (!button)
         return;
-    if (button == activeButton_) {
-        EndSampling();
-        return;
-    }
-    if (activeButton_) {
-        activeButton_->setChecked(false);
-    } else {
-        previousTool_ = window->GetTool();
-        if (QWidget* parent = parentWidget())
-            parent->setProperty("IgnoreWidget", QVariant::fromValue<QWidget*>(window));
-    }
-    activeButton_ = button;
-    button->setChecked(true);
-    window->SetTool(eyeDropper_.get());
-    eyeDropper_->UpdateCursor(0);
+    const bool starts = !session_->IsActive();
+    session_->SetPopupHost(parentWidget());
+    session_->Toggle(GetWorkSpace() ? GetWorkSpace()->GetImageWindow() : nullptr, button);
     // The preview area stays visible while the eyedropper stands in for
     // the preview tool.
-    if (auto* preview = dynamic_cast<DataView::PreviewRectTool*>(previousTool_);
-        preview && preview->IsEnabled() && preview->GetFrameMarker().IsVisible())
-        fixedBox_->Show(window, preview->GetRect());
+    if (starts && session_->IsActive())
+        if (auto* preview = dynamic_cast<DataView::PreviewRectTool*>(session_->ReplacedTool());
+            preview && preview->IsEnabled() && preview->GetFrameMarker().IsVisible())
+            fixedBox_->Show(session_->Window(), preview->GetRect());
 }
 
 void Adj_LevelsUI::Finishing()
 {
-    if (activeButton_)
-        EndSampling();
+    session_->Stop();
 }
 
 void Adj_LevelsUI::OnGetColor(DataStorage::ColorExchange sample)
@@ -640,7 +623,8 @@ void Adj_LevelsUI::OnGetColor(DataStorage::ColorExchange sample)
 
     const int model = GetColorModel();
     const std::uint32_t colours = model == ColorSpace_LAB ? LabBits : WorkingColours();
-    if (colours != 0 && currentChannel_ != NoChannel && activeButton_) {
+    QToolButton* const active = GetActiveEyeDropperButton();
+    if (colours != 0 && currentChannel_ != NoChannel && active) {
         const DataStorage::PixelFormat format(colours, DataStorage::ChannelType_Float);
         float pixel[16] = {};
         sample.ToPixel(format, CMM::cProfile::ptr_t(), pixel, DataStorage::sXFormOptions());
@@ -648,8 +632,8 @@ void Adj_LevelsUI::OnGetColor(DataStorage::ColorExchange sample)
         const auto v = [&](int id) { return pixel[std::popcount(colours & ((1u << id) - 1u))]; };
         LevelsParamsMap& map = Map();
 
-        if (activeButton_ == btnBlackPoint_ || activeButton_ == btnWhitePoint_) {
-            const bool black = activeButton_ == btnBlackPoint_;
+        if (active == btnBlackPoint_ || active == btnWhitePoint_) {
+            const bool black = active == btnBlackPoint_;
             const auto pointRule = [&](int id) {
                 LevelsParams& e = map[id];
                 if (black) {
@@ -677,7 +661,7 @@ void Adj_LevelsUI::OnGetColor(DataStorage::ColorExchange sample)
                     (black ? e.SrcDark : e.SrcLight) = v(from);
                 }
             }
-        } else if (activeButton_ == btnGrayPoint_ && (model == ColorSpace_RGB || model == ColorSpace_CMYK)) {
+        } else if (active == btnGrayPoint_ && (model == ColorSpace_RGB || model == ColorSpace_CMYK)) {
             float sum = 0.0f;
             for (std::uint32_t rest = colours; rest; rest &= rest - 1)
                 sum += v(std::countr_zero(rest)) * v(std::countr_zero(rest));

@@ -41,7 +41,7 @@ class PixelPlane;
 } // namespace Ilvex::DataStorage
 
 namespace Ilvex::DataView {
-class AbstractTool;
+class EyeDropperSession;
 class EyeDropperTool;
 } // namespace Ilvex::DataView
 
@@ -100,7 +100,8 @@ public:
     const AutoColorOptions& GetAutoOptions() const { return autoOptions_; }
     DataView::EyeDropperTool* GetEyeDropper() const { return eyeDropper_.get(); }
     const cFixedBoxFrame& GetFixedBox() const { return *fixedBox_; }
-    QToolButton* GetActiveEyeDropperButton() const { return activeButton_; }
+    QToolButton* GetActiveEyeDropperButton() const;
+    DataView::EyeDropperSession& GetEyeDropperSession() const { return *session_; }
 
     // Counts the histograms of input (once per panel; an empty input clears
     // them) and makes input the eyedroppers' sample plane.
@@ -151,7 +152,6 @@ private:
     void UpdateControls();
     void UpdateSpinBoxes();
     void ApplyAutoCorrection(const AutoColorOptions& options);
-    void EndSampling();
 
     AdjustPanelForm form_;
     QLabel* label_2 = nullptr;
@@ -175,13 +175,13 @@ private:
 
     int currentChannel_ = 31; // none chosen yet
     AutoColorOptions autoOptions_;
-    QToolButton* activeButton_ = nullptr;
-    DataView::AbstractTool* previousTool_ = nullptr; // not owned
     std::unique_ptr<DataView::EyeDropperTool> eyeDropper_;
     PanelSamplePlane samplePlane_;
     std::vector<Histogram> histograms_;
     std::map<int, QImage> histogramImages_;
     std::unique_ptr<cFixedBoxFrame> fixedBox_;
+    // When the eyedroppers pick and stop; goes first.
+    std::unique_ptr<DataView::EyeDropperSession> session_;
 };
 
 } // namespace Ilvex::Document

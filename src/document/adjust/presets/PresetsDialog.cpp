@@ -1,6 +1,7 @@
 #include "document/adjust/presets/PresetsDialog.h"
 
 #include "document/adjust/presets/Presets.h"
+#include "gui/IlvexMessageBox.h"
 #include "gui/SignalBlocker.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
@@ -39,12 +40,11 @@ QString TrForm(const char* text)
 }
 
 QMessageBox::StandardButton PlainBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                     const QString& text, QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton defaultButton)
+                                     const QString& text, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(defaultButton);
+    GUI::makeSafeAnswerDefault(box);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -155,11 +155,10 @@ PresetsDialogs PresetsDialog::defaultDialogs()
     };
     d.getSaveFileName = &GetSaveFileNameUnconfirmed;
     d.critical = [](QWidget* parent, const QString& title, const QString& text) {
-        PlainBox(parent, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+        PlainBox(parent, QMessageBox::Critical, title, text, QMessageBox::Ok);
     };
     d.question = [](QWidget* parent, const QString& title, const QString& text) {
-        return PlainBox(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::No);
+        return PlainBox(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
     };
     return d;
 }

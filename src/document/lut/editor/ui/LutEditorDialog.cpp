@@ -12,6 +12,7 @@
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "dataview/tools/EyeDropperSession.h"
 #include "dataview/tools/EyeDropperTool.h"
 #include "dataview/tools/MoveTool.h"
 #include "dataview/window/ImageWindow.h"
@@ -281,6 +282,7 @@ Adj_LUTedit_UI::Adj_LUTedit_UI(bool isNew_, QWidget* parent)
     : LutEditorBase(parent), isNew(isNew_), sourcePyramid(std::make_unique<DataStorage::DataPyramid>()),
       resultPyramid(std::make_unique<DataStorage::DataPyramid>()),
       eyeDropper(std::make_unique<DataView::EyeDropperTool>()), moveTool(std::make_unique<DataView::MoveTool>()),
+      eyeDropSession(std::make_unique<DataView::EyeDropperSession>(eyeDropper.get())),
       previewThread(std::make_unique<PreviewThread>())
 {
     setupUi(this);
@@ -352,6 +354,12 @@ Adj_LUTedit_UI::Adj_LUTedit_UI(bool isNew_, QWidget* parent)
     eyeDropper->liveColor = true;
     connect(eyeDropper.get(), &DataView::EyeDropperTool::currentColor, this, &Adj_LUTedit_UI::OnEyeDropMoved);
     connect(eyeDropper.get(), &DataView::EyeDropperTool::disconnected, framePolarView, &PolarView::clearEyeDrop);
+    // The picking ends as every eyedropper's does; the hand takes the view.
+    eyeDropSession->AddButton(btnSampleEyedrop);
+    eyeDropSession->SetToolAfter(moveTool.get());
+    connect(eyeDropSession.get(), &DataView::EyeDropperSession::ended, this,
+            [this] { btnSampleHandTool->setChecked(true); });
+    connect(this, &QDialog::finished, eyeDropSession.get(), &DataView::EyeDropperSession::Stop);
 
     ConnectControls();
     viewSample->installEventFilter(this);
@@ -401,7 +409,8 @@ void Adj_LUTedit_UI::ConnectControls()
     connect(cbChannel, qOverload<int>(&QComboBox::currentIndexChanged), this, &Adj_LUTedit_UI::OnChannelsChanged);
     connect(slRange, &GUI::RangeGradientSlider::valueChanged, this, &Adj_LUTedit_UI::OnCurvesSliderChanged);
     connect(&updateTimer, &QTimer::timeout, this, &Adj_LUTedit_UI::OnDefferedUpdate);
-    connect(btnSampleEyedrop, &QToolButton::clicked, this, [this] { viewSample->SetTool(eyeDropper.get()); });
+    connect(btnSampleEyedrop, &QToolButton::clicked, this,
+            [this] { eyeDropSession->Toggle(viewSample, btnSampleEyedrop); });
     connect(btnSampleHandTool, &QToolButton::clicked, this, [this] { viewSample->SetTool(moveTool.get()); });
     connect(cbSampleZoom, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { zoomSample(cbSampleZoom->itemData(index).toInt()); });
@@ -417,6 +426,7 @@ Adj_LUTedit_UI::~Adj_LUTedit_UI()
     // right after its modal loop: stop it before anything it reads goes.
     updateTimer.stop();
     previewThread->stopAndWait();
+    eyeDropSession->Stop();
     viewSample->removeEventFilter(this);
     viewSample->SetTool(nullptr);
     if (GPU::FastViewport* vp = viewSample->GetViewport()) {
@@ -461,9 +471,12 @@ void Adj_LUTedit_UI::Open(Lut3DParams& p, const DataStorage::PixelPlane& image)
     lineFName->setReadOnly(!isNew);
     sourcePyramid->assignPlane(image);
     resultPyramid->assignPlane(image);
-    if (!viewSample->GetTool())
-        viewSample->SetTool(btnSampleEyedrop->isChecked() ? static_cast<DataView::AbstractTool*>(eyeDropper.get())
-                                                          : static_cast<DataView::AbstractTool*>(moveTool.get()));
+    if (!viewSample->GetTool()) {
+        if (btnSampleEyedrop->isChecked())
+            eyeDropSession->Start(viewSample, btnSampleEyedrop);
+        else
+            viewSample->SetTool(moveTool.get());
+    }
     QTimer::singleShot(0, this, [this] { zoomSample(); });
     connect(viewSample, &DataView::ImageWindow::DefferedUpdate, this, &Adj_LUTedit_UI::viewAreaChanged,
             Qt::UniqueConnection);

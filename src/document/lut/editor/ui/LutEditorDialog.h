@@ -65,6 +65,7 @@ class DataPyramid;
 } // namespace Ilvex::DataStorage
 
 namespace Ilvex::DataView {
+class EyeDropperSession;
 class EyeDropperTool;
 class MoveTool;
 } // namespace Ilvex::DataView
@@ -192,6 +193,7 @@ public:
     PreviewThread& Preview() { return *previewThread; }
     DataView::EyeDropperTool& EyeDropper() { return *eyeDropper; }
     DataView::MoveTool& HandTool() { return *moveTool; }
+    DataView::EyeDropperSession& EyeDropSession() { return *eyeDropSession; }
 
     // The pixel at an image point of a pyramid's base level into the swatch
     // and its label; returns the colour shown in the label.
@@ -277,6 +279,8 @@ private:
     std::unique_ptr<DataStorage::DataPyramid> resultPyramid;
     std::unique_ptr<DataView::EyeDropperTool> eyeDropper;
     std::unique_ptr<DataView::MoveTool> moveTool;
+    // When the sample's eyedropper picks and stops (then the hand takes over).
+    std::unique_ptr<DataView::EyeDropperSession> eyeDropSession;
     bool retryPending = false;
     std::unique_ptr<PreviewThread> previewThread;
 

@@ -11,6 +11,7 @@
 #include "gui/IlvexMessageBox.h"
 #include "kernel/DisplayCheck.h"
 #include "kernel/IlvexApplication.h"
+#include "kernel/OutOfMemory.h"
 #include "kernel/ProductInfo.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -156,6 +158,13 @@ RunOutcome serveRun(Broker& broker, IlvexApplication& app, const QString& settin
         } catch (const silent_exception&) {
             broker_trace("Silent exception\n");
             result = RunResult_Cancelled;
+        } catch (const std::bad_alloc&) {
+            // Only the run fails; the host hears it in words, and so does
+            // the user on the standard error the filter shares with it.
+            SayOutOfMemory();
+            broker_log("%s\n", OutOfMemoryText());
+            outcome.error = OutOfMemoryText();
+            result = RunResult_Failed;
         } catch (const std::exception& e) {
             broker_log("std::exception: %s\n", e.what());
             outcome.error = e.what();
@@ -258,10 +267,17 @@ int serveHost(int argc, char** argv, const RunHandler& run)
 
 int runFilterProcess(int argc, char** argv, const RunHandler& run)
 {
+    // Out of memory on a thread of the run (a worker's job): the line and
+    // the code of a failed process, as below.
+    ExitOnOutOfMemory(2);
     try {
         return serveHost(argc, argv, run);
     } catch (const silent_exception&) {
         return 1;
+    } catch (const std::bad_alloc&) {
+        SayOutOfMemory();
+        broker_log_line("[S] %s", OutOfMemoryText());
+        return 2;
     } catch (const std::exception& e) {
         broker_log_line("[S] Exception caught: %s", e.what());
         return 2;

@@ -49,8 +49,11 @@ public:
     Ilvex::SettingsGroupRW settingsGroup(const QString& name = QString());
 
     Ilvex::ISettings* settingsStore() { return &settingsStore_; }
-    // The QSettings of the user's own settings file, below settingsStore().
+    // The QSettings of the user's own settings file, below settingsStore():
+    // it works on a private copy of the file (its fileName()), which every
+    // save of the store writes to the file (settingsPath()).
     QSettings& settings() { return settingsStore_.file(); }
+    const QString& settingsPath() const { return settingsStore_.path(); }
 
     QString language() const { return currentLanguage_; }
     QString offeredLanguages() const { return offeredLanguages_; }

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <cerrno>
 #include <exception>
 
 #include <fcntl.h>
@@ -519,21 +520,55 @@ QString tooLarge(qint64 size, qint64 maxBytes)
 SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool mayRewrite)
 {
     SettingsFileCheck check;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    // The file is reached as a save reaches it (kernel/FolderWalk.h): folder
+    // by folder, a link another user planted in a shared folder not
+    // followed, each look and the read in the folder the walk holds, so that
+    // a folder swapped for a link on the way never leads the check to
+    // another file, nor the move aside to judge the user's file by it.
+    const QByteArray absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    FolderWalk::Walked walked;
+    const FolderWalk::Outcome outcome = FolderWalk::Walk(absolute.constData(), walked, FolderWalk::FollowLast);
+    if (outcome != FolderWalk::Outcome::Reached) {
+        // A folder on the way missing is no file; a link not followed is one
+        // whose text is not known.
+        check.unread = outcome != FolderWalk::Outcome::FolderFailed ||
+                       (walked.error != ENOENT && walked.error != ENOTDIR);
         return check;
-    // A FIFO would hold QSettings' read for ever, a device may never end.
-    if (!info.isFile())
+    }
+    struct stat st = {};
+    const bool named = walked.name[0] != '\0';
+    if (named && ::fstatat(walked.folder, walked.name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int error = errno;
+        ::close(walked.folder);
+        if (error != ENOENT) {
+            check.unread = true;
+            return check;
+        }
+        // Nothing there, or a link that leads nowhere (not read as a file).
+        if (!QFileInfo(path).isSymLink())
+            return check;
         return refuse(path, QStringLiteral("not a regular file"), QStringLiteral(".not-a-file"), mayRewrite);
-    if (info.size() > maxBytes)
-        return refuse(path, tooLarge(info.size(), maxBytes), QStringLiteral(".too-large"), mayRewrite);
+    }
+    // A FIFO would hold QSettings' read for ever, a device may never end.
+    if (!named || !S_ISREG(st.st_mode)) {
+        ::close(walked.folder);
+        return refuse(path, QStringLiteral("not a regular file"), QStringLiteral(".not-a-file"), mayRewrite);
+    }
+    if (st.st_size > maxBytes) {
+        ::close(walked.folder);
+        return refuse(path, tooLarge(st.st_size, maxBytes), QStringLiteral(".too-large"), mayRewrite);
+    }
 
     // Opened without waiting and taken only as the regular file it was: a
     // FIFO put in its place since the look above never holds the read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return check; // QSettings reports what it cannot read
-    struct stat st = {};
+    check.unread = true;
+    const int fd = ::openat(walked.folder, walked.name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    const int openError = errno;
+    ::close(walked.folder);
+    if (fd < 0) {
+        check.unread = openError != ENOENT; // gone since the look above: nothing to read
+        return check;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return refuse(path, QStringLiteral("not a regular file"), QStringLiteral(".not-a-file"), mayRewrite);
@@ -544,7 +579,11 @@ SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool m
         return check;
     }
     const QByteArray data = file.read(maxBytes + 1);
+    const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
+    if (!readWhole)
+        return check;
+    check.unread = false;
     if (data.size() > maxBytes)
         return refuse(path, tooLarge(data.size(), maxBytes), QStringLiteral(".too-large"), mayRewrite);
 
@@ -618,15 +657,27 @@ QString SettingsFileSaveRefusal(const QString& path)
     // would not follow is refused before it writes.
     if (const QString planted = PlantedLinkRefusal(path); !planted.isEmpty())
         return planted;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("not a regular file");
+    // Each node looked at once, in the folder the walk holds: looks by the
+    // path could each meet another node while a folder on the way is being
+    // swapped.
+    FolderWalk::Walked walked;
+    if (FolderWalk::Walk(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), walked,
+                         FolderWalk::FollowLast) != FolderWalk::Outcome::Reached)
+        return QString(); // a folder missing or a link refused: the save says why
+    const auto irregular = [&](const QByteArray& name) {
+        struct stat st = {};
+        return ::fstatat(walked.folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode);
+    };
+    const QByteArray name(walked.name);
+    QString refusal;
+    if (name.isEmpty() || irregular(name))
+        refusal = QStringLiteral("not a regular file");
     // Qt's writer takes a lock file beside it and reads one that is there
     // to see whether its owner still runs: a FIFO there holds it as well.
-    const QFileInfo lock(path + QStringLiteral(".lock"));
-    if (lock.exists() && !lock.isFile())
-        return QStringLiteral("its lock file %1 is not a regular file").arg(lock.filePath());
-    return QString();
+    else if (irregular(name + ".lock"))
+        refusal = QStringLiteral("its lock file %1.lock is not a regular file").arg(path);
+    ::close(walked.folder);
+    return refusal;
 }
 
 bool SettingsFileMayBeRead(const QString& path)

@@ -51,6 +51,9 @@ struct SettingsFileCheck
     // The text a reader may take: the file's bytes without the dropped
     // values (empty for a missing or refused file).
     QByteArray text;
+    // A file that is there but could not be read (no permission, a link
+    // that the walk does not follow, a read error): its text is not known.
+    bool unread = false;
 };
 
 // Checks the INI settings file at path. A file larger than maxBytes, or no
@@ -62,7 +65,9 @@ struct SettingsFileCheck
 // mayRewrite, replacing it atomically), each with a warning in "lib.kernel"
 // that names the file and the key.
 // The file is opened without waiting and taken only as a regular file, so
-// a FIFO put in its place after the first look never holds the check.
+// a FIFO put in its place after the first look never holds the check; it is
+// reached as a save reaches it (kernel/FolderWalk.h), never through a link
+// that another user planted in a shared folder.
 // A file refused for one reason, or a value dropped, is said once in a run.
 SettingsFileCheck CheckSettingsFile(const QString& path, qint64 maxBytes, bool mayRewrite);
 

@@ -39,118 +39,80 @@ auto guardedRead(const QString& file, const QString& key, decltype(std::declval<
     }
 }
 
-// Checks the user's file before Qt reads it. A node that is no regular
-// file and could not be moved aside (a folder the user may not write)
-// would hold Qt's read: the run then keeps its settings in a private file
-// of its own, and every save refuses the user's path.
-QString checkedBeforeRead(const QString& path, std::unique_ptr<QTemporaryDir>& standIn)
+// The working copy of the user's file, made before the QSettings that uses
+// it: the file is checked (repaired, or moved aside where it is no regular
+// file or too large) and its text taken through the folder walk a save
+// takes. A file that could not be read, or a node that is no regular file
+// and could not be moved aside (a folder the user may not write), leaves the
+// copy empty and every save of the run refused: the file is never replaced
+// by settings that lack its own.
+QString workingCopy(const QString& path, UserSettingsStandIn& in)
 {
-    CheckSettingsFile(path, kMaxSettingsFileSize, true);
-    if (SettingsFileSaveRefusal(path).isEmpty() && SettingsFileMayBeRead(path))
-        return path;
-    standIn = std::make_unique<QTemporaryDir>();
-    return standIn->isValid() ? standIn->filePath(QStringLiteral("settings.conf"))
-                              : QStringLiteral("/dev/null/settings.conf");
+    const SettingsFileCheck check = CheckSettingsFile(path, kMaxSettingsFileSize, true);
+    in.readable_ = !check.unread && SettingsFileSaveRefusal(path).isEmpty() && SettingsFileMayBeRead(path);
+    in.saved_ = in.readable_ ? check.text : QByteArray();
+    in.standIn_ = std::make_unique<QTemporaryDir>();
+    if (!in.standIn_->isValid())
+        return QStringLiteral("/dev/null/settings.conf");
+    const QString copy = in.standIn_->filePath(QStringLiteral("settings.conf"));
+    if (!in.saved_.isEmpty()) {
+        QFile out(copy);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(in.saved_);
+    }
+    return copy;
 }
 
-// The node's identity and time: a save that changed none of them wrote
-// nothing.
-struct Stamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified = {};
-    uid_t owner = 0;
-    gid_t group = 0;
-
-    static Stamp of(const QString& path)
-    {
-        Stamp s;
-        struct stat st = {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-            s.exists = true;
-            s.device = st.st_dev;
-            s.inode = st.st_ino;
-            s.size = st.st_size;
-            s.modified = st.st_mtim;
-            s.owner = st.st_uid;
-            s.group = st.st_gid;
-        }
-        return s;
+// The copy's text replaced by the text another run saved, with a time of
+// its own: Qt's sync, which reads a file again only when its size or time
+// changed, then takes it and puts the changes waiting on top.
+void replaceCopy(const QString& copy, const QByteArray& text)
+{
+    struct stat before = {};
+    const bool existed = ::stat(QFile::encodeName(copy).constData(), &before) == 0;
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    out.write(text);
+    out.flush();
+    if (existed) {
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        times[1].tv_sec += 2;
+        ::futimens(out.handle(), times);
     }
-    bool operator==(const Stamp& o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
+}
 
-// Qt's writer renames a new file of the writer's over the old one: the
-// superuser saving a user's settings (a HOME kept across su) would take the
-// file from its user, whose later runs could no longer save it. The file
-// written gets the old one's owner and group back, where the saver may set
-// them, as every save of the program's own does.
-//
-// The file is reached as a save reaches one (kernel/FolderWalk.h), and
-// only the file that Qt's writer just made is given away: this user's, of
-// one name. Whatever a second user swapped into the path since, no other
-// file changes owner.
-void giveOwnerBack(const QString& path, const Stamp& before)
+QByteArray readCopy(const QString& copy)
+{
+    QFile in(copy);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The folders of the file made where missing, reached as the save reaches
+// them; the reason where one cannot be made.
+QString madeFolders(const QString& path)
 {
     FolderWalk::Walked walked;
-    if (FolderWalk::Walk(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), walked, 0)
-        != FolderWalk::Outcome::Reached)
-        return;
-    const int fd = walked.name[0] == '\0'
-        ? -1
-        : ::openat(walked.folder, walked.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    ::close(walked.folder);
-    if (fd < 0)
-        return;
-    struct stat st = {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1
-        && (st.st_uid != before.owner || st.st_gid != before.group)) {
-        GiveOwnerBack(fd, before.owner, before.group);
-        ::fchmod(fd, SavedMode(st.st_mode)); // a change of owner clears bits the mode sets again
+    const FolderWalk::Outcome outcome =
+        FolderWalk::Walk(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), walked,
+                         FolderWalk::MakeFolders);
+    if (outcome == FolderWalk::Outcome::Reached) {
+        ::close(walked.folder);
+        return QString();
     }
-    ::close(fd);
-}
-
-// Why Qt's writer could not save the file: it says only that it failed.
-// The folder it would have made, then a trial save beside the file of as
-// many bytes as the file has (the system's text for a full disk).
-QString notSavedReason(const QString& path)
-{
+    if (outcome != FolderWalk::Outcome::FolderFailed)
+        return QString(); // a link on the way: the safe save gives the reason
+    // The walk says only that the folder is not there: the reason is the
+    // one of the nearest folder that is.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        QString existing = folder;
-        while (!QFileInfo::exists(existing) && existing != QLatin1String("/"))
-            existing = QFileInfo(existing).absolutePath();
-        int error = ENOTDIR;
-        if (QFileInfo(existing).isDir())
-            error = ::access(QFile::encodeName(existing).constData(), W_OK | X_OK) == 0 ? 0 : errno;
-        if (error != 0)
-            return QStringLiteral("cannot make the folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error)));
-    }
-    SafeSaveFile trial(path);
-    if (!trial.open())
-        return trial.Reason();
-    // Written past Qt's buffer, so that the system's refusal is its own.
-    QString cause;
-    static const char zeros[65536] = {};
-    qint64 left = qBound<qint64>(4096, QFileInfo(path).size(), kMaxSettingsFileSize);
-    while (left > 0 && cause.isEmpty()) {
-        const ssize_t n = ::write(trial.handle(), zeros, size_t(qMin<qint64>(left, sizeof zeros)));
-        if (n < 0 && errno != EINTR)
-            cause = QString::fromLocal8Bit(std::strerror(errno));
-        else if (n > 0)
-            left -= n;
-    }
-    if (cause.isEmpty() && ::fsync(trial.handle()) != 0)
-        cause = QString::fromLocal8Bit(std::strerror(errno));
-    trial.cancelWriting();
-    return cause.isEmpty() ? QStringLiteral("Qt's settings writer failed") : cause;
+    QString existing = folder;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).absolutePath();
+    int error = ENOTDIR;
+    if (QFileInfo(existing).isDir())
+        error = ::access(QFile::encodeName(existing).constData(), W_OK | X_OK) == 0 ? walked.error : errno;
+    return QStringLiteral("cannot make the folder %1: %2")
+        .arg(folder, QString::fromLocal8Bit(std::strerror(error != 0 ? error : ENOENT)));
 }
 
 // The key as QSettings keeps it: no empty components.
@@ -201,7 +163,7 @@ std::map<QString, QVariant> ReadSettingsFiles(const QStringList& files, int ownF
 // ---------------------------------------------------------------------------
 
 UserSettingsFile::UserSettingsFile(const QString& path)
-    : UserSettingsStandIn{}, QSettings(checkedBeforeRead(path, standIn_), QSettings::NativeFormat), path_(path)
+    : UserSettingsStandIn{}, QSettings(workingCopy(path, *this), QSettings::NativeFormat), path_(path)
 {
 }
 
@@ -223,36 +185,51 @@ void UserSettingsFile::say(const QString& reason)
 
 bool UserSettingsFile::save()
 {
-    // Checked again before Qt opens it: the file may have become a FIFO
-    // since the start, and Qt's writer reads a changed file before it
-    // writes, then replaces the node.
+    // Checked again before it is written: the file may have become a FIFO
+    // since the start, or a folder on its way a link.
     QString refusal = SettingsFileSaveRefusal(path_);
-    if (refusal.isEmpty() && fileName() != path_)
+    if (refusal.isEmpty() && !readable_)
         refusal = QStringLiteral("it could not be read at the start of the run");
+    if (refusal.isEmpty() && !standIn_->isValid())
+        refusal = QStringLiteral("no private folder to keep its copy in (%1)").arg(standIn_->errorString());
     if (!refusal.isEmpty()) {
         refused_ = true;
         if (changed_)
             say(refusal + QStringLiteral("; it is left as it is"));
         return false;
     }
-    CheckSettingsFile(path_, kMaxSettingsFileSize, true);
+    const SettingsFileCheck check = CheckSettingsFile(path_, kMaxSettingsFileSize, true);
     if (!SettingsFileSaveRefusal(path_).isEmpty()) {
         refused_ = true;
         return false;
     }
     refused_ = false;
-    const Stamp before = Stamp::of(path_);
+    // What another run saved since goes under this run's changes.
+    if (!check.unread && check.outcome != SettingsFileCheck::Refused && check.text != saved_) {
+        replaceCopy(fileName(), check.text);
+        saved_ = check.text;
+    }
+    // Qt's writer gives the text, in its own format, to the private copy.
     QSettings::sync();
-    const Status after = status();
-    const bool written = !(Stamp::of(path_) == before);
-    if (written && before.exists)
-        giveOwnerBack(path_, before);
-    const bool saved = after == QSettings::NoError || written;
-    if (!saved && changed_)
-        say(notSavedReason(path_));
-    if (saved)
+    if (status() == QSettings::AccessError) {
+        if (changed_)
+            say(QStringLiteral("Qt's settings writer failed on its copy %1").arg(fileName()));
+        return false;
+    }
+    const QByteArray text = readCopy(fileName());
+    if (text == saved_) {
         changed_ = false;
-    return saved;
+        return true;
+    }
+    QString why = madeFolders(path_);
+    if (!why.isEmpty() || !SaveBytesSafely(path_, text, &why)) {
+        if (changed_)
+            say(why.isEmpty() ? QStringLiteral("the save failed") : why);
+        return false;
+    }
+    saved_ = text;
+    changed_ = false;
+    return true;
 }
 
 bool UserSettingsFile::event(QEvent* event)
@@ -279,8 +256,6 @@ UserSettingsStore::UserSettingsStore(const QString& organization, const QString&
 UserSettingsStore::~UserSettingsStore()
 {
     file_->save();
-    if (file_->holdsRefusedChanges())
-        (void)file_.release(); // deliberately never destroyed: see the declaration
 }
 
 QString UserSettingsStore::fullKey(const QString& key) const

@@ -272,7 +272,7 @@ TEST(HotkeyEditor, OkOverAFileThatBecameAFifoNeitherHoldsNorReplacesIt)
 {
     IlvexApplication* app = IlvexApplication::instance();
     app->settingsStore()->sync();
-    const QString path = app->settings().fileName();
+    const QString path = app->settingsPath();
     ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);

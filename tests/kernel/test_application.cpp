@@ -54,6 +54,10 @@ protected:
     void SetUp() override
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, sandbox.path("/system"));
+        // The application saved the user's file through the safe save, a
+        // writer of its own: Qt's clear() takes away only the keys this
+        // QSettings read last, so the file goes first.
+        QFile::remove(userSettings().fileName());
         userSettings().clear();
         userSettings().setValue("NoInternet", true);
         userSettings().sync();

@@ -9,6 +9,8 @@
 #include "kernel/SettingsStores.h"
 #include "kernel/UserSettings.h"
 
+#include "support/SwappingLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <QBrush>
@@ -710,6 +712,131 @@ TEST(UserSettingsStore, ALinkAnotherUserPlantedOnTheWayIsNotWrittenThrough)
     }
     EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(" ").toStdString(),
               "");
+}
+
+// A second user swaps a folder of theirs on the settings file's way with a
+// link of theirs, in a shared sticky folder, as fast as they can, while the
+// user saves the settings again and again: each save either writes the file
+// in the folder it checked or is refused naming the link; none writes
+// through the link into the folder it names (the user's own private
+// folder, or one of the second user's), whatever the system's
+// protected-symlinks setting.
+TEST(UserSettingsStore, ASwappedFolderNeverLeadsTheSaveThroughTheLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to save as two users";
+    constexpr uid_t kNobody = 65534, kPlanter = 4242;
+    TestSupport::SayProtectedSymlinks();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const auto makeFolder = [](const QString& path, uid_t owner, mode_t mode) {
+        return QDir().mkpath(path) && ::chown(QFile::encodeName(path).constData(), owner, owner) == 0 &&
+               ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    const QString shared = dir.filePath("shared"), theirs = dir.filePath("theirs"), mine = dir.filePath("mine");
+    ASSERT_TRUE(makeFolder(shared, 0, 01777));
+    ASSERT_TRUE(makeFolder(theirs, kPlanter, 0777));
+    ASSERT_TRUE(makeFolder(mine, kNobody, 0700));
+    const QString secret = mine + "/Lumenweaver.conf";
+    ASSERT_TRUE(writeFile(secret, "[General]\nprivate=1\n"));
+    ASSERT_EQ(::chown(QFile::encodeName(secret).constData(), kNobody, kNobody), 0);
+    // Every node below a folder: its name, kind, inode and bytes.
+    const auto nodes = [](const QString& folder) {
+        std::string listed;
+        for (const QString& entry :
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat st = {};
+            ::lstat(QFile::encodeName(folder + "/" + entry).constData(), &st);
+            listed += entry.toStdString() + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " " +
+                      readFile(folder + "/" + entry).toStdString() + "\n";
+        }
+        return listed;
+    };
+    constexpr int kSaves = 400;
+    for (const QString& wrong : {mine, theirs}) {
+        SCOPED_TRACE("the link to " + QFileInfo(wrong).fileName().toStdString());
+        const QString folder = shared + "/d", link = shared + "/l";
+        ASSERT_TRUE(makeFolder(folder, kPlanter, 0777));
+        ASSERT_EQ(::symlink(QFile::encodeName(wrong).constData(), QFile::encodeName(link).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), kPlanter, kPlanter), 0);
+        const QString path = folder + "/Lumenweaver.conf";
+        const std::string wrongBefore = nodes(wrong);
+        int ready[2], go[2], report[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(3);
+            std::string answer;
+            {
+                const LoggedLines logged;
+                // Read before the race starts: the folder is a folder.
+                UserSettingsFile file(path);
+                char byte = 1;
+                if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
+                    ::_exit(4);
+                int saved = 0, refused = 0;
+                for (int i = 0; i < kSaves; ++i) {
+                    file.setValue("Count", i);
+                    file.noteChange();
+                    (file.save() ? saved : refused) += 1;
+                }
+                answer = std::to_string(saved) + " saved, " + std::to_string(refused) + " refused\n";
+                for (const QString& line : logged.taken())
+                    answer += line.toStdString() + "\n";
+            }
+            const ssize_t written = ::write(report[1], answer.data(), answer.size());
+            ::_exit(written == ssize_t(answer.size()) ? 0 : 2);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        ::close(report[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        std::string answer;
+        int status = -1;
+        {
+            TestSupport::SwappingLoop loop(kPlanter, folder, link);
+            ASSERT_EQ(::write(go[1], &byte, 1), 1);
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+                answer.append(buffer, size_t(n));
+            ::waitpid(saver, &status, 0);
+        }
+        for (int fd : {ready[0], go[1], report[0]})
+            ::close(fd);
+        std::printf("racing settings saves through the link to %s: %s", qPrintable(QFileInfo(wrong).fileName()),
+                    answer.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << answer;
+        EXPECT_EQ(nodes(wrong), wrongBefore) << answer;
+        // Every save said that failed names the link it did not follow: the
+        // name on the file's way, whenever it is the second user's link.
+        std::size_t from = answer.find('\n') + 1;
+        for (std::size_t end; (end = answer.find('\n', from)) != std::string::npos; from = end + 1) {
+            const std::string line = answer.substr(from, end - from);
+            EXPECT_NE(line.find("not saved: Is a link of another user's in a shared folder, not followed: " +
+                                folder.toStdString()),
+                      std::string::npos)
+                << line;
+        }
+        // Whichever name the real folder has now, it holds only the settings.
+        for (const QString& name : {folder, link}) {
+            struct stat st = {};
+            if (::lstat(QFile::encodeName(name).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                const QStringList entries =
+                    QDir(name).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                EXPECT_LE(entries.size(), 1) << entries.join(' ').toStdString();
+                for (const QString& entry : entries)
+                    EXPECT_EQ(entry.toStdString(), "Lumenweaver.conf");
+                QDir(name).removeRecursively();
+            } else {
+                ::unlink(QFile::encodeName(name).constData());
+            }
+        }
+    }
 }
 
 TEST(UserSettingsStore, ASaveThroughAFifoIsRefusedAndTheNodeKept)

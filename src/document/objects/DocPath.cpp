@@ -397,6 +397,24 @@ IRect DocPath::GetBounds()
     return d.bounds;
 }
 
+bool DocPath::HasPaths() const
+{
+    return data_->paths && !data_->paths->isEmpty();
+}
+
+bool DocPath::ShowsAllWithoutPaths() const
+{
+    return !HasPaths() && data_->mask.size().isEmpty();
+}
+
+void DocPath::SetFillWithoutPaths(bool showAll)
+{
+    DataPtr& data = GetDataForWrite();
+    DetachData(data);
+    data->mask = showAll ? DataStorage::DataChannel()
+                         : DataStorage::DataChannel(ISize{1, 1}, DataStorage::ChannelType_UInt8);
+}
+
 DocPath::sDataHolder& DocPath::Move(const DPoint& delta)
 {
     DataPtr& data = GetDataForWrite();

@@ -121,6 +121,18 @@ public:
     bool ThumbnailsNeedKey() const { return thumbnails_.NeedsKey(); }
     const std::vector<QImage>& Thumbnails() const { return thumbnails_.Images(); }
 
+    // A path without paths, as a layer's vector mask, is all its initial
+    // fill: while it has no mask samples it shows the whole layer (the
+    // scene takes a vector mask without samples as none); with samples (all
+    // zero, once rasterised) it hides the whole layer. Whether this path has
+    // no paths (an empty path set) and shows all.
+    bool HasPaths() const;
+    bool ShowsAllWithoutPaths() const;
+    // The initial fill of a path without paths: the whole layer shown
+    // (showAll: no mask samples) or hidden (one zero sample). Its paths and
+    // placement stay.
+    void SetFillWithoutPaths(bool showAll);
+
     // Makes this path the source's paths placed by xf and rasterises them.
     // xf's matrices must be current (SetGeometry or UpdateMatrices). Nothing
     // changes when xf has no area, is not invertible (LayerTransform::

@@ -82,6 +82,8 @@ document paths:
   docpath KEY COUNT NAME
   vmask DEPTH COUNT NAME          a layer's vector mask (keys 41, 43; in a
                                   text-on-path record a key 41 before key 6)
+  vmaskfill DEPTH FILL            key 45: the initial fill of a vector mask
+                                  without paths (1 shows all, 0 hides all)
 """
 
 import struct
@@ -283,6 +285,10 @@ def layer_record(record, depth, lines, refs=None):
         elif key in (41, 43):
             name, count = doc_path(block, 4 if key == 41 else 5, [])
             lines.append("vmask %d %d %s" % (depth, count, name))
+        elif key == 45:
+            if length != 4:
+                raise Bad("vector mask fill of %d bytes" % length)
+            lines.append("vmaskfill %d %d" % (depth, u32(block, 0)))
         elif key != EFFECTS:
             lines.append("block %d %x %d" % (depth, key, length))
 

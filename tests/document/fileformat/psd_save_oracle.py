@@ -128,6 +128,8 @@ def dump(layer, depth):
         l, t, r, b = layer.vector_mask.bbox
         w, h = layer._psd.width, layer._psd.height
         out["vmask_bbox"] = [l * w, t * h, r * w, b * h]
+        out["vmask_initial_fill"] = int(layer.vector_mask.initial_fill_rule)
+        out["vmask_paths"] = len(layer.vector_mask.paths)
     t = text(layer)
     if t is not None:
         out["text"] = t

@@ -12,14 +12,17 @@
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/native/NativeLayers.h"
+#include "document/fileformat/native/NativePaths.h"
 #include "document/fileformat/native/NativeRasterLayers.h"
 #include "document/fileformat/native/ValueRecords.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
+#include "document/objects/DocPath.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QBuffer>
@@ -315,6 +318,118 @@ TEST(NativeRasterLayers, LayersWithMasksInNestedGroupsRoundTrip)
     EXPECT_NE(layerLine[1].rfind("plane", 0), 0u);
 }
 
+// A vector mask whose paths are none, or have none, as the user meets one:
+// without samples it shows the whole layer, with its samples (all zero,
+// once rasterised) it hides it.
+DocPath::ptr_t VectorMaskOf(const char* how)
+{
+    DocPath::ptr_t mask(new DocPath);
+    mask->SetName(QString::fromLatin1(how));
+    DocPath::DataPtr& data = mask->GetDataForWrite();
+    DocPath::DetachData(data);
+    data->paths = new DataStorage::VPaths;
+    DataStorage::tBufferMgr<PixelPlane> context;
+    DataStorage::VPath::shared_ptr_t p(new DataStorage::VPath);
+    p->setRect(DRect(0, 0, 12, 7));
+    data->paths->append(p);
+    data->position = {3, 4};
+    data->Rasterize(context, nullptr);
+    const std::string kind = how;
+    if (kind == "path")
+        return mask;
+    // Its path taken away: the mask rasterised again is all zero.
+    data->paths = new DataStorage::VPaths;
+    data->Rasterize(context, nullptr);
+    if (kind == "shows all")
+        mask->SetFillWithoutPaths(true);
+    return mask;
+}
+
+// The initial fill of a vector mask without paths comes back from a whole
+// file, as the independent reader reads it too; one with a path keeps its
+// samples and writes no fill.
+TEST(NativeRasterLayers, AVectorMaskWithoutPathsKeepsItsInitialFill)
+{
+    const ISize docSize{40, 30};
+    const PixelPlane composite = PatternPlane(0x201c, docSize, 1);
+    const PixelPlane own = PatternPlane(0x201c, ISize{20, 10}, 2);
+    const char* const kinds[] = {"shows all", "hides all", "path"};
+    DocumentData::ptr_t doc(new DocumentData);
+    doc->size = docSize;
+    std::vector<DocPath::ptr_t> masks;
+    int id = 2;
+    for (const char* kind : kinds) {
+        Layer::ptr_t layer = Raster(id++, kind, &own, IPoint(1, 2));
+        masks.push_back(VectorMaskOf(kind));
+        layer->SetVectorMask(masks.back());
+        doc->root->children.push_back(layer);
+    }
+    ASSERT_TRUE(masks[0]->ShowsAllWithoutPaths());
+    ASSERT_FALSE(masks[1]->ShowsAllWithoutPaths());
+    ASSERT_TRUE(masks[2]->HasPaths());
+    const QByteArray bytes = SaveFile(*doc, composite);
+    DocumentData back;
+    back.size = docSize;
+    {
+        PixelPlane backComposite;
+        EditState selected;
+        LoadFile(bytes, backComposite, back, selected);
+    }
+    ASSERT_EQ(back.root->children.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kinds[i]);
+        const Layer& layer = *back.root->children[i];
+        ASSERT_TRUE(layer.vectorMask);
+        EXPECT_EQ(layer.vectorMask->GetName(), QString::fromLatin1(kinds[i]));
+        EXPECT_EQ(layer.vectorMask->HasPaths(), masks[i]->HasPaths());
+        EXPECT_EQ(layer.vectorMask->ShowsAllWithoutPaths(), masks[i]->ShowsAllWithoutPaths());
+        if (masks[i]->HasPaths()) {
+            EXPECT_EQ(layer.vectorMask->GetData().position, masks[i]->GetData().position);
+            EXPECT_EQ(Samples(layer.vectorMask->GetData().mask), Samples(masks[i]->GetData().mask));
+        }
+    }
+    const std::vector<std::string> lines = NativeTest::RunOracle(NATIVE_ORACLE, bytes, {Keys::Composite});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "ok");
+    std::vector<std::string> fills;
+    for (const std::string& l : lines)
+        if (l.rfind("vmask", 0) == 0)
+            fills.push_back(l);
+    EXPECT_EQ(fills, (std::vector<std::string>{"vmask 1 1 path", "vmask 1 0 hides all", "vmaskfill 1 0",
+                                               "vmask 1 0 shows all", "vmaskfill 1 1"}));
+}
+
+// A vector mask record without paths in a file without the fill block (an
+// older one) shows the whole layer, as it always read; the fill block says
+// otherwise, and one too short to hold it is not taken.
+TEST(NativeRasterLayers, VectorMaskFillBlocks)
+{
+    Memory record;
+    DocPath empty;
+    WriteDocPathRecord(record.stream, &empty);
+    struct Case {
+        const char* what;
+        NativeTest::Blocks blocks;
+        bool showsAll;
+    } cases[] = {
+        {"no fill block, as an older file", {{LayerKeys::VectorMask, record.data}}, true},
+        {"hides all", {{LayerKeys::VectorMask, record.data}, {LayerKeys::VectorMaskFill, U32(0)}}, false},
+        {"shows all", {{LayerKeys::VectorMask, record.data}, {LayerKeys::VectorMaskFill, U32(1)}}, true},
+        {"too short a fill block", {{LayerKeys::VectorMask, record.data}, {LayerKeys::VectorMaskFill, QByteArray(2, '\0')}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DocumentData::ptr_t doc = ReadAlone(
+            LayerKeys::Raster, NativeTest::Framed(HeaderBytes(LayerKeys::Raster, 3), c.blocks));
+        ASSERT_EQ(doc->root->children.size(), 1u);
+        const Layer& layer = *doc->root->children[0];
+        ASSERT_TRUE(layer.vectorMask);
+        EXPECT_FALSE(layer.vectorMask->HasPaths());
+        EXPECT_EQ(layer.vectorMask->ShowsAllWithoutPaths(), c.showsAll);
+    }
+}
+
 // ---- reading by hand-made records -------------------------------------------------
 
 TEST(NativeRasterLayers, RecordWithoutPlaneReadsAsLayerWithoutPixels)
@@ -478,9 +593,18 @@ std::vector<std::pair<QString, QByteArray>> Seeds()
         HeaderBytes(LayerKeys::Group, 0),
         {{LayerKeys::Texture, TextureRecord({{NoSource, "?"}, {LayerKeys::Mask, kSmallMask}})},
          {LayerKeys::Texture, TextureRecord({{Source, kTextureSource}, {HeightOld, kHeightOld}, {Second, kHeight}})}});
+    DocumentData::ptr_t fills(new DocumentData);
+    fills->size = ISize{16, 16};
+    int id = 5;
+    for (const char* kind : {"shows all", "hides all", "path"}) {
+        Layer::ptr_t layer = Raster(id++, kind, nullptr, IPoint(0, 0));
+        layer->SetVectorMask(VectorMaskOf(kind));
+        fills->root->children.push_back(layer);
+    }
     const QByteArray one("\x01", 1), three("\x03", 1);
     return {
         {QStringLiteral("file-raster-masks"), three + SaveTopLevel(*doc)},
+        {QStringLiteral("file-vector-mask-fills"), three + SaveTopLevel(*fills)},
         {QStringLiteral("tree-raster-inline-mask"), one + inlineMask},
         {QStringLiteral("tree-textures"), one + textures},
     };

@@ -348,6 +348,56 @@ TEST(PsdSaveOracle, TextRunsAndFontsInTheEngineData)
     EXPECT_EQ(text.value("justification").toArray()[0].toInt(), 2);
 }
 
+// A vector mask without paths is all its initial fill: shown or hidden
+// whole. The initial fill rule record says which, as psd-tools reads it, and
+// our reader gives it back; a mask with a path starts from nothing.
+TEST(PsdSaveOracle, AVectorMaskWithoutPathsKeepsItsInitialFill)
+{
+    struct Case {
+        const char* name;
+        bool path;
+        bool showsAll;
+    };
+    const Case cases[] = {{"shows all", false, true}, {"hides all", false, false}, {"a path", true, false}};
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt8, ISize(40, 30));
+    int id = 1;
+    for (const Case& c : cases) {
+        const Layer::ptr_t layer = AddRaster(*d, QString::fromLatin1(c.name), ISize(20, 10), DPoint(2, 3), id++);
+        DocPath::ptr_t mask(new DocPath);
+        DocPath::DataPtr& data = mask->GetDataForWrite();
+        DocPath::DetachData(data);
+        data->paths = new DataStorage::VPaths;
+        if (c.path) {
+            DataStorage::VPath::shared_ptr_t p(new DataStorage::VPath);
+            p->setRect(DRect(0, 0, 10, 8));
+            data->paths->append(p);
+            data->position = DPoint(4, 5);
+            DataStorage::tBufferMgr<DataStorage::PixelPlane> context;
+            data->Rasterize(context, nullptr);
+        } else {
+            mask->SetFillWithoutPaths(c.showsAll);
+        }
+        layer->SetVectorMask(mask);
+    }
+    const Saved saved = SaveDocument(d);
+    QTemporaryDir dir;
+    const QJsonObject oracle = Oracle(WriteTemp(dir, QStringLiteral("vmasks.psd"), saved.bytes));
+    const DocumentData::ptr_t loaded = LoadDocument(saved.bytes);
+    ASSERT_TRUE(loaded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject peer = Find(oracle.value("layers").toArray(), QString::fromLatin1(c.name));
+        ASSERT_FALSE(peer.isEmpty());
+        EXPECT_EQ(peer.value("vmask_initial_fill").toInt(-1), c.showsAll ? 1 : 0);
+        EXPECT_EQ(peer.value("vmask_paths").toInt(-1) > 0, c.path);
+        const Layer* layer = FindLayer(*loaded->root, QString::fromLatin1(c.name));
+        ASSERT_TRUE(layer);
+        ASSERT_TRUE(layer->vectorMask);
+        EXPECT_EQ(layer->vectorMask->HasPaths(), c.path);
+        EXPECT_EQ(layer->vectorMask->ShowsAllWithoutPaths(), !c.path && c.showsAll);
+    }
+}
+
 TEST(PsdSaveOracle, OurReaderLoadsTheSameLayers)
 {
     const Shared& s = Main();

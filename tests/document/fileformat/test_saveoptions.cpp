@@ -210,10 +210,14 @@ TEST_F(SaveOptions, SettingsAreReadWhenBuiltAndWrittenWhenDropped)
     EXPECT_TRUE(second->progressive);
     EXPECT_EQ(second->usedFeatures, 0u);
 
-    // The store reaches the settings file in the private config folder.
-    Store().sync();
-    EXPECT_TRUE(QFileInfo(Store().fileName()).exists());
-    EXPECT_TRUE(Store().fileName().startsWith(sandbox.path("/config")));
+    // The store reaches the settings file in the private config folder
+    // (the QSettings works on a private copy of it, which the store's sync
+    // saves to the file).
+    IlvexApplication::instance()->settingsStore()->sync();
+    const QString file = IlvexApplication::instance()->settingsPath();
+    EXPECT_TRUE(QFileInfo(file).exists());
+    EXPECT_TRUE(file.startsWith(sandbox.path("/config")));
+    EXPECT_EQ(QSettings(file, QSettings::NativeFormat).value("FileOptions/Test/Quality").toInt(), 35);
 
     // Stored values outside the range are clamped; a value that is no
     // integer gives the default.

@@ -33,6 +33,7 @@
 #include "document/fileformat/framework/InputImage.h"
 #include "kernel/DisplayCheck.h"
 #include "kernel/Logger.h"
+#include "kernel/OutOfMemory.h"
 
 using namespace Ilvex;
 using namespace Ilvex::ZBQHost;
@@ -195,6 +196,9 @@ QString describeStatus(int status)
 
 int main(int argc, char** argv)
 {
+    // Out of memory anywhere (a huge picture, the document built from it):
+    // one line and the host's failure code, as every failure it says.
+    ExitOnOutOfMemory(Exit_Usage);
     // As every tool of the project: the usage for a bare start.
     if (argc < 2) {
         usage(stderr);

@@ -74,6 +74,23 @@ QString OutOfMemory()
     return QCoreApplication::translate("FileFormat", "Not enough memory for the image!");
 }
 
+// The current document of the file as the manager loads it; null, with the
+// reason in why, where the manager refuses the file or finds no document.
+const DocumentList::Item* LoadedDocument(FileFormatManager& manager, const QString& path, DocumentList& documents,
+                                         QString& why)
+{
+    if (!manager.Load(path, documents, nullptr)) {
+        why = manager.ErrorText();
+        return nullptr;
+    }
+    const DocumentList::Item* item = documents.currentItem();
+    if (!item || !item->document) {
+        why = QStringLiteral("%1 holds no document").arg(path);
+        return nullptr;
+    }
+    return item;
+}
+
 // Whether the picture has an alpha channel of its own. The readers give
 // every plane one (opaque where the file has none); the file has one when it
 // is not opaque throughout, or when the format's facts count it.
@@ -150,6 +167,25 @@ QImage ImageOfPlane(DataStorage::PixelPlane& plane, bool alpha, SharedPtr<CMM::c
     return image;
 }
 
+// The picture of a document's plane (ImageOfPlane), the plane's samples in
+// profile; facts.profile becomes the profile of the picture's samples, none
+// where the file had none and the samples stayed as read. A null picture,
+// with OutOfMemory() in why, where its memory could not be had.
+QImage PictureOfDocument(DataStorage::PixelPlane& plane, bool alpha, const DocumentData& document,
+                         SharedPtr<CMM::cProfile> profile, InputImageFacts& facts, QString& why)
+{
+    const bool missing = MissingProfile(document);
+    const SharedPtr<CMM::cProfile> own = profile;
+    QImage image = ImageOfPlane(plane, alpha, profile, facts.gray);
+    if (image.isNull()) {
+        why = OutOfMemory();
+        return image;
+    }
+    // Samples turned into sRGB are in sRGB, whatever the file had.
+    facts.profile = (profile != own || !missing) ? profile : SharedPtr<CMM::cProfile>();
+    return image;
+}
+
 // Whether the file is one for the SVG reader: by its name, or by an "svg"
 // element among its first bytes (of 8- or 16-bit text).
 bool IsSvgInput(const QString& path, QFile& file)
@@ -168,28 +204,14 @@ QImage ReadSvg(const QString& path, QString& why, InputImageFacts& facts)
     manager.RegisterFormats(false, false, false, false, false, true, false, false);
     manager.SetQuiet(true);
     DocumentList documents;
-    if (!manager.Load(path, documents, nullptr)) {
-        why = manager.ErrorText();
+    const DocumentList::Item* item = LoadedDocument(manager, path, documents, why);
+    if (!item)
         return QImage();
-    }
-    const DocumentList::Item* item = documents.currentItem();
-    if (!item || !item->document) {
-        why = QStringLiteral("%1 holds no document").arg(path);
-        return QImage();
-    }
     DataStorage::PixelPlane plane;
     if (!DocumentComposite(item->document, plane, &why))
         return QImage();
-    SharedPtr<CMM::cProfile> profile = item->document->profile;
-    const bool missing = MissingProfile(*item->document);
-    const SharedPtr<CMM::cProfile> own = profile;
-    QImage image = ImageOfPlane(plane, plane.hasChannel(ChannelId_Alpha), profile, facts.gray);
-    if (image.isNull()) {
-        why = OutOfMemory();
-        return image;
-    }
-    facts.profile = (profile != own || !missing) ? profile : SharedPtr<CMM::cProfile>();
-    return image;
+    return PictureOfDocument(plane, plane.hasChannel(ChannelId_Alpha), *item->document, item->document->profile,
+                             facts, why);
 }
 
 // What Qt's readers make of the open file, from its start.
@@ -323,29 +345,14 @@ QImage ReadInputImage(const QString& path, QString& why, InputImageFacts& facts,
         // refuse, as imgconv reads it; Qt's readers never get a second try.
         file.close();
         DocumentList documents;
-        if (!manager->Load(path, documents, nullptr)) {
-            why = manager->ErrorText();
+        const DocumentList::Item* item = LoadedDocument(*manager, path, documents, why);
+        if (!item)
             return QImage();
-        }
-        const DocumentList::Item* item = documents.currentItem();
-        if (!item || !item->document) {
-            why = QStringLiteral("%1 holds no document").arg(path);
-            return QImage();
-        }
         DataStorage::PixelPlane plane;
         SharedPtr<CMM::cProfile> profile;
         if (!FlatPlaneOf(*manager, path, *item->document, plane, profile, why))
             return QImage();
-        const bool missing = MissingProfile(*item->document);
-        const SharedPtr<CMM::cProfile> own = profile;
-        QImage image = ImageOfPlane(plane, HasOwnAlpha(format, path, plane), profile, facts.gray);
-        if (image.isNull()) {
-            why = OutOfMemory();
-            return image;
-        }
-        // Samples turned into sRGB are in sRGB, whatever the file had.
-        facts.profile = (profile != own || !missing) ? profile : SharedPtr<CMM::cProfile>();
-        return image;
+        return PictureOfDocument(plane, HasOwnAlpha(format, path, plane), *item->document, profile, facts, why);
     }
     if (IsSvgInput(path, file)) {
         file.close();

@@ -77,6 +77,12 @@ inline constexpr std::uint32_t VectorMaskSized = 43;
 // The fill opacity, a float32 0..1, written only below 1 (an older reader
 // skips it and draws the layer's content at full fill).
 inline constexpr std::uint32_t FillOpacity = 44;
+// The initial fill of a vector mask without paths, a uint32: 1 shows the
+// whole layer, 0 hides it (the same values as a PSD file's initial fill
+// rule). Written beside the vector mask only when it has no paths; a file
+// without it (an older one) shows the whole layer, as it always read, and an
+// older reader skips it.
+inline constexpr std::uint32_t VectorMaskFill = 45;
 } // namespace LayerKeys
 
 // Groups open around a record, the root's included, beyond which a file is

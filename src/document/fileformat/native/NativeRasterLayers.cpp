@@ -123,6 +123,9 @@ std::int64_t WriteLayerMasks(IlvexFileStruct& file, const IlvexLayerStruct& laye
         const bool sized = data.paths && PathListRevisionFor(*data.paths) == PathRevisionSized;
         bytes += AddBlock(list, sized ? LayerKeys::VectorMaskSized : LayerKeys::VectorMask,
                           WriteDocPathRecord(file, layer.vectorMask.get()));
+        if (!layer.vectorMask->HasPaths())
+            bytes += AddBlock(list, LayerKeys::VectorMaskFill,
+                              file.WriteDword(layer.vectorMask->ShowsAllWithoutPaths() ? 1 : 0));
     }
     return bytes;
 }
@@ -142,6 +145,13 @@ void ReadVectorMask(BlockFileStruct& record, Layer& layer, const std::vector<Blo
     Scriptable::ptr<DocPath> path(new DocPath);
     DataStorage::tBufferMgr<DataStorage::PixelPlane> context;
     ReadDocPathRecordOfRevision(block, revision, *path, context);
+    if (!path->HasPaths()) {
+        const BlockIndexEntry* fill = FindBlock(index, LayerKeys::VectorMaskFill);
+        if (fill && fill->length >= 4) {
+            BlockFileStruct fillBlock(record, BlockStart(base, *fill), fill->length);
+            path->SetFillWithoutPaths(fillBlock.ReadDword() != 0);
+        }
+    }
     layer.SetVectorMask(path);
 }
 

@@ -85,7 +85,8 @@ LayerRecordStart ReadLayerRecordStart(BlockFileStruct& record);
 // The mask sub-blocks of one layer, appended to list: the mask channel
 // (key 26) when the layer has one of non-zero size, the vector mask as a
 // document path record (key 41, or 43 when its paths need sized payloads)
-// when it has one. Returns the bytes.
+// when it has one, and for a vector mask without paths its initial fill
+// (key 45). Returns the bytes.
 std::int64_t WriteLayerMasks(IlvexFileStruct& file, const IlvexLayerStruct& layer, BlockList& list);
 // The pixel plane block (key 0x800002) of a raster layer whose plane has
 // at least one channel, appended to list. Returns the bytes.
@@ -101,8 +102,10 @@ void ReadLayerMask(BlockFileStruct& record, Layer& layer, LayerReadContext& cont
 
 // The first key-41 block as a document path record of revision 4, else the
 // first key-43 block as one of revision 5, set as the layer's vector mask;
-// nothing without either. A text-on-path record passes its index without
-// the guide path's key-41 entry.
+// nothing without either. A vector mask without paths takes the initial
+// fill of the first key-45 block (shown all without one, as older files
+// read). A text-on-path record passes its index without the guide path's
+// key-41 entry.
 void ReadVectorMask(BlockFileStruct& record, Layer& layer, const std::vector<BlockIndexEntry>& index,
                     std::uint64_t base);
 

@@ -486,7 +486,7 @@ bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRe
         holder->fill.Mode = 0;
     // A vector mask without subpaths that shows all leaves the whole
     // document to the fill.
-    if (record.vectorMask && !PsdVectorMaskShowsAll(*record.vectorMask)) {
+    if (record.vectorMask && !record.vectorMask->ShowsAllWithoutPaths()) {
         const DocPath::sDataHolder& path = record.vectorMask->GetData();
         holder->paths = path.paths;
         holder->position = path.position;

@@ -846,12 +846,9 @@ void PsdFileStruct::ReadVectorMask(PsdLayerRecord& record, std::uint32_t length)
     const std::uint16_t initialFill = ReadPsdPathRecords(*this, paths, corner, std::uint64_t(length) - 8);
     data->paths = paths;
     if (!paths || paths->isEmpty()) {
-        // No subpath: the initial fill rule says all (1) or nothing. A mask
-        // of samples, all zero, hides the layer; one without samples hides
-        // nothing (PsdVectorMaskShowsAll).
+        // No subpath: the initial fill rule says all (1) or nothing.
         data->position = DPoint{0, 0};
-        if (initialFill != 1)
-            data->mask = DataStorage::DataChannel(ISize{1, 1}, DataStorage::ChannelType_UInt8);
+        path->SetFillWithoutPaths(initialFill == 1);
         record.vectorMask = path;
         return;
     }

@@ -450,16 +450,10 @@ std::int64_t PsdFileStruct::WriteVectorMaskData(const PsdLayerRecord& record)
         written += WritePsdPathRecords(*this, *paths, PlacementOf(*record.vectorMask));
     else
         written += WritePsdPathRecords(*this, DataStorage::VPaths(), QTransform(),
-                                       PsdVectorMaskShowsAll(*record.vectorMask) ? 1 : 0);
+                                       record.vectorMask->ShowsAllWithoutPaths() ? 1 : 0);
     while (written % 4)
         written += WriteByte(0);
     return written;
-}
-
-bool PsdVectorMaskShowsAll(const DocPath& vectorMask)
-{
-    const DocPath::sDataHolder& data = vectorMask.GetData();
-    return (!data.paths || data.paths->isEmpty()) && data.mask.size().isEmpty();
 }
 
 } // namespace Ilvex::Document::FileFormat

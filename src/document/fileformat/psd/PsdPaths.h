@@ -54,9 +54,5 @@ std::int64_t WritePsdPathRecords(PsdFileStruct& stream, const DataStorage::VPath
 // a path filled by the winding rule after its first are one shape with it
 // (operation -1); under the odd-even rule each takes the path's operation.
 std::int64_t WritePsdSubpathRecords(PsdFileStruct& stream, const DataStorage::VPath& path);
-// A vector mask without paths shows the whole layer while it has no mask
-// samples (the scene takes a vector mask without samples as none); once
-// rasterized, or read with the initial fill rule 0, its samples hide all.
-bool PsdVectorMaskShowsAll(const DocPath& vectorMask);
 
 } // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,75 @@
+// How a program ends when it runs out of memory where nothing catches it:
+// one line in words and its failure code, on the main thread and on a
+// worker's, while other uncaught exceptions still abort as before.
+
+#include "kernel/OutOfMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Asks for more than any address space holds: the allocator's own refusal.
+void allocateTooMuch()
+{
+    std::vector<char> huge;
+    huge.reserve(huge.max_size() / 2);
+}
+
+// The statement of a death test runs inside the test's own handler: an
+// exception leaving a function that may not throw is uncaught, as one
+// leaving a program's main.
+void uncaught(void (*run)()) noexcept
+{
+    run();
+}
+
+} // namespace
+
+TEST(OutOfMemoryDeathTest, AnUncaughtFailedAllocationIsSaidInWordsWithTheFailureCode)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const std::string line = "^" + std::string(program_invocation_short_name) + ": out of memory\n$";
+    struct Case {
+        const char* where;
+        int code;
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"on the main thread", 1, [] { uncaught(allocateTooMuch); }},
+        {"on a worker's thread", 2, [] { std::thread([] { allocateTooMuch(); }).join(); }},
+        {"thrown as std::bad_alloc", 3, [] { uncaught([] { throw std::bad_alloc(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EXIT(
+            {
+                Ilvex::ExitOnOutOfMemory(c.code);
+                c.run();
+            },
+            ::testing::ExitedWithCode(c.code), line);
+    }
+}
+
+TEST(OutOfMemoryDeathTest, ALaterCallChangesTheCodeAndOtherExceptionsStillAbort)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            Ilvex::ExitOnOutOfMemory(5);
+            Ilvex::ExitOnOutOfMemory(1);
+            uncaught(allocateTooMuch);
+        },
+        ::testing::ExitedWithCode(1), ": out of memory\n$");
+    EXPECT_DEATH(
+        {
+            Ilvex::ExitOnOutOfMemory(1);
+            uncaught([] { throw std::runtime_error("another fault"); });
+        },
+        "another fault");
+}

@@ -170,8 +170,27 @@ ELLIPSES = {
                                       "<rect x='80' y='10' width='40' height='130' fill='url(#r)'/>"),
 }
 DRAWINGS.update(ELLIPSES)
+
+
+# A linear and a radial gradient through a transform that turns x around
+# (a half turn, a mirror): each runs the way its transform says.
+def turned_drawing(transform):
+    return (HEAD + "width='200' height='150'><rect width='200' height='150' fill='#fff'/><defs>"
+            "<radialGradient id='r' gradientUnits='userSpaceOnUse' cx='0' cy='0' r='40' gradientTransform='"
+            + transform + "'>" + ELLIPSE_STOPS + "</radialGradient><linearGradient id='l' "
+            "gradientUnits='userSpaceOnUse' x1='-40' y1='-10' x2='30' y2='10' gradientTransform='" + transform +
+            "'><stop offset='0' stop-color='#ff0'/><stop offset='1' stop-color='#008'/></linearGradient></defs>"
+            "<g transform='translate(100 75)'><rect x='-90' y='-65' width='85' height='130' fill='url(#l)'/>"
+            "<rect x='5' y='-65' width='85' height='130' fill='url(#r)'/></g></svg>")
+
+
+TURNED = {
+    "gradients-half-turn": turned_drawing("rotate(150)"),
+    "gradients-mirrored": turned_drawing("scale(-1 1) rotate(30)"),
+}
+DRAWINGS.update(TURNED)
 # The mean colour error these may have where both draw.
-CLOSE = {name: 2.0 for name in ELLIPSES}
+CLOSE = {name: 2.0 for name in list(ELLIPSES) + list(TURNED)}
 
 # Drawings in another encoding than UTF-8: read as rsvg-convert reads them.
 UTF16_BODY = (HEAD + "width='100' height='60'><rect width='100' height='60' fill='#dddddd'/>"

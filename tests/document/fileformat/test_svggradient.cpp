@@ -173,6 +173,13 @@ TEST(SvgGradient, AxisMappedOntoTheBox)
          "transform='translate(10 20) scale(2)'", IRect(10, 20, 110, 70), 0, 0, 1, 0, -0.5},
         {"through its own transform", "linearGradient x1='0' y1='0' x2='0' y2='50' gradientTransform='rotate(-90)'",
          "", IRect(0, 0, 100, 50), 0, 0, 0.5, -0.25, -0.5},
+        // A transform that turns x around keeps the scale positive: the
+        // axis points the way the gradient runs.
+        {"mirrored by its own transform",
+         "linearGradient x1='0' y1='0' x2='50' y2='0' gradientTransform='translate(100 0) scale(-1 1)'", "",
+         IRect(0, 0, 100, 50), 0, -180, 0.5, 0.25, -0.5},
+        {"mirrored by the shape's transform", "linearGradient x1='0' y1='0' x2='50' y2='0'",
+         "transform='translate(100 0) scale(-1 1)'", IRect(0, 0, 100, 50), 0, -180, 0.5, 0.25, -0.5},
     };
     for (const Case& c : cases) {
         const QByteArray tag = c.gradient.left(c.gradient.indexOf(' ') < 0 ? c.gradient.size() : c.gradient.indexOf(' '));
@@ -231,6 +238,9 @@ TEST(SvgGradient, EllipsesOfTheTransforms)
         {"rotation and uniform scale", about * QTransform::fromScale(2, 2) * QTransform().rotate(30) * back,
          IRect(0, 0, 200, 150), -30, 120 / chord30, 1, 0, 0},
         {"a reflection", about * QTransform::fromScale(-1, 1) * back, IRect(0, 0, 200, 150), -180, 0.6, 1, 0, 0},
+        {"turned half round", about * QTransform().rotate(180) * back, IRect(0, 0, 200, 150), 0, 0.6, 1, 0, 0},
+        {"a reflected ellipse", about * QTransform::fromScale(-2, 0.5) * back, IRect(0, 0, 200, 150), 0, 1.2, 0.25,
+         0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

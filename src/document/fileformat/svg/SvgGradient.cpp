@@ -122,9 +122,14 @@ bool MapAxis(const QTransform& m, const DPoint& p1, const DPoint& p2, const IRec
         return false;
     double theta = std::atan2(f.y - a.y, f.x - a.x);
     const double fd = Distance(f, d);
-    const double len = sx * fa * (1.0 - fd * fd / (2.0 * fa * fa));
-    if (len < 0)
+    // The projection of d - a on f - a (both as long): its sign says on
+    // which side of the first point the second one's isoline lies, so the
+    // axis points there and its length is never negative.
+    double len = fa * (1.0 - fd * fd / (2.0 * fa * fa));
+    if (len < 0) {
         theta += M_PI;
+        len = -len;
+    }
     const double c = std::cos(theta);
     const double s = std::sin(theta);
     const double span = axis.w / std::max(std::abs(c), axis.w / axis.h * std::abs(s));
@@ -225,10 +230,8 @@ bool MapRadialGradient(SVG::Gradient& gradient, const QTransform& matrix, const 
     if (!MapAxis(matrix, centre, radiusPoint, box, axis))
         return false;
     SVG::Gradient g = gradient;
-    // The axis' length is signed (a reflection makes it negative); a
-    // circle's radius is not.
     double theta = axis.theta;
-    double radius = std::abs(axis.len);
+    double radius = axis.len;
     double span = axis.span;
     double aspect = 1.0;
     // The circle's image: semi-axes r * s1 >= r * s2, the singular values

@@ -1437,6 +1437,12 @@ TEST(NativeLateLayers, WritesFuzzSeedsOnRequest)
     auto child = [](const Layer::ptr_t& layer) { return WriteRecord(MakeLayerStruct(*layer, EditState())); };
     seeds.push_back({"shape-solid", QByteArray(1, '\0') + child(MakeShapes(2, 1, 1, 64, 3))});
     seeds.push_back({"shape-gradient", QByteArray(1, '\0') + child(MakeShapes(2, 2, 1, 0, 6))});
+    {
+        Layer::ptr_t ellipse = MakeShapes(2, 2, 1, 0, 6);
+        static_cast<ShapesLayer&>(*ellipse).data->fill.Params.Type = 1;
+        static_cast<ShapesLayer&>(*ellipse).data->fill.Params.Aspect = 0.375;
+        seeds.push_back({"shape-ellipse", QByteArray(1, '\0') + child(ellipse)});
+    }
     TextWarp arch;
     arch.Style = 4;
     arch.Bend = 30;

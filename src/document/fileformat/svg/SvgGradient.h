@@ -3,7 +3,8 @@
 // Gradient paints of the SVG reader: a fill naming a "linearGradient" or
 // "radialGradient" becomes a shape-layer gradient fill (stops, and the
 // gradient axis as angle, scale and centre offset relative to the layer's
-// pixel box); a stroke naming a gradient becomes its first stop's colour.
+// pixel box, with the aspect of the ellipse a radial gradient's transforms
+// make); a stroke naming a gradient becomes its first stop's colour.
 // The record SVG::Gradient also carries gradients out to the writer.
 //
 // Stops come out usable whatever the file says: positions clamped to 0..1

@@ -256,6 +256,14 @@ TEST(SvgGradient, EllipsesOfTheTransforms)
     // A matrix that collapses the circle onto a line paints the last stop.
     SVG::Gradient g;
     EXPECT_FALSE(MapRadialGradient(g, QTransform(1, 1, 1, 1, 0, 0), {100, 75}, {160, 75}, IRect(0, 0, 200, 150)));
+    // So does one whose axes' ratio underflows to 0 (found by fuzzing).
+    const QTransform lopsided(1.8224310987597557e-307, 3.780204632034649e+78, 5.075883674631299e-116,
+                              5.299808824e-315, 5.311465295e-315, 5.311465295e-315, 5.32117902e-315,
+                              4.3594967448152e-310, 2.17292368994844e-310);
+    EXPECT_FALSE(MapRadialGradient(g, lopsided, {8.087e-320, 8.1047e-320}, {8.1047e-320, -1.9245812150320367e-106},
+                                   IRect(1649267441 % 100000, 16224, 1649267441 % 100000 + 1966080 % 100000,
+                                         16224 + 1966080 % 100000)));
+    EXPECT_EQ(g.Aspect, 1.0);
     // The shape takes the ellipse; the load names no elliptical gradient.
     Painted p(Defs("<radialGradient id='g' gradientUnits='userSpaceOnUse' cx='50' cy='25' r='20' "
                    "gradientTransform='matrix(1,0,0,0.5,0,12.5)'>" +

@@ -272,7 +272,9 @@ bool MapRadialGradient(SVG::Gradient& gradient, const QTransform& matrix, const 
     g.Aspect = aspect;
     g.OriginX = (axis.a.x - (double(box.left) + double(box.right)) / 2) / axis.w;
     g.OriginY = (axis.a.y - (double(box.top) + double(box.bottom)) / 2) / axis.h;
-    if (!AllFinite(g) || !Finite(g.Aspect))
+    // Axes so unequal that their ratio leaves the doubles collapse the
+    // circle as a singular matrix does.
+    if (!AllFinite(g) || !Finite(g.Aspect) || !(g.Aspect > 0))
         return false;
     gradient = g;
     return true;

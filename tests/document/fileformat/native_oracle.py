@@ -59,7 +59,7 @@ by their own lengths) before the sub-blocks must fill the record, and write
 
   shape DEPTH FILL STROKE       the fill and stroke modes
   geometry DEPTH PATHS          key 38, its path list walked
-  aspect DEPTH VALUE            key 45 of shape and text-on-path records,
+  aspect DEPTH VALUE            key 46 of shape and text-on-path records,
                                 one float64 (printed with %g)
   text DEPTH WIDTH HEIGHT       the text box
   html DEPTH BYTES              key 7 inflated with zlib to the announced size
@@ -366,7 +366,7 @@ def kind_block(kind, key, block, depth, lines):
     if kind == ADJUST and key == 34:
         lines.append("params %d %d" % (depth, len(block)))
         return True
-    if key == 45 and (kind == SHAPES or kind in TEXT_ON_PATH_KINDS):
+    if key == 46 and (kind == SHAPES or kind in TEXT_ON_PATH_KINDS):
         if len(block) < 8:
             raise Bad("aspect block of %d bytes" % len(block))
         lines.append("aspect %d %g" % (depth, struct.unpack_from("<d", block, 0)[0]))

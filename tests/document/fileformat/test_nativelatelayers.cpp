@@ -368,7 +368,7 @@ TEST(NativeShapes, FillAndStrokeFormsRoundTrip)
 }
 
 // An elliptical radial gradient keeps its aspect in a block of its own
-// (key 45, a float64) that older readers skip; a circle writes none, so a
+// (key 46, a float64) that older readers skip; a circle writes none, so a
 // file without the block saves again byte for byte. A hostile aspect is
 // made safe, a block too short for its value is a damaged file.
 TEST(NativeShapes, EllipticalGradientAspectRoundTrips)
@@ -382,8 +382,8 @@ TEST(NativeShapes, EllipticalGradientAspectRoundTrips)
     };
     const Layer::ptr_t ellipse = radial(0.375);
     const QByteArray bytes = WriteDocument(*DocWith({ellipse}));
-    EXPECT_EQ(ChildKeys(bytes), (std::vector<std::uint32_t>{31, 32, 45, 38}));
-    EXPECT_EQ(ChildBlockLength(bytes, 45), 8u);
+    EXPECT_EQ(ChildKeys(bytes), (std::vector<std::uint32_t>{31, 32, 46, 38}));
+    EXPECT_EQ(ChildBlockLength(bytes, 46), 8u);
     const auto oracle = Oracle(bytes);
     EXPECT_EQ(oracle.back(), "ok");
     EXPECT_TRUE(Has(oracle, "aspect 1 0.375"));
@@ -397,11 +397,11 @@ TEST(NativeShapes, EllipticalGradientAspectRoundTrips)
     // it.
     const QByteArray circle = WriteDocument(*DocWith({radial(1.0)}));
     EXPECT_EQ(ChildKeys(circle), (std::vector<std::uint32_t>{31, 32, 38}));
-    EXPECT_EQ(ShapeBlockBytes(bytes, 45), Bytes().f64(0.375).data());
+    EXPECT_EQ(ShapeBlockBytes(bytes, 46), Bytes().f64(0.375).data());
     for (const QByteArray& file : {circle, bytes}) {
         const QByteArray again = WriteDocument(*Read(file));
         EXPECT_EQ(ChildKeys(again), ChildKeys(file));
-        for (std::uint32_t key : {31u, 32u, 45u})
+        for (std::uint32_t key : {31u, 32u, 46u})
             EXPECT_EQ(ShapeBlockBytes(again, key), ShapeBlockBytes(file, key)) << key;
     }
     EXPECT_EQ(Only<ShapesLayer>(*Read(circle)).data->fill.Params.Aspect, 1.0);
@@ -429,7 +429,7 @@ TEST(NativeShapes, EllipticalGradientAspectRoundTrips)
     const QByteArray ext = Bytes().fill(2, Qt::red).stroke(0, 1, 0).data();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block.toHex().toStdString());
-        const QByteArray child = NativeTest::Framed(HeaderBytes(9) + ext, {{32, placed.data}, {45, c.block}});
+        const QByteArray child = NativeTest::Framed(HeaderBytes(9) + ext, {{32, placed.data}, {46, c.block}});
         const QByteArray root = RootWith(LayerKeys::Shapes, child);
         if (std::isnan(c.aspect)) {
             EXPECT_EQ(ErrorOf([&] { Read(root); }), "Damaged file!");

@@ -175,7 +175,7 @@ std::int64_t WriteFillGradientBlocks(IlvexFileStruct& file, const FillData& fill
     return bytes;
 }
 
-// Keys 31, 32 and 45 into the fill.
+// Keys 31, 32 and 46 into the fill.
 void ReadFillGradientBlocks(BlockFileStruct& record, const std::vector<BlockIndexEntry>& index, std::uint64_t base,
                             FillData& fill)
 {

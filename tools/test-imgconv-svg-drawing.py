@@ -198,8 +198,8 @@ DRAWINGS = {
                      "<svg x='80' y='20' width='10' height='10' viewBox='0 0 10 10'><rect width='10' height='10' "
                      "fill='#804020'/><circle cx='5' cy='5' r='3' fill='#f0d000'/></svg></svg>"),
     # A radial gradient placed and scaled evenly by its transform (as
-    # Inkscape writes a moved gradient) is drawn; one it makes an ellipse
-    # is said.
+    # Inkscape writes a moved gradient) is drawn, and so is one it makes an
+    # ellipse (as drawing programs write elliptical gradients).
     "radial-transform-uniform": (HEAD + "width='200' height='150'><defs><radialGradient id='r' cx='50' cy='40' "
                                  "r='30' gradientUnits='userSpaceOnUse' gradientTransform='matrix(2,0,0,2,0,-5)'>"
                                  "<stop offset='0' stop-color='#ff0'/><stop offset='1' stop-color='#080'/>"
@@ -209,8 +209,7 @@ DRAWINGS = {
                                  "r='60' fx='100' fy='75' gradientUnits='userSpaceOnUse' "
                                  "gradientTransform='matrix(1,0,0,0.5,0,37.5)'><stop offset='0' stop-color='#ff0'/>"
                                  "<stop offset='1' stop-color='#080'/></radialGradient></defs><rect x='10' y='10' "
-                                 "width='180' height='130' fill='url(#r)'/></svg>",
-                                 "SVG not drawn: elliptical gradients", False),
+                                 "width='180' height='130' fill='url(#r)'/></svg>", None, True),
     # What is not drawn is said, once, in one line.
     "matplotlib-clip-dash": (HEAD + "width='160' height='120'><defs><clipPath id='p1'><rect x='20' y='10' "
                              "width='120' height='90'/></clipPath></defs><g id='line2d_1'><path d='M 20 100 L 60 40 "

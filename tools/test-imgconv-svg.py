@@ -4,7 +4,8 @@ the drawings saved again as SVG by imgconv, rendered by rsvg-convert and
 read back by imgconv, against the first composite.
 
 Each drawing is rendered by both; the composites must cover the same pixels
-(alpha IoU at least 0.98) with a small mean colour error where both draw.
+(alpha IoU at least 0.98) with a small mean colour error where both draw
+(at most 12 levels; 2 for the elliptical gradients).
 Known differences, left out of the set on purpose: gradientUnits (our
 reader always takes gradient coordinates in the element's user space),
 spread methods and focal points, dash patterns, markers, clip paths, masks,
@@ -138,6 +139,59 @@ DRAWINGS = {
     "<use x:href='#r' x='10' y='10'/><use x:href='#r' x='60' y='30'/></svg>",
 }
 
+# Radial gradients that their own or the shape's transforms make ellipses,
+# as drawing programs write elliptical gradients: a non-uniform scale, one
+# turned, a skew, the shape's group scaled unevenly, and a wide ellipse in
+# a narrow shape (its minor axis taken first, the major one being beyond
+# the largest gradient scale of a layer). Each is compared more closely
+# than the other drawings: an ellipse drawn as a circle is off by far more.
+ELLIPSE_STOPS = ("<stop offset='0' stop-color='#ff0'/><stop offset='0.5' stop-color='#c03060'/>"
+                 "<stop offset='1' stop-color='#080'/>")
+
+
+def ellipse_drawing(gradient, shape):
+    return (HEAD + "width='200' height='150'><rect width='200' height='150' fill='#ffffff'/><defs>"
+            "<radialGradient id='r' gradientUnits='userSpaceOnUse' " + gradient + ">" + ELLIPSE_STOPS +
+            "</radialGradient></defs>" + shape + "</svg>")
+
+
+BOX = "<rect x='10' y='10' width='180' height='130' fill='url(#r)'/>"
+ELLIPSES = {
+    "ellipse-scale": ellipse_drawing("cx='100' cy='75' r='60' gradientTransform='matrix(1,0,0,0.5,0,37.5)'", BOX),
+    "ellipse-turned": ellipse_drawing("cx='100' cy='75' r='50' gradientTransform='translate(100 75) rotate(30) "
+                                      "scale(1.6 0.6) translate(-100 -75)'", BOX),
+    "ellipse-skew": ellipse_drawing("cx='100' cy='75' r='45' gradientTransform='translate(100 75) skewX(40) "
+                                    "translate(-100 -75)'", BOX),
+    "ellipse-group": ellipse_drawing("cx='100' cy='75' r='35'",
+                                     "<g transform='translate(100 75) scale(2.2 1) translate(-100 -75)'>"
+                                     "<rect x='60' y='10' width='80' height='130' fill='url(#r)'/></g>"),
+    "ellipse-narrow": ellipse_drawing("cx='100' cy='75' r='40' gradientTransform='translate(100 75) "
+                                      "scale(2.5 0.5) translate(-100 -75)'",
+                                      "<rect x='80' y='10' width='40' height='130' fill='url(#r)'/>"),
+}
+DRAWINGS.update(ELLIPSES)
+
+
+# A linear and a radial gradient through a transform that turns x around
+# (a half turn, a mirror): each runs the way its transform says.
+def turned_drawing(transform):
+    return (HEAD + "width='200' height='150'><rect width='200' height='150' fill='#fff'/><defs>"
+            "<radialGradient id='r' gradientUnits='userSpaceOnUse' cx='0' cy='0' r='40' gradientTransform='"
+            + transform + "'>" + ELLIPSE_STOPS + "</radialGradient><linearGradient id='l' "
+            "gradientUnits='userSpaceOnUse' x1='-40' y1='-10' x2='30' y2='10' gradientTransform='" + transform +
+            "'><stop offset='0' stop-color='#ff0'/><stop offset='1' stop-color='#008'/></linearGradient></defs>"
+            "<g transform='translate(100 75)'><rect x='-90' y='-65' width='85' height='130' fill='url(#l)'/>"
+            "<rect x='5' y='-65' width='85' height='130' fill='url(#r)'/></g></svg>")
+
+
+TURNED = {
+    "gradients-half-turn": turned_drawing("rotate(150)"),
+    "gradients-mirrored": turned_drawing("scale(-1 1) rotate(30)"),
+}
+DRAWINGS.update(TURNED)
+# The mean colour error these may have where both draw.
+CLOSE = {name: 2.0 for name in list(ELLIPSES) + list(TURNED)}
+
 # Drawings in another encoding than UTF-8: read as rsvg-convert reads them.
 UTF16_BODY = (HEAD + "width='100' height='60'><rect width='100' height='60' fill='#dddddd'/>"
               "<rect x='5' y='5' width='40' height='20' fill='#3060c0'/><title>caf\u00e9</title>"
@@ -155,7 +209,7 @@ NOTICES = {
 }
 
 
-def compare(ours, theirs):
+def compare(ours, theirs, limit=12.0):
     a = Image.open(ours).convert("RGBA")
     b = Image.open(theirs).convert("RGBA")
     if a.size != b.size:
@@ -174,7 +228,7 @@ def compare(ours, theirs):
                 count += 1
     iou = inter / union if union else 1.0
     mean = error / count if count else 0.0
-    if iou < 0.98 or mean > 12.0:
+    if iou < 0.98 or mean > limit:
         return "alpha IoU %.4f, mean colour error %.2f" % (iou, mean)
     return None
 
@@ -198,7 +252,8 @@ def main():
         if (wanted and not any(wanted in line for line in said)) or (not wanted and said) or len(said) > 1:
             failures.append("%s: imgconv said %r" % (name, run.stderr.strip()))
         subprocess.run(["rsvg-convert", svg, "-o", theirs], check=True)
-        problem = compare(ours, theirs)
+        limit = CLOSE.get(name, 12.0)
+        problem = compare(ours, theirs, limit)
         print("%-10s %s" % (name, problem or "ok"))
         if problem:
             failures.append("%s: %s" % (name, problem))
@@ -221,7 +276,7 @@ def main():
             failures.append("%s: reading the written SVG failed: %s" % (name, run.stderr.strip()))
             continue
         for label, other in (("written, rsvg", rendered), ("written, ours", reread)):
-            problem = compare(ours, other)
+            problem = compare(ours, other, limit)
             print("%-10s %-14s %s" % (name, label, problem or "ok"))
             if problem:
                 failures.append("%s (%s): %s" % (name, label, problem))

@@ -7,9 +7,10 @@
 //   u8   document: bits 0-1 sample type (8, 16, float, 8), bits 2-3 colours
 //        (RGB, Gray, CMYK, Lab), bits 4-5 the sample type conformed to
 //   u8   fill: bits 0-1 mode, bit 2 reverse, bit 3 dither, bit 4 aligned
-//        with the layer, bit 5 closed paths, bit 6 winding fill
+//        with the layer, bit 5 closed paths, bit 6 winding fill, bit 7 an
+//        aspect given
 //   i32  gradient type, i32 fill opacity, f64 x 4 offset x, offset y,
-//        angle, scale, i32 smoothness
+//        angle, scale, with bit 7 f64 aspect, i32 smoothness
 //   u8   n stops (at most 32), each f32 position, u8 flags (bit 0 colour,
 //        bit 1 opacity enabled), i32 opacity, f32 x 3 red, green, blue
 //   u8   stroke mode, u8 pen style, u16 n dashes (at most 10000), f32 each,
@@ -118,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fill.Params.OffsetY = in.get<double>();
     fill.Params.Angle = in.get<double>();
     fill.Params.Scale = in.get<double>();
+    if (fillCode & 128)
+        fill.Params.Aspect = in.get<double>();
     fill.Gradient.smooth = in.get<int32_t>();
     const int stops = std::min<int>(in.get<uint8_t>(), 32);
     fill.Gradient.points.clear();

@@ -1,7 +1,7 @@
 // Fuzz target: the mapping of SVG gradient axes onto a layer box. Doubles
 // from the input make a row-vector matrix, two points and an integer box;
 // a mapping either refuses (record unchanged) or gives finite angle, scale
-// and offsets.
+// and offsets, and an aspect above 0 (1 for linear gradients).
 
 #include "document/fileformat/svg/SvgGradient.h"
 
@@ -69,11 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool mapped =
         radial ? MapRadialGradient(g, matrix, a, b, box) : MapLinearGradient(g, matrix, a, b, box);
     if (!mapped) {
-        if (g.Angle != 7.0 || g.Scale != 1.0 || g.OriginX != 0.0 || g.OriginY != 0.0)
+        if (g.Angle != 7.0 || g.Scale != 1.0 || g.OriginX != 0.0 || g.OriginY != 0.0 || g.Aspect != 1.0)
             Fail("refused mapping changed the record");
         return 0;
     }
     if (!std::isfinite(g.Angle) || !std::isfinite(g.Scale) || !std::isfinite(g.OriginX) || !std::isfinite(g.OriginY))
         Fail("mapping gave a value that is not finite");
+    if (!std::isfinite(g.Aspect) || !(g.Aspect > 0.0) || (!radial && g.Aspect != 1.0))
+        Fail("mapping gave an aspect that is not finite and above 0");
     return 0;
 }

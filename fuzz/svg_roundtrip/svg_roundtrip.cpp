@@ -140,7 +140,11 @@ ShapesLayer* Shape(FuzzSupport::ByteReader& in)
     fill.Params.OffsetX = in.get<std::int8_t>() / 128.0;
     fill.Params.OffsetY = in.get<std::int8_t>() / 128.0;
     fill.Params.Opacity = in.get<std::uint8_t>() % 101;
-    fill.Params.Reverse = in.get<std::uint8_t>() & 1;
+    // Bit 0 reverses; the others, where set, make the gradient an ellipse.
+    const std::uint8_t form = in.get<std::uint8_t>();
+    fill.Params.Reverse = form & 1;
+    if (form >> 1)
+        fill.Params.Aspect = 0.1 + ((form >> 1) % 40) / 10.0;
     const int stops = in.get<std::uint8_t>() % 4;
     for (int i = 0; i < stops; ++i) {
         GradientPoint point;

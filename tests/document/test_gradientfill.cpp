@@ -199,6 +199,62 @@ TEST(GradientFill, ParameterCasesOnEightBits)
     }
 }
 
+// An elliptical radial gradient: t = sqrt(p^2 + (q / Aspect)^2), p and q the
+// offset from Start along and across Start -> End over |End - Start|. Black
+// to white, so the red level is 255 t rounded (Quantise adds 0.5).
+TEST(GradientFill, EllipticalRadialAtChosenPoints)
+{
+    struct Case {
+        const char* what;
+        int type;
+        DPoint start, end;
+        double aspect;
+        int x, y;
+        int red;
+    };
+    const DPoint c(20, 20), e(40, 20); // first axis along x, length 20
+    // Turned: the first axis (0.6, -0.8) of length 20, across it (0.8, 0.6).
+    const DPoint tc(32, 32), te(44, 16);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"on the first axis the circle's t: 10 / 20", 1, c, e, 0.5, 30, 20, 128},
+        {"across: 5 / (20 * 0.5) = 0.5 (a circle gives 0.25)", 1, c, e, 0.5, 20, 25, 128},
+        {"the second axis' end is t = 1 (a circle gives 0.5)", 1, c, e, 0.5, 20, 30, 255},
+        {"(6, 4): sqrt(0.3^2 + 0.4^2) = 0.5", 1, c, e, 0.5, 26, 24, 128},
+        {"(3, 4): sqrt(0.15^2 + 0.4^2) = 0.4272, 108.94", 1, c, e, 0.5, 23, 24, 109},
+        {"aspect above 1: across 10 / (20 * 4) = 0.125, 31.9", 1, c, e, 4.0, 20, 30, 32},
+        {"turned, along: 10 / 20", 1, tc, te, 2.0, 38, 24, 128},
+        {"turned, across: 20 / (20 * 2) = 0.5 (a circle gives 1)", 1, tc, te, 2.0, 48, 44, 128},
+        {"aspect 1 is the circle", 1, c, e, 1.0, 20, 30, 128},
+        {"a NaN aspect is the circle", 1, c, e, nan, 20, 30, 128},
+        {"an aspect of 0 is the circle", 1, c, e, 0.0, 20, 30, 128},
+        {"a negative aspect is the circle", 1, c, e, -0.5, 20, 30, 128},
+        {"an infinite aspect is the circle", 1, c, e, std::numeric_limits<double>::infinity(), 20, 30, 128},
+        {"linear ignores the aspect", 0, c, e, 0.5, 30, 25, 128},
+        {"diamond ignores the aspect: 0.5 + 0.25", 4, c, e, 0.5, 30, 25, 191},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        GradientGeometry geo = Geometry(k.type, k.start, k.end);
+        geo.Aspect = k.aspect;
+        const PixelPlane plane = Filled<std::uint8_t>(RGBA, 64, 64, BlackToWhite(), geo);
+        const auto red = valuesOf<std::uint8_t>(plane, ChannelId_Red);
+        EXPECT_EQ(int(red[size_t(k.y * 64 + k.x)]), k.red);
+    }
+    // The reduced image halves the geometry and keeps the ellipse: (10, 15)
+    // at level 1 is (20, 30) of the whole image.
+    GradientGeometry geo = Geometry(1, c, e);
+    geo.Aspect = 0.5;
+    const PixelPlane reduced = Filled<std::uint8_t>(RGBA, 32, 32, BlackToWhite(), geo, 1);
+    EXPECT_EQ(int(valuesOf<std::uint8_t>(reduced, ChannelId_Red)[size_t(15 * 32 + 10)]), 255);
+    EXPECT_EQ(int(valuesOf<std::uint8_t>(reduced, ChannelId_Red)[size_t(12 * 32 + 13)]), 128);
+    // The settings carry the aspect into the geometry.
+    GradientFillParams params;
+    params.Type = 1;
+    params.Aspect = 0.25;
+    EXPECT_EQ(MakeGradientGeometry(params, IRect(0, 0, 200, 100)).Aspect, 0.25);
+}
+
 TEST(GradientFill, DisabledColourInterpolatesAcrossWhileItsOpacityStays)
 {
     GradientPoint middle = Stop(0.5f, 1, 0, 0, 0);

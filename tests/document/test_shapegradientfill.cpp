@@ -149,6 +149,8 @@ TEST(ShapeGradientFill, TheCachePaintsAGradientOnlyWhenItsSourcesChanged)
     otherSmooth.Gradient.smooth = 40;
     FillData otherType = fill;
     otherType.Params.Type = 1;
+    FillData ellipse = otherType;
+    ellipse.Params.Aspect = 0.5;
     FillData document = fill;
     document.AlignWithLayer = false;
     FillData documentOtherStop = otherStop;
@@ -161,6 +163,8 @@ TEST(ShapeGradientFill, TheCachePaintsAGradientOnlyWhenItsSourcesChanged)
         {"back to the first stops", fill, {100, 50}, 1},
         {"another smoothness", otherSmooth, {100, 50}, 1},
         {"another type", otherType, {100, 50}, 1},
+        {"an ellipse of it", ellipse, {100, 50}, 1},
+        {"the same ellipse again", ellipse, {100, 50}, 0},
         {"back", fill, {100, 50}, 1},
         {"aligned with the document: its own slot", document, {100, 50}, 1},
         {"aligned with the layer again: kept", fill, {100, 50}, 0},

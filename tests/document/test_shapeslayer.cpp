@@ -583,6 +583,7 @@ TEST(ShapeSafety, OutOfRangeValuesAndHugeRasters)
     f.Params.OffsetX = inf;
     f.Params.OffsetY = -1e300;
     f.Params.Angle = -inf;
+    f.Params.Aspect = nan;
     f.Params.Opacity = 400;
     StrokeData st;
     st.Width = 1 << 30;
@@ -593,6 +594,7 @@ TEST(ShapeSafety, OutOfRangeValuesAndHugeRasters)
     EXPECT_EQ(f.Params.OffsetX, 0.0);
     EXPECT_EQ(f.Params.OffsetY, -1000.0);
     EXPECT_EQ(f.Params.Angle, 0.0);
+    EXPECT_EQ(f.Params.Aspect, 1.0);
     EXPECT_EQ(f.Params.Opacity, 100);
     EXPECT_EQ(st.Width, 1000);
     EXPECT_EQ(st.Opacity, 0);
@@ -601,6 +603,12 @@ TEST(ShapeSafety, OutOfRangeValuesAndHugeRasters)
     f.Params.Scale = 0.0;
     MakeSafe(f, st);
     EXPECT_EQ(f.Params.Scale, 0.1);
+    for (const auto& [aspect, safe] : {std::pair{0.0, GradientFillParams::MinAspect}, std::pair{-2.0, 1e-6},
+                                       std::pair{inf, 1.0}, std::pair{1e9, 1e6}, std::pair{0.25, 0.25}}) {
+        f.Params.Aspect = aspect;
+        EXPECT_EQ(MakeSafe(f, st), aspect != safe) << aspect;
+        EXPECT_EQ(f.Params.Aspect, safe) << aspect;
+    }
 
     Shape s;
     s.build(pathSet({rectPath(0, 0, 100, 100)}), solid(), StrokeData(), DPoint{0, 0});

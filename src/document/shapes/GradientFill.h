@@ -28,7 +28,7 @@ struct GradientFillParams;
 // value gives t = 0 everywhere.
 enum GradientType : int {
     GradientType_Linear = 0,    // projection on Start -> End: 0 at Start, 1 at End
-    GradientType_Radial = 1,    // distance from Start over |End - Start|
+    GradientType_Radial = 1,    // distance from Start over |End - Start|; an ellipse by Aspect
     GradientType_Angle = 2,     // turn around Start from the direction of End, clockwise on screen
     GradientType_Reflected = 3, // |linear|, Start being the centre
     GradientType_Diamond = 4,   // |projection| + |perpendicular projection|
@@ -44,6 +44,11 @@ struct GradientGeometry {
     bool Dither = true;
     DPoint Start{0.0, 0.0};
     DPoint End{0.0, 0.0};
+    // Radial: the ellipse's axis across Start -> End over the one along it.
+    // With p and q the offset's components along and across, in units of
+    // |End - Start|, t = sqrt(p^2 + (q / Aspect)^2). A value that is not
+    // finite and above 0 counts as 1 (the circle).
+    double Aspect = 1.0;
 };
 
 // The geometry of the settings for the rectangle (right and bottom

@@ -118,6 +118,9 @@ tGradientFill<M, P>::tGradientFill(DataStorage::PixelPlane& plane, const Gradien
         uy_ = oy_ / squared;
         baseAngle_ = std::atan2(uy_, ux_);
     }
+    const double aspect = geometry_.Aspect;
+    if (std::isfinite(aspect) && aspect > 0.0)
+        acrossScale_ = 1.0 / aspect;
 }
 
 template <class M, class P>
@@ -248,7 +251,15 @@ double tGradientFill<M, P>::ParameterAt(double x, double y) const
         t = std::fabs(dx * ux_ + dy * uy_);
         break;
     case GradientType_Radial:
-        t = std::sqrt(dx * dx + dy * dy) / length_;
+        if (acrossScale_ == 1.0) {
+            t = std::sqrt(dx * dx + dy * dy) / length_;
+        } else {
+            // Along and across Start -> End in units of its length, the
+            // second axis stretched to the first.
+            const double along = dx * ux_ + dy * uy_;
+            const double across = (dx * uy_ - dy * ux_) * acrossScale_;
+            t = std::sqrt(along * along + across * across);
+        }
         break;
     case GradientType_Angle: {
         const double a = (std::atan2(dy, dx) - baseAngle_) / FullTurn;

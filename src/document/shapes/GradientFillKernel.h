@@ -52,6 +52,7 @@ private:
     double length_ = 0.0;
     double ux_ = 0.0, uy_ = 0.0;
     double baseAngle_ = 0.0;
+    double acrossScale_ = 1.0; // radial: 1 / Aspect; 1 takes the circle's own arithmetic
     bool degenerate_ = false; // no direction: t = 0 everywhere
     int k_ = 0;
     int alphaIndex_ = -1;

@@ -14,6 +14,7 @@ GradientGeometry MakeGradientGeometry(const GradientFillParams& params, const IR
     g.BlendMode = params.BlendMode;
     g.Reverse = params.Reverse;
     g.Dither = params.Dither;
+    g.Aspect = params.Aspect;
     if (rect.right <= rect.left || rect.bottom <= rect.top)
         return g;
 

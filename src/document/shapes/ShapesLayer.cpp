@@ -35,7 +35,8 @@ bool GradientFillParams::operator==(const GradientFillParams& o) const
 {
     return Type == o.Type && Opacity == o.Opacity && BlendMode == o.BlendMode && Reverse == o.Reverse &&
            Dither == o.Dither && std::fabs(OffsetX - o.OffsetX) < kOffsetTolerance &&
-           std::fabs(OffsetY - o.OffsetY) < kOffsetTolerance && Angle == o.Angle && Scale == o.Scale;
+           std::fabs(OffsetY - o.OffsetY) < kOffsetTolerance && Angle == o.Angle && Scale == o.Scale &&
+           Aspect == o.Aspect;
 }
 
 bool SameGradient(const GradientData& a, const GradientData& b)
@@ -106,10 +107,11 @@ bool MakeSafe(FillData& fill, StrokeData& stroke)
         v = c;
     };
     clampInt(fill.Params.Opacity, 0, 100);
-    clampReal(fill.Params.Scale, 0.1, 1.5, 1.0);
+    clampReal(fill.Params.Scale, GradientFillParams::MinScale, GradientFillParams::MaxScale, 1.0);
     clampReal(fill.Params.OffsetX, -kOffsetLimit, kOffsetLimit, 0.0);
     clampReal(fill.Params.OffsetY, -kOffsetLimit, kOffsetLimit, 0.0);
     clampReal(fill.Params.Angle, -kAngleLimit, kAngleLimit, 0.0);
+    clampReal(fill.Params.Aspect, GradientFillParams::MinAspect, GradientFillParams::MaxAspect, 1.0);
     clampInt(stroke.Width, 0, kMaxStrokeWidth);
     clampInt(stroke.Opacity, 0, 100);
     for (float& d : stroke.DashPattern)

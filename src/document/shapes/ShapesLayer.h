@@ -37,9 +37,21 @@ struct GradientFillParams {
     double OffsetY = 0.0;  // the same in height, positive down
     double Angle = 0.0;    // degrees, 0 right, counter-clockwise on screen
     double Scale = 1.0;    // 1.0 reaches the rectangle's edge
+    // Radial only: the second axis of the ellipse (across the angle's
+    // direction) over the first (along it, the radius Scale gives); 1 is
+    // a circle. Any affine image of a circle is such an ellipse.
+    double Aspect = 1.0;
 
-    // Offsets within 1e-6 (single precision widened), Angle and Scale
-    // exactly (a NaN never compares equal), the rest equal.
+    // The ranges a fill is made safe to: Scale as the fill panel offers it,
+    // Aspect far beyond any ellipse that draws differently from a line or
+    // from its neighbour.
+    static constexpr double MinScale = 0.1;
+    static constexpr double MaxScale = 1.5;
+    static constexpr double MinAspect = 1e-6;
+    static constexpr double MaxAspect = 1e6;
+
+    // Offsets within 1e-6 (single precision widened), Angle, Scale and
+    // Aspect exactly (a NaN never compares equal), the rest equal.
     bool operator==(const GradientFillParams& other) const;
     bool operator!=(const GradientFillParams& other) const { return !(*this == other); }
 };
@@ -89,7 +101,7 @@ float StrokeMargin(const StrokeData& stroke);
 
 // The safe form of a fill and a stroke read from outside: opacities 0..100,
 // the width 0..1000 (0 and below draw a one-pixel pen alike), dash entries
-// 0..1000, the gradient's Scale 0.1..1.5 as the fill panel offers, offsets
+// 0..1000, the gradient's Scale and Aspect within their ranges, offsets
 // and angle limited; a value that is not finite takes its default (a dash
 // entry 1). True when anything changed.
 bool MakeSafe(FillData& fill, StrokeData& stroke);

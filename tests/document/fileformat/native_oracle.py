@@ -59,6 +59,8 @@ by their own lengths) before the sub-blocks must fill the record, and write
 
   shape DEPTH FILL STROKE       the fill and stroke modes
   geometry DEPTH PATHS          key 38, its path list walked
+  aspect DEPTH VALUE            key 46 of shape and text-on-path records,
+                                one float64 (printed with %g)
   text DEPTH WIDTH HEIGHT       the text box
   html DEPTH BYTES              key 7 inflated with zlib to the announced size
   textpath DEPTH FILL STROKE FAMILY
@@ -369,6 +371,11 @@ def kind_block(kind, key, block, depth, lines):
     """The sub-blocks of late kinds, checked for their own lengths."""
     if kind == ADJUST and key == 34:
         lines.append("params %d %d" % (depth, len(block)))
+        return True
+    if key == 46 and (kind == SHAPES or kind in TEXT_ON_PATH_KINDS):
+        if len(block) < 8:
+            raise Bad("aspect block of %d bytes" % len(block))
+        lines.append("aspect %d %g" % (depth, struct.unpack_from("<d", block, 0)[0]))
         return True
     if key == 38 and kind == SHAPES:
         count = u32(block, 68)

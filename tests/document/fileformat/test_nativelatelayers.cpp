@@ -64,6 +64,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,38 @@ std::vector<std::uint32_t> ChildKeys(const QByteArray& root)
     return keys;
 }
 
+// The bytes of the block under key of the root's first child, a shape
+// record; empty without one.
+QByteArray ShapeBlockBytes(const QByteArray& root, std::uint32_t key)
+{
+    QByteArray data = root;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    IlvexFileStruct file(&device);
+    BlockFileStruct record(file, 0, std::uint64_t(data.size()));
+    const auto index = ReadBlockIndex(record);
+    record.Seek(0);
+    ReadLayerHeader(record);
+    BlockFileStruct child(record, BlockStart(std::uint64_t(record.Pos()), index.at(0)), index.at(0).length);
+    const auto entries = ReadBlockIndex(child);
+    child.Seek(0);
+    ReadLayerHeader(child);
+    FillSettings fill;
+    ReadFillRecord(child, fill);
+    StrokeSettings stroke;
+    ReadStrokeRecord(child, stroke);
+    const std::uint64_t base = std::uint64_t(child.Pos());
+    for (const BlockIndexEntry& e : entries) {
+        if (e.key != key)
+            continue;
+        BlockFileStruct block(child, BlockStart(base, e), e.length);
+        QByteArray bytes(int(e.length), '\0');
+        block.ReadBytes(bytes.data(), std::int64_t(e.length));
+        return bytes;
+    }
+    return {};
+}
+
 std::uint64_t ChildBlockLength(const QByteArray& root, std::uint32_t key)
 {
     QByteArray data = root;
@@ -331,6 +364,80 @@ TEST(NativeShapes, FillAndStrokeFormsRoundTrip)
         EXPECT_EQ(r.data->paths->paths()[1]->elements().size(), saved->paths->paths()[1]->elements().size());
         // The shapes were rendered while loading.
         EXPECT_GT(r.data->rendered.width(), 0);
+    }
+}
+
+// An elliptical radial gradient keeps its aspect in a block of its own
+// (key 46, a float64) that older readers skip; a circle writes none, so a
+// file without the block saves again byte for byte. A hostile aspect is
+// made safe, a block too short for its value is a damaged file.
+TEST(NativeShapes, EllipticalGradientAspectRoundTrips)
+{
+    auto radial = [](double aspect) {
+        Layer::ptr_t layer = MakeShapes(4, 2, 1, 128, 6);
+        auto& fill = static_cast<ShapesLayer&>(*layer).data->fill;
+        fill.Params.Type = 1;
+        fill.Params.Aspect = aspect;
+        return layer;
+    };
+    const Layer::ptr_t ellipse = radial(0.375);
+    const QByteArray bytes = WriteDocument(*DocWith({ellipse}));
+    EXPECT_EQ(ChildKeys(bytes), (std::vector<std::uint32_t>{31, 32, 46, 38}));
+    EXPECT_EQ(ChildBlockLength(bytes, 46), 8u);
+    const auto oracle = Oracle(bytes);
+    EXPECT_EQ(oracle.back(), "ok");
+    EXPECT_TRUE(Has(oracle, "aspect 1 0.375"));
+    const DocumentData::ptr_t back = Read(bytes);
+    const auto& r = Only<ShapesLayer>(*back);
+    EXPECT_EQ(r.data->fill.Params.Aspect, 0.375);
+    EXPECT_TRUE(r.data->fill == static_cast<const ShapesLayer&>(*ellipse).data->fill);
+
+    // A circle writes no block. A loaded file saves its fill again byte for
+    // byte: a file without the block, as every older file is, and one with
+    // it.
+    const QByteArray circle = WriteDocument(*DocWith({radial(1.0)}));
+    EXPECT_EQ(ChildKeys(circle), (std::vector<std::uint32_t>{31, 32, 38}));
+    EXPECT_EQ(ShapeBlockBytes(bytes, 46), Bytes().f64(0.375).data());
+    for (const QByteArray& file : {circle, bytes}) {
+        const QByteArray again = WriteDocument(*Read(file));
+        EXPECT_EQ(ChildKeys(again), ChildKeys(file));
+        for (std::uint32_t key : {31u, 32u, 46u})
+            EXPECT_EQ(ShapeBlockBytes(again, key), ShapeBlockBytes(file, key)) << key;
+    }
+    EXPECT_EQ(Only<ShapesLayer>(*Read(circle)).data->fill.Params.Aspect, 1.0);
+
+    // The block's value as a file may hold it.
+    struct Case {
+        QByteArray block;
+        double aspect; // NaN: the load fails as damaged
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {Bytes().f64(2.5).data(), 2.5},
+        {Bytes().f64(nan).data(), 1.0},
+        {Bytes().f64(std::numeric_limits<double>::infinity()).data(), 1.0},
+        {Bytes().f64(-3.0).data(), GradientFillParams::MinAspect},
+        {Bytes().f64(0.0).data(), GradientFillParams::MinAspect},
+        {Bytes().f64(1e300).data(), GradientFillParams::MaxAspect},
+        {Bytes().f64(0.5).raw("more").data(), 0.5},
+        {Bytes().f32(0.5f).data(), nan},
+    };
+    FillSettings placement;
+    placement.gradientType = 1;
+    Memory placed;
+    WriteGradientPlacement(placed.stream, placement);
+    const QByteArray ext = Bytes().fill(2, Qt::red).stroke(0, 1, 0).data();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block.toHex().toStdString());
+        const QByteArray child = NativeTest::Framed(HeaderBytes(9) + ext, {{32, placed.data}, {46, c.block}});
+        const QByteArray root = RootWith(LayerKeys::Shapes, child);
+        if (std::isnan(c.aspect)) {
+            EXPECT_EQ(ErrorOf([&] { Read(root); }), "Damaged file!");
+            continue;
+        }
+        const DocumentData::ptr_t d = Read(root);
+        EXPECT_EQ(Only<ShapesLayer>(*d).data->fill.Params.Aspect, c.aspect);
+        EXPECT_EQ(Only<ShapesLayer>(*d).data->fill.Params.Type, 1);
     }
 }
 
@@ -1330,6 +1437,12 @@ TEST(NativeLateLayers, WritesFuzzSeedsOnRequest)
     auto child = [](const Layer::ptr_t& layer) { return WriteRecord(MakeLayerStruct(*layer, EditState())); };
     seeds.push_back({"shape-solid", QByteArray(1, '\0') + child(MakeShapes(2, 1, 1, 64, 3))});
     seeds.push_back({"shape-gradient", QByteArray(1, '\0') + child(MakeShapes(2, 2, 1, 0, 6))});
+    {
+        Layer::ptr_t ellipse = MakeShapes(2, 2, 1, 0, 6);
+        static_cast<ShapesLayer&>(*ellipse).data->fill.Params.Type = 1;
+        static_cast<ShapesLayer&>(*ellipse).data->fill.Params.Aspect = 0.375;
+        seeds.push_back({"shape-ellipse", QByteArray(1, '\0') + child(ellipse)});
+    }
     TextWarp arch;
     arch.Style = 4;
     arch.Bend = 30;

@@ -246,6 +246,25 @@ TEST(PsdGradientWriter, OurReaderGivesTheFillBack)
     EXPECT_TRUE(SameGradient(back.fill.Gradient, fill.Gradient));
 }
 
+// The descriptor cannot hold an ellipse: an elliptical radial gradient is
+// written as the circle of its first axis, byte for byte, and reads back as
+// that circle.
+TEST(PsdGradientWriter, AnEllipseIsWrittenAsItsFirstAxisCircle)
+{
+    FillData circle;
+    circle.Mode = 2;
+    circle.Params.Type = 1;
+    circle.Params.Angle = 30;
+    circle.Params.Scale = 0.75;
+    FillData ellipse = circle;
+    ellipse.Params.Aspect = 0.4;
+    const Written w = Write(ellipse);
+    EXPECT_EQ(w.body, Write(circle).body);
+    ShapesLayer::sDataHolder back;
+    FF::ApplyPsdGradientFill(back, w.object);
+    EXPECT_EQ(back.fill.Params, circle.Params);
+}
+
 TEST(PsdGradientWriter, PsdToolsReadsTheBody)
 {
     FillData fill;

@@ -173,6 +173,13 @@ TEST(SvgGradient, AxisMappedOntoTheBox)
          "transform='translate(10 20) scale(2)'", IRect(10, 20, 110, 70), 0, 0, 1, 0, -0.5},
         {"through its own transform", "linearGradient x1='0' y1='0' x2='0' y2='50' gradientTransform='rotate(-90)'",
          "", IRect(0, 0, 100, 50), 0, 0, 0.5, -0.25, -0.5},
+        // A transform that turns x around keeps the scale positive: the
+        // axis points the way the gradient runs.
+        {"mirrored by its own transform",
+         "linearGradient x1='0' y1='0' x2='50' y2='0' gradientTransform='translate(100 0) scale(-1 1)'", "",
+         IRect(0, 0, 100, 50), 0, -180, 0.5, 0.25, -0.5},
+        {"mirrored by the shape's transform", "linearGradient x1='0' y1='0' x2='50' y2='0'",
+         "transform='translate(100 0) scale(-1 1)'", IRect(0, 0, 100, 50), 0, -180, 0.5, 0.25, -0.5},
     };
     for (const Case& c : cases) {
         const QByteArray tag = c.gradient.left(c.gradient.indexOf(' ') < 0 ? c.gradient.size() : c.gradient.indexOf(' '));
@@ -186,6 +193,88 @@ TEST(SvgGradient, AxisMappedOntoTheBox)
         EXPECT_NEAR(g.OriginX, c.originX, 1e-9) << c.what;
         EXPECT_NEAR(g.OriginY, c.originY, 1e-9) << c.what;
     }
+}
+
+// The circle of centre and radius point through a matrix that does not keep
+// circles becomes the ellipse it is: its major axis first (the angle), the
+// radius along it relative to the box's half chord in that direction (the
+// scale) and the minor axis over the major (the aspect). Where the major
+// axis' scale would pass the layer's largest, the minor axis goes first.
+TEST(SvgGradient, EllipsesOfTheTransforms)
+{
+    struct Case {
+        const char* what;
+        QTransform matrix;
+        IRect box;
+        double angle, scale, aspect, originX, originY;
+    };
+    const double deg = M_PI / 180;
+    // The half chord of a 200 x 150 box through its centre at 30 degrees:
+    // min(100 / cos 30, 75 / sin 30) = 115.47.
+    const double chord30 = std::min(100 / std::cos(30 * deg), 75 / std::sin(30 * deg));
+    // skewX(45): A = (1 1; 0 1), A A^T = (2 1; 1 1), singular values the
+    // golden ratio and its inverse, the major axis at atan2(2, 1) / 2.
+    const double golden = (1 + std::sqrt(5.0)) / 2;
+    const double skewAngle = std::atan2(2.0, 1.0) / 2;
+    const double chordSkew = std::min(100 / std::cos(skewAngle), 75 / std::sin(skewAngle));
+    const QTransform about = QTransform::fromTranslate(-100, -75);
+    const QTransform back = QTransform::fromTranslate(100, 75);
+    const Case cases[] = {
+        {"y halved about the centre", QTransform(1, 0, 0, 0.5, 0, 37.5), IRect(0, 0, 200, 150), 0, 0.6, 0.5, 0, 0},
+        {"x doubled, the major axis along x", about * QTransform::fromScale(2, 1) * back, IRect(0, 0, 200, 150), 0,
+         1.2, 0.5, 0, 0},
+        {"y doubled, the major axis along y", about * QTransform::fromScale(1, 1.5) * back, IRect(0, 0, 200, 150),
+         -90, 90 / 75.0, 1 / 1.5, 0, 0},
+        {"scaled then turned 30 degrees", about * QTransform::fromScale(1.6, 0.6) * QTransform().rotate(30) * back,
+         IRect(0, 0, 200, 150), -30, 96 / chord30, 0.375, 0, 0},
+        {"skewed", about * QTransform(1, 0, 1, 1, 0, 0) * back, IRect(0, 0, 200, 150), -skewAngle / deg,
+         60 * golden / chordSkew, 1 / (golden * golden), 0, 0},
+        {"moved with it", QTransform(1, 0, 0, 0.5, 20, 37.5), IRect(0, 0, 200, 150), 0, 0.6, 0.5, 0.1, 0},
+        // A box 40 wide: the major axis (150 along x) would be 7.5 of its
+        // half chord, the minor one (30 along y) is 0.4 of 75.
+        {"the minor axis first where only it fits", about * QTransform::fromScale(2.5, 0.5) * back,
+         IRect(80, 0, 120, 150), -90, 0.4, 5, 0, 0},
+        // A circle keeps the axis its radius point gives, aspect 1.
+        {"rotation and uniform scale", about * QTransform::fromScale(2, 2) * QTransform().rotate(30) * back,
+         IRect(0, 0, 200, 150), -30, 120 / chord30, 1, 0, 0},
+        {"a reflection", about * QTransform::fromScale(-1, 1) * back, IRect(0, 0, 200, 150), -180, 0.6, 1, 0, 0},
+        {"turned half round", about * QTransform().rotate(180) * back, IRect(0, 0, 200, 150), 0, 0.6, 1, 0, 0},
+        {"a reflected ellipse", about * QTransform::fromScale(-2, 0.5) * back, IRect(0, 0, 200, 150), 0, 1.2, 0.25,
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SVG::Gradient g;
+        g.Type = 1;
+        ASSERT_TRUE(MapRadialGradient(g, c.matrix, {100, 75}, {160, 75}, c.box));
+        EXPECT_NEAR(std::remainder(g.Angle - c.angle, 180.0), 0.0, 1e-9);
+        EXPECT_NEAR(g.Scale, c.scale, 1e-9);
+        EXPECT_NEAR(g.Aspect, c.aspect, 1e-9);
+        EXPECT_NEAR(g.OriginX, c.originX, 1e-9);
+        EXPECT_NEAR(g.OriginY, c.originY, 1e-9);
+    }
+    // A matrix that collapses the circle onto a line paints the last stop.
+    SVG::Gradient g;
+    EXPECT_FALSE(MapRadialGradient(g, QTransform(1, 1, 1, 1, 0, 0), {100, 75}, {160, 75}, IRect(0, 0, 200, 150)));
+    // So does one whose axes' ratio underflows to 0 (found by fuzzing).
+    const QTransform lopsided(1.8224310987597557e-307, 3.780204632034649e+78, 5.075883674631299e-116,
+                              5.299808824e-315, 5.311465295e-315, 5.311465295e-315, 5.32117902e-315,
+                              4.3594967448152e-310, 2.17292368994844e-310);
+    EXPECT_FALSE(MapRadialGradient(g, lopsided, {8.087e-320, 8.1047e-320}, {8.1047e-320, -1.9245812150320367e-106},
+                                   IRect(1649267441 % 100000, 16224, 1649267441 % 100000 + 1966080 % 100000,
+                                         16224 + 1966080 % 100000)));
+    EXPECT_EQ(g.Aspect, 1.0);
+    // The shape takes the ellipse; the load names no elliptical gradient.
+    Painted p(Defs("<radialGradient id='g' gradientUnits='userSpaceOnUse' cx='50' cy='25' r='20' "
+                   "gradientTransform='matrix(1,0,0,0.5,0,12.5)'>" +
+                   QByteArray(kRedBlue) + "</radialGradient>") +
+              "<rect id='s' fill='url(#g)'/>");
+    const SVG::Gradient e = p.Gradient();
+    EXPECT_NEAR(e.Scale, 0.4, 1e-9);
+    EXPECT_NEAR(e.Aspect, 0.5, 1e-9);
+    FillData fill;
+    ApplyFillPaint(fill, p.fill);
+    EXPECT_EQ(fill.Params.Aspect, e.Aspect);
 }
 
 TEST(SvgGradient, DegenerateMappingsAreRefused)

@@ -447,17 +447,23 @@ TEST(SvgWriterGradients, ElevenIdsInByteOrderAndRotations)
         EXPECT_GT(at, last) << id;
         last = at;
     }
+    // An ellipse: the circle turned about its centre, its second axis
+    // scaled.
     struct Case {
-        double angle, cx, cy;
+        double angle, cx, cy, aspect;
         const char* transform;
     };
-    for (const Case& c : {Case{30, 0, 50, "rotate(-30 0 50)"}, Case{30, 0, 0, "rotate(-30)"},
-                          Case{-45, 10, 20, "rotate(45 10 20)"}, Case{0, 10, 20, nullptr}}) {
+    for (const Case& c : {Case{30, 0, 50, 1, "rotate(-30 0 50)"}, Case{30, 0, 0, 1, "rotate(-30)"},
+                          Case{-45, 10, 20, 1, "rotate(45 10 20)"}, Case{0, 10, 20, 1, nullptr},
+                          Case{30, 0, 50, 0.5, "translate(0 50) rotate(-30) scale(1 0.5) translate(0 -50)"},
+                          Case{0, 0, 0, 2, "scale(1 2)"},
+                          Case{-45, 10, 20, 0.25, "translate(10 20) rotate(45) scale(1 0.25) translate(-10 -20)"}}) {
         SvgWriter w;
         w.BeginDocument();
         SVG::Gradient g = Linear(c.cx, c.cy, 0, 0);
         g.Type = 1;
         g.Angle = c.angle;
+        g.Aspect = c.aspect;
         Shape(w, "circle", QColor())->SetFill(GradientToVariant(g));
         w.EndDocument();
         const QByteArray text = Written(w);
@@ -904,8 +910,10 @@ TEST(SvgWriterDocument, GradientFillsLoadBack)
     struct Case {
         int type;
         double angle;
+        double aspect = 1.0;
     };
-    for (const Case c : {Case{0, 0}, Case{0, 30}, Case{0, -120}, Case{1, 0}, Case{1, 45}}) {
+    for (const Case c : {Case{0, 0}, Case{0, 30}, Case{0, -120}, Case{1, 0}, Case{1, 45}, Case{1, 30, 0.5},
+                         Case{1, -60, 0.8}}) {
         DocumentData::ptr_t document(new DocumentData);
         document->SetChannelSet(0x201c);
         document->SetChannelType(DataStorage::ChannelType_UInt8);
@@ -915,6 +923,7 @@ TEST(SvgWriterDocument, GradientFillsLoadBack)
         fill.Mode = 2;
         fill.Params.Type = c.type;
         fill.Params.Angle = c.angle;
+        fill.Params.Aspect = c.aspect;
         GradientPoint a;
         a.position = 0;
         a.color = DataStorage::ColorExchange(QColor(255, 0, 0));
@@ -938,6 +947,13 @@ TEST(SvgWriterDocument, GradientFillsLoadBack)
         EXPECT_EQ(back.Params.Type, c.type);
         if (c.type == 0) {
             EXPECT_NEAR(std::remainder(back.Params.Angle - c.angle, 360.0), 0.0, 0.01) << c.angle;
+        } else {
+            // The ellipse comes back as it was: a circle's angle is free, an
+            // ellipse's is its first axis (either way along it).
+            EXPECT_NEAR(back.Params.Aspect, c.aspect, 1e-5) << c.angle;
+            EXPECT_NEAR(back.Params.Scale, 1.0, 1e-5) << c.angle;
+            if (c.aspect != 1.0)
+                EXPECT_NEAR(std::remainder(back.Params.Angle - c.angle, 180.0), 0.0, 0.01) << c.angle;
         }
         ASSERT_EQ(back.Gradient.points.size(), 2u);
         EXPECT_EQ(back.Gradient.points[0].color.ToQColor(nullptr).rgb(), QColor(255, 0, 0).rgb());

@@ -67,6 +67,7 @@ struct FillSettings {
     double offsetY = 0.0;                  // and of its height
     double angle = 0.0;                    // degrees
     double scale = 1.0;
+    double aspect = 1.0;                   // radial: the ellipse's second axis over its first
     bool alignWithLayer = true;
 };
 

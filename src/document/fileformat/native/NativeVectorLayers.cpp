@@ -96,6 +96,7 @@ FillSettings ToSettings(const FillData& fill)
     s.offsetY = fill.Params.OffsetY;
     s.angle = fill.Params.Angle;
     s.scale = fill.Params.Scale;
+    s.aspect = fill.Params.Aspect;
     s.alignWithLayer = fill.AlignWithLayer;
     return s;
 }
@@ -115,6 +116,7 @@ FillData FromSettings(const FillSettings& s)
     fill.Params.OffsetY = s.offsetY;
     fill.Params.Angle = s.angle;
     fill.Params.Scale = s.scale;
+    fill.Params.Aspect = s.aspect;
     fill.AlignWithLayer = s.alignWithLayer;
     return fill;
 }
@@ -168,10 +170,12 @@ std::int64_t WriteFillGradientBlocks(IlvexFileStruct& file, const FillData& fill
     const FillSettings s = ToSettings(fill);
     std::int64_t bytes = AddBlock(list, VectorKeys::FillGradient, WriteGradientRecord(file, s.gradient));
     bytes += AddBlock(list, VectorKeys::FillPlacement, WriteGradientPlacement(file, s));
+    if (s.aspect != 1.0)
+        bytes += AddBlock(list, VectorKeys::FillAspect, file.WriteDouble(s.aspect));
     return bytes;
 }
 
-// Keys 31 and 32 into the fill.
+// Keys 31, 32 and 46 into the fill.
 void ReadFillGradientBlocks(BlockFileStruct& record, const std::vector<BlockIndexEntry>& index, std::uint64_t base,
                             FillData& fill)
 {
@@ -183,6 +187,15 @@ void ReadFillGradientBlocks(BlockFileStruct& record, const std::vector<BlockInde
     if (const BlockIndexEntry* e = FindBlock(index, VectorKeys::FillPlacement)) {
         BlockFileStruct block(record, BlockStart(base, *e), e->length);
         ReadGradientPlacement(block, s);
+    }
+    if (const BlockIndexEntry* e = FindBlock(index, VectorKeys::FillAspect)) {
+        BlockFileStruct block(record, BlockStart(base, *e), e->length);
+        if (block.Left() < 8)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        const double aspect = block.ReadDouble();
+        s.aspect = std::isfinite(aspect) ? std::clamp(aspect, GradientFillParams::MinAspect,
+                                                      GradientFillParams::MaxAspect)
+                                         : 1.0;
     }
     fill = FromSettings(s);
 }

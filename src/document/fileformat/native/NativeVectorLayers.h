@@ -58,6 +58,9 @@ struct LayerReadContext;
 namespace VectorKeys {
 inline constexpr std::uint32_t FillGradient = 31;
 inline constexpr std::uint32_t FillPlacement = 32;
+// A gradient fill's aspect (an ellipse), a float64, written only where it is
+// not 1: an older reader skips it and draws the circle of the first axis.
+inline constexpr std::uint32_t FillAspect = 46;
 inline constexpr std::uint32_t Geometry = 38;
 inline constexpr std::uint32_t Geometry3 = 37;
 inline constexpr std::uint32_t Geometry2 = 36;

@@ -107,6 +107,8 @@ ContainerNodePtr PsdMakeGradientFillDescriptor(const FillData& fill)
         PutChildContainer(root, MakePsdContainerItem("Type", PsdCode("enum")));
     }
 
+    // The descriptor has no second radius: an elliptical radial gradient
+    // (Aspect) is written as the circle of its first axis.
     const int scale = RoundHalfAway(p.Scale * 100.0, 100);
     if (scale != 100)
         PutChildContainer(root, MakePsdUnitFloat("Scl ", "#Prc", double(scale)));

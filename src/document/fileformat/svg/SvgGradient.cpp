@@ -122,9 +122,14 @@ bool MapAxis(const QTransform& m, const DPoint& p1, const DPoint& p2, const IRec
         return false;
     double theta = std::atan2(f.y - a.y, f.x - a.x);
     const double fd = Distance(f, d);
-    const double len = sx * fa * (1.0 - fd * fd / (2.0 * fa * fa));
-    if (len < 0)
+    // The projection of d - a on f - a (both as long): its sign says on
+    // which side of the first point the second one's isoline lies, so the
+    // axis points there and its length is never negative.
+    double len = fa * (1.0 - fd * fd / (2.0 * fa * fa));
+    if (len < 0) {
         theta += M_PI;
+        len = -len;
+    }
     const double c = std::cos(theta);
     const double s = std::sin(theta);
     const double span = axis.w / std::max(std::abs(c), axis.w / axis.h * std::abs(s));
@@ -225,11 +230,51 @@ bool MapRadialGradient(SVG::Gradient& gradient, const QTransform& matrix, const 
     if (!MapAxis(matrix, centre, radiusPoint, box, axis))
         return false;
     SVG::Gradient g = gradient;
-    g.Angle = -axis.theta * 180.0 / M_PI;
-    g.Scale = axis.len / (axis.span / 2);
+    double theta = axis.theta;
+    double radius = axis.len;
+    double span = axis.span;
+    double aspect = 1.0;
+    // The circle's image: semi-axes r * s1 >= r * s2, the singular values
+    // of the matrix's linear part, the major one along the eigenvector of
+    // A A^T (A the column form, so its rows are (m11, m21) and (m12, m22)).
+    const double r = Distance(centre, radiusPoint);
+    const double s00 = matrix.m11() * matrix.m11() + matrix.m21() * matrix.m21();
+    const double s11 = matrix.m12() * matrix.m12() + matrix.m22() * matrix.m22();
+    const double s01 = matrix.m11() * matrix.m12() + matrix.m21() * matrix.m22();
+    const double mean = (s00 + s11) / 2;
+    const double major = std::sqrt(mean + std::hypot((s00 - s11) / 2, s01));
+    const double minor = std::abs(matrix.m11() * matrix.m22() - matrix.m12() * matrix.m21()) / major;
+    if (!(minor > 0) || !Finite(major) || !Finite(minor))
+        return false;
+    // Circles (rotation, uniform scale, reflection) keep the axis the
+    // radius point gives.
+    if (std::abs(minor / major - 1.0) > 1e-9) {
+        const auto spanAlong = [&](double angle) {
+            return axis.w / std::max(std::abs(std::cos(angle)), axis.w / axis.h * std::abs(std::sin(angle)));
+        };
+        theta = 0.5 * std::atan2(2 * s01, s00 - s11);
+        radius = r * major;
+        span = spanAlong(theta);
+        aspect = minor / major;
+        // The layer limits Scale: the minor axis goes first where only it
+        // stays within the limit.
+        const double across = theta + M_PI / 2;
+        if (radius / (span / 2) > GradientFillParams::MaxScale &&
+            r * minor / (spanAlong(across) / 2) <= GradientFillParams::MaxScale) {
+            theta = across;
+            radius = r * minor;
+            span = spanAlong(across);
+            aspect = major / minor;
+        }
+    }
+    g.Angle = -theta * 180.0 / M_PI;
+    g.Scale = radius / (span / 2);
+    g.Aspect = aspect;
     g.OriginX = (axis.a.x - (double(box.left) + double(box.right)) / 2) / axis.w;
     g.OriginY = (axis.a.y - (double(box.top) + double(box.bottom)) / 2) / axis.h;
-    if (!AllFinite(g))
+    // Axes so unequal that their ratio leaves the doubles collapse the
+    // circle as a singular matrix does.
+    if (!AllFinite(g) || !Finite(g.Aspect) || !(g.Aspect > 0))
         return false;
     gradient = g;
     return true;
@@ -316,15 +361,6 @@ QVariant ResolveFillPaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeD
     }
     if (!mapped)
         return plain;
-    // A layer's radial gradient is a circle: one that the transforms make
-    // an ellipse is drawn as the circle of its first radius.
-    const double a = matrix.m11(), b = matrix.m12(), c = matrix.m21(), d = matrix.m22();
-    const double size = std::max({std::abs(a), std::abs(b), std::abs(c), std::abs(d)});
-    const double tolerance = 1e-3 * size;
-    const bool similar = (std::abs(a - d) <= tolerance && std::abs(b + c) <= tolerance) ||
-                         (std::abs(a + d) <= tolerance && std::abs(b - c) <= tolerance);
-    if (!linear && !similar && seen)
-        context.NotDrawn(QStringLiteral("elliptical gradients"));
     return GradientToVariant(gradient);
 }
 
@@ -380,6 +416,7 @@ void ApplyFillPaint(FillData& fill, const QVariant& paint)
     fill.Params.OffsetY = gradient.OriginY;
     fill.Params.Angle = gradient.Angle;
     fill.Params.Scale = gradient.Scale;
+    fill.Params.Aspect = gradient.Aspect;
     fill.Params.Reverse = false;
     fill.Params.Dither = false;
 }

@@ -3,7 +3,8 @@
 // Gradient paints of the SVG reader: a fill naming a "linearGradient" or
 // "radialGradient" becomes a shape-layer gradient fill (stops, and the
 // gradient axis as angle, scale and centre offset relative to the layer's
-// pixel box); a stroke naming a gradient becomes its first stop's colour.
+// pixel box, with the aspect of the ellipse a radial gradient's transforms
+// make); a stroke naming a gradient becomes its first stop's colour.
 // The record SVG::Gradient also carries gradients out to the writer.
 //
 // Stops come out usable whatever the file says: positions clamped to 0..1
@@ -42,6 +43,9 @@ struct Gradient {
     double Scale = 1.0;
     // Degrees, counter-clockwise on screen.
     double Angle = 0.0;
+    // Radial: the ellipse's axis across Angle over the one along it (whose
+    // radius Scale gives); 1 is a circle.
+    double Aspect = 1.0;
     // Reader: the reference point's offset from the box centre in fractions
     // of the box. Writer: start point or centre in document units.
     double OriginX = 0.0;
@@ -75,7 +79,10 @@ void ApplyFillPaint(FillData& fill, const QVariant& paint);
 // Angle, Scale, OriginX and OriginY of the record from the two gradient
 // points through the row-vector matrix, relative to the box (left, top,
 // right, bottom). False, with the record unchanged, when the mapping is
-// degenerate.
+// degenerate. The radial mapping also sets Aspect: a matrix that keeps
+// circles (rotation, uniform scale, reflection) gives 1, any other the
+// ellipse the circle of the centre and radius point becomes, its major axis
+// first unless only the minor one stays within the layer's largest Scale.
 bool MapLinearGradient(SVG::Gradient& gradient, const QTransform& matrix, const DPoint& first, const DPoint& second,
                        const IRect& box);
 bool MapRadialGradient(SVG::Gradient& gradient, const QTransform& matrix, const DPoint& centre,

@@ -160,6 +160,7 @@ void OpenTextOnPath(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& 
         fill.Params.OffsetY = gradient.OriginY;
         fill.Params.Angle = gradient.Angle;
         fill.Params.Scale = gradient.Scale;
+        fill.Params.Aspect = gradient.Aspect;
         fill.AlignWithLayer = false;
     }
     MakeSafe(style.Fill, style.Stroke);

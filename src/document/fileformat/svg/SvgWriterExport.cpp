@@ -505,6 +505,7 @@ QVariant GradientPaint(const FillData& fill, double x0, double y0, double x1, do
         g.OriginY = y0 + (h - g.VectorY) / 2.0 + fill.Params.OffsetY * h;
     } else {
         g.Type = 1;
+        g.Aspect = fill.Params.Aspect;
         g.Scale = fill.Params.Scale * w /
                   std::max(std::abs(std::cos(theta)), (h != 0 ? w / h : 0.0) * std::abs(std::sin(theta))) * 0.5;
         const double cx = (x0 + x1) / 2.0 + w * fill.Params.OffsetX;
@@ -517,7 +518,7 @@ QVariant GradientPaint(const FillData& fill, double x0, double y0, double x1, do
             *centre = DPoint(cx, cy);
     }
     const bool finite = std::isfinite(g.Scale) && std::isfinite(g.OriginX) && std::isfinite(g.OriginY) &&
-                        std::isfinite(g.VectorX) && std::isfinite(g.VectorY) && std::isfinite(g.Angle) &&
+                        std::isfinite(g.VectorX) && std::isfinite(g.VectorY) && std::isfinite(g.Angle) && std::isfinite(g.Aspect) &&
                         (!centre || (std::isfinite(centre->x) && std::isfinite(centre->y)));
     if (finite)
         return GradientToVariant(g);

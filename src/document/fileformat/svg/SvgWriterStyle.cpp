@@ -237,9 +237,9 @@ QByteArray StyleValueText(const QVariant& value, GradientRegistry& registry)
 bool GradientsEqual(const SVG::Gradient& a, const SVG::Gradient& b)
 {
     auto near = [](double x, double y) { return std::abs(x - y) <= kEpsilon; };
-    if (a.Type != b.Type || !near(a.Scale, b.Scale) || !near(a.Angle, b.Angle) || !near(a.OriginX, b.OriginX) ||
-        !near(a.OriginY, b.OriginY) || !near(a.VectorX, b.VectorX) || !near(a.VectorY, b.VectorY) ||
-        a.Stops.size() != b.Stops.size())
+    if (a.Type != b.Type || !near(a.Scale, b.Scale) || !near(a.Angle, b.Angle) || !near(a.Aspect, b.Aspect) ||
+        !near(a.OriginX, b.OriginX) || !near(a.OriginY, b.OriginY) || !near(a.VectorX, b.VectorX) ||
+        !near(a.VectorY, b.VectorY) || a.Stops.size() != b.Stops.size())
         return false;
     for (std::size_t i = 0; i < a.Stops.size(); ++i) {
         const GradientPoint& p = a.Stops[i];
@@ -276,12 +276,26 @@ void WriteGradients(GradientRegistry& registry, SVG::GroupNode& root)
             element->SetAttribute("cx", g.OriginX);
             element->SetAttribute("cy", g.OriginY);
             element->SetAttribute("r", g.Scale);
+            // The circle turned to the gradient's angle about its centre
+            // and, for an ellipse, its second axis scaled.
             const QByteArray angle = NumberText(-g.Angle);
-            if (angle != "0") {
+            const QByteArray aspect = NumberText(g.Aspect);
+            const QByteArray x = NumberText(g.OriginX);
+            const QByteArray y = NumberText(g.OriginY);
+            const bool moved = x != "0" || y != "0";
+            if (aspect != "1") {
+                QByteArray transform;
+                if (moved)
+                    transform += "translate(" + x + " " + y + ") ";
+                if (angle != "0")
+                    transform += "rotate(" + angle + ") ";
+                transform += "scale(1 " + aspect + ")";
+                if (moved)
+                    transform += " translate(" + NumberText(-g.OriginX) + " " + NumberText(-g.OriginY) + ")";
+                element->SetAttribute("gradientTransform", transform);
+            } else if (angle != "0") {
                 QByteArray transform = "rotate(" + angle;
-                const QByteArray x = NumberText(g.OriginX);
-                const QByteArray y = NumberText(g.OriginY);
-                if (x != "0" || y != "0")
+                if (moved)
                     transform += " " + x + " " + y;
                 element->SetAttribute("gradientTransform", transform + ")");
             }

@@ -24,6 +24,8 @@ public:
     using typename DataProcessing_combiner_fn<internalFuncHSL, Simd::HSLFn, Out, X1, A1, X2, A2, X3>::A2T;
     using X1T = SampleOf<X1>;
 
+    BaseDataProcessing::ptr_t workerCopy() override { return BaseDataProcessing::ptr_t(new DataProcessingHSL(*this)); }
+
     // The backdrop at opacity 0; where both alphas are uniformly 0 the union
     // alpha is 0 over the whole block and every sample is x1's (a copy of
     // x1 for integer samples of the output's type; a float x1 under invert_

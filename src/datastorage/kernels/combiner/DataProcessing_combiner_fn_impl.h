@@ -266,6 +266,14 @@ public:
 
     DataProcessing_combiner_fn() { parameter_ = 1.0f; }
 
+    // classifyN leaves a note for processN (uniformSample), so every thread
+    // of a spread run gets its own copy. The families add nothing to this
+    // class; a class that overrides more (the HSL processor) copies itself.
+    BaseDataProcessing::ptr_t workerCopy() override
+    {
+        return BaseDataProcessing::ptr_t(new DataProcessing_combiner_fn(*this));
+    }
+
     // parameter_ keeps the value exactly as given; opacity_ is it clamped to
     // 0..1, NaN counting as 0.
     void setParameter(float p) override

@@ -199,13 +199,19 @@ std::vector<unsigned char> run(BaseDataProcessing& p, int outType, Prepared& pr)
     const int es = elementSize(outType);
     std::vector<unsigned char> result(pr.cases * size_t(es));
     if (pr.oneEach) {
+        // All-uniform inputs give a uniform output tile: the shortcut stays
+        // one sample per tile.
+        int dataTiles = 0;
         for (size_t t = 0; t < pr.cases; ++t) {
             unsigned char* at = &result[t * size_t(es)];
-            if (out.isTileUniform(int(t)))
+            if (out.isTileUniform(int(t))) {
                 out.tileValue(int(t), at);
-            else
+            } else {
+                ++dataTiles;
                 getData(out, IRect(out.tileRect(int(t)).topLeft(), ISize(1, 1)), at, unsigned(es));
+            }
         }
+        EXPECT_EQ(dataTiles, 0) << "all-uniform tiles computed as data";
         return result;
     }
     std::vector<unsigned char> band(size_t(pr.size.width) * size_t(pr.rows) * size_t(es));
@@ -313,9 +319,12 @@ struct Tally {
     std::string first;
 };
 
+// A difference the test accepts: (uniform, data) output bytes at a case.
+using Accept = std::function<bool(const void* uniform, const void* data)>;
+
 template <class Make>
 Tally compare(const Types& ty, const Layout& l, const Gen& gen, const std::vector<float>& ops, Make make,
-              const std::function<std::string(int t, int p)>& describe)
+              const std::function<std::string(int t, int p)>& describe, const Accept& accept = nullptr)
 {
     Tally tally;
     const int es = elementSize(ty.out);
@@ -340,7 +349,7 @@ Tally compare(const Types& ty, const Layout& l, const Gen& gen, const std::vecto
             bool differs = false;
             for (int i = 0; i < cases.n; ++i) {
                 const size_t at = (size_t(t) * size_t(cases.n) + size_t(i)) * size_t(es);
-                if (std::memcmp(&u[at], &d[at], size_t(es)) == 0)
+                if (std::memcmp(&u[at], &d[at], size_t(es)) == 0 || (accept && accept(&u[at], &d[at])))
                     continue;
                 ++tally.samples;
                 if (!differs && tally.first.empty())
@@ -398,6 +407,13 @@ TEST_P(UniformTiles, AlphaBlend)
     const Types ty{T, {T, T}};
     const auto ops = opacities();
     auto make = [&] { return createDataProcessing_alpha_blend(ChannelType(T), ChannelType(T), ChannelType(T)); };
+    // A float union with a full alpha is 1 - 2^-24 on tiles of data,
+    // (1 + s) - s; a uniform full alpha is copied as 1.0, so that an opaque
+    // backdrop stays opaque. The only difference left.
+    const Accept fullStaysFull = [T](const void* u, const void* d) {
+        return T == ChannelType_Float && *static_cast<const float*>(u) == 1.0f &&
+               *static_cast<const float*>(d) == std::nextafter(1.0f, 0.0f);
+    };
     const auto big = sweep(T, 256), small = sweep(T, 256);
     // The data input sweeps its values inside each tile (padded to whole rows
     // with its last value).
@@ -412,22 +428,25 @@ TEST_P(UniformTiles, AlphaBlend)
     {
         const Layout l{int(big.size()), nData, {true, false}};
         const Gen gen = [&](int k, int t, int p) { return k == 0 ? big[size_t(t)] : dataValue(p); };
-        report("uniform a1", compare(ty, l, gen, ops, make, describe1));
+        report("uniform a1", compare(ty, l, gen, ops, make, describe1, fullStaysFull));
     }
     {
         const Layout l{int(big.size()), nData, {false, true}};
         const Gen gen = [&](int k, int t, int p) { return k == 1 ? big[size_t(t)] : dataValue(p); };
-        report("uniform a2", compare(ty, l, gen, ops, make, describe2));
+        report("uniform a2", compare(ty, l, gen, ops, make, describe2, fullStaysFull));
     }
     {
         const auto pairs = pairValues(T);
         const int n2 = int(pairs.size());
         const Layout l{n2 * n2, 1, {true, true}};
         const Gen gen = [&](int k, int t, int) { return k == 0 ? pairs[size_t(t / n2)] : pairs[size_t(t % n2)]; };
-        report("uniform a1 and a2", compare(ty, l, gen, ops, make, [&](int t, int) {
-                   return "a1 " + std::to_string(pairs[size_t(t / n2)]) + ", a2 " +
-                          std::to_string(pairs[size_t(t % n2)]) + " (both uniform)";
-               }));
+        report("uniform a1 and a2", compare(
+                                        ty, l, gen, ops, make,
+                                        [&](int t, int) {
+                                            return "a1 " + std::to_string(pairs[size_t(t / n2)]) + ", a2 " +
+                                                   std::to_string(pairs[size_t(t % n2)]) + " (both uniform)";
+                                        },
+                                        fullStaysFull));
     }
 }
 

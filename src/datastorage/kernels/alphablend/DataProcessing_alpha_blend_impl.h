@@ -107,12 +107,13 @@ public:
     // copy of input 1, at 1 blocks with data take the union without opacity.
     bool alwaysClassify() const override { return opacity_ == 0.0f || opacity_ == 1.0f; }
 
-    // The copies are taken only where the union returns the copied samples
-    // exactly. An integer output rounds the union of a full alpha (with
-    // anything), and of anything with a full alpha at opacity 1, to its
-    // maximum, and the union with a zero alpha to the first alpha itself when
-    // it has the output's type. A float output keeps the union's last bit
-    // ((1 + s) - s is not always 1), so it copies nothing but at opacity 0.
+    // The copies are taken only where the union returns the copied samples:
+    // a full alpha united with anything (and anything with a full alpha at
+    // opacity 1) is full, and the union with a zero alpha is the first alpha
+    // itself for an integer output of its type. An integer output rounds the
+    // float union to exactly that; a float output gets 1 - 2^-24 from the
+    // union of a full alpha ((1 + s) - s), which is taken as full here: an
+    // opaque backdrop stays opaque.
     int classify2(const void* u1, const void* u2) override
     {
         using AlphaBlendDetail::isZero;
@@ -122,14 +123,12 @@ public:
         const auto* v2 = static_cast<const In2T*>(u2);
         if (op == 0.0f)
             return Classify_Input1;
-        if (intOut) {
-            if (v1 && *v1 == sampleMax<In1T>())
-                return Classify_Input1; // fully covered already
-            if (v2 && isZero(*v2) && Out == In1)
-                return Classify_Input1;
-            if (v2 && *v2 == sampleMax<In2T>() && op == 1.0f)
-                return Classify_Input2;
-        }
+        if (v1 && *v1 == sampleMax<In1T>())
+            return Classify_Input1; // fully covered already
+        if (v2 && *v2 == sampleMax<In2T>() && op == 1.0f)
+            return Classify_Input2;
+        if (intOut && v2 && isZero(*v2) && Out == In1)
+            return Classify_Input1;
         path_ = op == 1.0f ? AlphaBlendPath_Union : AlphaBlendPath_UnionWithOpacity;
         uniformSample_ = v1 && v2;
         return uniformSample_ ? Classify_Uniform : Classify_Process;

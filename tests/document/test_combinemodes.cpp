@@ -220,12 +220,12 @@ TEST(CombineModes, WhatEveryModeShares)
 }
 
 // Linear Dodge over a CMYK backdrop runs inverted. Over a transparent
-// backdrop the layer shows nowhere its alpha is 0, so the backdrop is copied:
-// where the layer alpha tile is uniformly 0 the copy is plain, (x1 + 127) /
-// 257 for a 16-bit backdrop into an 8-bit plane; where its samples are 0 one
-// by one the processor copies under its complements, 255 - (65535 - x1 +
-// 127) / 257. The two differ by one step exactly where x1 leaves 128 or 129
-// on division by 257.
+// backdrop the layer shows nowhere its alpha is 0, so the backdrop comes
+// back under its complements, 255 - (65535 - x1 + 127) / 257 for a 16-bit
+// backdrop into an 8-bit plane, whether the layer alpha tile is uniformly 0
+// or its samples are 0 one by one (a uniform tile once gave the plain copy,
+// (x1 + 127) / 257, one step off where x1 leaves 128 or 129 on division by
+// 257).
 TEST(CombineModes, LinearDodgeOverInkCopiesAnEmptyLayerTileAsItsSamples)
 {
     constexpr int w = 64, h = 64;
@@ -266,9 +266,8 @@ TEST(CombineModes, LinearDodgeOverInkCopiesAnEmptyLayerTileAsItsSamples)
                 const int x = k % w, y = k / w;
                 const int tile = int(std::lround(unitAt(fromTile, id, x, y) * 255));
                 const int samples = int(std::lround(unitAt(fromSamples, id, x, y) * 255));
-                const int plain = (x1[k] + 127) / 257, inverted = 255 - (65535 - x1[k] + 127) / 257;
-                const int r = x1[k] % 257;
-                const bool wrong = tile != plain || samples != inverted || (tile != samples) != (r == 128 || r == 129);
+                const int inverted = 255 - (65535 - x1[k] + 127) / 257;
+                const bool wrong = tile != inverted || samples != inverted;
                 if (wrong && first.empty())
                     first = "x1 " + std::to_string(x1[k]) + ": tile " + std::to_string(tile) + ", samples " +
                             std::to_string(samples);
@@ -276,7 +275,7 @@ TEST(CombineModes, LinearDodgeOverInkCopiesAnEmptyLayerTileAsItsSamples)
                 differ += tile != samples;
             }
             EXPECT_EQ(bad, 0) << first;
-            EXPECT_EQ(differ, 2 * 15 + 2) << "channel " << int(id); // residues 128 and 129 in 4095 samples
+            EXPECT_EQ(differ, 0) << "channel " << int(id);
         }
     }
 }

@@ -14,13 +14,13 @@
 namespace Ilvex::DataStorage {
 
 // The computation the next process2 call takes, chosen by classify2 from the
-// uniform inputs and the opacity.
+// opacity. A uniform input tile is computed as a tile of data holding its
+// value would be: the union with opacity s = a2 op is (a1 + s) - s a1 in
+// single precision whatever the tiles hold, and a uniform block is that
+// value once.
 enum AlphaBlendPath : int {
-    AlphaBlendPath_UnionWithOpacity = 0,   // both inputs sample by sample, with the opacity
-    AlphaBlendPath_UnionUniformSecond = 1, // input 2 uniform: its weakened value formed once
-    AlphaBlendPath_Union = 2,              // opacity 1
-    AlphaBlendPath_FillProduct = 3,        // input 1 uniformly 0, input 2 uniform: one value
-    AlphaBlendPath_Product = 4,            // input 1 uniformly 0: input 2 weakened, sample by sample
+    AlphaBlendPath_UnionWithOpacity = 0, // both inputs sample by sample, with the opacity
+    AlphaBlendPath_Union = 2,            // opacity 1
 };
 
 // The processor for the sample types of the output, input 1 and input 2

@@ -9,6 +9,7 @@
 #include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/SimdLevel.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace Ilvex::DataStorage {
@@ -38,39 +39,6 @@ inline Out store(float v)
         return convertSampleScalar<Out>(v);
 }
 
-// A value of input 2's type in the output type.
-template <typename Out, typename T>
-inline Out convert(T v)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return store<Out>(v);
-    else
-        return convertSampleScalar<Out>(v);
-}
-
-// A sample of type T weakened by the opacity in T's own arithmetic: integer
-// types multiply by the opacity quantised to their scale (opInt), with the
-// truncating integer product; floats multiply by the opacity.
-template <typename T>
-struct Weaken {
-    explicit Weaken(float op) : opInt(convertSampleScalar<T>(op)) {}
-    T operator()(T x) const
-    {
-        if constexpr (std::is_same_v<T, uint8_t>)
-            return mulU8(opInt, x);
-        else
-            return mulU16(opInt, x);
-    }
-    T opInt;
-};
-
-template <>
-struct Weaken<float> {
-    explicit Weaken(float op_) : op(op_) {}
-    float operator()(float x) const { return x * op; }
-    float op;
-};
-
 template <typename T>
 inline bool isZero(T v)
 {
@@ -82,39 +50,32 @@ inline bool isZero(T v)
 
 } // namespace AlphaBlendDetail
 
-// The vector branch of the family: process2 hands a block of path 0, 1, 2
-// or 4 here when canUseSimd holds for its width, and the SSE2 rows compute
-// the whole block (true): paths 0 and 1 the union with opacity (on path 1
-// the uniform second alpha is read sample by sample and weakened in float,
-// like path 0), path 2 the union, path 4 the second alpha weakened by op.
-// Path 3 fills one value and has no rows (false).
+// The vector branch of the family: process2 hands a block here when
+// canUseSimd holds for its width, and the SSE2 rows compute the whole block:
+// path 0 the union with opacity, path 2 the union.
 template <int Out, int In1, int In2>
-inline bool alphaBlendVectorRows(int path, const ISize& size, void* out, const void* in1, const void* in2,
-                                 float op)
+inline void alphaBlendVectorRows(int path, const ISize& size, void* out, const void* in1, const void* in2, float op)
 {
     auto* o = static_cast<SampleOf<Out>*>(out);
     const auto* a = static_cast<const SampleOf<In1>*>(in1);
     const auto* b = static_cast<const SampleOf<In2>*>(in2);
-    switch (path) {
-    case AlphaBlendPath_UnionWithOpacity:
-    case AlphaBlendPath_UnionUniformSecond:
-        simdRows_alpha_blend_unionOpacity<Out, In1, In2>(size, o, a, b, op);
-        return true;
-    case AlphaBlendPath_Union:
+    if (path == AlphaBlendPath_Union)
         simdRows_alpha_blend_union<Out, In1, In2>(size, o, a, b);
-        return true;
-    case AlphaBlendPath_Product:
-        simdRows_alpha_blend_scale<Out, In2>(size, o, b, op);
-        return true;
-    default:
-        return false;
-    }
+    else
+        simdRows_alpha_blend_unionOpacity<Out, In1, In2>(size, o, a, b, op);
 }
 
 // One object serves one driver run at a time: classify2 leaves the chosen
 // path for the process2 call of the same block, which resets it to
 // AlphaBlendPath_UnionWithOpacity. Blocks that are processed without being
 // classified therefore take the general union with opacity.
+//
+// A uniform input tile gives exactly what a tile holding data of the same
+// value gives: the shortcuts copy an input only where the formula returns
+// that input's samples, and the one sample of an all-uniform block is
+// computed the way a block of data is (by the vector rows where a whole
+// tile would take them), so an edit that turns a tile into data changes no
+// other sample of it.
 template <int Out, int In1, int In2>
 class DataProcessing_alpha_blend : public TypedDataProcessing2<Out, In1, In2> {
 public:
@@ -146,9 +107,17 @@ public:
     // copy of input 1, at 1 blocks with data take the union without opacity.
     bool alwaysClassify() const override { return opacity_ == 0.0f || opacity_ == 1.0f; }
 
+    // The copies are taken only where the union returns the copied samples:
+    // a full alpha united with anything (and anything with a full alpha at
+    // opacity 1) is full, and the union with a zero alpha is the first alpha
+    // itself for an integer output of its type. An integer output rounds the
+    // float union to exactly that; a float output gets 1 - 2^-24 from the
+    // union of a full alpha ((1 + s) - s), which is taken as full here: an
+    // opaque backdrop stays opaque.
     int classify2(const void* u1, const void* u2) override
     {
         using AlphaBlendDetail::isZero;
+        constexpr bool intOut = !std::is_same_v<OutT, float>;
         const float op = opacity_;
         const auto* v1 = static_cast<const In1T*>(u1);
         const auto* v2 = static_cast<const In2T*>(u2);
@@ -156,75 +125,55 @@ public:
             return Classify_Input1;
         if (v1 && *v1 == sampleMax<In1T>())
             return Classify_Input1; // fully covered already
-        if (v1 && isZero(*v1)) {
-            if (v2) {
-                if (AlphaBlendDetail::Weaken<In2T>(op)(*v2) == *v2)
-                    return Classify_Input2;
-                path_ = AlphaBlendPath_FillProduct;
-                return Classify_Uniform;
-            }
-            path_ = AlphaBlendPath_Product;
-            return Classify_Process;
-        }
-        if (!v2) {
-            path_ = op == 1.0f ? AlphaBlendPath_Union : AlphaBlendPath_UnionWithOpacity;
-            return Classify_Process;
-        }
-        if (isZero(*v2))
-            return Classify_Input1;
-        if (*v2 == sampleMax<In2T>() && op == 1.0f)
+        if (v2 && *v2 == sampleMax<In2T>() && op == 1.0f)
             return Classify_Input2;
-        path_ = AlphaBlendPath_UnionUniformSecond;
-        return v1 ? Classify_Uniform : Classify_Process;
+        if (intOut && v2 && isZero(*v2) && Out == In1)
+            return Classify_Input1;
+        path_ = op == 1.0f ? AlphaBlendPath_Union : AlphaBlendPath_UnionWithOpacity;
+        uniformSample_ = v1 && v2;
+        return uniformSample_ ? Classify_Uniform : Classify_Process;
     }
 
     void process2(void* out, const void* in1, const void* in2, const ISize& size, int) override
     {
         const int path = path_;
         path_ = AlphaBlendPath_UnionWithOpacity;
+        const bool one = uniformSample_;
+        uniformSample_ = false;
         const float op = opacity_;
-        if (path != AlphaBlendPath_FillProduct && canUseSimd(size.width)
-            && alphaBlendVectorRows<Out, In1, In2>(path, size, out, in1, in2, op))
+        if (one && canUseSimd(kRowStep)) {
+            // The one sample of an all-uniform block, as the rows give it
+            // for a block of data.
+            alignas(16) In1T a[kRowStep];
+            alignas(16) In2T b[kRowStep];
+            alignas(16) OutT o[kRowStep];
+            std::fill(a, a + kRowStep, *static_cast<const In1T*>(in1));
+            std::fill(b, b + kRowStep, *static_cast<const In2T*>(in2));
+            alphaBlendVectorRows<Out, In1, In2>(path, ISize(kRowStep, 1), o, a, b, op);
+            *static_cast<OutT*>(out) = o[0];
             return;
+        }
+        if (!one && canUseSimd(size.width)) {
+            alphaBlendVectorRows<Out, In1, In2>(path, size, out, in1, in2, op);
+            return;
+        }
 
         using namespace AlphaBlendDetail;
         auto* o = static_cast<OutT*>(out);
         const auto* a = static_cast<const In1T*>(in1);
         const auto* b = static_cast<const In2T*>(in2);
-        switch (path) {
-        case AlphaBlendPath_UnionUniformSecond: {
-            // Input 2 is uniform: weaken its value once.
-            const float e = norm(Weaken<In2T>(op)(b[0]));
-            forEach(o, a, b, size, [e](In1T x, In2T) {
-                const float A = norm(x);
-                return store<OutT>((e + A) - A * e);
-            });
-            break;
-        }
-        case AlphaBlendPath_Union:
+        if (path == AlphaBlendPath_Union) {
             forEach(o, a, b, size, [](In1T x, In2T y) {
                 const float A = norm(x);
                 const float B = norm(y);
                 return store<OutT>((A + B) - B * A);
             });
-            break;
-        case AlphaBlendPath_FillProduct: {
-            const OutT v = convert<OutT>(Weaken<In2T>(op)(b[0]));
-            forEach(o, a, b, size, [v](In1T, In2T) { return v; });
-            break;
-        }
-        case AlphaBlendPath_Product: {
-            const Weaken<In2T> weaken(op);
-            forEach(o, a, b, size, [weaken](In1T, In2T y) { return convert<OutT>(weaken(y)); });
-            break;
-        }
-        default:
+        } else {
             forEach(o, a, b, size, [op](In1T x, In2T y) {
                 const float A = norm(x);
                 const float s = norm(y) * op;
                 return store<OutT>((A + s) - s * A);
             });
-            break;
         }
     }
 
@@ -247,8 +196,12 @@ private:
         }
     }
 
+    // The width of the vector rows' step.
+    static constexpr int kRowStep = 16;
+
     float opacity_ = 1.0f;
     int path_ = AlphaBlendPath_UnionWithOpacity;
+    bool uniformSample_ = false; // classify2 answered Classify_Uniform
 };
 
 } // namespace Ilvex::DataStorage

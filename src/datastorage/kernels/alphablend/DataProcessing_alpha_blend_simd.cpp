@@ -1,6 +1,5 @@
 // SSE2 rows of alpha blend: the union of two alphas (with and without the
-// opacity) in single precision, and the second alpha weakened by the opacity
-// for a first alpha of 0.
+// opacity) in single precision.
 
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_simd.h"
 
@@ -34,32 +33,6 @@ struct UnionKernel {
     }
 };
 
-template <int Out, int A2>
-struct ScaleKernel {
-    using OutT = SampleOf<Out>;
-    using A2T = SampleOf<A2>;
-    Block<A2T> op;
-
-    explicit ScaleKernel(float opacity)
-    {
-        if constexpr (std::is_same_v<A2T, float>) {
-            const __m128 v = _mm_set1_ps(opacity);
-            op = {{v, v, v, v}};
-        } else if constexpr (std::is_same_v<A2T, uint8_t>) {
-            op = {_mm_set1_epi8(char(floatToU8Nearest(opacity)))};
-        } else {
-            const __m128i v = _mm_set1_epi16(short(floatToU16Nearest(opacity)));
-            op = {v, v};
-        }
-    }
-
-    template <bool Aligned>
-    ILVEX_SIMD_INLINE void apply(OutT* o, const A2T* a2) const
-    {
-        store16<Aligned>(o, convert<OutT>(product(load16<Aligned>(a2), op)));
-    }
-};
-
 } // namespace
 
 template <int Out, int A1, int A2>
@@ -76,12 +49,6 @@ void simdRows_alpha_blend_union(const ISize& size, SampleOf<Out>* out, const Sam
     runRows(UnionKernel<false, Out, A1, A2>{_mm_setzero_ps()}, size, Step, out, a1, a2);
 }
 
-template <int Out, int A2>
-void simdRows_alpha_blend_scale(const ISize& size, SampleOf<Out>* out, const SampleOf<A2>* a2, float opacity)
-{
-    runRows(ScaleKernel<Out, A2>(opacity), size, Step, out, a2);
-}
-
 #define ILVEX_BLEND_ROWS(O, A, B)                                                                         \
     template void simdRows_alpha_blend_unionOpacity<O, A, B>(const ISize&, SampleOf<O>*, const SampleOf<A>*, \
                                                              const SampleOf<B>*, float);                    \
@@ -89,10 +56,7 @@ void simdRows_alpha_blend_scale(const ISize& size, SampleOf<Out>* out, const Sam
                                                       const SampleOf<B>*);
 #define ILVEX_BLEND_ROWS_A2(O, A) ILVEX_BLEND_ROWS(O, A, -1) ILVEX_BLEND_ROWS(O, A, -2) ILVEX_BLEND_ROWS(O, A, -3)
 #define ILVEX_BLEND_ROWS_OUT(O)                                                                             \
-    ILVEX_BLEND_ROWS_A2(O, -1) ILVEX_BLEND_ROWS_A2(O, -2) ILVEX_BLEND_ROWS_A2(O, -3)                      \
-    template void simdRows_alpha_blend_scale<O, -1>(const ISize&, SampleOf<O>*, const SampleOf<-1>*, float); \
-    template void simdRows_alpha_blend_scale<O, -2>(const ISize&, SampleOf<O>*, const SampleOf<-2>*, float); \
-    template void simdRows_alpha_blend_scale<O, -3>(const ISize&, SampleOf<O>*, const SampleOf<-3>*, float);
+    ILVEX_BLEND_ROWS_A2(O, -1) ILVEX_BLEND_ROWS_A2(O, -2) ILVEX_BLEND_ROWS_A2(O, -3)
 
 ILVEX_BLEND_ROWS_OUT(-1)
 ILVEX_BLEND_ROWS_OUT(-2)

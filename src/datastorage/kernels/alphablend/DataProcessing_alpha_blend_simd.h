@@ -5,20 +5,14 @@
 //
 //   simdRows_alpha_blend_unionOpacity<Out, A1, A2>  out = a1 + a2 op - a1 a2 op
 //   simdRows_alpha_blend_union<Out, A1, A2>         out = a1 + a2 - a1 a2
-//   simdRows_alpha_blend_scale<Out, A2>             out = a2 op (first alpha 0)
 //
 // The union rows compute in single precision, one rounded operation at a
 // time in the order g = f2 op, t = f1 + g, p = f1 g, u = t - p (f1, f2 the
-// alphas as fractions: 8-bit x R255, 16-bit x R65535). The scale rows keep an
-// integer second alpha on its own scale with the opacity quantised once per
-// call (op8 or op16), and multiply a float second alpha by op.
+// alphas as fractions: 8-bit x R255, 16-bit x R65535).
 //
 // Against the process step's scalar loop: floats become integers by rounding
 // to nearest with ties to even (the loop adds 0.5 and truncates; both
-// saturate), the integer opacity is rounded the
-// same way, negative zero is stored as it is, and a uniform second alpha
-// (path 1) is weakened per sample in float instead of once on its own integer
-// scale.
+// saturate), and negative zero is stored as it is.
 //
 // Preconditions (canUseSimd): SSE2 present, width a positive multiple of 16,
 // and width <= 64 unless height is 1. All pointers 16-byte aligned select
@@ -37,8 +31,5 @@ void simdRows_alpha_blend_unionOpacity(const ISize& size, SampleOf<Out>* out, co
 template <int Out, int A1, int A2>
 void simdRows_alpha_blend_union(const ISize& size, SampleOf<Out>* out, const SampleOf<A1>* a1,
                                 const SampleOf<A2>* a2);
-
-template <int Out, int A2>
-void simdRows_alpha_blend_scale(const ISize& size, SampleOf<Out>* out, const SampleOf<A2>* a2, float opacity);
 
 } // namespace Ilvex::DataStorage

@@ -7,10 +7,13 @@
 //
 // Each member computes bit for bit what the portable row of the same set and
 // codes computes (BlendRows.h holds the arithmetic; the portable rows are the
-// tests' oracle). All pointers 16-byte aligned select aligned loads and
-// streaming stores, fenced before returning; otherwise unaligned loads and
-// ordinary stores; both give the same samples. The uniform set never reads
-// a2, but its pointer still takes part in the alignment test.
+// tests' oracle). All pointers 16-byte aligned select aligned loads,
+// otherwise unaligned loads; both give the same samples. The per-sample sets
+// (1 and 2) make ordinary stores: the compositing reads its output again at
+// once, often in place, where streaming stores cost ten times the work. The
+// uniform set streams its stores where all pointers are aligned (fenced
+// before returning); it never reads a2, but its pointer still takes part in
+// the alignment test.
 //
 // One generic kernel for the three sets, instantiated per set and output
 // type in its own unit: BlendSimdRows{1,2,3}_{u8,u16,float}.cpp.

@@ -50,7 +50,7 @@ void simdRows_blend1(const ISize& size, SampleOf<Out>* out, const SampleOf<X1>* 
                      const SampleOf<X2>* x2, const SampleOf<A2>* a2)
 {
     using K = BlendSimd::Kernel<Out, X1, X2, BlendSimd::LayerAlpha<SampleOf<A2>>>;
-    SimdBlocks::runRows(K{}, size, SimdBlocks::Step, out, x1, a1, x2, a2);
+    SimdBlocks::runRows<SimdBlocks::RowStores::Ordinary>(K{}, size, SimdBlocks::Step, out, x1, a1, x2, a2);
 }
 
 template <int Out, int X1, int X2, int A2>
@@ -58,7 +58,8 @@ void simdRows_blend2(const ISize& size, SampleOf<Out>* out, const SampleOf<X1>* 
                      const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
 {
     using K = BlendSimd::Kernel<Out, X1, X2, BlendSimd::LayerAlphaTimesOpacity<SampleOf<A2>>>;
-    SimdBlocks::runRows(K{{_mm_set1_ps(opacity)}}, size, SimdBlocks::Step, out, x1, a1, x2, a2);
+    SimdBlocks::runRows<SimdBlocks::RowStores::Ordinary>(K{{_mm_set1_ps(opacity)}}, size, SimdBlocks::Step, out, x1,
+                                                         a1, x2, a2);
 }
 
 // a2 is never read nor advanced (it may be null), but a misaligned a2 still

@@ -13,17 +13,16 @@
 // alpha). The alpha of the composite is the caller's to compute (the
 // alpha-blend family does it); this processor writes colour only.
 //
-// Six computation paths serve the common cases; classify4 picks one per
-// block from the uniform input tiles and the opacity, process4 runs it:
+// Two computation paths, chosen per block by the opacity alone, so that a
+// uniform input tile gives what a tile of data holding its value gives:
 //
-//   0 general: per-sample a2 x opacity over a backdrop alpha that varies
-//   1 uniform layer alpha: one Sa for the block
+//   0 general: per-sample a2 x opacity
 //   2 full opacity: Sa = a2 per sample
-//   3 opaque backdrop at full opacity: the lerp from x1 to x2 by a2
-//   4 opaque backdrop, uniform layer alpha: the lerp by one factor
-//   5 opaque backdrop: the lerp by a2 x opacity per sample
 //
-// Over an opaque backdrop Ao is 1, so the Normal formula is that lerp.
+// classify4 takes the shortcuts that keep this: the backdrop at opacity 0,
+// one computed sample for an all-uniform block, and (integer colours and
+// output only) the copies of x1 under a zero layer alpha and of x2 under a
+// full one or over an empty backdrop.
 
 #include "datastorage/processing/DataProcessing.h"
 
@@ -31,11 +30,7 @@ namespace Ilvex::DataStorage {
 
 enum BlendPath : int {
     BlendPath_General = 0,
-    BlendPath_UniformLayerAlpha = 1,
     BlendPath_FullOpacity = 2,
-    BlendPath_OpaqueFullOpacity = 3,
-    BlendPath_OpaqueUniformLayerAlpha = 4,
-    BlendPath_Opaque = 5,
 };
 
 // What every Normal blend processor shares whatever its sample types: the
@@ -46,9 +41,9 @@ class BlendProcessing : public BaseDataProcessing {
 public:
     int path() const { return path_; }
 
-    // The type the opacity is held in and the opaque-backdrop shortcuts
-    // work in: float when x1, x2 and a2 are all float, 16-bit when any of
-    // them is 16-bit, else 8-bit. The output type plays no part.
+    // The type the opacity is held in: float when x1, x2 and a2 are all
+    // float, 16-bit when any of them is 16-bit, else 8-bit. The output type
+    // plays no part.
     virtual ChannelType workingType() const = 0;
     // workingOpacity in that type: 0..255, 0..65535 or 0.0..1.0.
     virtual double workingOpacityValue() const = 0;

@@ -3,21 +3,17 @@
 // Body of the Normal blend family. Include only in the translation units that
 // compile its instantiations (and in tests that need a member's class).
 //
-// A member computes with two types fixed by its input types (the output type
-// plays no part):
-// - the working type W, from x1, x2 and a2: float when all three are float,
-//   16-bit when any is 16-bit, else 8-bit. The opacity is held in it, and the
-//   opaque-backdrop paths form their factors in it.
-// - the interpolation type T, from x1 and x2 by the same rule. Paths 3 and 4
-//   interpolate in it.
-// Those are the two types of the interpolation family, whose scalar loops and
-// rows run paths 3 to 5 here unchanged: over an opaque backdrop the Normal
-// formula is that interpolation.
+// A member holds the opacity in the working type W, fixed by its input types
+// (the output type plays no part): float when x1, x2 and a2 are all float,
+// 16-bit when any is 16-bit, else 8-bit (the opacity unit of the
+// interpolation family). W decides which opacities count as 0 (every block
+// is the backdrop) and as full (path 2).
 //
-// Paths 0 to 2 compute the Normal formula in single precision, each operation
-// rounded on its own in a fixed order, and bring the quotient to the output
-// type with the scalar conversions (saturating, halves up; a float output
-// keeps the quotient as it is, a rounding excess above 1.0 included).
+// Paths 0 and 2 compute the Normal formula in single precision, each
+// operation rounded on its own in a fixed order: the scalar loops bring the
+// quotient to the output type with the scalar conversions (saturating,
+// halves up; a float output keeps the quotient as it is, a rounding excess
+// above 1.0 included), the vector rows as BlendRows.h states.
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/kernels/blend/BlendSimdRows.h"
@@ -25,6 +21,7 @@
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3_impl.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -45,11 +42,6 @@ constexpr int workingType(int x1, int x2, int a2)
     return ipol3OpacityUnit(x1, x2, a2);
 }
 
-constexpr int interpolationType(int x1, int x2)
-{
-    return ipol3PairType(x1, x2);
-}
-
 // The opacity in the working type: clamped to 0..1, and NaN counts as 0 (the
 // composite then keeps the backdrop, whatever the working type). Integer
 // types round half up; a float keeps the value, with -0.0 made +0.0.
@@ -61,22 +53,6 @@ W workingOpacityOf(float op)
     } else {
         return convertSampleScalar<W>(op);
     }
-}
-
-// Sa of a block whose layer alpha is uniform: the first layer-alpha sample
-// times the opacity, computed in the layer alpha's own type so that an
-// integer alpha meets the opacity rounded the way the working opacity is.
-// The opacity is clamped to 0..1 first (NaN counts as 0), as it is everywhere
-// else in the processor.
-template <int A2>
-float uniformLayerAlpha(SampleOf<A2> a0, float opacity)
-{
-    if constexpr (A2 == ChannelType_UInt8)
-        return float(mulU8(floatToU8Scalar(opacity), a0)) * kRecip255;
-    else if constexpr (A2 == ChannelType_UInt16)
-        return float(mulU16(floatToU16Scalar(opacity), a0)) * kRecip65535;
-    else
-        return a0 * clampScaled(opacity, 1.0f);
 }
 
 // One sample of the Normal formula with the layer's alpha sa (a fraction):
@@ -111,13 +87,6 @@ template <int A2>
 struct LayerAlpha { // path 2: A2
     static constexpr bool readsA2 = true;
     float operator()(SampleOf<A2> a) const { return convertSampleScalar<float>(a); }
-};
-
-template <int A2>
-struct UniformLayerAlpha { // path 1: one Sa for the block; a2 is not read
-    static constexpr bool readsA2 = false;
-    float sa;
-    float operator()(SampleOf<A2>) const { return sa; }
 };
 
 constexpr int Pitch = 64;
@@ -167,7 +136,6 @@ public:
     }
 
     static constexpr int W = BlendDetail::workingType(X1, X2, A2);
-    static constexpr int T = BlendDetail::interpolationType(X1, X2);
     using OutT = SampleOf<Out>;
     using X1T = SampleOf<X1>;
     using X2T = SampleOf<X2>;
@@ -198,99 +166,104 @@ public:
         return workingOpacity_ == WT(0) || workingOpacity_ == sampleMax<WT>();
     }
 
+    // A uniform tile gives what a tile of data holding its value gives: every
+    // block takes path 0 or 2 (path 2 exactly when the working opacity is
+    // full, as for blocks of data), the one sample of an all-uniform block is
+    // computed the way the rows compute a block of data, and a copy of x1 or
+    // x2 is taken only where the formula returns that copy's samples: with
+    // integer colours and output, the output of the copied colour's type, a
+    // layer alpha of 0 (the backdrop), or an empty backdrop under a uniform
+    // layer alpha that is not 0, or a full layer alpha at full opacity (the
+    // layer colour). With a float colour or output the formula keeps its
+    // last bit ((a1 x1) / a1 is not always x1), so nothing is copied.
     int classify4(const void* ux1, const void* ua1, const void* ux2, const void* ua2) override
     {
         if (workingOpacity_ == WT(0))
             return Classify_Input1;
         const bool full = workingOpacity_ == sampleMax<WT>();
-        bool opaque = false;
-        if (ua1) {
-            const X1T a1 = *static_cast<const X1T*>(ua1);
-            if (isZeroSample(a1)) // no backdrop: the layer colour, whatever its alpha
-                return Classify_Input3;
-            opaque = a1 == sampleMax<X1T>();
+        if constexpr (IntegerColours) {
+            if (ua2) {
+                const A2T a2 = *static_cast<const A2T*>(ua2);
+                if (isZeroSample(a2) && Out == X1)
+                    return Classify_Input1;
+                if (Out == X2) {
+                    if (a2 == sampleMax<A2T>() && full)
+                        return Classify_Input3;
+                    const float sa = layerAlpha(a2, full);
+                    if (ua1 && isZeroSample(*static_cast<const X1T*>(ua1)) && sa > 0.0f && sa <= 1.0f)
+                        return Classify_Input3; // no backdrop: the layer colour
+                }
+            }
         }
-        if (!ua2) {
-            path_ = opaque ? (full ? BlendPath_OpaqueFullOpacity : BlendPath_Opaque)
-                           : (full ? BlendPath_FullOpacity : BlendPath_General);
-            return Classify_Process;
-        }
-        const A2T a2 = *static_cast<const A2T*>(ua2);
-        if (isZeroSample(a2))
-            return Classify_Input1;
-        if (a2 == sampleMax<A2T>() && full)
-            return Classify_Input3;
-        path_ = opaque ? BlendPath_OpaqueUniformLayerAlpha : BlendPath_UniformLayerAlpha;
-        // One sample serves the block only when all four tiles are uniform.
-        return (ux1 && ua1 && ux2) ? Classify_Uniform : Classify_Process;
+        path_ = full ? BlendPath_FullOpacity : BlendPath_General;
+        uniformSample_ = ux1 && ua1 && ux2 && ua2;
+        return uniformSample_ ? Classify_Uniform : Classify_Process;
     }
 
     void process4(void* out, const void* in1, const void* in2, const void* in3, const void* in4, const ISize& size,
                   int) override
     {
-        auto* o = static_cast<OutT*>(out);
-        const auto* x1 = static_cast<const X1T*>(in1);
-        const auto* a1 = static_cast<const X1T*>(in2);
-        const auto* x2 = static_cast<const X2T*>(in3);
-        const auto* a2 = static_cast<const A2T*>(in4);
-        const bool hasRows = size.width > 0 && size.height > 0;
-        switch (path_) {
-        case BlendPath_UniformLayerAlpha:
-            // Paths 1 and 4 read only the first a2 sample: their a2 tile is
-            // uniform. The factor comes before the choice of rows or loop so
-            // that both use the same value.
-            if (hasRows) {
-                const float sa = BlendDetail::uniformLayerAlpha<A2>(a2[0], parameter_);
-                if (canUseSimd(size.width))
-                    simdRows_blend3<Out, X1, X2, A2>(size, o, x1, a1, x2, a2, sa);
-                else
-                    blendScalarNormal<Out, X1, X2, A2>(size, BlendDetail::UniformLayerAlpha<A2>{sa}, o, x1, a1, x2,
-                                                       a2);
-            }
-            break;
-        case BlendPath_FullOpacity:
-            if (canUseSimd(size.width))
-                simdRows_blend1<Out, X1, X2, A2>(size, o, x1, a1, x2, a2);
-            else
-                blendScalarNormal<Out, X1, X2, A2>(size, BlendDetail::LayerAlpha<A2>{}, o, x1, a1, x2, a2);
-            break;
-        case BlendPath_OpaqueFullOpacity:
-            if (canUseSimd(size.width))
-                ipol3VectorFullOpacityMask<Out, X1, X2, A2>(size, o, x1, x2, a2);
-            else
-                ipol3ScalarFullOpacityMask<Out, X1, X2, A2>(size, o, x1, x2, a2);
-            break;
-        case BlendPath_OpaqueUniformLayerAlpha:
-            if (hasRows) {
-                const WT e = ipol3UniformFactor<A2, W>(a2[0], workingOpacity_);
-                if (canUseSimd(size.width))
-                    ipol3VectorUniformMask<Out, X1, X2, W>(size, e, o, x1, x2);
-                else
-                    ipol3ScalarUniformMask<Out, X1, X2, W>(size, e, o, x1, x2);
-            }
-            break;
-        case BlendPath_Opaque:
-            if (canUseSimd(size.width))
-                ipol3VectorMaskTimesOpacity<Out, X1, X2, A2>(size, workingOpacity_, o, x1, x2, a2);
-            else
-                ipol3ScalarMaskTimesOpacity<Out, X1, X2, A2>(size, workingOpacity_, o, x1, x2, a2);
-            break;
-        default: // path 0, and any value outside 1..5
-            if (canUseSimd(size.width))
-                simdRows_blend2<Out, X1, X2, A2>(size, o, x1, a1, x2, a2, parameter_);
-            else
-                blendScalarNormal<Out, X1, X2, A2>(size, BlendDetail::LayerAlphaTimesOpacity<A2>{parameter_}, o, x1,
-                                                   a1, x2, a2);
-            break;
-        }
+        const bool full = path_ == BlendPath_FullOpacity;
+        const bool one = uniformSample_;
         path_ = BlendPath_General;
+        uniformSample_ = false;
+        if (one && canUseSimd(kRowStep)) {
+            // The one sample of an all-uniform block, as the rows give it for
+            // a block of data.
+            alignas(16) X1T x1[kRowStep], a1[kRowStep];
+            alignas(16) X2T x2[kRowStep];
+            alignas(16) A2T a2[kRowStep];
+            alignas(16) OutT o[kRowStep];
+            std::fill(x1, x1 + kRowStep, *static_cast<const X1T*>(in1));
+            std::fill(a1, a1 + kRowStep, *static_cast<const X1T*>(in2));
+            std::fill(x2, x2 + kRowStep, *static_cast<const X2T*>(in3));
+            std::fill(a2, a2 + kRowStep, *static_cast<const A2T*>(in4));
+            run(full, ISize(kRowStep, 1), o, x1, a1, x2, a2);
+            *static_cast<OutT*>(out) = o[0];
+            return;
+        }
+        run(full, size, static_cast<OutT*>(out), static_cast<const X1T*>(in1), static_cast<const X1T*>(in2),
+            static_cast<const X2T*>(in3), static_cast<const A2T*>(in4));
     }
 
     ChannelType workingType() const override { return ChannelType(W); }
     double workingOpacityValue() const override { return double(workingOpacity_); }
 
 private:
+    static constexpr bool IntegerColours = Out != ChannelType_Float && X1 != ChannelType_Float && X2 != ChannelType_Float;
+    // The width of the vector rows' step.
+    static constexpr int kRowStep = 16;
+
+    // Sa of one layer-alpha sample as the rows form it: the alpha at full
+    // working opacity, else the alpha times the opacity as given.
+    float layerAlpha(A2T a2, bool full) const
+    {
+        const float a = convertSampleScalar<float>(a2);
+        return full ? a : a * parameter_;
+    }
+
+    // Path 2 (full) or 0 over a block, on the vector rows where the width
+    // suits them.
+    void run(bool full, const ISize& size, OutT* o, const X1T* x1, const X1T* a1, const X2T* x2,
+             const A2T* a2) const
+    {
+        const bool simd = canUseSimd(size.width);
+        if (full) {
+            if (simd)
+                simdRows_blend1<Out, X1, X2, A2>(size, o, x1, a1, x2, a2);
+            else
+                blendScalarNormal<Out, X1, X2, A2>(size, BlendDetail::LayerAlpha<A2>{}, o, x1, a1, x2, a2);
+        } else {
+            if (simd)
+                simdRows_blend2<Out, X1, X2, A2>(size, o, x1, a1, x2, a2, parameter_);
+            else
+                blendScalarNormal<Out, X1, X2, A2>(size, BlendDetail::LayerAlphaTimesOpacity<A2>{parameter_}, o, x1,
+                                                   a1, x2, a2);
+        }
+    }
+
     WT workingOpacity_ = sampleMax<WT>();
+    bool uniformSample_ = false; // classify4 answered Classify_Uniform
 };
 
 } // namespace Ilvex::DataStorage

@@ -24,19 +24,25 @@ public:
     using typename DataProcessing_combiner_fn<internalFuncHSL, Simd::HSLFn, Out, X1, A1, X2, A2, X3>::A2T;
     using X1T = SampleOf<X1>;
 
-    // The backdrop at opacity 0; one sample where both alphas are uniformly
-    // 0 (the union alpha is 0 over the whole block, so that sample is x1's
-    // first) or all five tiles are uniform; else the loops. A zero alpha on
-    // one side alone does not shorten the work.
+    BaseDataProcessing::ptr_t workerCopy() override { return BaseDataProcessing::ptr_t(new DataProcessingHSL(*this)); }
+
+    // The backdrop at opacity 0; where both alphas are uniformly 0 the union
+    // alpha is 0 over the whole block and every sample is x1's (a copy of
+    // x1 for integer samples of the output's type; a float x1 under invert_
+    // comes back as 1 - (1 - x1), which the loops compute); one sample when
+    // all five tiles are uniform; else the loops. A zero alpha on one side
+    // alone does not shorten the work.
     int classify5(const void* ux1, const void* ua1, const void* ux2, const void* ua2, const void* ux3) override
     {
         if (this->opacity_ == 0.0f)
             return Classify_Input1;
-        if (ua1 && ua2 && isZeroSample(*static_cast<const X1T*>(ua1)) &&
-            isZeroSample(*static_cast<const A2T*>(ua2)))
-            return Classify_Uniform;
         if (ux1 && ua1 && ux2 && ua2 && ux3)
-            return Classify_Uniform;
+            return this->uniformSample();
+        if constexpr (Out == X1 && X1 != ChannelType_Float) {
+            if (ua1 && ua2 && isZeroSample(*static_cast<const X1T*>(ua1)) &&
+                isZeroSample(*static_cast<const A2T*>(ua2)))
+                return Classify_Input1;
+        }
         return Classify_Process;
     }
 };

@@ -71,6 +71,7 @@
 #include "datastorage/processing/ProcessingFactoryImpl.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <type_traits>
@@ -265,6 +266,14 @@ public:
 
     DataProcessing_combiner_fn() { parameter_ = 1.0f; }
 
+    // classifyN leaves a note for processN (uniformSample), so every thread
+    // of a spread run gets its own copy. The families add nothing to this
+    // class; a class that overrides more (the HSL processor) copies itself.
+    BaseDataProcessing::ptr_t workerCopy() override
+    {
+        return BaseDataProcessing::ptr_t(new DataProcessing_combiner_fn(*this));
+    }
+
     // parameter_ keeps the value exactly as given; opacity_ is it clamped to
     // 0..1, NaN counting as 0.
     void setParameter(float p) override
@@ -286,9 +295,13 @@ public:
     // for each of them.
     bool alwaysClassify() const override { return opacity_ == 0.0f; }
 
-    // Four-input form: the backdrop where the opacity is 0 or the layer alpha
-    // is uniformly 0; one sample for four uniform tiles; else the loops. The
-    // values of x1, a1 and x2 are not looked at.
+    // Four-input form: the backdrop where the opacity is 0, or where the
+    // layer alpha is uniformly 0 and x1, x2 and the output are integer
+    // samples, x1 of the output's type (the frame then returns x1 itself; a
+    // float colour comes back with its last bit or the sign of a zero
+    // changed, so it is computed); one sample for four uniform tiles, as the
+    // rows compute a block of data; else the loops. The values of x1, a1 and
+    // x2 are not looked at.
     int classify4(const void* ux1, const void* ua1, const void* ux2, const void* ua2) override
     {
         if constexpr (HasX3) {
@@ -296,10 +309,12 @@ public:
         } else {
             if (opacity_ == 0.0f)
                 return Classify_Input1;
-            if (ua2 && isZeroSample(*static_cast<const A2T*>(ua2)))
-                return Classify_Input1;
+            if constexpr (Out == X1 && X1 != ChannelType_Float && X2 != ChannelType_Float) {
+                if (ua2 && isZeroSample(*static_cast<const A2T*>(ua2)))
+                    return Classify_Input1;
+            }
             if (ux1 && ua1 && ux2 && ua2)
-                return Classify_Uniform;
+                return uniformSample();
             return Classify_Process;
         }
     }
@@ -318,7 +333,20 @@ public:
             run(size, out, in1, in2, in3, in4, static_cast<const float*>(in5));
     }
 
+protected:
+    // Classify_Uniform, with a note for the process call of the block: its
+    // one sample is computed as the rows compute a block of data.
+    int uniformSample()
+    {
+        uniformSample_ = true;
+        return Classify_Uniform;
+    }
+
 private:
+    // The width of the vector rows' step.
+    static constexpr int kRowStep = 16;
+    bool uniformSample_ = false; // classifyN answered Classify_Uniform
+
     template <bool Invert, bool ScaleSa>
     void loop(const ISize& size, OutT* o, const X1T* x1, const X1T* a1, const X2T* x2, const A2T* a2,
               const float* x3) const
@@ -330,8 +358,30 @@ private:
     // One of four loops, chosen once per block by invert_ and by whether the
     // opacity is exactly 1.
     void run(const ISize& size, void* out, const void* in1, const void* in2, const void* in3, const void* in4,
-             const float* x3) const
+             const float* x3)
     {
+        const bool one = uniformSample_;
+        uniformSample_ = false;
+        if constexpr (HasRows) {
+            if (one && canUseSimd(kRowStep)) {
+                // The one sample of an all-uniform block, on the rows that a
+                // block of data would take.
+                alignas(16) X1T x1[kRowStep], a1[kRowStep];
+                alignas(16) X2T x2[kRowStep];
+                alignas(16) A2T a2[kRowStep];
+                alignas(16) float b[kRowStep] = {};
+                alignas(16) OutT o[kRowStep];
+                std::fill(x1, x1 + kRowStep, *static_cast<const X1T*>(in1));
+                std::fill(a1, a1 + kRowStep, *static_cast<const X1T*>(in2));
+                std::fill(x2, x2 + kRowStep, *static_cast<const X2T*>(in3));
+                std::fill(a2, a2 + kRowStep, *static_cast<const A2T*>(in4));
+                if (x3)
+                    std::fill(b, b + kRowStep, *x3);
+                run(ISize(kRowStep, 1), o, x1, a1, x2, a2, x3 ? b : nullptr);
+                *static_cast<OutT*>(out) = o[0];
+                return;
+            }
+        }
         auto* o = static_cast<OutT*>(out);
         const auto* x1 = static_cast<const X1T*>(in1);
         const auto* a1 = static_cast<const X1T*>(in2);

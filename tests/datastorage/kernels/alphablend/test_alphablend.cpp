@@ -40,11 +40,6 @@ float opacity8(int m)
     return float(m) / 255.0f;
 }
 
-int weaken8(int b, int m)
-{
-    return (m * b + 127) / 255;
-}
-
 // ---------------------------------------------------------------------------
 // Exhaustive 8-bit tables through the driver.
 
@@ -116,22 +111,19 @@ TEST_P(Blend8Exhaustive, UnionWithOpacity)
     }
 }
 
-// The paths over uniform inputs, each with every pair of 8-bit values:
-// - input 2 uniform, input 1 data (path 1): the weakened second alpha
-//   q = (m b + 127) / 255 is formed once, then united with every a;
-// - input 1 uniformly 0, input 2 data (path 4): q per sample;
-// - both uniform, input 1 zero (path 3, or a copy of input 2 when q = b).
-// These quantise a2 op to 8 bits just as pixman's OVER with a mask does, so
-// here pixman must agree exactly. On the detected level the 64-wide blocks of
-// path 1 run the vector rows, which weaken the uniform second alpha per sample
-// in float as in the general union; there path 1 follows that union instead.
-TEST_P(Blend8Exhaustive, UniformInputPathsAgreeWithPixman)
+// Uniform inputs, each with every pair of 8-bit values: input 2 uniform over
+// data, input 1 uniformly 0 under data, both uniform with input 1 zero. They
+// give what data of the same values gives: the union with opacity, a2 op in
+// float (rounded to nearest even by the rows of the detected level, halves
+// up by the scalar loop), not a2 op quantised to 8 bits first as pixman's
+// OVER with a mask does; from pixman they differ by one at most.
+TEST_P(Blend8Exhaustive, UniformInputsGiveTheDataPathsValues)
 {
     const bool vectorRows = GetParam() != 0;
-    // The rows' union with opacity: single precision, rounded to nearest even.
-    auto rowsUnion8 = [](int a, int b, float op) {
+    auto union8 = [vectorRows](int a, int b, float op) {
         const float f1 = float(a) * kRecip255, g = float(b) * kRecip255 * op;
-        return int(std::nearbyintf(((f1 + g) - f1 * g) * 255.0f));
+        const float u = ((f1 + g) - f1 * g) * 255.0f;
+        return vectorRows ? int(std::nearbyintf(u)) : int(u + 0.5f);
     };
     // 16 x 16 tiles. in2u: tile (tx, ty) uniformly b = 16 ty + tx;
     // in1d: every tile holds each value 0..255 sixteen times; in2d likewise.
@@ -149,17 +141,18 @@ TEST_P(Blend8Exhaustive, UniformInputPathsAgreeWithPixman)
         const auto path4 = run(op, zero, in2d);
         const auto path3 = run(op, zero, in2u);
         for (size_t i = 0; i < b_u.size(); ++i) {
-            const int expected1 =
-                vectorRows ? rowsUnion8(a_d[i], b_u[i], op) : exactUnion8(a_d[i], weaken8(b_u[i], m));
-            ASSERT_EQ(path1[i], expected1) << "m " << m << " at " << i;
-            ASSERT_EQ(path4[i], weaken8(a_d[i], m)) << "m " << m << " at " << i;
-            ASSERT_EQ(path3[i], weaken8(b_u[i], m)) << "m " << m << " at " << i;
+            ASSERT_EQ(path1[i], union8(a_d[i], b_u[i], op)) << "m " << m << " at " << i;
+            ASSERT_EQ(path4[i], union8(0, a_d[i], op)) << "m " << m << " at " << i;
+            // One sample per tile, computed as the data path would.
+            ASSERT_EQ(path3[i], vectorRows ? union8(0, b_u[i], op) : int(b_u[i] * kRecip255 * op * 255.0f + 0.5f))
+                << "m " << m << " at " << i;
         }
-        if (!vectorRows) {
-            EXPECT_EQ(path1, pixmanComposite(PIXMAN_OP_OVER, b_u, a_d, size, size, m)) << "m " << m;
+        const auto px1 = pixmanComposite(PIXMAN_OP_OVER, b_u, a_d, size, size, m);
+        const auto px4 = pixmanComposite(PIXMAN_OP_OVER, a_d, zeros, size, size, m);
+        for (size_t i = 0; i < b_u.size(); ++i) {
+            ASSERT_LE(std::abs(int(path1[i]) - int(px1[i])), 1) << "m " << m << " at " << i;
+            ASSERT_LE(std::abs(int(path4[i]) - int(px4[i])), 1) << "m " << m << " at " << i;
         }
-        EXPECT_EQ(path4, pixmanComposite(PIXMAN_OP_OVER, a_d, zeros, size, size, m)) << "m " << m;
-        EXPECT_EQ(path3, pixmanComposite(PIXMAN_OP_OVER, b_u, zeros, size, size, m)) << "m " << m;
     }
 }
 
@@ -187,44 +180,15 @@ struct Reference {
         const float q = s + 0.5f;
         return double(long(std::trunc(q)));
     }
-    // a2 weakened by the opacity in a2's own type.
-    double weaken(double b) const
-    {
-        if (in2 == -3)
-            return double(float(b) * op);
-        const long opInt = long(std::trunc(op * float(typeMax(in2)) + 0.5f));
-        const long half = in2 == -1 ? 127 : 32767;
-        return double((opInt * long(b) + half) / long(typeMax(in2)));
-    }
-    double convert(double v) const
-    {
-        if (in2 == out)
-            return out == -3 ? double(float(v) + 0.0f) : v;
-        if (in2 == -3)
-            return store(float(v));
-        if (out == -3)
-            return double(norm(v, in2));
-        return in2 == -1 ? v * 257 : double((long(v) + 127) / 257);
-    }
     double at(int path, double a, double b) const
     {
         const float A = norm(a, in1);
-        switch (path) {
-        case AlphaBlendPath_UnionWithOpacity: {
-            const float s = norm(b, in2) * op;
-            return store((A + s) - s * A);
-        }
-        case AlphaBlendPath_UnionUniformSecond: {
-            const float e = norm(weaken(b), in2);
-            return store((e + A) - A * e);
-        }
-        case AlphaBlendPath_Union: {
+        if (path == AlphaBlendPath_Union) {
             const float B = norm(b, in2);
             return store((A + B) - B * A);
         }
-        default:
-            return convert(weaken(b));
-        }
+        const float s = norm(b, in2) * op;
+        return store((A + s) - s * A);
     }
 };
 
@@ -263,22 +227,14 @@ TEST(BlendFormulas, AllCombinationsAndPaths)
                     int path;
                     const void* in1;
                 };
+                // Every pair takes the path of the opacity, uniform or not.
+                const int path = op == 1.0f ? AlphaBlendPath_Union : AlphaBlendPath_UnionWithOpacity;
                 const Step steps[] = {
-                    {nullptr, nullptr, op == 1.0f ? AlphaBlendPath_Union : AlphaBlendPath_UnionWithOpacity, x},
-                    {nullptr, y, AlphaBlendPath_UnionUniformSecond, x},
-                    {x, y, AlphaBlendPath_UnionUniformSecond, x},
-                    {z, nullptr, AlphaBlendPath_Product, z},
-                    {z, y, AlphaBlendPath_FillProduct, z},
+                    {nullptr, nullptr, path, x}, {nullptr, y, path, x}, {x, y, path, x},
+                    {z, nullptr, path, z},       {z, y, path, z},
                 };
                 for (const Step& s : steps) {
-                    const int path = s.path;
                     const int code = p->classify2(s.u1, s.u2);
-                    if (code == 2) {
-                        // Only a uniform zero input 1 with a2 op = a2 copies input 2.
-                        EXPECT_EQ(path, AlphaBlendPath_FillProduct);
-                        EXPECT_EQ(ref.weaken(b), b) << comboName(O, A, B);
-                        continue;
-                    }
                     EXPECT_EQ(code, (s.u1 && s.u2) ? -1 : 0) << comboName(O, A, B) << " path " << path;
                     p->process2(o, s.in1, y, ISize(1, 1), 0);
                     const double got = getSample(o, O);
@@ -309,13 +265,14 @@ TEST(BlendFormulas, DocumentedCases)
         {-1, -1, -1, 1.0f, false, false, 255, 255, 255, 0},
         {-1, -1, -1, 1.0f, false, false, 0, 0, 0, 0},
         {-1, -1, -1, 0.5f, false, false, 100, 200, 161, 0},
-        {-1, -1, -1, 0.5f, false, true, 100, 200, 161, 0},   // path 1
-        {-1, -1, -1, 0.5f, true, true, 100, 200, 161, -1},   // path 1 on one sample
-        {-1, -1, -1, 0.5f, true, true, 0, 200, 100, -1},     // opInt 128: fill
-        {-1, -1, -1, 0.998f, true, true, 0, 1, 1, 2},        // opInt 254 keeps 1: copy of input 2
+        {-1, -1, -1, 0.5f, false, true, 100, 200, 161, 0},   // input 2 uniform
+        {-1, -1, -1, 0.5f, true, true, 100, 200, 161, -1},   // both uniform: one sample
+        {-1, -1, -1, 0.5f, true, true, 0, 200, 100, -1},
+        {-1, -1, -1, 0.5f, true, true, 0, 153, 77, -1},      // 76.5 halves up (the rows: 76)
+        {-1, -1, -1, 0.998f, true, true, 0, 1, 1, -1},
         {-2, -2, -2, 1.0f, false, false, 32768, 32768, 49152, 0},
-        {-2, -2, -2, 0.25f, true, false, 0, 65535, 16384, 0}, // path 4, opInt 16384
-        {-1, -2, -2, 0.25f, true, false, 0, 65535, 64, 0},    // (16384 + 127) / 257
+        {-2, -2, -2, 0.25f, true, false, 0, 65535, 16384, 0}, // input 1 uniformly 0
+        {-1, -2, -2, 0.25f, true, false, 0, 65535, 64, 0},    // 63.75
         {-2, -1, -1, 1.0f, false, false, 128, 128, 49279, 0},
         {-3, -1, -1, 1.0f, true, false, 0, 128, double(128 * kRecip255), 0},
     };
@@ -382,9 +339,9 @@ TEST(BlendClassify, DecisionList)
         {-1, -1, 0.5f, 255, D, 1},        // input 1 full
         {-2, -3, 0.5f, 65535, 0.5, 1},
         {-3, -1, 0.5f, 1.0, 7, 1},
-        {-1, -1, 1.0f, 0, 200, 2},        // input 1 zero, a2 op = a2
-        {-1, -1, 0.5f, 0, 200, -1},       // ... else fill
-        {-1, -1, 0.5f, 0, 0, 2},          // both zero: input 2's zeros
+        {-1, -1, 1.0f, 0, 200, -1},       // input 1 zero, both uniform: one sample
+        {-1, -1, 0.5f, 0, 200, -1},
+        {-1, -1, 0.5f, 0, 0, 1},          // both zero: input 1's zeros
         {-3, -3, 0.5f, -0.0, 0.5, -1},
         {-1, -1, 0.5f, 0, D, 0},          // input 1 zero, input 2 data: product
         {-1, -1, 0.5f, 100, D, 0},        // input 2 data
@@ -394,6 +351,7 @@ TEST(BlendClassify, DecisionList)
         {-1, -2, 0.9f, D, 65535, 0},      // ... else the uniform-second path
         {-1, -2, 0.9f, 100, 65535, -1},
         {-1, -3, 0.5f, D, 0.25, 0},
+        {-2, -1, 0.5f, D, 0, 0},          // input 2 zero, input 1 of another type: computed
     };
     for (const Case& c : cases) {
         auto p = create(-1, c.in1, c.in2, c.op);
@@ -407,24 +365,24 @@ TEST(BlendClassify, DecisionList)
     }
 }
 
-// A path chosen by classify2 serves exactly the next process2 call; a block
-// processed without classification takes the general union with opacity.
+// The one sample of an all-uniform block serves exactly the next process2
+// call; a block processed without classification takes the general union
+// with opacity, and so does a uniform zero input 1 over data (input 1 read).
 TEST(BlendClassify, PathServesOneBlock)
 {
-    SimdLevelScope scalar(0);
     auto p = create(-1, -1, -1, 0.5f);
-    const uint8_t zero = 0, b = 200, a = 100;
-    uint8_t o = 0;
-    ASSERT_EQ(p->classify2(&zero, &b), -1); // fill with the product
-    p->process2(&o, &zero, &b, ISize(1, 1), 0);
-    EXPECT_EQ(o, 100);
-    p->process2(&o, &a, &b, ISize(1, 1), 0); // unclassified
-    EXPECT_EQ(o, 161);
-    ASSERT_EQ(p->classify2(&zero, nullptr), 0); // product, input 1 not read
-    p->process2(&o, &a, &b, ISize(1, 1), 0);
-    EXPECT_EQ(o, 100);
-    p->process2(&o, &a, &b, ISize(1, 1), 0);
-    EXPECT_EQ(o, 161);
+    const uint8_t zero = 0, b = 153;
+    alignas(16) uint8_t rowA[16], rowB[16], o[16];
+    std::fill(rowA, rowA + 16, uint8_t(100));
+    std::fill(rowB, rowB + 16, uint8_t(200));
+    ASSERT_EQ(p->classify2(&zero, &b), -1);
+    p->process2(o, &zero, &b, ISize(1, 1), 0);
+    EXPECT_EQ(o[0], 76); // the rows' 76.5, to even
+    p->process2(o, rowA, rowB, ISize(16, 1), 0); // unclassified
+    EXPECT_EQ(o[0], 161);
+    ASSERT_EQ(p->classify2(&zero, nullptr), 0);
+    p->process2(o, rowA, rowB, ISize(16, 1), 0);
+    EXPECT_EQ(o[15], 161);
 }
 
 // The shortcuts as the driver carries them out, on 3 x 2 tiles.
@@ -449,15 +407,16 @@ TEST(BlendClassify, UniformTilesThroughTheDriver)
     DataChannel out(ISize(192, 128), ChannelType_UInt8);
     runWhole(*create(-1, -1, -1, 0.5f), out, in1, in2);
     const auto o = readChannel<uint8_t>(out);
+    // What tiles of data give: the rows' union with a2 op in float.
     for (size_t i = 0; i < o.size(); ++i) {
-        const int expected = a[i] == 0 ? weaken8(b[i], 128) : exactUnion8(a[i], weaken8(b[i], 128));
-        ASSERT_EQ(o[i], expected) << i;
+        const float f1 = float(a[i]) * kRecip255, g = float(b[i]) * kRecip255 * 0.5f;
+        ASSERT_EQ(o[i], int(std::nearbyintf(((f1 + g) - f1 * g) * 255.0f))) << i;
     }
     EXPECT_EQ(out.tileAt(0), in1.tileAt(0)); // input 2 zero: input 1's data tile
     EXPECT_TRUE(out.isTileUniform(1));      // both zero
     EXPECT_TRUE(out.isTileUniform(2));      // input 1 full
-    EXPECT_FALSE(out.isTileUniform(3));     // input 2 uniform 200 over data: path 1
-    EXPECT_FALSE(out.isTileUniform(4));     // input 1 zero, input 2 data: path 4
+    EXPECT_FALSE(out.isTileUniform(3));     // input 2 uniform 200 over data
+    EXPECT_FALSE(out.isTileUniform(4));     // input 1 zero, input 2 data
     EXPECT_TRUE(out.isTileUniform(5));      // input 1 full
 }
 

@@ -1,9 +1,9 @@
 // The SSE2 rows of alpha blend against the process step's scalar loop: every
 // 8-bit pair exactly (with the documented count of ties), random and edge
 // tables for every combination against an independent model of the rows,
-// the documented divergences value by value (path 1 included), aligned and
-// unaligned starts, the block shape, and which path the process step takes
-// for widths 1 to 67.
+// the documented divergences value by value, aligned and unaligned starts,
+// the block shape, and which path the process step takes for widths 1 to 67
+// (and for the one sample of an all-uniform block).
 
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_simd.h"
@@ -25,12 +25,10 @@ namespace {
 // The opacity whose product with 255 is exactly 2.5 (about 0.0098039219).
 const float tieOpacity = std::bit_cast<float>(0x3C20A0A1u);
 
-// The three sets of rows, by path: 0 the union with opacity, 2 the union,
-// 4 the second alpha weakened by the opacity.
+// The two sets of rows, by path: 0 the union with opacity, 2 the union.
 enum Set {
     UnionOpacity = AlphaBlendPath_UnionWithOpacity,
     Union = AlphaBlendPath_Union,
-    Scale = AlphaBlendPath_Product,
 };
 
 template <int O, int A, int B>
@@ -38,16 +36,13 @@ void rows(Set set, const ISize& size, SampleOf<O>* o, const SampleOf<A>* a, cons
 {
     if (set == UnionOpacity)
         simdRows_alpha_blend_unionOpacity<O, A, B>(size, o, a, b, op);
-    else if (set == Union)
-        simdRows_alpha_blend_union<O, A, B>(size, o, a, b);
     else
-        simdRows_alpha_blend_scale<O, B>(size, o, b, op);
+        simdRows_alpha_blend_union<O, A, B>(size, o, a, b);
 }
 
 // The process step on the given path, on the scalar loop (level 0) or on the
 // detected level. Path 0 needs no classification; path 2 is what classify2
-// picks for data on both sides at opacity 1, path 4 for a uniform zero first
-// alpha.
+// picks for data on both sides at opacity 1.
 template <int O, int A, int B>
 void processStep(int level, Set set, const ISize& size, SampleOf<O>* o, const SampleOf<A>* a, const SampleOf<B>* b,
                  float op)
@@ -55,12 +50,8 @@ void processStep(int level, Set set, const ISize& size, SampleOf<O>* o, const Sa
     SimdLevelScope scope(level == 0 ? 0 : -1);
     auto p = createDataProcessing_alpha_blend(ChannelType(O), ChannelType(A), ChannelType(B));
     p->setParameter(set == Union ? 1.0f : op);
-    const SampleOf<A> zero = 0;
-    if (set == Union) {
+    if (set == Union)
         EXPECT_EQ(p->classify2(nullptr, nullptr), Classify_Process);
-    } else if (set == Scale) {
-        EXPECT_EQ(p->classify2(&zero, nullptr), Classify_Process);
-    }
     p->process2(o, a, b, size, 0);
 }
 
@@ -78,23 +69,11 @@ template <int O, int A, int B>
 SampleOf<O> model(Set set, SampleOf<A> a, SampleOf<B> b, float op, Divergence& d)
 {
     using OT = SampleOf<O>;
-    using BT = SampleOf<B>;
-    OT r;
-    if (set != Scale) {
-        const float f1 = fraction(a), f2 = fraction(b);
-        const float g = set == UnionOpacity ? f2 * op : f2;
-        const float t = f1 + g;
-        const float p = f1 * g;
-        r = VectorModel::convert<OT>(t - p, d);
-    } else if constexpr (std::is_same_v<BT, float>) {
-        r = VectorModel::convert<OT>(b * op, d);
-    } else if constexpr (std::is_same_v<BT, uint8_t>) {
-        const unsigned op8 = VectorModel::floatToU8(op, d); // the scalar loop may quantise op differently
-        r = VectorModel::convert<OT>(uint8_t((b * op8 + 127) / 255), d);
-    } else {
-        const uint64_t op16 = VectorModel::floatToU16(op, d);
-        r = VectorModel::convert<OT>(uint16_t((b * op16 + 32767) / 65535), d);
-    }
+    const float f1 = fraction(a), f2 = fraction(b);
+    const float g = set == UnionOpacity ? f2 * op : f2;
+    const float t = f1 + g;
+    const float p = f1 * g;
+    OT r = VectorModel::convert<OT>(t - p, d);
     if constexpr (O == -3)
         VectorModel::noteFloatResult(r, d);
     return r;
@@ -148,17 +127,6 @@ TEST(AlphaBlendRows, Exhaustive8BitPairs)
         exhaustive8<-1>(UnionOpacity, op);
         exhaustive8<-2>(UnionOpacity, op);
         EXPECT_EQ(exhaustive8<-3>(UnionOpacity, op).divergent, 0) << op;
-    }
-    // The weakened second alpha: identical integer formulas once the
-    // opacity is quantised, so the two paths differ exactly when op x 255 is
-    // a tie that the rows round down (0.3f x 255 and 0.7f x 255 are 76.5 and
-    // 178.5 in single precision; 127.5 rounds to 128 on both paths).
-    for (float op : {0.3f, 0.5f, 0.7f, 0.6f, 0.25f, 1.0f, 0.1f, tieOpacity}) {
-        const float s = op * 255.0f;
-        const bool sameOp8 = int(std::nearbyintf(s)) == int(s + 0.5f);
-        EXPECT_EQ(exhaustive8<-1>(Scale, op).divergent == 0, sameOp8) << op;
-        EXPECT_EQ(exhaustive8<-2>(Scale, op).divergent == 0, sameOp8) << op;
-        EXPECT_EQ(exhaustive8<-3>(Scale, op).divergent == 0, sameOp8) << op;
     }
 }
 
@@ -228,10 +196,8 @@ TEST(AlphaBlendRows, EveryCombinationAgainstModelAndScalar)
     int divergent = 0;
     forEachCombination([&]<int O, int A, int B>() {
         tableAgainstScalar<O, A, B>(rng, Union, 1.0f, divergent);
-        for (float op : {0.3f, 0.75f, tieOpacity}) {
+        for (float op : {0.3f, 0.75f, tieOpacity})
             tableAgainstScalar<O, A, B>(rng, UnionOpacity, op, divergent);
-            tableAgainstScalar<O, A, B>(rng, Scale, op, divergent);
-        }
     });
     EXPECT_GT(divergent, 0); // the edge values do reach the documented divergences
 }
@@ -280,16 +246,15 @@ TEST(AlphaBlendRows, DocumentedValues)
         {UnionOpacity, -1, -1, -1, 0.3f, 0, 115, 35, 35},
         {UnionOpacity, -1, -1, -1, 0.5f, 100, 200, 161, 161},
         {UnionOpacity, -1, -1, -1, tieOpacity, 0, 255, 2, 3}, // s = 2.5
-        {Scale, -1, -1, -1, 0.5f, 0, 255, 128, 128},           // op8 128 on both
-        {Scale, -1, -1, -1, tieOpacity, 0, 255, 2, 3},         // op8 2 against 3
-        {Scale, -2, -1, -1, 1.0f, 0, 255, 65535, 65535},
-        {Scale, -1, -1, -2, 1.0f, 0, 65535, 255, 255},
-        {Scale, -1, -1, -2, 1.0f, 0, 129, 0, 0},
-        {Scale, -1, -1, -2, 1.0f, 0, 130, 1, 1},
-        {Scale, -1, -1, -2, 1.0f, 0, 386, 1, 1},
-        {Scale, -1, -1, -2, 1.0f, 0, 387, 2, 2},
-        {Scale, -3, -1, -1, 1.0f, 0, 255, 1.0, 1.0},
-        {Scale, -3, -1, -1, 1.0f, 0, 128, r128, r128},
+        // A first alpha of 0: the second alpha times the opacity in float.
+        {UnionOpacity, -1, -1, -1, 0.5f, 0, 255, 128, 128},
+        {UnionOpacity, -1, -1, -1, 0.5f, 0, 153, 76, 77}, // 76.5: the rows take the even neighbour
+        {UnionOpacity, -2, -1, -1, 1.0f, 0, 255, 65535, 65535},
+        {UnionOpacity, -1, -1, -2, 1.0f, 0, 65535, 255, 255},
+        {UnionOpacity, -1, -1, -2, 1.0f, 0, 129, 1, 1}, // 0.502 (the 16-bit scale's (129 + 127) / 257 was 0)
+        {UnionOpacity, -1, -1, -2, 1.0f, 0, 387, 2, 2},
+        {UnionOpacity, -3, -1, -1, 1.0f, 0, 255, 1.0, 1.0},
+        {UnionOpacity, -3, -1, -1, 1.0f, 0, 128, r128, r128},
         // A float first alpha outside [0, 1] with a second alpha of 0: the
         // float union is not clamped, its conversion saturates on both paths.
         {Union, -1, -3, -1, 1, 1.2, 0, 255, 255},
@@ -316,7 +281,7 @@ TEST(AlphaBlendRows, DocumentedValues)
 TEST(AlphaBlendRows, NegativeZeroKeptByTheRows)
 {
     Buffer<float> a(16, -0.0f), b(16, -0.0f), vec(16, 1.0f), sca(16, 1.0f);
-    for (Set set : {Union, UnionOpacity, Scale}) {
+    for (Set set : {Union, UnionOpacity}) {
         rows<-3, -3, -3>(set, ISize(16, 1), vec.get(), a.get(), b.get(), 0.5f);
         processStep<-3, -3, -3>(0, set, ISize(16, 1), sca.get(), a.get(), b.get(), 0.5f);
         for (int i = 0; i < 16; ++i) {
@@ -327,9 +292,10 @@ TEST(AlphaBlendRows, NegativeZeroKeptByTheRows)
     }
 }
 
-// Path 1 (uniform second alpha): the scalar loop weakens the second alpha
-// once on its own integer scale, the rows per sample in float.
-TEST(AlphaBlendRows, UniformSecondAlphaDiffersAsDocumented)
+// A uniform second alpha takes the union with opacity like data: the
+// weakened alpha is formed per sample in float on both levels (it was once
+// weakened on its own integer scale by the scalar loop, 20686 here).
+TEST(AlphaBlendRows, UniformSecondAlphaTakesTheUnionWithOpacity)
 {
     auto p = createDataProcessing_alpha_blend(ChannelType_UInt16, ChannelType_UInt8, ChannelType_UInt8);
     p->setParameter(0.34708095f);
@@ -341,7 +307,7 @@ TEST(AlphaBlendRows, UniformSecondAlphaDiffersAsDocumented)
         ASSERT_EQ(p->classify2(nullptr, &u2), Classify_Process);
         p->process2(out.get(), a.get(), b.get(), ISize(4096, 1), 0);
         for (size_t i = 0; i < 4096; ++i)
-            ASSERT_EQ(out[i], level == 0 ? 20686 : 20661) << "level " << level << " at " << i;
+            ASSERT_EQ(out[i], 20661) << "level " << level << " at " << i;
     }
 }
 
@@ -379,7 +345,6 @@ TEST(AlphaBlendRows, UnalignedStartsGiveTheAlignedSamples)
     forEachCombination([&]<int O, int A, int B>() {
         unalignedEqualsAligned<O, A, B>(rng, Union, 1.0f);
         unalignedEqualsAligned<O, A, B>(rng, UnionOpacity, 0.6f);
-        unalignedEqualsAligned<O, A, B>(rng, Scale, 0.6f);
     });
 }
 
@@ -388,7 +353,7 @@ TEST(AlphaBlendRows, UnalignedStartsGiveTheAlignedSamples)
 TEST(AlphaBlendRows, WritesOnlyTheBlock)
 {
     for (int shift : {0, 1}) {
-        for (Set set : {Union, UnionOpacity, Scale}) {
+        for (Set set : {Union, UnionOpacity}) {
             Buffer<uint8_t> a(4096 + 64, 100), b(4096 + 64, 200);
             Buffer<uint16_t> out(4096 + 64, 4242);
             Divergence d;
@@ -422,14 +387,14 @@ TEST(AlphaBlendRowsDeathTest, WidthContractCheckedInDebugBuilds)
     EXPECT_DEATH((simdRows_alpha_blend_union<-1, -1, -1>(ISize(8, 1), out.get(), a.get(), a.get())), "");
     EXPECT_DEATH((simdRows_alpha_blend_unionOpacity<-1, -1, -1>(ISize(40, 1), out.get(), a.get(), a.get(), 0.5f)),
                  "");
-    EXPECT_DEATH((simdRows_alpha_blend_scale<-1, -1>(ISize(0, 1), out.get(), a.get(), 0.5f)), "");
 #endif
 }
 
 // ---------------------------------------------------------------------------
-// The vector-path rule in the process step: widths 1 to 67 on paths 0, 2 and
-// 4 with inputs at a tie, so that the output tells the paths apart; path 3
-// fills through the scalar conversion at any width.
+// The vector-path rule in the process step: widths 1 to 67 on paths 0 and 2
+// with inputs at a tie, so that the output tells the paths apart (a uniform
+// zero first alpha takes path 0 too); the one sample of an all-uniform block
+// is the rows' wherever a whole tile would take them.
 
 TEST(AlphaBlendRows, ProcessStepChoosesByWidth)
 {
@@ -442,7 +407,6 @@ TEST(AlphaBlendRows, ProcessStepChoosesByWidth)
     const PathCase cases[] = {
         {AlphaBlendPath_Union, 1.0f, 6, 202, 52234, 52235},               // s = 52234.5
         {AlphaBlendPath_UnionWithOpacity, tieOpacity, 0, 255, 642, 643}, // s = 642.5
-        {AlphaBlendPath_Product, tieOpacity, 0, 255, 2 * 257, 3 * 257},  // op8 2 against 3
     };
     auto p = createDataProcessing_alpha_blend(ChannelType_UInt16, ChannelType_UInt8, ChannelType_UInt8);
     for (const PathCase& c : cases) {
@@ -455,11 +419,10 @@ TEST(AlphaBlendRows, ProcessStepChoosesByWidth)
                 Buffer<uint8_t> a(n + 64, c.a), b(n + 64, c.b);
                 Buffer<uint16_t> out(n + 64, 4242);
                 const uint8_t zero = 0;
-                if (c.path == AlphaBlendPath_Union) {
+                if (c.path == AlphaBlendPath_Union)
                     ASSERT_EQ(p->classify2(nullptr, nullptr), Classify_Process);
-                } else if (c.path == AlphaBlendPath_Product) {
+                else
                     ASSERT_EQ(p->classify2(&zero, nullptr), Classify_Process);
-                }
                 p->process2(out.get(), a.get(), b.get(), ISize(width, height), 0);
                 const bool vector = level == 1 && width % 16 == 0;
                 for (size_t i = 0; i < n + 64; ++i) {
@@ -472,16 +435,17 @@ TEST(AlphaBlendRows, ProcessStepChoosesByWidth)
         }
     }
 
-    // Path 3 has no rows: the fill value is converted as the scalar loop
-    // converts (op8 3 at the tie opacity), whatever the width.
+    // Both uniform: one sample ({1, 1}), the rows' on the detected level.
     p->setParameter(tieOpacity);
     const uint8_t zero = 0, full = 255;
-    Buffer<uint8_t> a(64, 0), b(64, 255);
-    Buffer<uint16_t> out(64, 4242);
-    ASSERT_EQ(p->classify2(&zero, &full), Classify_Uniform);
-    p->process2(out.get(), a.get(), b.get(), ISize(16, 1), 0);
-    for (size_t i = 0; i < 16; ++i)
-        EXPECT_EQ(out[i], 3 * 257);
+    for (int level : {1, 0}) {
+        SimdLevelScope scope(level == 0 ? 0 : -1);
+        uint16_t out[2] = {4242, 4242};
+        ASSERT_EQ(p->classify2(&zero, &full), Classify_Uniform);
+        p->process2(out, &zero, &full, ISize(1, 1), 0);
+        EXPECT_EQ(out[0], level == 1 ? 642 : 643);
+        EXPECT_EQ(out[1], 4242);
+    }
 }
 
 } // namespace

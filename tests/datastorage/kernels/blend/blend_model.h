@@ -353,31 +353,26 @@ struct Classified {
     int path;
 };
 
-inline Classified classify(const S& w, const S* x1, const S* a1, const S* x2, const S* a2)
+inline Classified classify(const Codes& c, const S& w, float raw, const S* x1, const S* a1, const S* x2,
+                           const S* a2)
 {
     if (BlendModel::isZero(w))
         return {1, -1};
     const bool full = isFull(w);
-    if (a1) {
-        if (BlendModel::isZero(*a1))
-            return {3, -1};
-        if (isFull(*a1)) {
-            if (!a2)
-                return {0, full ? 3 : 5};
-            if (BlendModel::isZero(*a2))
-                return {1, -1};
+    // Copies only where the formula gives the copied samples: integer
+    // colours and output, the output of the copied colour's type.
+    if (c.out != kF && c.x1 != kF && c.x2 != kF && a2) {
+        if (BlendModel::isZero(*a2) && c.out == c.x1)
+            return {1, -1};
+        if (c.out == c.x2) {
             if (isFull(*a2) && full)
                 return {3, -1};
-            return {(x1 && x2) ? -1 : 0, 4};
+            const float sa = full ? floatForm(*a2) : mulf(floatForm(*a2), raw);
+            if (a1 && BlendModel::isZero(*a1) && sa > 0.0f && sa <= 1.0f)
+                return {3, -1};
         }
     }
-    if (!a2)
-        return {0, full ? 2 : 0};
-    if (BlendModel::isZero(*a2))
-        return {1, -1};
-    if (isFull(*a2) && full)
-        return {3, -1};
-    return {(x1 && a1 && x2) ? -1 : 0, 1};
+    return {(x1 && a1 && x2 && a2) ? -1 : 0, full ? 2 : 0};
 }
 
 } // namespace BlendModel
@@ -432,17 +427,16 @@ inline const void* maxOf(int t)
                                   : static_cast<const void*>(&mf);
 }
 
-// setParameter(op), then classify4 with the uniform pointers that lead to the
-// path: a2 uniform (a2first) on paths 1 and 4, a1 uniform at its maximum on
-// paths 3 to 5, nothing else uniform. Fails unless classify4 answers 0 with
-// that path.
+// setParameter(op), then classify4 with every tile holding data: the path of
+// the opacity (2 at full working opacity, else 0). Fails unless classify4
+// answers 0 with that path.
 inline ::testing::AssertionResult steer(BaseDataProcessing& p, const Codes& c, int path, float op,
                                         const void* a2first)
 {
+    (void)c;
+    (void)a2first;
     p.setParameter(op);
-    const void* a1 = path >= 3 ? maxOf(c.x1) : nullptr;
-    const void* a2 = (path == 1 || path == 4) ? a2first : nullptr;
-    const int r = p.classify4(nullptr, a1, nullptr, a2);
+    const int r = p.classify4(nullptr, nullptr, nullptr, nullptr);
     const int got = dynamic_cast<BlendProcessing&>(p).path();
     if (r != 0 || got != path)
         return ::testing::AssertionFailure() << "classify4 for path " << path << " at opacity " << op << " gave "

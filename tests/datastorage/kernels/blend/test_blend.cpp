@@ -262,10 +262,8 @@ struct Row {
 using Probe8 = Probe<-1, -1, -1, -1>;
 using Row8 = Row<-1, -1, -1, -1>;
 
-// Inputs for which the six paths give six different 8-bit results at
-// opacity 0.5: a translucent backdrop (paths 0 to 2 and 3 to 5 differ) and
-// a layer alpha that varies along the row (paths 1 and 4 read only its
-// first sample).
+// Inputs for which paths 0 and 2 give different 8-bit results at opacity
+// 0.5: a translucent backdrop and a layer alpha that varies along the row.
 Row8 distinctPathsRow(int w)
 {
     Row8 r(w);
@@ -289,18 +287,14 @@ std::vector<uint8_t> runPath(int path, int w, float opacity)
     return r.out;
 }
 
-TEST(BlendDispatch, EveryPathDiffersAndAPathOutside1To5IsTheGeneralOne)
+TEST(BlendDispatch, TheTwoPathsDifferAndAnyOtherPathIsTheGeneralOne)
 {
     for (int w : {5, 16}) { // scalar loop, rows
         SCOPED_TRACE(w);
-        std::vector<std::vector<uint8_t>> byPath;
-        for (int path = 0; path <= 5; ++path)
-            byPath.push_back(runPath(path, w, 0.5f));
-        for (int a = 0; a <= 5; ++a)
-            for (int b = a + 1; b <= 5; ++b)
-                EXPECT_NE(int(byPath[size_t(a)][1]), int(byPath[size_t(b)][1])) << "paths " << a << " and " << b;
-        for (int path : {-1, 6, 7, INT_MIN, INT_MAX})
-            EXPECT_EQ(runPath(path, w, 0.5f), byPath[0]) << "path " << path;
+        const auto general = runPath(0, w, 0.5f);
+        EXPECT_NE(int(general[1]), int(runPath(2, w, 0.5f)[1]));
+        for (int path : {-1, 1, 3, 4, 5, 6, 7, INT_MIN, INT_MAX})
+            EXPECT_EQ(runPath(path, w, 0.5f), general) << "path " << path;
     }
 }
 
@@ -308,7 +302,7 @@ TEST(BlendDispatch, APathIsSpentByEveryCallEmptyBlocksIncluded)
 {
     const ISize sizes[] = {ISize(1, 1), ISize(15, 2), ISize(16, 2), ISize(64, 1), ISize(0, 3), ISize(5, 0),
                            ISize(-1, 2), ISize(16, -1)};
-    for (int path = 0; path <= 5; ++path)
+    for (int path : {0, 2})
         for (const ISize& s : sizes) {
             SCOPED_TRACE(testing::Message() << "path " << path << ", " << s.width << " x " << s.height);
             Probe8 p;
@@ -328,43 +322,22 @@ TEST(BlendDispatch, APathSetByClassifyIsSpentByProcess)
 {
     auto p = create({-1, -1, -1, -1});
     BlendProcessing& b = blend(p);
-    p->setParameter(0.5f);
+    p->setParameter(1.0f);
     const uint8_t opaque = 255, mid = 90;
     Row8 r = distinctPathsRow(3);
     ASSERT_EQ(p->classify4(nullptr, &opaque, nullptr, nullptr), 0);
-    ASSERT_EQ(b.path(), 5);
+    ASSERT_EQ(b.path(), 2);
     r.run(*p, ISize(3, 1)); // the scalar loop
     EXPECT_EQ(b.path(), 0);
     ASSERT_EQ(p->classify4(&mid, &mid, &mid, &mid), -1);
-    ASSERT_EQ(b.path(), 1);
-    r.run(*p, ISize(1, 1)); // the fill sample
+    ASSERT_EQ(b.path(), 2);
+    r.run(*p, ISize(1, 1)); // the one sample
     EXPECT_EQ(b.path(), 0);
 }
 
-// Paths 1 and 4 take their factor from the first layer-alpha sample alone:
-// the rest of the row may hold anything.
-TEST(BlendDispatch, UniformAlphaPathsReadOnlyTheFirstLayerAlphaSample)
-{
-    for (int path : {1, 4})
-        for (int w : {5, 16}) {
-            SCOPED_TRACE(testing::Message() << "path " << path << ", width " << w);
-            Row8 varying = distinctPathsRow(w);
-            Row8 uniform = distinctPathsRow(w);
-            std::fill(uniform.a2.begin(), uniform.a2.end(), uniform.a2[0]);
-            Probe8 p;
-            p.setParameter(0.5f);
-            p.setPath(path);
-            varying.run(p, ISize(w, 1));
-            p.setPath(path);
-            uniform.run(p, ISize(w, 1));
-            EXPECT_EQ(varying.out, uniform.out);
-        }
-}
-
 // The rows round exact halves to even, the scalar loops up: a sample on a
-// half shows which of the two computed the block. Paths 0 to 2 meet a half
-// with 8-bit inputs (q x 255 = 176.5), paths 3 to 5 with a float layer
-// colour whose 8-bit form is 0.5 (0 or 1).
+// half shows which of the two computed the block. Both paths meet a half
+// with 8-bit inputs (q x 255 = 176.5).
 struct HalfCase {
     int path;
     int even, up; // the rows' and the scalar loop's result
@@ -411,8 +384,7 @@ int runHalfOnPath(int path, int w)
 
 TEST(BlendDispatch, TheWidthChoosesRowsOrScalarLoop)
 {
-    ASSERT_EQ(0.0019607844f * 255.0f, 0.5f);
-    const HalfCase cases[] = {{0, 176, 177}, {1, 176, 177}, {2, 176, 177}, {3, 0, 1}, {4, 0, 1}, {5, 0, 1}};
+    const HalfCase cases[] = {{0, 176, 177}, {2, 176, 177}};
     for (const HalfCase& k : cases) {
         SCOPED_TRACE(testing::Message() << "path " << k.path);
         for (int w : {1, 2, 8, 15, 17, 24, 63})

@@ -1,12 +1,13 @@
-// The Normal blend processor's arithmetic through its public interface: each
-// path of each of the 81 members put in place by setParameter and classify4,
+// The Normal blend processor's arithmetic through its public interface: both
+// paths (0 and 2) of each of the 81 members put in place by setParameter and
+// classify4,
 // then process4 on blocks 15, 17 or 1 samples wide (the scalar loops) checked
 // bit for bit against the model; worked examples; paths 0 to 2 against the
 // Normal formula in double; the same data as one block a multiple of 16 wide
 // (the rows) and as narrow strips (the loops), which may differ only where
 // the model marks a rounding tie or the cap; and the three places where
-// out-of-range values are mended (opacity above 1 on path 1, a NaN opacity,
-// float colours outside 0..1).
+// out-of-range values are mended (opacity above 1, a NaN opacity, float
+// colours outside 0..1).
 
 #include "kernels/blend/blend_model.h"
 
@@ -200,7 +201,7 @@ TEST(BlendScalar, EveryMemberAndPathMatchesTheModel)
         ASSERT_TRUE(p) << BlendModel::name(c);
         auto& q = BlendHarness::blendOf(p);
         EXPECT_EQ(int(q.workingType()), BlendModel::workingType(c)) << BlendModel::name(c);
-        for (int path = 0; path <= 5; ++path)
+        for (int path : {0, 2})
             for (int table = 0; table < 6; ++table)
                 for (int width : {15, 17, 1}) {
                     const TableKind kind = table < 4 ? Biased : Edge;
@@ -275,9 +276,6 @@ std::vector<Example> examples()
         // 8-bit output
         {"q x 255 = 176.5", all8, 2, 1.0f, kNaN, 134, 238, 236, 102, 177, 176, true},
         {"q x 255 = 154.5", all8, 2, 1.0f, kNaN, 102, 68, 166, 140, 155, 154, true},
-        {"path 3 halfway", all8, 3, 1.0f, kNaN, 0, 255, 255, 128, 128, N},
-        {"path 3 a2 0", all8, 3, 1.0f, kNaN, 0, 255, 255, 0, 0, N},
-        {"path 3 a2 255", all8, 3, 1.0f, kNaN, 0, 255, 255, 255, 255, N},
         {"path 2 a2 0 over opaque", all8, 2, 1.0f, kNaN, 77, 255, 200, 0, 77, N},
         {"path 2 a2 255", all8, 2, 1.0f, kNaN, 77, 13, 200, 255, 200, N},
         {"path 0 a1 0 a2 255", all8, 0, 0.5f, kNaN, 77, 0, 200, 255, 200, N},
@@ -286,44 +284,17 @@ std::vector<Example> examples()
         {"Ao 0, float x1 0.5", {kU8, kF, kU8, kU8}, 2, 1.0f, kNaN, 0.5, 0, 9, 0, 128, N},
         {"Ao 0, float x1 1.0", {kU8, kF, kU8, kU8}, 2, 1.0f, kNaN, 1.0, 0, 9, 0, 255, N},
         {"Ao 0, float x1 0.3", {kU8, kF, kU8, kU8}, 2, 1.0f, kNaN, 0.3, 0, 9, 0, 77, 76, true},
-        {"path 1 op 0.5", all8, 1, 0.5f, kNaN, 0, 255, 255, 255, 128, N},
-        {"path 1 op 0.3", all8, 1, 0.3f, kNaN, 0, 255, 255, 255, 77, N},
-        {"path 3, u16 a2 32768 to 127", {kU8, kU8, kU8, kU16}, 3, 1.0f, kNaN, 255, 65535, 0, 32768, 128, N},
-        {"path 4, e 32768 to 127", {kU8, kU8, kU8, kU16}, 4, 1.0f, kNaN, 255, 65535, 0, 32768, 128, N},
-        {"path 5 in 16 bits", {kU8, kU8, kU8, kU16}, 5, 0.5f, 1.0f, 255, 65535, 0, 32768, 127, N},
-        {"path 3 float lerp", {kU8, kF, kF, kU8}, 3, 1.0f, kNaN, 0.1, 1.0, 0.9, 77, 87, N},
-        {"path 5 8-bit lerp", {kU8, kF, kF, kU8}, 5, 0.5f, 1.0f, 0.1, 1.0, 0.9, 77, 88, N},
-        {"path 4 u8 a2", all8, 4, 0.5f, kNaN, 0, 255, 255, 128, 64, N},
-        {"path 4 float a2 128/255", {kU8, kU8, kU8, kF}, 4, 0.5f, kNaN, 0, 255, 255, 128.0 / 255.0, 64, N},
         // 16-bit output
         {"q x 65535 = 32768.5", all16, 2, 1.0f, kNaN, 65535, 65535, 3, 32768, 32769, 32768, true},
-        {"path 3 a2 0", all16, 3, 1.0f, kNaN, 4096, 65535, 61440, 0, 4096, N},
-        {"path 3 a2 65535", all16, 3, 1.0f, kNaN, 4096, 65535, 61440, 65535, 61440, N},
-        {"path 3 a2 32768", all16, 3, 1.0f, kNaN, 4096, 65535, 61440, 32768, 32768, N},
-        {"path 3 8-bit inputs", {kU16, kU8, kU8, kU8}, 3, 1.0f, kNaN, 0, 255, 255, 128, 32896, N},
-        {"path 4 e to 8 bits", {kU16, kU8, kU8, kU16}, 4, 1.0f, kNaN, 0, 255, 255, 32768, 32639, N},
-        {"path 5 op 0.5", all16, 5, 0.5f, kNaN, 0, 65535, 65535, 65535, 32768, N},
-        {"path 5 full", all16, 5, 0.5f, 1.0f, 0, 65535, 65535, 65535, 65535, N},
         {"path 2 a2 0 over opaque", all16, 2, 1.0f, kNaN, 12345, 65535, 777, 0, 12345, N},
         {"path 0 a1 0 a2 65535", all16, 0, 0.5f, kNaN, 12345, 0, 54321, 65535, 54321, N},
         {"Ao 0, u8 x1 200", {kU16, kU8, kU8, kU8}, 2, 1.0f, kNaN, 200, 0, 9, 0, 51400, N},
         {"Ao 0, float x1 0.5", {kU16, kF, kU8, kU8}, 2, 1.0f, kNaN, 0.5, 0, 9, 0, 32768, N},
         {"Ao 0, float x1 1.0", {kU16, kF, kU8, kU8}, 2, 1.0f, kNaN, 1.0, 0, 9, 0, 65535, N},
-        {"path 1 op 0.5", {kU16, kU8, kU8, kU8}, 1, 0.5f, kNaN, 0, 255, 255, 255, 32896, N},
-        {"path 3 float lerp", {kU16, kF, kF, kU8}, 3, 1.0f, kNaN, 0.25, 1.0, 0.75, 128, 32832, N},
-        {"path 5 8-bit lerp", {kU16, kF, kF, kU8}, 5, 0.5f, 1.0f, 0.25, 1.0, 0.75, 128, 32896, N},
-        {"path 4 e = 16448", {kU16, kU16, kU16, kU8}, 4, 0.5f, kNaN, 0, 65535, 65535, 128, 16448, N},
-        // Colour and alpha both on a half: the rows and the loops part by two.
-        {"x2 and a2 on halves", {kU16, kU16, kF, kF}, 3, 1.0f, kNaN, 0, 65535, double(65000.5f / 65535.0f),
-         double(60000.5f / 65535.0f), 59512, 59510, true},
         // float output
         {"q = 1.0000001", f8, 2, 1.0f, kNaN, 255, 1, 255, 4, above1, 1.0, true},
         {"Ao 1 - 2^-24", f8, 2, 1.0f, kNaN, 0, 251, 255, 255, above1, 1.0, true},
         {"Ao 0 keeps x1", f8, 2, 1.0f, kNaN, 3, 0, 200, 0, 3 * k8, N},
-        {"path 3 u16 a2 129", {kF, kU8, kU8, kU16}, 3, 1.0f, kNaN, 0, 255, 255, 129, 0, N},
-        {"path 3 u16 a2 130", {kF, kU8, kU8, kU16}, 3, 1.0f, kNaN, 0, 255, 255, 130, k8, N},
-        {"path 5 in 8 bits", {kF, kF, kF, kU8}, 5, 0.5f, kNaN, 0, 1.0, 1.0, 255, 128 * k8, N},
-        {"path 3 in float", {kF, kF, kF, kU8}, 3, 1.0f, kNaN, 0, 1.0, 1.0, 128, 128 * k8, N},
         {"NaN a2 (the rows cap it)", {kF, kF, kF, kF}, 2, 1.0f, kNaN, 0.5, 0.5, 0.5, N, N, 1.0, true},
         {"NaN x1 where Ao is 0", {kF, kF, kF, kF}, 2, 1.0f, kNaN, N, 0, 0.5, 0, N, N},
     };
@@ -387,7 +358,7 @@ TEST(BlendScalar, PathsZeroToTwoFollowTheNormalFormulaInDouble)
     BlendModel::forEachMember([&](const Codes& c) {
         auto p = BlendHarness::create(c);
         ASSERT_TRUE(p);
-        for (int path = 0; path <= 2; ++path)
+        for (int path : {0, 2})
             for (int table = 0; table < 8; ++table) {
                 Block b(c, 4);
                 fillBlock(s, b, Biased);
@@ -458,7 +429,7 @@ TEST(BlendRowsAndLoops, DifferOnlyAtTiesAndTheCap)
             return;
         auto p = BlendHarness::create(c);
         ASSERT_TRUE(p);
-        for (int path = 0; path <= 5; ++path)
+        for (int path : {0, 2})
             for (int table = 0; table < 6; ++table) {
                 Block rows(c, 3);
                 fillBlock(s, rows, Biased);
@@ -534,9 +505,9 @@ TEST(BlendRowsAndLoops, DifferOnlyAtTiesAndTheCap)
 // ---------------------------------------------------------------------------
 // Mended faults.
 
-// Path 1 takes its factor from the opacity clamped to 0..1: 1.5 composites as
-// 1.0, in the loops and in the rows, while the parameter keeps 1.5.
-TEST(BlendFaults, OpacityAboveOneOnPathOneActsAsOne)
+// An opacity above 1 composites as 1.0 (path 2), in the loops and in the
+// rows, also under a uniform layer alpha, while the parameter keeps 1.5.
+TEST(BlendFaults, OpacityAboveOneActsAsOne)
 {
     Samples s(testSeed() + 3);
     BlendModel::forEachMember([&](const Codes& c) {
@@ -550,10 +521,10 @@ TEST(BlendFaults, OpacityAboveOneOnPathOneActsAsOne)
                 for (int x = 0; x < 64; ++x)
                     b.a2.set(x, y, a);
             Block one = b;
-            ASSERT_TRUE(BlendHarness::steer(*p, c, 1, 1.5f, b.a2.ptr(0, 0)));
+            ASSERT_TRUE(BlendHarness::steer(*p, c, 2, 1.5f, b.a2.ptr(0, 0)));
             EXPECT_EQ(p->parameter(), 1.5f);
             BlendHarness::run(*p, b, 0, width);
-            ASSERT_TRUE(BlendHarness::steer(*p, c, 1, 1.0f, one.a2.ptr(0, 0)));
+            ASSERT_TRUE(BlendHarness::steer(*p, c, 2, 1.0f, one.a2.ptr(0, 0)));
             BlendHarness::run(*p, one, 0, width);
             EXPECT_TRUE(BlendHarness::sameBlock(b.out, one.out, b)) << BlendModel::name(c) << " width " << width;
         }
@@ -599,7 +570,7 @@ TEST(BlendFaults, FloatColoursOutsideTheRangeSaturate)
         auto p = BlendHarness::create(c);
         ASSERT_TRUE(p);
         for (const bool high : {true, false})
-            for (int path = 0; path <= 5; ++path)
+            for (int path : {0, 2})
                 for (int width : {17, 16}) {
                     if (width == 16 && !simd)
                         continue;

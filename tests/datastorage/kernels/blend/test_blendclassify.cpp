@@ -1,7 +1,8 @@
 // Normal blend block classification: one table of cases run over all 81
 // members (the 14 ways the comparisons fall by type), each case giving the
-// uniform tiles, the opacity, the result and the path left for process4. A
-// result that names an input must leave the path as it was.
+// uniform tiles, the opacity and the copy it may take; the member's types
+// decide whether it takes it, else the path left for process4 follows the
+// opacity. A result that names an input must leave the path as it was.
 
 #include "datastorage/kernels/blend/DataProcessing_blend.h"
 
@@ -121,92 +122,93 @@ Value valueOf(Tile t, int type)
 
 constexpr int Unchanged = -100; // the path must keep the value it had
 
+// The copy a case may take: none, x1 (the layer alpha is uniformly 0) or x2
+// (a full layer alpha at full opacity, or an empty backdrop under a uniform
+// layer alpha that is not 0). A member takes it only with integer x1, x2 and
+// output, the output of the copied colour's type; otherwise the block is
+// computed (one sample when all four tiles are uniform) on the path of the
+// opacity, 2 at full working opacity, else 0. Opacity 0 (and NaN) gives x1
+// for every member.
+enum Copy { NoCopy, CopyX1, CopyX2 };
+
 struct Case {
     Opacity op;
     Tile x1, a1, x2, a2; // x1 and x2: Data or Mid (uniform)
-    int result;
-    int path; // Unchanged after results 1 and 3
+    Copy copy;
     const char* what;
 };
 
 // clang-format off
 const Case kCases[] = {
     // Opacity 0 yields the backdrop whatever the tiles; NaN works as 0.
-    {OpZero, Data, Data, Data, Data, 1, Unchanged, "opacity 0, all data"},
-    {OpZero, Data, Zero, Data, Data, 1, Unchanged, "opacity 0 before a1 uniform 0"},
-    {OpZero, Mid, Max, Mid, Max, 1, Unchanged, "opacity 0, all uniform"},
-    {OpNaN, Data, Data, Data, Data, 1, Unchanged, "NaN opacity, all data"},
-    {OpNaN, Data, Zero, Data, Zero, 1, Unchanged, "NaN opacity before a1 uniform 0"},
-    {OpNaN, Mid, Mid, Mid, Mid, 1, Unchanged, "NaN opacity, all uniform"},
+    {OpZero, Data, Data, Data, Data, CopyX1, "opacity 0, all data"},
+    {OpZero, Data, Zero, Data, Data, CopyX1, "opacity 0 before a1 uniform 0"},
+    {OpZero, Mid, Max, Mid, Max, CopyX1, "opacity 0, all uniform"},
+    {OpNaN, Data, Data, Data, Data, CopyX1, "NaN opacity, all data"},
+    {OpNaN, Data, Zero, Data, Zero, CopyX1, "NaN opacity before a1 uniform 0"},
+    {OpNaN, Mid, Mid, Mid, Mid, CopyX1, "NaN opacity, all uniform"},
 
-    // No backdrop alpha: the layer colour, before anything about a2.
-    {OpFull, Data, Zero, Data, Data, 3, Unchanged, "a1 0, a2 data"},
-    {OpFull, Data, Zero, Data, Zero, 3, Unchanged, "a1 0 wins over a2 0"},
-    {OpBelow, Mid, Zero, Mid, Mid, 3, Unchanged, "a1 0 below full"},
-    {OpFull, Data, NegZero, Data, Data, 3, Unchanged, "a1 -0.0 is 0"},
-    {OpHalf, Data, NegZero, Data, NegZero, 3, Unchanged, "a1 -0.0 wins over a2 -0.0"},
+    // No backdrop alpha: the layer colour where the layer alpha is uniform
+    // and not 0 (a layer alpha of 0 leaves x1 there).
+    {OpFull, Data, Zero, Data, Data, NoCopy, "a1 0, a2 data"},
+    {OpFull, Data, Zero, Data, Zero, CopyX1, "a1 0 and a2 0"},
+    {OpBelow, Mid, Zero, Mid, Mid, CopyX2, "a1 0 below full"},
+    {OpHalf, Data, Zero, Data, Other, CopyX2, "a1 0, a2 200, opacity 0.5"},
+    {OpFull, Data, Zero, Data, NaN, NoCopy, "a1 0, a2 NaN"},
+    {OpFull, Data, Zero, Data, Two, NoCopy, "a1 0, a2 2.0"},
+    {OpFull, Data, NegZero, Data, Data, NoCopy, "a1 -0.0, a2 data"},
+    {OpHalf, Data, NegZero, Data, NegZero, NoCopy, "a1 -0.0 and a2 -0.0 (float x1)"},
 
-    // Opaque backdrop: paths 3 to 5.
-    {OpFull, Data, Max, Data, Data, 0, 3, "opaque, full opacity"},
-    {OpBelow, Data, Max, Data, Data, 0, 5, "opaque, below full"},
-    {OpHalf, Mid, Max, Mid, Data, 0, 5, "opaque, uniform colours, a2 data"},
-    {OpFull, Data, Max, Data, Zero, 1, Unchanged, "opaque, a2 0"},
-    {OpBelow, Mid, Max, Mid, Zero, 1, Unchanged, "opaque, a2 0, below full"},
-    {OpFull, Data, Max, Data, NegZero, 1, Unchanged, "opaque, a2 -0.0"},
-    {OpFull, Data, Max, Data, Max, 3, Unchanged, "opaque, a2 full, full opacity"},
-    {OpBelow, Data, Max, Data, Max, 0, 4, "opaque, a2 full below full opacity: no shortcut"},
-    {OpBelow, Mid, Max, Mid, Max, -1, 4, "the same, all uniform"},
-    {OpFull, Data, Max, Data, Mid, 0, 4, "opaque, a2 mid"},
-    {OpFull, Mid, Max, Data, Mid, 0, 4, "opaque, a2 mid, x2 data"},
-    {OpFull, Data, Max, Mid, Mid, 0, 4, "opaque, a2 mid, x1 data"},
-    {OpFull, Mid, Max, Mid, Mid, -1, 4, "opaque, all uniform"},
-    {OpHalf, Mid, Max, Mid, Other, -1, 4, "opaque, a2 200, opacity 0.5"},
-    {OpFull, Data, Max, Data, NaN, 0, 4, "opaque, a2 NaN"},
-    {OpFull, Mid, Max, Mid, Two, -1, 4, "opaque, a2 2.0"},
-    {OpFull, Data, Max, Data, BelowOne, 0, 4, "opaque, a2 0.99999994"},
-    {OpFull, Data, Max, Data, AboveOne, 0, 4, "opaque, a2 1.0000001"},
+    // Opaque backdrop: no shortcut of its own.
+    {OpFull, Data, Max, Data, Data, NoCopy, "opaque, full opacity"},
+    {OpBelow, Data, Max, Data, Data, NoCopy, "opaque, below full"},
+    {OpHalf, Mid, Max, Mid, Data, NoCopy, "opaque, uniform colours, a2 data"},
+    {OpFull, Data, Max, Data, Zero, CopyX1, "opaque, a2 0"},
+    {OpBelow, Mid, Max, Mid, Zero, CopyX1, "opaque, a2 0, below full"},
+    {OpFull, Data, Max, Data, NegZero, CopyX1, "opaque, a2 -0.0"},
+    {OpFull, Data, Max, Data, Max, CopyX2, "opaque, a2 full, full opacity"},
+    {OpBelow, Data, Max, Data, Max, NoCopy, "opaque, a2 full below full opacity"},
+    {OpBelow, Mid, Max, Mid, Max, NoCopy, "the same, all uniform"},
+    {OpFull, Data, Max, Data, Mid, NoCopy, "opaque, a2 mid"},
+    {OpFull, Mid, Max, Mid, Mid, NoCopy, "opaque, all uniform"},
+    {OpHalf, Mid, Max, Mid, Other, NoCopy, "opaque, a2 200, opacity 0.5"},
+    {OpFull, Data, Max, Data, NaN, NoCopy, "opaque, a2 NaN"},
+    {OpFull, Mid, Max, Mid, Two, NoCopy, "opaque, a2 2.0"},
+    {OpFull, Data, Max, Data, BelowOne, NoCopy, "opaque, a2 0.99999994"},
+    {OpFull, Data, Max, Data, AboveOne, NoCopy, "opaque, a2 1.0000001"},
 
-    // Translucent backdrop (a1 data or uniform between 0 and full): 0 to 2.
-    {OpFull, Data, Data, Data, Data, 0, 2, "all data, full opacity"},
-    {OpBelow, Data, Data, Data, Data, 0, 0, "all data, below full"},
-    {OpHalf, Data, Data, Data, Data, 0, 0, "all data, opacity 0.5"},
-    {OpFull, Data, Mid, Data, Data, 0, 2, "a1 mid counts as data"},
-    {OpHalf, Data, Mid, Data, Data, 0, 0, "a1 mid counts as data, below full"},
-    {OpFull, Mid, Data, Mid, Data, 0, 2, "equal uniform colours: no shortcut"},
-    {OpFull, Data, NaN, Data, Data, 0, 2, "a1 NaN is neither 0 nor full"},
-    {OpBelow, Data, Two, Data, Data, 0, 0, "a1 2.0"},
-    {OpFull, Data, BelowOne, Data, Data, 0, 2, "a1 0.99999994"},
-    {OpHalf, Data, AboveOne, Data, Data, 0, 0, "a1 1.0000001"},
-    {OpFull, Data, Data, Data, Zero, 1, Unchanged, "a2 0"},
-    {OpHalf, Mid, Mid, Mid, Zero, 1, Unchanged, "a2 0, all uniform"},
-    {OpFull, Data, Data, Data, NegZero, 1, Unchanged, "a2 -0.0"},
-    {OpFull, Data, Data, Data, Max, 3, Unchanged, "a2 full at full opacity"},
-    {OpFull, Mid, Other, Mid, Max, 3, Unchanged, "a2 full at full opacity, all uniform"},
-    {OpBelow, Data, Data, Data, Max, 0, 1, "a2 full below full opacity"},
-    {OpBelow, Mid, Other, Mid, Max, -1, 1, "a2 full below full opacity, all uniform"},
-    {OpFull, Data, Data, Data, Mid, 0, 1, "a2 mid"},
-    {OpFull, Mid, Data, Mid, Mid, 0, 1, "a2 mid, a1 data"},
-    {OpFull, Data, Mid, Mid, Mid, 0, 1, "a2 mid, x1 data"},
-    {OpFull, Mid, Mid, Data, Mid, 0, 1, "a2 mid, x2 data"},
-    {OpFull, Mid, Mid, Mid, Mid, -1, 1, "all uniform"},
-    {OpHalf, Mid, Other, Mid, Mid, -1, 1, "all uniform, a1 200, opacity 0.5"},
-    {OpFull, Data, Data, Data, NaN, 0, 1, "a2 NaN"},
-    {OpFull, Mid, Mid, Mid, Two, -1, 1, "a2 2.0"},
-    {OpFull, Data, Data, Data, BelowOne, 0, 1, "a2 0.99999994"},
-    {OpBelow, Data, Data, Data, AboveOne, 0, 1, "a2 1.0000001"},
+    // Translucent backdrop (a1 data or uniform between 0 and full).
+    {OpFull, Data, Data, Data, Data, NoCopy, "all data, full opacity"},
+    {OpBelow, Data, Data, Data, Data, NoCopy, "all data, below full"},
+    {OpHalf, Data, Data, Data, Data, NoCopy, "all data, opacity 0.5"},
+    {OpFull, Data, Mid, Data, Data, NoCopy, "a1 mid"},
+    {OpFull, Mid, Data, Mid, Data, NoCopy, "equal uniform colours: no shortcut"},
+    {OpFull, Data, NaN, Data, Data, NoCopy, "a1 NaN is neither 0 nor full"},
+    {OpBelow, Data, Two, Data, Data, NoCopy, "a1 2.0"},
+    {OpFull, Data, BelowOne, Data, Data, NoCopy, "a1 0.99999994"},
+    {OpHalf, Data, AboveOne, Data, Data, NoCopy, "a1 1.0000001"},
+    {OpFull, Data, Data, Data, Zero, CopyX1, "a2 0"},
+    {OpHalf, Mid, Mid, Mid, Zero, CopyX1, "a2 0, all uniform"},
+    {OpFull, Data, Data, Data, NegZero, CopyX1, "a2 -0.0"},
+    {OpFull, Data, Data, Data, Max, CopyX2, "a2 full at full opacity"},
+    {OpFull, Mid, Other, Mid, Max, CopyX2, "a2 full at full opacity, all uniform"},
+    {OpBelow, Data, Data, Data, Max, NoCopy, "a2 full below full opacity"},
+    {OpBelow, Mid, Other, Mid, Max, NoCopy, "a2 full below full opacity, all uniform"},
+    {OpFull, Data, Data, Data, Mid, NoCopy, "a2 mid"},
+    {OpFull, Mid, Mid, Mid, Mid, NoCopy, "all uniform"},
+    {OpHalf, Mid, Other, Mid, Mid, NoCopy, "all uniform, a1 200, opacity 0.5"},
+    {OpFull, Data, Data, Data, NaN, NoCopy, "a2 NaN"},
+    {OpFull, Mid, Mid, Mid, Two, NoCopy, "a2 2.0"},
+    {OpBelow, Data, Data, Data, AboveOne, NoCopy, "a2 1.0000001"},
 };
 // clang-format on
 
-// Leaves the processor with a known path other than the one the case is
-// about to set, so that a write (or the lack of one) shows.
-int primePath(BaseDataProcessing& p, const BlendProcessing& b, int avoid, int a1Type, int a2Type)
+// Leaves the processor on the path other than the one the case expects (2
+// where it expects none), so that a write, or the lack of one, shows.
+int primePath(BaseDataProcessing& p, const BlendProcessing& b, int expected)
 {
-    p.setParameter(0.5f);
-    const Value opaque = valueOf(Max, a1Type), mid = valueOf(Mid, a2Type);
-    if (avoid == 5)
-        EXPECT_EQ(p.classify4(nullptr, nullptr, nullptr, mid.bytes), 0); // path 1
-    else
-        EXPECT_EQ(p.classify4(nullptr, opaque.bytes, nullptr, nullptr), 0); // path 5
+    p.setParameter(expected == 2 ? 0.5f : 1.0f);
+    EXPECT_EQ(p.classify4(nullptr, nullptr, nullptr, nullptr), 0);
     return b.path();
 }
 
@@ -226,13 +228,28 @@ TEST(BlendClassify, TableOverEveryMember)
                     ASSERT_NE(b, nullptr);
                     const int working = int(b->workingType());
                     variants.insert({x1, a2, working});
+                    const bool integer = out != -3 && x1 != -3 && x2 != -3;
                     int ran = 0;
                     for (const Case& k : kCases) {
                         if ((floatOnly(k.a1) && x1 != -3) || (floatOnly(k.a2) && a2 != -3))
                             continue;
                         SCOPED_TRACE(k.what);
-                        const int before = primePath(*p, *b, k.path, x1, a2);
-                        ASSERT_NE(before, 0);
+                        int result, path;
+                        if (k.op == OpZero || k.op == OpNaN) {
+                            result = 1;
+                            path = Unchanged;
+                        } else if (k.copy == CopyX1 && integer && out == x1) {
+                            result = 1;
+                            path = Unchanged;
+                        } else if (k.copy == CopyX2 && integer && out == x2) {
+                            result = 3;
+                            path = Unchanged;
+                        } else {
+                            const bool all = k.x1 != Data && k.a1 != Data && k.x2 != Data && k.a2 != Data;
+                            result = all ? -1 : 0;
+                            path = k.op == OpFull ? 2 : 0;
+                        }
+                        const int before = primePath(*p, *b, path);
                         p->setParameter(opacityFor(k.op, working));
                         ASSERT_EQ(b->workingOpacityValue(), workingOpacityFor(k.op, working));
                         const Value vx1 = valueOf(k.x1, x1), va1 = valueOf(k.a1, x1), vx2 = valueOf(k.x2, x2),
@@ -241,8 +258,8 @@ TEST(BlendClassify, TableOverEveryMember)
                                                    k.a1 == Data ? nullptr : va1.bytes,
                                                    k.x2 == Data ? nullptr : vx2.bytes,
                                                    k.a2 == Data ? nullptr : va2.bytes);
-                        EXPECT_EQ(r, k.result);
-                        EXPECT_EQ(b->path(), k.path == Unchanged ? before : k.path);
+                        EXPECT_EQ(r, result);
+                        EXPECT_EQ(b->path(), path == Unchanged ? before : path);
                         ++ran;
                     }
                     if (x1 == -3 && a2 == -3) {
@@ -267,7 +284,7 @@ TEST(BlendClassify, ColourValuesDoNotMatter)
         for (int x2 : {0, 77, 255}) {
             const uint8_t u1 = uint8_t(x1), u2 = uint8_t(x2);
             EXPECT_EQ(p->classify4(&u1, &a1, &u2, &a2), -1);
-            EXPECT_EQ(b->path(), 1);
+            EXPECT_EQ(b->path(), 0);
         }
 }
 

@@ -1,7 +1,8 @@
 // The Normal blend processor through the four-input tile driver: 130 x 70
-// channels whose tiles are made uniform in patterns that lead every member
-// to each of the six paths, to the fill of an all-uniform block and to the
-// copies of x1 and x2, checked sample by sample against the model. Two
+// channels whose tiles are made uniform in patterns that once led to paths of
+// their own (now every block takes path 0 or 2 by the opacity), to the one
+// sample of an all-uniform block and to the copies of x1 and x2, checked
+// sample by sample against the model. Two
 // geometries: the backdrop at offset (10, 20) and the layer at (0, 0), which
 // cuts every output tile into blocks no multiple of 16 wide (the loops), and
 // everything at (0, 0), whose whole-tile blocks take the rows when the CPU
@@ -48,7 +49,7 @@ enum Outcome { CopyX1, CopyX2, FillPath1, FillPath4, Path0, Path1, Path2, Path3,
 
 const char* outcomeName(int o)
 {
-    static const char* names[] = {"copy x1", "copy x2", "fill (path 1)", "fill (path 4)", "path 0",
+    static const char* names[] = {"copy x1", "copy x2", "fill (one sample)", "fill (path 4)", "path 0",
                                   "path 1",  "path 2",  "path 3",        "path 4",        "path 5",
                                   "computed by the rows"};
     return names[o];
@@ -198,7 +199,7 @@ Flat reference(const Codes& c, float op, const S& w, const Inputs& in, const Geo
             const bool u2 = in.x2.tileUniform(in.x2.tileOf(lx, ly)), ua2 = in.a2.tileUniform(in.a2.tileOf(lx, ly));
             BlendModel::Classified r{0, 0};
             if (always || u1 || ua1 || u2 || ua2)
-                r = BlendModel::classify(w, u1 ? &x1 : nullptr, ua1 ? &a1 : nullptr, u2 ? &x2 : nullptr,
+                r = BlendModel::classify(c, w, op, u1 ? &x1 : nullptr, ua1 ? &a1 : nullptr, u2 ? &x2 : nullptr,
                                          ua2 ? &a2 : nullptr);
             S v;
             if (r.result == 1) {
@@ -208,8 +209,10 @@ Flat reference(const Codes& c, float op, const S& w, const Inputs& in, const Geo
                 ++counts[CopyX2];
                 v = TwoInput::conv(x2, ChannelType(c.out));
             } else if (r.result == -1) {
-                ++counts[r.path == 4 ? FillPath4 : FillPath1];
-                v = BlendModel::sample(c, r.path, op, w, a2, x1, a1, x2, a2);
+                // One sample for the block, as a whole tile of data gives it.
+                ++counts[FillPath1];
+                v = BlendModel::sample(c, r.path, op, w, a2, x1, a1, x2, a2,
+                                       simd ? BlendModel::Rounding::NearestEven : BlendModel::Rounding::HalfUp);
             } else {
                 ++counts[Path0 + r.path];
                 const int width = blockWidth(g, x);
@@ -273,15 +276,20 @@ TEST(BlendDriver, EveryMemberReachesEveryPathAndMatchesTheModel)
                 }
             for (int k = CopyX1; k < OutcomeCount; ++k) {
                 total[k] += counts[k];
-                if (k >= FillPath1 && k != Rows) {
+                if (k == FillPath1 || k == Path0 || k == Path2) {
                     EXPECT_GT(counts[k], 0) << BlendModel::name(c) << ": no " << outcomeName(k);
                 }
             }
         });
     }
+    // Uniform tiles take no path of their own: paths 1 and 3 to 5 are gone.
     for (int k = 0; k < OutcomeCount; ++k) {
-        if (k != Rows || getSimdLevel() >= 1) {
+        const bool reached = k == CopyX1 || k == CopyX2 || k == FillPath1 || k == Path0 || k == Path2 ||
+                             (k == Rows && getSimdLevel() >= 1);
+        if (reached) {
             EXPECT_GT(total[k], 0) << outcomeName(k);
+        } else {
+            EXPECT_EQ(total[k], 0) << outcomeName(k);
         }
         std::cout << outcomeName(k) << ": " << total[k] << " samples\n";
     }

@@ -1,12 +1,13 @@
 // The Normal blend processor against pixman, an independent compositor.
 //
 // Over an opaque backdrop the Normal blend is an interpolation, which is
-// what pixman's OVER of an opaque source through an 8-bit mask computes:
-// paths 3 to 5 of the all-8-bit member against x8r8g8b8 OVER through an a8
-// mask (path 3: the layer alpha; path 4: a solid mask of the block's factor;
-// path 5: the layer alpha times the opacity, that product also formed by
-// pixman). pixman rounds the two products apart where the processor rounds
-// once, so the two may differ by one; the counts are printed.
+// what pixman's OVER of an opaque source through an 8-bit mask computes: the
+// all-8-bit member over an opaque backdrop (paths 2 and 0, in single
+// precision) against x8r8g8b8 OVER through an a8 mask (the layer alpha; a
+// solid mask of a uniform layer alpha times the opacity; the layer alpha
+// times the opacity, that product formed by pixman). pixman rounds in 8 bits
+// where the processor computes in float, so the two may differ by one; the
+// counts are printed.
 //
 // Over any backdrop, paths 0 to 2 of the float-output members against
 // pixman's float pipeline: OVER of premultiplied rgba_float colours, the
@@ -97,9 +98,8 @@ struct EightBit {
     const Codes c{kU8, kU8, kU8, kU8};
     BaseDataProcessing::ptr_t p = BlendHarness::create(c);
     std::vector<uint8_t> out = std::vector<uint8_t>(static_cast<size_t>(kPixels));
-    // Never read on paths 3 to 5: zeros would turn a Normal blend that used
-    // them into x2 or x1.
-    std::vector<uint8_t> a1 = std::vector<uint8_t>(static_cast<size_t>(kPixels), 0);
+    // The opaque backdrop.
+    std::vector<uint8_t> a1 = std::vector<uint8_t>(static_cast<size_t>(kPixels), 255);
 
     void run(int path, float op, float opAfter, const std::vector<uint8_t>& x1, const std::vector<uint8_t>& x2,
              const std::vector<uint8_t>& a2, bool rows)
@@ -160,7 +160,7 @@ bool simdAvailable()
     return getSimdLevel() >= 1;
 }
 
-// Path 3: every (x1, x2, a2) triple, the layer alpha as the mask.
+// Full opacity: every (x1, x2, a2) triple, the layer alpha as the mask.
 TEST(BlendPixman, OpaqueBackdropAtFullOpacityIsOverThroughTheAlpha)
 {
     EightBit e;
@@ -173,17 +173,17 @@ TEST(BlendPixman, OpaqueBackdropAtFullOpacityIsOverThroughTheAlpha)
         for (const bool rows : {false, true}) {
             if (rows && !simdAvailable())
                 continue;
-            e.run(3, 1.0f, -1.0f, x1, x2, a2, rows);
+            e.run(2, 1.0f, -1.0f, x1, x2, a2, rows);
             (rows ? tr : tl).add(e.out, ref);
         }
     }
     EXPECT_LE(tl.worst, 1);
     EXPECT_LE(tr.worst, 1);
-    report(this, "path 3", tl, tr);
+    report(this, "full opacity", tl, tr);
 }
 
-// Path 4: every (x1, x2) pair for every uniform layer alpha that reaches the
-// path, at four opacities; the solid mask is pixman's product of the two.
+// Every (x1, x2) pair for every uniform layer alpha between 0 and full, at
+// four opacities; the solid mask is pixman's product of the two.
 TEST(BlendPixman, OpaqueBackdropWithUniformAlphaIsOverThroughASolidMask)
 {
     EightBit e;
@@ -200,17 +200,17 @@ TEST(BlendPixman, OpaqueBackdropWithUniformAlphaIsOverThroughASolidMask)
             for (const bool rows : {false, true}) {
                 if (rows && !simdAvailable())
                     continue;
-                e.run(4, op, -1.0f, x1, x2, a2, rows);
+                e.run(w == 255 ? 2 : 0, op, -1.0f, x1, x2, a2, rows);
                 (rows ? tr : tl).add(e.out, ref);
             }
         }
     }
     EXPECT_LE(tl.worst, 1);
     EXPECT_LE(tr.worst, 1);
-    report(this, "path 4", tl, tr);
+    report(this, "uniform alpha", tl, tr);
 }
 
-// Path 5: every (x1, x2, a2) triple at four opacities below full; the mask is
+// Every (x1, x2, a2) triple at four opacities below full; the mask is
 // pixman's product of the layer alpha and the opacity.
 TEST(BlendPixman, OpaqueBackdropIsOverThroughAlphaTimesOpacity)
 {
@@ -227,14 +227,14 @@ TEST(BlendPixman, OpaqueBackdropIsOverThroughAlphaTimesOpacity)
             for (const bool rows : {false, true}) {
                 if (rows && !simdAvailable())
                     continue;
-                e.run(5, op, -1.0f, x1, x2, a2, rows);
+                e.run(0, op, -1.0f, x1, x2, a2, rows);
                 (rows ? tr : tl).add(e.out, ref);
             }
         }
     }
     EXPECT_LE(tl.worst, 1);
     EXPECT_LE(tr.worst, 1);
-    report(this, "path 5", tl, tr);
+    report(this, "below full opacity", tl, tr);
 }
 
 // ---------------------------------------------------------------------------
@@ -295,7 +295,7 @@ TEST(BlendPixman, FloatPathsZeroToTwoMatchOverOfPremultipliedColours)
             return;
         auto p = BlendHarness::create(c);
         ASSERT_TRUE(p);
-        for (int path = 0; path <= 2; ++path)
+        for (int path : {0, 2})
             for (const bool rows : {false, true}) {
                 if (rows && !simdAvailable())
                     continue;

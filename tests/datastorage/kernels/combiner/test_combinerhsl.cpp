@@ -312,8 +312,8 @@ TEST(CombinerHSL, Classify5)
         const void *x1, *a1, *x2, *a2, *x3;
         int expected;
     } cases[] = {
-        {nullptr, &z8, nullptr, &z, nullptr, Classify_Uniform}, // both alphas uniformly 0
-        {nullptr, &z8, nullptr, &nz, nullptr, Classify_Uniform}, // -0.0 counts as 0
+        {nullptr, &z8, nullptr, &z, nullptr, Classify_Input1}, // both alphas uniformly 0: x1
+        {nullptr, &z8, nullptr, &nz, nullptr, Classify_Input1}, // -0.0 counts as 0
         {nullptr, &z8, nullptr, &nan, nullptr, Classify_Process}, // NaN does not
         {nullptr, &z8, nullptr, nullptr, nullptr, Classify_Process}, // a1 alone
         {nullptr, nullptr, nullptr, &z, nullptr, Classify_Process}, // a2 alone
@@ -333,12 +333,18 @@ TEST(CombinerHSL, Classify5)
             EXPECT_EQ(p.classify5(c.x1, c.a1, c.x2, c.a2, c.x3), Classify_Input1);
         }
     }
-    // The zero test follows each alpha's own type.
+    // The zero test follows each alpha's own type; a float x1 is not copied
+    // (under invert_ the loops give 1 - (1 - x1)), nor an x1 of another type
+    // than the output.
+    DataProcessingHSL<U16, U16, U16, U8, F, F> r;
+    const uint16_t z16 = 0, one16 = 1;
+    EXPECT_EQ(r.classify5(nullptr, &z16, nullptr, &nz, nullptr), Classify_Input1);
     DataProcessingHSL<U8, F, F, U8, U16, F> q;
     const float fz = -0.0f;
-    const uint16_t z16 = 0, one16 = 1;
-    EXPECT_EQ(q.classify5(nullptr, &fz, nullptr, &z16, nullptr), Classify_Uniform);
+    EXPECT_EQ(q.classify5(nullptr, &fz, nullptr, &z16, nullptr), Classify_Process);
     EXPECT_EQ(q.classify5(nullptr, &fz, nullptr, &one16, nullptr), Classify_Process);
+    DataProcessingHSL<U16, U8, U8, U8, U16, F> o;
+    EXPECT_EQ(o.classify5(nullptr, &z8, nullptr, &z16, nullptr), Classify_Process);
 }
 
 TEST(CombinerHSL, GetArgTypeNamesSixCodes)
@@ -489,7 +495,7 @@ TEST(CombinerHSLDriver, InPlaceRunMatchesTheFrame)
                 if (opacity == 0.0f)
                     expected = bx1[i];
                 else if (x >= 64 && y < 64)
-                    expected = bx1[64]; // the block's first x1 sample, everywhere
+                    expected = bx1[i]; // both alphas uniformly 0: x1 as it is
                 else
                     expected = one5(*p, {U8, double(bx1[i])}, {U8, double(ba1[i])}, {U16, double(bx2[i])},
                                     {U16, double(ba2[i])}, bb[i])

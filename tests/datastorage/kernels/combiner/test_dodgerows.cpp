@@ -445,12 +445,13 @@ TEST(LinearDodgeOpaqueSum, Avx2FormAgreesWithTheSse2Form)
 }
 
 // ---------------------------------------------------------------------------
-// Linear Dodge on a CMYK backdrop runs inverted. Where the layer alpha tile
-// is uniformly 0 the driver copies x1 plainly, (x1 + 127) / 257 for a 16-bit
-// backdrop into an 8-bit output; where the alpha samples are 0 one by one
-// (and so is the backdrop alpha) the processor copies under its complements,
-// 255 - (65535 - x1 + 127) / 257. The two differ by one exactly where x1
-// leaves 128 or 129 on division by 257, and nowhere else.
+// Linear Dodge on a CMYK backdrop runs inverted. Where the layer alpha is 0
+// (and so is the backdrop alpha) the processor gives x1 under its
+// complements, 255 - (65535 - x1 + 127) / 257 for a 16-bit backdrop into an
+// 8-bit output, whether the alpha tile is uniformly 0 or its samples are 0
+// one by one: x1 has another type than the output, so the uniform tile is
+// not copied (the plain copy, (x1 + 127) / 257, was one off where x1 leaves
+// 128 or 129 on division by 257).
 
 TEST(LinearDodgeInvertedCopy, UniformZeroTileAgainstZeroSamples)
 {
@@ -481,21 +482,15 @@ TEST(LinearDodgeInvertedCopy, UniformZeroTileAgainstZeroSamples)
         int differ = 0, bad = 0;
         std::string first;
         for (size_t k = 0; k + 1 < x1.size(); ++k) {
-            if (first.empty() && (fromTile[k] != (x1[k] + 127) / 257 || fromSamples[k] != 255 - (65535 - x1[k] + 127) / 257))
+            if (first.empty() && (fromTile[k] != fromSamples[k] || fromSamples[k] != 255 - (65535 - x1[k] + 127) / 257))
                 first = "x1 " + std::to_string(x1[k]) + ": tile " + std::to_string(fromTile[k]) + ", samples " +
                         std::to_string(fromSamples[k]);
-            const int r = x1[k] % 257;
-            const int plain = (x1[k] + 127) / 257, inverted = 255 - (65535 - x1[k] + 127) / 257;
-            bad += fromTile[k] != plain || fromSamples[k] != inverted;
-            if (fromTile[k] != fromSamples[k]) {
-                ++differ;
-                bad += !(r == 128 || r == 129) || fromSamples[k] != fromTile[k] + 1;
-            } else {
-                bad += r == 128 || r == 129;
-            }
+            const int inverted = 255 - (65535 - x1[k] + 127) / 257;
+            bad += fromTile[k] != inverted || fromSamples[k] != inverted;
+            differ += fromTile[k] != fromSamples[k];
         }
         EXPECT_EQ(bad, 0) << "level " << level << ": " << first;
-        EXPECT_GT(differ, 0) << "level " << level;
+        EXPECT_EQ(differ, 0) << "level " << level;
     }
 }
 

@@ -461,7 +461,8 @@ TEST(SubtractClassify, ParameterOpacityAndUniformLayerAlpha)
         {-0.0f, &quarter, 0.0f, true, 1},  {-2.0f, &quarter, 0.0f, true, 1}, {0.0f, &quarter, 0.0f, true, 1},
         {0.25f, &quarter, 0.25f, false, -1}, {1.0f, &quarter, 1.0f, false, -1}, {1.5f, &quarter, 1.0f, false, -1},
         {kNaNf, &quarter, 0.0f, true, 1},  {inf, &quarter, 1.0f, false, -1},  {-inf, &quarter, 0.0f, true, 1},
-        {1.0f, &z, 1.0f, false, 1},        {1.0f, &mz, 1.0f, false, 1},       {1.0f, &nan, 1.0f, false, -1},
+        // Float colours: a zero layer alpha is computed (one sample), not copied.
+        {1.0f, &z, 1.0f, false, -1},       {1.0f, &mz, 1.0f, false, -1},      {1.0f, &nan, 1.0f, false, -1},
         {0.25f, nullptr, 0.25f, false, 0}, {0.0f, nullptr, 0.0f, true, 1},   {kNaNf, nullptr, 0.0f, true, 1},
     };
     const float x1 = 0.3f, a1 = 1.0f, x2 = 0.6f;

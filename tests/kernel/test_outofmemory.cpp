@@ -14,11 +14,26 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ILVEX_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ILVEX_TEST_ASAN 1
+#endif
+#endif
+
 // Asks for more than any address space holds: the allocator's own refusal.
+// The address sanitizer's allocator reports such a request and aborts
+// instead of throwing (unless told to return null), so there the refusal
+// is thrown as the allocator would throw it.
 void allocateTooMuch()
 {
+#ifdef ILVEX_TEST_ASAN
+    throw std::bad_alloc();
+#else
     std::vector<char> huge;
     huge.reserve(huge.max_size() / 2);
+#endif
 }
 
 // The statement of a death test runs inside the test's own handler: an

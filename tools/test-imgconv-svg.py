@@ -410,10 +410,13 @@ def measured(command, address_space):
     # space limit leaves room for: there the CPU and resident bounds hold.
     sanitized = "ASAN_OPTIONS" in os.environ
 
+    # Sanitized programs run some four times slower: so does their CPU limit.
+    seconds = 80 if sanitized else 20
+
     def limit():
         if not sanitized:
             resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
-        resource.setrlimit(resource.RLIMIT_CPU, (20, 20))
+        resource.setrlimit(resource.RLIMIT_CPU, (seconds, seconds))
 
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limit)
     err = proc.stderr.read().decode("utf-8", "replace")

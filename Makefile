@@ -64,15 +64,24 @@ bench-report: configure
 # UndefinedBehaviorSanitizer (any undefined behaviour is fatal), leaks checked.
 # tsan-test: the tests labelled tsan (those that run code on several threads)
 # with ThreadSanitizer. The llvm-symbolizer of LLVM 14 puts file and line into
-# the reports; ASAN_OPTS, LSAN_OPTS, UBSAN_OPTS and TSAN_OPTS can be overridden
-# (e.g. ASAN_OPTS=detect_leaks=0 where LeakSanitizer cannot stop threads).
+# the reports. ASAN_OPTS, LSAN_OPTS, UBSAN_OPTS and TSAN_OPTS add options to
+# the defaults below (a later option wins, so `ASAN_OPTS=detect_leaks=0`
+# turns LeakSanitizer off where it cannot stop threads and keeps the rest).
 # A report ends the process with exit code 66 (ThreadSanitizer's own), never
 # with the 1 that tests expect from programs refusing bad input.
+# asan-test and fuzz-run take ASAN_OPTS, LSAN_OPTS and UBSAN_OPTS; tsan-test
+# takes TSAN_OPTS.
 ASAN_DIR   ?= build-asan
-ASAN_OPTS  ?= exitcode=66:fast_unwind_on_malloc=0:check_initialization_order=1
-LSAN_OPTS  ?= suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
-UBSAN_OPTS ?= print_stacktrace=1
-TSAN_OPTS  ?= halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
+ASAN_OPTS  ?=
+LSAN_OPTS  ?=
+UBSAN_OPTS ?=
+TSAN_OPTS  ?=
+asan_options  = $(call sanitizer_options,exitcode=66:fast_unwind_on_malloc=0:check_initialization_order=1,$(ASAN_OPTS))
+lsan_options  = $(call sanitizer_options,suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0,$(LSAN_OPTS))
+ubsan_options = $(call sanitizer_options,print_stacktrace=1,$(UBSAN_OPTS))
+tsan_options  = $(call sanitizer_options,halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp,$(TSAN_OPTS))
+# The defaults, then the user's options after a colon when there are any.
+sanitizer_options = $(1)$(if $(strip $(2)),:$(strip $(2)))
 SANITIZER_PATH = /usr/lib/llvm-14/bin:$$PATH
 
 .PHONY: asan-test tsan-test
@@ -80,13 +89,13 @@ SANITIZER_PATH = /usr/lib/llvm-14/bin:$$PATH
 asan-test: deps
 	@if [ ! -f $(ASAN_DIR)/build.ninja ]; then CC=clang-14 CXX=clang++-14 cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DILVEX_ASAN=ON; fi
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && PATH="$(SANITIZER_PATH)" ASAN_OPTIONS="$(ASAN_OPTS)" LSAN_OPTIONS="$(LSAN_OPTS)" \
-		UBSAN_OPTIONS="$(UBSAN_OPTS)" ctest --output-on-failure --timeout 1200 -j $(JOBS)
+	cd $(ASAN_DIR) && PATH="$(SANITIZER_PATH)" ASAN_OPTIONS="$(asan_options)" LSAN_OPTIONS="$(lsan_options)" \
+		UBSAN_OPTIONS="$(ubsan_options)" ctest --output-on-failure --timeout 1200 -j $(JOBS)
 
 tsan-test: deps
 	@if [ ! -f $(TSAN_DIR)/build.ninja ]; then CC=clang-14 CXX=clang++-14 cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DILVEX_TSAN=ON; fi
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target tsan_tests
-	cd $(TSAN_DIR) && PATH="$(SANITIZER_PATH)" TSAN_OPTIONS="$(TSAN_OPTS)" \
+	cd $(TSAN_DIR) && PATH="$(SANITIZER_PATH)" TSAN_OPTIONS="$(tsan_options)" \
 		ctest --output-on-failure --timeout 1200 -j $(JOBS) -L tsan
 
 # The former name of tsan-test.
@@ -117,7 +126,7 @@ fuzz-run: $(addprefix fuzz-run-,$(FUZZ_TARGETS))
 
 $(addprefix fuzz-run-,$(FUZZ_TARGETS)): fuzz-run-%: fuzz
 	@mkdir -p $(FUZZ_DIR)/corpus/$* $(FUZZ_DIR)/artifacts
-	QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="$(LSAN_OPTS)" PATH="/usr/lib/llvm-14/bin:$$PATH" \
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$(ASAN_OPTS)" UBSAN_OPTIONS="$(ubsan_options)" LSAN_OPTIONS="$(lsan_options)" PATH="/usr/lib/llvm-14/bin:$$PATH" \
 		$(FUZZ_DIR)/fuzz/fuzz_$* -max_total_time=$(SECONDS) -rss_limit_mb=2048 \
 		-malloc_limit_mb=1024 -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/$*- \
 		$(if $(wildcard fuzz/$*/$*.dict),-dict=fuzz/$*/$*.dict) \

@@ -783,37 +783,45 @@ bool SavePng(const DataStorage::PixelPlane& plane, const ProfileRef& profile, co
     return true;
 }
 
-// --composite and --thumbnail: the format's own entry points.
+// --composite and --thumbnail: the format's own entry points. Both are read
+// before either is written, since an output may be the input itself.
 bool Export(const QString& input, const QString& composite, const QString& thumbnail)
 {
     FileFormatIlvex format;
     bool ok = true;
+    DataStorage::PixelPlane compositePlane, thumbnailPlane;
+    ProfileRef compositeProfile;
+    bool compositeRead = false, thumbnailRead = false;
+    const auto failed = [&](const char* what, const QString& why) {
+        std::fprintf(stderr, "ilvex-dump: %s: %s: %s\n", qPrintable(input), what,
+                     qPrintable(why.isEmpty() ? format.ErrorText() : why));
+        ok = false;
+    };
     if (!composite.isEmpty()) {
         QFile device(input);
-        DataStorage::PixelPlane plane;
-        ProfileRef profile;
         MetaData::ptr_t meta;
         QString why;
-        if (!openToolInput(device, why) || !format.LoadPlane(&device, plane, profile, meta, nullptr, nullptr)) {
-            std::fprintf(stderr, "composite: %s\n", qPrintable(why.isEmpty() ? format.ErrorText() : why));
-            ok = false;
-        } else {
-            ok = SavePng(plane, profile, composite) && ok;
-        }
+        if (!openToolInput(device, why) ||
+            !format.LoadPlane(&device, compositePlane, compositeProfile, meta, nullptr, nullptr))
+            failed("composite", why);
+        else
+            compositeRead = true;
     }
     if (!thumbnail.isEmpty()) {
         QFile device(input);
         QImage image;
         QString why;
         if (!openToolInput(device, why) || !format.LoadThumbnail(&device, image, 256, nullptr)) {
-            std::fprintf(stderr, "thumbnail: %s\n", qPrintable(why.isEmpty() ? format.ErrorText() : why));
-            ok = false;
+            failed("thumbnail", why);
         } else {
-            DataStorage::PixelPlane plane;
-            GPU::QImageToPixelPlane(plane, image);
-            ok = SavePng(plane, ProfileRef(), thumbnail) && ok;
+            GPU::QImageToPixelPlane(thumbnailPlane, image);
+            thumbnailRead = true;
         }
     }
+    if (compositeRead)
+        ok = SavePng(compositePlane, compositeProfile, composite) && ok;
+    if (thumbnailRead)
+        ok = SavePng(thumbnailPlane, ProfileRef(), thumbnail) && ok;
     return ok;
 }
 

@@ -100,6 +100,18 @@ if sizes != [(300, 150), (256, 128)]:
 if Image.open(sys.argv[1]).convert("RGB").getpixel((5, 5)) != (10, 20, 30):
     sys.exit("composite pixel %s" % (Image.open(sys.argv[1]).convert("RGB").getpixel((5, 5)),))
 PY
+# A composite written over the project itself: both outputs are read from
+# the project before either is written, so the thumbnail is still made.
+cp "$d/rgb.ilvex" "$d/p.ilvex"
+"$tool" "$d/p.ilvex" --composite "$d/p.ilvex" --thumbnail "$d/pt.png" > /dev/null 2> "$d/err.txt" ||
+    { echo "export over the input failed"; cat "$d/err.txt"; exit 1; }
+/usr/bin/python3 - "$d/p.ilvex" "$d/pt.png" <<'PY' || exit 1
+import sys
+from PIL import Image
+sizes = [Image.open(f).size for f in sys.argv[1:]]
+if sizes != [(300, 150), (256, 128)]:
+    sys.exit("outputs over the input: sizes %s" % sizes)
+PY
 if "$tool" "$d/bad.ilvex" > /dev/null 2> "$d/err.txt"; then echo "damaged index accepted"; exit 1; fi
 grep -q "CRC error" "$d/err.txt" || { echo "no CRC error"; cat "$d/err.txt"; exit 1; }
 if "$tool" "$0" > /dev/null 2>&1; then echo "a script accepted"; exit 1; fi

@@ -6,8 +6,9 @@
 // zlib or an image tool. encode: IN holds samples in this machine's order,
 // written in calls of N elements; OUT gets the coded stream. decode: IN is
 // the coded stream, read in calls of N elements until a call comes up short;
-// OUT gets the samples delivered (a read error right at the end of the
-// data ends the run). P is the bits per pixel of TgaRleCodec and
+// OUT gets the samples delivered, all of them (a read error right at the end
+// of the data ends the run; the call it cut is made again as long as the
+// rest of the data fills). P is the bits per pixel of TgaRleCodec and
 // the filter distance of the PNG codecs (default 8 and 1). Fails with exit
 // code 1 and the error text.
 
@@ -33,6 +34,8 @@ using namespace Ilvex::Document::FileFormat;
 using namespace Ilvex::Document::FileFormat::Codecs;
 
 namespace {
+
+struct NoCodec {};
 
 int Fail(const std::string& text)
 {
@@ -133,30 +136,63 @@ int main(int argc, char** argv)
             }
             codec->Finish();
         } else {
-            QBuffer device(&input);
-            device.open(QIODevice::ReadOnly);
-            BaseReadWrite stream(&device, order == "be" ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
-            auto codec = MakeCodec(name, &stream, std::int32_t(param));
-            if (!codec)
-                return Fail("no codec " + name);
-            stream.SetCodec(codec);
-            std::vector<char> chunk(std::size_t(count) * std::size_t(width));
-            for (;;) {
-                std::int64_t got = 0;
-                try {
-                    got = Read(*codec, type, chunk.data(), std::int32_t(count));
-                } catch (const FileFormatError& e) {
-                    // Codecs that read byte by byte meet the end of the data
-                    // as a read error: after whole calls that is the end.
-                    if (stream.Pos() < stream.Size() ||
-                        e.Message() != QCoreApplication::translate("FileFormat", "Read error!"))
-                        throw;
-                    break;
+            // One pass over the stream into output: reads of N elements, at
+            // most `chunks` of them (no bound when negative) and then one
+            // read of `last` elements, until a read comes up short or meets
+            // the end of the data. Codecs that read byte by byte meet that
+            // end as a read error, which loses what the read had decoded.
+            // Returns whether the pass ended on that error; `whole` gets its
+            // reads of N that came back full.
+            const auto pass = [&](qint64 chunks, std::int32_t last, qint64& whole) {
+                output.clear();
+                whole = 0;
+                QBuffer device(&input);
+                device.open(QIODevice::ReadOnly);
+                BaseReadWrite stream(&device, order == "be" ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+                auto codec = MakeCodec(name, &stream, std::int32_t(param));
+                if (!codec)
+                    throw NoCodec();
+                stream.SetCodec(codec);
+                std::vector<char> chunk(std::size_t(count) * std::size_t(width));
+                for (qint64 call = 0; chunks < 0 || call <= chunks; ++call) {
+                    const std::int32_t n = chunks < 0 || call < chunks ? std::int32_t(count) : last;
+                    if (n == 0)
+                        break;
+                    std::int64_t got = 0;
+                    try {
+                        got = Read(*codec, type, chunk.data(), n);
+                    } catch (const FileFormatError& e) {
+                        if (stream.Pos() < stream.Size() ||
+                            e.Message() != QCoreApplication::translate("FileFormat", "Read error!"))
+                            throw;
+                        return true;
+                    }
+                    if (got > 0)
+                        output.append(chunk.data(), int(got * (type == "u8" ? 1 : width)));
+                    if (got < n)
+                        break;
+                    if (chunks < 0 || call < chunks)
+                        ++whole;
                 }
-                if (got > 0)
-                    output.append(chunk.data(), int(got * (type == "u8" ? 1 : width)));
-                if (got < count)
-                    break;
+                return false;
+            };
+            // A pass cut by the end of the data is made again with its whole
+            // reads and, last, the longest read that the rest of the data
+            // fills (a run-length codec decodes a call's elements as they
+            // were written, so the rest cannot be read in smaller calls), so
+            // the last, partial call is kept.
+            try {
+                qint64 whole = 0, again = 0;
+                if (pass(-1, 0, whole)) {
+                    std::int32_t fits = 0, fails = std::int32_t(count);
+                    while (fails - fits > 1) {
+                        const std::int32_t middle = fits + (fails - fits) / 2;
+                        (pass(whole, middle, again) ? fails : fits) = middle;
+                    }
+                    pass(whole, fits, again);
+                }
+            } catch (const NoCodec&) {
+                return Fail("no codec " + name);
             }
         }
     } catch (const FileFormatError& e) {

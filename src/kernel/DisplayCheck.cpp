@@ -19,6 +19,7 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -27,15 +28,35 @@ namespace Ilvex {
 
 namespace {
 
-// Opens and closes a connection to the X server of DISPLAY, as the xcb
-// platform plugin would; true when the server accepted it.
+// Connects to the X server of DISPLAY, as the xcb platform plugin would;
+// true when the server accepted it. An accepted connection is kept for the
+// rest of the process: a server started without -noreset (as xvfb-run starts
+// it) resets when its last client leaves, and Qt's own connection, made
+// right after, would meet the reset and abort, the very end this check is
+// there to prevent. Kept, the server has a client until Qt has its own.
 bool xServerReachable()
 {
+    static xcb_connection_t* kept = nullptr;
+    static QByteArray keptDisplay;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (kept && display == keptDisplay && xcb_connection_has_error(kept) == 0)
+        return true;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool ok = connection && xcb_connection_has_error(connection) == 0;
-    if (connection)
-        xcb_disconnect(connection);
-    return ok;
+    if (!ok) {
+        if (connection)
+            xcb_disconnect(connection);
+        return false;
+    }
+    // Not handed to the programs this one starts.
+    const int fd = xcb_get_file_descriptor(connection);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    if (kept)
+        xcb_disconnect(kept);
+    kept = connection;
+    keptDisplay = display;
+    return true;
 }
 
 // Connects to the Wayland compositor's socket as the wayland platform

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -30,16 +31,27 @@ void writeAll(const char* text, std::size_t length)
     }
 }
 
+[[noreturn]] void exitOutOfMemory()
+{
+    SayOutOfMemory();
+    // What the program printed before stays: its output is its own.
+    std::fflush(stdout);
+    std::_Exit(failureCodeOnOutOfMemory.load());
+}
+
 [[noreturn]] void terminateOnOutOfMemory()
 {
     if (const std::exception_ptr current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
         } catch (const std::bad_alloc&) {
-            SayOutOfMemory();
-            // What the program printed before stays: its output is its own.
-            std::fflush(stdout);
-            std::_Exit(failureCodeOnOutOfMemory.load());
+            exitOutOfMemory();
+        } catch (const std::system_error& e) {
+            // A thread that could not be started (std::thread, the worker
+            // pool, a timer's or a driver's thread) fails so when its stack
+            // finds no memory: the same words, not the runtime's abort.
+            if (e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory)
+                exitOutOfMemory();
         } catch (...) {
         }
     }

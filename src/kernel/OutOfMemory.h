@@ -19,7 +19,8 @@ const char* OutOfMemoryText();
 // said where memory has run out.
 void SayOutOfMemory();
 
-// From here on a std::bad_alloc that nothing catches, on any thread of the
+// From here on a std::bad_alloc that nothing catches (or a std::system_error
+// of a thread that could not start for want of memory), on any thread of the
 // program (also one thrown through Qt's event loop), says SayOutOfMemory's
 // line, flushes standard output and ends the program with failureCode; any
 // other uncaught exception ends it as before. The tools install it with 1

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,21 @@ TEST(OutOfMemoryDeathTest, AnUncaughtFailedAllocationIsSaidInWordsWithTheFailure
         {"on the main thread", 1, [] { uncaught(allocateTooMuch); }},
         {"on a worker's thread", 2, [] { std::thread([] { allocateTooMuch(); }).join(); }},
         {"thrown as std::bad_alloc", 3, [] { uncaught([] { throw std::bad_alloc(); }); }},
+        // A thread that cannot start for want of memory (its stack): what
+        // std::thread throws then, on the main thread or a worker's.
+        {"a thread that cannot start", 4,
+         [] {
+             uncaught([] {
+                 throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                         "Resource temporarily unavailable");
+             });
+         }},
+        {"a thread without memory for its stack", 5,
+         [] {
+             std::thread([] {
+                 throw std::system_error(std::make_error_code(std::errc::not_enough_memory), "thread");
+             }).join();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -87,4 +103,10 @@ TEST(OutOfMemoryDeathTest, ALaterCallChangesTheCodeAndOtherExceptionsStillAbort)
             uncaught([] { throw std::runtime_error("another fault"); });
         },
         "another fault");
+    EXPECT_DEATH(
+        {
+            Ilvex::ExitOnOutOfMemory(1);
+            uncaught([] { throw std::system_error(std::make_error_code(std::errc::invalid_argument), "other"); });
+        },
+        "other");
 }

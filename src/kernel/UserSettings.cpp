@@ -3,6 +3,7 @@
 #include "kernel/FolderWalk.h"
 #include "kernel/HomeFolder.h"
 #include "kernel/Logger.h"
+#include "kernel/PrivateFolder.h"
 #include "kernel/SafeSave.h"
 #include "kernel/SettingsFileCheck.h"
 #include "kernel/SettingsStores.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
@@ -26,6 +26,9 @@
 namespace Ilvex {
 
 namespace {
+
+// The working copy's name in its private folder.
+const QString kCopyName = QStringLiteral("settings.conf");
 
 // Reads one key of a QSettings, the default where Qt's decoder throws.
 template <class Read>
@@ -51,41 +54,37 @@ QString workingCopy(const QString& path, UserSettingsStandIn& in)
     const SettingsFileCheck check = CheckSettingsFile(path, kMaxSettingsFileSize, true);
     in.readable_ = !check.unread && SettingsFileSaveRefusal(path).isEmpty() && SettingsFileMayBeRead(path);
     in.saved_ = in.readable_ ? check.text : QByteArray();
-    in.standIn_ = std::make_unique<QTemporaryDir>();
+    in.standIn_ = std::make_unique<PrivateFolder>(QStringLiteral("ilvex-settings"));
     if (!in.standIn_->isValid())
         return QStringLiteral("/dev/null/settings.conf");
-    const QString copy = in.standIn_->filePath(QStringLiteral("settings.conf"));
-    if (!in.saved_.isEmpty()) {
-        QFile out(copy);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(in.saved_);
-    }
+    const QString copy = in.standIn_->filePath(kCopyName);
+    if (!in.saved_.isEmpty())
+        in.standIn_->createFile(kCopyName, in.saved_);
     return copy;
 }
 
 // The copy's text replaced by the text another run saved, with a time of
 // its own: Qt's sync, which reads a file again only when its size or time
 // changed, then takes it and puts the changes waiting on top.
-void replaceCopy(const QString& copy, const QByteArray& text)
+void replaceCopy(const PrivateFolder& folder, const QByteArray& text)
 {
     struct stat before = {};
-    const bool existed = ::stat(QFile::encodeName(copy).constData(), &before) == 0;
-    QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const bool existed = folder.status(kCopyName, before);
+    const int fd = folder.openForReplace(kCopyName);
+    if (fd < 0)
         return;
-    out.write(text);
-    out.flush();
+    QFile out;
+    if (out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        out.write(text);
+        out.flush();
+        out.close();
+    }
     if (existed) {
         timespec times[2] = {before.st_atim, before.st_mtim};
         times[1].tv_sec += 2;
-        ::futimens(out.handle(), times);
+        ::futimens(fd, times);
     }
-}
-
-QByteArray readCopy(const QString& copy)
-{
-    QFile in(copy);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    ::close(fd);
 }
 
 // The folders of the file made where missing, reached as the save reaches
@@ -126,26 +125,24 @@ QString normalized(const QString& key)
 std::map<QString, QVariant> ReadSettingsFiles(const QStringList& files, int ownFiles)
 {
     std::map<QString, QVariant> values;
-    std::unique_ptr<QTemporaryDir> copies;
+    std::unique_ptr<PrivateFolder> copies;
     for (int i = 0; i < files.size(); ++i) {
         const QString& path = files.at(i);
         const SettingsFileCheck check = CheckSettingsFile(path, kMaxSettingsFileSize, i < ownFiles);
         if (check.outcome == SettingsFileCheck::Refused || check.text.isEmpty())
             continue;
         if (!copies)
-            copies = std::make_unique<QTemporaryDir>();
+            copies = std::make_unique<PrivateFolder>(QStringLiteral("ilvex-settings"));
         if (!copies->isValid()) {
             qCWarning(lcLibKernel).noquote()
                 << QStringLiteral("settings file %1 not read: no private folder to read it in (%2)")
                        .arg(path, copies->errorString());
             continue;
         }
-        const QString copy = copies->filePath(QStringLiteral("%1.conf").arg(i));
-        {
-            QFile out(copy);
-            if (!out.open(QIODevice::WriteOnly) || out.write(check.text) != check.text.size())
-                continue;
-        }
+        const QString name = QStringLiteral("%1.conf").arg(i);
+        const QString copy = copies->filePath(name);
+        if (!copies->createFile(name, check.text))
+            continue;
         const QSettings file(copy, QSettings::NativeFormat);
         const QStringList keys = guardedRead(path, QString(), QStringList(), [&] { return file.allKeys(); });
         for (const QString& key : keys) {
@@ -155,7 +152,7 @@ std::map<QString, QVariant> ReadSettingsFiles(const QStringList& files, int ownF
             if (value.isValid())
                 values.emplace(key, value);
         }
-        QFile::remove(copy);
+        copies->remove(name);
     }
     return values;
 }
@@ -206,7 +203,7 @@ bool UserSettingsFile::save()
     refused_ = false;
     // What another run saved since goes under this run's changes.
     if (!check.unread && check.outcome != SettingsFileCheck::Refused && check.text != saved_) {
-        replaceCopy(fileName(), check.text);
+        replaceCopy(*standIn_, check.text);
         saved_ = check.text;
     }
     // Qt's writer gives the text, in its own format, to the private copy.
@@ -216,7 +213,7 @@ bool UserSettingsFile::save()
             say(QStringLiteral("Qt's settings writer failed on its copy %1").arg(fileName()));
         return false;
     }
-    const QByteArray text = readCopy(fileName());
+    const QByteArray text = standIn_->read(kCopyName);
     if (text == saved_) {
         changed_ = false;
         return true;

@@ -19,7 +19,7 @@
 
 #include <QSet>
 #include <QSettings>
-#include <QTemporaryDir>
+#include "kernel/PrivateFolder.h"
 
 #include <map>
 #include <memory>
@@ -38,7 +38,7 @@ std::map<QString, QVariant> ReadSettingsFiles(const QStringList& files, int ownF
 // file, with the text it was made from; made before the QSettings that uses
 // it.
 struct UserSettingsStandIn {
-    std::unique_ptr<QTemporaryDir> standIn_;
+    std::unique_ptr<PrivateFolder> standIn_;
     // The text of the user's file as last read or saved.
     QByteArray saved_;
     // The user's file could be read at the start (or was not there).

@@ -349,8 +349,8 @@ int WriteLayers(const QString& in, const QString& out)
     if (const QString refused = FolderOutputsRefusal(out, files); !refused.isEmpty())
         return Fail(refused);
     QDir dir(out);
-    if (!dir.mkpath(QStringLiteral(".")))
-        return Fail(QStringLiteral("can not make %1").arg(out));
+    if (const QString why = Ilvex::MakeFolders(out); !why.isEmpty())
+        return Fail(why);
     int counter = 0;
     QJsonArray layers;
     for (const Layer::ptr_t& layer : document->root->children)

@@ -226,8 +226,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "docking-demo: %s\n", qUtf8Printable(refused));
         return 1;
     }
-    if (!shotDir.isEmpty() && !QDir().mkpath(shotDir)) {
-        std::fprintf(stderr, "docking-demo: cannot make the folder %s\n", qUtf8Printable(shotDir));
+    if (const QString why = shotDir.isEmpty() ? QString() : Ilvex::MakeFolders(shotDir); !why.isEmpty()) {
+        std::fprintf(stderr, "docking-demo: %s\n", qUtf8Printable(why));
         return 1;
     }
     auto* style = new Style::ModernDarkShadow;

@@ -6,6 +6,7 @@
 //
 // See usage() for the details.
 
+#include "kernel/SafeSave.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -232,8 +233,8 @@ QString shootPanel(BaseAutomationUI* panel, WorkSpace& ws, const QString& file)
 // Every panel the effects' and the blending's CreateUI give.
 int panelShots(const QString& dir)
 {
-    if (!QDir().mkpath(dir))
-        return fail(QStringLiteral("cannot make %1").arg(dir));
+    if (const QString why = Ilvex::MakeFolders(dir); !why.isEmpty())
+        return fail(why);
     RegisterEffectPanels();
     RegisterCombinerPanel();
     int written = 0;
@@ -314,8 +315,8 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("%1 has more than %2 pixels").arg(parsed.files[0]).arg(MaxPixels));
     image = image.convertToFormat(QImage::Format_RGBA64);
     const QString dir = parsed.files[1];
-    if (!QDir().mkpath(dir))
-        return fail(QStringLiteral("cannot make %1").arg(dir));
+    if (const QString why = Ilvex::MakeFolders(dir); !why.isEmpty())
+        return fail(why);
     try {
         const std::vector<DemoEffect> effects = DemoEffects();
         std::vector<QImage> shown;

@@ -5,6 +5,7 @@
 // HSL without it) over its model's wheel, with the colours of IN.png plotted
 // when given.
 
+#include "kernel/SafeSave.h"
 #include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolImages.h"
@@ -52,8 +53,8 @@ int main(int argc, char** argv)
         files << wheelFile(entry.second);
     if (const QString refused = FolderOutputsRefusal(out, files); !refused.isEmpty())
         return fail(refused);
-    if (!QDir().mkpath(out))
-        return fail(QStringLiteral("%1: cannot create the folder").arg(out));
+    if (const QString why = Ilvex::MakeFolders(out); !why.isEmpty())
+        return fail(why);
 
     PolarColorSpace model = PolarColorSpace_HSL;
     PolarGridMatrix grid(8, 8);

@@ -116,8 +116,8 @@ int main(int argc, char** argv)
         return fail(QString("cannot read image '%1': %2").arg(inPath, why));
 
     QDir outDir(outPath);
-    if (!QFileInfo(outPath).isDir() && !QDir().mkpath(outPath))
-        return fail(QString("cannot create folder '%1'").arg(outPath));
+    if (const QString why = Ilvex::MakeFolders(outPath); !why.isEmpty())
+        return fail(why);
     if (!QFileInfo(outPath).isDir() || !QFileInfo(outPath).isWritable())
         return fail(QString("folder '%1' is not writable").arg(outPath));
 

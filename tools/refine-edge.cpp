@@ -6,6 +6,7 @@
 //
 // See usage() for the details.
 
+#include "kernel/SafeSave.h"
 #include "ToolApplication.h"
 #include "filter/refine/RefineCalculation.h"
 
@@ -160,8 +161,8 @@ int main(int argc, char** argv)
     p.noStrokes = !painted(thread.dc_plus) && !painted(thread.dc_minus);
     p.strokesSerial = 1;
     thread.strokesSerial = 1;
-    if (!stagesDir.isEmpty() && !QDir().mkpath(stagesDir))
-        return fail(QStringLiteral("cannot make the folder %1").arg(stagesDir));
+    if (const QString why = stagesDir.isEmpty() ? QString() : Ilvex::MakeFolders(stagesDir); !why.isEmpty())
+        return fail(why);
 
     // Stage times: from one stage's entry to the next one's (the last one to
     // the end of the cycle).

@@ -6,6 +6,7 @@
 //
 // See usage() for the details.
 
+#include "kernel/SafeSave.h"
 #include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
 #include "datastorage/paths/VPath.h"
@@ -210,8 +211,8 @@ int main(int argc, char** argv)
             files << shotFile(shape.name, fill) + QStringLiteral(".png");
     if (const QString refused = FolderOutputsRefusal(dir, files); !refused.isEmpty())
         return fail(refused);
-    if (!QDir().mkpath(dir))
-        return fail(QStringLiteral("cannot make %1").arg(dir));
+    if (const QString why = Ilvex::MakeFolders(dir); !why.isEmpty())
+        return fail(why);
 
     try {
         std::vector<Shot> shots;

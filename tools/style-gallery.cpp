@@ -1803,8 +1803,8 @@ int main(int argc, char** argv)
     }
     if (const QString refused = FolderOutputsRefusal(outdir, files); !refused.isEmpty())
         return fail(refused);
-    if (!QDir().mkpath(outdir))
-        return fail(QStringLiteral("cannot make %1").arg(outdir));
+    if (const QString why = Ilvex::MakeFolders(outdir); !why.isEmpty())
+        return fail(why);
 
     if (args.flags.contains(QStringLiteral("--switch")))
         return switchStyles(outdir, scale);

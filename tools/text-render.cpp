@@ -6,6 +6,7 @@
 //
 // See usage() for the details.
 
+#include "kernel/SafeSave.h"
 #include "ToolUsage.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
@@ -179,8 +180,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString dir = args[0];
-    if (!QDir().mkpath(dir))
-        return fail(QStringLiteral("cannot create %1").arg(dir));
+    if (const QString why = Ilvex::MakeFolders(dir); !why.isEmpty())
+        return fail(why);
 
     QString family = QStringLiteral("DejaVu Sans");
     const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));

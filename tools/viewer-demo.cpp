@@ -389,8 +389,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString outDir = args.files[1];
-    if (!QDir().mkpath(outDir)) {
-        std::fprintf(stderr, "viewer-demo: cannot make folder %s\n", qPrintable(outDir));
+    if (const QString why = Ilvex::MakeFolders(outDir); !why.isEmpty()) {
+        std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(why));
         return 1;
     }
 

@@ -114,8 +114,8 @@ int main(int argc, char** argv)
     }
 
     const QString outdir = args.files.first();
-    if (!QDir().mkpath(outdir))
-        return fail(QStringLiteral("cannot make the folder %1").arg(outdir));
+    if (const QString why = Ilvex::MakeFolders(outdir); !why.isEmpty())
+        return fail(why);
     if (!QFileInfo(outdir).isWritable())
         return fail(QStringLiteral("cannot write into %1").arg(outdir));
 

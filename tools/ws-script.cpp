@@ -4,6 +4,7 @@
 //
 // See usage() for the details.
 
+#include "kernel/SafeSave.h"
 #include "ToolApplication.h"
 #include "datastorage/base/pixel/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -139,8 +140,8 @@ int main(int argc, char** argv)
         stepFiles << stepFile(i);
     if (const QString refused = FolderOutputsRefusal(outDir, stepFiles); !refused.isEmpty())
         return fail(refused);
-    if (!QDir().mkpath(outDir))
-        return fail(QStringLiteral("cannot make %1").arg(outDir));
+    if (const QString why = Ilvex::MakeFolders(outDir); !why.isEmpty())
+        return fail(why);
 
     // The host's pixels in 8 bits, with their own alpha when they have one.
     const bool alpha = host.hasAlphaChannel();

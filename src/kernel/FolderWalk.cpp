@@ -204,7 +204,7 @@ Outcome Walk(const char* path, Walked& walked, unsigned flags)
 
         int node = ::openat(current, part, O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (node < 0 && errno == ENOENT && !last && makeFolders) {
-            if (::mkdirat(current, part, 0700) == 0 || errno == EEXIST)
+            if (::mkdirat(current, part, (flags & OpenFolders) != 0 ? 0777 : 0700) == 0 || errno == EEXIST)
                 node = ::openat(current, part, O_PATH | O_NOFOLLOW | O_CLOEXEC);
             else
                 errno = ENOENT;

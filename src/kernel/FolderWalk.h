@@ -38,6 +38,7 @@ struct Walked {
 enum Flags : unsigned {
     FollowLast = 1,  // a link at the last name is followed too (a save replaces what it names)
     MakeFolders = 2, // a missing folder on the way is made, 0700 less the umask
+    OpenFolders = 4, // with MakeFolders: made 0777 less the umask (a folder of outputs)
 };
 
 // Walks `path` (an absolute one, or relative to the current folder) to the

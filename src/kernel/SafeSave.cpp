@@ -426,4 +426,28 @@ bool SaveBytesSafely(const QString& path, const QByteArray& bytes, QString* why)
     return false;
 }
 
+QString MakeFolders(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const auto cannot = [&](const QString& why) {
+        return QStringLiteral("cannot make the folder %1: %2").arg(path, why);
+    };
+    FolderWalk::Walked walked;
+    // The folder's own "." as the last name: the walk makes the folder itself
+    // as one on the way, and ends in it.
+    switch (FolderWalk::Walk(QFile::encodeName(absolute + QStringLiteral("/.")).constData(), walked,
+                             FolderWalk::MakeFolders | FolderWalk::OpenFolders)) {
+    case FolderWalk::Outcome::Reached:
+        ::close(walked.folder);
+        return walked.name[0] == '\0' ? QString() : cannot(SystemText(ENOTDIR));
+    case FolderWalk::Outcome::LinkRefused:
+        return cannot(PlantedLinkReason(QFile::decodeName(walked.refused)));
+    case FolderWalk::Outcome::LinkFailed:
+        return cannot(SystemText(walked.error));
+    case FolderWalk::Outcome::FolderFailed:
+        break;
+    }
+    return cannot(SystemText(walked.error != 0 ? walked.error : ENOENT));
+}
+
 } // namespace Ilvex

@@ -129,4 +129,11 @@ mode_t SavedMode(mode_t replaced);
 // reason alone in `why`.
 bool SaveBytesSafely(const QString& path, const QByteArray& bytes, QString* why);
 
+// Makes the folder at `path` and every missing folder on its way (0777
+// less the umask, as mkdir -p does) through the walk a save takes, so that
+// a link another user planted in a shared folder is not followed and no
+// folder of the user's is made in theirs. Empty when the folder is there
+// afterwards, else the reason ("cannot make the folder PATH: why").
+QString MakeFolders(const QString& path);
+
 } // namespace Ilvex

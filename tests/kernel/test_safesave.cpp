@@ -587,3 +587,48 @@ TEST(SafeSave, ASwappedFolderNeverLeadsTheSaveThroughTheLink)
         }
     }
 }
+
+// The output folder of a folder writer is made through the walk of a save:
+// missing folders on the way with 0777 less the umask, a link another user
+// planted in a shared folder not followed (no folder of the user's made in
+// theirs), the user's own link followed, a file in the way named.
+TEST(SafeSave, AnOutputFolderIsMadeThroughTheWalkOfASave)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(Name(dir.path()).constData(), 0755);
+    WriteFile(dir.filePath("file"), "x");
+    const mode_t mask = ::umask(022);
+    EXPECT_EQ(Ilvex::MakeFolders(dir.filePath("a/b/c")), QString());
+    EXPECT_EQ(ModeOf(dir.filePath("a/b/c")).toStdString(), "755");
+    EXPECT_EQ(ModeOf(dir.filePath("a")).toStdString(), "755");
+    EXPECT_EQ(Ilvex::MakeFolders(dir.filePath("a/b/c")), QString()) << "an existing folder";
+    EXPECT_EQ(Ilvex::MakeFolders(dir.filePath("file/sub")).toStdString(),
+              "cannot make the folder " + dir.filePath("file/sub").toStdString() + ": Not a directory");
+    EXPECT_EQ(Ilvex::MakeFolders(dir.filePath("file")).toStdString(),
+              "cannot make the folder " + dir.filePath("file").toStdString() + ": Not a directory");
+    ::umask(mask);
+    if (::geteuid() != 0)
+        return;
+    const QString shared = dir.filePath("shared"), theirs = dir.filePath("theirs");
+    MakeFolder(shared, 0, 01777);
+    MakeFolder(theirs, kPlanter, 0777);
+    Plant(shared + "/levels", theirs + "/levels", kPlanter);
+    Plant(shared + "/mine", dir.filePath("a"), kNobody);
+    const std::string refused = TestSupport::AnswerOfChild([&]() -> std::string {
+        if (!TestSupport::BecomeUser(kNobody, kNobody, {}))
+            return "cannot become the user";
+        return Ilvex::MakeFolders(shared + "/levels").toStdString();
+    }).text;
+    EXPECT_EQ(refused, "cannot make the folder " + (shared + "/levels").toStdString() + ": " + Planted(shared + "/levels"));
+    EXPECT_FALSE(QFileInfo::exists(theirs + "/levels"));
+    ::chown(Name(dir.filePath("a")).constData(), kNobody, kNobody);
+    ::chown(Name(dir.filePath("a/b")).constData(), kNobody, kNobody);
+    const std::string own = TestSupport::AnswerOfChild([&]() -> std::string {
+        if (!TestSupport::BecomeUser(kNobody, kNobody, {}))
+            return "cannot become the user";
+        return Ilvex::MakeFolders(shared + "/mine/b/d").toStdString();
+    }).text;
+    EXPECT_EQ(own, "");
+    EXPECT_TRUE(QFileInfo(dir.filePath("a/b/d")).isDir());
+}

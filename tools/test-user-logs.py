@@ -193,13 +193,21 @@ check(read(planted) == "theirs\n", f"planted link log: nothing written: {read(pl
 said = [line for line in lines(err) if line.startswith("*** host-link log: can't open " + planted)]
 check(len(said) == 1 and len(lines(err)) == 1, f"planted link log: said once: {err!r}")
 
-# Without a home folder (HOME unset, or naming none) neither the log nor the
-# settings can be kept there: one line says so, for both.
-for value, says in ((None, "HOME is not set"), ("/nonexistent", "HOME /nonexistent is not a folder")):
+# Without a home folder of the user's (HOME unset, naming none, relative, or
+# naming a folder the user may not write) neither the log nor the settings
+# can be kept there: one line of the filter's, under its own name, says so,
+# for both. A relative HOME is ignored: nothing is made below the working
+# folder.
+filter_name = os.path.basename(filter_program)
+for value, says in ((None, "HOME is not set"), ("/nonexistent", "HOME /nonexistent is not a folder"),
+                    ("relhome", "HOME relhome is not an absolute path"),
+                    (work, f"HOME {work} is not writable: Permission denied"),
+                    ("/", "HOME / is not writable: Permission denied")):
     code, err = run(host_args + ["host-out-home.png"], HOME=value, QT_QPA_PLATFORM="xcb")
     check(code == 0, f"HOME {value}: exit {code}: {err}")
-    check(len(lines(err)) == 1 and says in err and "no log file and no settings are kept" in err,
-          f"HOME {value}: one line says it: {err!r}")
+    check(len(lines(err)) == 1 and lines(err)[0] == f"{filter_name}: {says}: no log file and no settings are kept",
+          f"HOME {value}: one line of the filter's says it: {err!r}")
+check(not os.path.exists(os.path.join(files, "relhome")), "a relative HOME: nothing made below the working folder")
 
 print("FAILED" if failures else "OK", f"({len(failures)} failures)")
 sys.exit(1 if failures else 0)

@@ -15,6 +15,7 @@
 #include "kernel/ProductInfo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -22,6 +23,8 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <boost/property_tree/detail/file_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -71,17 +74,26 @@ struct RunOutcome
     std::string params; // INFO text of the reply, empty for none
 };
 
-// The program's own file name for the messages of a program that the host
-// started: its argv[0] is the link argument, not its name.
-std::string programName()
+// The program's own file, for the messages of a program that the host
+// started: a host may pass the link argument as its argv[0], in place of
+// its name. Empty when it cannot be read.
+std::string programPath()
 {
     char path[4096];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0)
+        return std::string();
+    return std::string(path, std::size_t(n));
+}
+
+// The program's own file name, else the product's program name.
+std::string programName()
+{
+    const std::string path = programPath();
+    if (path.empty())
         return kProductProgram;
-    path[n] = 0;
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Started by hand, the filter has no host to report to: one line on
@@ -213,6 +225,22 @@ int serveHost(int argc, char** argv, const RunHandler& run)
         broker_log_line("Please don't run this file directly");
         printStartedByHost({});
         return 1;
+    }
+    // A host that passes the link in the program-name position leaves the
+    // program without a name: Qt would call it after the link's file (its
+    // messages, its temporary folders) and so would the program's own lines.
+    // The program's path goes first then, the link after it.
+    static const std::string selfPath = programPath();
+    std::vector<char*> namedArgv;
+    if (argc > 0 && std::strncmp(argv[0], "--master-link=", 14) == 0 && !selfPath.empty()) {
+        namedArgv.push_back(const_cast<char*>(selfPath.c_str()));
+        namedArgv.insert(namedArgv.end(), argv, argv + argc);
+        namedArgv.push_back(nullptr);
+        argc = int(namedArgv.size()) - 1;
+        argv = namedArgv.data();
+        program_invocation_name = argv[0];
+        const char* slash = std::strrchr(argv[0], '/');
+        program_invocation_short_name = const_cast<char*>(slash ? slash + 1 : argv[0]);
     }
     // The run's window needs a display; Qt would abort in the application
     // object without one. One line on standard error (the host's), before the

@@ -375,7 +375,10 @@ pid_t StartChildProcess(const std::string& program, const std::string& argument)
         childLine = std::string("[") + broker_side_tag() + "]: child process, calling execl\n";
     const std::string logPath = detail::broker_log_path();
     const char* programPath = program.c_str();
-    char* const childArgv[] = {const_cast<char*>(argument.c_str()), nullptr};
+    // The program's path as its name, the link after it: the filter finds the
+    // link in any position, and its messages, Qt and the process list name
+    // the program rather than the link's file.
+    char* const childArgv[] = {const_cast<char*>(programPath), const_cast<char*>(argument.c_str()), nullptr};
 
     // A close-on-exec pipe tells the parent whether the exec succeeded.
     int pipeFds[2];

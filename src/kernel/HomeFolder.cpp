@@ -9,18 +9,60 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace Ilvex {
 
+namespace {
+
+// A relative HOME, as the program found it (the value is ignored).
+QByteArray& ignoredHome()
+{
+    static QByteArray value;
+    return value;
+}
+
+// Before anything reads it (Qt's home path, the settings, the log): a HOME
+// that is not an absolute path is ignored, as a relative base folder of the
+// user's is, rather than taken below whatever folder the program runs in.
+// The value goes on to the programs this one starts (the host's filter) in
+// a variable of its own, so that they say the same.
+constexpr const char* kIgnoredHomeVariable = "ILVEX_IGNORED_HOME";
+
+struct RelativeHomeIgnored {
+    RelativeHomeIgnored()
+    {
+        const char* home = std::getenv("HOME");
+        if (home && *home && home[0] != '/') {
+            ignoredHome() = home;
+            ::setenv(kIgnoredHomeVariable, home, 1);
+            ::unsetenv("HOME");
+        } else if (home && *home) {
+            ::unsetenv(kIgnoredHomeVariable);
+        } else if (const char* ignored = std::getenv(kIgnoredHomeVariable); ignored && *ignored) {
+            ignoredHome() = ignored;
+        }
+    }
+} relativeHomeIgnored;
+
+} // namespace
+
 QString homeProblem()
 {
     const char* home = std::getenv("HOME");
+    if ((!home || !*home) && !ignoredHome().isEmpty())
+        return QStringLiteral("HOME %1 is not an absolute path").arg(QFile::decodeName(ignoredHome()));
     if (!home || !*home)
         return QStringLiteral("HOME is not set");
     struct stat st {};
     if (::stat(home, &st) != 0 || !S_ISDIR(st.st_mode))
         return QStringLiteral("HOME %1 is not a folder").arg(QFile::decodeName(home));
+    // A folder the user may not write (another user's, "/"): the log and
+    // the settings both fail there, said once for both.
+    if (::access(home, W_OK | X_OK) != 0)
+        return QStringLiteral("HOME %1 is not writable: %2")
+            .arg(QFile::decodeName(home), QString::fromLocal8Bit(std::strerror(errno)));
     return QString();
 }
 

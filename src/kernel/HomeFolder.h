@@ -9,7 +9,9 @@
 namespace Ilvex {
 
 // Why the home folder cannot hold the user's files ("HOME is not set",
-// "HOME /x is not a folder"); empty when HOME names a folder.
+// "HOME /x is not a folder", "HOME /x is not writable: why", "HOME x is not
+// an absolute path": a relative HOME is ignored from the program's start,
+// as if unset); empty when HOME names a folder the user may write.
 QString homeProblem();
 
 // For a file of the user's under the home folder that could not be kept:

@@ -149,6 +149,39 @@ TEST_F(Entry, LastLinkArgumentWins)
     EXPECT_EQ(log(), "");
 }
 
+// A host that passes the link in the program-name position (the one
+// argument) leaves the filter its own name: its lines name the program, not
+// the link's file.
+TEST_F(Entry, ALinkInTheProgramNamePositionLeavesTheFilterItsName)
+{
+    ManualPad pad(dir->file("link"), Off::PadSize);
+    const std::string savedHome = getenv("HOME");
+    // Under an application root the log lies in the home folder, which is
+    // a file: the one line that says so, on the log's first line, names the
+    // program.
+    const std::string missingHome = dir->file("no-home");
+    std::ofstream(missingHome) << "a file, not a folder";
+    setenv("HOME", missingHome.c_str(), 1);
+    setenv("APPDIR", dir->file("app").c_str(), 1);
+    setenv("ILVEX_LOG_RULES", "lib.kernel=debug", 1);
+    const std::string err = dir->file("stderr.txt");
+    const pid_t pid = EntryTest::spawn(FilterProgram, {"--master-link=" + pad.path()}, err);
+    setenv("HOME", savedHome.c_str(), 1);
+    unsetenv("APPDIR");
+    unsetenv("ILVEX_LOG_RULES");
+    ASSERT_GT(pid, 0);
+    pad.post(M2S_Start);
+    ASSERT_TRUE(pad.waitReply(20000));
+    EXPECT_EQ(pad.get32(Off::MsgId), S2M_Started);
+    pad.post(M2S_Quit);
+    EXPECT_EQ(describeStatus(waitExit(pid, 10000)), exitText(0));
+    const std::string text = readFile(err);
+    EXPECT_TRUE(contains(text, "excluded_test_filter: HOME " + missingHome
+                                   + " is not a folder: no log file and no settings are kept\n"))
+        << text;
+    EXPECT_FALSE(contains(text, "link: ")) << text;
+}
+
 TEST_F(Entry, RepliesToRunsAndReturnsTheParameters)
 {
     Broker host("", true, FilterProgram);

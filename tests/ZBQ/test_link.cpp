@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <thread>
 
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <boost/interprocess/exceptions.hpp>
 
@@ -609,4 +612,17 @@ TEST_F(Link, MasterReportsAFilterThatCannotStart)
         EXPECT_FALSE(std::filesystem::exists(dir->file("l2")));
     }
     EXPECT_EQ(StartChildProcess(dir->file("nothing-here"), "x"), 0);
+}
+
+// The filter is started under its own name with the link after it, so that
+// its messages, Qt and the process list name the program, not the link file.
+TEST_F(Link, TheFilterIsStartedUnderItsOwnNameWithTheLinkAfterIt)
+{
+    const pid_t pid = StartChildProcess("/bin/sleep", "30");
+    ASSERT_GT(pid, 0);
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    const std::string arguments((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(arguments, std::string("/bin/sleep\0" "30\0", 14));
 }

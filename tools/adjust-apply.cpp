@@ -87,7 +87,7 @@ void usage(std::FILE* to)
                  "  --sheet   writes one labelled tile per kind, each with its sample settings,\n"
                  "            after a tile of the image itself\n"
                  "\n"
-                 "Exit code 2 on any error, with the reason on to.\n",
+                 "Exit code 2 on any error, with the reason on standard error.\n",
                  qPrintable(kindNames()));
 }
 

@@ -105,7 +105,7 @@ void usage(std::FILE* to)
                  "            DIR/layer-1.png (the bottom) and up, as the layers panel\n"
                  "            shows them; DIR must exist\n"
                  "\n"
-                 "Exit code 2 on any error, with the reason on to.\n",
+                 "Exit code 2 on any error, with the reason on standard error.\n",
                  qPrintable(wrapped(layerModeNames(), 12, 78)));
 }
 

@@ -68,8 +68,8 @@ void usage(std::FILE* to)
                  "                     default 1). Values outside a range are clamped as the\n"
                  "                     filter's settings are.\n"
                  "\n"
-                 "Prints the time of each step on to. Exit code 0 on success; 1 on any\n"
-                 "error, with the computation's own message when the run stopped.\n");
+                 "Prints the time of each step on standard error. Exit code 0 on success; 1\n"
+                 "on any error, with the computation's own message when the run stopped.\n");
 }
 
 int fail(const QString& message)

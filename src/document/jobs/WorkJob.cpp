@@ -1,4 +1,5 @@
 #include "document/jobs/WorkJob.h"
+#include "kernel/ThreadStart.h"
 
 #include "document/jobs/WorkThread.h"
 
@@ -171,7 +172,7 @@ void WorkJobContext::StartThread(QObject* receiver, const char* slot, bool enabl
     if (!thread_->isRunning()) {
         thread_->stopRequested.exchange(false);
         thread_->loopEnded.store(false);
-        thread_->start(priority);
+        Ilvex::StartThread(*thread_, priority);
     }
 }
 

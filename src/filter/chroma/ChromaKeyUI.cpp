@@ -1,4 +1,5 @@
 #include "filter/chroma/ChromaKeyUI.h"
+#include "kernel/ThreadStart.h"
 #include "filter/Logging.h"
 
 #include "datastorage/base/RectRegion.h"
@@ -390,7 +391,7 @@ void ChromaKeyUI::paramChanged()
     } else {
         waitPolling([this] { return idle.load(); });
         idle = false;
-        thread->start(QThread::InheritPriority);
+        Ilvex::StartThread(*thread);
     }
     if (imageWindow && !imageWindow->GetProgressWidget())
         imageWindow->SetProgressWidget(progressBar, 1000);
@@ -481,7 +482,7 @@ void ChromaKeyUI::startPendingChange()
             return;
     }
     idle = false;
-    thread->start(QThread::InheritPriority);
+    Ilvex::StartThread(*thread);
     if (imageWindow && !imageWindow->GetProgressWidget())
         imageWindow->SetProgressWidget(progressBar, 1000);
 }

@@ -1,4 +1,5 @@
 #include "filter/refine/RefineBrushTools.h"
+#include "kernel/ThreadStart.h"
 #include "filter/Logging.h"
 
 #include "dataview/window/ImageWindow.h"
@@ -320,7 +321,7 @@ void ToolUtils::attach(DataView::ImageWindow* window)
     worker_->setCancel(false);
     if (worker_->thread() != worker_.get())
         worker_->moveToThread(worker_.get());
-    worker_->start(QThread::LowPriority);
+    Ilvex::StartThread(*worker_, QThread::LowPriority);
 }
 
 void ToolUtils::stopWorker()

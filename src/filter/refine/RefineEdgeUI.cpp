@@ -1,4 +1,5 @@
 #include "filter/refine/RefineEdgeUI.h"
+#include "kernel/ThreadStart.h"
 #include "filter/Logging.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
@@ -471,7 +472,7 @@ void RefineEdgeUI::paramChanged()
 void RefineEdgeUI::startCycle()
 {
     calcIdle.exchange(false);
-    calc->start(QThread::InheritPriority);
+    Ilvex::StartThread(*calc);
     if (imageWindow && !imageWindow->GetProgressWidget())
         imageWindow->SetProgressWidget(progressBar, 1000);
 }

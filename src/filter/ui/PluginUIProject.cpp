@@ -3,6 +3,7 @@
 // and the window's parameters in the project's own metadata.
 
 #include "filter/ui/PluginUI.h"
+#include "kernel/ThreadStart.h"
 #include "filter/Logging.h"
 
 #include "filter/mask/DataUtils.h"
@@ -204,7 +205,7 @@ void PluginUI::loadImage(const QString& path, bool project)
     loadThread->dataUtils = data_.get();
     loadThread->expectedSize = workspace_->GetDocument() ? workspace_->GetDocument()->size : ISize(0, 0);
     loadThread->loaded = false;
-    loadThread->start(QThread::InheritPriority);
+    Ilvex::StartThread(*loadThread);
     qCDebug(lcFilter, "load thread run\n");
 }
 
@@ -277,7 +278,7 @@ void PluginUI::saveImage(bool project)
     saveThread->manager = manager;
     saveThread->options = request;
     saveThread->saved = false;
-    saveThread->start(QThread::InheritPriority);
+    Ilvex::StartThread(*saveThread);
     qCDebug(lcFilter, "save thread run\n");
 }
 

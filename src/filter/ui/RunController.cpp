@@ -1,4 +1,5 @@
 #include "filter/ui/RunController.h"
+#include "kernel/ThreadStart.h"
 #include "filter/Logging.h"
 
 #include "filter/mask/CalcThread.h"
@@ -73,7 +74,7 @@ bool RunController::startRun(int mode)
     thread_->mode = mode;
     thread_->progress.reset();
     runInProgress_ = true;
-    thread_->start(QThread::InheritPriority);
+    Ilvex::StartThread(*thread_);
     emit runStarted(&thread_->progress, mode == 1 ? 1 : 0);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "document/lut/editor/ui/LutEditorDialog.h"
+#include "kernel/ThreadStart.h"
 
 #include "document/adjust/kernels/CurvesLUT.h"
 #include "document/adjust/kinds/CurvesParams.h"
@@ -1199,7 +1200,7 @@ void Adj_LUTedit_UI::RequestPreview(IRect r, double zoom)
     t.request = PreviewThread::sRequest{region, level, params->editCount, params->lut, params->trilinear};
     t.done = false;
     t.progress.reset();
-    t.start(QThread::InheritPriority);
+    Ilvex::StartThread(t);
 }
 
 void Adj_LUTedit_UI::previewFinishEvent()

@@ -3,6 +3,8 @@
 // worker's, while other uncaught exceptions still abort as before.
 
 #include "kernel/OutOfMemory.h"
+#include "kernel/ThreadStart.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,9 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,4 +114,32 @@ TEST(OutOfMemoryDeathTest, ALaterCallChangesTheCodeAndOtherExceptionsStillAbort)
             uncaught([] { throw std::system_error(std::make_error_code(std::errc::invalid_argument), "other"); });
         },
         "other");
+}
+
+// A QThread the system refuses (its stack finds no room under an
+// address-space limit) is said as running out of memory, with the failure
+// code, where QThread::start alone would only warn and go on.
+TEST(OutOfMemoryDeathTest, AQThreadThatCannotStartIsSaidInWords)
+{
+    // The sanitizer's own mappings would fail first under the limit.
+    if (TestSupport::kAddressSanitizer)
+        GTEST_SKIP() << "an address-space limit under the address sanitizer";
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            Ilvex::ExitOnOutOfMemory(6);
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (1u << 20);
+            rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = room;
+            ::setrlimit(RLIMIT_AS, &limit);
+            QThread thread;
+            [&]() noexcept { Ilvex::StartThread(thread); }();
+        },
+        ::testing::ExitedWithCode(6), ": out of memory\n$");
 }

@@ -1,5 +1,8 @@
 #include "ImgconvPsd.h"
 
+#include "ImgconvFiles.h"
+#include "ImgconvPdfOdi.h"
+
 #include "ImgconvSvg.h"
 #include "ToolArgs.h"
 #include "ToolInput.h"
@@ -374,8 +377,15 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         list << QString::fromLocal8Bit(argv[i]);
     if (!list.contains(QStringLiteral("--psd")))
         return std::nullopt;
+    // A PSD made an SVG drawing: the SVG form reads any document, PSD too.
+    if (list.contains(QStringLiteral("--svg")))
+        return std::nullopt;
+    // The other options that switch a format on combine with --psd: they add
+    // the formats OUT may be written in.
     const ToolArgs args = parseToolArgs(list, {QStringLiteral("--reduce"), QStringLiteral("--layers")},
-                                        {QStringLiteral("--psd"), QStringLiteral("--info"), QStringLiteral("--preview")});
+                                        QStringList{QStringLiteral("--psd"), QStringLiteral("--info"),
+                                                    QStringLiteral("--preview"), QStringLiteral("--hdr")}
+                                            + PdfOdiFlags());
     if (!args.error.isEmpty())
         return UsageError(args.error);
     if (args.values.contains(QStringLiteral("--layers"))) {
@@ -408,7 +418,8 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
     if (args.files.size() == 2)
         if (const QString why = Ilvex::SaveTargetRefusal(args.files[1]); !why.isEmpty())
             return Fail(QStringLiteral("%1: %2").arg(args.files[1], why));
-    FileFormatManager manager(true, true, false, true, false);
+    FileFormatManager manager(true, true, false, true, args.flags.contains(QStringLiteral("--hdr")));
+    RegisterPdfOdi(manager, args.flags);
     manager.SetQuiet(true);
     // The one open of the input: every read below goes through it.
     QFile file(args.files[0]);
@@ -473,8 +484,10 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
     const QString suffix = QFileInfo(out).suffix();
     const unsigned largest = unsigned(std::max(plane.width(), plane.height()));
     FileFormatBase* target = manager.FindFormat(suffix, 1, largest, true);
-    if (!target)
-        return Fail(QStringLiteral("no format saves .%1 files").arg(suffix));
+    if (!target) {
+        const QString hint = WriteFlagHint(out, args.flags);
+        return Fail(hint.isEmpty() ? QStringLiteral("no format saves .%1 files").arg(suffix) : hint);
+    }
     std::uint32_t present = 0, lost = 0;
     target->GetPlaneLosses(plane, profile, MetaData::ptr_t(), present, lost);
     SaveOptionsRef options = target->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(),

@@ -184,6 +184,24 @@ psd --psd a PSD file
 psb --psd a PSB file
 odi --odi an OpenDocument image
 ROWS
+# The options that switch a format on combine, in any order: a PSD becomes
+# a PDF, ODI, HDR or SVG file, and an SVG drawing a PSD; without the second
+# option the words are the hint.
+while read -r suffix flag kind; do
+    rm -f "$dir/first-out.$suffix"
+    expect 1 --psd "$dir/first.psd" "$dir/first-out.$suffix"
+    grep -qxF "imgconv: $dir/first-out.$suffix is $kind: add $flag to write it" "$dir/err" ||
+        fail "PSD to .$suffix without $flag: $(cat "$dir/err")"
+    expect 0 "$flag" "$dir/first.psd" "$dir/first-out.$suffix" --psd
+    [ -s "$dir/first-out.$suffix" ] || fail "PSD to .$suffix with --psd and $flag wrote nothing"
+done <<'ROWS'
+pdf --pdf a PDF file
+odi --odi an OpenDocument image
+hdr --hdr a Radiance HDR file
+svg --svg an SVG file
+ROWS
+expect 0 --svg "$dir/picture.svg" "$dir/picture-out.psd" --psd
+[ -s "$dir/picture-out.psd" ] || fail "SVG to PSD with --svg and --psd wrote nothing"
 # --help shows every form, so every option the tool takes.
 expect 0 --help
 for option in --thumbnail --info --reduce --hdr --pdf --odi --compression --quality --planar --mm --svg --dump \

@@ -458,9 +458,10 @@ TEST(AdjustmentKinds, AdjustmentLayerRendersAsADirectProcess)
 }
 
 // A pass-through group's layers act as siblings of the group: an adjustment
-// layer in one (alone, beside a small layer, one pass-through group inside
-// another) changes everything below it exactly as at the top level, for
-// every kind, sample type and colour model.
+// layer in one (alone, beside small layers, one pass-through group inside
+// another, the group clipped to a layer) changes everything below it
+// exactly as at the top level, for every kind, sample type and colour
+// model.
 TEST(AdjustmentKinds, AdjustmentLayerInAPassThroughGroupActsOnEverythingBelow)
 {
     const IRect smallRects[] = {IRect(3, 5, 7, 9), IRect(60, 40, 70, 50)};
@@ -469,12 +470,19 @@ TEST(AdjustmentKinds, AdjustmentLayerInAPassThroughGroupActsOnEverythingBelow)
         const ChannelRegions request(set, regionOf(IRect(0, 0, DocSize.width, DocSize.height)));
         // Each layout with the group, and the same layers at the top
         // level in the group's place.
-        for (int layout = 0; layout < 3; ++layout) {
+        for (int layout = 0; layout < 4; ++layout) {
             SCOPED_TRACE("layout " + std::to_string(layout));
             DocBuilder grouped = rasterBuilder(model, type);
             DocBuilder flat = rasterBuilder(model, type);
             LayerDesc pass;
             pass.mode = SceneTest::ModePassThrough;
+            if (layout == 3) {
+                // The group clipped to a small layer: the adjustment acts
+                // inside that layer alone, as a clipped adjustment does.
+                grouped.raster(smallLayer(model, smallRects[1]));
+                flat.raster(smallLayer(model, smallRects[1]));
+                pass.clipped = true;
+            }
             int parent = grouped.group(pass);
             if (layout == 2)
                 parent = grouped.group(pass, parent);
@@ -487,6 +495,8 @@ TEST(AdjustmentKinds, AdjustmentLayerInAPassThroughGroupActsOnEverythingBelow)
             Layer::ptr_t inGroup = adjustLayerOf(adj, set);
             grouped.doc->AddLayer(inGroup, parent, 0, 0);
             Layer::ptr_t atTop = adjustLayerOf(adj, set);
+            if (layout == 3)
+                atTop->flags |= Layer::Flag_Clipped;
             flat.doc->AddLayer(atTop, 0, 0, 0);
 
             NodeTree want(flat.doc);

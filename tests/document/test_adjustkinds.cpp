@@ -359,7 +359,7 @@ const Model Models[] = {{"Gray", GrayBits, 1}, {"RGB", RGBBits, 2}, {"CMYK", CMY
 
 const ISize DocSize(150, 90);
 
-DocumentData::ptr_t rasterDocument(const Model& model, ChannelType type)
+DocBuilder rasterBuilder(const Model& model, ChannelType type)
 {
     DocBuilder b(DocSize, model.colours | AlphaBit, type);
     LayerDesc desc;
@@ -367,12 +367,40 @@ DocumentData::ptr_t rasterDocument(const Model& model, ChannelType type)
     desc.alpha = 1.0;
     desc.paint = [&](PixelPlane& plane) { randomFill(plane, model.colours, 5); };
     b.raster(desc);
-    return b.doc;
+    return b;
 }
 
-} // namespace
+DocumentData::ptr_t rasterDocument(const Model& model, ChannelType type) { return rasterBuilder(model, type).doc; }
 
-TEST(AdjustmentKinds, AdjustmentLayerRendersAsADirectProcess)
+// An adjustment layer in Normal at 100 % blending the channels of set.
+Layer::ptr_t adjustLayerOf(const Adjustment::ptr_t& adj, std::uint32_t set)
+{
+    Scriptable::ptr<AdjustLayer> layer(new AdjustLayer);
+    layer->adjustment = adj;
+    Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
+    combiner->SetMode(SceneTest::ModeNormal);
+    combiner->SetOpacity(1.0f);
+    layer->combiner = combiner;
+    layer->blendChannels = set;
+    return Layer::ptr_t(layer.get());
+}
+
+// The backdrop's opaque sample layer (a fraction per colour channel) over
+// a corner that crosses no tile edge and one that does.
+LayerDesc smallLayer(const Model& model, const IRect& rect)
+{
+    LayerDesc desc;
+    desc.rect = rect;
+    desc.alpha = 1.0;
+    desc.colour.assign(idsOf(model.colours).size(), 0.3);
+    desc.colour[0] = 0.85;
+    return desc;
+}
+
+// Calls check with the sample settings of every kind, for every colour
+// model the kind takes and every sample type, traced.
+template <class Check>
+void forEachKindModelAndType(Check check)
 {
     for (const AdjustmentKind& kind : AdjustmentKinds()) {
         const Adjustment::ptr_t adj = sampleOf(kind);
@@ -382,47 +410,101 @@ TEST(AdjustmentKinds, AdjustmentLayerRendersAsADirectProcess)
                 continue;
             for (ChannelType type : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float}) {
                 SCOPED_TRACE(std::string(kind.name) + " " + model.name + " " + std::to_string(int(type)));
-                // The composite without the adjustment layer.
-                DocumentData::ptr_t doc = rasterDocument(model, type);
-                // The harness asks for RGB and alpha; the model's own channels here.
-                const std::uint32_t set = model.colours | AlphaBit;
-                const ChannelRegions request(set, regionOf(IRect(0, 0, DocSize.width, DocSize.height)));
-                NodeTree below(doc);
-                const PixelPlane backdrop = below.render(request);
-
-                // The adjustment directly, in its working format.
-                std::uint32_t channels = set;
-                ChannelType workType = type;
-                SharedPtr<CMM::cProfile> profile = doc->profile;
-                adj->SelectWorkingFormat(channels, workType, profile);
-                PixelPlane want = backdrop;
-                const ChannelRegions all(set, regionOf(backdrop.rect()));
-                if (channels == set && workType == type && profile == doc->profile) {
-                    adj->Process(want, want, all, 0, nullptr, nullptr);
-                } else {
-                    PixelPlane work(channels, workType, backdrop.size(), profile);
-                    work.convertFrom(backdrop, backdrop.rect(), IPoint(0, 0));
-                    const ChannelRegions workAll(channels, regionOf(work.rect()));
-                    adj->Process(work, work, workAll, 0, nullptr, nullptr);
-                    want.convertFrom(work, work.rect(), IPoint(0, 0));
-                }
-
-                // The same document with the adjustment layer on top.
-                Scriptable::ptr<AdjustLayer> layer(new AdjustLayer);
-                layer->adjustment = adj;
-                Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
-                combiner->SetMode(SceneTest::ModeNormal);
-                combiner->SetOpacity(1.0f);
-                layer->combiner = combiner;
-                layer->blendChannels = set;
-                Layer::ptr_t asLayer(layer.get());
-                doc->AddLayer(asLayer, 0, 0, 0);
-                NodeTree tree(doc);
-                const PixelPlane& got = tree.render(request);
-                for (ChannelId id : idsOf(model.colours))
-                    EXPECT_EQ(Samples(got, id).bytes, Samples(want, id).bytes) << "channel " << int(id);
-                EXPECT_EQ(Samples(got, ChannelId_Alpha).bytes, Samples(backdrop, ChannelId_Alpha).bytes);
+                check(adj, model, type);
             }
         }
     }
+}
+
+} // namespace
+
+TEST(AdjustmentKinds, AdjustmentLayerRendersAsADirectProcess)
+{
+    forEachKindModelAndType([](const Adjustment::ptr_t& adj, const Model& model, ChannelType type) {
+        // The composite without the adjustment layer.
+        DocumentData::ptr_t doc = rasterDocument(model, type);
+        // The harness asks for RGB and alpha; the model's own channels here.
+        const std::uint32_t set = model.colours | AlphaBit;
+        const ChannelRegions request(set, regionOf(IRect(0, 0, DocSize.width, DocSize.height)));
+        NodeTree below(doc);
+        const PixelPlane backdrop = below.render(request);
+
+        // The adjustment directly, in its working format.
+        std::uint32_t channels = set;
+        ChannelType workType = type;
+        SharedPtr<CMM::cProfile> profile = doc->profile;
+        adj->SelectWorkingFormat(channels, workType, profile);
+        PixelPlane want = backdrop;
+        const ChannelRegions all(set, regionOf(backdrop.rect()));
+        if (channels == set && workType == type && profile == doc->profile) {
+            adj->Process(want, want, all, 0, nullptr, nullptr);
+        } else {
+            PixelPlane work(channels, workType, backdrop.size(), profile);
+            work.convertFrom(backdrop, backdrop.rect(), IPoint(0, 0));
+            const ChannelRegions workAll(channels, regionOf(work.rect()));
+            adj->Process(work, work, workAll, 0, nullptr, nullptr);
+            want.convertFrom(work, work.rect(), IPoint(0, 0));
+        }
+
+        // The same document with the adjustment layer on top.
+        Layer::ptr_t asLayer = adjustLayerOf(adj, set);
+        doc->AddLayer(asLayer, 0, 0, 0);
+        NodeTree tree(doc);
+        const PixelPlane& got = tree.render(request);
+        for (ChannelId id : idsOf(model.colours))
+            EXPECT_EQ(Samples(got, id).bytes, Samples(want, id).bytes) << "channel " << int(id);
+        EXPECT_EQ(Samples(got, ChannelId_Alpha).bytes, Samples(backdrop, ChannelId_Alpha).bytes);
+    });
+}
+
+// A pass-through group's layers act as siblings of the group: an adjustment
+// layer in one (alone, beside small layers, one pass-through group inside
+// another, the group clipped to a layer) changes everything below it
+// exactly as at the top level, for every kind, sample type and colour
+// model.
+TEST(AdjustmentKinds, AdjustmentLayerInAPassThroughGroupActsOnEverythingBelow)
+{
+    const IRect smallRects[] = {IRect(3, 5, 7, 9), IRect(60, 40, 70, 50)};
+    forEachKindModelAndType([&](const Adjustment::ptr_t& adj, const Model& model, ChannelType type) {
+        const std::uint32_t set = model.colours | AlphaBit;
+        const ChannelRegions request(set, regionOf(IRect(0, 0, DocSize.width, DocSize.height)));
+        // Each layout with the group, and the same layers at the top
+        // level in the group's place.
+        for (int layout = 0; layout < 4; ++layout) {
+            SCOPED_TRACE("layout " + std::to_string(layout));
+            DocBuilder grouped = rasterBuilder(model, type);
+            DocBuilder flat = rasterBuilder(model, type);
+            LayerDesc pass;
+            pass.mode = SceneTest::ModePassThrough;
+            if (layout == 3) {
+                // The group clipped to a small layer: the adjustment acts
+                // inside that layer alone, as a clipped adjustment does.
+                grouped.raster(smallLayer(model, smallRects[1]));
+                flat.raster(smallLayer(model, smallRects[1]));
+                pass.clipped = true;
+            }
+            int parent = grouped.group(pass);
+            if (layout == 2)
+                parent = grouped.group(pass, parent);
+            if (layout == 1) {
+                for (const IRect& r : smallRects) {
+                    grouped.raster(smallLayer(model, r), parent);
+                    flat.raster(smallLayer(model, r));
+                }
+            }
+            Layer::ptr_t inGroup = adjustLayerOf(adj, set);
+            grouped.doc->AddLayer(inGroup, parent, 0, 0);
+            Layer::ptr_t atTop = adjustLayerOf(adj, set);
+            if (layout == 3)
+                atTop->flags |= Layer::Flag_Clipped;
+            flat.doc->AddLayer(atTop, 0, 0, 0);
+
+            NodeTree want(flat.doc);
+            const PixelPlane& expected = want.render(request);
+            NodeTree tree(grouped.doc);
+            const PixelPlane& got = tree.render(request);
+            for (ChannelId id : idsOf(set))
+                EXPECT_EQ(Samples(got, id).bytes, Samples(expected, id).bytes) << "channel " << int(id);
+        }
+    });
 }

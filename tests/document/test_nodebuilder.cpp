@@ -169,6 +169,17 @@ const ShapeCase kShapeCases[] = {
      "P g{} Q"},
     {"empty_group_inside_group_dropped",
      [](Doc& d) { d.group("g").raster("P", false, false, "g").group("h", false, false, "g"); }, kRGBA, "g{P}"},
+    {"empty_group_as_clip_base", [](Doc& d) { d.raster("P").group("g").raster("Q", true); }, kRGBA, "P [g{}|Q]"},
+    {"empty_group_at_the_bottom_as_clip_base",
+     [](Doc& d) { d.group("g").raster("Q", true).raster("R", true).raster("S"); }, kRGBA, "[g{}|Q R] S"},
+    {"empty_group_in_group_as_clip_base",
+     [](Doc& d) {
+         d.group("h").raster("P", false, false, "h").group("g", false, false, "h");
+         d.raster("Q", true, false, "h").group("k", false, false, "h");
+     },
+     kRGBA, "h{P [g{}|Q]}"},
+    {"group_emptied_by_its_empty_group_as_clip_base",
+     [](Doc& d) { d.group("h").group("g", false, false, "h").raster("Q", true); }, kRGBA, "[h{}|Q]"},
     {"dropped_clipped_group_then_clipped_layer",
      [](Doc& d) { d.raster("P").group("g", true).raster("Q", true); }, kRGBA, "[P|Q]"},
     {"adjustment_clipped", [](Doc& d) { d.raster("P").adjust("A", true); }, kRGBA, "[P|~A]"},

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Layered PSD files for the tests of group blending and fill opacity:
 pass-through groups below full opacity, with a mask, nested, hidden, and as
-the base of a clipping group whose clipped layer is shown or hidden; layers
-and groups with a fill opacity ("iOpa").
+the base of a clipping group whose clipped layer is shown or hidden; an
+Invert adjustment in a pass-through group; empty groups as clipping bases;
+layers and groups with a fill opacity ("iOpa").
 Standard library only; builds on make_psd_mask_fixtures.py.
 
 Usage: make_psd_blend_fixtures.py OUTDIR
@@ -80,6 +81,19 @@ def fixtures():
             f["pass_clip_base%s%s.psd" % (opacity_suffix, suffix)] = M.document(
                 under, *group(b"Group", [M.layer(b"Red", (1, 1, 7, 7), red)], opacity=opacity),
                 M.layer(b"Clip", right_half, green, clipping=1, flags=clip_flags))
+
+    # An Invert adjustment alone in a pass-through group, and over a small
+    # red layer in one: what lies below the group is inverted, everywhere.
+    invert = L.rgb_layer(0, (0, 0, 0, 0), ids=(), name=b"Invert", blocks=L.luni("Invert") + L.tagged(b"nvrt", b""))
+    f["pass_invert_only.psd"] = M.document(under, *group(b"Group", [invert]))
+    f["pass_invert_small_layer.psd"] = M.document(under, *group(b"Group", [M.layer(b"Red", (2, 1, 6, 5), red), invert]))
+    # An empty group, pass-through or Normal, as the base of a clipping
+    # group: the green layer clipped to it is hidden, over the blue layer
+    # too; a red layer on top shows.
+    for suffix, blend in (("pass", b"pass"), ("norm", b"norm")):
+        f["empty_%s_clip_base.psd" % suffix] = M.document(
+            under, *group(b"Empty", [], blend=blend), M.layer(b"Clip", WHOLE, green, clipping=1),
+            M.layer(b"Top", (5, 5, 7, 7), red))
 
     # A red layer at fill 50 %; at fill 40 % and opacity 50 %; a
     # Multiply layer at fill 50 %.

@@ -1,6 +1,8 @@
 // Group blending and fill opacity as PSD files store them: pass-through
 // groups below full opacity (alone, with a mask, nested, hidden, at the base
-// of a clipping group), and layers and groups with a fill opacity ("iOpa").
+// of a clipping group), an Invert adjustment in a pass-through group, empty
+// groups as clipping bases, and layers and groups with a fill opacity
+// ("iOpa").
 // psd-tools' tree and composite are the oracle (psd_layerkind_oracle.py) for
 // the files of make_psd_blend_fixtures.py, 8 x 8 over white; saved by our
 // PSD writer, psd-tools and our reader read the same picture again.
@@ -94,6 +96,8 @@ TEST(PsdBlending, CompositesAsPsdToolsAndSurviveASave)
         {"pass_clip_base_hidden_clip.psd", nullptr, 255},
         {"pass_clip_base_60.psd", nullptr, 255},
         {"pass_clip_base_60_hidden_clip.psd", nullptr, 255},
+        {"empty_pass_clip_base.psd", nullptr, 255},
+        {"empty_norm_clip_base.psd", nullptr, 255},
         {"fill_50.psd", "Red", 128},
         {"fill_40_opacity_50.psd", "Red", 102},
         {"fill_multiply.psd", "Dark", 128},
@@ -154,6 +158,8 @@ TEST(PsdBlending, KnownValues)
         {"fill_group.psd", 6, 4, {255, 128, 128}},   {"pass_clip_base.psd", 6, 4, {0, 255, 0}},
         {"pass_clip_base.psd", 2, 4, {255, 0, 0}},   {"pass_clip_base_hidden_clip.psd", 6, 4, {255, 0, 0}},
         {"pass_hidden.psd", 6, 4, {255, 255, 255}},  {"pass_clip_base.psd", 6, 0, {255, 255, 255}},
+        {"empty_pass_clip_base.psd", 6, 2, {255, 255, 255}}, {"empty_norm_clip_base.psd", 6, 2, {255, 255, 255}},
+        {"empty_pass_clip_base.psd", 6, 6, {255, 0, 0}}, {"empty_norm_clip_base.psd", 2, 2, {95, 95, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -164,5 +170,42 @@ TEST(PsdBlending, KnownValues)
         ASSERT_LT(i + 2, picture.size());
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(picture[i + std::size_t(k)], c.rgb[std::size_t(k)], 1) << "channel " << k;
+    }
+}
+
+// An Invert adjustment in a pass-through group inverts everything below the
+// group, not only below the group's own layers: every sample is 255 minus
+// the composite without the adjustment, which psd-tools' composite of the
+// file with the adjustment hidden confirms (psd-tools leaves adjustments
+// out). Saved by our writer and read again, the same picture.
+TEST(PsdBlending, InvertInAPassThroughGroupInvertsEverythingBelow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* file : {"pass_invert_only.psd", "pass_invert_small_layer.psd"}) {
+        SCOPED_TRACE(file);
+        Loaded loaded(file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+        const std::vector<int> picture = Composite(loaded.document);
+        auto* invert = const_cast<Layer*>(Find(*loaded.document->root, QStringLiteral("Invert")));
+        ASSERT_TRUE(invert);
+        invert->flags &= ~std::uint32_t(Layer::Flag_Visible);
+        const std::vector<int> below = Composite(loaded.document);
+        invert->flags |= Layer::Flag_Visible;
+        ASSERT_EQ(picture.size(), below.size());
+        ASSERT_EQ(picture.size(), std::size_t(8 * 8 * 3));
+        for (std::size_t i = 0; i < picture.size(); ++i)
+            ASSERT_EQ(picture[i], 255 - below[i]) << "sample " << i;
+        const QJsonObject oracle =
+            PsdComposite::Oracle(PSD_BLEND_ORACLE, PSD_BLEND_FIXTURES, file, QStringList{QStringLiteral("Invert")});
+        EXPECT_LE(MaxDifference(below, Samples(oracle["composite"].toArray())), 2);
+
+        const PsdSaveTest::Saved saved = PsdSaveTest::SaveDocument(loaded.document);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        QString error;
+        const DocumentData::ptr_t reread = PsdSaveTest::LoadDocument(saved.bytes, 0x2, &error);
+        ASSERT_TRUE(reread) << error.toStdString();
+        EXPECT_EQ(MaxDifference(Composite(reread), picture), 0);
     }
 }

@@ -71,6 +71,20 @@ float cGroupLayerSG::MixOpacity() const
     return combiner ? combiner->GetContentOpacity() : 1.0f;
 }
 
+bool cGroupLayerSG::ReadsBelow(bool snapshots) const
+{
+    for (const cBaseNodeSG::ptr_t& child : children) {
+        if (child->kind == Kind_Adjust || (snapshots && child->kind == Kind_Anchor))
+            return true;
+        if (child->kind == Kind_Group) {
+            const auto* group = static_cast<const cGroupLayerSG*>(child.get());
+            if (group->IsPassThrough() && group->ReadsBelow(snapshots))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool cGroupLayerSG::NeedsExtra() const
 {
     for (const cEffectNodeSG::ptr_t& node : effects[1])
@@ -199,6 +213,13 @@ void cGroupLayerSG::Update(Regions& changed, bool visibleNow, bool, bool* restar
     dirty = Regions();
 
     const bool passThrough = IsPassThrough();
+    // The children of a pass-through group are siblings of the group: what
+    // changed below it changes an adjustment among them, and the snapshot
+    // of the backdrop an edit keeps among them. At the base of a clipping
+    // stack the group is isolated and its children see only its own
+    // picture.
+    if (passThrough && !clipBase && ReadsBelow(true))
+        local.unite(changed);
     const bool childrenVisible = visibleNow && layer && (layer->flags & Layer::Flag_Visible);
     for (size_t i = 0; i < children.size(); ++i) {
         bool restart = false;
@@ -361,6 +382,10 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
             RenderEffects(1, 1, target, requested, area, cancel, context, true);
         RenderEffects(2, 2, target, requested, area, cancel, context);
     } else if (!maskApplies && !vmaskApplies && !(MixOpacity() < 1.0f)) {
+        // As siblings of the group the children find what lies below it
+        // covered: an adjustment among them acts on all of it.
+        if (ReadsBelow(false))
+            area = done;
         const size_t start = StartChild(level, requested);
         if (!renderChildren(target, requested, start, start > 0))
             return;
@@ -368,6 +393,12 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
     } else {
         widen(work);
         own.plane.copyRegionsFrom(work, target.plane, IPoint(0, 0));
+        // An adjustment among the children acts on the whole backdrop the
+        // copy holds, and the result mixes back wherever it did. Without
+        // one, the mix stays within what the children cover: elsewhere the
+        // copy is the backdrop itself.
+        if (ReadsBelow(false))
+            area = done;
         const size_t start = StartChild(level, work);
         if (!renderChildren(own, work, start, start > 0))
             return;

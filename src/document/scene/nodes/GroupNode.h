@@ -4,11 +4,12 @@
 // its own output and blends that onto the parent with the group's combiner,
 // after its masks, Blend If and its layer effects. A pass-through group puts
 // its children straight onto the parent's target, as if they were siblings
-// of the group; with a layer mask or a vector mask, or below full opacity,
-// it renders them onto a copy of the backdrop and mixes that back through
-// the mask by the opacity. A pass-through group with layer effects, or at
-// the base of a clipping stack, is drawn as an isolated Normal group with
-// the group's opacities: both need the group's own picture.
+// of the group (an adjustment among them acts on everything below); with a
+// layer mask or a vector mask, or below full opacity, it renders them onto a
+// copy of the backdrop and mixes that back through the mask by the opacity.
+// A pass-through group with layer effects, or at the base of a clipping
+// stack, is drawn as an isolated Normal group with the group's opacities:
+// both need the group's own picture.
 
 #include "document/scene/nodes/BaseNode.h"
 
@@ -44,6 +45,10 @@ private:
     // The child index rendering starts at for the set at the level.
     size_t StartChild(int level, const Regions& set) const;
     bool NeedsExtra() const;
+    // A child reads what lies below the group: an adjustment layer or (with
+    // snapshots) the background anchor of an edit, also one in a child group
+    // that passes through.
+    bool ReadsBelow(bool snapshots) const;
     // The opacity a pass-through group mixes its result with the backdrop
     // by: opacity times fill opacity, 1 without a combiner.
     float MixOpacity() const;

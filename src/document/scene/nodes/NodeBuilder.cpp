@@ -8,6 +8,7 @@
 #include "document/scene/nodes/GroupNode.h"
 #include "document/scene/nodes/PixelLayerNodes.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Ilvex::Document::Detail {
@@ -93,6 +94,7 @@ void BuildSceneGraph::formClipStacks()
 void BuildSceneGraph::LeaveGroup(LayerGroup* group)
 {
     formClipStacks();
+    dropEmptyGroups();
     if (group->id == 0 || !currentGroup || currentGroup->layerId != group->id)
         return;
     // The group node receives its stacked children; the working list holds
@@ -103,12 +105,29 @@ void BuildSceneGraph::LeaveGroup(LayerGroup* group)
     groupStack.pop_back();
     currentGroup = std::move(saved.group);
     pendingClipped = saved.pendingClipped;
-    // An empty group without masks draws nothing and gets no node.
-    if (empty && !group->mask && !group->vectorMask && !workList->empty()) {
+    // An empty group without masks draws nothing and gets no node, unless
+    // layers clipped to it follow: then it is their base, with nothing to
+    // clip to, and hides them. Whether they follow is known when the
+    // parent's stacks are formed; a clipped one is dropped now.
+    if (empty && !group->mask && !group->vectorMask && !workList->empty() && group->IsClipped()) {
         workList->pop_back();
-        if (group->IsClipped() && pendingClipped > 0)
+        if (pendingClipped > 0)
             --pendingClipped;
     }
+}
+
+void BuildSceneGraph::dropEmptyGroups()
+{
+    NodeList& list = *workList;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const cBaseNodeSG::ptr_t& node) {
+                                  if (node->kind != cBaseNodeSG::Kind_Group)
+                                      return false;
+                                  const Layer* layer = node->boundLayer.data();
+                                  return static_cast<const cGroupLayerSG&>(*node).children.empty() && layer &&
+                                         !layer->mask && !layer->vectorMask;
+                              }),
+               list.end());
 }
 
 void BuildSceneGraph::VisitAdjustLayer(Layer* layer)

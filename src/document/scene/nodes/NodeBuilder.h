@@ -4,7 +4,8 @@
 // walker meets each group's layers bottom first, so every node list comes
 // out in the order of composition. Layers clipped onto the layer below them
 // are gathered into clipping stacks when their group is left. The root group
-// gets no node: its children are the top-level list.
+// gets no node: its children are the top-level list. An empty group without
+// masks gets a node only as the base of a stack.
 
 #include "document/layers/Layer.h"
 #include "document/scene/nodes/BaseNode.h"
@@ -49,6 +50,9 @@ private:
     void append(cBaseNodeSG* node, const Layer* layer);
     int currentParentId() const;
     void formClipStacks();
+    // Removes the nodes of empty groups without masks that no stack took as
+    // its base.
+    void dropEmptyGroups();
 };
 
 // The colour model code of a document's channel set (Gray 1, RGB 2, CMYK 3,

@@ -817,15 +817,16 @@ bool cBaseNodeSG::EndOpacityMix(OpacityMix& mix, GPU::PyramidCache::Level& targe
         return !IsCancelled(cancel);
     }
     bool done = true;
-    if (!(mix.opacity > 0.0f)) {
-        target.plane.copyRegionFrom(mix.region, mix.backdrop, mix.channels, IPoint(0, 0));
-    } else {
-        // What was drawn moves back towards the backdrop by 1 - opacity.
+    if (mix.opacity > 0.0f) {
+        // The backdrop moves towards what was drawn by the opacity, as a
+        // pass-through group's backdrop moves towards its layers.
         DataChannel everywhere;
         FullChannel(everywhere, target.plane.size());
-        done = MixPlanes(target.plane, mix.region, mix.channels & ~kAlphaBit, mix.backdrop, everywhere,
-                         1.0f - mix.opacity, cancel, (mix.channels & kAlphaBit) != 0);
+        done = MixPlanes(mix.backdrop, mix.region, mix.channels & ~kAlphaBit, target.plane, everywhere, mix.opacity,
+                         cancel, (mix.channels & kAlphaBit) != 0);
     }
+    if (done)
+        target.plane.copyRegionFrom(mix.region, mix.backdrop, mix.channels, IPoint(0, 0));
     mix.backdrop = PixelPlane();
     return done && !IsCancelled(cancel);
 }

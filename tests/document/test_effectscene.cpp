@@ -3,7 +3,7 @@
 // fresh ones, the scratch pool's history and a cancelled render. A new
 // effect kind joins every test by a row in EffectCases().
 
-#include "SceneGraphTestSupport.h"
+#include "EffectSceneSupport.h"
 
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/BaseEmboss.h"
@@ -33,24 +33,6 @@ namespace {
 
 constexpr std::uint32_t Rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
 constexpr std::uint32_t AlphaBit = channelBit(ChannelId_Alpha);
-
-struct EffectCase {
-    const char* name;
-    std::function<LayerEffect*()> make;
-};
-
-template <class E>
-LayerEffect* Configured(const std::function<void(E&)>& set)
-{
-    auto* e = new E;
-    set(*e);
-    // Normal at full opacity, so that the blend by hand is plain "over".
-    LayerEffect::CombinerPtr& c = e->ModifyCombiner();
-    c.detach();
-    c->SetMode(ModeNormal);
-    c->SetOpacity(1.0f);
-    return e;
-}
 
 std::vector<EffectCase> EffectCases()
 {
@@ -150,12 +132,7 @@ PixelPlane EffectPlane(const LayerEffect& effect, int sx = -1000, int sy = -1000
             v[size_t(y) * size_t(DocSize.width) + size_t(x)] =
                 std::uint8_t(std::lround(LayerAlpha(x - LayerRect.left, y - LayerRect.top, sx, sy) * 255));
     setData(alpha, IRect(0, 0, DocSize.width, DocSize.height), v.data(), unsigned(DocSize.width));
-    PixelPlane plane(Rgb | AlphaBit, ChannelType_UInt8, DocSize);
-    ChannelRegions all;
-    all.add(Rgb | AlphaBit, IRect(0, 0, DocSize.width, DocSize.height));
-    tBufferMgr<PixelPlane> pool;
-    effect.Render(all, alpha, plane, IRect(0, 0, DocSize.width, DocSize.height), nullptr, 1.0f, pool);
-    return plane;
+    return RenderAlone(effect, alpha);
 }
 
 TEST(EffectScene, CompositeEqualsThePlaneBlendedByHand)
@@ -260,7 +237,7 @@ TEST(EffectScene, FillOpacityScalesTheContentAndNotTheEffects)
 }
 
 // A change of fill, to below full and back, renders as a fresh render does,
-// the stroke (whose inside effects fade with the content) included; so does
+// the stroke included; so does
 // a paint of the layer at a fill below full.
 TEST(EffectScene, FillChangesEqualAFreshRender)
 {

@@ -284,16 +284,25 @@ const std::vector<EffectCase>& effectCases()
              }
              return b.doc;
          }},
+        // The group's opacity scales the group and its effect as one
+        // picture: the effect below the group at full opacity, the two mixed
+        // with the backdrop by the opacity, as a pass-through group mixes.
         {"behind_on_group",
          [](bool eq) {
              DocBuilder b(Cases::kSize);
              b.raster(fill({0.9, 0.8, 0.1}, 1.0, Cases::kWhole));
-             if (eq)
-                 b.raster(effectPlaneLayer(40));
+             int parent = 0;
+             if (eq) {
+                 LayerDesc mixed;
+                 mixed.mode = ModePassThrough;
+                 mixed.opacity = 0.6f;
+                 parent = b.group(mixed, 0);
+                 b.raster(effectPlaneLayer(40), parent);
+             }
              LayerDesc g;
              g.mode = ModeMultiply;
-             g.opacity = 0.6f;
-             const int group = b.group(g, 0);
+             g.opacity = eq ? 1.0f : 0.6f;
+             const int group = b.group(g, parent);
              b.raster(fill({0.2, 0.4, 0.9}, 0.6, Cases::kWhole), group);
              b.raster(striped(IRect(40, 30, 200, 150)), group);
              if (!eq)
@@ -304,12 +313,18 @@ const std::vector<EffectCase>& effectCases()
          [](bool eq) {
              DocBuilder b(Cases::kSize);
              b.raster(fill({0.9, 0.8, 0.1}, 1.0, Cases::kWhole));
-             if (eq)
-                 b.raster(effectPlaneLayer(40));
+             int parent = 0;
+             if (eq) {
+                 LayerDesc mixed;
+                 mixed.mode = ModePassThrough;
+                 mixed.opacity = 0.3f;
+                 parent = b.group(mixed, 0);
+                 b.raster(effectPlaneLayer(40), parent);
+             }
              LayerDesc g;
              g.mode = eq ? ModeNormal : ModePassThrough; // made isolated Normal at its opacity
-             g.opacity = 0.3f;
-             const int group = b.group(g, 0);
+             g.opacity = eq ? 1.0f : 0.3f;
+             const int group = b.group(g, parent);
              b.raster(fill({0.2, 0.4, 0.9}, 0.6, Cases::kWhole), group);
              LayerDesc m = striped(IRect(40, 30, 200, 150));
              m.mode = ModeMultiply;

@@ -35,9 +35,10 @@ class Layer;
 // group "Combiner" with the keys "Mode", "OpacityCoeff" and, when it is not
 // full, "FillCoeff".
 //
-// The fill opacity scales the layer's own content (its pixels or fill, and
-// the effects drawn inside it) but not the effects drawn behind or above it,
-// which have combiners of their own; the opacity scales everything.
+// The fill opacity scales the layer's own content (its pixels or fill) but
+// not its effects, which have combiners of their own; the opacity scales
+// the layer and its effects as one picture (the compositing mixes them with
+// the backdrop by it).
 //
 // The class also owns the blend-mode vocabulary of the whole program: the
 // mode table (BlendModeTable.h), the look-ups between ids, names and hints,

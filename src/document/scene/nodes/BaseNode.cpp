@@ -6,7 +6,10 @@
 #include "document/layers/LayerGroup.h"
 #include "document/objects/DocPath.h"
 
+#include "datastorage/base/channel/ChannelOps.h"
 #include "datastorage/base/channel/DataChannel.h"
+#include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
+#include "datastorage/kernels/ipol5/DataProcessing_ipol5.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/processing/ProcessingDriver.h"
@@ -129,6 +132,65 @@ DataStorage::ChannelType AlphaTypeOf(const PixelFormat& format)
 {
     const int i = format.indexOf(ChannelId_Alpha);
     return i >= 0 ? format.entry(i).type : format.commonType();
+}
+
+const DataChannel* FullChannel(DataChannel& channel, const ISize& size)
+{
+    channel = DataChannel(size, DataStorage::ChannelType_UInt8);
+    const std::uint8_t full = 255;
+    for (int slot = 0; slot < channel.tileCount(); ++slot)
+        channel.setTileValue(slot, &full);
+    return &channel;
+}
+
+bool MixPlanes(PixelPlane& target, const RectRegion& region, std::uint32_t colours, const PixelPlane& other,
+               const DataChannel& mask, float opacity, const int* cancel, bool withAlpha)
+{
+    if (region.isEmpty())
+        return !IsCancelled(cancel);
+    // A plane without alpha is opaque: its colours weigh fully.
+    DataChannel opaqueTarget, opaqueOther;
+    const auto alphaOf = [](const PixelPlane& plane, DataChannel& opaque) -> const DataChannel* {
+        if (const DataChannel* a = plane.channel(ChannelId_Alpha))
+            return a;
+        opaque = DataChannel(plane.size(), plane.colorChannelType());
+        DataStorage::fillRectMax(opaque, IRect(0, 0, plane.width(), plane.height()));
+        return &opaque;
+    };
+    const DataChannel* targetAlpha = alphaOf(target, opaqueTarget);
+    const DataChannel* otherAlpha = alphaOf(other, opaqueOther);
+    for (int id = 1; id <= 12; ++id) {
+        if (IsCancelled(cancel))
+            return false;
+        if (!(colours & channelBit(ChannelId(id))) || !target.hasChannel(ChannelId(id)) ||
+            !other.hasChannel(ChannelId(id)))
+            continue;
+        DataChannel* out = target.channelForWrite(ChannelId(id));
+        auto p = DataStorage::createDataProcessing_ipol5(target.colorChannelType(), target.colorChannelType(),
+                                                         other.colorChannelType(), mask.type());
+        p->setParameter(opacity);
+        DataStorage::sProcessingTarget t;
+        t.channel = out;
+        t.region = region;
+        DataStorage::applyProcessing5(p.get(), t, DataStorage::sProcessingSource{out, {0, 0}},
+                                      DataStorage::sProcessingSource{targetAlpha, {0, 0}},
+                                      DataStorage::sProcessingSource{other.channel(ChannelId(id)), {0, 0}},
+                                      DataStorage::sProcessingSource{otherAlpha, {0, 0}},
+                                      DataStorage::sProcessingSource{&mask, {0, 0}});
+    }
+    if (withAlpha && target.hasChannel(ChannelId_Alpha)) {
+        DataChannel* alpha = target.channelForWrite(ChannelId_Alpha);
+        auto p = DataStorage::createDataProcessing_ipol3(alpha->type(), alpha->type(), otherAlpha->type(),
+                                                         mask.type());
+        p->setParameter(opacity);
+        DataStorage::sProcessingTarget t;
+        t.channel = alpha;
+        t.region = region;
+        DataStorage::applyProcessing3(p.get(), t, DataStorage::sProcessingSource{alpha, {0, 0}},
+                                      DataStorage::sProcessingSource{otherAlpha, {0, 0}},
+                                      DataStorage::sProcessingSource{&mask, {0, 0}});
+    }
+    return !IsCancelled(cancel);
 }
 
 cEffectNodeSG::~cEffectNodeSG()
@@ -699,17 +761,79 @@ IRect cBaseNodeSG::ExpandForEffects(int level, const IRect& request, IRect& area
 
 bool cBaseNodeSG::InsideEffectsApart() const
 {
-    if (!combiner || !(combiner->GetFillOpacity() < 1.0f))
-        return false;
-    for (const cEffectNodeSG::ptr_t& node : effects[1])
-        if (node->nodeFlag && !node->disabled)
-            return false;
-    return true;
+    return combiner && combiner->GetFillOpacity() < 1.0f;
+}
+
+IRect cBaseNodeSG::EffectReach(const IRect& rect, float scale, const IRect& bounds) const
+{
+    if (rect.isEmpty() || effectsHidden)
+        return rect.intersected(bounds);
+    IRect reach = rect;
+    for (const auto& list : effects)
+        for (const cEffectNodeSG::ptr_t& node : list) {
+            if (!node->IsEnabled() || !node->effect)
+                continue;
+            const IRect g = node->effect->GetBounds(rect, scale);
+            if (g.isEmpty())
+                continue;
+            const int dx = std::max({0, rect.left - g.left, g.right - rect.right});
+            const int dy = std::max({0, rect.top - g.top, g.bottom - rect.bottom});
+            reach = reach.united(GrowRect(rect, std::max(dx, dy)));
+        }
+    return reach.intersected(bounds);
+}
+
+void cBaseNodeSG::BeginOpacityMix(OpacityMix& mix, const GPU::PyramidCache::Level& target,
+                                  const Regions& requested, const IRect& reach) const
+{
+    mix = OpacityMix();
+    if (!combiner || effectsHidden || !(combiner->GetOpacity() < 1.0f))
+        return;
+    bool shown = false;
+    for (const auto& list : effects)
+        for (const cEffectNodeSG::ptr_t& node : list)
+            shown = shown || node->IsEnabled();
+    if (!shown)
+        return;
+    if (combiner->GetMode() == kDissolveMode) {
+        mix.effectFactor = combiner->GetOpacity();
+        return;
+    }
+    mix.active = true;
+    mix.opacity = combiner->GetOpacity();
+    mix.contentFactor = combiner->GetFillOpacity();
+    mix.applyOpacity = false;
+    mix.region = MergeMaskedChangeRegions(requested);
+    mix.region.intersect(reach);
+    mix.channels = requested.mask() & target.plane.channelMask(kColorBits | kAlphaBit);
+    if (!mix.region.isEmpty())
+        mix.backdrop = target.plane;
+}
+
+bool cBaseNodeSG::EndOpacityMix(OpacityMix& mix, GPU::PyramidCache::Level& target, const int* cancel) const
+{
+    if (!mix.active || mix.region.isEmpty() || !mix.channels) {
+        mix.backdrop = PixelPlane();
+        return !IsCancelled(cancel);
+    }
+    bool done = true;
+    if (mix.opacity > 0.0f) {
+        // The backdrop moves towards what was drawn by the opacity, as a
+        // pass-through group's backdrop moves towards its layers.
+        DataChannel everywhere;
+        FullChannel(everywhere, target.plane.size());
+        done = MixPlanes(mix.backdrop, mix.region, mix.channels & ~kAlphaBit, target.plane, everywhere, mix.opacity,
+                         cancel, (mix.channels & kAlphaBit) != 0);
+    }
+    if (done)
+        target.plane.copyRegionFrom(mix.region, mix.backdrop, mix.channels, IPoint(0, 0));
+    mix.backdrop = PixelPlane();
+    return done && !IsCancelled(cancel);
 }
 
 void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache::Level& target,
                                 const Regions& requested, const IRect& area, const int* cancel,
-                                ScratchPool& context, bool insideOverTarget)
+                                ScratchPool& context, float factor, bool insideOverTarget)
 {
     if (effectsHidden || output.IsEmpty())
         return;
@@ -771,9 +895,10 @@ void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache
                     channels &= ~kAlphaBit;
                 DataChannel* alpha = const_cast<DataChannel*>(effectLevel.plane.channel(ChannelId_Alpha));
                 // Over the target the effect keeps inside the layer's shape
-                // by its alpha; the cached effect stays as rendered.
+                // by its alpha; the cached effect stays as rendered. The
+                // stroke's band lies beyond the shape.
                 DataChannel insideShape;
-                if (stage == 1 && !intoOwn && alpha && shape) {
+                if (stage == 1 && !intoOwn && alpha && shape && !node->nodeFlag) {
                     insideShape = *alpha;
                     DataStorage::sProcessingTarget t;
                     t.channel = &insideShape;
@@ -783,9 +908,17 @@ void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache
                                                   DataStorage::sProcessingSource{shape, {0, 0}});
                     alpha = &insideShape;
                 }
-                if (alpha && channels)
+                if (alpha && channels && intoOwn)
                     node->effectCombiner->Combine(*destination, work, channels, effectLevel.plane, alpha, 1.0f,
                                                   IPoint(0, 0), false, &context, true);
+                else if (alpha && channels)
+                    // Onto the target the stroke is drawn over what lies
+                    // there, as every effect is: its own combiner puts the
+                    // band in place of the alpha beneath, which over the
+                    // backdrop would thin the backdrop itself.
+                    node->effectCombiner->LayerCombiner::Combine(*destination, work, channels, effectLevel.plane,
+                                                                 alpha, factor, IPoint(0, 0), false, &context,
+                                                                 true);
             }
         }
     }

@@ -167,16 +167,52 @@ public:
     int PropagateChanges(Regions& changed, Regions& local, bool visibleNow);
     // Stage 1 (the effects inside the layer) draws into the node's own
     // output, over the layer's pixels, unless insideOverTarget: then it
-    // draws onto the target, each effect's alpha times the layer's shape
-    // (its alpha in the own output), after the layer's content.
+    // draws onto the target after the layer's content, each effect's alpha
+    // times the layer's shape (its alpha in the own output), and the stroke
+    // over it as any effect is drawn, its band widening nothing but what
+    // the target shows. What goes onto the target is drawn at factor times
+    // each effect's own opacity.
     void RenderEffects(int firstStage, int lastStage, GPU::PyramidCache::Level& target, const Regions& requested,
-                       const IRect& area, const int* cancel, ScratchPool& context, bool insideOverTarget = false);
+                       const IRect& area, const int* cancel, ScratchPool& context, float factor = 1.0f,
+                       bool insideOverTarget = false);
     // Whether a fill opacity below 1 keeps the effects inside the layer
     // apart from its content: they then keep their full strength, drawn
     // over the target after the content (RenderEffects' insideOverTarget).
-    // Not with an effect that widens the layer's coverage (the stroke):
-    // the inside effects then mix into the content and fade with it.
+    // The fill scales the layer's own pixels only, the stroke's band
+    // included in none of it.
     bool InsideEffectsApart() const;
+
+    // The opacity of a layer with effects scales the layer and its effects
+    // as one picture: below full opacity they are drawn at full opacity
+    // over the backdrop, and the result is mixed back with the backdrop by
+    // the opacity (a shadow does not show through the layer's pixels, and
+    // an overlay fades towards the backdrop, not towards the pixels it
+    // covers). The composite of a layer without effects is untouched.
+    struct OpacityMix {
+        bool active = false;
+        float opacity = 1.0f;       // the layer's opacity
+        float contentFactor = 1.0f; // what the content composites at
+        bool applyOpacity = true;   // the content's Combine takes its opacities
+        float effectFactor = 1.0f;  // what the effects drawn onto the target take
+        RectRegion region;          // where the mix applies
+        std::uint32_t channels = 0;
+        DataStorage::PixelPlane backdrop; // the target as it was, over region
+    };
+    // Decides how this render composites: with shown effects below full
+    // opacity (Dissolve aside, whose opacity scatters the pixels), the
+    // target is kept over requested within reach and every part of the
+    // layer is drawn at full opacity and its fill; otherwise the content
+    // keeps its opacities and the effects are drawn at full strength (a
+    // Dissolve layer's effects at its opacity).
+    void BeginOpacityMix(OpacityMix& mix, const GPU::PyramidCache::Level& target, const Regions& requested,
+                         const IRect& reach) const;
+    // Mixes what was drawn with the kept backdrop by the opacity (at 0 the
+    // backdrop comes back as it was). False when cancelled.
+    bool EndOpacityMix(OpacityMix& mix, GPU::PyramidCache::Level& target, const int* cancel) const;
+    // rect widened by the enabled effects' reach at the level's scale, on
+    // both sides (GetBounds answers what an effect reads, so both margins
+    // cover what it writes, offset effects included), within bounds.
+    IRect EffectReach(const IRect& rect, float scale, const IRect& bounds) const;
 
 protected:
     // Marks the set dirty on every level of output, the mask areas counted
@@ -199,6 +235,17 @@ inline constexpr std::uint32_t kVMaskBit = channelBit(ChannelId_VMask);
 inline constexpr std::uint32_t kColorBits = 0x1ffeu;
 // The combiner mode that scatters the layer by its alpha.
 inline constexpr int kDissolveMode = 3;
+
+// channel, made an 8-bit channel of the size full everywhere (uniform tiles,
+// no pixel storage); returns it.
+const DataStorage::DataChannel* FullChannel(DataStorage::DataChannel& channel, const ISize& size);
+// Mixes other into target over region, target = target (1 - t) + other t
+// with t = mask x opacity: the colour channels of the set both planes hold,
+// weighted by their alphas, then (withAlpha) the alpha when target has one.
+// A plane without alpha counts as opaque. False when cancelled.
+bool MixPlanes(DataStorage::PixelPlane& target, const RectRegion& region, std::uint32_t colours,
+               const DataStorage::PixelPlane& other, const DataStorage::DataChannel& mask, float opacity,
+               const int* cancel, bool withAlpha = true);
 
 // The sample type of the format's alpha entry, or its common type.
 DataStorage::ChannelType AlphaTypeOf(const DataStorage::PixelFormat& format);

@@ -6,8 +6,6 @@
 #include "document/layers/LayerGroup.h"
 #include "document/scene/nodes/AnchorNode.h"
 
-#include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
-#include "datastorage/kernels/ipol5/DataProcessing_ipol5.h"
 #include "datastorage/kernels/mul3/DataProcessing_mul3.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/plane/BufferMgr.h"
@@ -34,17 +32,6 @@ const DataChannel* maskAtLevel(DataStorage::PlaneLevelCache& cache, int level, C
 }
 
 constexpr int kPassThroughMode = blendModeInt(BlendModeId::PassThrough);
-
-// channel, made an 8-bit channel of the size full everywhere (uniform tiles,
-// no pixel storage); returns it.
-const DataChannel* fullChannel(DataChannel& channel, const ISize& size)
-{
-    channel = DataChannel(size, DataStorage::ChannelType_UInt8);
-    const std::uint8_t full = 255;
-    for (int slot = 0; slot < channel.tileCount(); ++slot)
-        channel.setTileValue(slot, &full);
-    return &channel;
-}
 
 } // namespace
 
@@ -364,7 +351,11 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
             }
         }
         const bool insideApart = InsideEffectsApart();
-        RenderEffects(0, insideApart ? 0 : 1, target, requested, area, cancel, context);
+        const ISize size = own.plane.size();
+        OpacityMix mix;
+        BeginOpacityMix(mix, target, requested,
+                        EffectReach(area, 1.0f / float(1 << level), IRect(0, 0, size.width, size.height)));
+        RenderEffects(0, insideApart ? 0 : 1, target, requested, area, cancel, context, mix.effectFactor);
         if (IsCancelled(cancel))
             return;
         if (!effectMargin.isEmpty()) {
@@ -377,10 +368,12 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
         const std::uint32_t channels = blendChannels & requested.mask() & AllOutputChannels();
         if (!blend.isEmpty() && channels && combiner && combiner->GetOpacity() > 0.0f)
             combiner->Combine(target.plane, blend, channels, own.plane, own.plane.channelForWrite(ChannelId_Alpha),
-                              1.0f, IPoint(0, 0), false, &context, true);
+                              mix.contentFactor, IPoint(0, 0), false, &context, mix.applyOpacity);
         if (insideApart)
-            RenderEffects(1, 1, target, requested, area, cancel, context, true);
-        RenderEffects(2, 2, target, requested, area, cancel, context);
+            RenderEffects(1, 1, target, requested, area, cancel, context, mix.effectFactor, true);
+        RenderEffects(2, 2, target, requested, area, cancel, context, mix.effectFactor);
+        if (!EndOpacityMix(mix, target, cancel))
+            return;
     } else if (!maskApplies && !vmaskApplies && !(MixOpacity() < 1.0f)) {
         // As siblings of the group the children find what lies below it
         // covered: an adjustment among them acts on all of it.
@@ -417,39 +410,10 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
             else if (vmaskApplies)
                 mask = maskAtLevel(vmaskCache, level, ChannelId_VMask, region);
             else
-                mask = fullChannel(everywhere, target.plane.size());
-            const float opacity = MixOpacity();
-            DataChannel* targetAlpha = target.plane.channelForWrite(ChannelId_Alpha);
-            const DataChannel* ownAlpha = own.plane.channel(ChannelId_Alpha);
-            if (mask && targetAlpha && ownAlpha && !region.isEmpty()) {
-                const std::uint32_t colours = requested.mask() & blendChannels & kColorBits;
-                for (int id = 1; id <= 12; ++id) {
-                    if (IsCancelled(cancel))
-                        return;
-                    if (!(colours & channelBit(ChannelId(id))) || !target.plane.hasChannel(ChannelId(id)))
-                        continue;
-                    DataChannel* out = target.plane.channelForWrite(ChannelId(id));
-                    auto p = DataStorage::createDataProcessing_ipol5(target.plane.colorChannelType(),
-                                                                     target.plane.colorChannelType(),
-                                                                     own.plane.colorChannelType(), mask->type());
-                    p->setParameter(opacity);
-                    sProcessingTarget t;
-                    t.channel = out;
-                    t.region = region;
-                    DataStorage::applyProcessing5(p.get(), t, sProcessingSource{out, {0, 0}},
-                                                  sProcessingSource{targetAlpha, {0, 0}},
-                                                  sProcessingSource{own.plane.channel(ChannelId(id)), {0, 0}},
-                                                  sProcessingSource{ownAlpha, {0, 0}}, sProcessingSource{mask, {0, 0}});
-                }
-                auto p = DataStorage::createDataProcessing_ipol3(targetAlpha->type(), targetAlpha->type(),
-                                                                 ownAlpha->type(), mask->type());
-                p->setParameter(opacity);
-                sProcessingTarget t;
-                t.channel = targetAlpha;
-                t.region = region;
-                DataStorage::applyProcessing3(p.get(), t, sProcessingSource{targetAlpha, {0, 0}},
-                                              sProcessingSource{ownAlpha, {0, 0}}, sProcessingSource{mask, {0, 0}});
-            }
+                mask = FullChannel(everywhere, target.plane.size());
+            const std::uint32_t colours = requested.mask() & blendChannels & kColorBits;
+            if (mask && !MixPlanes(target.plane, region, colours, own.plane, *mask, MixOpacity(), cancel))
+                return;
         }
         own.dirty.subtract(work);
     }

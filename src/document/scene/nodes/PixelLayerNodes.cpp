@@ -241,11 +241,30 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
     }
 
     const RectRegion requestedArea = MergeMaskedChangeRegions(requested);
-    IRect effectArea = requestedArea.bounds().intersected(IRect(0, 0, out.width(), out.height()));
+    const IRect bounds(0, 0, out.width(), out.height());
+    IRect effectArea = requestedArea.bounds().intersected(bounds);
     // Below full fill the inside effects keep their strength: they go over
     // the content once it is composited at its fill.
     const bool insideApart = InsideEffectsApart();
-    RenderEffects(0, insideApart ? 0 : 1, target, requested, effectArea, cancel, context);
+    const float scale = 1.0f / float(1 << n);
+    // An effect that widens the layer's coverage (the colour stroke) drawn
+    // into the layer's own pixels makes the layer composite beyond them, as
+    // far as it reaches.
+    if (!source.isEmpty() && NeedsExtra(true) && !insideApart) {
+        IRect widened = source;
+        for (const cEffectNodeSG::ptr_t& node : effects[1])
+            if (node->IsEnabled() && node->nodeFlag && node->effect)
+                widened = widened.united(node->effect->GetBounds(source, scale));
+        source = widened.intersected(bounds);
+    }
+    // What this layer draws includes its effects' reach (a shadow or glow
+    // beyond the layer's pixels): the composite clears only what was drawn
+    // before, so an area left out here would keep the old effect under the
+    // next render over a transparent backdrop.
+    const IRect reach = EffectReach(source, scale, bounds);
+    OpacityMix mix;
+    BeginOpacityMix(mix, target, requested, reach);
+    RenderEffects(0, insideApart ? 0 : 1, target, requested, effectArea, cancel, context, mix.effectFactor);
     if (IsCancelled(cancel))
         return;
 
@@ -257,53 +276,22 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
     }
     own.dirty.subtract(work);
 
-    // An effect that widens the layer's coverage (the colour stroke) makes
-    // the layer composite beyond its own pixels, as far as it reaches.
-    if (!source.isEmpty() && NeedsExtra(true)) {
-        const float scale = 1.0f / float(1 << n);
-        IRect widened = source;
-        for (const cEffectNodeSG::ptr_t& node : effects[1])
-            if (node->IsEnabled() && node->nodeFlag && node->effect)
-                widened = widened.united(node->effect->GetBounds(source, scale));
-        source = widened.intersected(IRect(0, 0, out.width(), out.height()));
-    }
     if (!source.isEmpty()) {
         RectRegion area = requestedArea;
         area.intersect(source);
         const std::uint32_t channels = blendChannels & requested.mask();
         if (!area.isEmpty() && combiner && combiner->GetOpacity() > 0.0f && channels != 0)
-            combiner->Combine(target.plane, area, channels, out, out.channelForWrite(ChannelId_Alpha), 1.0f,
-                              IPoint(0, 0), false, &context, true);
+            combiner->Combine(target.plane, area, channels, out, out.channelForWrite(ChannelId_Alpha),
+                              mix.contentFactor, IPoint(0, 0), false, &context, mix.applyOpacity);
     }
 
     if (insideApart)
-        RenderEffects(1, 1, target, requested, effectArea, cancel, context, true);
-    RenderEffects(2, 2, target, requested, effectArea, cancel, context);
-    if (IsCancelled(cancel))
+        RenderEffects(1, 1, target, requested, effectArea, cancel, context, mix.effectFactor, true);
+    RenderEffects(2, 2, target, requested, effectArea, cancel, context, mix.effectFactor);
+    if (!EndOpacityMix(mix, target, cancel))
         return;
 
-    // What this layer drew includes its effects' reach (a shadow or glow
-    // beyond the layer's pixels): the composite clears only what was drawn
-    // before, so an area left out here would keep the old effect under the
-    // next render over a transparent backdrop. GetBounds answers the other
-    // way round (what an effect reads to draw a rectangle), so its margins
-    // are taken on both sides, which covers offset effects as well.
-    if (!source.isEmpty() && !effectsHidden) {
-        const float scale = 1.0f / float(1 << n);
-        IRect reach = source;
-        for (const auto& list : effects)
-            for (const cEffectNodeSG::ptr_t& node : list) {
-                if (!node->IsEnabled() || !node->effect)
-                    continue;
-                const IRect g = node->effect->GetBounds(source, scale);
-                if (g.isEmpty())
-                    continue;
-                const int dx = std::max({0, source.left - g.left, g.right - source.right});
-                const int dy = std::max({0, source.top - g.top, g.bottom - source.bottom});
-                reach = reach.united(GrowRect(source, std::max(dx, dy)));
-            }
-        source = reach.intersected(IRect(0, 0, out.width(), out.height()));
-    }
+    source = reach;
     if (!source.isEmpty())
         done = done.isEmpty() ? source : done.united(source);
 }

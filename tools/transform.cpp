@@ -53,7 +53,9 @@ void usage(std::FILE* to)
                  "  --matrix m11,...,m33   the nine values of the transform from IN to OUT, row\n"
                  "                         vectors: X = m11 x + m21 y + m31, Y = m12 x + m22 y +\n"
                  "                         m32, w = m13 x + m23 y + m33, the point (X / w, Y / w)\n"
-                 "  --rotate DEG           rotation about the image centre, in degrees\n"
+                 "  --rotate DEG           rotation about the image centre, in degrees; the\n"
+                 "                         centre stays at the output's centre (an identity\n"
+                 "                         gives IN back, a quarter turn moves whole pixels)\n"
                  "  --scale S              scale (above 0) about the image centre\n"
                  "  --perspective P        m13 of the scaled, rotated image (|P| below 1 / width):\n"
                  "                         the right side shrinks for P > 0\n"
@@ -185,9 +187,17 @@ int main(int argc, char** argv)
         if (parsed.values.contains(QStringLiteral("--perspective")) &&
             !parseNumber(parsed.value(QStringLiteral("--perspective")), p))
             return fail(QStringLiteral("--perspective needs a number"));
-        const double a = deg * M_PI / 180.0;
+        // Whole quarter turns with their exact sine and cosine: the cosine
+        // of 90 degrees in floating point is not 0, and would widen the
+        // bounds by a pixel.
+        const double turn = std::remainder(deg, 360.0);
+        double cosA = std::cos(turn * M_PI / 180.0), sinA = std::sin(turn * M_PI / 180.0);
+        if (turn == 0.0 || turn == 90.0 || turn == -90.0 || turn == 180.0 || turn == -180.0) {
+            cosA = std::round(cosA);
+            sinA = std::round(sinA);
+        }
         forward = QTransform::fromTranslate(-w / 2, -h / 2) *
-                  QTransform(scale * std::cos(a), scale * std::sin(a), -scale * std::sin(a), scale * std::cos(a), 0, 0) *
+                  QTransform(scale * cosA, scale * sinA, -scale * sinA, scale * cosA, 0, 0) *
                   QTransform(1, 0, p, 0, 1, 0, 0, 0, 1);
     }
     // The image must lie on one side of the horizon to have bounds.
@@ -206,9 +216,24 @@ int main(int argc, char** argv)
     if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom) ||
         right - left > 30000 || bottom - top > 30000)
         return fail(QStringLiteral("the transformed image is too large (at most 30000 pixels a side)"));
-    // The output starts at the bounds' top-left.
-    forward = forward * QTransform::fromTranslate(-std::floor(left), -std::floor(top));
-    const int outW = int(std::ceil(right) - std::floor(left)), outH = int(std::ceil(bottom) - std::floor(top));
+    int outW = 0, outH = 0;
+    if (byMatrix || forward.m13() != 0.0 || forward.m23() != 0.0) {
+        // The output starts at the bounds' top-left: a matrix's whole-pixel
+        // translation stays as it is given.
+        forward = forward * QTransform::fromTranslate(-std::floor(left), -std::floor(top));
+        outW = int(std::ceil(right) - std::floor(left));
+        outH = int(std::ceil(bottom) - std::floor(top));
+    } else {
+        // A rotation and scale about the centre: the output is the bounds'
+        // size in whole pixels (a hair of rounding in the products is no
+        // pixel more) and the image's centre stays at the output's centre,
+        // so that an identity gives the picture back and a quarter turn
+        // moves whole pixels, at every size, odd or even.
+        constexpr double kRoundingHair = 1e-6;
+        outW = int(std::ceil(right - left - kRoundingHair));
+        outH = int(std::ceil(bottom - top - kRoundingHair));
+        forward = forward * QTransform::fromTranslate(outW / 2.0, outH / 2.0);
+    }
     QTransform inverse;
     if (outW < 1 || outH < 1 || !Document::InvertByCofactors(forward, inverse))
         return fail(QStringLiteral("the transform is singular"));

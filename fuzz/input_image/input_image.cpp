@@ -6,7 +6,8 @@
 // one, one Qt reads, one nobody knows, or none); the rest is the file. A
 // read either gives an image with a size and a format the reader names
 // (grey, RGB32 / ARGB32, RGBX64 / RGBA64, or whatever Qt's readers give),
-// with grey samples where it says grey, or a reason.
+// with grey samples where it says grey, or a reason; a CMYK or Lab file's
+// own samples kept beside it are of the image's size.
 
 #include "../FuzzInputFile.h"
 
@@ -59,6 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (image.width() <= 0 || image.height() <= 0 || facts.head.size() > 33)
         std::abort();
     if (facts.gray && !GreyAsSaid(image))
+        std::abort();
+    // A CMYK or Lab file's own samples lie beside the image, of its size.
+    if (facts.samples.channelCount() > 0
+        && (facts.samples.width() != image.width() || facts.samples.height() != image.height()))
         std::abort();
     return 0;
 }

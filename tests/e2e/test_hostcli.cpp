@@ -8,6 +8,8 @@
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/tables/ToneCurve.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/model/DocumentList.h"
 
 #include <gtest/gtest.h>
 
@@ -909,16 +911,17 @@ std::vector<uint16_t> blockSamples(int channels, int depth)
 // How far a written picture's numbers are from the colours of `want`, in
 // 8-bit levels over the inside of the 16 x 16 blocks (4 pixels in from each
 // edge): lcms2 (Pillow's ImageCms) converts `want` from the profile it
-// carries into the one `got` carries (sRGB numbers for an untagged file,
-// also grey ones) and the numbers are compared; -1 when either cannot be
-// read. Compared in the written file's own profile, so that no 8-bit
-// rounding in a wide space is magnified by a round trip.
+// carries into the one `got` carries (sRGB numbers for an untagged written
+// file, also grey ones) and the numbers are compared; -1 when either cannot
+// be read. An untagged grey `want` is in grey gamma 2.2, as every program of
+// the system reads such a file. Compared in the written file's own profile,
+// so that no 8-bit rounding in a wide space is magnified by a round trip.
 int levelsOff(const std::string& want, const std::string& got)
 {
     const std::string script = file("levels-off.py");
     std::ofstream(script) << R"(import io, sys
 from PIL import Image, ImageCms
-def load(path):
+def load(path, untagged_grey=None):
     im = Image.open(path)
     im.load()
     icc = im.info.get('icc_profile')
@@ -930,12 +933,14 @@ def load(path):
         im = im.convert('L')
     elif im.mode not in ('RGB', 'CMYK', 'LAB'):
         im = im.convert('RGB')
-    if prof is None:
+    if prof is None and im.mode == 'L' and untagged_grey:
+        prof = ImageCms.ImageCmsProfile(untagged_grey)
+    elif prof is None:
         if im.mode == 'L':
             im = im.convert('RGB')
         prof = ImageCms.createProfile('LAB' if im.mode == 'LAB' else 'sRGB')
     return im, prof, icc is not None
-a, source, _ = load(sys.argv[1])
+a, source, _ = load(sys.argv[1], sys.argv[3])
 b, target, tagged = load(sys.argv[2])
 mode = b.mode if tagged else 'RGB'
 if not tagged:
@@ -953,7 +958,8 @@ print(worst)
 )";
     const std::string out = file("levels-off.txt");
     const std::string command =
-        "/usr/bin/python3 '" + script + "' '" + want + "' '" + got + "' > '" + out + "' 2>&1";
+        "/usr/bin/python3 '" + script + "' '" + want + "' '" + got + "' '" + file("c-gray22.icc") + "' > '" + out
+        + "' 2>&1";
     if (std::system(command.c_str()) != 0)
         return -1;
     return std::atoi(readAll(out).c_str());
@@ -961,8 +967,9 @@ print(worst)
 
 // The colour fixtures: profiles (a Display P3-like and a ProPhoto-like RGB,
 // grey gamma 1.8 and 2.2, the engine's CMYK press profile) and pictures of
-// blocks in them: RGB in P3 and untagged, grey 1.8 at 8 and 16 bits, a CMYK
-// TIFF with its profile and a Lab TIFF (both written by Pillow). False when
+// blocks in them: RGB in P3 and untagged, grey 1.8 at 8 and 16 bits, CMYK
+// TIFFs with their profile (one converted from the RGB blocks, one of inks
+// set directly) and a Lab TIFF (all written by Pillow). False when
 // Pillow with ImageCms is missing.
 bool makeColourFixtures()
 {
@@ -994,6 +1001,14 @@ ImageCms.profileToProfile(rgb, ImageCms.createProfile('sRGB'), cmyk, renderingIn
     folder + '/c-cmyk.tif', icc_profile=cmyk.tobytes())
 ImageCms.profileToProfile(rgb, ImageCms.createProfile('sRGB'), ImageCms.createProfile('LAB'),
                           outputMode='LAB').save(folder + '/c-lab.tif')
+# Inks as a press file holds them, not as a conversion from RGB would give
+# them: solid inks (cyan beyond sRGB), black alone, three-ink grey, a
+# four-ink mix and all four inks full.
+inks = [(255, 0, 0, 0), (0, 255, 0, 0), (0, 0, 255, 0), (0, 0, 0, 128),
+        (64, 64, 64, 0), (128, 100, 30, 60), (10, 200, 150, 20), (255, 255, 255, 255)]
+press = Image.new('CMYK', (64, 32))
+press.putdata([inks[(y // 16) * 4 + x // 16] for y in range(32) for x in range(64)])
+press.save(folder + '/c-inks.tif', icc_profile=cmyk.tobytes())
 )";
     const std::string command = "/usr/bin/python3 '" + script + "' '" + file("") + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
@@ -1003,7 +1018,8 @@ ImageCms.profileToProfile(rgb, ImageCms.createProfile('sRGB'), ImageCms.createPr
 // the samples the reader hands over (sRGB for a CMYK or Lab file, the
 // file's own profile for RGB and grey) are converted into the profile the
 // result carries, so that the result read through it gives the input's
-// colours, as lcms2 converts them. An untagged file's numbers are taken in
+// colours, as lcms2 converts them; a CMYK or Lab file already in that
+// profile keeps its own samples. An untagged file's numbers are taken in
 // the profile given (an editor hands its samples with their profile): the
 // result is those numbers in it.
 TEST(HostColours, TheResultReadThroughItsProfileGivesTheInputsColours)
@@ -1029,6 +1045,17 @@ TEST(HostColours, TheResultReadThroughItsProfileGivesTheInputsColours)
         {"c-gray18.png", {"--mode", "rgba8"}, false},
         {"c-gray18.png", {"--mode", "rgba8", "--profile", "c-p3.icc"}, false},
         {"c-gray18-16.png", {"--mode", "rgba16"}, false},
+        // A CMYK file in the document's profile keeps its inks (read here
+        // by lcms2 from the file, as the host reads a CMYK result:
+        // relative colorimetric), with the profile given, by default, and
+        // at every sample type; a Lab file in the document's Lab keeps its
+        // numbers. The file carries lcms2's encoding of c-cmyk.icc (one of
+        // its output tables in another precision): the same profile.
+        {"c-inks.tif", {"--mode", "cmyka8", "--profile", "c-cmyk.icc"}, false},
+        {"c-inks.tif", {"--mode", "cmyka8"}, false},
+        {"c-inks.tif", {"--mode", "cmyka16", "--profile", "c-cmyk.icc"}, false},
+        {"c-inks.tif", {"--mode", "cmykaf"}, false},
+        {"c-lab.tif", {"--mode", "laba16"}, true},
     };
     for (const Case& c : cases) {
         std::string name = c.input;
@@ -1083,6 +1110,37 @@ TEST(HostColours, EveryOutputFormatHoldsTheDocumentsColours)
             EXPECT_GE(off, 0);
             EXPECT_LE(off, tolerance) << "levels off: " << off;
         }
+    }
+}
+
+// An untagged grey file is one colour in every program: the host labels the
+// document it keeps its numbers in with the profile the format library's
+// readers (imgconv's) give the file, and its result read by lcms2 through
+// that label is the file read so.
+TEST(HostColours, AnUntaggedGreyFileHasTheReadersProfile)
+{
+    if (!makeColourFixtures())
+        GTEST_SKIP() << "no Pillow with ImageCms to make the fixtures";
+    const std::string input = file("c-gray-none.png");
+    Document::FileFormat::FileFormatManager manager(true, false, false, true, false);
+    manager.SetQuiet(true);
+    Document::DocumentList documents;
+    ASSERT_TRUE(manager.Load(QString::fromStdString(input), documents, nullptr));
+    ASSERT_TRUE(documents.currentItem() && documents.currentItem()->document);
+    const CMM::cProfile::ptr_t readers = documents.currentItem()->document->profile;
+    ASSERT_TRUE(readers);
+    EXPECT_EQ(readers->GetDescription(), QStringLiteral("Gray Gamma 2.2"));
+    const QByteArray bytes = readers->ToByteArray();
+    const std::string readersFile = file("readers-grey.icc");
+    std::ofstream(readersFile, std::ios::binary).write(bytes.constData(), bytes.size());
+    const std::string want = lcmsReading(readersFile);
+    for (const char* suffix : {".png", ".tif"}) {
+        SCOPED_TRACE(suffix);
+        const std::string out = file(std::string("untagged-grey") + suffix);
+        const Result r = runHost({"--auto", "apply", input, out}, 60000);
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_EQ(lcmsReading(out), want);
+        EXPECT_EQ(levelsOff(input, out), 0);
     }
 }
 

@@ -119,6 +119,39 @@ void scatterRow(const uint8_t* pixels, int width, const std::vector<std::vector<
                         pixels + (std::size_t(x) * n + c) * sampleSize, sampleSize);
 }
 
+// Whether samples mean the same colours in two profiles: the same object or
+// ICC data, or profiles of one kind (class, colour space, connection space)
+// whose tags that take samples to the connection space (the A2B tables, or
+// the colorants and tone curves) and media white hold the same bytes, as a
+// writer that encodes a profile anew (its output tables in another
+// precision, another description) leaves them.
+bool sameProfile(const CMM::cProfile::ptr_t& a, const CMM::cProfile::ptr_t& b)
+{
+    if (!a || !b)
+        return false;
+    if (a == b || a->ToByteArray() == b->ToByteArray())
+        return true;
+    if (a->deviceClass != b->deviceClass || a->colorSpace != b->colorSpace || a->pcs != b->pcs)
+        return false;
+    static constexpr std::uint32_t toConnection[] = {
+        CMM::SigOf("A2B0"), CMM::SigOf("A2B1"), CMM::SigOf("A2B2"), CMM::SigOf("rXYZ"),
+        CMM::SigOf("gXYZ"), CMM::SigOf("bXYZ"), CMM::SigOf("rTRC"), CMM::SigOf("gTRC"),
+        CMM::SigOf("bTRC"), CMM::SigOf("kTRC"), CMM::SigOf("wtpt"), CMM::SigOf("chad")};
+    bool any = false;
+    for (const std::uint32_t sig : toConnection) {
+        if (a->HasTag(sig) != b->HasTag(sig))
+            return false;
+        if (!a->HasTag(sig))
+            continue;
+        const QByteArray* x = a->SourceBytes(sig);
+        const QByteArray* y = b->SourceBytes(sig);
+        if (!x || !y || *x != *y)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 void gatherRow(uint8_t* pixels, int width, const std::vector<const std::vector<uint8_t>*>& planes, int sampleSize,
                std::size_t rowStart)
 {
@@ -287,7 +320,7 @@ bool isGrayPng(const QByteArray& head)
 
 bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& mode,
                        const CMM::cProfile::ptr_t& profile, HostDocument& doc, QString& error,
-                       const CMM::cProfile::ptr_t& imageProfile)
+                       const CMM::cProfile::ptr_t& imageProfile, const OwnSamples* own)
 {
     if (image.isNull()) {
         error = QStringLiteral("no image");
@@ -339,9 +372,19 @@ bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& 
     // An untagged image's numbers are what the document's profile says
     // they are: the one given (an editor hands its samples with the profile
     // they are in), else the host's own.
-    const bool sameProfile =
-        !imageProfile || imageProfile == target || imageProfile->ToByteArray() == target->ToByteArray();
-    if (sameKind && sameProfile) {
+    const bool inTarget = !imageProfile || sameProfile(imageProfile, target);
+    // A CMYK or Lab picture's own samples, where they are in the document's
+    // profile: its inks as the file holds them, not through sRGB and back.
+    const bool ownInTarget = own && own->row && own->colorSpace == colorSpaceOf(mode.colorMode)
+                             && sameProfile(own->profile, target);
+    if (ownInTarget) {
+        const DataStorage::PixelFormat layout = colourLayout(colorSpaceOf(mode.colorMode), typeOf(ss));
+        std::vector<uint8_t> row(std::size_t(w) * layout.bytesPerPixel());
+        for (int y = 0; y < h; ++y) {
+            own->row(y, layout, row.data());
+            scatterRow(row.data(), w, colour, ss, std::size_t(y) * w);
+        }
+    } else if (sameKind && inTarget) {
         // The image's own samples; a gray image's red, green and blue are equal.
         for (int y = 0; y < h; ++y) {
             const uint16_t* px = reinterpret_cast<const uint16_t*>(rgba.constScanLine(y));

@@ -13,6 +13,7 @@
 // (8-bit, 16-bit, float).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include <QString>
 
 #include "cmm/profile/Profile.h"
+#include "datastorage/base/pixel/PixelFormat.h"
 
 namespace Ilvex::ZBQHost {
 
@@ -86,6 +88,17 @@ bool isGrayPng(const QByteArray& head);
 // The bytes isGrayPng reads: the signature and the header chunk.
 constexpr int kPngHeadBytes = 33;
 
+// A picture's own samples where its image holds sRGB in their stead (a
+// CMYK or Lab file): their colour space (ColorSpace_*), their profile, and
+// the rows: row(y, layout, pixels) puts row y's colour samples into pixels,
+// interleaved in the layout.
+struct OwnSamples
+{
+    int colorSpace = 0;
+    CMM::cProfile::ptr_t profile;
+    std::function<void(int y, const DataStorage::PixelFormat& layout, void* pixels)> row;
+};
+
 // Builds a document from an image. The image's colours are in
 // `imageProfile` (an RGB profile, or a grey one for a grey image; null: an
 // untagged image), the document's in `profile` (null: defaultProfile; an RGB
@@ -95,13 +108,16 @@ constexpr int kPngHeadBytes = 33;
 // with the same profile on both sides, or an untagged image (its numbers
 // taken in the document's profile). Otherwise the colour engine converts the image's colours into the
 // document's space and profile, so that the document's numbers read through
-// its profile give the image's colours. Alpha comes from the image (opaque
-// when it has none). The document's ICC bytes are those of `profile` when
+// its profile give the image's colours. A CMYK or Lab document takes the
+// picture's `own` samples of its kind as they are (scaled to the sample
+// type) where they are in the document's profile already, rather than the
+// image's sRGB converted back. Alpha comes from the image (opaque when it has
+// none). The document's ICC bytes are those of `profile` when
 // one is given, else of the default profile for gray, Lab and CMYK, else
 // empty.
 bool documentFromImage(const QImage& image, bool grayImage, const DocumentMode& mode,
                        const CMM::cProfile::ptr_t& profile, HostDocument& doc, QString& error,
-                       const CMM::cProfile::ptr_t& imageProfile = {});
+                       const CMM::cProfile::ptr_t& imageProfile = {}, const OwnSamples* own = nullptr);
 
 // Sets the document's selection from a gray image of the document's size
 // (its gray value, full white = fully selected).

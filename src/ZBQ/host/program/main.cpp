@@ -31,6 +31,8 @@
 #include "cmm/profile/Profile.h"
 #include "document/fileformat/framework/InputFile.h"
 #include "document/fileformat/framework/InputImage.h"
+#include "document/fileformat/framework/SaveConversion.h"
+#include "datastorage/plane/PlaneAccess.h"
 #include "kernel/DisplayCheck.h"
 #include "kernel/Logger.h"
 #include "kernel/OutOfMemory.h"
@@ -100,15 +102,18 @@ void usage(FILE* to)
         "                       rgb8 ...).\n"
         "  --profile FILE       ICC profile of the document; sent to the filter and\n"
         "                       written with the result. Without it: INPUT's own profile\n"
-        "                       where the document keeps INPUT's samples (RGB, or gray\n"
-        "                       from a gray INPUT; the grey of sRGB for an untagged gray\n"
-        "                       INPUT), else the host's own profile of the colour space\n"
-        "                       (sRGB, gray gamma 2.2 ...; for gray, Lab and CMYK its\n"
-        "                       bytes are sent). INPUT's colours (in its own profile;\n"
-        "                       sRGB for a CMYK or Lab one) are converted into it; the\n"
-        "                       samples are taken as they are where INPUT is in that\n"
-        "                       profile already, or has none (an RGB or gray INPUT's\n"
-        "                       numbers are then taken in this profile).\n"
+        "                       where the document keeps INPUT's samples (RGB, gray from\n"
+        "                       a gray INPUT, CMYK from a CMYK one, Lab from a Lab one;\n"
+        "                       for an untagged gray INPUT gray gamma 2.2, as every\n"
+        "                       program reads it), else the host's own profile of the\n"
+        "                       colour space (sRGB, gray gamma 2.2 ...; for gray, Lab\n"
+        "                       and CMYK its bytes are sent). The samples are taken as\n"
+        "                       they are where INPUT is in that profile already (CMYK\n"
+        "                       and Lab too: the file's inks as they are), or has none\n"
+        "                       (an RGB or gray INPUT's numbers are then taken in this\n"
+        "                       profile); else INPUT's colours (in its own profile; sRGB\n"
+        "                       for a CMYK or Lab one; without --profile gray gamma 2.2\n"
+        "                       for an untagged gray one) are converted into it.\n"
         "  --selection FILE     gray image of INPUT's size: the document's selection.\n"
         "  --alpha-locked       the host forbids writing the alpha channel.\n"
         "  --file-name NAME     the document's file name sent (default: INPUT).\n"
@@ -393,30 +398,48 @@ int main(int argc, char** argv)
                             : QStringLiteral("%1 is not a readable ICC profile: %2").arg(profilePath, profile->LoadFault()));
     }
     // The document's profile: --profile, else the input's own where the
-    // document keeps the input's samples (RGB, or grey from a grey image),
-    // else the host's default of the mode. The input's colours are in its
-    // own profile (sRGB for an untagged input, and for a CMYK or Lab one,
-    // which the reader turned into sRGB); the document is built in its
-    // profile from them, converted where the two differ.
+    // document keeps the input's samples (RGB, grey from a grey image, CMYK
+    // from a CMYK one, Lab from a Lab one), else the host's default of the
+    // mode. The input's colours are in its own profile (sRGB for an untagged
+    // RGB input, and for a CMYK or Lab one, which the reader turned into
+    // sRGB beside its own samples); the document is built in its profile
+    // from them, converted where the two differ.
     const bool samplesAsTheyAre =
         mode.colorMode == ZBQ::HostMode_RGB || (mode.colorMode == ZBQ::HostMode_Gray && grayImage);
     const int documentSpace = ZBQ::hostColorSpace(mode.colorMode);
-    const CMM::cProfile::ptr_t& own = facts.profile;
+    // An untagged grey file's numbers are in the profile every program of
+    // the system reads such a file in (imgconv's readers too): the
+    // document that keeps them says so, and one of another kind converts
+    // from it. With --profile they are taken in the profile given.
+    CMM::cProfile::ptr_t own = facts.profile;
+    if (!own && !profile && grayImage)
+        own = Document::FileFormat::UntaggedProfile(ColorSpace_Gray);
     const int ownSpace = own ? DataStorage::ColorSpaceFromICC(own->colorSpace) : ColorSpace_Unknown;
     if (!profile && samplesAsTheyAre && own && ownSpace == documentSpace)
         profile = own;
-    // An untagged grey file's numbers are sRGB's grey to its readers: a grey
-    // document that keeps them says so, so that a file without a profile
-    // gets them back as they were.
-    if (!profile && !own && mode.colorMode == ZBQ::HostMode_Gray && grayImage)
-        profile = ZBQHost::srgbGrayProfile();
+    // A CMYK or Lab file's own samples, in the profile the reader read them
+    // in (the file's, else its default for the model).
+    ZBQHost::OwnSamples ownSamples;
+    if (facts.samples.channelCount() > 0 && facts.samples.width() == image.width()
+        && facts.samples.height() == image.height()) {
+        ownSamples.colorSpace = Document::FileFormat::PlaneColorModel(facts.samples);
+        ownSamples.profile = facts.samplesProfile;
+        ownSamples.row = [&facts](int y, const DataStorage::PixelFormat& layout, void* pixels) {
+            DataStorage::tGetData(facts.samples, IRect(0, y, facts.samples.width(), y + 1), pixels, 0, layout);
+        };
+    }
+    if (!profile && ownSamples.row && ownSamples.colorSpace == documentSpace)
+        profile = ownSamples.profile;
     if (profile && mode.colorMode == ZBQ::HostMode_RGB
         && DataStorage::ColorSpaceFromICC(profile->colorSpace) != ColorSpace_RGB)
         return fail(QStringLiteral("%1 is not an RGB profile").arg(profilePath));
     HostDocument doc;
     QString error;
-    if (!documentFromImage(image, grayImage, mode, profile, doc, error, own))
+    if (!documentFromImage(image, grayImage, mode, profile, doc, error, own, &ownSamples))
         return fail(QStringLiteral("%1: %2").arg(inPath, error));
+    // The document holds what it needs of them.
+    ownSamples = {};
+    facts.samples = DataStorage::PixelPlane();
     // An RGB profile given is sent as the file holds it.
     if (!profileBytes.isEmpty() && mode.colorMode == ZBQ::HostMode_RGB)
         doc.icc = profileBytes;

@@ -181,8 +181,13 @@ QImage PictureOfDocument(DataStorage::PixelPlane& plane, bool alpha, const Docum
         why = OutOfMemory();
         return image;
     }
-    // Samples turned into sRGB are in sRGB, whatever the file had.
+    // Samples turned into sRGB are in sRGB, whatever the file had; the
+    // file's own stay beside them, for a program that keeps CMYK or Lab.
     facts.profile = (profile != own || !missing) ? profile : SharedPtr<CMM::cProfile>();
+    if (const int model = PlaneColorModel(plane); model == ColorSpace_CMYK || model == ColorSpace_LAB) {
+        facts.samples = std::move(plane);
+        facts.samplesProfile = own;
+    }
     return image;
 }
 

@@ -16,15 +16,12 @@
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/RefCounted.h"
+#include "datastorage/plane/PixelPlane.h"
 #include "document/model/DocumentData.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-
-namespace Ilvex::DataStorage {
-class PixelPlane;
-}
 
 
 namespace Ilvex::Document::FileFormat {
@@ -44,6 +41,12 @@ struct InputImageFacts {
     // alpha, which QImage cannot hold, an RGBA image whose red, green and
     // blue are the grey.
     bool gray = false;
+    // For a CMYK or Lab file, whose image holds sRGB: the file's own
+    // samples as read (its colour channels and alpha, the image's size),
+    // in samplesProfile, the file's profile or the reader's default for the
+    // model where it has none. Empty for the other kinds.
+    DataStorage::PixelPlane samples;
+    SharedPtr<CMM::cProfile> samplesProfile;
 };
 
 // The image in the file; null with the reason in `why`. Samples come as the

@@ -278,8 +278,7 @@ bool ReplaceVirtualProfile(SharedPtr<CMM::cProfile>& profile, int colorModel, QI
     }
     if (!profile || !dropped.isEmpty() || DataStorage::ColorSpaceFromICC(profile->colorSpace) != colorModel) {
         const bool missing = !profile || !dropped.isEmpty();
-        const QString name = DataStorage::cManagerCMM_Profile::DefaultProfileName(colorModel);
-        profile = name.isEmpty() ? SharedPtr<CMM::cProfile>() : registry->GetProfile(name);
+        profile = UntaggedProfile(colorModel);
         if (!dropped.isEmpty() && device)
             ReportPartialLoad(device, profile ? QStringLiteral("ICC profile dropped: %1; the default profile (%2) is used")
                                                     .arg(dropped, profile->GetDescription())
@@ -326,6 +325,15 @@ bool ReplaceVirtualProfile(SharedPtr<CMM::cProfile>& profile, int colorModel, QI
         if (SharedPtr<CMM::cProfile> builtin = registry->GetProfile(replacement))
             profile = builtin;
     return false;
+}
+
+SharedPtr<CMM::cProfile> UntaggedProfile(int colorModel)
+{
+    DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
+    const QString name = DataStorage::cManagerCMM_Profile::DefaultProfileName(colorModel);
+    if (!registry || name.isEmpty())
+        return SharedPtr<CMM::cProfile>();
+    return registry->GetProfile(name);
 }
 
 QByteArray ProfileFileData(const SharedPtr<CMM::cProfile>& profile)

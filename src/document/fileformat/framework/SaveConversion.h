@@ -80,6 +80,13 @@ SharedPtr<CMM::cProfile> UnreadableProfile(const QString& fault);
 // file's own: none in the file, or one dropped ("MissingProfile").
 bool ReplaceVirtualProfile(SharedPtr<CMM::cProfile>& profile, int colorModel, QIODevice* device = nullptr);
 
+// The profile of an image of the colour model that carries none: the
+// registry's default of the model (DefaultProfileName: "Gray Gamma 2.2" for
+// grey, sRGB, the built-in CMYK, Lab D65). Every program takes an untagged
+// file's numbers in it, as the readers do (ReplaceVirtualProfile). Null for
+// a model without a default, or without a registry.
+SharedPtr<CMM::cProfile> UntaggedProfile(int colorModel);
+
 // The ICC data a writer stores for a profile: empty (no profile written)
 // for none, for a profile that did not read, and for one whose encoding
 // would not read back, so that no file gets a profile that no reader opens.

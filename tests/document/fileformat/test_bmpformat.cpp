@@ -1203,15 +1203,47 @@ TEST(BmpProfile, SRGBIsTheWorkingProfileAndEmbeddedProfilesAreParsedWhenPlausibl
         EXPECT_EQ(loaded.profile->ToByteArray(), expected.ToByteArray());
         EXPECT_FALSE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
     }
-    // A size past the end of the file, or above 64 MiB: no profile, the
-    // image still loads with the default profile.
-    for (std::uint32_t size : {std::uint32_t(icc.size() + 1), 0x7FFFFFF0u}) {
+    // A size past the end of the file (the file cut one byte into its
+    // profile), or above 64 MiB: no profile, the image still loads with
+    // the default profile, and the load says the profile was dropped (its
+    // numbers are no sRGB ones), as it says it of a profile that does not
+    // read. The reduced load says it too.
+    const std::pair<std::uint32_t, const char*> sizes[] = {
+        {std::uint32_t(icc.size() + 1), "the end of the file cuts it"},
+        {0x7FFFFFF0u, "past the limit of"},
+    };
+    for (const auto& [size, cause] : sizes) {
+        SCOPED_TRACE(size);
         b.profileSize = size;
         FileFormatBMP format;
-        const Loaded loaded = Load(format, b.File());
-        ASSERT_TRUE(loaded.ok);
-        EXPECT_TRUE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
-        EXPECT_EQ(loaded.Pixels(), Pixels({0x030201FF}));
+        {
+            MessageCapture notices;
+            const Loaded loaded = Load(format, b.File());
+            ASSERT_TRUE(loaded.ok);
+            EXPECT_TRUE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+            EXPECT_EQ(loaded.Pixels(), Pixels({0x030201FF}));
+            const QStringList said = MessageCapture::texts().filter(QStringLiteral("loaded partially"));
+            ASSERT_EQ(said.size(), 1) << MessageCapture::texts().join('|').toStdString();
+            EXPECT_TRUE(said[0].contains(QStringLiteral("ICC profile dropped"))) << said[0].toStdString();
+            EXPECT_TRUE(said[0].contains(QLatin1String(cause))) << said[0].toStdString();
+        }
+        MessageCapture notices;
+        QByteArray copy = b.File();
+        QBuffer device(&copy);
+        Plane reduced;
+        ProfileRef profile;
+        ASSERT_TRUE(format.LoadReduced(&device, reduced, profile, 1, nullptr));
+        EXPECT_TRUE(MessageCapture::contains(QStringLiteral("ICC profile dropped")))
+            << MessageCapture::texts().join('|').toStdString();
+    }
+    // The whole profile: not a word.
+    b.profileSize = std::uint32_t(icc.size());
+    {
+        MessageCapture notices;
+        FileFormatBMP format;
+        ASSERT_TRUE(Load(format, b.File()).ok);
+        EXPECT_FALSE(MessageCapture::contains(QStringLiteral("loaded partially")))
+            << MessageCapture::texts().join('|').toStdString();
     }
     // ImageMagick embeds a profile it is given.
     Tools t;

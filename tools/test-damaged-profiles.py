@@ -4,7 +4,8 @@
 A profile whose data do not read (random bytes, no 'acsp' signature, a tag
 past the end), or one of another colour space than the image's (a grey, CMYK
 or Lab profile on an RGB image, an RGB one on a grey or CMYK image), in PNG,
-JPEG, TIFF, WebP and PSD, and a JPEG profile marker whose chunk count is 0:
+JPEG, TIFF, WebP, PSD and BMP, a JPEG profile marker whose chunk count is 0
+and a BMP profile that the end of the file cuts:
 the load says so in one notice line naming the file
 and the fault, --info says MissingProfile: true, and what is saved from it
 carries a profile that lcms2 (through Pillow's ImageCms) opens, of the saved
@@ -105,12 +106,28 @@ def write_psd(path, mode, icc):
     open(path, "wb").write(data + struct.pack(">H", 0) + planes)
 
 
+def write_bmp(path, mode, icc, cut=0):
+    """A V5 BMP of 24 bits written by hand, the profile after the pixels;
+    cut bytes of the profile left out at the end of the file."""
+    im = picture(mode).transpose(Image.FLIP_TOP_BOTTOM)
+    stride = (im.width * 3 + 3) & ~3
+    rows = b"".join(bytes(c for px in range(im.width) for c in im.getpixel((px, y))[::-1]).ljust(stride, b"\0")
+                    for y in range(im.height))
+    info = bytearray(124)
+    struct.pack_into("<IiiHHIIiiII", info, 0, 124, im.width, im.height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    struct.pack_into("<I", info, 56, 0x4D424544)  # 'MBED': embedded profile
+    struct.pack_into("<III", info, 108, 4, 124 + len(rows), len(icc))
+    data = bytes(info) + rows + icc[: len(icc) - cut]
+    open(path, "wb").write(b"BM" + struct.pack("<IHHI", 14 + len(data), 0, 0, 14 + 124) + data)
+
+
 FORMATS = [
     ("png", ["RGB", "L"]),
     ("jpg", ["RGB", "L", "CMYK"]),
     ("tif", ["RGB", "L", "CMYK"]),
     ("webp", ["RGB"]),
     ("psd", ["RGB", "L", "CMYK"]),
+    ("bmp", ["RGB"]),
 ]
 if not features.check("webp"):
     print("Pillow writes no WebP: the WebP cases are left out")
@@ -120,6 +137,9 @@ if not features.check("webp"):
 def write(path, ext, mode, icc):
     if ext == "psd":
         write_psd(path, mode, icc)
+        return
+    if ext == "bmp":
+        write_bmp(path, mode, icc)
         return
     options = {"icc_profile": icc}
     if ext == "webp":
@@ -159,11 +179,16 @@ for ext, modes in FORMATS:
             # profile. (The fitting CMYK profile is the default one: what is
             # saved could not tell them apart.)
             rows.append(("count0", FITTING[mode], "it does not read (its ICC marker gives a chunk count of 0)", True))
+        if ext == "bmp":
+            # The file ends one byte before the profile does.
+            rows.append(("cut", FITTING[mode], "it does not read (the end of the file cuts it)", True))
         for name, icc, cause, broken in rows:
             cases += 1
             stem = f"{ext}-{mode.lower()}-{name}"
             path = stem + "." + ext
             write(path, ext, mode, icc)
+            if name == "cut":
+                write_bmp(path, mode, icc, 1)
             if name == "count0":
                 data = bytearray(open(path, "rb").read())
                 at = data.find(b"ICC_PROFILE\0")

@@ -83,6 +83,41 @@ def rle8(path, width, height, codes):
 rle8("damaged-rle.bmp", 8, 4,
      bytes([12, 50, 0, 0]) + b"".join(bytes([8, 100 + 40 * r, 0, 0]) for r in range(3)) + bytes([0, 1]))
 
+# Run-length rows as GIMP writes them: the last row one absolute run whose
+# data begin with two zero bytes, closed by the end of the bitmap: whole.
+rle8("gimp-rle.bmp", 8, 2, bytes([0, 8, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 8, 0, 0, 3, 4, 5, 6, 7, 8, 0, 1]))
+
+
+def old_style_jpeg(path):
+    """Old-style JPEG in the tables form, five strips of 8 rows of raw scan
+    data, YCbCr without YCbCrSubSampling: TIFF's 2x2 MCU rows of 16 do not
+    fit its strips. (Refused before any table or strip is read.)"""
+    body = bytearray()
+
+    def put(data):
+        at = 8 + len(body)
+        body.extend(data + b"\0" * (len(data) % 2))
+        return at
+
+    strips = [put(bytes(20)) for _ in range(5)]
+    quant = put(bytes([1]) * 64)
+    huffman = put(bytes([0, 1] + [0] * 14 + [0]))
+    bits = put(struct.pack("<3H", 8, 8, 8))
+    offsets, counts = put(struct.pack("<5I", *strips)), put(struct.pack("<5I", *[20] * 5))
+    lists = [put(struct.pack("<3I", t, t, t)) for t in (quant, huffman, huffman)]
+    entries = [(256, 3, 1, 45), (257, 3, 1, 37), (258, 3, 3, bits), (259, 3, 1, 6), (262, 3, 1, 6),
+               (273, 4, 5, offsets), (277, 3, 1, 3), (278, 3, 1, 8), (279, 4, 5, counts), (284, 3, 1, 1),
+               (512, 3, 1, 1), (519, 4, 3, lists[0]), (520, 4, 3, lists[1]), (521, 4, 3, lists[2])]
+    ifd = b"".join(struct.pack("<HHI", t, k, n) + (struct.pack("<HH", v, 0) if k == 3 and n == 1 else
+                                                   struct.pack("<I", v)) for t, k, n, v in entries)
+    open(path, "wb").write(b"II*\0" + struct.pack("<I", 8 + len(body)) + bytes(body)
+                           + struct.pack("<H", len(entries)) + ifd + bytes(4))
+
+
+old_style_jpeg("ojpeg-strips.tif")
+OJPEG_REFUSAL = ("Old-style JPEG whose strips of 8 rows cannot hold its MCU rows of 16 (YCbCr subsampling 2x2, "
+                 "the default without YCbCrSubSampling) is not supported!")
+
 # An SVG that links a picture by file name: read only when asked.
 open("linked.svg", "w").write(
     "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='40' height='30'>"
@@ -170,6 +205,10 @@ quiet = [
     (["imgconv", "cut.png", "cut-png.png"], "imgconv: Damaged file!\n"),
     (["tiffread", "cut.tif", "cut-tif.png"], None),
     (["imgconv", "cut.tif", "cut-tif-2.png"], None),
+    (["imgconv", "gimp-rle.bmp", "gimp-rle.png"], ""),
+    # A refusal is the reader's, in every program.
+    (["imgconv", "ojpeg-strips.tif", "ojpeg.png"], f"imgconv: {OJPEG_REFUSAL}\n"),
+    (["tiffread", "ojpeg-strips.tif", "ojpeg-2.png"], f"tiffread: {OJPEG_REFUSAL}\n"),
     # The tools read their pictures as imgconv does: its reason, in the tool's line.
     (["resample", "cut.png", "r.png", "--method", "bicubic", "--size", "20x15"],
      "resample: cannot read cut.png: Damaged file!\n"),

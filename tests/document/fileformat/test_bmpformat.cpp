@@ -713,6 +713,78 @@ TEST(BmpDamaged, RunLengthRowsTakenUpAgainAtTheirEndOfLine)
     }
 }
 
+// Rows as GIMP codes them: the last row one absolute run closed by the end
+// of the bitmap with no end of line before it, its data free to begin with
+// two zero bytes (what reads as an end of line), and in 4 bits whole bytes,
+// so that a row of odd width ends one half byte past its last pixel. Such
+// files read whole and without a word; Pillow reads them alike where it
+// reads them (not at odd 4-bit widths), and the same codes with a real
+// fault are still said.
+TEST(BmpRunLength, RowsAsGimpCodesThemReadWhole)
+{
+    struct Case {
+        const char* name;
+        int bits, width;
+        // Palette indices, rows from the top.
+        std::vector<std::vector<int>> rows;
+        // Coded from the bottom row up.
+        Bytes codes;
+        bool damaged = false;
+        bool pillow = true;
+    };
+    const std::vector<std::vector<int>> eight = {{0, 0, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const std::vector<std::vector<int>> four = {{0, 0, 0, 0, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6, 7, 1}};
+    const std::vector<std::vector<int>> odd = {{0, 0, 0, 0, 5, 6, 7}, {4, 4, 4, 4, 4, 4, 4}, {1, 1, 1, 1, 2, 2, 3}};
+    const Case cases[] = {
+        {"RLE8, the last row's data from two zero bytes", 8, 8, eight,
+         {0, 8, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 8, 0, 0, 3, 4, 5, 6, 7, 8, 0, 1}},
+        {"RLE4, the last row's data from two zero bytes", 4, 8, four,
+         {0, 8, 0x12, 0x34, 0x56, 0x71, 0, 0, 0, 8, 0x00, 0x00, 0x23, 0x45, 0, 1}},
+        {"RLE4 of odd width, runs one half byte past the row", 4, 7, odd,
+         {4, 0x11, 2, 0x22, 2, 0x30, 0, 0, 8, 0x44, 0, 0, 0, 7, 0x00, 0x00, 0x56, 0x70, 0, 1}, false, false},
+        // The same last row with one pixel more than the row holds: said.
+        {"RLE8, the last row's absolute run past the row", 8, 8, eight,
+         {0, 8, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 9, 0, 0, 3, 4, 5, 6, 7, 8, 9, 0, 0, 1}, true, false},
+        // Two half bytes past an odd row are no byte's fill: said.
+        {"RLE4 of odd width, a run two half bytes past the row", 4, 7, odd,
+         {4, 0x11, 2, 0x22, 3, 0x30, 0, 0, 8, 0x44, 0, 0, 0, 7, 0x00, 0x00, 0x56, 0x70, 0, 1}, true, false},
+    };
+    std::map<QString, QByteArray> files;
+    std::map<QString, Bytes> decoded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bmp b;
+        b.width = c.width;
+        b.height = int(c.rows.size());
+        b.bits = std::uint16_t(c.bits);
+        b.compression = c.bits == 8 ? 1 : 2;
+        b.colorsUsed = 16;
+        b.palette = IndexPalette(16);
+        b.pixels = Raw(c.codes);
+        const QByteArray file = b.File();
+        const FormatWarnings warnings;
+        FileFormatBMP format;
+        const Loaded loaded = Load(format, file);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.Pixels(), IndexRgba(c.rows));
+        EXPECT_EQ(warnings.Contain("damaged"), c.damaged) << warnings.Texts();
+        ExpectOtherPassesAlike(format, file, loaded.Pixels());
+        if (c.pillow) {
+            const QString name = QStringLiteral("%1.bmp").arg(files.size());
+            files[name] = file;
+            decoded[name] = loaded.Pixels();
+        }
+    }
+    if (QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+        const std::map<QString, Bytes> pillow = PillowRgba(files);
+        EXPECT_EQ(pillow.size(), files.size());
+        for (const auto& [name, rgba] : pillow) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(decoded.at(name), rgba);
+        }
+    }
+}
+
 TEST(BmpDamaged, FlippedBitsSpoilOnlyTheirRows)
 {
     // A 90 x 200 picture of runs, with a row of noise (absolute runs) in
@@ -1131,15 +1203,47 @@ TEST(BmpProfile, SRGBIsTheWorkingProfileAndEmbeddedProfilesAreParsedWhenPlausibl
         EXPECT_EQ(loaded.profile->ToByteArray(), expected.ToByteArray());
         EXPECT_FALSE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
     }
-    // A size past the end of the file, or above 64 MiB: no profile, the
-    // image still loads with the default profile.
-    for (std::uint32_t size : {std::uint32_t(icc.size() + 1), 0x7FFFFFF0u}) {
+    // A size past the end of the file (the file cut one byte into its
+    // profile), or above 64 MiB: no profile, the image still loads with
+    // the default profile, and the load says the profile was dropped (its
+    // numbers are no sRGB ones), as it says it of a profile that does not
+    // read. The reduced load says it too.
+    const std::pair<std::uint32_t, const char*> sizes[] = {
+        {std::uint32_t(icc.size() + 1), "the end of the file cuts it"},
+        {0x7FFFFFF0u, "past the limit of"},
+    };
+    for (const auto& [size, cause] : sizes) {
+        SCOPED_TRACE(size);
         b.profileSize = size;
         FileFormatBMP format;
-        const Loaded loaded = Load(format, b.File());
-        ASSERT_TRUE(loaded.ok);
-        EXPECT_TRUE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
-        EXPECT_EQ(loaded.Pixels(), Pixels({0x030201FF}));
+        {
+            MessageCapture notices;
+            const Loaded loaded = Load(format, b.File());
+            ASSERT_TRUE(loaded.ok);
+            EXPECT_TRUE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+            EXPECT_EQ(loaded.Pixels(), Pixels({0x030201FF}));
+            const QStringList said = MessageCapture::texts().filter(QStringLiteral("loaded partially"));
+            ASSERT_EQ(said.size(), 1) << MessageCapture::texts().join('|').toStdString();
+            EXPECT_TRUE(said[0].contains(QStringLiteral("ICC profile dropped"))) << said[0].toStdString();
+            EXPECT_TRUE(said[0].contains(QLatin1String(cause))) << said[0].toStdString();
+        }
+        MessageCapture notices;
+        QByteArray copy = b.File();
+        QBuffer device(&copy);
+        Plane reduced;
+        ProfileRef profile;
+        ASSERT_TRUE(format.LoadReduced(&device, reduced, profile, 1, nullptr));
+        EXPECT_TRUE(MessageCapture::contains(QStringLiteral("ICC profile dropped")))
+            << MessageCapture::texts().join('|').toStdString();
+    }
+    // The whole profile: not a word.
+    b.profileSize = std::uint32_t(icc.size());
+    {
+        MessageCapture notices;
+        FileFormatBMP format;
+        ASSERT_TRUE(Load(format, b.File()).ok);
+        EXPECT_FALSE(MessageCapture::contains(QStringLiteral("loaded partially")))
+            << MessageCapture::texts().join('|').toStdString();
     }
     // ImageMagick embeds a profile it is given.
     Tools t;

@@ -320,13 +320,26 @@ bool BmpFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
     }
     if (colorSpaceType != ColorSpaceEmbedded)
         return false;
-    // The size is allocated before anything is read: it must be plausible.
-    const std::int64_t at = std::int64_t(profileData) + 14;
-    if (profileSize == 0 || profileSize > MaxProfileSize || at + std::int64_t(profileSize) > Size())
+    if (profileSize == 0)
         return false;
+    // The size is allocated before anything is read: it must be plausible.
+    // A profile the file cannot hold is dropped as a damaged one is, and
+    // said, so that its colours are not taken for sRGB silently.
+    const std::int64_t at = std::int64_t(profileData) + 14;
+    if (profileSize > MaxProfileSize) {
+        profile = UnreadableProfile(
+            QStringLiteral("its size of %1 bytes is past the limit of %2").arg(profileSize).arg(MaxProfileSize));
+        return false;
+    }
+    const auto cut = [&] {
+        profile = UnreadableProfile(QStringLiteral("the end of the file cuts it"));
+        return false;
+    };
+    if (at + std::int64_t(profileSize) > Size())
+        return cut();
     QByteArray bytes(int(profileSize), '\0');
     if (!Seek(at) || ReadBytes(bytes.data(), profileSize) != std::int64_t(profileSize))
-        return false;
+        return cut();
     // Data that do not read give a profile with its fault, for the load to
     // drop and say.
     profile = ProfileFromFileData(bytes);

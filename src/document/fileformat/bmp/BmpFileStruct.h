@@ -70,7 +70,9 @@ public:
     // The profile a 124-byte header names: a copy of the working RGB
     // profile with the header's intent for sRGB, or the embedded profile
     // when it lies inside the file and is at most MaxProfileSize bytes.
-    // True when the profile was set.
+    // True when the profile was set; an embedded profile that does not read,
+    // is larger or is cut by the end of the file gives a profile with its
+    // fault, for the load to drop and say.
     bool ReadProfile(SharedPtr<CMM::cProfile>& profile);
     // Both headers from the fields (the groups that headerSize calls for).
     void WriteHeaders();

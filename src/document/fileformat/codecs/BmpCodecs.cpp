@@ -54,6 +54,8 @@ std::int64_t FullRow(std::int64_t rowPixels, std::int64_t n)
 struct Segment {
     std::int64_t pixels = 0;
     bool endOfLine = false;
+    // The end of the bitmap ends them instead.
+    bool endOfBitmap = false;
     // The position after the end of line.
     std::int64_t end = 0;
 };
@@ -69,6 +71,9 @@ Segment ScanToEndOfLine(BaseReadWrite* stream, std::int64_t limit, std::int64_t 
         } else if (code[1] == 0) {
             segment.endOfLine = true;
             segment.end = stream->Pos();
+            break;
+        } else if (code[1] == 1) {
+            segment.endOfBitmap = true;
             break;
         } else if (code[1] < 3 || !stream->Skip(absoluteBytes(code[1]))) {
             break;
@@ -174,6 +179,14 @@ std::int64_t RunLengthDecoder::ReadBytes(void* buffer, std::int32_t count)
         return count;
     }
     const std::int64_t full = FullRow(rowPixels_, n);
+    // Whether every code of the rows so far began at a byte (always so in
+    // bytes). A writer that codes whole bytes ends a row of odd width one
+    // half byte past it: end is then where the row ends, or the end of the
+    // byte that holds its last pixel.
+    bool wholeBytes = wholeBytes_;
+    const auto endsAt = [&](std::int64_t end, std::int64_t width) {
+        return end == width || (four && wholeBytes && (width & 1) && end == std::min(width + 1, n));
+    };
     // Where the codes of a whole row end: at the width, or past it for a
     // writer that codes the stored row with its fill.
     const std::int64_t target = wholeRows_ && rowEnd_ >= full ? std::min(rowEnd_, n) : full;
@@ -189,6 +202,9 @@ std::int64_t RunLengthDecoder::ReadBytes(void* buffer, std::int32_t count)
     // whole rows of a file end alike, at the width or at the end of the
     // stored row: one that ends elsewhere past its width had codes that grew.
     const auto endRow = [&](std::int64_t end) {
+        if (end > full && endsAt(end, full))
+            end = full;
+        wholeBytes_ = wholeBytes;
         if (damagedRow || skipToEndOfLine_)
             damaged_ = true;
         else if (end < full)
@@ -223,6 +239,7 @@ std::int64_t RunLengthDecoder::ReadBytes(void* buffer, std::int32_t count)
         return true;
     };
     while (pos < n) {
+        wholeBytes = wholeBytes && (pos & 1) == 0;
         const std::uint8_t run = stream_->ReadByte();
         const std::uint8_t value = stream_->ReadByte();
         const std::int64_t remaining = n - pos;
@@ -307,13 +324,16 @@ std::int64_t RunLengthDecoder::ReadBytes(void* buffer, std::int32_t count)
             CopyPixels(row, pos, value, data, four);
             // In a file of whole rows, data that reads as the codes of the
             // rest of the row with its end of line, where the codes behind it
-            // do not end the row, was a run whose count was lost.
+            // do not end the row, was a run whose count was lost. An end of
+            // the bitmap right where the row is full ends it as well (the
+            // last row of many writers).
             if (wholeRows_ && lookaheads < MaxLookaheads) {
                 const std::int64_t coded =
                     CodedPixelsToEndOfLine(data, four ? (value + 1) / 2 : value, absoluteBytes);
                 if (coded >= 0 && pos + coded < target && target - pos - coded <= 255) {
                     const Segment next = lookAhead();
-                    if (!next.endOfLine || pos + value + next.pixels != target) {
+                    const std::int64_t end = pos + value + next.pixels;
+                    if (!(next.endOfLine || next.endOfBitmap) || !endsAt(end, target)) {
                         stream_->Seek(at);
                         const std::int64_t k = target - pos - coded;
                         fill(pos, k, value);

@@ -23,6 +23,12 @@
 // that value stood, found so when the codes behind it up to the end of line
 // leave room in the row and the row after it is whole) becomes a run that
 // fills that room, so the real end of line closes the row and no row moves.
+// An absolute run whose data read as such codes is taken as it stands when
+// the codes behind it fill the row up to its end of line or to the end of
+// the bitmap (the last row of many writers, with no end of line before it).
+// In 4 bits, a file whose codes all began at a byte so far (a writer that
+// codes whole bytes) may end a row of odd width one half byte past it: such
+// a row ends at its width.
 // Both forms, 8 and 4 bits, are decoded by the same rules.
 
 #include "document/fileformat/stream/BaseCodec.h"
@@ -61,6 +67,8 @@ private:
     std::int64_t rowEnd_ = 0;
     std::int64_t rowsAfterEnd_ = 0;
     bool wholeRows_ = true;
+    // Every code of the rows that ended well began at a byte.
+    bool wholeBytes_ = true;
     bool endOfBitmap_ = false;
     bool skipToEndOfLine_ = false;
     bool damaged_ = false;

@@ -20,6 +20,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -117,6 +118,8 @@ void TiffFileStruct::SetupCodec()
         const bool tableLists = !jpegQTables.empty() && !jpegDCTables.empty() && !jpegACTables.empty();
         const bool interchange = compression == 6 && jpegInterchangeFormat != 0 && jpegTables.isEmpty() && !tiled
             && (BlocksRead() > 1 ? !BlockStartsWithJpegHeader(1) : !tableLists && !BlockStartsWithJpegHeader(0));
+        if (compression == 6 && !interchange && jpegTables.isEmpty())
+            CheckOldStyleBlocksHoldMcuRows();
         if (interchange)
             codec = std::make_shared<Codecs::TiffJpegCodec>(this, std::int64_t(jpegInterchangeFormat));
         else if (!jpegTables.isEmpty())
@@ -145,6 +148,59 @@ void TiffFileStruct::SetupCodec()
         ThrowUnsupportedCompression(QString::number(compression));
     }
     SetCodec(codec);
+}
+
+void TiffFileStruct::CheckOldStyleBlocksHoldMcuRows()
+{
+    // Strips that start with a JPEG stream have a frame of their own; one
+    // strip or tile holds the whole scan whatever its rows.
+    if (BlocksPerPlane() < 2 || BlockStartsWithJpegHeader(0))
+        return;
+    // Raw scan data take the frame from the directory, one strip or tile a
+    // run of whole MCU rows. YCbCr without YCbCrSubSampling is subsampled
+    // 2x2 as TIFF defines it: data that are not (one row of blocks in
+    // strips of 8 rows) would read as noise, and are refused as libtiff
+    // refuses them.
+    const bool defaulted = !ycbcrSubsamplingGiven && JpegSamplingV() == 2;
+    const std::uint32_t horizontal = JpegSamplingH();
+    const std::uint32_t vertical = JpegSamplingV();
+    const std::uint32_t rows = tiled ? tileLength : rowsPerStrip;
+    const std::uint32_t mcuRows = 8 * vertical;
+    if (rows % mcuRows == 0)
+        return;
+    const QString sampling = defaulted
+        ? QCoreApplication::translate("FileFormat", "%1x%2, the default without YCbCrSubSampling")
+              .arg(horizontal)
+              .arg(vertical)
+        : QStringLiteral("%1x%2").arg(horizontal).arg(vertical);
+    throw FileFormatError(
+        QCoreApplication::translate("FileFormat",
+                                    "Old-style JPEG whose %1 of %2 rows cannot hold its MCU rows of %3 "
+                                    "(YCbCr subsampling %4) is not supported!")
+            .arg(tiled ? QCoreApplication::translate("FileFormat", "tiles")
+                       : QCoreApplication::translate("FileFormat", "strips"))
+            .arg(rows)
+            .arg(mcuRows)
+            .arg(sampling));
+}
+
+namespace {
+
+bool DefaultJpegSampling(const TiffFileStruct& f)
+{
+    return f.compression == 6 && f.photometric == 6 && f.samplesPerPixel == 3 && !f.ycbcrSubsamplingGiven;
+}
+
+} // namespace
+
+std::uint32_t TiffFileStruct::JpegSamplingH() const
+{
+    return DefaultJpegSampling(*this) ? 2 : ycbcrSubsamplingH;
+}
+
+std::uint32_t TiffFileStruct::JpegSamplingV() const
+{
+    return DefaultJpegSampling(*this) ? 2 : ycbcrSubsamplingV;
 }
 
 bool TiffFileStruct::BlockStartsWithJpegHeader(std::size_t block)

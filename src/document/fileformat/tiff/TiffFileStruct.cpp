@@ -230,6 +230,7 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
     inkSet = 1;
     ycbcrSubsamplingH = 1;
     ycbcrSubsamplingV = 1;
+    ycbcrSubsamplingGiven = false;
     t4Options = 0;
     fillOrder = 1;
     tiled = false;
@@ -337,6 +338,7 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
             return false;
         ycbcrSubsamplingH = std::uint16_t(v[0]);
         ycbcrSubsamplingV = std::uint16_t(v[1]);
+        ycbcrSubsamplingGiven = true;
     }
     if (const DataNodePtr n = Tag(directory, "JPEGTables"))
         jpegTables = GetDataNodeValue(n, 0).toByteArray();
@@ -453,6 +455,7 @@ void TiffFileStruct::AdoptDirectory(const TiffFileStruct& other)
     inkSet = other.inkSet;
     ycbcrSubsamplingH = other.ycbcrSubsamplingH;
     ycbcrSubsamplingV = other.ycbcrSubsamplingV;
+    ycbcrSubsamplingGiven = other.ycbcrSubsamplingGiven;
     t4Options = other.t4Options;
     fillOrder = other.fillOrder;
     tiled = other.tiled;

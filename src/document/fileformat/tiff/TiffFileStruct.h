@@ -96,6 +96,15 @@ public:
     void AdoptDirectory(const TiffFileStruct& other);
     // The block's bytes begin with a JPEG SOI marker.
     bool BlockStartsWithJpegHeader(std::size_t block);
+    // Old-style JPEG strips or tiles of raw scan data, several of them,
+    // must each hold whole MCU rows of the directory's sampling: else a
+    // clear refusal.
+    void CheckOldStyleBlocksHoldMcuRows();
+    // The luma sampling of JPEG data that carry no frame of their own: the
+    // YCbCrSubSampling values, or for old-style YCbCr without the tag
+    // TIFF's default 2x2 (libtiff's reading).
+    std::uint32_t JpegSamplingH() const;
+    std::uint32_t JpegSamplingV() const;
     // The class name of the codec installed on the stream ("TiffLZWCodec"),
     // for tools and diagnostics.
     QString CodecName() const;
@@ -328,6 +337,8 @@ public:
     std::uint32_t inkSet = 1;
     std::uint16_t ycbcrSubsamplingH = 1;
     std::uint16_t ycbcrSubsamplingV = 1;
+    // The directory holds YCbCrSubSampling (absent, the two above stay 1).
+    bool ycbcrSubsamplingGiven = false;
     std::uint32_t t4Options = 0;
     // 1, or 2 for reversed bits within each byte.
     std::uint32_t fillOrder = 1;

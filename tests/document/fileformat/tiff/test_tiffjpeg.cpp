@@ -523,6 +523,25 @@ struct InterchangeLayout {
     bool scanInFirstStrip = false;
 };
 
+// The fields of an old-style YCbCr image of 8-bit samples in chunky strips
+// at the offsets, of the counts.
+std::vector<Field> OldStyleYccStrips(int w, int h, const std::vector<std::uint32_t>& offsets,
+                                     const std::vector<std::uint32_t>& counts, int rowsPerStrip)
+{
+    return {
+        Num(256, {std::uint32_t(w)}),
+        Num(257, {std::uint32_t(h)}),
+        Num(258, {8, 8, 8}, TiffTest::Short),
+        Num(259, {6}, TiffTest::Short),
+        Num(262, {6}, TiffTest::Short),
+        Num(273, offsets),
+        Num(277, {3}, TiffTest::Short),
+        Num(278, {std::uint32_t(rowsPerStrip)}),
+        Num(279, counts),
+        Num(284, {1}, TiffTest::Short),
+    };
+}
+
 // edit changes the strips' bytes before they are laid out.
 QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const InterchangeLayout& l, int sub,
                            const std::function<void(std::vector<QByteArray>&)>& edit = {})
@@ -571,21 +590,10 @@ QByteArray InterchangeFile(const QByteArray& jpeg, int w, int h, const Interchan
         counts.push_back(std::uint32_t(piece.size()));
     }
     const std::uint32_t at = l.headerInFirstStrip ? offsets[0] : b.AppendData(header);
-    std::vector<Field> f = {
-        Num(256, {std::uint32_t(w)}),
-        Num(257, {std::uint32_t(h)}),
-        Num(258, {8, 8, 8}, TiffTest::Short),
-        Num(259, {6}, TiffTest::Short),
-        Num(262, {6}, TiffTest::Short),
-        Num(273, offsets),
-        Num(277, {3}, TiffTest::Short),
-        Num(278, {std::uint32_t(l.rowsPerStrip)}),
-        Num(279, counts),
-        Num(284, {1}, TiffTest::Short),
-        Num(513, {at}),
-        Num(514, {std::uint32_t(header.size())}),
-        Num(530, {std::uint32_t(sub), 1u + (l.sample[2] == '2')}, TiffTest::Short),
-    };
+    std::vector<Field> f = OldStyleYccStrips(w, h, offsets, counts, l.rowsPerStrip);
+    f.push_back(Num(513, {at}));
+    f.push_back(Num(514, {std::uint32_t(header.size())}));
+    f.push_back(Num(530, {std::uint32_t(sub), 1u + (l.sample[2] == '2')}, TiffTest::Short));
     if (l.scanInFirstStrip) {
         // JPEGProc baseline, JPEGRestartInterval 0, as such writers set them.
         f.push_back(Num(512, {1}, TiffTest::Short));
@@ -1020,6 +1028,90 @@ TEST(TiffJpegCodec, OldStyleStripsThatAreIntervalsWithoutARestartSegment)
         const std::vector<std::uint8_t> lib = LibtiffRgb(file, c.w, c.h);
         ASSERT_EQ(lib.size(), ours.size());
         EXPECT_LE(Compare(ours, lib).max, c.grey ? 1 : 2);
+    }
+}
+
+// Old-style JPEG in the tables form (JPEGQTables, JPEGDCTables,
+// JPEGACTables) whose strips are cjpeg's restart intervals without their
+// markers: the strips take the frame from the directory. Strips that hold
+// whole MCU rows of its sampling read as djpeg decodes the stream and as
+// libtiff reads the file. Without YCbCrSubSampling the sampling is TIFF's
+// default 2x2, whose MCU rows of 16 no strip of 8 rows holds: 2x1 data so
+// stored (or 1x1) cannot be told from 2x2 data, and the file is refused,
+// as libtiff refuses it, with the cause named.
+TEST(TiffJpegCodec, OldStyleTableStripsMustHoldWholeMcuRows)
+{
+    struct Case {
+        const char* sample;
+        int rowsPerStrip;
+        // YCbCrSubSampling as written; {0, 0} for none.
+        std::pair<int, int> tag;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"2x1", 8, {2, 1}, nullptr},
+        {"2x2", 16, {2, 2}, nullptr},
+        {"1x1", 8, {1, 1}, nullptr},
+        {"2x2", 16, {0, 0}, nullptr},
+        {"2x1", 8, {0, 0},
+         "Old-style JPEG whose strips of 8 rows cannot hold its MCU rows of 16 (YCbCr subsampling 2x2, the "
+         "default without YCbCrSubSampling) is not supported!"},
+        {"1x1", 8, {0, 0},
+         "Old-style JPEG whose strips of 8 rows cannot hold its MCU rows of 16 (YCbCr subsampling 2x2, the "
+         "default without YCbCrSubSampling) is not supported!"},
+    };
+    const int w = 45, h = 37;
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " data, strips of " + std::to_string(c.rowsPerStrip) + ", tag " +
+                     std::to_string(c.tag.first) + "x" + std::to_string(c.tag.second));
+        const QByteArray jpeg = CjpegStream(dir, PatternPpm(w, h), c.sample, c.rowsPerStrip / 8 / (c.sample[2] - '0'));
+        ASSERT_FALSE(jpeg.isEmpty());
+        const Segments seg = Split(jpeg);
+        ASSERT_EQ(seg.quantOf.size(), 3u);
+        std::vector<QByteArray> strips;
+        int start = 0;
+        for (int i = 0; i + 1 < seg.scan.size(); ++i)
+            if (std::uint8_t(seg.scan[i]) == 0xFF && (std::uint8_t(seg.scan[i + 1]) & 0xF8) == 0xD0) {
+                strips.push_back(seg.scan.mid(start, i - start));
+                start = i + 2;
+            }
+        strips.push_back(seg.scan.mid(start));
+        ASSERT_EQ(int(strips.size()), (h + c.rowsPerStrip - 1) / c.rowsPerStrip);
+        TiffTest::TiffBuilder b(true);
+        std::vector<std::uint32_t> offsets, counts, q, dc, ac;
+        for (const QByteArray& strip : strips) {
+            offsets.push_back(b.AppendData(strip));
+            counts.push_back(std::uint32_t(strip.size()));
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            q.push_back(b.AppendData(seg.quant[std::size_t(seg.quantOf[k])]));
+            dc.push_back(b.AppendData(seg.dc.at(seg.dcOf[k])));
+            ac.push_back(b.AppendData(seg.ac.at(seg.acOf[k])));
+        }
+        std::vector<Field> f = OldStyleYccStrips(w, h, offsets, counts, c.rowsPerStrip);
+        f.push_back(Num(512, {1}, TiffTest::Short));
+        f.push_back(Num(519, q));
+        f.push_back(Num(520, dc));
+        f.push_back(Num(521, ac));
+        if (c.tag.first != 0)
+            f.push_back(Num(530, {std::uint32_t(c.tag.first), std::uint32_t(c.tag.second)}, TiffTest::Short));
+        const QByteArray file = b.Build({TiffTest::Ifd{f, {}}});
+        std::string error;
+        const std::vector<std::uint8_t> ours = ReadRgb(file, &error);
+        const std::vector<std::uint8_t> lib = LibtiffRgb(file, w, h);
+        if (c.refusal) {
+            EXPECT_TRUE(ours.empty());
+            EXPECT_EQ(error, c.refusal);
+            EXPECT_TRUE(lib.empty()) << "libtiff reads it";
+            continue;
+        }
+        ASSERT_EQ(ours.size(), std::size_t(w) * h * 3) << error;
+        const Diff d = Compare(ours, Djpeg(jpeg).px);
+        EXPECT_LE(d.max, 2);
+        EXPECT_LE(d.over1, ours.size() / 50);
+        ASSERT_EQ(lib.size(), ours.size());
+        EXPECT_LE(Compare(ours, lib).max, 2);
     }
 }
 

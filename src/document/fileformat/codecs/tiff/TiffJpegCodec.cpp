@@ -358,11 +358,13 @@ void TiffJpegCodec::CommonSetup(TiffFileStruct* tiff)
     frameRowBytes_ = rowBytes;
     hFactors_.assign(components_, 1);
     vFactors_.assign(components_, 1);
-    hmax_ = std::max<std::uint32_t>(tiff->ycbcrSubsamplingH, 1);
-    vmax_ = std::max<std::uint32_t>(tiff->ycbcrSubsamplingV, 1);
+    // Old-style YCbCr without YCbCrSubSampling is 2x2, as TIFF defines it.
+    const std::uint32_t h = tiff->JpegSamplingH(), v = tiff->JpegSamplingV();
+    hmax_ = std::max<std::uint32_t>(h, 1);
+    vmax_ = std::max<std::uint32_t>(v, 1);
     if (components_ > 0) {
-        hFactors_[0] = std::uint8_t(std::min<std::uint32_t>(tiff->ycbcrSubsamplingH, 255));
-        vFactors_[0] = std::uint8_t(std::min<std::uint32_t>(tiff->ycbcrSubsamplingV, 255));
+        hFactors_[0] = std::uint8_t(std::min<std::uint32_t>(h, 255));
+        vFactors_[0] = std::uint8_t(std::min<std::uint32_t>(v, 255));
     }
     for (int i = 0; i < 4; ++i) {
         selectors_[std::size_t(i)] = i;

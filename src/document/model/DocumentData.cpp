@@ -8,8 +8,65 @@
 #include "datastorage/base/channel/ContentBounds.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Ilvex::Document {
+
+// Ids only ever join the index during a build, so the smallest free id at or
+// above a start only grows: a cursor per start moves past the used ones.
+struct DocumentData::BuildIndex {
+    std::unordered_set<int> layerIds; // every non-zero layer and group id
+    int nextLayerId = 1;              // no free layer id below it
+    std::unordered_map<int, int> pathIds; // path id -> how many paths hold it
+    int nextPathId[2] = {1, 2};           // the same for starts 1 and 2
+
+    static int advance(int& cursor, const auto& used)
+    {
+        while (cursor < std::numeric_limits<int>::max() && used.count(cursor) != 0)
+            ++cursor;
+        return cursor;
+    }
+
+    // The layer and everything under it, iteratively: groups may nest as
+    // deep as a file makes them.
+    void addLayers(const Layer* top)
+    {
+        std::vector<std::pair<const LayerGroup*, std::size_t>> open;
+        auto note = [&](const Layer* layer) {
+            if (layer->id != 0)
+                layerIds.insert(layer->id);
+            if (const auto* group = qobject_cast<const LayerGroup*>(layer))
+                open.emplace_back(group, 0);
+        };
+        note(top);
+        while (!open.empty()) {
+            const LayerGroup* group = open.back().first;
+            const std::size_t i = open.back().second++;
+            if (i == group->children.size())
+                open.pop_back();
+            else if (const Layer* child = group->children[i].get())
+                note(child);
+        }
+    }
+};
+
+DocumentData::IndexedBuild::IndexedBuild(DocumentData& document) : document_(document)
+{
+    auto index = std::make_unique<BuildIndex>();
+    if (document.root)
+        index->addLayers(document.root.get());
+    for (const DocPath::ptr_t& path : document.paths)
+        if (path)
+            ++index->pathIds[path->GetId()];
+    document.index_ = std::move(index);
+}
+
+DocumentData::IndexedBuild::~IndexedBuild()
+{
+    document_.index_.reset();
+}
 
 void EditState::SelectLayer(int id)
 {
@@ -66,6 +123,7 @@ DocumentData::DocumentData(const DocumentData& src)
       editState(src.editState),
       historyMark(false)
 {
+    // The copy is a version of its own: the build index stays with src.
 }
 
 DocumentData::~DocumentData() = default;
@@ -199,6 +257,8 @@ const Layer::ptr_t& DocumentData::FindLayer(int id) const
 
 int DocumentData::MakeLayerId() const
 {
+    if (index_)
+        return BuildIndex::advance(index_->nextLayerId, index_->layerIds);
     FnMakeLayerId visitor;
     if (root)
         root->Accept(visitor);
@@ -227,6 +287,8 @@ int DocumentData::AddLayer(Layer::ptr_t& layer, int parentId, int anchorId, int 
         slot.detach();
         static_cast<LayerGroup*>(slot.get())->InsertChild(layer, anchorId, where);
     }
+    if (index_)
+        index_->addLayers(layer.get());
     // Only a layer that made it into the tree becomes the selection.
     if (editState.selectedLayers.empty())
         editState.selectedLayers.push_back(layer->id);
@@ -422,6 +484,8 @@ int DocumentData::MakePathId(bool keepFirstId) const
             return 2;
         return keepFirstId ? p + 1 : 1;
     }
+    if (index_)
+        return BuildIndex::advance(index_->nextPathId[start - 1], index_->pathIds);
     std::vector<int> ids;
     for (const DocPath::ptr_t& path : paths)
         if (path)
@@ -437,7 +501,19 @@ int DocumentData::AddPath(DocPath::ptr_t& path, bool keepFirstId, int anchorId, 
         path.detach();
         path->SetId(MakePathId(keepFirstId));
     }
-    insertAtAnchor(paths, path, !isNoPathId(anchorId), anchorId, where, [](const DocPath& p) { return p.GetId(); });
+    // A reader adds each path after the one before: when the last path holds
+    // the only copy of the anchor's id, that is where the search would end.
+    auto onlyCopy = [&](int id) {
+        const auto it = index_->pathIds.find(id);
+        return it != index_->pathIds.end() && it->second == 1;
+    };
+    if (index_ && !isNoPathId(anchorId) && !paths.empty() && paths.back() && paths.back()->GetId() == anchorId &&
+        onlyCopy(anchorId))
+        paths.insert(where == 1 ? paths.end() - 1 : paths.end(), path);
+    else
+        insertAtAnchor(paths, path, !isNoPathId(anchorId), anchorId, where, [](const DocPath& p) { return p.GetId(); });
+    if (index_)
+        ++index_->pathIds[path->GetId()];
     return path->GetId();
 }
 

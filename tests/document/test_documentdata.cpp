@@ -25,6 +25,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -300,7 +301,7 @@ namespace indexed {
 
 std::string shape(const Layer& layer)
 {
-    std::string out = std::to_string(layer.id);
+    std::string out = std::to_string(layer.id) + layer.name.toStdString();
     if (const auto* group = qobject_cast<const LayerGroup*>(&layer)) {
         out += "(";
         for (const Layer::ptr_t& child : group->children)
@@ -374,6 +375,23 @@ TEST(DocumentData, AnIndexedBuildGivesTheIdsAndPlacesOfTheWalk)
                 }
                 ASSERT_EQ(got[0], got[1]) << seed << " step " << step;
                 paths.push_back(got[0]);
+            } else if (kind < 10 && below(2)) {
+                // A write through the slot found reaches the same layer, and
+                // a version taken before keeps what it had.
+                const int id = below(4) ? layers[below(int(layers.size()))] : below(50) - 2;
+                const LayerGroup::ptr_t before = indexed.root;
+                const std::string old = indexed::shape(*before);
+                const QString name = QStringLiteral("n%1").arg(step);
+                for (DocumentData* doc : {&plain, &indexed}) {
+                    Layer::ptr_t& slot = doc->FindLayerForWrite(id);
+                    ASSERT_EQ(bool(slot), bool(plain.FindLayer(id))) << seed << " step " << step << " id " << id;
+                    if (slot) {
+                        ASSERT_EQ(slot->id, id);
+                        slot.detach();
+                        slot->SetName(name);
+                    }
+                }
+                ASSERT_EQ(indexed::shape(*before), old) << seed << " step " << step;
             } else {
                 ASSERT_EQ(plain.MakeLayerId(), indexed.MakeLayerId()) << seed << " step " << step;
                 const bool keepFirst = below(2);
@@ -411,6 +429,46 @@ TEST(DocumentData, ABuildOfManyLayersAndPathsTakesTimeInProportion)
     });
     EXPECT_TRUE(WIFEXITED(answer.status)) << "stopped by signal " << WTERMSIG(answer.status) << ": over its CPU limit";
     EXPECT_EQ(answer.text, "30000 30001 2 30001");
+}
+
+TEST(DocumentData, DeepGroupsAreFilledAndFoundInTimeInProportion)
+{
+    // 3,000 groups each inside the one before, with a layer added into the
+    // innermost after each, and each group then taken for writing from the
+    // innermost out, as a reader closes them. With the whole subtree searched
+    // at every level on the way down this took minutes; now about 0.1 s. The
+    // same without the index: one walk per look-up.
+    for (const bool withIndex : {true, false}) {
+        const TestSupport::ChildAnswer answer = TestSupport::AnswerOfChild([withIndex] {
+            const rlim_t seconds = TestSupport::kCpuBoundsApply && !TestSupport::kThreadSanitizer ? 3 : 60;
+            const rlimit cpu{seconds, seconds};
+            ::setrlimit(RLIMIT_CPU, &cpu);
+            const int depth = withIndex ? 3000 : 1500;
+            DocumentData doc;
+            std::unique_ptr<DocumentData::IndexedBuild> build;
+            if (withIndex)
+                build = std::make_unique<DocumentData::IndexedBuild>(doc);
+            std::vector<int> open;
+            for (int i = 0; i < depth; ++i) {
+                Layer::ptr_t group(new LayerGroup);
+                open.push_back(doc.AddLayer(group, open.empty() ? 0 : open.back(), 0, 0));
+                Layer::ptr_t raster(new RasterLayer);
+                doc.AddLayer(raster, open.back(), 0, 0);
+            }
+            int named = 0;
+            while (!open.empty()) {
+                Layer::ptr_t& slot = doc.FindLayerForWrite(open.back());
+                slot.detach();
+                slot->SetName(QStringLiteral("closed"));
+                named += slot->id == open.back();
+                open.pop_back();
+            }
+            return std::to_string(named) + " " + std::to_string(doc.MakeLayerId());
+        });
+        EXPECT_TRUE(WIFEXITED(answer.status)) << "stopped by signal " << WTERMSIG(answer.status)
+                                              << ": over its CPU limit";
+        EXPECT_EQ(answer.text, withIndex ? "3000 6001" : "1500 3001");
+    }
 }
 
 // ---------------------------------------------------------------- adding layers

@@ -107,6 +107,10 @@ public:
 
     // ---- layers
     const Layer::ptr_t& FindLayer(int id) const;
+    // The slot holding the layer, for writing: the root and every group on
+    // the way down are detached, the layer itself is not. A null slot for 0
+    // or an id not in the tree (writing through it changes no tree).
+    Layer::ptr_t& FindLayerForWrite(int id);
     int MakeLayerId() const;
     // Gives the layer an id when it has none and inserts it into the group
     // parentId (0 the root); the id, or 0 when parentId names no group.

@@ -39,6 +39,55 @@ limit="prlimit --as=2147483648"
 $limit "$tool" --psd "$dir/reserve.psd" "$dir/reserve.png" >"$dir/out" 2>"$dir/err" ||
     { fail "many length records: exit $?"; cat "$dir/err"; }
 
+# 3,000 groups each inside the one before (700 KB): each layer's group was
+# searched for over its whole subtree at every level on the way down, about a
+# minute of processor time. Read, and named without --psd, each within a CPU
+# limit of some ten times what it takes now.
+/usr/bin/python3 - "$dir" <<'PY' || fail "no file of deep groups"
+import struct, sys
+def record(kind):
+    r = bytes(16) + struct.pack(">H", 4) + b"".join(struct.pack(">hI", c, 2) for c in (-1, 0, 1, 2))
+    name = b"<Layer group>" if kind else b"Layer"
+    pas = bytes([len(name)]) + name
+    pas += bytes((4 - len(pas) % 4) % 4)
+    extra = bytes(8) + pas + ((b"8BIMlsct" + struct.pack(">II", 12, kind) + b"8BIMnorm") if kind else b"")
+    return r + b"8BIMnorm" + bytes([255, 0, 0, 0]) + struct.pack(">I", len(extra)) + extra
+n = 3000
+recs = [record(3)] * n + [record(0)] + [record(1)] * n
+body = struct.pack(">h", len(recs)) + b"".join(recs) + bytes(8 * len(recs))
+lmi = struct.pack(">I", len(body)) + body + struct.pack(">I", 0)
+with open(sys.argv[1] + "/deep.psd", "wb") as f:
+    f.write(b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 8, 8, 8, 3) + bytes(8) + struct.pack(">I", len(lmi)) + lmi
+            + struct.pack(">H", 0) + bytes(8 * 8 * 3))
+PY
+cpu="prlimit --cpu=3"
+[ -n "$ASAN_OPTIONS" ] && cpu="prlimit --cpu=30"
+$cpu "$tool" --psd "$dir/deep.psd" "$dir/deep.png" >"$dir/out" 2>"$dir/err" ||
+    { fail "deep groups: exit $?"; cat "$dir/err"; }
+$cpu "$tool" "$dir/deep.psd" "$dir/deep.png" >"$dir/out" 2>"$dir/err"
+[ $? -eq 1 ] && grep -q "is a PSD file: add --psd to read it" "$dir/err" ||
+    { fail "deep groups without --psd: not named"; cat "$dir/err"; }
+# A flat 20000 x 20000 PSD (19 MB) whose picture takes more memory than an
+# address space of 200, 400 or 800 MB allows is named by its header as a PSD
+# file (it was named a PSB file, or not at all, when each format had to load
+# it).
+if [ -z "$ASAN_OPTIONS" ]; then
+    /usr/bin/python3 - "$dir" <<'PY' || fail "no 20000 x 20000 file"
+import struct, sys
+n = 20000
+row = (struct.pack(">bB", -127, 0x80)) * (n // 128) + struct.pack(">bB", 1 - n % 128, 0x80)
+with open(sys.argv[1] + "/psd-20000.psd", "wb") as f:
+    f.write(b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, n, n, 8, 3) + struct.pack(">III", 0, 0, 0))
+    f.write(struct.pack(">H", 1) + struct.pack(">H", len(row)) * (3 * n) + row * (3 * n))
+PY
+    for mb in 200 400 800; do
+        prlimit --as=$((mb << 20)) "$tool" "$dir/psd-20000.psd" "$dir/big.png" >"$dir/out" 2>"$dir/err"
+        [ $? -eq 1 ] && grep -q "is a PSD file: add --psd to read it" "$dir/err" ||
+            { fail "20000 x 20000 PSD under $mb MB: not named a PSD file"; cat "$dir/err"; }
+    done
+    rm -f "$dir/psd-20000.psd"
+fi
+
 expect 0 --psd "$dir/rgb8_big_c1.psd" "$dir/full.png"
 expect 0 --psd --reduce 3 "$dir/rgb8_big_c1.psd" "$dir/third.png"
 expect 0 --psd --preview "$dir/rgb8_big_c1.psd" "$dir/preview.png"

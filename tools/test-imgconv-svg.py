@@ -284,6 +284,7 @@ def main():
     failures += check_linked(imgconv, work)
     failures += check_not_well_formed(imgconv, work)
     failures += check_costs(imgconv, work)
+    failures += check_long_strokes(imgconv, work)
     failures += check_drawing_memory(imgconv, work)
     if failures:
         print("\n".join(failures), file=sys.stderr)
@@ -460,6 +461,55 @@ def check_costs(imgconv, work):
         slower = 4 if "ASAN_OPTIONS" in os.environ else 1
         if cpu > 5.0 * slower or rss > 400 * slower:
             failures.append("cost %s: %.2f s CPU, %.0f MB resident" % (name, cpu, rss))
+    return failures
+
+
+def check_long_strokes(imgconv, work):
+    """A stroke reaching far beyond a small canvas is drawn where the canvas
+    shows it: the same pixels as the same stroke cut short off the canvas, at
+    a cost of what it covers. Before, an 8,000-px line took 3.2 s of CPU, a
+    500,000-px one 1.5 s and 172 MB, and a 1,000,000-px one refused the file
+    as damaged."""
+    root = HEAD + "width='200' height='200'>"
+    tail = "<circle cx='100' cy='100' r='30' fill='orange'/></svg>"
+    cases = {
+        # name: (the long form, the short form drawing the same on the canvas)
+        "diagonal-8000": ("<path d='M0 0L8000 8000' stroke='blue' fill='none'/>",
+                          "<path d='M0 0L400 400' stroke='blue' fill='none'/>"),
+        "line-1000000": ("<path d='M-499900 100 L500100 100' stroke='#3060c0' stroke-width='20'/>",
+                         "<path d='M-300 100 L500 100' stroke='#3060c0' stroke-width='20'/>"),
+        "cross": ("<path d='M-1000000 60 L1000000 60 M140 -1000000 L140 1000000' stroke='green' stroke-width='6' "
+                  "stroke-linecap='square' fill='none'/>",
+                  "<path d='M-500 60 L700 60 M140 -500 L140 700' stroke='green' stroke-width='6' "
+                  "stroke-linecap='square' fill='none'/>"),
+        "curve-between": ("<path d='M-400000 150 L50 150 C80 60 120 60 150 150 L400000 150 C400000 -400000 "
+                          "500000 -400000 500000 -300000' stroke='red' stroke-width='3' fill='none'/>",
+                          "<path d='M-300 150 L50 150 C80 60 120 60 150 150 L500 150' stroke='red' "
+                          "stroke-width='3' fill='none'/>"),
+    }
+    failures = []
+    slower = 4 if "ASAN_OPTIONS" in os.environ else 1
+    for name, (long_form, short_form) in cases.items():
+        pictures = []
+        for form, body in (("long", long_form), ("short", short_form)):
+            svg = os.path.join(work, "stroke-%s-%s.svg" % (name, form))
+            with open(svg, "w") as f:
+                f.write(root + body + tail)
+            png = os.path.join(work, "stroke-%s-%s.png" % (name, form))
+            code, cpu, rss, err = measured([imgconv, "--svg", svg, png], 1 << 30)
+            print("%-10s %.2f s CPU, %.0f MB resident, exit %d" % ("stroke %s %s" % (name, form), cpu, rss, code))
+            if code != 0:
+                failures.append("stroke %s (%s): exit %d: %s" % (name, form, code, err.strip()))
+                break
+            if form == "long" and (cpu > 1.0 * slower or rss > 200 * slower):
+                failures.append("stroke %s: %.2f s CPU, %.0f MB resident" % (name, cpu, rss))
+            pictures.append(list(Image.open(png).convert("RGBA").getdata()))
+        # The edges of the cut stroke run where they ran: a level of rounding
+        # at most where the rasteriser meets them at other ends.
+        if len(pictures) == 2:
+            worst = max(max(abs(x - y) for x, y in zip(a, b)) for a, b in zip(pictures[0], pictures[1]))
+            if worst > 2:
+                failures.append("stroke %s: up to %d levels from the short form" % (name, worst))
     return failures
 
 

@@ -6,6 +6,13 @@
 // LogRulesReference.h) and must not change the levels of any category (tried
 // on every pattern, on names just longer and just shorter than each, and on
 // a few fixed names), and each rule's text must parse back to the same rule.
+//
+// The checks cost in proportion to the input: the definition is applied
+// rule against rule only to short lists; a longer one is held to the same
+// definition applied through a tree of the patterns' bytes (which the short
+// lists check against the rule-against-rule form), and the levels of every
+// probe are found through such a tree too, levelsFor being asked for as
+// many probes as keep it in proportion.
 
 #include "../FuzzQuiet.h"
 #include "kernel/Logger.h"
@@ -18,11 +25,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -83,23 +92,136 @@ std::vector<std::string> Probes(const LogRules& rules)
     return probes;
 }
 
+// Rule against rule up to this many rules; levelsFor for this many probes
+// beyond that.
+constexpr std::size_t kQuadraticRules = 400;
+constexpr std::size_t kProbesByLevelsFor = 64;
+
+// The rules added so far in a tree of their patterns' bytes, each node with
+// the latest exact rule and the latest prefix rule whose pattern ends there:
+// the latest rule that covers a given one is on the way down its pattern.
+class LatestRules {
+public:
+    LatestRules() : nodes_(1) {}
+
+    void add(const LogRule& rule, int index)
+    {
+        std::uint64_t at = 0;
+        for (const char c : rule.pattern) {
+            const auto [edge, added] = next_.try_emplace(Edge(at, c), nodes_.size());
+            if (added)
+                nodes_.emplace_back();
+            at = edge->second;
+        }
+        (rule.wildcard != 0 ? nodes_[at].prefix : nodes_[at].exact) = index;
+    }
+
+    // The latest rule added that covers one of this pattern (a prefix rule
+    // whose pattern begins it; an exact rule of the same pattern when it is
+    // exact too), or -1. For an exact pattern: the latest rule matching the
+    // category of that name.
+    int covering(std::string_view pattern, bool wildcard) const
+    {
+        std::uint64_t at = 0;
+        int latest = nodes_[0].prefix;
+        for (const char c : pattern) {
+            const auto found = next_.find(Edge(at, c));
+            if (found == next_.end())
+                return latest;
+            at = found->second;
+            latest = std::max(latest, nodes_[at].prefix);
+        }
+        return wildcard ? latest : std::max(latest, nodes_[at].exact);
+    }
+
+private:
+    static std::uint64_t Edge(std::uint64_t node, char c) { return node << 8 | std::uint8_t(c); }
+
+    struct Node {
+        int exact = -1;
+        int prefix = -1;
+    };
+    std::vector<Node> nodes_;
+    std::unordered_map<std::uint64_t, std::uint64_t> next_; // (node, byte) -> node
+};
+
+std::string_view View(const QByteArray& b)
+{
+    return std::string_view(b.constData(), std::size_t(b.size()));
+}
+
+// The definition of the reduction (see LogRulesReference.h), each "covered
+// by a later rule" and "nearest earlier rule covering it" found in the tree.
+std::vector<LogRule> ReducedThroughTree(const std::vector<LogRule>& rules)
+{
+    std::vector<LogRule> kept;
+    {
+        std::vector<bool> keep(rules.size());
+        LatestRules later;
+        for (std::size_t i = rules.size(); i-- > 0;) {
+            keep[i] = later.covering(View(rules[i].pattern), rules[i].wildcard != 0) < 0;
+            later.add(rules[i], int(i));
+        }
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            if (keep[i])
+                kept.push_back(rules[i]);
+    }
+    std::vector<LogRule> reduced;
+    LatestRules earlier;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const int nearest = earlier.covering(View(kept[i].pattern), kept[i].wildcard != 0);
+        earlier.add(kept[i], int(i));
+        if (nearest < 0 || kept[std::size_t(nearest)].level != kept[i].level)
+            reduced.push_back(kept[i]);
+    }
+    return reduced;
+}
+
+// The levels of every probe under the rules: the last matching rule's.
+std::vector<LogLevels> LevelsOf(const std::vector<LogRule>& rules, const std::vector<std::string>& probes)
+{
+    LatestRules all;
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        all.add(rules[i], int(i));
+    std::vector<LogLevels> out;
+    out.reserve(probes.size());
+    for (const std::string& probe : probes) {
+        const int last = all.covering(probe, false);
+        out.push_back(last < 0 ? LogLevels() : levelsOf(rules[std::size_t(last)].level));
+    }
+    return out;
+}
+
+void CheckSameRules(const std::vector<LogRule>& got, const std::vector<LogRule>& expected, const char* what)
+{
+    if (got.size() != expected.size())
+        Fail(what, std::to_string(got.size()) + " rules, not " + std::to_string(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (got[i].text() != expected[i].text())
+            Fail(what, Str(got[i].text()));
+}
+
 void CheckReduce(LogRules& rules)
 {
     const std::vector<std::string> probes = Probes(rules);
-    std::vector<LogLevels> before;
-    before.reserve(probes.size());
-    for (const std::string& probe : probes)
-        before.push_back(rules.levelsFor(probe));
-    const std::vector<LogRule> expected = TestSupport::ReducedByDefinition(rules.rules);
-    rules.reduce();
-    if (rules.rules.size() != expected.size())
-        Fail("the reduction keeps another number of rules than its definition", std::to_string(rules.rules.size()));
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        if (rules.rules[i].text() != expected[i].text())
-            Fail("the reduction keeps another rule than its definition", Str(rules.rules[i].text()));
-    for (std::size_t i = 0; i < probes.size(); ++i)
+    const std::vector<LogLevels> before = LevelsOf(rules.rules, probes);
+    const bool small = rules.rules.size() <= kQuadraticRules;
+    for (std::size_t i = 0; i < probes.size() && (small || i < kProbesByLevelsFor); ++i)
         if (!(rules.levelsFor(probes[i]) == before[i]))
+            Fail("levelsFor gives other levels than the last matching rule's for", probes[i]);
+    const std::vector<LogRule> expected = ReducedThroughTree(rules.rules);
+    if (small)
+        CheckSameRules(expected, TestSupport::ReducedByDefinition(rules.rules),
+                       "the tree's reduction differs from the rule-against-rule one");
+    rules.reduce();
+    CheckSameRules(rules.rules, expected, "the reduction keeps other rules than its definition");
+    const std::vector<LogLevels> after = LevelsOf(rules.rules, probes);
+    for (std::size_t i = 0; i < probes.size(); ++i)
+        if (!(after[i] == before[i]))
             Fail("reducing the rules changed the levels of category", probes[i]);
+    for (std::size_t i = 0; i < probes.size() && (small || i < kProbesByLevelsFor); ++i)
+        if (!(rules.levelsFor(probes[i]) == after[i]))
+            Fail("after the reduction levelsFor gives other levels than the last matching rule's for", probes[i]);
 }
 
 void CheckRuleTexts(const LogRules& rules)

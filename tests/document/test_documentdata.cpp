@@ -12,6 +12,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
 #include "document/shapes/ShapesLayer.h"
+#include "support/ChildAnswer.h"
+#include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +25,14 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -284,6 +290,184 @@ TEST(DocumentData, MakePathId)
             doc.paths.push_back(path(id));
         EXPECT_EQ(doc.MakePathId(c.keepFirst), c.expected)
             << "keepFirst " << c.keepFirst << " ids " << ::testing::PrintToString(c.ids);
+    }
+}
+
+// A reader builds its version with an index of the ids and places in use;
+// every answer must be the one the walk over the whole tree gives. Random
+// additions (fresh ids, given ids, used ones, missing and non-group
+// parents, anchors) go to two copies of one starting tree, one indexed.
+namespace indexed {
+
+std::string shape(const Layer& layer)
+{
+    std::string out = std::to_string(layer.id) + layer.name.toStdString();
+    if (const auto* group = qobject_cast<const LayerGroup*>(&layer)) {
+        out += "(";
+        for (const Layer::ptr_t& child : group->children)
+            out += (child ? shape(*child) : std::string("null")) + " ";
+        out += ")";
+    }
+    return out;
+}
+
+std::string pathIds(const DocumentData& doc)
+{
+    std::string out;
+    for (const DocPath::ptr_t& p : doc.paths)
+        out += std::to_string(p->GetId()) + " ";
+    return out;
+}
+
+} // namespace indexed
+
+TEST(DocumentData, AnIndexedBuildGivesTheIdsAndPlacesOfTheWalk)
+{
+    DocCriticals log; // the additions under a non-group say so
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 rng(seed);
+        auto below = [&](int n) { return int(rng() % unsigned(n)); };
+        DocumentData plain, indexed;
+        // A starting tree with gaps, and paths with gaps and the no-path ids.
+        for (DocumentData* doc : {&plain, &indexed}) {
+            std::mt19937 same(seed);
+            if (same() % 2)
+                setRoot(*doc, {R(2), G(3, {R(5), G(9, {R(4)})}), R(12)});
+            for (int id : {3, -1, 1, 7})
+                if (same() % 2)
+                    doc->paths.push_back(path(id));
+        }
+        std::vector<int> groups{0, 3, 9};
+        std::vector<int> layers{2, 3, 5, 9, 4, 12};
+        std::vector<int> paths{3, 1, 7};
+        DocumentData::IndexedBuild build(indexed);
+        for (int step = 0; step < 60; ++step) {
+            const int kind = below(10);
+            if (kind < 6) {
+                const bool group = below(3) == 0;
+                const int given = below(4) == 0 ? 1 + below(40) : 0;
+                int parent = groups[below(int(groups.size()))];
+                if (below(8) == 0)
+                    parent = below(2) ? layers[below(int(layers.size()))] : 99;
+                const int anchor = below(3) == 0 ? layers[below(int(layers.size()))] : 0;
+                const int where = 1 + below(2);
+                int got[2];
+                for (int k = 0; k < 2; ++k) {
+                    Layer::ptr_t layer(group ? static_cast<Layer*>(new LayerGroup) : new RasterLayer);
+                    layer->SetId(given);
+                    got[k] = (k ? indexed : plain).AddLayer(layer, parent, anchor, where);
+                }
+                ASSERT_EQ(got[0], got[1]) << seed << " step " << step;
+                if (got[0] != 0) {
+                    layers.push_back(got[0]);
+                    if (group)
+                        groups.push_back(got[0]);
+                }
+            } else if (kind < 9) {
+                const int given = below(4) == 0 ? below(12) - 1 : 0;
+                const bool keepFirst = below(2);
+                const int anchor = below(4) ? (paths.empty() ? 0 : paths.back()) : below(12) - 1;
+                const int where = below(3);
+                int got[2];
+                for (int k = 0; k < 2; ++k) {
+                    DocPath::ptr_t p = path(given);
+                    got[k] = (k ? indexed : plain).AddPath(p, keepFirst, anchor, where);
+                }
+                ASSERT_EQ(got[0], got[1]) << seed << " step " << step;
+                paths.push_back(got[0]);
+            } else if (kind < 10 && below(2)) {
+                // A write through the slot found reaches the same layer, and
+                // a version taken before keeps what it had.
+                const int id = below(4) ? layers[below(int(layers.size()))] : below(50) - 2;
+                const LayerGroup::ptr_t before = indexed.root;
+                const std::string old = indexed::shape(*before);
+                const QString name = QStringLiteral("n%1").arg(step);
+                for (DocumentData* doc : {&plain, &indexed}) {
+                    Layer::ptr_t& slot = doc->FindLayerForWrite(id);
+                    ASSERT_EQ(bool(slot), bool(plain.FindLayer(id))) << seed << " step " << step << " id " << id;
+                    if (slot) {
+                        ASSERT_EQ(slot->id, id);
+                        slot.detach();
+                        slot->SetName(name);
+                    }
+                }
+                ASSERT_EQ(indexed::shape(*before), old) << seed << " step " << step;
+            } else {
+                ASSERT_EQ(plain.MakeLayerId(), indexed.MakeLayerId()) << seed << " step " << step;
+                const bool keepFirst = below(2);
+                ASSERT_EQ(plain.MakePathId(keepFirst), indexed.MakePathId(keepFirst)) << seed << " step " << step;
+            }
+        }
+        EXPECT_EQ(indexed::shape(*plain.root), indexed::shape(*indexed.root)) << seed;
+        EXPECT_EQ(indexed::pathIds(plain), indexed::pathIds(indexed)) << seed;
+        for (int id = -1; id <= 45; ++id)
+            EXPECT_EQ(plain.FindLayer(id) ? plain.FindLayer(id)->id : -100,
+                      indexed.FindLayer(id) ? indexed.FindLayer(id)->id : -100)
+                << seed << " " << id;
+    }
+}
+
+TEST(DocumentData, ABuildOfManyLayersAndPathsTakesTimeInProportion)
+{
+    // 30,000 layers and 30,000 paths: with each id found by a walk over all
+    // and a sort, about 10 s of processor time; now some 0.05 s.
+    const TestSupport::ChildAnswer answer = TestSupport::AnswerOfChild([] {
+        const rlim_t seconds = TestSupport::kCpuBoundsApply && !TestSupport::kThreadSanitizer ? 2 : 60;
+        const rlimit cpu{seconds, seconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        DocumentData doc;
+        DocumentData::IndexedBuild build(doc);
+        int last = 0, previousPath = 0;
+        for (int i = 0; i < 30000; ++i) {
+            Layer::ptr_t layer(new RasterLayer);
+            last = doc.AddLayer(layer, 0, 0, 0);
+            DocPath::ptr_t p(new DocPath);
+            previousPath = doc.AddPath(p, true, previousPath, 2);
+        }
+        return std::to_string(last) + " " + std::to_string(previousPath) + " " +
+               std::to_string(doc.paths.front()->GetId()) + " " + std::to_string(doc.paths.back()->GetId());
+    });
+    EXPECT_TRUE(WIFEXITED(answer.status)) << "stopped by signal " << WTERMSIG(answer.status) << ": over its CPU limit";
+    EXPECT_EQ(answer.text, "30000 30001 2 30001");
+}
+
+TEST(DocumentData, DeepGroupsAreFilledAndFoundInTimeInProportion)
+{
+    // 3,000 groups each inside the one before, with a layer added into the
+    // innermost after each, and each group then taken for writing from the
+    // innermost out, as a reader closes them. With the whole subtree searched
+    // at every level on the way down this took minutes; now about 0.1 s. The
+    // same without the index: one walk per look-up.
+    for (const bool withIndex : {true, false}) {
+        const TestSupport::ChildAnswer answer = TestSupport::AnswerOfChild([withIndex] {
+            const rlim_t seconds = TestSupport::kCpuBoundsApply && !TestSupport::kThreadSanitizer ? 3 : 60;
+            const rlimit cpu{seconds, seconds};
+            ::setrlimit(RLIMIT_CPU, &cpu);
+            const int depth = withIndex ? 3000 : 1500;
+            DocumentData doc;
+            std::unique_ptr<DocumentData::IndexedBuild> build;
+            if (withIndex)
+                build = std::make_unique<DocumentData::IndexedBuild>(doc);
+            std::vector<int> open;
+            for (int i = 0; i < depth; ++i) {
+                Layer::ptr_t group(new LayerGroup);
+                open.push_back(doc.AddLayer(group, open.empty() ? 0 : open.back(), 0, 0));
+                Layer::ptr_t raster(new RasterLayer);
+                doc.AddLayer(raster, open.back(), 0, 0);
+            }
+            int named = 0;
+            while (!open.empty()) {
+                Layer::ptr_t& slot = doc.FindLayerForWrite(open.back());
+                slot.detach();
+                slot->SetName(QStringLiteral("closed"));
+                named += slot->id == open.back();
+                open.pop_back();
+            }
+            return std::to_string(named) + " " + std::to_string(doc.MakeLayerId());
+        });
+        EXPECT_TRUE(WIFEXITED(answer.status)) << "stopped by signal " << WTERMSIG(answer.status)
+                                              << ": over its CPU limit";
+        EXPECT_EQ(answer.text, withIndex ? "3000 6001" : "1500 3001");
     }
 }
 

@@ -1,5 +1,8 @@
 #include "document/layers/LayerGroup.h"
 
+#include <utility>
+#include <vector>
+
 namespace Ilvex::Document {
 
 LayerGroup::LayerGroup()
@@ -49,19 +52,44 @@ const Layer::ptr_t& LayerGroup::FindLayer(int wanted) const
 
 Layer::ptr_t& LayerGroup::FindLayerForWrite(int wanted)
 {
-    if (wanted != 0) {
-        for (Layer::ptr_t& child : children) {
-            if (!child)
-                continue;
-            if (child->id == wanted)
-                return child;
-            if (child->FindLayer(wanted)) {
-                child.detach();
-                return child->FindLayerForWrite(wanted);
-            }
+    if (wanted == 0)
+        return Layer::FindLayerForWrite(wanted);
+    // One walk in FindLayer's order finds the way down (a child's own id
+    // before its contents); only then are the groups on it detached. A walk
+    // of its own, without recursion: groups may nest as deep as a file
+    // makes them.
+    std::vector<std::pair<const LayerGroup*, std::size_t>> open{{this, 0}};
+    std::vector<std::size_t> way;
+    bool found = false;
+    while (!open.empty() && !found) {
+        const LayerGroup* group = open.back().first;
+        const std::size_t i = open.back().second++;
+        if (i == group->children.size()) {
+            open.pop_back();
+            if (!way.empty())
+                way.pop_back();
+            continue;
+        }
+        const Layer* child = group->children[i].get();
+        if (!child)
+            continue;
+        if (child->id == wanted) {
+            way.push_back(i);
+            found = true;
+        } else if (const auto* inner = qobject_cast<const LayerGroup*>(child)) {
+            way.push_back(i);
+            open.emplace_back(inner, 0);
         }
     }
-    return Layer::FindLayerForWrite(wanted);
+    if (!found)
+        return Layer::FindLayerForWrite(wanted);
+    LayerGroup* group = this;
+    for (std::size_t k = 0; k + 1 < way.size(); ++k) {
+        Layer::ptr_t& slot = group->children[way[k]];
+        slot.detach();
+        group = static_cast<LayerGroup*>(slot.get());
+    }
+    return group->children[way.back()];
 }
 
 void LayerGroup::Accept(LayerVisitor& visitor)

@@ -8,8 +8,117 @@
 #include "datastorage/base/channel/ContentBounds.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Ilvex::Document {
+
+// Ids only ever join the index during a build, so the smallest free id at or
+// above a start only grows: a cursor per start moves past the used ones.
+// Each layer's place is the id of its group; the way down to it is the chain
+// of groups, each found among its parent's children by its id (the readers
+// add at the top, so that search ends at once). With every id once in the
+// tree, the first in stored order is the only one.
+struct DocumentData::BuildIndex {
+    std::unordered_set<int> layerIds; // every non-zero layer and group id
+    int nextLayerId = 1;              // no free layer id below it
+    std::unordered_map<int, int> pathIds; // path id -> how many paths hold it
+    int nextPathId[2] = {1, 2};           // the same for starts 1 and 2
+
+    std::unordered_map<int, int> parentOf;
+    // False once an id is met twice or a group below the root has none: the
+    // first layer in stored order is then left to the walk.
+    bool placesExact = true;
+
+    static int advance(int& cursor, const auto& used)
+    {
+        while (cursor < std::numeric_limits<int>::max() && used.count(cursor) != 0)
+            ++cursor;
+        return cursor;
+    }
+
+    // The layer and everything under it, iteratively: groups may nest as
+    // deep as a file makes them. parent is the id of the group holding top.
+    void addLayers(const Layer* top, int parent, bool isRoot)
+    {
+        std::vector<std::pair<const LayerGroup*, std::size_t>> open;
+        auto note = [&](const Layer* layer, int parentId) {
+            if (layer->id != 0) {
+                layerIds.insert(layer->id);
+                if (!parentOf.emplace(layer->id, parentId).second)
+                    placesExact = false;
+            }
+            if (const auto* group = qobject_cast<const LayerGroup*>(layer)) {
+                if (group->id == 0 && !(isRoot && layer == top))
+                    placesExact = false;
+                open.emplace_back(group, 0);
+            }
+        };
+        note(top, parent);
+        while (!open.empty()) {
+            const LayerGroup* group = open.back().first;
+            const std::size_t i = open.back().second++;
+            if (i == group->children.size())
+                open.pop_back();
+            else if (const Layer* child = group->children[i].get())
+                note(child, group->id);
+        }
+    }
+
+    enum class Answer { Found, Absent, Unknown };
+
+    // The slot holding the layer of that id below root, the groups on the
+    // way detached when forWrite.
+    Answer find(LayerGroup& root, int id, bool forWrite, Layer::ptr_t*& slot)
+    {
+        if (!placesExact)
+            return Answer::Unknown;
+        std::vector<int> chain;
+        for (int at = id; at != 0;) {
+            const auto it = parentOf.find(at);
+            if (it == parentOf.end())
+                return chain.empty() ? Answer::Absent : Answer::Unknown;
+            chain.push_back(at);
+            if (chain.size() > parentOf.size())
+                return Answer::Unknown;
+            at = it->second;
+        }
+        LayerGroup* group = &root;
+        for (std::size_t k = chain.size(); k-- > 0;) {
+            const int wanted = chain[k];
+            const auto at = std::find_if(group->children.begin(), group->children.end(),
+                                         [&](const Layer::ptr_t& c) { return c && c->id == wanted; });
+            if (at == group->children.end())
+                return Answer::Unknown;
+            slot = &*at;
+            if (k == 0)
+                break;
+            if (forWrite)
+                slot->detach();
+            group = qobject_cast<LayerGroup*>(slot->get());
+            if (!group)
+                return Answer::Unknown;
+        }
+        return (*slot)->id == id ? Answer::Found : Answer::Unknown;
+    }
+};
+
+DocumentData::IndexedBuild::IndexedBuild(DocumentData& document) : document_(document)
+{
+    auto index = std::make_unique<BuildIndex>();
+    if (document.root)
+        index->addLayers(document.root.get(), 0, true);
+    for (const DocPath::ptr_t& path : document.paths)
+        if (path)
+            ++index->pathIds[path->GetId()];
+    document.index_ = std::move(index);
+}
+
+DocumentData::IndexedBuild::~IndexedBuild()
+{
+    document_.index_.reset();
+}
 
 void EditState::SelectLayer(int id)
 {
@@ -66,6 +175,7 @@ DocumentData::DocumentData(const DocumentData& src)
       editState(src.editState),
       historyMark(false)
 {
+    // The copy is a version of its own: the build index stays with src.
 }
 
 DocumentData::~DocumentData() = default;
@@ -103,6 +213,14 @@ namespace {
 const Layer::ptr_t& nullLayer()
 {
     static const Layer::ptr_t none;
+    return none;
+}
+
+// Handed out by reference for writing; reset in case a caller wrote through it.
+Layer::ptr_t& noSlot()
+{
+    static thread_local Layer::ptr_t none;
+    none.reset();
     return none;
 }
 
@@ -194,11 +312,44 @@ const Layer::ptr_t& DocumentData::FindLayer(int id) const
 {
     if (id == 0 || !root)
         return nullLayer();
+    if (index_) {
+        // Nothing is detached: the slot is only read.
+        Layer::ptr_t* slot = nullptr;
+        switch (index_->find(const_cast<LayerGroup&>(*root), id, false, slot)) {
+        case BuildIndex::Answer::Found:
+            return *slot;
+        case BuildIndex::Answer::Absent:
+            return nullLayer();
+        case BuildIndex::Answer::Unknown:
+            break;
+        }
+    }
     return root->FindLayer(id);
+}
+
+Layer::ptr_t& DocumentData::FindLayerForWrite(int id)
+{
+    if (id == 0 || !root)
+        return noSlot();
+    root.detach();
+    if (index_) {
+        Layer::ptr_t* slot = nullptr;
+        switch (index_->find(*root, id, true, slot)) {
+        case BuildIndex::Answer::Found:
+            return *slot;
+        case BuildIndex::Answer::Absent:
+            return noSlot();
+        case BuildIndex::Answer::Unknown:
+            break;
+        }
+    }
+    return root->FindLayerForWrite(id);
 }
 
 int DocumentData::MakeLayerId() const
 {
+    if (index_)
+        return BuildIndex::advance(index_->nextLayerId, index_->layerIds);
     FnMakeLayerId visitor;
     if (root)
         root->Accept(visitor);
@@ -222,11 +373,12 @@ int DocumentData::AddLayer(Layer::ptr_t& layer, int parentId, int anchorId, int 
             qCCritical(GetDocumentLogCategory()) << "ParentId(" << unsigned(parentId) << ") isn't LayerGroup\n";
             return 0;
         }
-        root.detach();
-        Layer::ptr_t& slot = root->FindLayerForWrite(parentId);
+        Layer::ptr_t& slot = FindLayerForWrite(parentId);
         slot.detach();
         static_cast<LayerGroup*>(slot.get())->InsertChild(layer, anchorId, where);
     }
+    if (index_)
+        index_->addLayers(layer.get(), parentId, false);
     // Only a layer that made it into the tree becomes the selection.
     if (editState.selectedLayers.empty())
         editState.selectedLayers.push_back(layer->id);
@@ -422,6 +574,8 @@ int DocumentData::MakePathId(bool keepFirstId) const
             return 2;
         return keepFirstId ? p + 1 : 1;
     }
+    if (index_)
+        return BuildIndex::advance(index_->nextPathId[start - 1], index_->pathIds);
     std::vector<int> ids;
     for (const DocPath::ptr_t& path : paths)
         if (path)
@@ -437,7 +591,19 @@ int DocumentData::AddPath(DocPath::ptr_t& path, bool keepFirstId, int anchorId, 
         path.detach();
         path->SetId(MakePathId(keepFirstId));
     }
-    insertAtAnchor(paths, path, !isNoPathId(anchorId), anchorId, where, [](const DocPath& p) { return p.GetId(); });
+    // A reader adds each path after the one before: when the last path holds
+    // the only copy of the anchor's id, that is where the search would end.
+    auto onlyCopy = [&](int id) {
+        const auto it = index_->pathIds.find(id);
+        return it != index_->pathIds.end() && it->second == 1;
+    };
+    if (index_ && !isNoPathId(anchorId) && !paths.empty() && paths.back() && paths.back()->GetId() == anchorId &&
+        onlyCopy(anchorId))
+        paths.insert(where == 1 ? paths.end() - 1 : paths.end(), path);
+    else
+        insertAtAnchor(paths, path, !isNoPathId(anchorId), anchorId, where, [](const DocPath& p) { return p.GetId(); });
+    if (index_)
+        ++index_->pathIds[path->GetId()];
     return path->GetId();
 }
 

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Ilvex::Document {
@@ -106,6 +107,10 @@ public:
 
     // ---- layers
     const Layer::ptr_t& FindLayer(int id) const;
+    // The slot holding the layer, for writing: the root and every group on
+    // the way down are detached, the layer itself is not. A null slot for 0
+    // or an id not in the tree (writing through it changes no tree).
+    Layer::ptr_t& FindLayerForWrite(int id);
     int MakeLayerId() const;
     // Gives the layer an id when it has none and inserts it into the group
     // parentId (0 the root); the id, or 0 when parentId names no group.
@@ -143,6 +148,30 @@ public:
     static QString MakeThumbnailKey(const DocumentData& doc, const Layer& object);
     static QString MakeThumbnailKey(const DocumentData& doc, const Selection& object);
     static QString MakeThumbnailKey(const DocumentData& doc, const DocPath& object);
+
+    // ---- building a version that nothing else holds yet
+    // While a reader fills a new version, the layer and path ids in use and
+    // the place of every layer are kept in an index, so that an added layer
+    // or path, a look-up by id and the next free id cost about the same
+    // however many came before. The index is made from the version when the
+    // build begins and follows AddLayer and AddPath; during the build no
+    // other change may add, remove or move a layer or path or change an id
+    // (a layer's own content may change). A copy of the version is made
+    // without the index.
+    class IndexedBuild {
+    public:
+        explicit IndexedBuild(DocumentData& document);
+        ~IndexedBuild();
+        IndexedBuild(const IndexedBuild&) = delete;
+        IndexedBuild& operator=(const IndexedBuild&) = delete;
+
+    private:
+        DocumentData& document_;
+    };
+
+private:
+    struct BuildIndex;
+    std::unique_ptr<BuildIndex> index_;
 };
 
 } // namespace Ilvex::Document

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <random>
 #include <set>
 
@@ -334,4 +336,83 @@ TEST(MetadataTree, RandomTreesSurviveBothConversions)
         MetaDataToTree(third, again->root());
         ExpectSameTree(back, third, "");
     }
+}
+
+// The names are looked up through an index; every answer must be the one a
+// look over the whole list gives (the model here), also when a list is
+// changed directly between the calls: children appended (a repeated name
+// among them), removed or cut short.
+TEST(MetadataTree, PutAndFindByNameAgreeWithALookOverTheList)
+{
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 rng(seed);
+        auto below = [&](int n) { return int(rng() % unsigned(n)); };
+        ContainerNodePtr parent = MakeContainerNode();
+        std::vector<DataNodePtr> model;
+        auto firstOf = [&](const QByteArray& name) {
+            for (const DataNodePtr& c : model)
+                if (c->name == name)
+                    return c;
+            return DataNodePtr();
+        };
+        for (int step = 0; step < 120; ++step) {
+            const QByteArray name = "n" + QByteArray::number(below(25));
+            const int kind = below(20);
+            if (kind < 9) {
+                DataNodePtr node = MakeDataNode(name, step);
+                PutChildData(parent, node);
+                if (const DataNodePtr same = firstOf(name))
+                    model.erase(std::find(model.begin(), model.end(), same));
+                model.push_back(node);
+            } else if (kind < 15) {
+                const DataNodePtr got = GetChildData(parent, name);
+                const DataNodePtr want = firstOf(name);
+                if (want)
+                    ASSERT_EQ(got, want) << seed << " step " << step;
+                else
+                    ASSERT_TRUE(got->IsEmpty() && got->name.isEmpty()) << seed << " step " << step;
+            } else if (kind < 17) {
+                DataNodePtr node = MakeDataNode(name, step);
+                parent->data.push_back(node);
+                model.push_back(node);
+            } else if (kind < 19 && !model.empty() && below(2)) {
+                const int at = below(int(model.size()));
+                parent->data.erase(parent->data.begin() + at);
+                model.erase(model.begin() + at);
+            } else if (!model.empty()) {
+                const int keep = below(int(model.size()));
+                parent->data.resize(std::size_t(keep));
+                model.resize(std::size_t(keep));
+            }
+            ASSERT_EQ(parent->data, model) << seed << " step " << step;
+        }
+    }
+}
+
+TEST(MetadataTree, ManyChildrenArePutAndFoundInTimeInProportion)
+{
+    // 100,000 children of distinct names, each looked for before it is
+    // put (the get-or-add idiom), then the first 3,000 put again, each
+    // moving to the end: with a look over the list for each, about a
+    // minute; now well under a second.
+    const auto cpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    const double started = cpuSeconds();
+    ContainerNodePtr parent = MakeContainerNode();
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray name = QByteArray::number(i);
+        ASSERT_TRUE(GetChildData(parent, name)->IsEmpty());
+        PutChildData(parent, MakeDataNode(name, i));
+    }
+    for (int i = 0; i < 3000; ++i)
+        PutChildData(parent, MakeDataNode(QByteArray::number(i), -i));
+    ASSERT_EQ(parent->data.size(), 100000u);
+    EXPECT_EQ(parent->data.front()->name, "3000");
+    EXPECT_EQ(parent->data.back()->name, "2999");
+    EXPECT_EQ(GetChildData(parent, "1234")->values.front(), QVariant(-1234));
+    EXPECT_EQ(GetChildData(parent, "54321")->values.front(), QVariant(54321));
+    EXPECT_LT(cpuSeconds() - started, 10.0);
 }

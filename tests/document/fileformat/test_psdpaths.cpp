@@ -450,3 +450,27 @@ TEST(PsdPaths, ManySubpathsCombineInAboutLinearTime)
     }
     EXPECT_LT(cpuSeconds() - started, 30.0);
 }
+
+TEST(PsdPaths, AShapeOfManyMergedSubpathsIsJoinedInTimeInProportion)
+{
+    // An excluding shape of 20,000 merged triangles joins them into one
+    // path. With the joined path copied for each, that took some 8 s of
+    // processor time; the bound is ten times what it takes now.
+    Records r;
+    r.polygon(3, {{0.0, 0.0}, {0.001, 0.0}, {0.0, 0.001}});
+    for (int i = 1; i < 20000; ++i) {
+        const double x = (i % 200) / 200.0, y = (i / 200) / 200.0;
+        r.polygon(std::uint16_t(-1), {{x, y}, {x + 0.001, y}, {x, y + 0.001}});
+    }
+    timespec before{}, after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    Read read(r.bytes, 2000, 2000, {2000, 2000});
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
+    ASSERT_EQ(read.paths->count(), 1);
+    const auto& joined = *read.paths->paths().front();
+    // Each triangle: a move and three cubics of three elements.
+    EXPECT_EQ(joined.elements().size(), std::size_t(20000 * 10));
+    EXPECT_TRUE(joined.isWindingFill());
+    EXPECT_LT(seconds, 3.0);
+}

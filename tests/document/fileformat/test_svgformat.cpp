@@ -225,8 +225,9 @@ TEST(SvgFormat, ErrorTexts)
         {Svg("viewBox='0 0 -100 100'", "<rect width='1' height='1'/>"), "Read error!"},
         {Svg("style='display:none'", "<rect width='1' height='1'/>"), "Read error!"},
         // A shape whose raster would hold 9 * 10^8 pixels of a 64 x 48 canvas
-        // and that cannot be cut to the canvas: an open outline, stroked.
-        {Svg("width='64' height='48'", "<path d='M-10000 -10000 L20000 -10000 L20000 20000' fill='none' "
+        // and that cannot be cut to the canvas: an open outline, stroked and
+        // filled over an area (stroked only, it is cut segment by segment).
+        {Svg("width='64' height='48'", "<path d='M-10000 -10000 L20000 -10000 L20000 20000' fill='black' "
                                        "stroke='black'/>"),
          "Damaged file!"},
         // UTF-16 whose units do not pair, and 8-bit text declared UTF-16.

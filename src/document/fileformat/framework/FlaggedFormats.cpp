@@ -3,7 +3,6 @@
 #include "document/fileformat/framework/FileFormatBase.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/InputFile.h"
-#include "document/model/DocumentList.h"
 
 #include <QFile>
 
@@ -39,6 +38,24 @@ struct FlaggedManager : FileFormatManager {
     }
 };
 
+// The file's signature and header are those of the format.
+bool HeaderOf(FileFormatBase& format, QFile& file)
+{
+    if (!format.CheckFile(&file) || !file.seek(0))
+        return false;
+    const FormatId id = format.GetFormatId();
+    if (id == FormatId_SVG)
+        return SvgElementInHead(file);
+    if (id == FormatId_PSD || id == FormatId_PSB) {
+        // Both checks take both versions; the version names the format.
+        char head[6] = {};
+        if (file.peek(head, 6) != 6 || head[4] != 0 || head[5] != (id == FormatId_PSD ? 1 : 2))
+            return false;
+    }
+    ImageInfo info;
+    return file.seek(0) && format.GetImageInfo(&file, info);
+}
+
 } // namespace
 
 const FlaggedFormat* FlaggedFormatReading(const QString& path)
@@ -51,13 +68,18 @@ const FlaggedFormat* FlaggedFormatReading(const QString& path)
     FlaggedManager manager;
     for (FileFormatBase* format : manager.Formats()) {
         QFile file(path);
-        DocumentList documents;
         QString error;
-        if (OpenInput(file, error) && format->CheckFile(&file) && file.seek(0)
-            && format->LoadData(&file, documents, nullptr) && documents.currentItem())
+        if (OpenInput(file, error) && HeaderOf(*format, file))
             return Flagged(format);
     }
     return nullptr;
+}
+
+bool SvgElementInHead(QIODevice& device)
+{
+    QByteArray head = device.peek(4096);
+    head.replace('\0', QByteArray());
+    return head.contains("<svg") || head.contains("<svg:svg");
 }
 
 const FlaggedFormat* FlaggedFormatSaving(const QString& suffix)

@@ -197,9 +197,7 @@ bool IsSvgInput(const QString& path, QFile& file)
 {
     if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
         return true;
-    QByteArray head = file.peek(4096);
-    head.replace('\0', QByteArray());
-    return head.contains("<svg") || head.contains("<svg:svg");
+    return SvgElementInHead(file);
 }
 
 // The composite of the SVG file, read as imgconv --svg reads it.

@@ -183,6 +183,8 @@ bool ParseIptcBlock(const ContainerNodePtr& root, const QByteArray& block)
         DataNodePtr node = FindDataNodeByAttribute(iptc, "Id", QVariant(id));
         if (node->IsEmpty()) {
             SetDataNodeAttribute(node, "Id", id);
+            // Named before it joins the list, which finds children by name.
+            node->name = IptcDatasetName(id);
             PutChildData(iptc, node);
         }
         const QByteArray data = block.mid(int(pos), int(count));

@@ -64,23 +64,91 @@ QVariant GetDataNodeValue(const DataNodePtr& node, int index)
 
 namespace {
 
+constexpr std::size_t kNone = std::size_t(-1);
+
 template <class Node>
-void PutChild(std::vector<std::shared_ptr<Node>>& children, const std::shared_ptr<Node>& child)
+void TakeIn(const std::vector<std::shared_ptr<Node>>& children, ChildNameIndex& index)
 {
-    const auto same = std::find_if(children.begin(), children.end(),
-                                   [&](const std::shared_ptr<Node>& c) { return c->name == child->name; });
-    if (same != children.end())
-        children.erase(same);
-    children.push_back(child);
+    while (index.stamps.size() < children.size()) {
+        const auto& c = children[index.stamps.size()];
+        const quint64 stamp = index.next++;
+        index.stamps.push_back(stamp);
+        index.objects.push_back(c);
+        if (!c)
+            continue;
+        if (index.stampOf.contains(c->name))
+            ++index.repeats;
+        else
+            index.stampOf.insert(c->name, stamp);
+    }
 }
 
 template <class Node>
-std::shared_ptr<Node> FindChild(const std::vector<std::shared_ptr<Node>>& children, const QByteArray& name)
+void MakeAnew(const std::vector<std::shared_ptr<Node>>& children, ChildNameIndex& index)
 {
-    for (const auto& c : children)
-        if (c->name == name)
-            return c;
-    return std::make_shared<Node>();
+    index = ChildNameIndex();
+    TakeIn(children, index);
+}
+
+template <class Node>
+std::size_t Located(const std::vector<std::shared_ptr<Node>>& children, const ChildNameIndex& index,
+                    const QByteArray& name, bool& sound)
+{
+    sound = true;
+    const auto found = index.stampOf.constFind(name);
+    if (found == index.stampOf.constEnd())
+        return kNone;
+    const auto at = std::lower_bound(index.stamps.begin(), index.stamps.end(), *found);
+    const std::size_t i = std::size_t(at - index.stamps.begin());
+    sound = at != index.stamps.end() && *at == *found && children[i].get() == index.objects[i].get() &&
+            children[i]->name == name;
+    return i;
+}
+
+// The position of the first child of that name, or kNone.
+template <class Node>
+std::size_t FirstNamed(const std::vector<std::shared_ptr<Node>>& children, ChildNameIndex& index,
+                       const QByteArray& name)
+{
+    // A list changed behind the index: shortened, or cut and filled again.
+    const std::size_t taken = index.objects.size();
+    const bool sound = taken <= children.size() && (taken == 0 || children[taken - 1].get() == index.objects[taken - 1].get());
+    if (!sound)
+        MakeAnew(children, index);
+    else
+        TakeIn(children, index);
+    bool located = true;
+    std::size_t at = Located(children, index, name, located);
+    if (!located) {
+        MakeAnew(children, index);
+        at = Located(children, index, name, located);
+    }
+    return at;
+}
+
+template <class Node>
+void PutChild(std::vector<std::shared_ptr<Node>>& children, ChildNameIndex& index, const std::shared_ptr<Node>& child)
+{
+    const std::size_t same = FirstNamed(children, index, child->name);
+    if (same != kNone) {
+        children.erase(children.begin() + std::ptrdiff_t(same));
+        index.stamps.erase(index.stamps.begin() + std::ptrdiff_t(same));
+        index.objects.erase(index.objects.begin() + std::ptrdiff_t(same));
+        index.stampOf.remove(child->name);
+        // A later child of the name (appended directly) is now the first.
+        if (index.repeats != 0)
+            MakeAnew(children, index);
+    }
+    children.push_back(child);
+    TakeIn(children, index);
+}
+
+template <class Node>
+std::shared_ptr<Node> FindChild(const std::vector<std::shared_ptr<Node>>& children, ChildNameIndex& index,
+                                const QByteArray& name)
+{
+    const std::size_t at = FirstNamed(children, index, name);
+    return at == kNone ? std::make_shared<Node>() : children[at];
 }
 
 template <class Node>
@@ -95,17 +163,17 @@ std::shared_ptr<Node> ChildAt(const std::vector<std::shared_ptr<Node>>& children
 
 void PutChildContainer(const ContainerNodePtr& parent, const ContainerNodePtr& child)
 {
-    PutChild(parent->containers, child);
+    PutChild(parent->containers, parent->containerNames, child);
 }
 
 void PutChildData(const ContainerNodePtr& parent, const DataNodePtr& child)
 {
-    PutChild(parent->data, child);
+    PutChild(parent->data, parent->dataNames, child);
 }
 
 ContainerNodePtr GetChildContainer(const ContainerNodePtr& parent, const QByteArray& name)
 {
-    return FindChild(parent->containers, name);
+    return FindChild(parent->containers, parent->containerNames, name);
 }
 
 ContainerNodePtr GetChildContainerAt(const ContainerNodePtr& parent, int index)
@@ -115,7 +183,7 @@ ContainerNodePtr GetChildContainerAt(const ContainerNodePtr& parent, int index)
 
 DataNodePtr GetChildData(const ContainerNodePtr& parent, const QByteArray& name)
 {
-    return FindChild(parent->data, name);
+    return FindChild(parent->data, parent->dataNames, name);
 }
 
 DataNodePtr GetChildDataAt(const ContainerNodePtr& parent, int index)

@@ -13,9 +13,11 @@
 #include "document/layers/MetaData.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QVariant>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -32,11 +34,30 @@ struct DataNode {
     bool IsEmpty() const { return attributes.isEmpty() && values.empty(); }
 };
 
+// Where the first child of each name sits in one child list, so that the
+// functions below put and find a child by name in about constant time: each
+// child taken in gets a stamp that grows along the list (a removal keeps the
+// order), and a name's stamp is found among them by bisection. It is brought
+// up to date at each of their look-ups: children appended directly are taken
+// in, and a list that became shorter, or whose last child taken in is no
+// longer where it was, makes it anew. A child is not renamed or replaced in
+// place while it is in a list.
+struct ChildNameIndex {
+    QHash<QByteArray, quint64> stampOf; // of the first child of each name
+    std::vector<quint64> stamps;        // one per child taken in
+    // The children taken in, held so that a new child never takes the
+    // place of one removed behind the index.
+    std::vector<std::shared_ptr<const void>> objects;
+    quint64 next = 0;
+    std::size_t repeats = 0; // children taken in whose name came before
+};
+
 struct ContainerNode {
     NodeAttributes attributes;
     QByteArray name;
     std::vector<std::shared_ptr<DataNode>> data;
     std::vector<std::shared_ptr<ContainerNode>> containers;
+    mutable ChildNameIndex dataNames, containerNames;
 
     // No attributes and no children; the name does not count.
     bool IsEmpty() const { return attributes.isEmpty() && data.empty() && containers.empty(); }

@@ -298,6 +298,7 @@ void ReadDocumentRecord(BlockFileStruct& record, std::uint32_t key, TileTable& t
     const BlockIndexEntry* root = FindBlock(index, LayerKeys::Group);
     if (!root)
         ThrowDamaged();
+    DocumentData::IndexedBuild build(*document);
     EditState selected;
     {
         BlockFileStruct block(record, BlockStart(base, *root), root->length);

@@ -396,8 +396,7 @@ void LinkTextOnPathLayers(DocumentData& document)
             ThrowDamaged();
         const DocPath::ptr_t path = document.MakePathFromLayer(*shape, scratch);
 
-        document.root.detach();
-        Layer::ptr_t& textSlot = document.root->FindLayerForWrite(textId);
+        Layer::ptr_t& textSlot = document.FindLayerForWrite(textId);
         textSlot.detach();
         auto* text = static_cast<TextOnPathLayer*>(textSlot.get());
         if (text->data)
@@ -409,7 +408,7 @@ void LinkTextOnPathLayers(DocumentData& document)
         text->data->path = path;
         text->InvalidateBounds();
 
-        Layer::ptr_t& shapeSlot = document.root->FindLayerForWrite(shapeId);
+        Layer::ptr_t& shapeSlot = document.FindLayerForWrite(shapeId);
         shapeSlot.detach();
         shapeSlot->SetVisible(false);
     }

@@ -293,6 +293,7 @@ bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& out, DataStorage::
         document->SetSize(ISize(int(file.width), int(file.height)));
         document->SetProfile(profile);
         document->SetMetaData(metaData);
+        DocumentData::IndexedBuild build(*document);
 
         int previousPath = 0;
         for (const PsdPathResource& entry : file.pathResources) {

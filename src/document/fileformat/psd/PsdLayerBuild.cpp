@@ -581,8 +581,7 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
         case 2: {
             if (open.empty())
                 ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-            document.root.detach();
-            Layer::ptr_t& slot = document.root->FindLayerForWrite(open.back());
+            Layer::ptr_t& slot = document.FindLayerForWrite(open.back());
             slot.detach();
             BuildPsdGroupCombiner(*this, document, record, selected, *slot);
             open.pop_back();

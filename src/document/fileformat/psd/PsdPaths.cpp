@@ -121,18 +121,25 @@ double SignedArea(const PsdSubpath& subpath)
 // filled by the winding rule, which is the union of subpaths that do not
 // cross themselves. The subpath (knots in pixels) is appended to a copy of
 // shape, or starts a path when shape is null.
-DataStorage::VPath::shared_ptr_t JoinShape(PsdSubpath& subpath, const DataStorage::VPath* shape)
+// The subpath appended to the joined path of its shape, turned so that all
+// of them run one way.
+void JoinShape(PsdSubpath& subpath, DataStorage::VPath& joined)
 {
     if (SignedArea(subpath) < 0) {
         std::reverse(subpath.knots.begin(), subpath.knots.end());
         for (PsdKnot& knot : subpath.knots)
             std::swap(knot.preceding, knot.leaving);
     }
-    DataStorage::VPath::shared_ptr_t joined(shape ? new DataStorage::VPath(*shape) : new DataStorage::VPath);
-    if (!shape)
-        joined->setOperation(OperationOfCode(subpath.operation));
-    joined->setWindingFill(true);
-    AppendKnots(*joined, subpath);
+    joined.setWindingFill(true);
+    AppendKnots(joined, subpath);
+}
+
+// A new joined path of a shape, starting with its first subpath.
+DataStorage::VPath::shared_ptr_t StartShape(PsdSubpath& subpath)
+{
+    DataStorage::VPath::shared_ptr_t joined(new DataStorage::VPath);
+    joined->setOperation(OperationOfCode(subpath.operation));
+    JoinShape(subpath, *joined);
     return joined;
 }
 
@@ -199,7 +206,7 @@ std::uint16_t ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::sha
     paths.detach();
     // A merged subpath takes the operation of the shape it joins. An
     // intersecting or excluding shape acts once with all its subpaths: they
-    // become one path (JoinShape), and a merged subpath whose shape has no
+    // become one path (StartShape, JoinShape), and a merged subpath whose shape has no
     // path yet starts it; under combine and subtract one by one is the same.
     std::int16_t component = 1;
     bool first = true;
@@ -229,9 +236,12 @@ std::uint16_t ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::sha
         if (merged && shape != SIZE_MAX) {
             DataStorage::VPath::shared_ptr_t& slot = paths->paths()[shape];
             if (!shapeJoined)
-                slot = JoinShape(*shapeLead, nullptr);
+                slot = StartShape(*shapeLead);
             shapeJoined = true;
-            slot = JoinShape(subpath, slot.get());
+            // The joined path is this reader's alone: each subpath is
+            // appended to it, not to a copy.
+            slot.detach();
+            JoinShape(subpath, *slot);
             lowerOrigin(*path);
             continue;
         }

@@ -290,7 +290,10 @@ bool FileFormatSVG::LoadData(QIODevice* device, DocumentList& out, DataStorage::
         document->SetMetaData(metaData);
 
         EditState state;
-        ConvertStructuresToLayers(context, *document, state, dynamic_cast<DataStorage::ProgressData*>(progress));
+        {
+            DocumentData::IndexedBuild build(*document);
+            ConvertStructuresToLayers(context, *document, state, dynamic_cast<DataStorage::ProgressData*>(progress));
+        }
         context.ReportLeftOut();
         document->SetLayerSelection(state);
         out.items.push_back(DocumentList::Item{document, QString()});

@@ -114,6 +114,155 @@ bool CutToCanvas(ShapesLayer::sDataHolder& data, const ISize& canvas)
     return true;
 }
 
+// The part of the segment from a to b inside the window, by its two ends'
+// parameters along it; false when none is.
+bool ClipSegment(const DPoint& a, const DPoint& b, const QRectF& window, double& t0, double& t1)
+{
+    t0 = 0.0;
+    t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - window.left(), window.right() - a.x, a.y - window.top(), window.bottom() - a.y};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0.0) {
+            if (q[k] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// Every point of the outline on one line: its fill covers nothing.
+bool Collinear(const std::vector<DataStorage::VPath::Element>& elements, std::size_t from, std::size_t to)
+{
+    const DPoint o = elements[from].point();
+    std::size_t i = from + 1;
+    while (i < to && std::hypot(elements[i].x - o.x, elements[i].y - o.y) <= DataStorage::PathEpsilon)
+        ++i;
+    if (i >= to)
+        return true;
+    const double dx = elements[i].x - o.x, dy = elements[i].y - o.y;
+    const double length = std::hypot(dx, dy);
+    for (std::size_t k = i + 1; k < to; ++k)
+        if (std::abs((elements[k].x - o.x) * dy - (elements[k].y - o.y) * dx) / length > DataStorage::PathEpsilon)
+            return false;
+    return true;
+}
+
+// A stroke reaching far beyond the canvas is drawn only where it can show:
+// of each open outline, every straight segment is cut to a window that keeps
+// more than the stroke's reach around the canvas, and every curve whose
+// points all lie beyond one of its sides is left out; the pieces left are
+// outlines of their own. Their new ends lie on the window, so the caps and
+// joins there stay off the canvas, and the canvas shows what it showed.
+// Closed outlines stay whole. False (nothing changed) for a dashed stroke,
+// whose dashes would start again at each piece, for an open outline whose
+// fill covers an area, and when nothing was cut.
+bool CutStrokeToCanvas(ShapesLayer::sDataHolder& data, const ISize& canvas)
+{
+    if (!data.paths || data.stroke.Mode == 0 || data.stroke.Style != Qt::SolidLine)
+        return false;
+    const double room = 2.0 * std::max(0.0, double(data.GetStrokeMargin())) + 2.0;
+    const QRectF window(-room, -room, canvas.width + 2 * room, canvas.height + 2 * room);
+    using Element = DataStorage::VPath::Element;
+    DataStorage::VPaths::shared_ptr_t cut(new DataStorage::VPaths(data.paths->name()));
+    bool changed = false;
+    DataStorage::VPath::shared_ptr_t model;
+    for (const auto& path : data.paths->paths()) {
+        if (!path)
+            continue;
+        if (!model)
+            model = path;
+        const std::vector<Element>& in = path->elements();
+        std::vector<Element> out;
+        for (std::size_t start = 0; start < in.size();) {
+            std::size_t end = start + 1;
+            while (end < in.size() && in[end].type != DataStorage::VPath::MoveTo)
+                ++end;
+            const DPoint first = in[start].point(), final = in[end - 1].point();
+            const bool closed = end - start > 1 && std::abs(first.x - final.x) <= DataStorage::PathEpsilon &&
+                                std::abs(first.y - final.y) <= DataStorage::PathEpsilon;
+            if (in[start].type != DataStorage::VPath::MoveTo || closed) {
+                out.insert(out.end(), in.begin() + std::ptrdiff_t(start), in.begin() + std::ptrdiff_t(end));
+                start = end;
+                continue;
+            }
+            if (data.fill.Mode != 0 && !Collinear(in, start, end))
+                return false;
+            DPoint at = first;
+            bool open = false; // a piece is being drawn, ending at `at`
+            for (std::size_t i = start + 1; i < end;) {
+                if (in[i].type == DataStorage::VPath::CurveTo && i + 2 < end) {
+                    const DPoint c1 = in[i].point(), c2 = in[i + 1].point(), to = in[i + 2].point();
+                    const double xs[4] = {at.x, c1.x, c2.x, to.x}, ys[4] = {at.y, c1.y, c2.y, to.y};
+                    if (*std::max_element(xs, xs + 4) >= window.left() && *std::min_element(xs, xs + 4) <= window.right() &&
+                        *std::max_element(ys, ys + 4) >= window.top() && *std::min_element(ys, ys + 4) <= window.bottom()) {
+                        if (!open)
+                            out.push_back({at.x, at.y, DataStorage::VPath::MoveTo});
+                        out.insert(out.end(), in.begin() + std::ptrdiff_t(i), in.begin() + std::ptrdiff_t(i + 3));
+                        open = true;
+                    } else {
+                        open = false;
+                        changed = true;
+                    }
+                    at = to;
+                    i += 3;
+                    continue;
+                }
+                const DPoint to = in[i].point();
+                double t0 = 0.0, t1 = 1.0;
+                if (ClipSegment(at, to, window, t0, t1)) {
+                    const DPoint a{at.x + t0 * (to.x - at.x), at.y + t0 * (to.y - at.y)};
+                    const DPoint b{at.x + t1 * (to.x - at.x), at.y + t1 * (to.y - at.y)};
+                    if (!open || t0 > 0.0) {
+                        out.push_back({a.x, a.y, DataStorage::VPath::MoveTo});
+                        changed = changed || t0 > 0.0;
+                    }
+                    out.push_back({b.x, b.y, DataStorage::VPath::LineTo});
+                    open = t1 >= 1.0;
+                    changed = changed || !open;
+                } else {
+                    open = false;
+                    changed = true;
+                }
+                at = to;
+                ++i;
+            }
+            // A lone point draws where it is, or nowhere.
+            if (end - start == 1) {
+                if (window.contains(QPointF(first.x, first.y)))
+                    out.push_back(in[start]);
+                else
+                    changed = true;
+            }
+            start = end;
+        }
+        if (out.empty())
+            continue;
+        DataStorage::VPath::shared_ptr_t kept(new DataStorage::VPath(*path));
+        kept->setElements(std::move(out));
+        cut->append(kept);
+    }
+    if (!changed)
+        return false;
+    if (cut->paths().empty()) {
+        // Nothing of it shows: one point off the canvas keeps the layer.
+        DataStorage::VPath::shared_ptr_t point(new DataStorage::VPath(*model));
+        point->setElements({Element{window.left(), window.top(), DataStorage::VPath::MoveTo}});
+        cut->append(point);
+    }
+    data.paths = cut;
+    return true;
+}
+
 void ConvertGroupStructure(SvgFileStruct& context, SVGLayerStruct& s, DocumentData& document, int parentId,
                            DataStorage::ProgressData* progress)
 {
@@ -151,7 +300,13 @@ void ConvertShapesStructure(SvgFileStruct& context, SVGLayerStruct& s, DocumentD
         context.LeftOut(QStringLiteral("shape \"%1\" without a finite box left out").arg(s.name));
         return;
     }
-    if (w * h > double(VectorRasterLimit(&document.size)) && CutToCanvas(*s.shapeData, document.size))
+    // A stroke whose raster would be far larger than the canvas is drawn
+    // where the canvas shows it: a long line costs what it covers there.
+    const double canvasArea = double(document.size.width) * double(document.size.height);
+    if (w * h > std::max(4.0 * canvasArea, double(1 << 22)) && CutStrokeToCanvas(*s.shapeData, document.size))
+        b = s.shapeData->paths->boundingRect(scratch);
+    const double cutW = b.right - b.left + margin, cutH = b.bottom - b.top + margin;
+    if (cutW * cutH > double(VectorRasterLimit(&document.size)) && CutToCanvas(*s.shapeData, document.size))
         b = s.shapeData->paths->boundingRect(scratch);
     if (b.left < b.right && b.top < b.bottom)
         placement.SetGeometry(s.shapeData->position, b.right - b.left, b.bottom - b.top);

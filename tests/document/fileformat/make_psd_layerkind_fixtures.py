@@ -182,6 +182,12 @@ def fixtures():
                                           ("stroke_mm_300.psd", 4 * 25.4 / 300, b"#Mlm", 300.0)):
         blocks = L.tagged(b"SoCo", magenta) + square + L.tagged(b"vstk", stroke_style(width, unit, resolution))
         f[name] = L.layered(W, H, L.layer_section([background(), no_pixels(b"Shape 1", blocks, source=b"shap")]))
+    # The same shape with its vector mask switched off: the fill covers the
+    # document, and the stroke has no outline to follow.
+    blocks = (L.tagged(b"SoCo", magenta) + M.vector_mask(0.25, 0.25, 0.75, 0.75, 0x4) +
+              L.tagged(b"vstk", stroke_style(4.0, b"#Pxl", 72.0)))
+    f["stroke_vmask_off.psd"] = L.layered(W, H, L.layer_section([
+        background(), no_pixels(b"Shape 1", blocks, source=b"shap")]))
 
     # A grey document: colour fills of 0, 10, 50, 75 and 100 % ink over a
     # white background, and a colour overlay of 25 % ink on a black layer.

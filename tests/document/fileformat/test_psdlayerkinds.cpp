@@ -240,6 +240,30 @@ TEST(PsdLayerKinds, StrokeWidthInPixelsPointsOrMillimetres)
     }
 }
 
+TEST(PsdLayerKinds, SwitchedOffVectorMaskOfAStrokedShape)
+{
+    // The magenta shape with its green stroke, its vector mask switched
+    // off: the fill covers the document (hand arithmetic: psd-tools fills
+    // the document too, but still draws the stroke along the path). The
+    // stroke along the path is not drawn, as a shape here has one outline
+    // (the document's now), and the load says so.
+    Loaded loaded("stroke_vmask_off.psd");
+    ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+    const QJsonObject oracle = Oracle("stroke_vmask_off.psd");
+    ExpectTreeAsPsdTools(loaded, oracle);
+    const std::vector<int> ours = Composite(loaded.document);
+    ASSERT_EQ(ours.size(), std::size_t(16 * 16 * 3));
+    for (std::size_t i = 0; i < ours.size(); i += 3)
+        EXPECT_EQ((std::vector<int>{ours[i], ours[i + 1], ours[i + 2]}), (std::vector<int>{255, 0, 255})) << i / 3;
+    const auto* shape = qobject_cast<const ShapesLayer*>(loaded.document->root->children.at(0).get());
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->data->stroke.Mode, 0);
+    EXPECT_TRUE(shape->vectorMask);
+    ASSERT_EQ(loaded.warnings.size(), 1);
+    EXPECT_TRUE(loaded.warnings[0].contains("stroke along a disabled vector mask not drawn (layer \"Shape 1\")"))
+        << loaded.warnings[0].toStdString();
+}
+
 TEST(PsdLayerKinds, GreyColoursAreInkPercentages)
 {
     // A grey document's colours are ink percentages, 0 white: a colour fill

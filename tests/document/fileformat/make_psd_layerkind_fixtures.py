@@ -171,14 +171,23 @@ def fixtures():
         background(), red(), no_pixels(b"Color Fill 1", L.tagged(b"SoCo", magenta), source=None, opacity=128)]))
 
     # A magenta shape over the square (4, 4)-(12, 12) with a green stroke of
-    # 4 pixels: in pixels at 72 and 300 ppi, in points at 72 ppi, and in
-    # points at 300 ppi (0.96 pt).
+    # 4 pixels: in pixels at 72 and 300 ppi, in points at 72 ppi, in points
+    # at 300 ppi (0.96 pt), and in millimetres at 72 and 300 ppi (4 x 25.4
+    # / 72 and 4 x 25.4 / 300 mm).
     for name, width, unit, resolution in (("stroke_px4_72.psd", 4.0, b"#Pxl", 72.0),
                                           ("stroke_px4_300.psd", 4.0, b"#Pxl", 300.0),
                                           ("stroke_pt4_72.psd", 4.0, b"#Pnt", 72.0),
-                                          ("stroke_pt096_300.psd", 0.96, b"#Pnt", 300.0)):
+                                          ("stroke_pt096_300.psd", 0.96, b"#Pnt", 300.0),
+                                          ("stroke_mm_72.psd", 4 * 25.4 / 72, b"#Mlm", 72.0),
+                                          ("stroke_mm_300.psd", 4 * 25.4 / 300, b"#Mlm", 300.0)):
         blocks = L.tagged(b"SoCo", magenta) + square + L.tagged(b"vstk", stroke_style(width, unit, resolution))
         f[name] = L.layered(W, H, L.layer_section([background(), no_pixels(b"Shape 1", blocks, source=b"shap")]))
+    # The same shape with its vector mask switched off: the fill covers the
+    # document, and the stroke has no outline to follow.
+    blocks = (L.tagged(b"SoCo", magenta) + M.vector_mask(0.25, 0.25, 0.75, 0.75, 0x4) +
+              L.tagged(b"vstk", stroke_style(4.0, b"#Pxl", 72.0)))
+    f["stroke_vmask_off.psd"] = L.layered(W, H, L.layer_section([
+        background(), no_pixels(b"Shape 1", blocks, source=b"shap")]))
 
     # A grey document: colour fills of 0, 10, 50, 75 and 100 % ink over a
     # white background, and a colour overlay of 25 % ink on a black layer.

@@ -3,7 +3,8 @@
 them: user masks with a white default colour, clipping groups over a base
 that is partly transparent through its pixels, its opacity or its mask, a
 "shap" record with pixels and a vector mask but no fill block, mask
-densities and feathers in the mask parameters, and empty mask rectangles. Standard library only;
+densities and feathers in the mask parameters, empty and wholly black masks,
+both masks on one layer, and fill layers with their vector mask on or off. Standard library only;
 builds on make_psd_layer_fixtures.py.
 
 Usage: make_psd_mask_fixtures.py OUTDIR
@@ -218,6 +219,19 @@ def fixtures():
         f[name] = document(layer(b"Red", whole, red, mask=((0, 0, 0, 0), 0, data)))
     off = (20, 20, 24, 24)
     f["mask_off_canvas_default0.psd"] = document(layer(b"Red", whole, red, mask=(off, 255, L.mask_data(off))))
+    # The same "hide all" mask switched off (flags bit 1); a wholly black
+    # mask over the layer, on and off; a mask white over the left half
+    # under a vector mask of the top half (both masks: the top-left quarter
+    # shows); a wholly black mask under that vector mask.
+    f["mask_empty_default0_off.psd"] = document(layer(
+        b"Red", whole, red, mask=((0, 0, 0, 0), 0, L.mask_data((0, 0, 0, 0), color=0, flags=0x2))))
+    for name, flags in (("mask_black.psd", 0), ("mask_black_off.psd", 0x2)):
+        f[name] = document(layer(b"Red", whole, red, mask=(whole, 0, L.mask_data(whole, flags=flags))))
+    top_half = vector_mask(0.0, 0.0, 1.0, 0.5)
+    f["mask_left_vmask_top.psd"] = document(layer(
+        b"Red", whole, red, mask=(left_half, 255, L.mask_data(left_half)), blocks=top_half))
+    f["mask_black_vmask_top.psd"] = document(layer(
+        b"Red", whole, red, mask=(whole, 0, L.mask_data(whole)), blocks=top_half))
 
     # Two rectangles of a vector mask, the left half and the bottom half,
     # the second combined with each operation; the first alone with each
@@ -259,6 +273,13 @@ def fixtures():
         rec = L.record((0, 0, 0, 0), fill_channels, name=b"Color Fill 1",
                        blocks=L.luni("Color Fill 1") + L.tagged(b"lnsr", b"cont") + L.tagged(b"SoCo", blue) + empty)
         f["vmask_empty_fill_%s.psd" % name] = document((rec, [c for _, c in fill_channels]))
+    # A blue fill layer whose vector mask, the square (2, 2)-(6, 6), is on
+    # and switched off (flags bit 2): off, the fill covers the document.
+    for name, flags in (("fill_vmask_on.psd", 0), ("fill_vmask_off.psd", 0x4)):
+        rec = L.record((0, 0, 0, 0), fill_channels, name=b"Color Fill 1",
+                       blocks=L.luni("Color Fill 1") + L.tagged(b"lnsr", b"cont") + L.tagged(b"SoCo", blue) +
+                       vector_mask(0.25, 0.25, 0.75, 0.75, flags))
+        f[name] = document((rec, [c for _, c in fill_channels]))
     return f
 
 

@@ -257,6 +257,13 @@ TEST(PsdStrokeStyle, Reading)
         {"width in pixels", StrokeTree().Unit("strokeStyleLineWidth", "#Pxl", 5), 5, 0, 0, 100},
         {"width in pixels at 300 ppi",
          StrokeTree().Data("strokeStyleResolution", 300.0).Unit("strokeStyleLineWidth", "#Pxl", 4), 4, 0, 0, 100},
+        {"1 mm at 254 ppi", StrokeTree().Data("strokeStyleResolution", 254.0).Unit("strokeStyleLineWidth", "#Mlm", 1),
+         10, 0, 0, 100},
+        {"width 19 in mm at 300 ppi", StrokeTree().Data("strokeStyleResolution", 300.0)
+                                          .Unit("strokeStyleLineWidth", "#Mlm", 19 * 25.4 / 300.0), 19, 0, 0, 100},
+        {"2 mm at 300 ppi truncates", StrokeTree().Data("strokeStyleResolution", 300.0)
+                                          .Unit("strokeStyleLineWidth", "#Mlm", 2), 23, 0, 0, 100},
+        {"25.4 mm without resolution", StrokeTree().Unit("strokeStyleLineWidth", "#Mlm", 25.4), 72, 0, 0, 100},
         {"width in the wrong unit", StrokeTree().Unit("strokeStyleLineWidth", "#Prc", 5), 1, 0, 0, 100},
         {"infinite width", StrokeTree().Unit("strokeStyleLineWidth", "#Pnt", inf), 1, 0, 0, 100},
         {"huge width clamps", StrokeTree().Unit("strokeStyleLineWidth", "#Pnt", 1e300), 2147483647, 0, 0, 100},

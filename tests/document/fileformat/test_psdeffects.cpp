@@ -265,6 +265,49 @@ TEST(PsdEffects, OneRowPerKey)
     }
 }
 
+TEST(PsdEffects, LengthsInPointsOrMillimetresAtTheDocumentResolution)
+{
+    // Lengths in points (1/72 inch) and millimetres are pixels at the
+    // document's resolution, rounded half away; pixels stay as they are
+    // and a unit that is no length leaves the value.
+    struct Case {
+        const char* key;
+        const char* item;
+        const char* unit;
+        double value, resolution;
+        int type;
+        const char* field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"FrFX", "Sz  ", "#Mlm", 1.0, 72.0, ST, "Size", 3},    // 2.83
+        {"FrFX", "Sz  ", "#Mlm", 1.0, 300.0, ST, "Size", 12},  // 11.81
+        {"FrFX", "Sz  ", "#Mlm", 0.5, 254.0, ST, "Size", 5},   // 5 exactly
+        {"FrFX", "Sz  ", "#Mlm", 100.0, 300.0, ST, "Size", 200},
+        {"FrFX", "Sz  ", "#Pnt", 3.0, 300.0, ST, "Size", 13},  // 12.5
+        {"FrFX", "Sz  ", "#Pnt", 10.0, 72.0, ST, "Size", 10},
+        {"FrFX", "Sz  ", "#Pxl", 7.0, 300.0, ST, "Size", 7},
+        {"DrSh", "Dstn", "#Mlm", 2.54, 100.0, DS, "Distance", 10},
+        {"OrGl", "blur", "#Pnt", 7.2, 200.0, OG, "Size", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.unit + " " + std::to_string(c.value) + " at " +
+                     std::to_string(c.resolution));
+        Fixture f;
+        f.file.resolutionX = c.resolution;
+        f.Apply(OneEffect(c.key, UnitItem(c.item, c.unit, c.value)));
+        ASSERT_EQ(f.layer.effects.size(), 1u);
+        EXPECT_EQ(f.layer.effects[0]->GetType(), c.type);
+        EXPECT_EQ(Field(*f.layer.effects[0], c.field), c.expected);
+    }
+    // A percentage is no length: the stroke keeps its size.
+    Fixture plain, percent;
+    plain.Apply(OneEffect("FrFX", nullptr));
+    percent.Apply(OneEffect("FrFX", Pct("Sz  ", 50)));
+    ASSERT_EQ(percent.layer.effects.size(), 1u);
+    EXPECT_EQ(Field(*percent.layer.effects[0], "Size"), Field(*plain.layer.effects[0], "Size"));
+}
+
 TEST(PsdEffects, EveryEffectGetsAPlainCombiner)
 {
     // Even the stroke, whose own kind of combiner the reader replaces.

@@ -198,20 +198,21 @@ TEST(PsdLayerKinds, FillBlockWithoutNameSourceMakesAFill)
     }
 }
 
-TEST(PsdLayerKinds, StrokeWidthInPixelsOrPoints)
+TEST(PsdLayerKinds, StrokeWidthInPixelsPointsOrMillimetres)
 {
     // A magenta square (4, 4)-(12, 12) with a centred green stroke of 4
-    // pixels, the width in pixels (at 72 and 300 ppi: pixels do not scale)
-    // or in points (4 at 72 ppi, 0.96 at 300 ppi): the same picture. Inside
-    // the path it is psd-tools' (2 pixels of stroke, then the fill);
-    // psd-tools cuts the stroke at the path, so outside it the stroke's
-    // other half, 2 pixels, is hand arithmetic. psd-tools takes any width
-    // for pixels, so the width in points at 300 ppi is only compared with
-    // the others.
+    // pixels, the width in pixels (at 72 and 300 ppi: pixels do not scale),
+    // in points (4 at 72 ppi, 0.96 at 300 ppi) or in millimetres (1.41 at
+    // 72 ppi, 0.339 at 300 ppi): the same picture. Inside the path it is
+    // psd-tools' (2 pixels of stroke, then the fill); psd-tools cuts the
+    // stroke at the path, so outside it the stroke's other half, 2 pixels,
+    // is hand arithmetic. psd-tools takes any width for pixels, so the
+    // widths that are not 4 are only compared with the others.
     std::vector<int> first;
-    for (const char* file : {"stroke_px4_72.psd", "stroke_px4_300.psd", "stroke_pt4_72.psd", "stroke_pt096_300.psd"}) {
+    for (const char* file : {"stroke_px4_72.psd", "stroke_px4_300.psd", "stroke_pt4_72.psd", "stroke_pt096_300.psd",
+                             "stroke_mm_72.psd", "stroke_mm_300.psd"}) {
         SCOPED_TRACE(file);
-        const bool asPsdTools = QByteArray(file) != "stroke_pt096_300.psd";
+        const bool asPsdTools = QByteArray(file) != "stroke_pt096_300.psd" && !QByteArray(file).contains("_mm_");
         Loaded loaded(file);
         ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
         const QJsonObject oracle = Oracle(file);
@@ -237,6 +238,30 @@ TEST(PsdLayerKinds, StrokeWidthInPixelsOrPoints)
         EXPECT_EQ(ours, first);
         EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
     }
+}
+
+TEST(PsdLayerKinds, SwitchedOffVectorMaskOfAStrokedShape)
+{
+    // The magenta shape with its green stroke, its vector mask switched
+    // off: the fill covers the document (hand arithmetic: psd-tools fills
+    // the document too, but still draws the stroke along the path). The
+    // stroke along the path is not drawn, as a shape here has one outline
+    // (the document's now), and the load says so.
+    Loaded loaded("stroke_vmask_off.psd");
+    ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+    const QJsonObject oracle = Oracle("stroke_vmask_off.psd");
+    ExpectTreeAsPsdTools(loaded, oracle);
+    const std::vector<int> ours = Composite(loaded.document);
+    ASSERT_EQ(ours.size(), std::size_t(16 * 16 * 3));
+    for (std::size_t i = 0; i < ours.size(); i += 3)
+        EXPECT_EQ((std::vector<int>{ours[i], ours[i + 1], ours[i + 2]}), (std::vector<int>{255, 0, 255})) << i / 3;
+    const auto* shape = qobject_cast<const ShapesLayer*>(loaded.document->root->children.at(0).get());
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->data->stroke.Mode, 0);
+    EXPECT_TRUE(shape->vectorMask);
+    ASSERT_EQ(loaded.warnings.size(), 1);
+    EXPECT_TRUE(loaded.warnings[0].contains("stroke along a disabled vector mask not drawn (layer \"Shape 1\")"))
+        << loaded.warnings[0].toStdString();
 }
 
 TEST(PsdLayerKinds, GreyColoursAreInkPercentages)

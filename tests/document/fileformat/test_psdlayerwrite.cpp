@@ -365,6 +365,28 @@ TEST(PsdLayerWrite, MaskDataAndMergedTransparencyCount)
     EXPECT_EQ(Be32(b, second + 58), 40u);
 }
 
+TEST(PsdLayerWrite, UserMaskChannelKeepsItsRecordOverAnEmptyRectangle)
+{
+    // With a user mask channel, an empty rectangle still writes the record:
+    // the default colour and the flags are then all the mask is (0 hides
+    // all, switched off here). Without the channel nothing is written.
+    for (const bool channel : {true, false}) {
+        SCOPED_TRACE(channel);
+        Writer w;
+        PsdLayerRecord record;
+        record.maskRect = IRect(0, 0, 0, 0);
+        record.maskDefaultColor = 0;
+        record.maskFlags = 0x2;
+        if (channel)
+            record.channels.push_back(PsdChannelEntry{-2, ChannelId_Mask, 2, {}});
+        const std::int64_t n = w.file->WriteLayerMaskData(record);
+        const QByteArray b = w.Bytes();
+        ASSERT_EQ(n, b.size());
+        EXPECT_EQ(b.toHex(), channel ? QByteArray("00000014" "00000000" "00000000" "00000000" "00000000" "00" "02" "0000")
+                                     : QByteArray("00000000"));
+    }
+}
+
 TEST(PsdLayerWrite, EmptyLayerSectionPerVersion)
 {
     for (const auto& [version, size] : {std::pair<std::uint16_t, int>{1, 12}, {2, 20}}) {

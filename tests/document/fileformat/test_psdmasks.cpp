@@ -13,13 +13,18 @@
 #include "PsdSaveTestSupport.h"
 
 #include "document/combine/LayerCombiner.h"
+#include "document/fileformat/native/FileFormatIlvex.h"
 #include "document/layers/RasterLayer.h"
+#include "document/shapes/ShapesLayer.h"
 
 #include "support/QtAppEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -28,6 +33,8 @@ using namespace Ilvex::Document;
 using PsdComposite::Composite;
 using PsdComposite::ExpectTreeAsPsdTools;
 using PsdComposite::Samples;
+using Ilvex::Document::FileFormat::FileFormatIlvex;
+using Ilvex::Document::FileFormat::SaveOptionsRef;
 
 namespace {
 
@@ -101,6 +108,57 @@ QByteArray ExpectKeptBySaving(const DocumentData::ptr_t& document, const std::ve
         EXPECT_EQ(MaxDifference(Composite(again), picture), 0);
     }
     return saved.bytes;
+}
+
+// psd-tools' reading of bytes: its composite (psd_layerkind_oracle.py) and
+// its tree with the masks' flags (psd_save_oracle.py).
+struct PeerReading {
+    std::vector<int> composite;
+    QJsonObject tree;
+};
+
+PeerReading ReadByPsdTools(const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    const QString path = PsdSaveTest::WriteTemp(dir, QStringLiteral("saved.psd"), bytes);
+    QProcess p;
+    p.start("/usr/bin/python3", {QString(PSD_MASK_ORACLE), path});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    PeerReading reading;
+    reading.composite = Samples(QJsonDocument::fromJson(p.readAllStandardOutput()).object()["composite"].toArray());
+    reading.tree = PsdSaveTest::Oracle(path);
+    return reading;
+}
+
+// The document saved in the native format and loaded again.
+DocumentData::ptr_t ThroughNativeFormat(const DocumentData::ptr_t& document)
+{
+    FileFormatIlvex format;
+    DocumentList documents;
+    documents.items.push_back(DocumentList::Item{document, QString()});
+    documents.current = 0;
+    const DataStorage::PixelPlane plane = PsdSaveTest::Flattened(*document);
+    SaveOptionsRef options = format.CreateSaveOptions(2, int(document->channelType), document->size, 0x7fffffffu, 0,
+                                                      QString());
+    format.AttachDocument(options, documents, plane);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->device = &out;
+    EXPECT_TRUE(format.Save(options, nullptr)) << format.ErrorText().toStdString();
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    DocumentList loaded;
+    EXPECT_TRUE(format.LoadData(&in, loaded, nullptr)) << format.ErrorText().toStdString();
+    return loaded.items.empty() ? DocumentData::ptr_t() : loaded.items[0].document;
+}
+
+// The first layer of psd-tools' saved tree that is not the background.
+QJsonObject SavedLayer(const QJsonObject& tree)
+{
+    const QJsonArray layers = tree["layers"].toArray();
+    return layers.isEmpty() ? QJsonObject() : layers.last().toObject();
 }
 
 } // namespace
@@ -490,5 +548,93 @@ TEST(PsdMasks, EmptyVectorMaskFollowsItsInitialFill)
             EXPECT_EQ(word(4 + 8 + 26), 8);
             EXPECT_EQ(word(4 + 8 + 28), c.initialFill);
         }
+    }
+}
+
+TEST(PsdMasks, MasksWithoutContentKeepTheirColourAndFlagsWhenSaved)
+{
+    // A "hide all" mask (empty rectangle, default 0) and a wholly black
+    // mask, on and off, and a mask white over the left half or wholly
+    // black under a vector mask of the top half. Saved by our writer, each
+    // keeps its picture when read again, by us and by psd-tools, and keeps
+    // its switch. Rows of the picture: R the red layer shows, . white.
+    struct Case {
+        const char* file;
+        bool off;
+        const char* rows;
+    };
+    const char* const hidden = "................................................................";
+    const char* const shown = "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR";
+    const Case cases[] = {
+        {"mask_empty_default0.psd", false, hidden},
+        {"mask_empty_default0_off.psd", true, shown},
+        {"mask_black.psd", false, hidden},
+        {"mask_black_off.psd", true, shown},
+        {"mask_left_vmask_top.psd", false, "RRRR....RRRR....RRRR....RRRR...................................."},
+        {"mask_black_vmask_top.psd", false, hidden},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded(c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const std::vector<int> picture = Composite(loaded.document);
+        ASSERT_EQ(picture.size(), std::size_t(kSide * kSide * 3));
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                EXPECT_EQ(At(picture, x, y), c.rows[y * kSide + x] == 'R' ? kRedSample : kWhite) << x << "," << y;
+
+        const QByteArray bytes = ExpectKeptBySaving(loaded.document, picture);
+        const PeerReading peer = ReadByPsdTools(bytes);
+        // psd-tools' path edge at y = 4 spills a quarter into row 4, where
+        // the vector mask hides the layer.
+        EXPECT_EQ(MaxDifference(peer.composite, picture, {}, {4}), 0);
+        const QJsonObject layer = SavedLayer(peer.tree);
+        EXPECT_EQ(layer["name"].toString(), "Red");
+        EXPECT_EQ(layer["mask_disabled"].toBool(), c.off);
+        EXPECT_EQ(layer.contains("vmask_disabled"), QByteArray(c.file).contains("vmask"));
+    }
+}
+
+TEST(PsdMasks, SwitchedOffVectorMaskOfAFillLeavesItTheDocument)
+{
+    // A blue fill whose vector mask is the square (2, 2)-(6, 6): on, the
+    // fill is cut to it; switched off, it covers the document, as psd-tools
+    // draws both (its path edge spills a quarter into the pixels around
+    // the square). The switched-off mask stays the layer's, off, through
+    // our PSD writer (psd-tools reads it off) and the native format.
+    const std::vector<int> blue{0, 0, 255};
+    for (const bool off : {false, true}) {
+        const char* file = off ? "fill_vmask_off.psd" : "fill_vmask_on.psd";
+        SCOPED_TRACE(file);
+        Loaded loaded(file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        const std::vector<int> picture = AsPsdTools(loaded, file, off ? std::vector<int>{} : std::vector<int>{1, 6},
+                                                    off ? std::vector<int>{} : std::vector<int>{1, 6});
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+                EXPECT_EQ(At(picture, x, y), off || inside ? blue : kWhite) << x << "," << y;
+            }
+        const auto* fill = qobject_cast<const ShapesLayer*>(loaded.Root()[0].get());
+        ASSERT_TRUE(fill);
+        EXPECT_EQ(bool(fill->vectorMask), off);
+        EXPECT_FALSE(fill->blendChannels & (1u << ChannelId_VMask));
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+
+        const QByteArray bytes = ExpectKeptBySaving(loaded.document, picture);
+        const PeerReading peer = ReadByPsdTools(bytes);
+        EXPECT_EQ(MaxDifference(peer.composite, picture), 0);
+        const QJsonObject saved = SavedLayer(peer.tree);
+        EXPECT_EQ(saved["vmask_disabled"].toBool(), off);
+        EXPECT_EQ(saved["vmask_bbox"].toArray(), (QJsonArray{2, 2, 6, 6}));
+
+        const DocumentData::ptr_t native = ThroughNativeFormat(loaded.document);
+        ASSERT_TRUE(native);
+        EXPECT_EQ(MaxDifference(Composite(native), picture), 0);
+        const Layer& kept = *native->root->children.at(0);
+        EXPECT_EQ(bool(kept.vectorMask), off);
+        EXPECT_FALSE(kept.blendChannels & (1u << ChannelId_VMask));
+        // And from the native file to PSD again.
+        EXPECT_EQ(SavedLayer(ReadByPsdTools(ExpectKeptBySaving(native, picture)).tree)["vmask_disabled"].toBool(), off);
     }
 }

@@ -93,6 +93,25 @@ int PsdRoundDoubleToInt(double value, int fallback, int low, int high)
     return int(clamped < 0.0 ? clamped - 0.5 : clamped + 0.5);
 }
 
+bool PsdLengthInPixels(const ContainerNodePtr& item, double resolution, double& pixels)
+{
+    if (!IsPsdNodePresent(item))
+        return false;
+    static const struct {
+        const char* unit;
+        double perInch;
+    } units[] = {{"#Pnt", 72.0}, {"#Pxl", 0.0}, {"#Mlm", 25.4}};
+    for (const auto& u : units) {
+        const DataNodePtr node = GetChildData(item, u.unit);
+        if (!IsPsdNodePresent(node))
+            continue;
+        const double value = GetDataNodeDouble(node, 0);
+        pixels = u.perInch == 0.0 ? value : resolution * value / u.perInch;
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 struct ColorClass {
@@ -253,17 +272,13 @@ void ReadPsdStrokeStyle(ShapesLayer::sDataHolder& holder, PsdLayerRecord& record
     if (IsPsdNodePresent(fillEnabled))
         record.fillEnabled = GetDataNodeValue(fillEnabled, 0).toBool();
 
-    // The width in points at the stroke's resolution, or in pixels.
-    const ContainerNodePtr widthItem = GetChildContainer(style, "strokeStyleLineWidth");
-    const DataNodePtr points = ValueOf(widthItem, "#Pnt");
-    const DataNodePtr width = IsPsdNodePresent(points) ? points : ValueOf(widthItem, "#Pxl");
-    if (IsPsdNodePresent(width)) {
+    // The width in points or millimetres at the stroke's resolution, or in
+    // pixels.
+    double pixels = 0.0;
+    if (PsdLengthInPixels(GetChildContainer(style, "strokeStyleLineWidth"), resolution, pixels)) {
         // Truncated, but a value within a millionth of a whole number is
         // that number: the writer's points (width x 72 / resolution) come
         // back a hair below the width for many widths at 150 or 300 ppi.
-        double pixels = GetDataNodeDouble(width, 0);
-        if (width == points)
-            pixels = resolution * pixels / 72.0;
         const double nearest = std::round(pixels);
         if (std::isfinite(pixels) && std::fabs(pixels - nearest) < 1e-6)
             pixels = nearest;

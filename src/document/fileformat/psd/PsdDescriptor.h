@@ -68,6 +68,11 @@ int PsdDoubleToInt(double value, int fallback, int low, int high);
 // The same with half-away rounding (add 0.5, or subtract it for a negative
 // value, then truncate).
 int PsdRoundDoubleToInt(double value, int fallback, int low, int high);
+// A length item ("UntF") in pixels: "#Pxl" as it is, "#Pnt" (1/72 inch)
+// and "#Mlm" (millimetres) at resolution pixels per inch. False, with
+// pixels untouched, when the item or a value in one of those units is not
+// there.
+bool PsdLengthInPixels(const ContainerNodePtr& item, double resolution, double& pixels);
 
 // ---- colours ----
 // A colour item ("Clr ", "hglC", "sdwC" ...) holding a class node "RGBC",

@@ -28,7 +28,9 @@ namespace {
 // The items of one effect object (the class node below "DrSh/DrSh" ...).
 class EffectItems {
 public:
-    explicit EffectItems(const ContainerNodePtr& object) : object_(object) {}
+    // resolution: the document's, in pixels per inch, for lengths given in
+    // points or millimetres.
+    EffectItems(const ContainerNodePtr& object, double resolution) : object_(object), resolution_(resolution) {}
 
     const ContainerNodePtr& Object() const { return object_; }
 
@@ -73,11 +75,12 @@ public:
     bool HasData(const char* key) const { return IsPsdNodePresent(GetChildData(object_, key)); }
 
     // An integer setting by half-away rounding into [lo, hi]; a missing
-    // value or one that is no finite number leaves target.
+    // value or one that is no finite number leaves target. A length in
+    // pixels, points or millimetres.
     void Length(const char* key, int lo, int hi, int& target) const
     {
         double v = 0.0;
-        if (UnitValue(key, "#Pxl", v))
+        if (PsdLengthInPixels(Container(key), resolution_, v))
             target = PsdRoundDoubleToInt(v, target, lo, hi);
     }
     void Percent(const char* key, int lo, int hi, int& target) const
@@ -129,6 +132,7 @@ public:
 
 private:
     ContainerNodePtr object_;
+    double resolution_;
 };
 
 // The angle, and for the bevel the altitude, from the file's global light
@@ -282,7 +286,7 @@ void PsdFileStruct::ApplyLayerEffects(Layer& layer, const ContainerNodePtr& effe
         const DataNodePtr enabled = GetChildData(object, "enab");
         if (!IsPsdNodePresent(enabled) || !GetDataNodeValue(enabled, 0).toBool())
             continue;
-        const EffectItems items(object);
+        const EffectItems items(object, resolutionX);
         LayerEffect::ptr_t effect;
         switch (kind) {
         case 0: effect = ReadShadow<DropShadow>(*this, items, &DropShadowParams::Spread); break;

@@ -123,6 +123,19 @@ bool HasVectorMaskDensity(const PsdLayerRecord& record)
     return record.vectorMask && !(record.vectorMaskFlags & 0x4) && record.vectorMaskDensity < 255;
 }
 
+// Whether the record's vector mask is there but switched off.
+bool HasDisabledVectorMask(const PsdLayerRecord& record)
+{
+    return record.vectorMask && (record.vectorMaskFlags & 0x4);
+}
+
+// A shape whose vector mask is switched off fills the whole document; a
+// stroke along that path has no outline of the layer to follow.
+bool DropsShapeStroke(const PsdLayerRecord& record)
+{
+    return HasDisabledVectorMask(record) && record.shapeData && record.shapeData->stroke.Mode != 0;
+}
+
 // Whether a vector mask's density can be carried by the layer mask: not
 // where the layer's own mask is there but disabled.
 bool CanCarryVectorMaskDensity(const PsdLayerRecord& record)
@@ -286,6 +299,7 @@ struct UnreadKinds {
     QStringList kinds;
     QStringList feathers;
     QStringList densities;
+    QStringList strokes;
 
     void Add(std::uint32_t key, const QString& what, const QString& layer)
     {
@@ -317,6 +331,12 @@ struct UnreadKinds {
             densities << QStringLiteral("vector mask density not applied (layer \"%1\")").arg(record.name);
     }
 
+    void AddStroke(const PsdLayerRecord& record)
+    {
+        if (DropsShapeStroke(record) && keys.insert(PsdCode("vstk")).second)
+            strokes << QStringLiteral("stroke along a disabled vector mask not drawn (layer \"%1\")").arg(record.name);
+    }
+
     void Report(QIODevice* device) const
     {
         QStringList parts;
@@ -328,6 +348,7 @@ struct UnreadKinds {
         if (!densities.isEmpty())
             parts << QStringLiteral("%1; such masks apply in full")
                          .arg(densities.join(QLatin1String(", ")));
+        parts << strokes;
         if (!parts.isEmpty())
             ReportPartialLoad(device, QStringLiteral("PSD %1").arg(parts.join(QLatin1String("; "))));
     }
@@ -485,8 +506,12 @@ bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRe
     if (record.fillKey == PsdCode("PtFl"))
         holder->fill.Mode = 0;
     // A vector mask without subpaths that shows all leaves the whole
-    // document to the fill.
-    if (record.vectorMask && !record.vectorMask->ShowsAllWithoutPaths()) {
+    // document to the fill; so does a disabled one, which the layer keeps
+    // as its own vector mask, switched off.
+    const bool maskOff = HasDisabledVectorMask(record);
+    if (DropsShapeStroke(record))
+        holder->stroke.Mode = 0;
+    if (record.vectorMask && !record.vectorMask->ShowsAllWithoutPaths() && !maskOff) {
         const DocPath::sDataHolder& path = record.vectorMask->GetData();
         holder->paths = path.paths;
         holder->position = path.position;
@@ -501,7 +526,7 @@ bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRe
     SetRecordFlags(*layer, record.layerFlags);
     layer->SetLocks(record.locks);
     layer->SetPositionInt(IPoint(int(std::floor(holder->position.x)), int(std::floor(holder->position.y))));
-    ApplyBlendChannels(document, *layer, record, false, nullptr);
+    ApplyBlendChannels(document, *layer, record, maskOff, nullptr);
     ApplyCombiner(*layer, record);
     ApplyBlendIf(*layer, record);
     ApplyPsdRecordEffects(stream, *layer, record);
@@ -598,6 +623,7 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
             }
             if (buildShapeLayers && MakePsdShapeLayer(*this, document, record, selected, parentId)) {
                 shape = true;
+                unread.AddStroke(record);
                 if (record.fillKey == PsdCode("PtFl"))
                     unread.Add(record.fillKey, QStringLiteral("pattern fill"), record.name);
                 break;

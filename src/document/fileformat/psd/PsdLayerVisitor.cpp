@@ -61,6 +61,24 @@ ISize SizeOf(const IRect& r)
     return ISize(std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0));
 }
 
+// Whether the shape is a fill over the whole of area, as a fill layer
+// without a vector mask reads: one unstroked rectangle, placed without a
+// transform, covering area.
+bool FillsArea(const ShapesLayer::sDataHolder& shape, const IRect& area)
+{
+    if (shape.stroke.Mode != 0 || !shape.params.IsPlain() || !shape.paths || shape.paths->count() != 1)
+        return false;
+    const DataStorage::VPath* path = shape.paths->at(0);
+    if (!path)
+        return false;
+    const DRect box = path->boundingRect();
+    DataStorage::VPath rect;
+    rect.setRect(box);
+    return !path->isEmpty() && path->elements() == rect.elements() && shape.position.x + box.left <= area.left &&
+           shape.position.y + box.top <= area.top && shape.position.x + box.right >= area.right &&
+           shape.position.y + box.bottom >= area.bottom;
+}
+
 } // namespace
 
 PsdLayerVisitor::PsdLayerVisitor(std::uint32_t channels, const ISize& size, const std::vector<int>& selectedLayerIds,
@@ -168,8 +186,14 @@ void PsdLayerVisitor::VisitShapesLayer(Layer* layer)
         // A shape without paths draws nothing: its vector mask hides all.
         if (!data->paths || data->paths->isEmpty())
             data->mask = DataStorage::DataChannel(ISize{1, 1}, DataStorage::ChannelType_UInt8);
-        record.vectorMask = path;
-        record.vectorMaskFlags = 0;
+        // A fill over the whole document under a vector mask of the layer's
+        // own is a fill layer with that mask: it is written with its flags,
+        // so that a switched-off mask stays off. Any other shape is its
+        // own path.
+        if (!(layer->vectorMask && FillsArea(shape, docRect))) {
+            record.vectorMask = path;
+            record.vectorMaskFlags = 0;
+        }
     }
     records.push_back(record);
 }
@@ -216,7 +240,13 @@ void PsdLayerVisitor::FillRecord(PsdLayerRecord& record, Layer& layer)
     PsdBuildEffectsDescriptor(record.effectsTree, layer);
 
     if (layer.mask) {
-        const IRect maskBounds = layer.GetMaskBounds();
+        // A mask without content hides everything: its black samples are
+        // written over the channel's own rectangle, as every reader takes
+        // them (an empty rectangle of default colour 0 says the same, but
+        // some readers take it for no mask).
+        IRect maskBounds = layer.GetMaskBounds();
+        if (maskBounds.isEmpty())
+            maskBounds = IRect(0, 0, layer.mask->width(), layer.mask->height());
         record.maskRect = maskBounds.translated(FloorPoint(layer.maskOffset));
         record.channels.push_back(PsdChannelEntry{
             -2, ChannelId_Mask, 0, CopyOut(layer.mask.get(), maskBounds, SizeOf(maskBounds), sampleType)});

@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -244,7 +245,11 @@ std::int64_t PsdFileStruct::WriteLayerRecords()
 std::int64_t PsdFileStruct::WriteLayerMaskData(const PsdLayerRecord& record)
 {
     const IRect& r = record.maskRect;
-    if (!(r.right > r.left && r.bottom > r.top))
+    // A user mask channel always has its record: with an empty rectangle
+    // the default colour and the flags are all the mask is.
+    const bool hasChannel = std::any_of(record.channels.begin(), record.channels.end(),
+                                        [](const PsdChannelEntry& e) { return e.psdId == -2; });
+    if (!hasChannel && !(r.right > r.left && r.bottom > r.top))
         return WriteDword(0);
     std::int64_t n = WriteDword(20);
     for (const std::int32_t side : {r.top, r.left, r.bottom, r.right})

@@ -212,6 +212,28 @@ def effects_block(distance, overlay=False):
     return struct.pack(">II", 0, 16) + d_object(b"null", items)
 
 
+def d_list(k, objects):
+    """A list item of objects: (class, items) pairs."""
+    body = struct.pack(">I", len(objects))
+    for cls, items in objects:
+        body += b"Objc" + d_object(cls, items)
+    return (k, b"VlLs", body)
+
+
+def fx(cls, enabled=True, *extra):
+    """An effect object's class and items: its switch and the extra items."""
+    return cls, [d_bool(b"enab", enabled)] + list(extra)
+
+
+def fx_item(key, effect):
+    return d_obj(key, effect[0], effect[1])
+
+
+def fx_block(items):
+    return struct.pack(">II", 0, 16) + d_object(b"null", [d_unit(b"Scl ", b"#Prc", 100.0),
+                                                          d_bool(b"masterFXSwitch", True)] + items)
+
+
 def legacy_solid_fill():
     body = struct.pack(">I", 2) + b"8BIMnorm" + struct.pack(">H4H", 0, 0, 65535, 0, 0) + bytes([200, 1])
     body += struct.pack(">H4H", 0, 0, 65535, 0, 0)
@@ -420,6 +442,33 @@ def fixtures():
         rgb_layer(0, (0, 0, 0, 0), ids=(), name=b"Styled", blocks=tagged(b"lsct", struct.pack(">I", 1)) +
                   tagged(b"lfx2", effects_block(11.0))),
     ]))
+    # Effects the layers do not draw, each in a file of one layer "Fx": a
+    # gradient overlay, a pattern overlay, an effect of no known kind, a
+    # second drop shadow of an "lmfx" list (whose first one is drawn, as
+    # the single stroke of its list is); then a file whose effects are all
+    # drawn (single objects repeated in one-element lists) and one whose
+    # undrawn effects are all switched off.
+    shadow = fx(b"DrSh", True, d_unit(b"Dstn", b"#Pxl", 4.0))
+    dropped = {
+        "fx_gradient.psd": (b"lfx2", [fx_item(b"DrSh", shadow), fx_item(b"GrFl", fx(b"GrFl"))]),
+        "fx_pattern.psd": (b"lfx2", [fx_item(b"patternFill", fx(b"patternFill"))]),
+        "fx_unknown.psd": (b"lfx2", [fx_item(b"nwFX", fx(b"nwFX"))]),
+        "fx_multi.psd": (b"lmfx", [d_list(b"dropShadowMulti", [shadow, fx(b"DrSh", True, d_unit(b"Dstn", b"#Pxl", 9.0))]),
+                                   d_list(b"frameFXMulti", [fx(b"FrFX", True, d_unit(b"Sz  ", b"#Pxl", 2.0))])]),
+        "fx_drawn.psd": (b"lmfx", [fx_item(b"DrSh", shadow), d_list(b"dropShadowMulti", [shadow]),
+                                   fx_item(b"IrSh", fx(b"IrSh")), fx_item(b"OrGl", fx(b"OrGl")),
+                                   fx_item(b"IrGl", fx(b"IrGl")), fx_item(b"ebbl", fx(b"ebbl")),
+                                   fx_item(b"SoFi", fx(b"SoFi")), d_list(b"solidFillMulti", [fx(b"SoFi")]),
+                                   fx_item(b"ChFX", fx(b"ChFX")), fx_item(b"FrFX", fx(b"FrFX"))]),
+        "fx_disabled.psd": (b"lmfx", [d_list(b"dropShadowMulti", [shadow, fx(b"DrSh", False)]),
+                                      fx_item(b"GrFl", fx(b"GrFl", False)),
+                                      d_list(b"gradientFillMulti", [fx(b"GrFl", False)]),
+                                      fx_item(b"patternFill", fx(b"patternFill", False)),
+                                      fx_item(b"nwFX", fx(b"nwFX", False))]),
+    }
+    for name, (key, items) in dropped.items():
+        f[name] = layered(W, H, layer_section([rgb_layer(0, (0, 0, 2, 2), name=b"Fx",
+                                                         blocks=tagged(key, fx_block(items)))]))
     # Vector masks on a 100 x 50 document: a rectangle from (10, 5) to
     # (30, 20); linked and enabled, then unlinked and disabled. The shape
     # record has no pixels (with pixels it would be a rasterized shape).

@@ -3,6 +3,7 @@
 // adjustment layers, shape layers, masks, blend channels, Blend If,
 // selection and the walk's failures.
 
+#include "PsdCompositeTestSupport.h"
 #include "PsdLayerTestSupport.h"
 
 #include "datastorage/base/channel/ChannelOps.h"
@@ -10,6 +11,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "document/adjust/kinds/HueSaturation.h"
 #include "document/combine/LayerCombiner.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/LayerCombinerFilter.h"
 #include "datastorage/base/jobs/Progress.h"
@@ -434,6 +436,61 @@ TEST(PsdLayerBuild, EffectsTreeChoice)
     EXPECT_EQ(lfx2[0].toArray()[1].toDouble(), distance(*root[3]));
     EXPECT_EQ(lfx2[1].toArray()[0].toString(), "ColorOverlay");
     EXPECT_EQ(oracle[4].toObject()["effects"].toArray()[0].toArray()[1].toDouble(), distance(styled));
+}
+
+TEST(PsdLayerBuild, UndrawnEffectsAreSaid)
+{
+    // An enabled effect the layer does not get makes the load a partial
+    // one that names it; what the layer gets is drawn whatever else the
+    // block holds. Switched-off effects change nothing and are not said.
+    struct Case {
+        const char* file;
+        const char* said;
+        std::vector<int> types;
+    } cases[] = {
+        {"fx_gradient.psd", "gradient overlay effect not drawn (layer \"Fx\")", {LayerEffect_DropShadow}},
+        {"fx_pattern.psd", "pattern overlay effect not drawn (layer \"Fx\")", {}},
+        {"fx_unknown.psd", "effect \"nwFX\" not drawn (layer \"Fx\")", {}},
+        {"fx_multi.psd", "second drop shadow not drawn (layer \"Fx\")",
+         {LayerEffect_DropShadow, LayerEffect_ColorStroke}},
+        {"fx_drawn.psd", nullptr,
+         {LayerEffect_DropShadow, LayerEffect_InnerShadow, LayerEffect_OuterGlow, LayerEffect_InnerGlow,
+          LayerEffect_Bevel, LayerEffect_ColorOverlay, LayerEffect_Satin, LayerEffect_ColorStroke}},
+        {"fx_disabled.psd", nullptr, {LayerEffect_DropShadow}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PsdComposite::Loaded loaded(PSD_LAYER_FIXTURES, c.file);
+        ASSERT_TRUE(loaded.ok) << loaded.format.ErrorText().toStdString();
+        ASSERT_EQ(loaded.Root().size(), 1u);
+        const Layer& layer = *loaded.Root()[0];
+        std::vector<int> types;
+        for (const auto& e : layer.effects)
+            types.push_back(e->GetType());
+        EXPECT_EQ(types, c.types);
+        if (!c.said) {
+            EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(loaded.warnings.size(), 1) << loaded.warnings.join('\n').toStdString();
+        EXPECT_TRUE(loaded.warnings[0].contains("loaded partially: PSD ")) << loaded.warnings[0].toStdString();
+        EXPECT_TRUE(loaded.warnings[0].contains(c.said)) << loaded.warnings[0].toStdString();
+        // Only the dropped effect is named.
+        EXPECT_EQ(loaded.warnings[0].count("not drawn"), 1) << loaded.warnings[0].toStdString();
+    }
+    // The first of the list is the one drawn.
+    PsdComposite::Loaded multi(PSD_LAYER_FIXTURES, "fx_multi.psd");
+    ASSERT_TRUE(multi.ok && multi.Root().size() == 1u && !multi.Root()[0]->effects.empty());
+    const auto* shadow = qobject_cast<const DropShadow*>(multi.Root()[0]->effects[0].get());
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->params.Distance, 4);
+
+    // An adjustment layer takes no effects: its enabled ones are said.
+    PsdComposite::Loaded adjust(PSD_LAYER_FIXTURES, "effects.psd");
+    ASSERT_TRUE(adjust.ok);
+    ASSERT_EQ(adjust.warnings.size(), 1) << adjust.warnings.join('\n').toStdString();
+    EXPECT_TRUE(adjust.warnings[0].contains("drop shadow not drawn (layer \"Adjust\")"))
+        << adjust.warnings[0].toStdString();
 }
 
 TEST(PsdLayerBuild, VectorMasks)

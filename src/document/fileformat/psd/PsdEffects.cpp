@@ -1,6 +1,7 @@
 // Layer effects from the descriptor blocks "lfx2", "lfxs" and "lmfx": the
 // master switch and eight kinds of effect, each turned into an effect object
-// of the program with its values converted into the ranges of its settings.
+// of the program with its values converted into the ranges of its settings,
+// and the names of the enabled effects the program does not draw.
 
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/BaseEmboss.h"
@@ -14,11 +15,14 @@
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdGradient.h"
 #include "document/fileformat/psd/PsdKeys.h"
+#include "document/fileformat/psd/PsdLayerSeam.h"
 #include "document/fileformat/psd/PsdNumbers.h"
 #include "document/gradient/GradientData.h"
 #include "document/layers/Layer.h"
 
+#include <algorithm>
 #include <climits>
+#include <set>
 #include <type_traits>
 
 namespace Ilvex::Document::FileFormat {
@@ -269,6 +273,76 @@ LayerEffect::ptr_t ReadStroke(const EffectItems& items)
     return held;
 }
 
+// The effect keys of the effects object: the single object of each kind
+// and, in the blocks that carry several of one kind, the list of them. The
+// program draws one effect of each of the first eight kinds.
+struct EffectKey {
+    const char* key;
+    const char* list;
+    const char* name;
+    bool drawn;
+};
+const EffectKey kEffectKeys[] = {
+    {"DrSh", "dropShadowMulti", "drop shadow", true},
+    {"IrSh", "innerShadowMulti", "inner shadow", true},
+    {"OrGl", nullptr, "outer glow", true},
+    {"IrGl", nullptr, "inner glow", true},
+    {"ebbl", nullptr, "bevel", true},
+    {"SoFi", "solidFillMulti", "colour overlay", true},
+    {"ChFX", nullptr, "satin", true},
+    {"FrFX", "frameFXMulti", "stroke", true},
+    {"GrFl", "gradientFillMulti", "gradient overlay effect", false},
+    {"patternFill", nullptr, "pattern overlay effect", false},
+};
+
+bool IsEnabledEffect(const ContainerNodePtr& object)
+{
+    if (!IsPsdNodePresent(object))
+        return false;
+    const DataNodePtr enabled = GetChildData(object, "enab");
+    return IsPsdNodePresent(enabled) && GetDataNodeValue(enabled, 0).toBool();
+}
+
+// The enabled objects of the list under key whose class is effectClass
+// (any class when null).
+std::vector<ContainerNodePtr> EnabledListEffects(const ContainerNodePtr& effects, const QByteArray& key,
+                                                 const char* effectClass)
+{
+    std::vector<ContainerNodePtr> found;
+    const ContainerNodePtr list = GetChildContainer(effects, key);
+    if (!IsPsdNodePresent(list))
+        return found;
+    for (const ContainerNodePtr& element : list->containers)
+        if (element)
+            for (const ContainerNodePtr& object : element->containers)
+                if (object && (!effectClass || object->name == effectClass) && IsEnabledEffect(object))
+                    found.push_back(object);
+    return found;
+}
+
+// The one object of a kind that is drawn: the single object when it is
+// enabled, else the first enabled one of the kind's list.
+ContainerNodePtr DrawnEffect(const ContainerNodePtr& effects, const EffectKey& kind)
+{
+    const QByteArray key = kind.key;
+    const ContainerNodePtr single = GetContainerByPath(effects, key + '/' + key);
+    if (IsEnabledEffect(single))
+        return single;
+    if (kind.list) {
+        const std::vector<ContainerNodePtr> listed = EnabledListEffects(effects, kind.list, kind.key);
+        if (!listed.empty())
+            return listed.front();
+    }
+    return nullptr;
+}
+
+QString Ordinal(std::size_t n)
+{
+    static const char* const words[] = {"first", "second", "third", "fourth", "fifth",
+                                        "sixth", "seventh", "eighth", "ninth", "tenth"};
+    return n < 10 ? QLatin1String(words[n]) : QStringLiteral("%1th").arg(n + 1);
+}
+
 } // namespace
 
 void PsdFileStruct::ApplyLayerEffects(Layer& layer, const ContainerNodePtr& effects) const
@@ -277,14 +351,9 @@ void PsdFileStruct::ApplyLayerEffects(Layer& layer, const ContainerNodePtr& effe
     if (IsPsdNodePresent(master))
         layer.SetEffectsHidden(!GetDataNodeValue(master, 0).toBool());
 
-    static const char* const keys[] = {"DrSh", "IrSh", "OrGl", "IrGl", "ebbl", "SoFi", "ChFX", "FrFX"};
     for (int kind = 0; kind < 8; ++kind) {
-        const QByteArray key = keys[kind];
-        const ContainerNodePtr object = GetContainerByPath(effects, key + '/' + key);
-        if (!IsPsdNodePresent(object))
-            continue;
-        const DataNodePtr enabled = GetChildData(object, "enab");
-        if (!IsPsdNodePresent(enabled) || !GetDataNodeValue(enabled, 0).toBool())
+        const ContainerNodePtr object = DrawnEffect(effects, kEffectKeys[kind]);
+        if (!object)
             continue;
         const EffectItems items(object, resolutionX);
         LayerEffect::ptr_t effect;
@@ -300,6 +369,40 @@ void PsdFileStruct::ApplyLayerEffects(Layer& layer, const ContainerNodePtr& effe
         }
         layer.InsertEffect(effect, -1);
     }
+}
+
+QStringList PsdDroppedDescriptorEffects(const ContainerNodePtr& effects, bool noneDrawn)
+{
+    QStringList dropped;
+    if (!IsPsdNodePresent(effects))
+        return dropped;
+    std::set<QByteArray> known;
+    for (const EffectKey& kind : kEffectKeys) {
+        const QByteArray key = kind.key;
+        known.insert(key);
+        // The single object repeats one of its list's, so that the kind
+        // holds as many effects as the longer of the two says.
+        std::size_t count = IsEnabledEffect(GetContainerByPath(effects, key + '/' + key)) ? 1 : 0;
+        if (kind.list) {
+            known.insert(kind.list);
+            count = std::max(count, EnabledListEffects(effects, kind.list, kind.key).size());
+        }
+        for (std::size_t i = kind.drawn && !noneDrawn ? 1 : 0; i < count; ++i)
+            dropped << (i == 0 ? QLatin1String(kind.name) : Ordinal(i) + QLatin1Char(' ') + QLatin1String(kind.name));
+    }
+    // An enabled effect under a key of no kind the program has.
+    for (const ContainerNodePtr& item : effects->containers) {
+        if (!item || known.count(item->name))
+            continue;
+        bool enabled = false;
+        for (const ContainerNodePtr& object : item->containers)
+            enabled = enabled || IsEnabledEffect(object);
+        if (!enabled && !EnabledListEffects(effects, item->name, nullptr).empty())
+            enabled = true;
+        if (enabled)
+            dropped << QStringLiteral("effect \"%1\"").arg(QString::fromLatin1(item->name));
+    }
+    return dropped;
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -297,7 +297,9 @@ public:
     // present, sets the effects-off flag to its negation; then each enabled
     // effect (drop shadow, inner shadow, outer and inner glow, bevel family,
     // colour overlay, satin, stroke, in that order) is appended with a plain
-    // combiner, its values converted into the ranges of its settings.
+    // combiner, its values converted into the ranges of its settings. A kind
+    // drawn once: its single object, else the first enabled one of its list
+    // ("dropShadowMulti" ...); PsdDroppedDescriptorEffects names the rest.
     // Values the object does not give keep the effect's defaults.
     void ApplyLayerEffects(Layer& layer, const ContainerNodePtr& effects) const;
     // The "lrFX" block body of length bytes at the position into tree: one

@@ -291,6 +291,16 @@ std::uint32_t RasterChannels(int colorSpace)
     }
 }
 
+// The effects descriptor tree of the record that is read: "lmfx", else
+// "lfxs", else "lfx2"; null without one.
+ContainerNodePtr RecordEffectsTree(const PsdLayerRecord& record)
+{
+    for (const ContainerNodePtr& tree : {record.multiEffectsTree, record.lfxsTree, record.effectsTree})
+        if (tree && !tree->IsEmpty())
+            return tree;
+    return nullptr;
+}
+
 // What the layer tree leaves out of the records, once per kind, with the
 // first layer that holds it: the picture then differs from the file's own,
 // which the user hears of when the tree is built.
@@ -300,6 +310,8 @@ struct UnreadKinds {
     QStringList feathers;
     QStringList densities;
     QStringList strokes;
+    std::set<QString> effectNames;
+    QStringList effects;
 
     void Add(std::uint32_t key, const QString& what, const QString& layer)
     {
@@ -337,6 +349,19 @@ struct UnreadKinds {
             strokes << QStringLiteral("stroke along a disabled vector mask not drawn (layer \"%1\")").arg(record.name);
     }
 
+    // The enabled effects of the record's descriptor that the layer does
+    // not draw (all of them on an adjustment layer, which takes none), each
+    // name once per load.
+    void AddEffects(const PsdLayerRecord& record, bool takesNone)
+    {
+        const ContainerNodePtr tree = RecordEffectsTree(record);
+        if (!tree)
+            return;
+        for (const QString& name : PsdDroppedDescriptorEffects(GetChildContainer(tree, "null"), takesNone))
+            if (effectNames.insert(name).second)
+                effects << QStringLiteral("%1 not drawn (layer \"%2\")").arg(name, record.name);
+    }
+
     void Report(QIODevice* device) const
     {
         QStringList parts;
@@ -349,6 +374,9 @@ struct UnreadKinds {
             parts << QStringLiteral("%1; such masks apply in full")
                          .arg(densities.join(QLatin1String(", ")));
         parts << strokes;
+        if (!effects.isEmpty())
+            parts << QStringLiteral("%1; the layers are drawn without them")
+                         .arg(effects.join(QLatin1String(", ")));
         if (!parts.isEmpty())
             ReportPartialLoad(device, QStringLiteral("PSD %1").arg(parts.join(QLatin1String("; "))));
     }
@@ -443,9 +471,7 @@ void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayer
 
 void ApplyPsdRecordEffects(PsdFileStruct& stream, Layer& layer, const PsdLayerRecord& record)
 {
-    for (const ContainerNodePtr& tree : {record.multiEffectsTree, record.lfxsTree, record.effectsTree}) {
-        if (!tree || tree->IsEmpty())
-            continue;
+    if (const ContainerNodePtr tree = RecordEffectsTree(record)) {
         const ContainerNodePtr object = GetChildContainer(tree, "null");
         if (object && !object->IsEmpty())
             PsdApplyDescriptorEffects(stream, layer, object);
@@ -637,6 +663,10 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
         }
         unread.AddFeathers(record);
         unread.AddDensity(record, shape);
+        // A group's effects are on its closing divider.
+        if (record.sectionType != 3)
+            unread.AddEffects(record, record.sectionType != 1 && record.sectionType != 2 &&
+                                          (record.adjustment || record.unreadAdjustment));
     }
     unread.Report(Device());
 }

@@ -175,6 +175,26 @@ DRAWINGS = {
                  "<g id='edge1' class='edge'><title>a&#45;&gt;b</title><path fill='none' stroke='black' "
                  "d='M27,-71.7C27,-63.98 27,-54.71 27,-46.11'/><polygon fill='black' stroke='black' "
                  "points='30.5,-46.1 27,-36.1 23.5,-46.1 30.5,-46.1'/></g></g></svg>", None, True),
+    # Numbers joined by their sign or a second dot, as icon themes write
+    # them: in transforms, gradient transforms, points and view boxes.
+    "breeze-sign-joined": (HEAD + "width='48' height='48'><defs><linearGradient id='a' y1='543.77' x1='407.63' "
+                           "y2='504.13' x2='407.69' gradientUnits='userSpaceOnUse'><stop stop-color='#c6cdd1'/>"
+                           "<stop offset='1' stop-color='#2972a7'/></linearGradient></defs>"
+                           "<g transform='translate(-384.57-499.8)'><rect width='40' x='388.57' y='503.8' "
+                           "fill='url(#a)' rx='3' height='40'/><g transform='translate(384.57 499.8)'>"
+                           "<path fill='#292c2f' opacity='.5' d='m4 40v1c0 1.662 1.338 3 3 3h34c1.662 0 3-1.338 "
+                           "3-3v-1c0 1.662-1.338 3-3 3h-34c-1.662 0-3-1.338-3-3'/></g>"
+                           "<path fill='#8e44ad' d='m412.22 516.23l-.861 4.291 5.211 3.256-6.705 3.977-2.215-6.02z'/>"
+                           "</g></svg>", None, True),
+    "sign-joined-lists": (HEAD + "width='120' height='80' viewBox='0-10 60 40'><rect y='-10' width='60' height='40' "
+                          "fill='#eee'/><g transform='scale(1-1)rotate(90-20 20)'><rect x='-30' y='10' width='8' "
+                          "height='6' fill='#c03030'/></g><polygon points='5-5 25-5 15.5.5' fill='#3060c0'/>"
+                          "<g transform='translate(.5.5)'><polyline points='30,0 40-8 50,0' fill='none' "
+                          "stroke='#208040' stroke-width='2'/></g><defs><linearGradient id='g' "
+                          "gradientUnits='userSpaceOnUse' x1='0' y1='0' x2='20' y2='0' "
+                          "gradientTransform='translate(30-0)scale(1.5-1)'><stop offset='0' stop-color='#ff0'/>"
+                          "<stop offset='1' stop-color='#800'/></linearGradient></defs>"
+                          "<rect x='30' y='10' width='30' height='15' fill='url(#g)'/></svg>", None, True),
     # Symbols and svg drawn by a use: nested viewports of the use's size.
     "symbol-sprite": (HEAD + "width='200' height='150'><rect width='200' height='150' fill='#ffffff'/><defs>"
                       "<symbol id='icon-dot' viewBox='0 0 10 10'><circle cx='5' cy='5' r='4' fill='#c00'/>"

@@ -149,6 +149,30 @@ TEST(SvgValues, Lengths)
     ASSERT_EQ(list.userType(), QMetaType::QVariantList);
     ASSERT_EQ(list.toList().size(), 4);
     EXPECT_EQ(LengthFromVariant(list.toList()[3]), (SVG::Length{2, 4}));
+    // A sign or a second dot begins the next number, as in path data; a
+    // unit stays with its number, and "e" starts an exponent only before
+    // digits.
+    auto words = [](const char* text) { return SplitNumberList(text).join('|').toStdString(); };
+    EXPECT_EQ(words("10-5"), "10|-5");
+    EXPECT_EQ(words(".5.5"), ".5|.5");
+    EXPECT_EQ(words("1e1-5"), "1e1|-5");
+    EXPECT_EQ(words("1E+2+3"), "1E+2|+3");
+    EXPECT_EQ(words("2em-1px 3ex,4%5"), "2em|-1px|3ex|4%|5");
+    EXPECT_EQ(words("-384.57-499.8"), "-384.57|-499.8");
+    EXPECT_EQ(words(" none , 1e-3.5 "), "none|1e-3|.5");
+    EXPECT_EQ(words("- 5 ."), "-|5|.");
+    const QVariant joined = ParseLengthList("10-5.5.5 2em-1px");
+    ASSERT_EQ(joined.toList().size(), 5);
+    EXPECT_EQ(LengthFromVariant(joined.toList()[1]), (SVG::Length{1, -5.5}));
+    EXPECT_EQ(LengthFromVariant(joined.toList()[2]), (SVG::Length{1, 0.5}));
+    EXPECT_EQ(LengthFromVariant(joined.toList()[3]), (SVG::Length{4, 2}));
+    EXPECT_EQ(LengthFromVariant(joined.toList()[4]), (SVG::Length{1, -1}));
+    const auto box = ParseViewBox("0-10 100-50");
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->x0, 0);
+    EXPECT_EQ(box->y0, -10);
+    EXPECT_EQ(box->x1, 100);
+    EXPECT_EQ(box->y1, -60);
 
     Context c;
     const SvgFileStruct& context = *c.context;
@@ -191,6 +215,15 @@ TEST(SvgValues, TransformListCases)
     EXPECT_TRUE(near(map("matrix(2 0 0 2 0 0)", 1, 1), {2, 2}));
     EXPECT_TRUE(near(map("translate (10)", 1, 1), {1, 1}));
     EXPECT_TRUE(near(map("translate(10)rotate(0)", 1, 1), {11, 1}));
+    // Numbers joined by their sign or a second dot, as icon themes write them.
+    EXPECT_TRUE(near(map("translate(10-5)", 1, 1), {11, -4}));
+    EXPECT_TRUE(near(map("scale(1-1)", 2, 3), {2, -3}));
+    EXPECT_TRUE(near(map("rotate(90-20 20)", -20, 21), {-21, 20}));
+    EXPECT_TRUE(near(map("translate(.5.5)", 1, 1), {1.5, 1.5}));
+    EXPECT_TRUE(near(map("translate(1e1-5)", 0, 0), {10, -5}));
+    EXPECT_TRUE(near(map("translate(-384.57-499.8)", 0, 0), {-384.57, -499.8}));
+    EXPECT_TRUE(near(map("matrix(1 0 0-1 0-5)", 1, 1), {1, -6}));
+    EXPECT_TRUE(near(map("skewX(45-10)", 0, 1), {0, 1}));
     // Non-finite numbers do not read; products that overflow are skipped.
     EXPECT_TRUE(near(map("translate(inf) scale(nan) translate(1e999)", 1, 1), {1, 1}));
     EXPECT_TRUE(near(map("scale(1e300) scale(1e300)", 1, 1), {1e300, 1e300}));
@@ -219,6 +252,9 @@ TEST(SvgValues, TransformListsMatchSvgelements)
         }
         lists.append(list.trimmed());
     }
+    // The same lists with the separators before signs left out.
+    for (int i = 0, count = int(lists.size()); i < count; ++i)
+        lists.append(QByteArray(lists[i]).replace(" -", "-").replace(",-", "-"));
     const QList<QByteArray> lines = RunOracle({"transforms"}, lists.join('\n') + '\n').trimmed().split('\n');
     ASSERT_EQ(lines.size(), lists.size());
     for (int i = 0; i < lists.size(); ++i) {

@@ -69,7 +69,7 @@ void SayShapeNotDrawn(SvgFileStruct& context, const SvgNodeData& node, SvgShapeK
         // A list of zeros draws the line whole.
         const QByteArray dashes = ReadValueBytes(context, GetProperty(node, QByteArrayLiteral("stroke-dasharray")));
         bool dashed = false;
-        for (const QByteArray& length : QByteArray(dashes).replace(',', ' ').simplified().split(' '))
+        for (const QByteArray& length : SplitNumberList(dashes))
             dashed = dashed || (!length.isEmpty() && length != "none" && length.toDouble() != 0.0);
         if (dashed)
             context.NotDrawn(QStringLiteral("dashes"));

@@ -296,6 +296,73 @@ DRAWINGS = {
 }
 
 
+# Text, which rsvg sets with another engine: each drawing is drawn exactly
+# as our reader draws the same text written in forms it already reads (the
+# second text), and its ink box lies within a few pixels of rsvg's, which
+# shows the font family and size are those rsvg takes.
+TEXT_DRAWINGS = {
+    # matplotlib's labels with svg.fonttype none: the CSS font shorthand.
+    "matplotlib-font-shorthand": (
+        HEAD + "width='200' height='60'><rect width='200' height='60' fill='#fff'/><g id='text_1'>"
+        "<text style='font: 400 18px \"DejaVu Sans\"; text-anchor: start' x='10' y='25'>0.25</text>"
+        "<text style='font: italic bold 20px DejaVu Serif, serif; fill: #804000' x='80' y='50'>Label</text></g></svg>",
+        HEAD + "width='200' height='60'><rect width='200' height='60' fill='#fff'/><g id='text_1'>"
+        "<text font-size='18px' font-family='DejaVu Sans' x='10' y='25'>0.25</text>"
+        "<text font-style='italic' font-weight='bold' font-size='20px' font-family='DejaVu Serif' fill='#804000' "
+        "x='80' y='50'>Label</text></g></svg>"),
+    # Sizes in em, ex and percent of the parent's size, in a sheet, a style
+    # and inherited.
+    "font-size-relative": (
+        HEAD + "width='200' height='90'><style>.big { font-size: 150% }</style><rect width='200' height='90' "
+        "fill='#eee'/><g font-size='12' font-family='DejaVu Sans'><text x='5' y='25' font-size='1.5em'>em size</text>"
+        "<text x='5' y='50' class='big'>150 %</text><g style='font-size:4ex'><text x='5' y='80'>ex</text>"
+        "<text x='100' y='80' font-size='50%'>half</text></g></g></svg>",
+        HEAD + "width='200' height='90'><rect width='200' height='90' fill='#eee'/><g font-size='12' "
+        "font-family='DejaVu Sans'><text x='5' y='25' font-size='18'>em size</text>"
+        "<text x='5' y='50' font-size='18'>150 %</text><g font-size='24'><text x='5' y='80'>ex</text>"
+        "<text x='100' y='80' font-size='12'>half</text></g></g></svg>"),
+    # Graphviz sets every label in "Times,serif"; lists whose first family
+    # is not installed take the next, or the generic family.
+    "graphviz-font-list": (
+        HEAD + "width='220' height='100'><g id='graph0' class='graph' transform='translate(4 96)'>"
+        "<polygon fill='white' stroke='none' points='-4,4 -4,-96 216,-96 216,4 -4,4'/>"
+        "<text text-anchor='start' x='6' y='-60' font-family='Times,serif' font-size='28.00'>Hamburg</text>"
+        "<text text-anchor='start' x='6' y='-20' font-family='Nonesuch Sans, \"DejaVu Sans Mono\", serif' "
+        "font-size='24.00'>node_a</text></g></svg>", None),
+}
+
+
+def ink_box(path):
+    image = Image.open(path).convert("RGBA")
+    white = Image.new("RGBA", image.size, (255, 255, 255, 255))
+    grey = Image.alpha_composite(white, image).convert("L")
+    return grey.point(lambda v: 255 if v < 128 else 0).getbbox()
+
+
+def run_text(imgconv, work, name, text, same):
+    svg = os.path.join(work, name + ".svg")
+    with open(svg, "w") as f:
+        f.write(text)
+    ours = os.path.join(work, name + ".png")
+    theirs = os.path.join(work, name + "-rsvg.png")
+    run = subprocess.run([imgconv, "--svg", svg, ours], capture_output=True, text=True)
+    if run.returncode != 0 or "loaded partially" in run.stderr:
+        return "imgconv said %r" % run.stderr.strip()
+    if same:
+        other = os.path.join(work, name + "-same.svg")
+        with open(other, "w") as f:
+            f.write(same)
+        other_png = os.path.join(work, name + "-same.png")
+        subprocess.run([imgconv, "--svg", other, other_png], check=True, capture_output=True)
+        if Image.open(ours).convert("RGBA").tobytes() != Image.open(other_png).convert("RGBA").tobytes():
+            return "drawn otherwise than the same text in longhand"
+    subprocess.run(["rsvg-convert", svg, "-o", theirs], check=True)
+    a, b = ink_box(ours), ink_box(theirs)
+    if not a or not b or max(abs(a[i] - b[i]) for i in range(4)) > 4:
+        return "ink box %s against rsvg's %s" % (a, b)
+    return None
+
+
 def run_one(imgconv, work, name, text, notice, drawn, peer=None):
     svg = os.path.join(work, name + ".svg")
     with open(svg, "w") as f:
@@ -328,6 +395,11 @@ def main():
     failures = []
     for name, case in DRAWINGS.items():
         problem = run_one(imgconv, work, name, *case)
+        print("%-26s %s" % (name, problem or "ok"))
+        if problem:
+            failures.append("%s: %s" % (name, problem))
+    for name, (text, same) in TEXT_DRAWINGS.items():
+        problem = run_text(imgconv, work, name, text, same)
         print("%-26s %s" % (name, problem or "ok"))
         if problem:
             failures.append("%s: %s" % (name, problem))

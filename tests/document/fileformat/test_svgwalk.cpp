@@ -277,6 +277,55 @@ TEST(SvgWalk, StyleElementText)
     EXPECT_EQ(sheetOf("<style>rect{fill:blue}</style>"), "#0000ff");
 }
 
+TEST(SvgWalk, RelativeFontSizes)
+{
+    // em, ex and percent of the parent's computed size, on the element, in
+    // its style and in a sheet, and inherited as the computed size.
+    Walk walk("<svg font-size='20'><style>.big{font-size:200%}</style><g font-size='12'>"
+              "<text font-size='1.5em'/><text style='font-size:150%'/><text font-size='2ex'/>"
+              "<g font-size='2em'><text/><text font-size='50%'/><g class='big'><text/></g></g></g>"
+              "<text font-size='0.5em'/><text style='font:italic bold 1.5em/2 DejaVu Serif, serif'/></svg>");
+    const auto root = walk.Run();
+    ASSERT_TRUE(root) << walk.error;
+    const auto user = [&](const SvgNodeData& n) { return LengthToUser(*walk.context, GetFontSize(n), 0, 0); };
+    ASSERT_EQ(root->children.size(), 3u);
+    const auto& g = root->children[0]->children;
+    ASSERT_EQ(g.size(), 4u);
+    ASSERT_EQ(g[3]->children.size(), 3u);
+    EXPECT_DOUBLE_EQ(user(*g[0]), 18.0);
+    EXPECT_DOUBLE_EQ(user(*g[1]), 18.0);
+    EXPECT_DOUBLE_EQ(user(*g[2]), 12.0);
+    EXPECT_DOUBLE_EQ(user(*g[3]), 24.0);
+    EXPECT_DOUBLE_EQ(user(*g[3]->children[0]), 24.0);
+    EXPECT_DOUBLE_EQ(user(*g[3]->children[1]), 12.0);
+    EXPECT_DOUBLE_EQ(user(*g[3]->children[2]->children[0]), 48.0);
+    EXPECT_DOUBLE_EQ(user(*root->children[1]), 10.0);
+    const SvgNodeData& shorthand = *root->children[2];
+    EXPECT_DOUBLE_EQ(user(shorthand), 30.0);
+    EXPECT_EQ(GetFontWeight(shorthand), 700);
+    EXPECT_EQ(GetFontStyle(shorthand), 1);
+    EXPECT_EQ(GetProperty(shorthand, "font-family").toByteArray(), "DejaVu Serif, serif");
+}
+
+TEST(SvgWalk, FontShorthand)
+{
+    auto expand = [](const char* value) {
+        QByteArray all;
+        for (const auto& [name, part] : ExpandFontShorthand(value))
+            all += name + ":" + part + ";";
+        return all.toStdString();
+    };
+    EXPECT_EQ(expand("10px 'DejaVu Sans'"), "font-style:normal;font-variant:normal;font-weight:normal;"
+                                           "font-stretch:normal;font-size:10px;font-family:'DejaVu Sans';");
+    EXPECT_EQ(expand("italic small-caps 600 condensed 12pt/1.2 Times,serif"),
+              "font-style:italic;font-variant:small-caps;font-weight:600;font-stretch:condensed;font-size:12pt;"
+              "font-family:Times,serif;");
+    EXPECT_EQ(expand("bold large / 1.5 sans-serif"), "font-style:normal;font-variant:normal;font-weight:bold;"
+                                                    "font-stretch:normal;font-size:large;font-family:sans-serif;");
+    for (const char* none : {"", "b", "12px", "caption", "italic serif", "bold 12px / 1.2"})
+        EXPECT_EQ(expand(none), "") << none;
+}
+
 TEST(SvgWalk, FontProperties)
 {
     Walk walk("<svg><text id='plain'/><g font-size='large'><text/></g><g font-size='larger'><text/></g>"
@@ -301,9 +350,11 @@ TEST(SvgWalk, FontProperties)
     EXPECT_EQ(inches(GetFontSize(*c[1])), (SVG::Length{2, 0.2}));
     EXPECT_EQ(inches(GetFontSize(*c[1]->children[0])), (SVG::Length{2, 0.2}));
     EXPECT_EQ(inches(GetFontSize(*c[2])).value, 1.0 / 6.0 * 1.2);
-    EXPECT_EQ(inches(GetFontSize(*c[2]->children[0])).value, 1.0 / 6.0 * 1.2 * 1.2);
-    EXPECT_EQ(inches(GetFontSize(*c[3])), (SVG::Length{3, 150}));
-    EXPECT_EQ(inches(GetFontSize(*c[4])), (SVG::Length{4, 2}));
+    // A child takes its parent's computed size: "larger" applies once.
+    EXPECT_EQ(inches(GetFontSize(*c[2]->children[0])).value, 1.0 / 6.0 * 1.2);
+    // Percent and em are of the parent's size.
+    EXPECT_EQ(inches(GetFontSize(*c[3])), (SVG::Length{2, 0.25}));
+    EXPECT_EQ(inches(GetFontSize(*c[4])), (SVG::Length{2, 1.0 / 3.0}));
     const int weights[] = {600, 400, 100, 100, 900};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(GetFontWeight(*c[5 + i]), weights[i]) << i;

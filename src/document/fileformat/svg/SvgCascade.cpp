@@ -10,6 +10,65 @@
 
 namespace Ilvex::Document::FileFormat {
 
+namespace {
+
+bool IsOneOf(const QByteArray& word, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (word == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QList<StyleDeclaration> ExpandFontShorthand(const QByteArray& value)
+{
+    // [style] [variant] [weight] [stretch] size[/line-height] family-list;
+    // what is left out takes its initial value, as the shorthand resets it.
+    QByteArray style = "normal", variant = "normal", weight = "normal", stretch = "normal", size;
+    const QByteArray text = value.simplified();
+    int at = 0;
+    while (at < text.size() && size.isEmpty()) {
+        int end = text.indexOf(' ', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArray word = text.mid(at, end - at);
+        const QByteArray lower = word.toLower();
+        at = end + 1;
+        if (lower == "normal") {
+        } else if (IsOneOf(lower, {"italic", "oblique"})) {
+            style = lower;
+        } else if (lower == "small-caps") {
+            variant = lower;
+        } else if (IsOneOf(lower, {"bold", "bolder", "lighter", "100", "200", "300", "400", "500", "600", "700",
+                                   "800", "900"})) {
+            weight = lower;
+        } else if (IsOneOf(lower, {"ultra-condensed", "extra-condensed", "condensed", "semi-condensed",
+                                   "semi-expanded", "expanded", "extra-expanded", "ultra-expanded"})) {
+            stretch = lower;
+        } else if (IsOneOf(lower, {"xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large", "larger",
+                                   "smaller"}) ||
+                   (!word.isEmpty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '.'))) {
+            size = word.left(word.indexOf('/') < 0 ? word.size() : word.indexOf('/'));
+        } else {
+            // A system font name or a word out of place: not a font.
+            return {};
+        }
+    }
+    QByteArray family = at < text.size() ? text.mid(at).trimmed() : QByteArray();
+    if (family.startsWith('/')) {
+        // A line height written apart from the size.
+        family = family.mid(1).trimmed();
+        const int space = family.indexOf(' ');
+        family = space < 0 ? QByteArray() : family.mid(space + 1).trimmed();
+    }
+    if (size.isEmpty() || family.isEmpty())
+        return {};
+    return {{"font-style", style},   {"font-variant", variant}, {"font-weight", weight},
+            {"font-stretch", stretch}, {"font-size", size},       {"font-family", family}};
+}
+
 std::list<StyleDeclaration> ParseStyleAttribute(const QByteArray& text)
 {
     std::list<StyleDeclaration> declarations;
@@ -117,8 +176,12 @@ void ApplyStyleRules(SvgFileStruct& context, SvgNodeData& node, const StyleSheet
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [weight, rule] : weighted)
         if (MatchSelector(&node, rule->selector))
-            for (const auto& [name, value] : rule->declarations)
+            for (const auto& [name, value] : rule->declarations) {
+                if (name == "font")
+                    for (const auto& [longhand, part] : ExpandFontShorthand(value))
+                        StoreValue(context, node, longhand, QVariant(part), SvgValueOrigin::StyleSheet);
                 StoreValue(context, node, name, QVariant(value), SvgValueOrigin::StyleSheet);
+            }
 }
 
 } // namespace Ilvex::Document::FileFormat

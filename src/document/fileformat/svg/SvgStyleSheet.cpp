@@ -75,7 +75,7 @@ bool IsStyleDelimiter(const StyleTokenizer& tokenizer, char c)
         return !(c == '-' || c == '_');
     default:
         return !(c == '-' || c == '.' || c == '_' || c == '#' || c == ':' || c == '/' || c == '"' || c == '\'' ||
-                 c == '(' || c == ')' || IsSpace(c));
+                 c == '(' || c == ')' || c == '%' || c == '+' || IsSpace(c));
     }
 }
 

@@ -195,6 +195,13 @@ DRAWINGS = {
                           "gradientTransform='translate(30-0)scale(1.5-1)'><stop offset='0' stop-color='#ff0'/>"
                           "<stop offset='1' stop-color='#800'/></linearGradient></defs>"
                           "<rect x='30' y='10' width='30' height='15' fill='url(#g)'/></svg>", None, True),
+    # A switch draws its first child whose conditions hold: a language
+    # the reader does not have, an extension, then the fallback.
+    "switch-shapes": (HEAD + "width='90' height='30'><rect width='90' height='30' fill='#eee'/><switch>"
+                      "<rect systemLanguage='fr-CA,de' width='30' height='30' fill='red'/>"
+                      "<g requiredExtensions='http://example.org/ext'><rect x='30' width='30' height='30' "
+                      "fill='red'/></g><rect x='30' width='30' height='30' fill='#208040'/>"
+                      "<rect x='60' width='30' height='30' fill='red'/></switch></svg>", None, True),
     # Symbols and svg drawn by a use: nested viewports of the use's size.
     "symbol-sprite": (HEAD + "width='200' height='150'><rect width='200' height='150' fill='#ffffff'/><defs>"
                       "<symbol id='icon-dot' viewBox='0 0 10 10'><circle cx='5' cy='5' r='4' fill='#c00'/>"
@@ -321,6 +328,15 @@ TEXT_DRAWINGS = {
         "font-family='DejaVu Sans'><text x='5' y='25' font-size='18'>em size</text>"
         "<text x='5' y='50' font-size='18'>150 %</text><g font-size='24'><text x='5' y='80'>ex</text>"
         "<text x='100' y='80' font-size='12'>half</text></g></g></svg>"),
+    # A diagram translated as Inkscape writes it: one text per language
+    # in a switch, the untagged one last.
+    "switch-text": (
+        HEAD + "width='160' height='50'><rect width='160' height='50' fill='#eee'/><switch>"
+        "<text systemLanguage='fr' x='10' y='30' font-size='20' font-family='DejaVu Sans'>Bonjour</text>"
+        "<text systemLanguage='de' x='10' y='30' font-size='20' font-family='DejaVu Sans'>Hallo</text>"
+        "<text x='10' y='30' font-size='20' font-family='DejaVu Sans'>Hello</text></switch></svg>",
+        HEAD + "width='160' height='50'><rect width='160' height='50' fill='#eee'/>"
+        "<text x='10' y='30' font-size='20' font-family='DejaVu Sans'>Hello</text></svg>"),
     # Graphviz sets every label in "Times,serif"; lists whose first family
     # is not installed take the next, or the generic family.
     "graphviz-font-list": (

@@ -348,6 +348,55 @@ TEXT_DRAWINGS = {
 }
 
 
+# Strokes of every width, drawn with the coverage rsvg gives them: the ink
+# (darkness summed over the picture) within 3 % of rsvg's and a mean colour
+# error under 2 levels. Widths of 0 draw nothing, widths under a pixel and
+# between pixels their exact share, and a transform that stretches unevenly
+# stretches the pen.
+STROKES = {
+    "stroke-widths": (HEAD + "width='120' height='80'><rect width='120' height='80' fill='#eee'/>"
+                      "<path d='M10 5 V75' stroke='#000' stroke-width='0'/><path d='M30 5 V75' stroke='#000' "
+                      "stroke-width='0.1'/><path d='M50 5 V75' stroke='#000' stroke-width='0.5'/>"
+                      "<path d='M70 5 V75' stroke='#000' stroke-width='1.5'/><g transform='scale(1 3)'>"
+                      "<path d='M85 12 H115' stroke='#c03030' stroke-width='2'/></g></svg>"),
+    # openclipart's hairline art: thin strokes over fills, under a group's
+    # scale and rotation, with an opacity over both.
+    "hairline-star": (HEAD + "width='100' height='100' viewBox='0 0 200 200'><rect width='200' height='200' "
+                      "fill='#fff'/><g transform='rotate(10 100 100) scale(1.1)'><path d='M100 10 L125 80 L195 80 "
+                      "L140 120 L160 190 L100 150 L40 190 L60 120 L5 80 L75 80 Z' fill='#f0c020' stroke='#000' "
+                      "stroke-width='0.3' opacity='0.8'/></g><g transform='scale(2 0.5)'><circle cx='25' cy='340' "
+                      "r='15' fill='none' stroke='#2040a0' stroke-width='1.25' stroke-linejoin='round'/></g>"
+                      "<polyline points='120,150 150,190 180,150' fill='none' stroke='#000' stroke-width='4' "
+                      "stroke-linecap='round' stroke-linejoin='bevel' transform='skewX(15)'/></svg>"),
+}
+
+
+def ink(path):
+    image = Image.open(path).convert("RGBA")
+    white = Image.new("RGBA", image.size, (255, 255, 255, 255))
+    grey = Image.alpha_composite(white, image).convert("L")
+    return sum(255 - v for v in grey.getdata())
+
+
+def run_stroke(imgconv, work, name, text):
+    svg = os.path.join(work, name + ".svg")
+    with open(svg, "w") as f:
+        f.write(text)
+    ours = os.path.join(work, name + ".png")
+    theirs = os.path.join(work, name + "-rsvg.png")
+    run = subprocess.run([imgconv, "--svg", svg, ours], capture_output=True, text=True)
+    if run.returncode != 0 or "loaded partially" in run.stderr:
+        return "imgconv said %r" % run.stderr.strip()
+    subprocess.run(["rsvg-convert", svg, "-o", theirs], check=True)
+    problem = compare(ours, theirs, 2.0)
+    if problem:
+        return problem
+    a, b = ink(ours), ink(theirs)
+    if abs(a - b) > 0.03 * b:
+        return "ink %d against rsvg's %d" % (a, b)
+    return None
+
+
 def ink_box(path):
     image = Image.open(path).convert("RGBA")
     white = Image.new("RGBA", image.size, (255, 255, 255, 255))
@@ -411,6 +460,11 @@ def main():
     failures = []
     for name, case in DRAWINGS.items():
         problem = run_one(imgconv, work, name, *case)
+        print("%-26s %s" % (name, problem or "ok"))
+        if problem:
+            failures.append("%s: %s" % (name, problem))
+    for name, text in STROKES.items():
+        problem = run_stroke(imgconv, work, name, text)
         print("%-26s %s" % (name, problem or "ok"))
         if problem:
             failures.append("%s: %s" % (name, problem))

@@ -195,6 +195,26 @@ DRAWINGS = {
                           "gradientTransform='translate(30-0)scale(1.5-1)'><stop offset='0' stop-color='#ff0'/>"
                           "<stop offset='1' stop-color='#800'/></linearGradient></defs>"
                           "<rect x='30' y='10' width='30' height='15' fill='url(#g)'/></svg>", None, True),
+    # Style sheets: "!important" in a sheet and in a style, at-rules passed
+    # over with the rule after them read, "*" and compound classes matched;
+    # a linked sheet and selectors with combinators named.
+    "css-important": (HEAD + "width='120' height='40'><rect width='120' height='40' fill='#eee'/><style>"
+                      ".a{fill:#c03030 !important} .b{fill:#3060c0} #i{fill:#000}</style><rect class='b' x='5' "
+                      "y='5' width='30' height='30'/><rect x='45' y='5' width='30' height='30' "
+                      "style='fill:#208040 !important'/><rect id='i' class='a' x='85' y='5' width='30' "
+                      "height='30' style='fill:#000'/></svg>", None, True),
+    "css-media-then-rule": (HEAD + "width='120' height='40'><style>@media (min-width: 10px) { circle{fill:red} } "
+                            "@font-face { font-family: 'a;b'; src: url(x.woff) } rect.k{fill:#3060c0} "
+                            "*{stroke:#000;stroke-width:2} .p.q{fill:#a030a0}</style><rect class='k' x='10' y='5' "
+                            "width='40' height='30'/><rect class='q p' x='70' y='5' width='40' height='30'/></svg>",
+                            None, True),
+    "css-import-then-rule": (HEAD + "width='120' height='40'><style>@import url(\"theme.css\"); "
+                             "rect.k{fill:#3060c0}</style><rect class='k' x='10' y='5' width='100' height='30'/>"
+                             "</svg>", "SVG linked stylesheet theme.css not read", True),
+    "css-selectors-named": (HEAD + "width='120' height='40'><style>g rect{fill:#c08030} svg > circle{fill:#3060c0} "
+                            "[data-on]{fill:#208040} rect:first-child{fill:red}</style><g><rect x='5' y='5' "
+                            "width='30' height='30'/></g></svg>",
+                            "style rules of selectors with combinators, attributes or pseudo-classes not read", False),
     # A switch draws its first child whose conditions hold: a language
     # the reader does not have, an extension, then the fallback.
     "switch-shapes": (HEAD + "width='90' height='30'><rect width='90' height='30' fill='#eee'/><switch>"

@@ -486,7 +486,7 @@ TEST(SvgValues, StyleSheetCases)
         ParseStyleSheet(*c.context, sheet, list);
         std::string out;
         for (const StyleRule& rule : list) {
-            out += rule.selector.toStdString() + "|";
+            out += rule.selector.toStdString() + (rule.important ? "!|" : "|");
             for (const auto& [name, value] : rule.declarations)
                 out += name.toStdString() + ":" + value.toStdString() + ";";
             out += " ";
@@ -507,11 +507,20 @@ TEST(SvgValues, StyleSheetCases)
         {"text { font-family: Arial, sans-serif }", "text|font-family:Arial,sans-serif; "},
         {"p { stroke-dasharray: 5  3 }", "p|stroke-dasharray:5 3; "},
         {"t { font-family: 'Times New Roman' }", "t|font-family:'Times New Roman'; "},
-        {"a:hover {fill:red}", "a:hover|fill:red; "},
+        // Pseudo-classes are not matched: their rules are dropped.
+        {"a:hover {fill:red} b{fill:blue}", "b|fill:blue; "},
         // Comments are white space.
         {"/* note */ rect {fill:red}", "rect|fill:red; "},
         {"rect {fill:/* x */red}", "rect|fill:red; "},
-        {"rect { fill: red !important }", ""},
+        {"rect { fill: red !important }", "rect!|fill:red; "},
+        {"rect { fill: red ! IMPORTANT; stroke: blue } c{fill:green}",
+         "rect|stroke:blue; rect!|fill:red; c|fill:green; "},
+        // At-rules are passed over whole, and the rules after them read.
+        {"@import url(\"theme.css\"); rect.k{fill:#3060c0}", "rect.k|fill:#3060c0; "},
+        {"@media (min-width: 10px) { circle{fill:red} } rect.k{fill:#3060c0}", "rect.k|fill:#3060c0; "},
+        {"@font-face { font-family: 'x;y'; src: url(a.woff) } @charset 'utf-8'; a{fill:red}", "a|fill:red; "},
+        // Values run to the end of their declaration.
+        {"a{width:50%;filter:progid:x} b{fill:red}", "a|width:50%;filter:progid:x; b|fill:red; "},
         {"rect {}", ""},
         {"rect { fill red }", ""},
         {"rect { fill: red", ""},
@@ -529,6 +538,18 @@ TEST(SvgValues, StyleSheetCases)
     EXPECT_EQ(list[1].selector, "a");
     EXPECT_EQ(list[2].selector, "b");
     EXPECT_THROW(ParseStyleSheet(*c.context, QVariant(), list), FileFormatError);
+
+    // What is not read is said: a linked sheet by its name, and rules of
+    // selectors this reader does not match.
+    Context said;
+    QList<StyleRule> rules2;
+    ParseStyleSheet(*said.context, QByteArray("@import 'a b.css'; @import url(c.css) screen; g rect{fill:red} *{x:y}"),
+                    rules2);
+    ASSERT_EQ(rules2.size(), 1);
+    EXPECT_EQ(rules2[0].selector, "*");
+    EXPECT_EQ(said.context->LeftOutCauses(),
+              QStringList({"linked stylesheet a b.css not read", "linked stylesheet c.css not read",
+                           "style rules of selectors with combinators, attributes or pseudo-classes not read"}));
 }
 
 TEST(SvgValues, StyleSheetsMatchTinycss2)

@@ -232,7 +232,8 @@ TEST(SvgWalk, CascadeAndLookups)
     EXPECT_EQ(LengthFromVariant(GetProperty(*c[1], "stroke-width")), (SVG::Length{1, 3}));
     EXPECT_EQ(ColorOf(GetProperty(*c[2], "stroke")), "#ff0000");
     EXPECT_EQ(ColorOf(GetProperty(*c[3], "stroke")), "invalid");
-    EXPECT_EQ(GetProperty(*c[3], "stroke-width").toInt(), 1);
+    // "*" is every element's.
+    EXPECT_EQ(LengthFromVariant(GetProperty(*c[3], "stroke-width")), (SVG::Length{1, 9}));
     EXPECT_EQ(c[4]->sheetProperties.count("fill"), 1u);
     EXPECT_EQ(c[4]->sheetProperties.count("stroke"), 1u);
     EXPECT_EQ(c[4]->sheetAttributes.count(""), 1u);
@@ -305,6 +306,26 @@ TEST(SvgWalk, RelativeFontSizes)
     EXPECT_EQ(GetFontWeight(shorthand), 700);
     EXPECT_EQ(GetFontStyle(shorthand), 1);
     EXPECT_EQ(GetProperty(shorthand, "font-family").toByteArray(), "DejaVu Serif, serif");
+}
+
+TEST(SvgWalk, ImportantDeclarations)
+{
+    // "!important" over every rule of greater weight and over the style
+    // attribute, and in a style attribute over the sheet's own.
+    Walk walk("<svg><style>.a{fill:#c03030 !important} .b{fill:#3060c0} #i{fill:#ffffff} rect{stroke:red!important}"
+              " #j{stroke:blue !important}</style><rect class='b'/><rect style='fill:#208040 !important'/>"
+              "<rect id='i' class='a' style='fill:#000000'/><rect id='j' class='a' style='fill:#000 !important'/>"
+              "</svg>");
+    const auto root = walk.Run();
+    ASSERT_TRUE(root) << walk.error;
+    const auto& c = root->children;
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(ColorOf(GetProperty(*c[0], "fill")), "#3060c0");
+    EXPECT_EQ(ColorOf(GetProperty(*c[1], "fill")), "#208040");
+    EXPECT_EQ(ColorOf(GetProperty(*c[2], "fill")), "#c03030");
+    EXPECT_EQ(ColorOf(GetProperty(*c[2], "stroke")), "#ff0000");
+    EXPECT_EQ(ColorOf(GetProperty(*c[3], "fill")), "#000000");
+    EXPECT_EQ(ColorOf(GetProperty(*c[3], "stroke")), "#0000ff");
 }
 
 TEST(SvgWalk, FontShorthand)
@@ -403,9 +424,11 @@ TEST(SvgWalk, SelectorsAgainstCssselect2)
     SvgNodeData rect("rect");
     rect.id = "logo";
     rect.classNames = {"big", "cls1"};
-    for (const char* yes : {"rect", ".cls1", "#logo", "rect.cls1", "rect#logo", "#logo.cls1", ""})
+    for (const char* yes : {"rect", ".cls1", "#logo", "rect.cls1", "rect#logo", "#logo.cls1", "", "*", "*.big",
+                            ".big.cls1", "rect.cls1#logo.big"})
         EXPECT_TRUE(MatchSelector(&rect, yes)) << yes;
-    for (const char* no : {"circle", ".a.b", "*", "a:hover", "circle.big", "#other"})
+    for (const char* no : {"circle", ".a.b", ".big.other", "a:hover", "rect:first-child", "circle.big", "#other",
+                           "rect#logo#other", "[x]"})
         EXPECT_FALSE(MatchSelector(&rect, no)) << no;
     EXPECT_FALSE(MatchSelector(nullptr, ".big"));
     EXPECT_TRUE(MatchSelector(nullptr, ""));

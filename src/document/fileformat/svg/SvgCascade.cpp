@@ -12,6 +12,8 @@ namespace Ilvex::Document::FileFormat {
 
 namespace {
 
+constexpr std::uint32_t kImportantWeight = 1u << 24;
+
 bool IsOneOf(const QByteArray& word, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
@@ -133,26 +135,31 @@ std::uint32_t SelectorWeight(const QByteArray& selector)
 
 bool MatchSelector(const SvgNodeData* node, const QByteArray& selector)
 {
-    QByteArray type, id, className;
-    bool inClass = false, inId = false;
-    for (const char c : selector) {
-        if (c == '.')
-            inClass = true;
-        else if (c == '#')
-            inId = true;
-        else if (inClass)
-            className += c;
-        else if (inId)
-            id += c;
-        else
-            type += c;
+    // A type name or "*", then classes (".a") and ids ("#b"), every part
+    // to hold; a pseudo-class or attribute part matches nothing.
+    if (selector.contains(':') || selector.contains('['))
+        return false;
+    int at = 0;
+    const int size = selector.size();
+    auto part = [&] {
+        const int start = at;
+        while (at < size && selector[at] != '.' && selector[at] != '#')
+            ++at;
+        return selector.mid(start, at - start);
+    };
+    const QByteArray type = part();
+    if (!type.isEmpty() && type != "*" && (node ? node->tag : QByteArray()) != type)
+        return false;
+    while (at < size) {
+        const char kind = selector[at++];
+        const QByteArray name = part();
+        if (name.isEmpty())
+            continue;
+        if (kind == '.' && (!node || !node->classNames.contains(name)))
+            return false;
+        if (kind == '#' && (node ? node->id : QByteArray()) != name)
+            return false;
     }
-    if (!type.isEmpty() && (node ? node->tag : QByteArray()) != type)
-        return false;
-    if (!className.isEmpty() && (!node || !node->classNames.contains(className)))
-        return false;
-    if (!id.isEmpty() && (node ? node->id : QByteArray()) != id)
-        return false;
     return true;
 }
 
@@ -163,15 +170,22 @@ void ApplyStyleRules(SvgFileStruct& context, SvgNodeData& node, const StyleSheet
     rules.reserve(sheet.size() + 1);
     for (const StyleRule& rule : sheet)
         rules.push_back(&rule);
-    StyleRule own;
-    if (!declarations.empty()) {
-        own.declarations = QList<StyleDeclaration>(declarations.begin(), declarations.end());
-        rules.push_back(&own);
+    StyleRule own, ownImportant;
+    ownImportant.important = true;
+    for (const auto& [name, value] : declarations) {
+        bool important = false;
+        const QByteArray plain = WithoutImportant(value, &important);
+        (important ? ownImportant : own).declarations.append({name, important ? plain : value});
     }
+    if (!own.declarations.isEmpty())
+        rules.push_back(&own);
+    if (!ownImportant.declarations.isEmpty())
+        rules.push_back(&ownImportant);
     std::vector<std::pair<std::uint32_t, const StyleRule*>> weighted;
     weighted.reserve(rules.size());
+    // Important declarations over all others, among them by weight again.
     for (const StyleRule* rule : rules)
-        weighted.emplace_back(SelectorWeight(rule->selector), rule);
+        weighted.emplace_back(SelectorWeight(rule->selector) + (rule->important ? kImportantWeight : 0u), rule);
     std::stable_sort(weighted.begin(), weighted.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [weight, rule] : weighted)

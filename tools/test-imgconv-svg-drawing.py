@@ -215,6 +215,24 @@ DRAWINGS = {
                             "[data-on]{fill:#208040} rect:first-child{fill:red}</style><g><rect x='5' y='5' "
                             "width='30' height='30'/></g></svg>",
                             "style rules of selectors with combinators, attributes or pseudo-classes not read", False),
+    # Paint: CSS colour keywords, a fallback after a reference to nothing,
+    # for fill and stroke ("none" as fallback paints nothing). (A colour
+    # followed by an ICC colour keeps the colour, as SVG says where ICC
+    # colours are not read; rsvg paints it black, so it is left out here.)
+    "paint-forms": (HEAD + "width='160' height='40'><rect width='160' height='40' fill='#eee'/>"
+                    "<rect x='5' y='5' width='30' height='30' fill='rebeccapurple'/>"
+                    "<rect x='45' y='5' width='30' height='30' fill='url(#none) #208040'/>"
+                    "<rect x='85' y='5' width='30' height='30' fill='url(#none) none' stroke='url(#nothing) Tomato' "
+                    "stroke-width='4'/><rect x='125' y='5' width='30' height='30' fill='url(\"#gone\") "
+                    "rgb(10,20,200)'/></svg>", None, True),
+    # Paint on text that a text layer cannot draw is named.
+    "text-paint": (HEAD + "width='120' height='80'><rect width='120' height='80' fill='#eee'/>"
+                   "<linearGradient id='g' x1='0' x2='120' gradientUnits='userSpaceOnUse'><stop offset='0' "
+                   "stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient><text x='5' y='35' "
+                   "font-size='32' font-family='DejaVu Sans' fill='url(#g)' stroke='#000' stroke-width='1.5'>Paint"
+                   "</text><text x='5' y='70' font-size='28' font-family='DejaVu Sans' fill='#3060c0' "
+                   "fill-opacity='0.3'>faint</text></svg>",
+                   "SVG not drawn: text paint other than a colour, text strokes, text fill opacity", False),
     # A switch draws its first child whose conditions hold: a language
     # the reader does not have, an extension, then the fallback.
     "switch-shapes": (HEAD + "width='90' height='30'><rect width='90' height='30' fill='#eee'/><switch>"

@@ -110,7 +110,17 @@ TEST(SvgValues, ColorsAndPaints)
     EXPECT_EQ(ParsePaint(QByteArray("url( #g )")).toByteArray(), "#g");
     EXPECT_EQ(ParsePaint(QByteArray("url('#g')")).toByteArray(), "#g");
     // A fallback colour after the reference is not needed: the reference.
-    EXPECT_EQ(ParsePaint(QByteArray("url(#g) red")).toByteArray(), "#g");
+    // A fallback rides with the reference; an ICC colour after a colour is
+    // passed over.
+    EXPECT_EQ(ParsePaint(QByteArray("url(#g) red")).toByteArray(), "#g red");
+    EXPECT_EQ(PaintReference(ParsePaint(QByteArray("url(#g) red"))), "#g");
+    EXPECT_EQ(PaintFallback(ParsePaint(QByteArray("url(#g)  #208040 "))).value<QColor>(), QColor(0x20, 0x80, 0x40));
+    EXPECT_FALSE(PaintFallback(ParsePaint(QByteArray("url(#g) none"))).value<QColor>().isValid());
+    EXPECT_TRUE(PaintFallback(ParsePaint(QByteArray("url(#g) none"))).isValid());
+    EXPECT_FALSE(PaintFallback(ParsePaint(QByteArray("url(#g)"))).isValid());
+    EXPECT_EQ(ParseColor("#c03030 icc-color(p, 1)"), QColor(0xc0, 0x30, 0x30));
+    EXPECT_EQ(ParsePaint(QByteArray("red icc-color(x,0.1,0.2)")).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(ParseColor("icc-color(p, 1)").isValid());
     EXPECT_EQ(ParsePaint(QByteArray(" currentcolor")).toByteArray(), "currentColor");
     EXPECT_EQ(Rgb(ParsePaint(QString("blue")).value<QColor>()), "0,0,255");
 }
@@ -119,7 +129,9 @@ TEST(SvgValues, NamedColorsMatchWebcolors)
 {
     const QList<QByteArray> lines = RunOracle({"colors"}).trimmed().split('\n');
     ASSERT_EQ(lines.size(), 147);
-    EXPECT_EQ(NamedColors().size(), 147u);
+    // webcolors' CSS3 keywords, and CSS4's rebeccapurple besides.
+    EXPECT_EQ(NamedColors().size(), 148u);
+    EXPECT_EQ(ParseColor("RebeccaPurple"), QColor(0x66, 0x33, 0x99));
     for (const QByteArray& line : lines) {
         const QList<QByteArray> parts = line.split(' ');
         ASSERT_EQ(parts.size(), 2);

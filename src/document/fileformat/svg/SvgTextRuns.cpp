@@ -185,6 +185,13 @@ TextCharacter ReadCharacterStyle(SvgFileStruct& context, const std::shared_ptr<S
     c.fontStyle = GetFontStyle(n);
     c.fontStretch = MapStretch(GetFontStretch(n));
     c.fill = GetProperty(n, "fill");
+    // Text is drawn at its fill's own alpha, never fainter.
+    if (!IsOutOfSight(n)) {
+        bool ok = false;
+        const double fillOpacity = GetProperty(n, "fill-opacity").toDouble(&ok);
+        if (ok && fillOpacity < 1.0)
+            context.NotDrawn(QStringLiteral("text fill opacity"));
+    }
     // No colour at all (an unresolved reference) strokes nothing, as the
     // invalid colour of "none" does.
     const QVariant stroke = ResolveStrokePaint(context, node);

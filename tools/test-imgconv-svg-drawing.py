@@ -233,6 +233,23 @@ DRAWINGS = {
                    "</text><text x='5' y='70' font-size='28' font-family='DejaVu Sans' fill='#3060c0' "
                    "fill-opacity='0.3'>faint</text></svg>",
                    "SVG not drawn: text paint other than a colour, text strokes, text fill opacity", False),
+    # matplotlib's hatched bars: clip paths in a first definitions block,
+    # the hatch patterns in a second; both named. Definitions and style
+    # sheets after the first are read as the first.
+    "matplotlib-hatched-bars": (HEAD + "width='120' height='80'><defs><style type='text/css'>*{stroke-linecap:butt}"
+                                "</style></defs><g id='figure_1'><g id='patch_2'><path d='M 10 70 L 30 70 L 30 20 "
+                                "L 10 20 z' clip-path='url(#p1)' style='fill: url(#h1); stroke: #000'/></g></g><defs>"
+                                "<clipPath id='p1'><rect x='5' y='5' width='110' height='70'/></clipPath></defs>"
+                                "<defs><pattern id='h1' patternUnits='userSpaceOnUse' width='72' height='72'>"
+                                "<rect width='72' height='72' fill='#1f77b4'/><path d='M0 72 L72 0' "
+                                "style='stroke:#000'/></pattern></defs></svg>",
+                                "SVG not drawn: clip paths, patterns", False),
+    "second-defs-and-style": (HEAD + "width='120' height='40'><defs><clipPath id='c'><rect width='1' height='1'/>"
+                              "</clipPath></defs><style>.a{fill:#c03030}</style><style>.b{fill:url(#g)}</style>"
+                              "<rect class='a' x='5' y='5' width='50' height='30'/><rect class='b' x='65' y='5' "
+                              "width='50' height='30'/><defs><linearGradient id='g' gradientUnits='userSpaceOnUse' "
+                              "x1='65' x2='115'><stop offset='0' stop-color='#ff0'/><stop offset='1' "
+                              "stop-color='#008'/></linearGradient></defs></svg>", None, True),
     # A switch draws its first child whose conditions hold: a language
     # the reader does not have, an extension, then the fallback.
     "switch-shapes": (HEAD + "width='90' height='30'><rect width='90' height='30' fill='#eee'/><switch>"

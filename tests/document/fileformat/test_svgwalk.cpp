@@ -190,11 +190,14 @@ TEST(SvgWalk, DefsStyleAndClasses)
     ASSERT_TRUE(root) << walk.error;
     const SvgNodeData& rect = *root->children[0]->children[0];
     EXPECT_EQ(rect.classNames, (QList<QByteArray>{"a", "b", "a"}));
-    EXPECT_EQ(ColorOf(GetProperty(rect, "fill")), "#ff0000");
-    EXPECT_EQ(ColorOf(GetProperty(rect, "stroke")), "#ff0000");
+    // Every definitions block and style element is read, in order: the
+    // later rule of equal weight wins.
+    EXPECT_EQ(ColorOf(GetProperty(rect, "fill")), "#0000ff");
+    EXPECT_EQ(ColorOf(GetProperty(rect, "stroke")), "#0000ff");
     // The defs rules reached the group's later siblings; its own style did not.
     const SvgNodeData& later = *root->children[1];
-    EXPECT_EQ(ColorOf(GetProperty(later, "fill")), "#ff0000");
+    EXPECT_EQ(ColorOf(GetProperty(later, "fill")), "#0000ff");
+    EXPECT_FALSE(GetProperty(later, "stroke").value<QColor>().isValid());
     // A character reference is replaced when the file is read: a tab parts
     // two class names as a blank does.
     EXPECT_EQ(root->children[2]->classNames, (QList<QByteArray>{"a", "b"}));

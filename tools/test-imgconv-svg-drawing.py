@@ -343,6 +343,10 @@ DRAWINGS = {
                    "SVG not drawn: path data past an error", True),
     "path-error-late": (HEAD + "width='60' height='40'><path d='M5 5 L55 5 L30 35 Z M 10 10 L x 20' "
                         "fill='#3060c0'/></svg>", "SVG not drawn: path data past an error", True),
+    # A picture's size "auto" is its own, as a size not given is.
+    "image-width-auto": (HEAD + "width='60' height='40'><rect width='60' height='40' fill='#ddd'/>"
+                         "<image x='10' y='10' width='auto' height='auto' href='"
+                         + uri("png", png_bytes(40, 20, (200, 60, 20, 255))) + "'/></svg>", None, True),
     # The outermost svg: its x and y move nothing; a size in em is of its
     # font size; one shape far larger than the canvas is drawn.
     "root-xy": (HEAD + "x='20' y='30' width='90' height='60' viewBox='0 0 60 40'><rect width='60' height='40' "

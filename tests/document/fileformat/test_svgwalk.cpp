@@ -468,7 +468,7 @@ TEST(SvgWalk, HostileReferencesAndNesting)
         bomb += "</g>";
     }
     bomb += "</defs><use xlink:href='#g10'/></svg>";
-    EXPECT_EQ(run(bomb), "Read error!");
+    EXPECT_EQ(run(bomb), "The drawing repeats its references too often!");
     // A small file expands to 200,000 records at most (each drawn one a
     // layer): six levels of eight uses (8^6 copies) are refused, five load.
     const auto levels = [](int depth) {
@@ -481,7 +481,7 @@ TEST(SvgWalk, HostileReferencesAndNesting)
         }
         return text + "</defs><use xlink:href='#h" + QByteArray::number(depth) + "'/></svg>";
     };
-    EXPECT_EQ(run(levels(6)), "Read error!");
+    EXPECT_EQ(run(levels(6)), "The drawing repeats its references too often!");
     EXPECT_EQ(run(levels(5)), "ok use");
 
     EXPECT_EQ(run("<svg><use id='a' xlink:href='#a'/></svg>"), "ok ");
@@ -495,11 +495,11 @@ TEST(SvgWalk, HostileReferencesAndNesting)
     for (int i = 1; i < 400; ++i)
         chain += "<g id='d" + QByteArray::number(i) + "'><use xlink:href='#d" + QByteArray::number(i - 1) + "'/></g>";
     chain += "</defs><use xlink:href='#d399'/></svg>";
-    EXPECT_EQ(run(chain), "Read error!");
+    EXPECT_EQ(run(chain), "The drawing nests too deep!");
     QByteArray nested = "<svg>";
     for (int i = 0; i < 100000; ++i)
         nested += "<g>";
-    EXPECT_EQ(run(nested), "Read error!");
+    EXPECT_EQ(run(nested), "The drawing nests too deep!");
     EXPECT_EQ(run("<svg><rect x='1e300' y='inf' width='nan' transform='scale(1e300) scale(1e300)'/>"
                   "<path d='M1e300 0 l1e300 0'/></svg>"),
               "ok rect path");

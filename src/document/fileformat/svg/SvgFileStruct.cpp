@@ -108,7 +108,7 @@ void SvgFileStruct::CountNodeRecords(std::uint64_t count)
 {
     nodeRecords += count;
     if (nodeRecordBudget != 0 && nodeRecords > nodeRecordBudget)
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "The drawing repeats its references too often!"));
 }
 
 void SvgFileStruct::NotDrawn(const QString& kind)

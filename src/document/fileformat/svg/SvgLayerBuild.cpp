@@ -393,8 +393,13 @@ void BuildLayerStructures(SvgFileStruct& context, SVGLayerStruct& parent, const 
 void ConvertStructuresToLayers(SvgFileStruct& context, DocumentData& document, EditState& state,
                                DataStorage::ProgressData* progress)
 {
-    if (!context.root || context.root->children.empty())
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    if (!context.root || context.root->children.empty()) {
+        // Said by what it was: pictures that did not decode, or nothing.
+        for (const QString& cause : context.LeftOutCauses())
+            if (cause.startsWith(QLatin1String("embedded picture")) || cause.startsWith(QLatin1String("linked image")))
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "None of the drawing's pictures can be read!"));
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "The drawing has nothing to draw!"));
+    }
     ConvertChildren(context, *context.root, document, 0, progress);
     state.selectedLayers.push_back(1);
 }

@@ -41,7 +41,7 @@ public:
     {
         if (++context_.walkDepth > SvgMaxNestingDepth) {
             --context_.walkDepth;
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "The drawing nests too deep!"));
         }
     }
     ~DepthGuard() { --context_.walkDepth; }

@@ -250,6 +250,20 @@ DRAWINGS = {
                               "width='50' height='30'/><defs><linearGradient id='g' gradientUnits='userSpaceOnUse' "
                               "x1='65' x2='115'><stop offset='0' stop-color='#ff0'/><stop offset='1' "
                               "stop-color='#008'/></linearGradient></defs></svg>", None, True),
+    # A gradient longer than 1.5 half-widths of its shape's box comes out
+    # shortened: said. One within it is drawn without a word.
+    "gradient-longer-than-shape": (HEAD + "width='120' height='60'><defs><linearGradient id='g' "
+                                   "gradientUnits='userSpaceOnUse' x1='0' x2='400'><stop offset='0' stop-color='#000'/>"
+                                   "<stop offset='1' stop-color='#fff'/></linearGradient><linearGradient id='k' "
+                                   "gradientUnits='userSpaceOnUse' x1='60' x2='110'><stop offset='0' "
+                                   "stop-color='#f00'/><stop offset='1' stop-color='#00f'/></linearGradient></defs>"
+                                   "<rect x='5' y='5' width='50' height='50' fill='url(#g)'/><rect x='60' y='5' "
+                                   "width='50' height='50' fill='url(#k)'/></svg>",
+                                   "SVG not drawn: gradients longer than 1.5 times their shape", False),
+    "gradient-within-shape": (HEAD + "width='120' height='60'><defs><linearGradient id='k' "
+                              "gradientUnits='userSpaceOnUse' x1='40' x2='110'><stop offset='0' stop-color='#f00'/>"
+                              "<stop offset='1' stop-color='#00f'/></linearGradient></defs><rect x='60' y='5' "
+                              "width='50' height='50' fill='url(#k)'/></svg>", None, True),
     # A switch draws its first child whose conditions hold: a language
     # the reader does not have, an extension, then the fallback.
     "switch-shapes": (HEAD + "width='90' height='30'><rect width='90' height='30' fill='#eee'/><switch>"

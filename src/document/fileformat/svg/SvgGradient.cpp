@@ -367,6 +367,10 @@ QVariant ResolveFillPaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeD
     }
     if (!mapped)
         return plain;
+    // The layer holds a ramp of at most 1.5 half-widths of the shape's box:
+    // a longer one comes out shortened, which is said.
+    if (seen && gradient.Scale > GradientFillParams::MaxScale * (1.0 + 1e-9))
+        context.NotDrawn(QStringLiteral("gradients longer than 1.5 times their shape"));
     return GradientToVariant(gradient);
 }
 

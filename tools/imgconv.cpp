@@ -171,7 +171,10 @@ int main(int argc, char** argv)
         return *code;
     if (const QString wrong = CheckTiffOptions(args.values); !wrong.isEmpty())
         return usageError(wrong);
-    if (args.flags.contains(QStringLiteral("--svg")) && args.files.size() == 2)
+    // --thumbnail and --reduce are the generic path's, with SVG read there too.
+    const bool sized = args.values.contains(QStringLiteral("--thumbnail")) ||
+                       args.values.contains(QStringLiteral("--reduce"));
+    if (args.flags.contains(QStringLiteral("--svg")) && args.files.size() == 2 && !sized)
         return ConvertSvgFile(args.files[0], args.files[1], args.flags.contains(QStringLiteral("--dump")),
                               args.flags.contains(QStringLiteral("--svg-links")), args.flags);
     if (args.flags.contains(QStringLiteral("--dump"))) {
@@ -203,6 +206,8 @@ int main(int argc, char** argv)
     FileFormatManager manager(true, false, ImgconvRawInput(in), true, args.flags.contains(QStringLiteral("--hdr")));
     manager.SetQuiet(true);
     RegisterPdfOdi(manager, args.flags);
+    if (args.flags.contains(QStringLiteral("--svg")))
+        manager.RegisterFormats(false, false, false, false, false, true, false, false);
     if (const QString unreadable = UnreadableInput(in); !unreadable.isEmpty())
         return fail(unreadable);
     DocumentList documents;
@@ -240,7 +245,9 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("no format reads %1").arg(in));
         source->SetErrorText(QString());
         if (!source->LoadThumbnail(&file, thumbnail, thumbnailSide, nullptr))
-            return fail(LoadFailure(source));
+            return fail(source->ErrorText().isEmpty() && source->GetFormatId() == FormatId_SVG
+                            ? QStringLiteral("the format of %1 has no thumbnail").arg(in)
+                            : LoadFailure(source));
         plane = PlaneOfImage(thumbnail);
         profile = ProfileRef();
     } else if (reduce != 1) {

@@ -175,6 +175,102 @@ DRAWINGS = {
                  "<g id='edge1' class='edge'><title>a&#45;&gt;b</title><path fill='none' stroke='black' "
                  "d='M27,-71.7C27,-63.98 27,-54.71 27,-46.11'/><polygon fill='black' stroke='black' "
                  "points='30.5,-46.1 27,-36.1 23.5,-46.1 30.5,-46.1'/></g></g></svg>", None, True),
+    # Numbers joined by their sign or a second dot, as icon themes write
+    # them: in transforms, gradient transforms, points and view boxes.
+    "breeze-sign-joined": (HEAD + "width='48' height='48'><defs><linearGradient id='a' y1='543.77' x1='407.63' "
+                           "y2='504.13' x2='407.69' gradientUnits='userSpaceOnUse'><stop stop-color='#c6cdd1'/>"
+                           "<stop offset='1' stop-color='#2972a7'/></linearGradient></defs>"
+                           "<g transform='translate(-384.57-499.8)'><rect width='40' x='388.57' y='503.8' "
+                           "fill='url(#a)' rx='3' height='40'/><g transform='translate(384.57 499.8)'>"
+                           "<path fill='#292c2f' opacity='.5' d='m4 40v1c0 1.662 1.338 3 3 3h34c1.662 0 3-1.338 "
+                           "3-3v-1c0 1.662-1.338 3-3 3h-34c-1.662 0-3-1.338-3-3'/></g>"
+                           "<path fill='#8e44ad' d='m412.22 516.23l-.861 4.291 5.211 3.256-6.705 3.977-2.215-6.02z'/>"
+                           "</g></svg>", None, True),
+    "sign-joined-lists": (HEAD + "width='120' height='80' viewBox='0-10 60 40'><rect y='-10' width='60' height='40' "
+                          "fill='#eee'/><g transform='scale(1-1)rotate(90-20 20)'><rect x='-30' y='10' width='8' "
+                          "height='6' fill='#c03030'/></g><polygon points='5-5 25-5 15.5.5' fill='#3060c0'/>"
+                          "<g transform='translate(.5.5)'><polyline points='30,0 40-8 50,0' fill='none' "
+                          "stroke='#208040' stroke-width='2'/></g><defs><linearGradient id='g' "
+                          "gradientUnits='userSpaceOnUse' x1='0' y1='0' x2='20' y2='0' "
+                          "gradientTransform='translate(30-0)scale(1.5-1)'><stop offset='0' stop-color='#ff0'/>"
+                          "<stop offset='1' stop-color='#800'/></linearGradient></defs>"
+                          "<rect x='30' y='10' width='30' height='15' fill='url(#g)'/></svg>", None, True),
+    # Style sheets: "!important" in a sheet and in a style, at-rules passed
+    # over with the rule after them read, "*" and compound classes matched;
+    # a linked sheet and selectors with combinators named.
+    "css-important": (HEAD + "width='120' height='40'><rect width='120' height='40' fill='#eee'/><style>"
+                      ".a{fill:#c03030 !important} .b{fill:#3060c0} #i{fill:#000}</style><rect class='b' x='5' "
+                      "y='5' width='30' height='30'/><rect x='45' y='5' width='30' height='30' "
+                      "style='fill:#208040 !important'/><rect id='i' class='a' x='85' y='5' width='30' "
+                      "height='30' style='fill:#000'/></svg>", None, True),
+    "css-media-then-rule": (HEAD + "width='120' height='40'><style>@media (min-width: 10px) { circle{fill:red} } "
+                            "@font-face { font-family: 'a;b'; src: url(x.woff) } rect.k{fill:#3060c0} "
+                            "*{stroke:#000;stroke-width:2} .p.q{fill:#a030a0}</style><rect class='k' x='10' y='5' "
+                            "width='40' height='30'/><rect class='q p' x='70' y='5' width='40' height='30'/></svg>",
+                            None, True),
+    "css-import-then-rule": (HEAD + "width='120' height='40'><style>@import url(\"theme.css\"); "
+                             "rect.k{fill:#3060c0}</style><rect class='k' x='10' y='5' width='100' height='30'/>"
+                             "</svg>", "SVG linked stylesheet theme.css not read", True),
+    "css-selectors-named": (HEAD + "width='120' height='40'><style>g rect{fill:#c08030} svg > circle{fill:#3060c0} "
+                            "[data-on]{fill:#208040} rect:first-child{fill:red}</style><g><rect x='5' y='5' "
+                            "width='30' height='30'/></g></svg>",
+                            "style rules of selectors with combinators, attributes or pseudo-classes not read", False),
+    # Paint: CSS colour keywords, a fallback after a reference to nothing,
+    # for fill and stroke ("none" as fallback paints nothing). (A colour
+    # followed by an ICC colour keeps the colour, as SVG says where ICC
+    # colours are not read; rsvg paints it black, so it is left out here.)
+    "paint-forms": (HEAD + "width='160' height='40'><rect width='160' height='40' fill='#eee'/>"
+                    "<rect x='5' y='5' width='30' height='30' fill='rebeccapurple'/>"
+                    "<rect x='45' y='5' width='30' height='30' fill='url(#none) #208040'/>"
+                    "<rect x='85' y='5' width='30' height='30' fill='url(#none) none' stroke='url(#nothing) Tomato' "
+                    "stroke-width='4'/><rect x='125' y='5' width='30' height='30' fill='url(\"#gone\") "
+                    "rgb(10,20,200)'/></svg>", None, True),
+    # Paint on text that a text layer cannot draw is named.
+    "text-paint": (HEAD + "width='120' height='80'><rect width='120' height='80' fill='#eee'/>"
+                   "<linearGradient id='g' x1='0' x2='120' gradientUnits='userSpaceOnUse'><stop offset='0' "
+                   "stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient><text x='5' y='35' "
+                   "font-size='32' font-family='DejaVu Sans' fill='url(#g)' stroke='#000' stroke-width='1.5'>Paint"
+                   "</text><text x='5' y='70' font-size='28' font-family='DejaVu Sans' fill='#3060c0' "
+                   "fill-opacity='0.3'>faint</text></svg>",
+                   "SVG not drawn: text paint other than a colour, text strokes, text fill opacity", False),
+    # matplotlib's hatched bars: clip paths in a first definitions block,
+    # the hatch patterns in a second; both named. Definitions and style
+    # sheets after the first are read as the first.
+    "matplotlib-hatched-bars": (HEAD + "width='120' height='80'><defs><style type='text/css'>*{stroke-linecap:butt}"
+                                "</style></defs><g id='figure_1'><g id='patch_2'><path d='M 10 70 L 30 70 L 30 20 "
+                                "L 10 20 z' clip-path='url(#p1)' style='fill: url(#h1); stroke: #000'/></g></g><defs>"
+                                "<clipPath id='p1'><rect x='5' y='5' width='110' height='70'/></clipPath></defs>"
+                                "<defs><pattern id='h1' patternUnits='userSpaceOnUse' width='72' height='72'>"
+                                "<rect width='72' height='72' fill='#1f77b4'/><path d='M0 72 L72 0' "
+                                "style='stroke:#000'/></pattern></defs></svg>",
+                                "SVG not drawn: clip paths, patterns", False),
+    "second-defs-and-style": (HEAD + "width='120' height='40'><defs><clipPath id='c'><rect width='1' height='1'/>"
+                              "</clipPath></defs><style>.a{fill:#c03030}</style><style>.b{fill:url(#g)}</style>"
+                              "<rect class='a' x='5' y='5' width='50' height='30'/><rect class='b' x='65' y='5' "
+                              "width='50' height='30'/><defs><linearGradient id='g' gradientUnits='userSpaceOnUse' "
+                              "x1='65' x2='115'><stop offset='0' stop-color='#ff0'/><stop offset='1' "
+                              "stop-color='#008'/></linearGradient></defs></svg>", None, True),
+    # A gradient longer than 1.5 half-widths of its shape's box comes out
+    # shortened: said. One within it is drawn without a word.
+    "gradient-longer-than-shape": (HEAD + "width='120' height='60'><defs><linearGradient id='g' "
+                                   "gradientUnits='userSpaceOnUse' x1='0' x2='400'><stop offset='0' stop-color='#000'/>"
+                                   "<stop offset='1' stop-color='#fff'/></linearGradient><linearGradient id='k' "
+                                   "gradientUnits='userSpaceOnUse' x1='60' x2='110'><stop offset='0' "
+                                   "stop-color='#f00'/><stop offset='1' stop-color='#00f'/></linearGradient></defs>"
+                                   "<rect x='5' y='5' width='50' height='50' fill='url(#g)'/><rect x='60' y='5' "
+                                   "width='50' height='50' fill='url(#k)'/></svg>",
+                                   "SVG not drawn: gradients longer than 1.5 times their shape", False),
+    "gradient-within-shape": (HEAD + "width='120' height='60'><defs><linearGradient id='k' "
+                              "gradientUnits='userSpaceOnUse' x1='40' x2='110'><stop offset='0' stop-color='#f00'/>"
+                              "<stop offset='1' stop-color='#00f'/></linearGradient></defs><rect x='60' y='5' "
+                              "width='50' height='50' fill='url(#k)'/></svg>", None, True),
+    # A switch draws its first child whose conditions hold: a language
+    # the reader does not have, an extension, then the fallback.
+    "switch-shapes": (HEAD + "width='90' height='30'><rect width='90' height='30' fill='#eee'/><switch>"
+                      "<rect systemLanguage='fr-CA,de' width='30' height='30' fill='red'/>"
+                      "<g requiredExtensions='http://example.org/ext'><rect x='30' width='30' height='30' "
+                      "fill='red'/></g><rect x='30' width='30' height='30' fill='#208040'/>"
+                      "<rect x='60' width='30' height='30' fill='red'/></switch></svg>", None, True),
     # Symbols and svg drawn by a use: nested viewports of the use's size.
     "symbol-sprite": (HEAD + "width='200' height='150'><rect width='200' height='150' fill='#ffffff'/><defs>"
                       "<symbol id='icon-dot' viewBox='0 0 10 10'><circle cx='5' cy='5' r='4' fill='#c00'/>"
@@ -261,6 +357,10 @@ DRAWINGS = {
                    "SVG not drawn: path data past an error", True),
     "path-error-late": (HEAD + "width='60' height='40'><path d='M5 5 L55 5 L30 35 Z M 10 10 L x 20' "
                         "fill='#3060c0'/></svg>", "SVG not drawn: path data past an error", True),
+    # A picture's size "auto" is its own, as a size not given is.
+    "image-width-auto": (HEAD + "width='60' height='40'><rect width='60' height='40' fill='#ddd'/>"
+                         "<image x='10' y='10' width='auto' height='auto' href='"
+                         + uri("png", png_bytes(40, 20, (200, 60, 20, 255))) + "'/></svg>", None, True),
     # The outermost svg: its x and y move nothing; a size in em is of its
     # font size; one shape far larger than the canvas is drawn.
     "root-xy": (HEAD + "x='20' y='30' width='90' height='60' viewBox='0 0 60 40'><rect width='60' height='40' "
@@ -274,6 +374,131 @@ DRAWINGS = {
                   "<path d='M -9000 -9000 L 9050 9050 L -9000 9050 Z' fill='#c0c020' stroke='#000' "
                   "stroke-width='2'/></svg>", None, True),
 }
+
+
+# Text, which rsvg sets with another engine: each drawing is drawn exactly
+# as our reader draws the same text written in forms it already reads (the
+# second text), and its ink box lies within a few pixels of rsvg's, which
+# shows the font family and size are those rsvg takes.
+TEXT_DRAWINGS = {
+    # matplotlib's labels with svg.fonttype none: the CSS font shorthand.
+    "matplotlib-font-shorthand": (
+        HEAD + "width='200' height='60'><rect width='200' height='60' fill='#fff'/><g id='text_1'>"
+        "<text style='font: 400 18px \"DejaVu Sans\"; text-anchor: start' x='10' y='25'>0.25</text>"
+        "<text style='font: italic bold 20px DejaVu Serif, serif; fill: #804000' x='80' y='50'>Label</text></g></svg>",
+        HEAD + "width='200' height='60'><rect width='200' height='60' fill='#fff'/><g id='text_1'>"
+        "<text font-size='18px' font-family='DejaVu Sans' x='10' y='25'>0.25</text>"
+        "<text font-style='italic' font-weight='bold' font-size='20px' font-family='DejaVu Serif' fill='#804000' "
+        "x='80' y='50'>Label</text></g></svg>"),
+    # Sizes in em, ex and percent of the parent's size, in a sheet, a style
+    # and inherited.
+    "font-size-relative": (
+        HEAD + "width='200' height='90'><style>.big { font-size: 150% }</style><rect width='200' height='90' "
+        "fill='#eee'/><g font-size='12' font-family='DejaVu Sans'><text x='5' y='25' font-size='1.5em'>em size</text>"
+        "<text x='5' y='50' class='big'>150 %</text><g style='font-size:4ex'><text x='5' y='80'>ex</text>"
+        "<text x='100' y='80' font-size='50%'>half</text></g></g></svg>",
+        HEAD + "width='200' height='90'><rect width='200' height='90' fill='#eee'/><g font-size='12' "
+        "font-family='DejaVu Sans'><text x='5' y='25' font-size='18'>em size</text>"
+        "<text x='5' y='50' font-size='18'>150 %</text><g font-size='24'><text x='5' y='80'>ex</text>"
+        "<text x='100' y='80' font-size='12'>half</text></g></g></svg>"),
+    # A diagram translated as Inkscape writes it: one text per language
+    # in a switch, the untagged one last.
+    "switch-text": (
+        HEAD + "width='160' height='50'><rect width='160' height='50' fill='#eee'/><switch>"
+        "<text systemLanguage='fr' x='10' y='30' font-size='20' font-family='DejaVu Sans'>Bonjour</text>"
+        "<text systemLanguage='de' x='10' y='30' font-size='20' font-family='DejaVu Sans'>Hallo</text>"
+        "<text x='10' y='30' font-size='20' font-family='DejaVu Sans'>Hello</text></switch></svg>",
+        HEAD + "width='160' height='50'><rect width='160' height='50' fill='#eee'/>"
+        "<text x='10' y='30' font-size='20' font-family='DejaVu Sans'>Hello</text></svg>"),
+    # Graphviz sets every label in "Times,serif"; lists whose first family
+    # is not installed take the next, or the generic family.
+    "graphviz-font-list": (
+        HEAD + "width='220' height='100'><g id='graph0' class='graph' transform='translate(4 96)'>"
+        "<polygon fill='white' stroke='none' points='-4,4 -4,-96 216,-96 216,4 -4,4'/>"
+        "<text text-anchor='start' x='6' y='-60' font-family='Times,serif' font-size='28.00'>Hamburg</text>"
+        "<text text-anchor='start' x='6' y='-20' font-family='Nonesuch Sans, \"DejaVu Sans Mono\", serif' "
+        "font-size='24.00'>node_a</text></g></svg>", None),
+}
+
+
+# Strokes of every width, drawn with the coverage rsvg gives them: the ink
+# (darkness summed over the picture) within 3 % of rsvg's and a mean colour
+# error under 2 levels. Widths of 0 draw nothing, widths under a pixel and
+# between pixels their exact share, and a transform that stretches unevenly
+# stretches the pen.
+STROKES = {
+    "stroke-widths": (HEAD + "width='120' height='80'><rect width='120' height='80' fill='#eee'/>"
+                      "<path d='M10 5 V75' stroke='#000' stroke-width='0'/><path d='M30 5 V75' stroke='#000' "
+                      "stroke-width='0.1'/><path d='M50 5 V75' stroke='#000' stroke-width='0.5'/>"
+                      "<path d='M70 5 V75' stroke='#000' stroke-width='1.5'/><g transform='scale(1 3)'>"
+                      "<path d='M85 12 H115' stroke='#c03030' stroke-width='2'/></g></svg>"),
+    # openclipart's hairline art: thin strokes over fills, under a group's
+    # scale and rotation, with an opacity over both.
+    "hairline-star": (HEAD + "width='100' height='100' viewBox='0 0 200 200'><rect width='200' height='200' "
+                      "fill='#fff'/><g transform='rotate(10 100 100) scale(1.1)'><path d='M100 10 L125 80 L195 80 "
+                      "L140 120 L160 190 L100 150 L40 190 L60 120 L5 80 L75 80 Z' fill='#f0c020' stroke='#000' "
+                      "stroke-width='0.3' opacity='0.8'/></g><g transform='scale(2 0.5)'><circle cx='25' cy='340' "
+                      "r='15' fill='none' stroke='#2040a0' stroke-width='1.25' stroke-linejoin='round'/></g>"
+                      "<polyline points='120,150 150,190 180,150' fill='none' stroke='#000' stroke-width='4' "
+                      "stroke-linecap='round' stroke-linejoin='bevel' transform='skewX(15)'/></svg>"),
+}
+
+
+def ink(path):
+    image = Image.open(path).convert("RGBA")
+    white = Image.new("RGBA", image.size, (255, 255, 255, 255))
+    grey = Image.alpha_composite(white, image).convert("L")
+    return sum(255 - v for v in grey.getdata())
+
+
+def run_stroke(imgconv, work, name, text):
+    svg = os.path.join(work, name + ".svg")
+    with open(svg, "w") as f:
+        f.write(text)
+    ours = os.path.join(work, name + ".png")
+    theirs = os.path.join(work, name + "-rsvg.png")
+    run = subprocess.run([imgconv, "--svg", svg, ours], capture_output=True, text=True)
+    if run.returncode != 0 or "loaded partially" in run.stderr:
+        return "imgconv said %r" % run.stderr.strip()
+    subprocess.run(["rsvg-convert", svg, "-o", theirs], check=True)
+    problem = compare(ours, theirs, 2.0)
+    if problem:
+        return problem
+    a, b = ink(ours), ink(theirs)
+    if abs(a - b) > 0.03 * b:
+        return "ink %d against rsvg's %d" % (a, b)
+    return None
+
+
+def ink_box(path):
+    image = Image.open(path).convert("RGBA")
+    white = Image.new("RGBA", image.size, (255, 255, 255, 255))
+    grey = Image.alpha_composite(white, image).convert("L")
+    return grey.point(lambda v: 255 if v < 128 else 0).getbbox()
+
+
+def run_text(imgconv, work, name, text, same):
+    svg = os.path.join(work, name + ".svg")
+    with open(svg, "w") as f:
+        f.write(text)
+    ours = os.path.join(work, name + ".png")
+    theirs = os.path.join(work, name + "-rsvg.png")
+    run = subprocess.run([imgconv, "--svg", svg, ours], capture_output=True, text=True)
+    if run.returncode != 0 or "loaded partially" in run.stderr:
+        return "imgconv said %r" % run.stderr.strip()
+    if same:
+        other = os.path.join(work, name + "-same.svg")
+        with open(other, "w") as f:
+            f.write(same)
+        other_png = os.path.join(work, name + "-same.png")
+        subprocess.run([imgconv, "--svg", other, other_png], check=True, capture_output=True)
+        if Image.open(ours).convert("RGBA").tobytes() != Image.open(other_png).convert("RGBA").tobytes():
+            return "drawn otherwise than the same text in longhand"
+    subprocess.run(["rsvg-convert", svg, "-o", theirs], check=True)
+    a, b = ink_box(ours), ink_box(theirs)
+    if not a or not b or max(abs(a[i] - b[i]) for i in range(4)) > 4:
+        return "ink box %s against rsvg's %s" % (a, b)
+    return None
 
 
 def run_one(imgconv, work, name, text, notice, drawn, peer=None):
@@ -308,6 +533,16 @@ def main():
     failures = []
     for name, case in DRAWINGS.items():
         problem = run_one(imgconv, work, name, *case)
+        print("%-26s %s" % (name, problem or "ok"))
+        if problem:
+            failures.append("%s: %s" % (name, problem))
+    for name, text in STROKES.items():
+        problem = run_stroke(imgconv, work, name, text)
+        print("%-26s %s" % (name, problem or "ok"))
+        if problem:
+            failures.append("%s: %s" % (name, problem))
+    for name, (text, same) in TEXT_DRAWINGS.items():
+        problem = run_text(imgconv, work, name, text, same)
         print("%-26s %s" % (name, problem or "ok"))
         if problem:
             failures.append("%s: %s" % (name, problem))

@@ -229,6 +229,15 @@ expect 1
 expect 2 "$dir/rgba.png"
 expect 2 "$dir/rgba.png" "$dir/x.png" --reduce 3
 expect 2 "$dir/rgba.png" "$dir/x.png" --thumbnail 0
+# --svg anywhere on the line leaves --thumbnail and --reduce as they are;
+# a drawing has neither, and says so.
+expect 0 --svg "$dir/rgba.png" "$dir/svg-thumb.png" --thumbnail 4
+[ "$(png_size "$dir/svg-thumb.png")" = "4 3" ] || fail "thumbnail with --svg is $(png_size "$dir/svg-thumb.png")"
+printf '%s' "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>" > "$dir/d.svg"
+expect 1 --svg "$dir/d.svg" "$dir/d-thumb.png" --thumbnail 4
+grep -q "the format of .*d.svg has no thumbnail" "$dir/err" || fail "drawing thumbnail said: $(cat "$dir/err")"
+expect 1 --svg "$dir/d.svg" "$dir/d-half.png" --reduce 2
+grep -q "the format of .*d.svg has no reduced decode" "$dir/err" || fail "drawing reduce said: $(cat "$dir/err")"
 expect 2 "$dir/rgba.png" "$dir/x.png" --bogus
 
 # The SVG reader's dump: XML values with their kinds, parsed nodes with their

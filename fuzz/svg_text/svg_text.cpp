@@ -6,6 +6,7 @@
 // the kept sizes, positions and placements are finite, text structures have
 // a document and text-on-path structures a guide and their text.
 
+#include "../SvgWalkErrors.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
 #include "document/fileformat/svg/SvgLayerBuild.h"
@@ -143,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckStructures(ConvertText(context, text));
         }
     } catch (const FileFormatError& error) {
-        if (error.Message() != "Read error!")
+        if (!IsSvgWalkError(error.Message()))
             Fail("unexpected error text");
     }
     return 0;

@@ -1,9 +1,11 @@
 // Fuzz target: the SVG element walker with its cascade and look-ups. The
-// input is the file. The walk either ends with "Read error!" or gives a tree
+// input is the file. The walk either ends with one of its error texts
+// (SvgWalkErrors.h) or gives a tree
 // whose records point to their parents, stay within the nesting limit and
 // the record budget, and answer every look-up (properties, fonts, transforms,
 // references) without fault.
 
+#include "../SvgWalkErrors.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
 #include "document/fileformat/svg/SvgFont.h"
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [id, node] : context.definitions)
             ResolveReference(context, id);
     } catch (const FileFormatError& error) {
-        if (error.Message() != "Read error!")
+        if (!IsSvgWalkError(error.Message()))
             Fail("unexpected error text");
         return 0;
     }

@@ -4,6 +4,7 @@
 // no element nests deeper than the reader's limit, and every entry of the id
 // map is a node of that id.
 
+#include "../SvgWalkErrors.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
 #include "document/fileformat/svg/SvgValues.h"
@@ -65,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const FileFormatError& error) {
         // A fault of the XML, or a limit of the reader, both with their place.
         if (!error.Message().startsWith("Not well-formed XML at line ") && !error.Message().contains("(at line ") &&
-            error.Message() != "Read error!")
+            !IsSvgWalkError(error.Message()))
             Fail("unexpected error text of the check");
         wellFormed = false;
     }
     try {
         root = ParseXmlDocument(context);
     } catch (const FileFormatError& error) {
-        if (error.Message() != "Read error!")
+        if (!IsSvgWalkError(error.Message()))
             Fail("unexpected error text");
         return 0;
     }

@@ -1460,6 +1460,22 @@ Change the format to &apos;%3&apos;</source>
         <translation>读取错误！</translation>
     </message>
     <message>
+        <source>The drawing has nothing to draw!</source>
+        <translation>绘图中没有可绘制的内容！</translation>
+    </message>
+    <message>
+        <source>None of the drawing&apos;s pictures can be read!</source>
+        <translation>无法读取绘图中的任何图像！</translation>
+    </message>
+    <message>
+        <source>The drawing repeats its references too often!</source>
+        <translation>绘图重复引用的次数过多！</translation>
+    </message>
+    <message>
+        <source>The drawing nests too deep!</source>
+        <translation>绘图嵌套过深！</translation>
+    </message>
+    <message>
         <source>Read beyond of file!</source>
         <translation>读取超出文件末尾！</translation>
     </message>

@@ -1460,6 +1460,22 @@ Change the format to &apos;%3&apos;</source>
         <translation>Lesefehler!</translation>
     </message>
     <message>
+        <source>The drawing has nothing to draw!</source>
+        <translation>Die Zeichnung enthält nichts zu zeichnen!</translation>
+    </message>
+    <message>
+        <source>None of the drawing&apos;s pictures can be read!</source>
+        <translation>Keines der Bilder der Zeichnung ist lesbar!</translation>
+    </message>
+    <message>
+        <source>The drawing repeats its references too often!</source>
+        <translation>Die Zeichnung wiederholt ihre Verweise zu oft!</translation>
+    </message>
+    <message>
+        <source>The drawing nests too deep!</source>
+        <translation>Die Zeichnung ist zu tief verschachtelt!</translation>
+    </message>
+    <message>
         <source>Read beyond of file!</source>
         <translation>Lesen über das Dateiende hinaus!</translation>
     </message>

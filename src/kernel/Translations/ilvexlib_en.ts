@@ -1460,6 +1460,22 @@ Change the format to &apos;%3&apos;</translation>
         <translation>Read error!</translation>
     </message>
     <message>
+        <source>The drawing has nothing to draw!</source>
+        <translation>The drawing has nothing to draw!</translation>
+    </message>
+    <message>
+        <source>None of the drawing&apos;s pictures can be read!</source>
+        <translation>None of the drawing&apos;s pictures can be read!</translation>
+    </message>
+    <message>
+        <source>The drawing repeats its references too often!</source>
+        <translation>The drawing repeats its references too often!</translation>
+    </message>
+    <message>
+        <source>The drawing nests too deep!</source>
+        <translation>The drawing nests too deep!</translation>
+    </message>
+    <message>
         <source>Read beyond of file!</source>
         <translation>Read beyond of file!</translation>
     </message>

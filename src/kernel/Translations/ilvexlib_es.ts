@@ -1460,6 +1460,22 @@ Cambie el formato a &apos;%3&apos;</translation>
         <translation>¡Error de lectura!</translation>
     </message>
     <message>
+        <source>The drawing has nothing to draw!</source>
+        <translation>¡El dibujo no tiene nada que dibujar!</translation>
+    </message>
+    <message>
+        <source>None of the drawing&apos;s pictures can be read!</source>
+        <translation>¡No se puede leer ninguna de las imágenes del dibujo!</translation>
+    </message>
+    <message>
+        <source>The drawing repeats its references too often!</source>
+        <translation>¡El dibujo repite sus referencias demasiadas veces!</translation>
+    </message>
+    <message>
+        <source>The drawing nests too deep!</source>
+        <translation>¡El dibujo está anidado demasiado profundamente!</translation>
+    </message>
+    <message>
         <source>Read beyond of file!</source>
         <translation>¡Lectura más allá del final del archivo!</translation>
     </message>

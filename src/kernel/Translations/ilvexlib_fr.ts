@@ -1460,6 +1460,22 @@ Changez le format en &apos;%3&apos;</translation>
         <translation>Erreur de lecture !</translation>
     </message>
     <message>
+        <source>The drawing has nothing to draw!</source>
+        <translation>Le dessin ne contient rien à dessiner !</translation>
+    </message>
+    <message>
+        <source>None of the drawing&apos;s pictures can be read!</source>
+        <translation>Aucune des images du dessin n&apos;est lisible !</translation>
+    </message>
+    <message>
+        <source>The drawing repeats its references too often!</source>
+        <translation>Le dessin répète ses références trop souvent !</translation>
+    </message>
+    <message>
+        <source>The drawing nests too deep!</source>
+        <translation>Le dessin est imbriqué trop profondément !</translation>
+    </message>
+    <message>
         <source>Read beyond of file!</source>
         <translation>Lecture au-delà de la fin du fichier !</translation>
     </message>

@@ -1460,6 +1460,22 @@ Cambiare il formato in &apos;%3&apos;</translation>
         <translation>Errore di lettura!</translation>
     </message>
     <message>
+        <source>The drawing has nothing to draw!</source>
+        <translation>Il disegno non contiene nulla da disegnare!</translation>
+    </message>
+    <message>
+        <source>None of the drawing&apos;s pictures can be read!</source>
+        <translation>Nessuna delle immagini del disegno è leggibile!</translation>
+    </message>
+    <message>
+        <source>The drawing repeats its references too often!</source>
+        <translation>Il disegno ripete i suoi riferimenti troppe volte!</translation>
+    </message>
+    <message>
+        <source>The drawing nests too deep!</source>
+        <translation>Il disegno è annidato troppo in profondità!</translation>
+    </message>
+    <message>
         <source>Read beyond of file!</source>
         <translation>Lettura oltre la fine del file!</translation>
     </message>

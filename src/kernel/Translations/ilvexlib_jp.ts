@@ -1460,6 +1460,22 @@ Change the format to &apos;%3&apos;</source>
         <translation>読み込みエラーです。</translation>
     </message>
     <message>
+        <source>The drawing has nothing to draw!</source>
+        <translation>図面に描画するものがありません。</translation>
+    </message>
+    <message>
+        <source>None of the drawing&apos;s pictures can be read!</source>
+        <translation>図面の画像をどれも読み込めません。</translation>
+    </message>
+    <message>
+        <source>The drawing repeats its references too often!</source>
+        <translation>図面の参照の繰り返しが多すぎます。</translation>
+    </message>
+    <message>
+        <source>The drawing nests too deep!</source>
+        <translation>図面の入れ子が深すぎます。</translation>
+    </message>
+    <message>
         <source>Read beyond of file!</source>
         <translation>ファイルの末尾を越えて読み込みました。</translation>
     </message>

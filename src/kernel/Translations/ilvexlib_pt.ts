@@ -1460,6 +1460,22 @@ Mude o formato para &apos;%3&apos;</translation>
         <translation>Erro de leitura!</translation>
     </message>
     <message>
+        <source>The drawing has nothing to draw!</source>
+        <translation>O desenho não tem nada para desenhar!</translation>
+    </message>
+    <message>
+        <source>None of the drawing&apos;s pictures can be read!</source>
+        <translation>Nenhuma das imagens do desenho pode ser lida!</translation>
+    </message>
+    <message>
+        <source>The drawing repeats its references too often!</source>
+        <translation>O desenho repete as suas referências vezes demais!</translation>
+    </message>
+    <message>
+        <source>The drawing nests too deep!</source>
+        <translation>O desenho está aninhado fundo demais!</translation>
+    </message>
+    <message>
         <source>Read beyond of file!</source>
         <translation>Leitura para além do fim do ficheiro!</translation>
     </message>

@@ -1460,6 +1460,22 @@ Change the format to &apos;%3&apos;</source>
         <translation>Ошибка чтения!</translation>
     </message>
     <message>
+        <source>The drawing has nothing to draw!</source>
+        <translation>В рисунке нечего рисовать!</translation>
+    </message>
+    <message>
+        <source>None of the drawing&apos;s pictures can be read!</source>
+        <translation>Ни одно из изображений рисунка не читается!</translation>
+    </message>
+    <message>
+        <source>The drawing repeats its references too often!</source>
+        <translation>Рисунок слишком часто повторяет свои ссылки!</translation>
+    </message>
+    <message>
+        <source>The drawing nests too deep!</source>
+        <translation>Рисунок вложен слишком глубоко!</translation>
+    </message>
+    <message>
         <source>Read beyond of file!</source>
         <translation>Чтение за концом файла!</translation>
     </message>

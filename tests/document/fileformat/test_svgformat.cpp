@@ -220,6 +220,12 @@ TEST(SvgFormat, ErrorTexts)
         {"<?xml version='1.0' encoding='windows-1252'?>" + Svg("", "<rect width='1' height='1'/>"),
          "Unsupported encoding: windows-1252"},
         {Svg("", "<desc>nothing drawn</desc>"), "Read error!"},
+        // A size and nothing in it, or only pictures that do not decode:
+        // said by what it is.
+        {Svg("width='10' height='10'", ""), "The drawing has nothing to draw!"},
+        {Svg("width='10' height='10'", "<g><desc>x</desc></g>"), "The drawing has nothing to draw!"},
+        {Svg("width='10' height='10'", "<image width='5' height='5' href='data:image/png;base64,iVBORw0KGgo='/>"),
+         "None of the drawing's pictures can be read!"},
         {Svg("viewBox='0 0 1e9 1e9'", "<rect width='1' height='1'/>"), "Read error!"},
         {Svg("viewBox='0 0 100 100' width='0.2'", "<rect width='1' height='1'/>"), "Read error!"},
         {Svg("viewBox='0 0 -100 100'", "<rect width='1' height='1'/>"), "Read error!"},

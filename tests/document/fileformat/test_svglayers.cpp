@@ -84,7 +84,7 @@ TEST(SvgShapeStructs, StyleSettings)
         {"fill-opacity='0.005'", 1, 1, 0, 1, 100, 0, 0},
         // Out of range: clamped to what the shape fill can hold.
         {"fill-opacity='-0.2' stroke-opacity='1.5'", 1, 0, 0, 1, 100, 0, 0},
-        {"stroke='red' stroke-width='0.4'", 1, 100, 1, 0, 100, 0, 0},
+        {"stroke='red' stroke-width='4'", 1, 100, 1, 4, 100, 0, 0},
         {"", 2, 100, 0, 2, 100, 0, 0},
         {"stroke-width='10%'", 0.5, 100, 0, 20, 100, 0, 0},
         {"stroke-linecap='round' stroke-linejoin='bevel'", 1, 100, 0, 1, 100, 32, 64},
@@ -106,6 +106,73 @@ TEST(SvgShapeStructs, StyleSettings)
         EXPECT_EQ(d.stroke.Style, 1);
         if (c.strokeMode == 0)
             EXPECT_EQ(d.stroke.Color.ToQColor(nullptr).alpha(), 0) << c.attributes;
+    }
+}
+
+TEST(SvgShapeStructs, StrokeWidthsThroughTheTransform)
+{
+    auto box = [](const SVGLayerStruct& s) {
+        ScratchBuffers scratch;
+        return s.shapeData->paths->boundingRect(scratch);
+    };
+    // A whole number of pixels under a transform that keeps circles: the
+    // layer's own pen, scaled.
+    for (const char* transform : {"scale(2)", "rotate(30) scale(-2 2)", "matrix(0 2 -2 0 5 5)"}) {
+        Built b(QByteArray("<line x2='10' stroke='red' stroke-width='1.5' transform='") + transform + "'/>");
+        ASSERT_EQ(b.Top().size(), 1u) << transform;
+        ASSERT_EQ(b.Top()[0]->kind, SVGLayerStruct::Shapes) << transform;
+        EXPECT_EQ(b.Shape(0).stroke.Mode, 1) << transform;
+        EXPECT_EQ(b.Shape(0).stroke.Width, 3) << transform;
+    }
+    // Width 0 draws no stroke.
+    {
+        Built b("<rect width='10' height='10' stroke='red' stroke-width='0'/><line x2='10' stroke='red' "
+                "stroke-width='0'/>");
+        ASSERT_EQ(b.Top().size(), 2u);
+        EXPECT_EQ(b.Shape(0).stroke.Mode, 0);
+        EXPECT_EQ(b.Shape(1).stroke.Mode, 0);
+    }
+    // Under a pixel, with a fill: fill and stroke outline in one group
+    // that carries the opacity.
+    {
+        Built b("<rect id='r' width='10' height='10' fill='blue' stroke='red' stroke-width='0.4' opacity='0.5' "
+                "stroke-opacity='0.75'/>");
+        ASSERT_EQ(b.Top().size(), 1u);
+        const SVGLayerStruct& group = *b.Top()[0];
+        ASSERT_EQ(group.kind, SVGLayerStruct::Group);
+        EXPECT_EQ(group.name, QStringLiteral("r"));
+        EXPECT_DOUBLE_EQ(group.opacity, 0.5);
+        ASSERT_EQ(group.children.size(), 2u);
+        const SVGLayerStruct& fill = *group.children[0];
+        const SVGLayerStruct& stroke = *group.children[1];
+        EXPECT_DOUBLE_EQ(fill.opacity, 1.0);
+        EXPECT_EQ(fill.shapeData->stroke.Mode, 0);
+        EXPECT_EQ(fill.shapeData->fill.Color.ToQColor(nullptr), QColor(Qt::blue));
+        EXPECT_DOUBLE_EQ(stroke.opacity, 1.0);
+        EXPECT_EQ(stroke.shapeData->stroke.Mode, 0);
+        EXPECT_EQ(stroke.shapeData->fill.Mode, 1);
+        EXPECT_EQ(stroke.shapeData->fill.Params.Opacity, 75);
+        EXPECT_EQ(stroke.shapeData->fill.Color.ToQColor(nullptr), QColor(Qt::red));
+        const DRect b2 = box(stroke);
+        EXPECT_NEAR(b2.left, -0.2, 1e-9);
+        EXPECT_NEAR(b2.top, -0.2, 1e-9);
+        EXPECT_NEAR(b2.right, 10.2, 1e-9);
+        EXPECT_NEAR(b2.bottom, 10.2, 1e-9);
+    }
+    // Stretched unevenly, without a fill: the outline alone, as wide as the
+    // transform makes the pen in each direction.
+    {
+        Built b("<line x1='1' x2='11' stroke='red' stroke-width='2' transform='scale(1 3)' opacity='0.25'/>");
+        ASSERT_EQ(b.Top().size(), 1u);
+        const SVGLayerStruct& stroke = *b.Top()[0];
+        ASSERT_EQ(stroke.kind, SVGLayerStruct::Shapes);
+        EXPECT_DOUBLE_EQ(stroke.opacity, 0.25);
+        EXPECT_EQ(stroke.shapeData->fill.Mode, 1);
+        const DRect b2 = box(stroke);
+        EXPECT_NEAR(b2.left, 1, 1e-9);
+        EXPECT_NEAR(b2.right, 11, 1e-9);
+        EXPECT_NEAR(b2.top, -3, 1e-9);
+        EXPECT_NEAR(b2.bottom, 3, 1e-9);
     }
 }
 

@@ -110,7 +110,17 @@ TEST(SvgValues, ColorsAndPaints)
     EXPECT_EQ(ParsePaint(QByteArray("url( #g )")).toByteArray(), "#g");
     EXPECT_EQ(ParsePaint(QByteArray("url('#g')")).toByteArray(), "#g");
     // A fallback colour after the reference is not needed: the reference.
-    EXPECT_EQ(ParsePaint(QByteArray("url(#g) red")).toByteArray(), "#g");
+    // A fallback rides with the reference; an ICC colour after a colour is
+    // passed over.
+    EXPECT_EQ(ParsePaint(QByteArray("url(#g) red")).toByteArray(), "#g red");
+    EXPECT_EQ(PaintReference(ParsePaint(QByteArray("url(#g) red"))), "#g");
+    EXPECT_EQ(PaintFallback(ParsePaint(QByteArray("url(#g)  #208040 "))).value<QColor>(), QColor(0x20, 0x80, 0x40));
+    EXPECT_FALSE(PaintFallback(ParsePaint(QByteArray("url(#g) none"))).value<QColor>().isValid());
+    EXPECT_TRUE(PaintFallback(ParsePaint(QByteArray("url(#g) none"))).isValid());
+    EXPECT_FALSE(PaintFallback(ParsePaint(QByteArray("url(#g)"))).isValid());
+    EXPECT_EQ(ParseColor("#c03030 icc-color(p, 1)"), QColor(0xc0, 0x30, 0x30));
+    EXPECT_EQ(ParsePaint(QByteArray("red icc-color(x,0.1,0.2)")).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(ParseColor("icc-color(p, 1)").isValid());
     EXPECT_EQ(ParsePaint(QByteArray(" currentcolor")).toByteArray(), "currentColor");
     EXPECT_EQ(Rgb(ParsePaint(QString("blue")).value<QColor>()), "0,0,255");
 }
@@ -119,7 +129,9 @@ TEST(SvgValues, NamedColorsMatchWebcolors)
 {
     const QList<QByteArray> lines = RunOracle({"colors"}).trimmed().split('\n');
     ASSERT_EQ(lines.size(), 147);
-    EXPECT_EQ(NamedColors().size(), 147u);
+    // webcolors' CSS3 keywords, and CSS4's rebeccapurple besides.
+    EXPECT_EQ(NamedColors().size(), 148u);
+    EXPECT_EQ(ParseColor("RebeccaPurple"), QColor(0x66, 0x33, 0x99));
     for (const QByteArray& line : lines) {
         const QList<QByteArray> parts = line.split(' ');
         ASSERT_EQ(parts.size(), 2);
@@ -149,6 +161,30 @@ TEST(SvgValues, Lengths)
     ASSERT_EQ(list.userType(), QMetaType::QVariantList);
     ASSERT_EQ(list.toList().size(), 4);
     EXPECT_EQ(LengthFromVariant(list.toList()[3]), (SVG::Length{2, 4}));
+    // A sign or a second dot begins the next number, as in path data; a
+    // unit stays with its number, and "e" starts an exponent only before
+    // digits.
+    auto words = [](const char* text) { return SplitNumberList(text).join('|').toStdString(); };
+    EXPECT_EQ(words("10-5"), "10|-5");
+    EXPECT_EQ(words(".5.5"), ".5|.5");
+    EXPECT_EQ(words("1e1-5"), "1e1|-5");
+    EXPECT_EQ(words("1E+2+3"), "1E+2|+3");
+    EXPECT_EQ(words("2em-1px 3ex,4%5"), "2em|-1px|3ex|4%|5");
+    EXPECT_EQ(words("-384.57-499.8"), "-384.57|-499.8");
+    EXPECT_EQ(words(" none , 1e-3.5 "), "none|1e-3|.5");
+    EXPECT_EQ(words("- 5 ."), "-|5|.");
+    const QVariant joined = ParseLengthList("10-5.5.5 2em-1px");
+    ASSERT_EQ(joined.toList().size(), 5);
+    EXPECT_EQ(LengthFromVariant(joined.toList()[1]), (SVG::Length{1, -5.5}));
+    EXPECT_EQ(LengthFromVariant(joined.toList()[2]), (SVG::Length{1, 0.5}));
+    EXPECT_EQ(LengthFromVariant(joined.toList()[3]), (SVG::Length{4, 2}));
+    EXPECT_EQ(LengthFromVariant(joined.toList()[4]), (SVG::Length{1, -1}));
+    const auto box = ParseViewBox("0-10 100-50");
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->x0, 0);
+    EXPECT_EQ(box->y0, -10);
+    EXPECT_EQ(box->x1, 100);
+    EXPECT_EQ(box->y1, -60);
 
     Context c;
     const SvgFileStruct& context = *c.context;
@@ -191,6 +227,15 @@ TEST(SvgValues, TransformListCases)
     EXPECT_TRUE(near(map("matrix(2 0 0 2 0 0)", 1, 1), {2, 2}));
     EXPECT_TRUE(near(map("translate (10)", 1, 1), {1, 1}));
     EXPECT_TRUE(near(map("translate(10)rotate(0)", 1, 1), {11, 1}));
+    // Numbers joined by their sign or a second dot, as icon themes write them.
+    EXPECT_TRUE(near(map("translate(10-5)", 1, 1), {11, -4}));
+    EXPECT_TRUE(near(map("scale(1-1)", 2, 3), {2, -3}));
+    EXPECT_TRUE(near(map("rotate(90-20 20)", -20, 21), {-21, 20}));
+    EXPECT_TRUE(near(map("translate(.5.5)", 1, 1), {1.5, 1.5}));
+    EXPECT_TRUE(near(map("translate(1e1-5)", 0, 0), {10, -5}));
+    EXPECT_TRUE(near(map("translate(-384.57-499.8)", 0, 0), {-384.57, -499.8}));
+    EXPECT_TRUE(near(map("matrix(1 0 0-1 0-5)", 1, 1), {1, -6}));
+    EXPECT_TRUE(near(map("skewX(45-10)", 0, 1), {0, 1}));
     // Non-finite numbers do not read; products that overflow are skipped.
     EXPECT_TRUE(near(map("translate(inf) scale(nan) translate(1e999)", 1, 1), {1, 1}));
     EXPECT_TRUE(near(map("scale(1e300) scale(1e300)", 1, 1), {1e300, 1e300}));
@@ -219,6 +264,9 @@ TEST(SvgValues, TransformListsMatchSvgelements)
         }
         lists.append(list.trimmed());
     }
+    // The same lists with the separators before signs left out.
+    for (int i = 0, count = int(lists.size()); i < count; ++i)
+        lists.append(QByteArray(lists[i]).replace(" -", "-").replace(",-", "-"));
     const QList<QByteArray> lines = RunOracle({"transforms"}, lists.join('\n') + '\n').trimmed().split('\n');
     ASSERT_EQ(lines.size(), lists.size());
     for (int i = 0; i < lists.size(); ++i) {
@@ -450,7 +498,7 @@ TEST(SvgValues, StyleSheetCases)
         ParseStyleSheet(*c.context, sheet, list);
         std::string out;
         for (const StyleRule& rule : list) {
-            out += rule.selector.toStdString() + "|";
+            out += rule.selector.toStdString() + (rule.important ? "!|" : "|");
             for (const auto& [name, value] : rule.declarations)
                 out += name.toStdString() + ":" + value.toStdString() + ";";
             out += " ";
@@ -471,11 +519,20 @@ TEST(SvgValues, StyleSheetCases)
         {"text { font-family: Arial, sans-serif }", "text|font-family:Arial,sans-serif; "},
         {"p { stroke-dasharray: 5  3 }", "p|stroke-dasharray:5 3; "},
         {"t { font-family: 'Times New Roman' }", "t|font-family:'Times New Roman'; "},
-        {"a:hover {fill:red}", "a:hover|fill:red; "},
+        // Pseudo-classes are not matched: their rules are dropped.
+        {"a:hover {fill:red} b{fill:blue}", "b|fill:blue; "},
         // Comments are white space.
         {"/* note */ rect {fill:red}", "rect|fill:red; "},
         {"rect {fill:/* x */red}", "rect|fill:red; "},
-        {"rect { fill: red !important }", ""},
+        {"rect { fill: red !important }", "rect!|fill:red; "},
+        {"rect { fill: red ! IMPORTANT; stroke: blue } c{fill:green}",
+         "rect|stroke:blue; rect!|fill:red; c|fill:green; "},
+        // At-rules are passed over whole, and the rules after them read.
+        {"@import url(\"theme.css\"); rect.k{fill:#3060c0}", "rect.k|fill:#3060c0; "},
+        {"@media (min-width: 10px) { circle{fill:red} } rect.k{fill:#3060c0}", "rect.k|fill:#3060c0; "},
+        {"@font-face { font-family: 'x;y'; src: url(a.woff) } @charset 'utf-8'; a{fill:red}", "a|fill:red; "},
+        // Values run to the end of their declaration.
+        {"a{width:50%;filter:progid:x} b{fill:red}", "a|width:50%;filter:progid:x; b|fill:red; "},
         {"rect {}", ""},
         {"rect { fill red }", ""},
         {"rect { fill: red", ""},
@@ -493,6 +550,18 @@ TEST(SvgValues, StyleSheetCases)
     EXPECT_EQ(list[1].selector, "a");
     EXPECT_EQ(list[2].selector, "b");
     EXPECT_THROW(ParseStyleSheet(*c.context, QVariant(), list), FileFormatError);
+
+    // What is not read is said: a linked sheet by its name, and rules of
+    // selectors this reader does not match.
+    Context said;
+    QList<StyleRule> rules2;
+    ParseStyleSheet(*said.context, QByteArray("@import 'a b.css'; @import url(c.css) screen; g rect{fill:red} *{x:y}"),
+                    rules2);
+    ASSERT_EQ(rules2.size(), 1);
+    EXPECT_EQ(rules2[0].selector, "*");
+    EXPECT_EQ(said.context->LeftOutCauses(),
+              QStringList({"linked stylesheet a b.css not read", "linked stylesheet c.css not read",
+                           "style rules of selectors with combinators, attributes or pseudo-classes not read"}));
 }
 
 TEST(SvgValues, StyleSheetsMatchTinycss2)

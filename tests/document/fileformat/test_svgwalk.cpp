@@ -190,11 +190,14 @@ TEST(SvgWalk, DefsStyleAndClasses)
     ASSERT_TRUE(root) << walk.error;
     const SvgNodeData& rect = *root->children[0]->children[0];
     EXPECT_EQ(rect.classNames, (QList<QByteArray>{"a", "b", "a"}));
-    EXPECT_EQ(ColorOf(GetProperty(rect, "fill")), "#ff0000");
-    EXPECT_EQ(ColorOf(GetProperty(rect, "stroke")), "#ff0000");
+    // Every definitions block and style element is read, in order: the
+    // later rule of equal weight wins.
+    EXPECT_EQ(ColorOf(GetProperty(rect, "fill")), "#0000ff");
+    EXPECT_EQ(ColorOf(GetProperty(rect, "stroke")), "#0000ff");
     // The defs rules reached the group's later siblings; its own style did not.
     const SvgNodeData& later = *root->children[1];
-    EXPECT_EQ(ColorOf(GetProperty(later, "fill")), "#ff0000");
+    EXPECT_EQ(ColorOf(GetProperty(later, "fill")), "#0000ff");
+    EXPECT_FALSE(GetProperty(later, "stroke").value<QColor>().isValid());
     // A character reference is replaced when the file is read: a tab parts
     // two class names as a blank does.
     EXPECT_EQ(root->children[2]->classNames, (QList<QByteArray>{"a", "b"}));
@@ -232,7 +235,8 @@ TEST(SvgWalk, CascadeAndLookups)
     EXPECT_EQ(LengthFromVariant(GetProperty(*c[1], "stroke-width")), (SVG::Length{1, 3}));
     EXPECT_EQ(ColorOf(GetProperty(*c[2], "stroke")), "#ff0000");
     EXPECT_EQ(ColorOf(GetProperty(*c[3], "stroke")), "invalid");
-    EXPECT_EQ(GetProperty(*c[3], "stroke-width").toInt(), 1);
+    // "*" is every element's.
+    EXPECT_EQ(LengthFromVariant(GetProperty(*c[3], "stroke-width")), (SVG::Length{1, 9}));
     EXPECT_EQ(c[4]->sheetProperties.count("fill"), 1u);
     EXPECT_EQ(c[4]->sheetProperties.count("stroke"), 1u);
     EXPECT_EQ(c[4]->sheetAttributes.count(""), 1u);
@@ -277,6 +281,75 @@ TEST(SvgWalk, StyleElementText)
     EXPECT_EQ(sheetOf("<style>rect{fill:blue}</style>"), "#0000ff");
 }
 
+TEST(SvgWalk, RelativeFontSizes)
+{
+    // em, ex and percent of the parent's computed size, on the element, in
+    // its style and in a sheet, and inherited as the computed size.
+    Walk walk("<svg font-size='20'><style>.big{font-size:200%}</style><g font-size='12'>"
+              "<text font-size='1.5em'/><text style='font-size:150%'/><text font-size='2ex'/>"
+              "<g font-size='2em'><text/><text font-size='50%'/><g class='big'><text/></g></g></g>"
+              "<text font-size='0.5em'/><text style='font:italic bold 1.5em/2 DejaVu Serif, serif'/></svg>");
+    const auto root = walk.Run();
+    ASSERT_TRUE(root) << walk.error;
+    const auto user = [&](const SvgNodeData& n) { return LengthToUser(*walk.context, GetFontSize(n), 0, 0); };
+    ASSERT_EQ(root->children.size(), 3u);
+    const auto& g = root->children[0]->children;
+    ASSERT_EQ(g.size(), 4u);
+    ASSERT_EQ(g[3]->children.size(), 3u);
+    EXPECT_DOUBLE_EQ(user(*g[0]), 18.0);
+    EXPECT_DOUBLE_EQ(user(*g[1]), 18.0);
+    EXPECT_DOUBLE_EQ(user(*g[2]), 12.0);
+    EXPECT_DOUBLE_EQ(user(*g[3]), 24.0);
+    EXPECT_DOUBLE_EQ(user(*g[3]->children[0]), 24.0);
+    EXPECT_DOUBLE_EQ(user(*g[3]->children[1]), 12.0);
+    EXPECT_DOUBLE_EQ(user(*g[3]->children[2]->children[0]), 48.0);
+    EXPECT_DOUBLE_EQ(user(*root->children[1]), 10.0);
+    const SvgNodeData& shorthand = *root->children[2];
+    EXPECT_DOUBLE_EQ(user(shorthand), 30.0);
+    EXPECT_EQ(GetFontWeight(shorthand), 700);
+    EXPECT_EQ(GetFontStyle(shorthand), 1);
+    EXPECT_EQ(GetProperty(shorthand, "font-family").toByteArray(), "DejaVu Serif, serif");
+}
+
+TEST(SvgWalk, ImportantDeclarations)
+{
+    // "!important" over every rule of greater weight and over the style
+    // attribute, and in a style attribute over the sheet's own.
+    Walk walk("<svg><style>.a{fill:#c03030 !important} .b{fill:#3060c0} #i{fill:#ffffff} rect{stroke:red!important}"
+              " #j{stroke:blue !important}</style><rect class='b'/><rect style='fill:#208040 !important'/>"
+              "<rect id='i' class='a' style='fill:#000000'/><rect id='j' class='a' style='fill:#000 !important'/>"
+              "</svg>");
+    const auto root = walk.Run();
+    ASSERT_TRUE(root) << walk.error;
+    const auto& c = root->children;
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(ColorOf(GetProperty(*c[0], "fill")), "#3060c0");
+    EXPECT_EQ(ColorOf(GetProperty(*c[1], "fill")), "#208040");
+    EXPECT_EQ(ColorOf(GetProperty(*c[2], "fill")), "#c03030");
+    EXPECT_EQ(ColorOf(GetProperty(*c[2], "stroke")), "#ff0000");
+    EXPECT_EQ(ColorOf(GetProperty(*c[3], "fill")), "#000000");
+    EXPECT_EQ(ColorOf(GetProperty(*c[3], "stroke")), "#0000ff");
+}
+
+TEST(SvgWalk, FontShorthand)
+{
+    auto expand = [](const char* value) {
+        QByteArray all;
+        for (const auto& [name, part] : ExpandFontShorthand(value))
+            all += name + ":" + part + ";";
+        return all.toStdString();
+    };
+    EXPECT_EQ(expand("10px 'DejaVu Sans'"), "font-style:normal;font-variant:normal;font-weight:normal;"
+                                           "font-stretch:normal;font-size:10px;font-family:'DejaVu Sans';");
+    EXPECT_EQ(expand("italic small-caps 600 condensed 12pt/1.2 Times,serif"),
+              "font-style:italic;font-variant:small-caps;font-weight:600;font-stretch:condensed;font-size:12pt;"
+              "font-family:Times,serif;");
+    EXPECT_EQ(expand("bold large / 1.5 sans-serif"), "font-style:normal;font-variant:normal;font-weight:bold;"
+                                                    "font-stretch:normal;font-size:large;font-family:sans-serif;");
+    for (const char* none : {"", "b", "12px", "caption", "italic serif", "bold 12px / 1.2"})
+        EXPECT_EQ(expand(none), "") << none;
+}
+
 TEST(SvgWalk, FontProperties)
 {
     Walk walk("<svg><text id='plain'/><g font-size='large'><text/></g><g font-size='larger'><text/></g>"
@@ -301,9 +374,11 @@ TEST(SvgWalk, FontProperties)
     EXPECT_EQ(inches(GetFontSize(*c[1])), (SVG::Length{2, 0.2}));
     EXPECT_EQ(inches(GetFontSize(*c[1]->children[0])), (SVG::Length{2, 0.2}));
     EXPECT_EQ(inches(GetFontSize(*c[2])).value, 1.0 / 6.0 * 1.2);
-    EXPECT_EQ(inches(GetFontSize(*c[2]->children[0])).value, 1.0 / 6.0 * 1.2 * 1.2);
-    EXPECT_EQ(inches(GetFontSize(*c[3])), (SVG::Length{3, 150}));
-    EXPECT_EQ(inches(GetFontSize(*c[4])), (SVG::Length{4, 2}));
+    // A child takes its parent's computed size: "larger" applies once.
+    EXPECT_EQ(inches(GetFontSize(*c[2]->children[0])).value, 1.0 / 6.0 * 1.2);
+    // Percent and em are of the parent's size.
+    EXPECT_EQ(inches(GetFontSize(*c[3])), (SVG::Length{2, 0.25}));
+    EXPECT_EQ(inches(GetFontSize(*c[4])), (SVG::Length{2, 1.0 / 3.0}));
     const int weights[] = {600, 400, 100, 100, 900};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(GetFontWeight(*c[5 + i]), weights[i]) << i;
@@ -352,9 +427,11 @@ TEST(SvgWalk, SelectorsAgainstCssselect2)
     SvgNodeData rect("rect");
     rect.id = "logo";
     rect.classNames = {"big", "cls1"};
-    for (const char* yes : {"rect", ".cls1", "#logo", "rect.cls1", "rect#logo", "#logo.cls1", ""})
+    for (const char* yes : {"rect", ".cls1", "#logo", "rect.cls1", "rect#logo", "#logo.cls1", "", "*", "*.big",
+                            ".big.cls1", "rect.cls1#logo.big"})
         EXPECT_TRUE(MatchSelector(&rect, yes)) << yes;
-    for (const char* no : {"circle", ".a.b", "*", "a:hover", "circle.big", "#other"})
+    for (const char* no : {"circle", ".a.b", ".big.other", "a:hover", "rect:first-child", "circle.big", "#other",
+                           "rect#logo#other", "[x]"})
         EXPECT_FALSE(MatchSelector(&rect, no)) << no;
     EXPECT_FALSE(MatchSelector(nullptr, ".big"));
     EXPECT_TRUE(MatchSelector(nullptr, ""));
@@ -391,7 +468,7 @@ TEST(SvgWalk, HostileReferencesAndNesting)
         bomb += "</g>";
     }
     bomb += "</defs><use xlink:href='#g10'/></svg>";
-    EXPECT_EQ(run(bomb), "Read error!");
+    EXPECT_EQ(run(bomb), "The drawing repeats its references too often!");
     // A small file expands to 200,000 records at most (each drawn one a
     // layer): six levels of eight uses (8^6 copies) are refused, five load.
     const auto levels = [](int depth) {
@@ -404,7 +481,7 @@ TEST(SvgWalk, HostileReferencesAndNesting)
         }
         return text + "</defs><use xlink:href='#h" + QByteArray::number(depth) + "'/></svg>";
     };
-    EXPECT_EQ(run(levels(6)), "Read error!");
+    EXPECT_EQ(run(levels(6)), "The drawing repeats its references too often!");
     EXPECT_EQ(run(levels(5)), "ok use");
 
     EXPECT_EQ(run("<svg><use id='a' xlink:href='#a'/></svg>"), "ok ");
@@ -418,11 +495,11 @@ TEST(SvgWalk, HostileReferencesAndNesting)
     for (int i = 1; i < 400; ++i)
         chain += "<g id='d" + QByteArray::number(i) + "'><use xlink:href='#d" + QByteArray::number(i - 1) + "'/></g>";
     chain += "</defs><use xlink:href='#d399'/></svg>";
-    EXPECT_EQ(run(chain), "Read error!");
+    EXPECT_EQ(run(chain), "The drawing nests too deep!");
     QByteArray nested = "<svg>";
     for (int i = 0; i < 100000; ++i)
         nested += "<g>";
-    EXPECT_EQ(run(nested), "Read error!");
+    EXPECT_EQ(run(nested), "The drawing nests too deep!");
     EXPECT_EQ(run("<svg><rect x='1e300' y='inf' width='nan' transform='scale(1e300) scale(1e300)'/>"
                   "<path d='M1e300 0 l1e300 0'/></svg>"),
               "ok rect path");

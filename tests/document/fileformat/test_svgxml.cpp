@@ -291,8 +291,8 @@ TEST(SvgXml, NestingIsBounded)
     };
     Parsed ok(nested(SvgMaxNestingDepth));
     EXPECT_NE(ok.Dump(), "Read error!");
-    EXPECT_EQ(DumpOf(nested(SvgMaxNestingDepth + 1)), "Read error!");
-    EXPECT_EQ(DumpOf(nested(100000)), "Read error!");
+    EXPECT_EQ(DumpOf(nested(SvgMaxNestingDepth + 1)), "The drawing nests too deep!");
+    EXPECT_EQ(DumpOf(nested(100000)), "The drawing nests too deep!");
     // Unclosed elements that never nest deeply but run to the end.
     EXPECT_EQ(DumpOf(QByteArray(1 << 20, '<')), "");
 }

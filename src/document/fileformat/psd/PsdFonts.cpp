@@ -119,6 +119,50 @@ QString postScriptNameOf(const QString& family, const QString& style)
     return name;
 }
 
+namespace {
+
+// The family fontconfig matches first for a pattern with the family given,
+// or with none.
+QString MatchedFamily(const QByteArray& family)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return {};
+    if (!family.isEmpty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    QString name;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value)
+            name = QString::fromUtf8(reinterpret_cast<const char*>(value));
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return name;
+}
+
+} // namespace
+
+QString SubstituteFamilyOf(const QString& family)
+{
+    const QByteArray utf8 = family.trimmed().toUtf8();
+    if (utf8.isEmpty())
+        return {};
+    static std::mutex mutex;
+    static QString fallback;
+    static bool fallbackKnown = false;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!fallbackKnown) {
+        fallback = MatchedFamily({});
+        fallbackKnown = true;
+    }
+    const QString matched = MatchedFamily(utf8);
+    return matched.isEmpty() || matched == fallback ? QString() : matched;
+}
+
 bool FontToPostScriptName(const QFont& font, QString& name, int* flags)
 {
     const QString family = font.family();

@@ -36,4 +36,10 @@ bool FontToPostScriptName(const QFont& font, QString& name, int* flags = nullptr
 // first point size listed for its style.
 QFont FontFromPostScriptName(const QString& name);
 
+// The installed family the system's font configuration gives for a family
+// name it knows by another name (Times, Helvetica, Times New Roman: their
+// metric-compatible faces); empty when it would only give its default face,
+// as it does for a name it does not know.
+QString SubstituteFamilyOf(const QString& family);
+
 } // namespace Ilvex::Document::FileFormat

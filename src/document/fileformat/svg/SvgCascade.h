@@ -9,6 +9,7 @@
 #include "document/fileformat/svg/SvgStyleSheet.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPair>
 
 #include <cstdint>
@@ -27,6 +28,10 @@ using StyleSheetList = std::list<StyleRule>;
 // Pieces between ';', each name the first and value the last part between
 // ':', trimmed; nothing is dropped.
 std::list<StyleDeclaration> ParseStyleAttribute(const QByteArray& text);
+// The CSS "font" shorthand as its six properties (style, variant, weight,
+// stretch, size, family), those it leaves out at their initial values;
+// nothing when the value is no font.
+QList<StyleDeclaration> ExpandFontShorthand(const QByteArray& value);
 // Appends the rules of a "style" element: its first CDATA section, else its
 // first child when that is a value node.
 void ReadStyleElement(SvgFileStruct& context, StyleSheetList& sheet, const XmlData& style);

@@ -52,7 +52,7 @@ const NamedColor kNamedColors[] = {
     {"olivedrab", 0x6b8e23}, {"orange", 0xffa500}, {"orangered", 0xff4500}, {"orchid", 0xda70d6},
     {"palegoldenrod", 0xeee8aa}, {"palegreen", 0x98fb98}, {"paleturquoise", 0xafeeee}, {"palevioletred", 0xdb7093},
     {"papayawhip", 0xffefd5}, {"peachpuff", 0xffdab9}, {"peru", 0xcd853f}, {"pink", 0xffc0cb},
-    {"plum", 0xdda0dd}, {"powderblue", 0xb0e0e6}, {"purple", 0x800080}, {"red", 0xff0000},
+    {"plum", 0xdda0dd}, {"powderblue", 0xb0e0e6}, {"purple", 0x800080}, {"rebeccapurple", 0x663399}, {"red", 0xff0000},
     {"rosybrown", 0xbc8f8f}, {"royalblue", 0x4169e1}, {"saddlebrown", 0x8b4513}, {"salmon", 0xfa8072},
     {"sandybrown", 0xf4a460}, {"seagreen", 0x2e8b57}, {"seashell", 0xfff5ee}, {"sienna", 0xa0522d},
     {"silver", 0xc0c0c0}, {"skyblue", 0x87ceeb}, {"slateblue", 0x6a5acd}, {"slategray", 0x708090},
@@ -140,9 +140,32 @@ const std::map<QByteArray, QColor, ByteArrayLess>& NamedColors()
     return *table;
 }
 
+QByteArray PaintReference(const QVariant& paint)
+{
+    const QByteArray text = paint.toByteArray();
+    const int blank = text.indexOf(' ');
+    return blank < 0 ? text : text.left(blank);
+}
+
+QVariant PaintFallback(const QVariant& paint)
+{
+    if (paint.userType() != QMetaType::QByteArray)
+        return {};
+    const QByteArray text = paint.toByteArray();
+    const int blank = text.indexOf(' ');
+    if (blank < 0)
+        return {};
+    const QVariant fallback = ParsePaint(text.mid(blank + 1));
+    return fallback.userType() == QMetaType::QColor ? fallback : QVariant::fromValue(QColor());
+}
+
 QColor ParseColor(const QByteArray& raw)
 {
-    const QByteArray text = raw.trimmed();
+    QByteArray text = raw.trimmed();
+    // An ICC colour after the sRGB one is not read; the sRGB one stands.
+    const int icc = text.indexOf("icc-color(");
+    if (icc > 0)
+        text = text.left(icc).trimmed();
     if (text.isEmpty())
         return {};
     const auto& names = NamedColors();
@@ -191,6 +214,10 @@ QVariant ParsePaint(const QVariant& value)
             QByteArray reference = text.mid(4, close - 4).trimmed();
             if (reference.size() >= 2 && (reference.startsWith('"') || reference.startsWith('\'')))
                 reference = reference.mid(1, reference.size() - 2);
+            reference.replace(' ', "%20");
+            const QByteArray fallback = text.mid(close + 1).trimmed();
+            if (!fallback.isEmpty())
+                reference += ' ' + fallback;
             return reference;
         }
     }

@@ -1,5 +1,7 @@
 #include "document/fileformat/svg/SvgFileStruct.h"
 
+#include "document/fileformat/svg/SvgLength.h"
+
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/svg/SvgLayerStruct.h"
@@ -106,7 +108,7 @@ void SvgFileStruct::CountNodeRecords(std::uint64_t count)
 {
     nodeRecords += count;
     if (nodeRecordBudget != 0 && nodeRecords > nodeRecordBudget)
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "The drawing repeats its references too often!"));
 }
 
 void SvgFileStruct::NotDrawn(const QString& kind)
@@ -139,9 +141,7 @@ void SvgFileStruct::ReportLeftOut()
 std::optional<SvgViewBox> ParseViewBox(const QByteArray& text)
 {
     const QByteArray cut(text.constData(), int(qstrnlen(text.constData(), uint(text.size()))));
-    QByteArray simplified = cut.simplified();
-    simplified.replace(' ', ',');
-    const QList<QByteArray> pieces = simplified.split(',');
+    const QList<QByteArray> pieces = SplitNumberList(cut);
     double values[4];
     int count = 0;
     for (const QByteArray& piece : pieces) {

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -108,6 +109,8 @@ public:
     // One partial-load line on the device naming all of it; nothing when
     // nothing was left out.
     void ReportLeftOut();
+    // The causes given to LeftOut so far, in order.
+    QStringList LeftOutCauses() const { return QStringList(leftOut_.begin(), leftOut_.end()); }
 
 private:
     std::vector<QString> notDrawn_;

@@ -31,17 +31,48 @@ QVariant Scaled(const QVariant& inherited, double factor, bool divide)
     return LengthToVariant(length);
 }
 
+// The size the node itself sets (its style over its attribute), or the
+// empty value: a size an ancestor sets reaches the node as that ancestor's
+// computed size, not as a text to compute again.
+QVariant OwnFontSize(const SvgNodeData& node)
+{
+    auto found = node.sheetProperties.find("font-size");
+    if (found != node.sheetProperties.end())
+        return found->second;
+    found = node.properties.find("font-size");
+    return found != node.properties.end() ? found->second : QVariant();
+}
+
+// em, ex and percent of the parent's computed size.
+QVariant Relative(const QVariant& inherited, const QVariant& parsed)
+{
+    if (parsed.userType() != LengthTypeId())
+        return parsed;
+    const SVG::Length length = parsed.value<SVG::Length>();
+    switch (length.unit) {
+    case SVG::Length::Em:
+        return Scaled(inherited, length.value, false);
+    case SVG::Length::Ex:
+        // As lengths take it: half an em.
+        return Scaled(inherited, length.value * 0.5, false);
+    case SVG::Length::Percent:
+        return Scaled(inherited, length.value / 100.0, false);
+    default:
+        return parsed;
+    }
+}
+
 } // namespace
 
 QVariant GetFontSize(const SvgNodeData& node)
 {
     const QVariant inherited = node.parent ? GetFontSize(*node.parent) : DefaultProperty("font-size");
-    const QVariant value = GetProperty(node, "font-size");
+    const QVariant value = OwnFontSize(node);
     if (!value.isValid())
         return inherited;
     if (value.userType() == LengthTypeId() || value.userType() == QMetaType::QVariantList)
-        return value;
-    const QByteArray text = value.toByteArray();
+        return Relative(inherited, value);
+    const QByteArray text = value.toByteArray().trimmed();
     for (const SizeKeyword& keyword : kSizes)
         if (text == keyword.name)
             return LengthToVariant(SVG::Length{SVG::Length::Inch, keyword.inches});
@@ -50,7 +81,7 @@ QVariant GetFontSize(const SvgNodeData& node)
     if (text == "smaller")
         return Scaled(inherited, 1.2, true);
     const QVariant parsed = ParseLengthList(text);
-    return parsed.isValid() ? parsed : inherited;
+    return parsed.isValid() ? Relative(inherited, parsed) : inherited;
 }
 
 QVariant GetFontSizeOrDefault(const std::shared_ptr<SvgNodeData>& node)

@@ -36,7 +36,7 @@ std::shared_ptr<SvgNodeData> FindPaintElement(SvgFileStruct& context, const SvgN
 {
     if (paint.userType() != QMetaType::QByteArray)
         return nullptr;
-    const QByteArray text = paint.toByteArray();
+    const QByteArray text = PaintReference(paint);
     if (!text.startsWith('#'))
         return nullptr;
     const QByteArray id = text.mid(1);
@@ -294,6 +294,12 @@ QVariant ResolveFillPaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeD
     if (fill.userType() == QMetaType::QColor)
         return fill;
     const auto element = FindPaintElement(context, *node, fill);
+    if (!element || !element->tag.endsWith("Gradient")) {
+        // A reference to nothing that paints takes its fallback.
+        const QVariant fallback = PaintFallback(fill);
+        if (fallback.isValid() && (!element || element->tag != "pattern"))
+            return fallback;
+    }
     if (!element)
         return {};
     const bool linear = element->tag == "linearGradient";
@@ -361,6 +367,10 @@ QVariant ResolveFillPaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeD
     }
     if (!mapped)
         return plain;
+    // The layer holds a ramp of at most 1.5 half-widths of the shape's box:
+    // a longer one comes out shortened, which is said.
+    if (seen && gradient.Scale > GradientFillParams::MaxScale * (1.0 + 1e-9))
+        context.NotDrawn(QStringLiteral("gradients longer than 1.5 times their shape"));
     return GradientToVariant(gradient);
 }
 
@@ -379,6 +389,11 @@ QVariant ResolveStrokePaint(SvgFileStruct& context, const std::shared_ptr<SvgNod
     if (stroke.userType() == QMetaType::QColor)
         return stroke;
     const auto element = FindPaintElement(context, *node, stroke);
+    if (!element || (!element->tag.endsWith("Gradient") && element->tag != "pattern")) {
+        const QVariant fallback = PaintFallback(stroke);
+        if (fallback.isValid())
+            return fallback;
+    }
     const bool seen = !IsOutOfSight(*node);
     if (element && seen && element->tag == "pattern")
         context.NotDrawn(QStringLiteral("patterns"));

@@ -38,7 +38,12 @@ std::shared_ptr<SVGLayerStruct> ConvertImage(SvgFileStruct& context, const std::
         const QByteArray key(name);
         if (node->attributes.find(key) == node->attributes.end())
             return fallback;
-        return LengthToUser(context, GetAttribute(*node, key), base, f);
+        // "auto" (or any size that does not read) is the picture's own, as
+        // a size not given is.
+        const QVariant value = GetAttribute(*node, key);
+        if (!value.isValid())
+            return fallback;
+        return LengthToUser(context, value, base, f);
     };
     const double x0 = length("x", W, 0.0);
     const double y0 = length("y", H, 0.0);

@@ -13,6 +13,7 @@
 #include "document/fileformat/svg/SvgNodeData.h"
 #include "document/fileformat/svg/SvgShapeElements.h"
 #include "document/fileformat/svg/SvgTextElements.h"
+#include "document/fileformat/svg/SvgValues.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/LayerTransform.h"
 #include "document/layers/RasterLayer.h"
@@ -21,7 +22,9 @@
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/base/Transform2D.h"
 
+#include <QLocale>
 #include <QPainterPath>
+#include <QStringList>
 #include <QPalette>
 
 #include <algorithm>
@@ -457,12 +460,74 @@ void ConvertChildren(SvgFileStruct& context, const SVGLayerStruct& parent, Docum
 
 } // namespace
 
+namespace {
+
+// The reader's languages for systemLanguage: the system's, English where
+// the system names none.
+const QStringList& ReaderLanguages()
+{
+    static const QStringList languages = [] {
+        QStringList list;
+        for (const QString& name : QLocale::system().uiLanguages())
+            if (!name.isEmpty() && name != QLatin1String("C") && name != QLatin1String("POSIX"))
+                list.append(name.toLower().replace(QLatin1Char('_'), QLatin1Char('-')));
+        if (list.isEmpty())
+            list.append(QStringLiteral("en"));
+        return list;
+    }();
+    return languages;
+}
+
+// A language of the list names one of the reader's, or the language of one
+// ("en" holds for "en-us").
+bool LanguageHolds(const QByteArray& list)
+{
+    for (const QByteArray& piece : list.split(',')) {
+        const QString wanted = QString::fromUtf8(piece.trimmed()).toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+        if (wanted.isEmpty())
+            continue;
+        for (const QString& language : ReaderLanguages())
+            if (language == wanted || language.startsWith(wanted + QLatin1Char('-')) ||
+                wanted.startsWith(language + QLatin1Char('-')))
+                return true;
+    }
+    return false;
+}
+
+// The conditional attributes of a switch's child: every language it names
+// is tried, no extension is supported, and a feature list holds unless it is
+// empty.
+bool ConditionsHold(SvgFileStruct& context, const SvgNodeData& node)
+{
+    const auto given = [&](const char* name) { return node.attributes.count(QByteArray(name)) > 0; };
+    const auto text = [&](const char* name) {
+        return ReadValueBytes(context, GetAttribute(node, QByteArray(name))).simplified();
+    };
+    if (given("requiredExtensions"))
+        return false;
+    if (given("requiredFeatures") && text("requiredFeatures").isEmpty())
+        return false;
+    if (given("systemLanguage") && !LanguageHolds(text("systemLanguage")))
+        return false;
+    return true;
+}
+
+} // namespace
+
 void BuildLayerStructures(SvgFileStruct& context, SVGLayerStruct& parent, const std::shared_ptr<SvgNodeData>& node)
 {
+    // A switch draws only its first child whose conditions hold.
+    const bool isSwitch = node && node->tag == "switch";
     for (std::size_t i = 0; node && i < node->children.size(); ++i) {
         const std::shared_ptr<SvgNodeData> child = node->children[i];
         if (!child || child->tag.isEmpty())
             continue;
+        if (isSwitch) {
+            if (child->tag == "title" || child->tag == "desc" || child->tag == "metadata" ||
+                !ConditionsHold(context, *child))
+                continue;
+            i = node->children.size();
+        }
         if (child->tag == "text") {
             for (auto& s : ConvertText(context, child)) {
                 // The walker's own copy of the path a text follows is the
@@ -483,8 +548,13 @@ void BuildLayerStructures(SvgFileStruct& context, SVGLayerStruct& parent, const 
 void ConvertStructuresToLayers(SvgFileStruct& context, DocumentData& document, EditState& state,
                                DataStorage::ProgressData* progress)
 {
-    if (!context.root || context.root->children.empty())
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    if (!context.root || context.root->children.empty()) {
+        // Said by what it was: pictures that did not decode, or nothing.
+        for (const QString& cause : context.LeftOutCauses())
+            if (cause.startsWith(QLatin1String("embedded picture")) || cause.startsWith(QLatin1String("linked image")))
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "None of the drawing's pictures can be read!"));
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "The drawing has nothing to draw!"));
+    }
     ConvertChildren(context, *context.root, document, 0, progress);
     state.selectedLayers.push_back(1);
 }

@@ -32,7 +32,66 @@ bool ReadFinite(const QByteArray& text, double* value)
     return ok && std::isfinite(*value);
 }
 
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == ',';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 } // namespace
+
+QList<QByteArray> SplitNumberList(const QByteArray& text)
+{
+    QList<QByteArray> words;
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (p < end) {
+        if (IsSeparator(*p)) {
+            ++p;
+            continue;
+        }
+        const char* const start = p;
+        if (IsDigit(*p) || *p == '.' || *p == '-' || *p == '+') {
+            if (*p == '-' || *p == '+')
+                ++p;
+            while (p < end && IsDigit(*p))
+                ++p;
+            if (p < end && *p == '.') {
+                ++p;
+                while (p < end && IsDigit(*p))
+                    ++p;
+            }
+            // An exponent only where digits follow: "2em" is two em.
+            if (p < end && (*p == 'e' || *p == 'E')) {
+                const char* q = p + 1;
+                if (q < end && (*q == '-' || *q == '+'))
+                    ++q;
+                if (q < end && IsDigit(*q)) {
+                    while (q < end && IsDigit(*q))
+                        ++q;
+                    p = q;
+                }
+            }
+            // The unit: letters or a percent sign up to the next number.
+            while (p < end && !IsSeparator(*p) && !IsDigit(*p) && *p != '.' && *p != '-' && *p != '+')
+                ++p;
+            if (p == start + 1 && (*start == '-' || *start == '+' || *start == '.')) {
+                // A lone sign or dot: no number; kept as a word that does not read.
+                while (p < end && !IsSeparator(*p))
+                    ++p;
+            }
+        } else {
+            while (p < end && !IsSeparator(*p))
+                ++p;
+        }
+        words.append(QByteArray(start, int(p - start)));
+    }
+    return words;
+}
 
 int LengthTypeId()
 {
@@ -61,15 +120,8 @@ SVG::Length LengthFromVariant(const QVariant& value)
 
 QVariant ParseLengthList(const QByteArray& text)
 {
-    QByteArray copy = text;
-    for (char& c : copy)
-        if (c == '\r' || c == '\n' || c == '\t' || c == ',')
-            c = ' ';
     QVariantList lengths;
-    for (const QByteArray& raw : copy.simplified().split(' ')) {
-        QByteArray piece = raw.simplified();
-        if (piece.isEmpty())
-            continue;
+    for (QByteArray piece : SplitNumberList(text)) {
         std::int32_t unit = SVG::Length::User;
         double factor = 1.0;
         for (const Suffix& suffix : kSuffixes) {

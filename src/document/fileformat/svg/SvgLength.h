@@ -7,6 +7,7 @@
 // could be read. Only finite numbers are kept.
 
 #include <QByteArray>
+#include <QList>
 #include <QMetaType>
 #include <QVariant>
 
@@ -34,7 +35,12 @@ int LengthTypeId();
 QVariant LengthToVariant(const SVG::Length& length);
 SVG::Length LengthFromVariant(const QVariant& value);
 
-// Pieces separated by white space or commas; suffixes em, ex, pt, pc, in,
+// The words of a list of numbers: separated by white space and commas, and
+// also where a sign or a second dot begins the next number, as path data
+// read them ("10-5", ".5.5", "1e1-5"). A unit or percent sign stays with
+// its number ("2em-1px"); a word that is no number is kept whole.
+QList<QByteArray> SplitNumberList(const QByteArray& text);
+// Pieces as SplitNumberList gives them; suffixes em, ex, pt, pc, in,
 // cm, mm, %, px or none (case-sensitive); unreadable pieces are dropped.
 QVariant ParseLengthList(const QByteArray& text);
 // A gradient stop offset: "50%" or a fraction ("0.5"), both as 50 percent.

@@ -68,7 +68,7 @@ void AppendChild(SvgNodeData& node, std::shared_ptr<SvgNodeData> child)
         return;
     const int height = child->height_ + 1;
     if (height > SvgMaxNestingDepth)
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "The drawing nests too deep!"));
     node.height_ = std::max(node.height_, height);
     child->parent = &node;
     node.children.push_back(std::move(child));

@@ -16,6 +16,9 @@
 #include "document/fileformat/svg/SvgValues.h"
 
 #include <QColor>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +72,7 @@ void SayShapeNotDrawn(SvgFileStruct& context, const SvgNodeData& node, SvgShapeK
         // A list of zeros draws the line whole.
         const QByteArray dashes = ReadValueBytes(context, GetProperty(node, QByteArrayLiteral("stroke-dasharray")));
         bool dashed = false;
-        for (const QByteArray& length : QByteArray(dashes).replace(',', ' ').simplified().split(' '))
+        for (const QByteArray& length : SplitNumberList(dashes))
             dashed = dashed || (!length.isEmpty() && length != "none" && length.toDouble() != 0.0);
         if (dashed)
             context.NotDrawn(QStringLiteral("dashes"));
@@ -158,6 +161,80 @@ std::shared_ptr<SVGLayerStruct> ConvertGroup(SvgFileStruct& context, const std::
     return group;
 }
 
+double StrokeUserWidth(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node)
+{
+    const double f = LengthToUser(context, GetFontSizeOrDefault(node), context.documentHeight, 0.0);
+    return LengthToUser(context, GetProperty(*node, QByteArrayLiteral("stroke-width")), context.documentWidth, f);
+}
+
+// The stroke as an outline of its own, filled in the stroke's colour: the
+// layer's pen is a whole number of pixels wide and round in every
+// direction, so a width that is no whole number of pixels, or a transform
+// that stretches the pen unevenly, is drawn from the outline SVG strokes,
+// made in user space and carried into the document by the transform.
+std::shared_ptr<SVGLayerStruct> WithStrokeOutline(const std::shared_ptr<SVGLayerStruct>& shape,
+                                                  const QTransform& m, double width)
+{
+    ShapesLayer::sDataHolder& data = *shape->shapeData;
+    StrokeData& stroke = data.stroke;
+    stroke.Mode = 0;
+    bool invertible = false;
+    const QTransform inverse = m.inverted(&invertible);
+    if (!invertible || !data.paths)
+        return shape;
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::PenCapStyle(stroke.CapStyle));
+    stroker.setJoinStyle(Qt::PenJoinStyle(stroke.JoinStyle));
+    // As the layer's pen: twice the width from the join point, SVG's 4.
+    stroker.setMiterLimit(2.0);
+    DataStorage::VPaths::shared_ptr_t outlines(new DataStorage::VPaths);
+    for (const auto& path : data.paths->paths()) {
+        if (!path)
+            continue;
+        QPainterPath device;
+        path->toPainterPath(device);
+        const QPainterPath outline = m.map(stroker.createStroke(inverse.map(device)));
+        std::vector<DataStorage::VPath::Element> elements;
+        elements.reserve(std::size_t(outline.elementCount()));
+        for (int i = 0; i < outline.elementCount(); ++i) {
+            const QPainterPath::Element e = outline.elementAt(i);
+            elements.push_back({e.x, e.y, std::int32_t(e.type)});
+        }
+        DataStorage::VPath::shared_ptr_t filled(new DataStorage::VPath);
+        filled->setElements(std::move(elements));
+        filled->setWindingFill(true);
+        outlines->append(filled);
+    }
+    auto outline = std::make_shared<SVGLayerStruct>();
+    outline->kind = SVGLayerStruct::Shapes;
+    outline->name = shape->name;
+    outline->opacity = 1.0;
+    outline->shapeData = ShapesLayer::DataPtr(new ShapesLayer::sDataHolder);
+    ShapesLayer::sDataHolder& strokeData = *outline->shapeData;
+    strokeData.paths = outlines;
+    strokeData.fill.Mode = 1;
+    strokeData.fill.Color = stroke.Color;
+    strokeData.fill.Params.Opacity = stroke.Opacity;
+    strokeData.stroke.Mode = 0;
+    if (data.fill.Mode == 0) {
+        outline->opacity = shape->opacity;
+        outline->hidden = shape->hidden;
+        return outline;
+    }
+    // Fill and stroke under the element's one opacity.
+    auto group = std::make_shared<SVGLayerStruct>();
+    group->kind = SVGLayerStruct::Group;
+    group->name = shape->name;
+    group->opacity = shape->opacity;
+    group->hidden = shape->hidden;
+    shape->opacity = 1.0;
+    shape->hidden = false;
+    group->children.push_back(shape);
+    group->children.push_back(outline);
+    return group;
+}
+
 std::shared_ptr<SVGLayerStruct> ConvertShape(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node,
                                              SvgShapeKind kind)
 {
@@ -173,7 +250,8 @@ std::shared_ptr<SVGLayerStruct> ConvertShape(SvgFileStruct& context, const std::
     }
     shape->pathLength = outline.length;
     ShapesLayer::sDataHolder& data = *shape->shapeData;
-    SayShapeNotDrawn(context, *node, kind, data.stroke.Mode != 0 && data.stroke.Width > 0);
+    const double strokeWidth = StrokeUserWidth(context, node);
+    SayShapeNotDrawn(context, *node, kind, data.stroke.Mode != 0 && strokeWidth > 0.0);
     if (!data.paths)
         data.paths = DataStorage::VPaths::shared_ptr_t(new DataStorage::VPaths);
     data.paths.detach();
@@ -186,6 +264,25 @@ std::shared_ptr<SVGLayerStruct> ConvertShape(SvgFileStruct& context, const std::
                         int(std::clamp(std::ceil(b.right), -1e9, 1e9)),
                         int(std::clamp(std::ceil(b.bottom), -1e9, 1e9)));
         ApplyFillPaint(data.fill, ResolveFillPaint(context, node, box));
+    }
+    if (data.stroke.Mode != 0) {
+        // The pen's width in the document: the user width by the scale of
+        // a transform that keeps circles; a width of 0 draws nothing.
+        const double width = strokeWidth;
+        const QTransform m = GetCumulativeTransform(*node);
+        const double a = m.m11(), b = m.m12(), c = m.m21(), d = m.m22();
+        const double scale = std::sqrt(std::fabs(a * d - b * c));
+        const double slack = 1e-9 * std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
+        const bool round = (std::fabs(a - d) <= slack && std::fabs(b + c) <= slack) ||
+                           (std::fabs(a + d) <= slack && std::fabs(b - c) <= slack);
+        const double pixels = width * scale;
+        if (!(width > 0.0) || !std::isfinite(pixels) || !(pixels > 0.0)) {
+            data.stroke.Mode = 0;
+        } else if (round && pixels >= 1.0 && pixels < 1e9 && std::fabs(pixels - std::round(pixels)) < 1e-6) {
+            data.stroke.Width = int(std::lround(pixels));
+        } else {
+            return WithStrokeOutline(shape, m, width);
+        }
     }
     return shape;
 }

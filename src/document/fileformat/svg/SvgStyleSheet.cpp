@@ -1,5 +1,6 @@
 #include "document/fileformat/svg/SvgStyleSheet.h"
 
+#include "document/fileformat/svg/SvgFileStruct.h"
 #include "document/fileformat/svg/SvgValues.h"
 
 #include <memory>
@@ -74,10 +75,75 @@ bool IsStyleDelimiter(const StyleTokenizer& tokenizer, char c)
     case StyleTokenizer::Property:
         return !(c == '-' || c == '_');
     default:
-        return !(c == '-' || c == '.' || c == '_' || c == '#' || c == ':' || c == '/' || c == '"' || c == '\'' ||
-                 c == '(' || c == ')' || IsSpace(c));
+        // A value runs to the end of its declaration.
+        return c == ';' || c == '{' || c == '}' || c == ',';
     }
 }
+
+QByteArray WithoutImportant(const QByteArray& value, bool* important)
+{
+    *important = false;
+    const int bang = value.lastIndexOf('!');
+    if (bang < 0 || value.mid(bang + 1).trimmed().toLower() != "important")
+        return value;
+    *important = true;
+    return value.left(bang).trimmed();
+}
+
+namespace {
+
+// An at-rule after its '@': a statement to its ';', or a prelude and its
+// block with everything nested in it. Quotes and parentheses are passed
+// over whole. "@import" records the sheet it names.
+void SkipAtRule(StyleTokenizer& t)
+{
+    QByteArray prelude;
+    int depth = 0;
+    char quote = 0;
+    char c = 0;
+    bool block = false;
+    while (GetByte(t, &c)) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            if (!block)
+                prelude.append(c);
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '{') {
+            block = true;
+            ++depth;
+        } else if (c == '}') {
+            if (--depth <= 0)
+                break;
+        } else if (c == ';' && depth == 0) {
+            break;
+        }
+        if (!block)
+            prelude.append(c);
+    }
+    prelude = prelude.simplified();
+    if (!prelude.startsWith("import"))
+        return;
+    // @import url("a.css") media; @import 'a.css';
+    QByteArray name = prelude.mid(6).trimmed();
+    if (name.startsWith("url(")) {
+        const int close = name.indexOf(')');
+        name = name.mid(4, close < 0 ? -1 : close - 4).trimmed();
+    } else if (!name.isEmpty() && (name[0] == '"' || name[0] == '\'')) {
+        const int close = name.indexOf(name[0], 1);
+        name = name.mid(0, close < 0 ? -1 : close + 1);
+    } else {
+        name = name.left(name.indexOf(' '));
+    }
+    if (name.size() >= 2 && (name[0] == '"' || name[0] == '\'') && name.endsWith(name[0]))
+        name = name.mid(1, name.size() - 2);
+    t.imports.append(name);
+}
+
+} // namespace
 
 std::int32_t NextStyleToken(StyleTokenizer& t)
 {
@@ -100,6 +166,10 @@ std::int32_t NextStyleToken(StyleTokenizer& t)
         return t.kind = StyleTokenizer::Comma;
     default:
         break;
+    }
+    if (t.state == StyleTokenizer::Selectors && c == '@') {
+        SkipAtRule(t);
+        return NextStyleToken(t);
     }
     if (t.state == StyleTokenizer::Selectors && (c == '>' || c == '+' || c == '~' || c == '[')) {
         if (c == '[')
@@ -126,19 +196,32 @@ QList<StyleRule> ReadStyleRules(StyleTokenizer& t)
     QByteArray name, value;
     t.state = StyleTokenizer::Selectors;
 
+    QList<QPair<QByteArray, QByteArray>> important;
     auto closeDeclaration = [&] {
-        if (!name.isEmpty() && !value.isEmpty())
-            declarations.append({name, value});
+        bool marked = false;
+        const QByteArray plain = WithoutImportant(value, &marked);
+        if (!name.isEmpty() && !plain.isEmpty())
+            (marked ? important : declarations).append({name, plain});
         name.clear();
         value.clear();
     };
     auto closeBlock = [&] {
-        if (!declarations.isEmpty())
-            for (const SelectorGroup& group : selectors)
-                if (!group.unusable && !group.word.isEmpty())
-                    rules.append(StyleRule{group.word, declarations});
+        for (const SelectorGroup& group : selectors) {
+            if (group.word.isEmpty() || (declarations.isEmpty() && important.isEmpty()))
+                continue;
+            // Pseudo-classes and pseudo-elements are not matched here.
+            if (group.unusable || group.word.contains(':')) {
+                ++t.droppedSelectors;
+                continue;
+            }
+            if (!declarations.isEmpty())
+                rules.append(StyleRule{group.word, declarations, false});
+            if (!important.isEmpty())
+                rules.append(StyleRule{group.word, important, true});
+        }
         selectors.clear();
         declarations.clear();
+        important.clear();
     };
     auto group = [&]() -> SelectorGroup& {
         if (selectors.isEmpty())
@@ -202,6 +285,11 @@ void ParseStyleSheet(SvgFileStruct& context, const QVariant& value, QList<StyleR
     const std::unique_ptr<DataSource> source = OpenValueSource(context, value);
     StyleTokenizer tokenizer(*source);
     rules.append(ReadStyleRules(tokenizer));
+    for (const QByteArray& name : tokenizer.imports)
+        context.LeftOut(QStringLiteral("linked stylesheet %1 not read").arg(QString::fromUtf8(name)));
+    if (tokenizer.droppedSelectors > 0)
+        context.LeftOut(QStringLiteral("style rules of selectors with combinators, attributes or pseudo-classes "
+                                       "not read"));
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -1,12 +1,16 @@
 #pragma once
 
 // The style sheets of "style" elements: a small tokenizer and rule reader
-// that understands selectors of single words, declaration blocks and
-// comma-separated values, and nothing more. Comments are white space. A
-// selector with a combinator (white space, '>', '+', '~') or an attribute
-// part matches nothing here, so its rule is dropped rather than split into
-// words that would match too much; the other selectors of its list stay.
-// Any other byte that cannot begin a word ends the sheet quietly.
+// that understands selectors of single words (a type or "*" with classes
+// and ids), declaration blocks, comma-separated values and "!important".
+// Comments are white space. A selector with a combinator (white space, '>',
+// '+', '~'), an attribute part or a pseudo-class is not read: its rule is
+// dropped rather than split into words that would match too much, the other
+// selectors of its list stay, and the reader counts it so the load can say
+// so. At-rules are passed over whole: "@import" is listed as a linked sheet
+// not read, the rules inside "@media" and the other block at-rules are not
+// applied, as SVG renderers leave them. Any other byte that cannot begin a
+// word ends the sheet quietly.
 
 #include <QByteArray>
 #include <QList>
@@ -24,6 +28,9 @@ struct StyleRule {
     // One selector word as written: "rect", ".cls", "#logo", "*".
     QByteArray selector;
     QList<QPair<QByteArray, QByteArray>> declarations;
+    // Declarations marked "!important": over every other rule's, the style
+    // attribute's included.
+    bool important = false;
 };
 
 struct StyleTokenizer {
@@ -39,7 +46,15 @@ struct StyleTokenizer {
     std::int32_t state = Selectors;
     // Bytes read ahead by the comment test.
     QByteArray pushback;
+    // Rules dropped for a selector this reader does not match.
+    int droppedSelectors = 0;
+    // The sheets "@import" names.
+    QList<QByteArray> imports;
 };
+
+// A declaration value without its "!important" (in any case, blanks
+// allowed after the '!'); *important says whether it had one.
+QByteArray WithoutImportant(const QByteArray& value, bool* important);
 
 std::int32_t NextStyleToken(StyleTokenizer& tokenizer);
 // Whether the byte ends a word in the tokenizer's current state.

@@ -193,7 +193,15 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
         return out;
     QTextCursor cursor;
     OpenBlock block;
+    const bool seen = !IsOutOfSight(*text);
     for (const TextRun& run : runs) {
+        // A text layer draws each run in one plain colour.
+        if (seen && !run.onPath) {
+            if (run.fill.userType() == QMetaType::QByteArray && !run.fill.toByteArray().isEmpty())
+                context.NotDrawn(QStringLiteral("text paint other than a colour"));
+            if (run.strokeColor.isValid() && run.strokeColor.alpha() > 0 && run.strokeWidth > 0)
+                context.NotDrawn(QStringLiteral("text strokes"));
+        }
         if (run.blockStart || !block.structure) {
             Finish(block, out);
             const std::shared_ptr<SVGLayerStruct> guide = run.onPath ? FindGuide(context, *text, run) : nullptr;

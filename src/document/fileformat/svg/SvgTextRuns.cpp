@@ -185,6 +185,13 @@ TextCharacter ReadCharacterStyle(SvgFileStruct& context, const std::shared_ptr<S
     c.fontStyle = GetFontStyle(n);
     c.fontStretch = MapStretch(GetFontStretch(n));
     c.fill = GetProperty(n, "fill");
+    // Text is drawn at its fill's own alpha, never fainter.
+    if (!IsOutOfSight(n)) {
+        bool ok = false;
+        const double fillOpacity = GetProperty(n, "fill-opacity").toDouble(&ok);
+        if (ok && fillOpacity < 1.0)
+            context.NotDrawn(QStringLiteral("text fill opacity"));
+    }
     // No colour at all (an unresolved reference) strokes nothing, as the
     // invalid colour of "none" does.
     const QVariant stroke = ResolveStrokePaint(context, node);
@@ -383,9 +390,6 @@ QString DecodeFamily(const SvgFileStruct& context, const QByteArray& text)
     const int zero = entry.indexOf('\0');
     if (zero >= 0)
         entry.truncate(zero);
-    const int comma = entry.indexOf(',');
-    if (comma >= 0)
-        entry.truncate(comma);
     QString family;
     switch (context.encoding) {
     case SvgFileStruct::Utf8:
@@ -402,10 +406,15 @@ QString DecodeFamily(const SvgFileStruct& context, const QByteArray& text)
         family = QString::fromLatin1(entry);
         break;
     }
-    // Quotes around a family name with spaces, single or double.
-    family.replace(QLatin1Char('\''), QLatin1Char(' '));
-    family.replace(QLatin1Char('"'), QLatin1Char(' '));
-    return family.trimmed();
+    return family;
+}
+
+bool IsGenericFamily(const QString& family)
+{
+    for (const char* generic : {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"})
+        if (family.compare(QLatin1String(generic), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // A family name as written in SVG ("DejaVu Sans") names an installed family
@@ -421,6 +430,37 @@ QFont FamilyFont(const QString& family)
                 return QFont(known);
     }
     return FontFromPostScriptName(family);
+}
+
+// A font-family list: the first family the system has (installed, or known
+// to its font configuration by another name) or the first generic family,
+// whichever comes first; with neither, the first family as one name.
+QFont ListFont(const QString& list)
+{
+    QStringList entries;
+    for (QString entry : list.split(QLatin1Char(','))) {
+        // Quotes around a family name with spaces, single or double.
+        entry.replace(QLatin1Char('\''), QLatin1Char(' '));
+        entry.replace(QLatin1Char('"'), QLatin1Char(' '));
+        entry = entry.simplified();
+        if (!entry.isEmpty())
+            entries.append(entry);
+    }
+    if (entries.isEmpty())
+        return QFont();
+    QFontDatabase* db = SharedFontDatabase();
+    const QStringList families = db ? db->families() : QStringList();
+    for (const QString& entry : entries) {
+        if (IsGenericFamily(entry))
+            return FamilyFont(entry);
+        for (const QString& known : families)
+            if (known.compare(entry, Qt::CaseInsensitive) == 0)
+                return QFont(known);
+        const QString substitute = SubstituteFamilyOf(entry);
+        if (!substitute.isEmpty())
+            return QFont(substitute);
+    }
+    return FamilyFont(entries.front());
 }
 
 class RunBuilder {
@@ -444,7 +484,7 @@ public:
             auto found = fonts_.find(c.fontFamily);
             if (found == fonts_.end()) {
                 const QString family = DecodeFamily(context_, c.fontFamily);
-                found = fonts_.emplace(c.fontFamily, family.isEmpty() ? QFont() : FamilyFont(family)).first;
+                found = fonts_.emplace(c.fontFamily, ListFont(family)).first;
             }
             font = found->second;
         }

@@ -1,5 +1,7 @@
 #include "document/fileformat/svg/SvgTransform.h"
 
+#include "document/fileformat/svg/SvgLength.h"
+
 #include <QList>
 
 #include <cmath>
@@ -96,8 +98,7 @@ void ParseTransformList(QTransform& transform, const QByteArray& text)
         int close = piece.indexOf(')', keywordLength + 1);
         if (close < 0)
             close = piece.size();
-        const QByteArray arguments = piece.mid(keywordLength + 1, close - keywordLength - 1).simplified();
-        const QList<QByteArray> items = arguments.split(' ');
+        const QList<QByteArray> items = SplitNumberList(piece.mid(keywordLength + 1, close - keywordLength - 1));
         auto item = [&](int i) { return i < items.size() ? Read(items[i]) : Number{}; };
 
         Matrix left{};
@@ -143,7 +144,8 @@ void ParseTransformList(QTransform& transform, const QByteArray& text)
         }
         case 3:   // skewX
         case 4: { // skewY
-            const Number angle = Read(arguments);
+            // One number only: a second one makes the item unreadable.
+            const Number angle = items.size() == 1 ? item(0) : Number{};
             if (!angle.ok) {
                 apply = false;
                 break;

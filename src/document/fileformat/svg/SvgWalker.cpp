@@ -41,7 +41,7 @@ public:
     {
         if (++context_.walkDepth > SvgMaxNestingDepth) {
             --context_.walkDepth;
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "The drawing nests too deep!"));
         }
     }
     ~DepthGuard() { --context_.walkDepth; }
@@ -370,8 +370,9 @@ std::shared_ptr<SvgNodeData> ResolveReference(SvgFileStruct& context, const QByt
 
 void ParseDefinitions(SvgFileStruct& context, const XmlData& defs, StyleSheetList* sheet)
 {
-    if (const auto style = defs.GetChild("style"))
-        ReadStyleElement(context, *sheet, *style);
+    for (std::uint32_t i = 0; i < defs.GetChildCount(); ++i)
+        if (const std::shared_ptr<XmlData> child = defs.GetChildAt(i); child && child->GetName() == "style")
+            ReadStyleElement(context, *sheet, *child);
     for (std::uint32_t i = 0; i < defs.GetChildCount(); ++i) {
         const std::shared_ptr<XmlData> child = defs.GetChildAt(i);
         if (!child || child->GetName() == "style")
@@ -444,11 +445,16 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
     const QVariant styleValue = element->GetAttribute("style");
     if (styleValue.isValid())
         declarations = ParseStyleAttribute(ReadValueBytes(context, styleValue));
-    if (const auto defs = element->GetChild("defs"))
-        ParseDefinitions(context, *defs, sheet);
+    // Every definitions block and every style element, wherever it stands
+    // among the children: a second one (matplotlib puts its patterns in
+    // a second block after the clip paths) counts as the first.
+    for (std::uint32_t i = 0; i < element->GetChildCount(); ++i)
+        if (const std::shared_ptr<XmlData> child = element->GetChildAt(i); child && child->GetName() == "defs")
+            ParseDefinitions(context, *child, sheet);
     StyleSheetList local = *sheet;
-    if (const auto style = element->GetChild("style"))
-        ReadStyleElement(context, local, *style);
+    for (std::uint32_t i = 0; i < element->GetChildCount(); ++i)
+        if (const std::shared_ptr<XmlData> child = element->GetChildAt(i); child && child->GetName() == "style")
+            ReadStyleElement(context, local, *child);
 
     for (std::uint32_t i = 0; i < element->GetAttributeCount(); ++i) {
         const QByteArray attribute = element->GetAttributeName(i);

@@ -455,7 +455,7 @@ void ReadElementContent(SvgFileStruct& context, XmlData& element, int depth)
 std::shared_ptr<XmlData> ReadElement(SvgFileStruct& context, int depth)
 {
     if (depth >= SvgMaxNestingDepth)
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "The drawing nests too deep!"));
     auto element = std::make_shared<XmlNodeData>(ReadName(context));
     std::vector<std::pair<QByteArray, QVariant>> attributes;
     QByteArray name;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "datastorage/base/CacheTable.h"
+#include "support/ThreadCpuTime.h"
 
 #include <QBuffer>
 #include <QPainterPath>
@@ -472,5 +473,7 @@ TEST(PsdPaths, AShapeOfManyMergedSubpathsIsJoinedInTimeInProportion)
     // Each triangle: a move and three cubics of three elements.
     EXPECT_EQ(joined.elements().size(), std::size_t(20000 * 10));
     EXPECT_TRUE(joined.isWindingFill());
-    EXPECT_LT(seconds, 3.0);
+    // The address sanitizer makes the join some ten times slower; the copy
+    // per subpath would still take minutes there.
+    EXPECT_LT(seconds, TestSupport::kCpuBoundsApply ? 3.0 : 40.0);
 }

@@ -61,7 +61,9 @@ with open(sys.argv[1] + "/deep.psd", "wb") as f:
             + struct.pack(">H", 0) + bytes(8 * 8 * 3))
 PY
 cpu="prlimit --cpu=3"
-[ -n "$ASAN_OPTIONS" ] && cpu="prlimit --cpu=30"
+# The address sanitizer's frames are larger: the reader's walk down 3,000
+# groups needs more than the default stack there.
+[ -n "$ASAN_OPTIONS" ] && cpu="prlimit --cpu=30 --stack=268435456"
 $cpu "$tool" --psd "$dir/deep.psd" "$dir/deep.png" >"$dir/out" 2>"$dir/err" ||
     { fail "deep groups: exit $?"; cat "$dir/err"; }
 $cpu "$tool" "$dir/deep.psd" "$dir/deep.png" >"$dir/out" 2>"$dir/err"

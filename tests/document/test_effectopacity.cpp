@@ -281,7 +281,7 @@ TEST(EffectOpacity, TheLayersOpacityMultipliesTheEffectsOwn)
 TEST(EffectOpacity, AGroupsEffectsFollowTheSameRule)
 {
     for (const EffectCase& c : EffectCases()) {
-        if (c.make()->GetNodeFlag())
+        if (LayerEffect::ptr_t(c.make())->GetNodeFlag())
             continue; // the stroke widens a group's alpha in its own way
         for (int mode : {ModeNormal, ModePassThrough})
             for (int opacity : {128, 255})

@@ -24,6 +24,11 @@ import time
 USER, PLANTER = 65534, 4242
 NAMES = ["settings.conf", "0.conf", "1.conf", "2.conf"]
 
+# The race is the kernel's, which the plain build shows; the sanitizer's
+# leak check cannot follow a program into another user's id.
+if os.environ.get("ASAN_OPTIONS"):
+    print("skipped under the address sanitizer")
+    sys.exit(77)
 if os.geteuid() != 0 or not shutil.which("setpriv"):
     print("skipped: needs root and setpriv to run as other users")
     sys.exit(77)

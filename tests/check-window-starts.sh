@@ -29,6 +29,8 @@ cleanup() {
     rm -rf "$dir"
 }
 trap cleanup EXIT
+# Ended from outside (a test's time limit), the load and the server go too.
+trap 'cleanup; exit 1' INT TERM
 
 # As xvfb-run starts the server: no -noreset.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &

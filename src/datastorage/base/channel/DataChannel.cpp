@@ -216,9 +216,19 @@ void DataChannel::initEmpty(const ISize& size, ChannelType type)
     setZero(zero.get());
 }
 
+namespace {
+
+// The reference a window slot keeps for t: empty for the zero tile.
+DataChannel::TileRef zeroEmpty(DataChannel::Tile* t, const DataChannel::Tile* zero)
+{
+    return DataChannel::TileRef(t == zero ? nullptr : t);
+}
+
+} // namespace
+
 void DataChannel::setWindow(int x, int y, int w, int h)
 {
-    std::vector<TileRef> table(size_t(w) * size_t(h), TileRef(zero_));
+    std::vector<TileRef> table(size_t(w) * size_t(h));
     tiles_.swap(table);
     winX_ = x;
     winY_ = y;
@@ -228,6 +238,10 @@ void DataChannel::setWindow(int x, int y, int w, int h)
 
 DataChannel::TileRef* DataChannel::slotRef(size_t slot) const
 {
+    // The whole channel (the usual end of a channel written everywhere):
+    // the table is indexed by slot.
+    if (winW_ == tilesX_ && winH_ == tilesY_)
+        return &tiles_[slot];
     const int x = int(slot % size_t(tilesX_)) - winX_;
     const int y = int(slot / size_t(tilesX_)) - winY_;
     if (unsigned(x) >= unsigned(winW_) || unsigned(y) >= unsigned(winH_))
@@ -238,7 +252,8 @@ DataChannel::TileRef* DataChannel::slotRef(size_t slot) const
 DataChannel::Tile* DataChannel::slotTile(size_t slot) const
 {
     TileRef* r = slotRef(slot);
-    return r ? r->get() : zero_;
+    Tile* t = r ? r->get() : nullptr;
+    return t ? t : zero_;
 }
 
 void DataChannel::ensureSlot(size_t slot)
@@ -253,17 +268,27 @@ void DataChannel::ensureSlot(size_t slot)
         }
         const int ox = winX_, oy = winY_, ow = winW_, oh = winH_;
         unlock();
-        int x0 = ow > 0 ? std::min(ox, sx) : sx, y0 = oh > 0 ? std::min(oy, sy) : sy;
-        int x1 = ow > 0 ? std::max(ox + ow, sx + 1) : sx + 1, y1 = oh > 0 ? std::max(oy + oh, sy + 1) : sy + 1;
-        // A window past half the channel takes all of it, so that a channel
-        // written everywhere grows a few times, not once per row.
+        int x0 = sx, y0 = sy, x1 = sx + 1, y1 = sy + 1;
+        if (ow > 0 && oh > 0) {
+            // The window grows on the side of the slot by at least its own
+            // size there, so that a drawing that spreads tile by tile (a
+            // stroke, a shape raster row by row) rebuilds the table a few
+            // times, not once per step.
+            x0 = sx < ox ? std::max(0, std::min(sx, ox - ow)) : ox;
+            y0 = sy < oy ? std::max(0, std::min(sy, oy - oh)) : oy;
+            x1 = sx >= ox + ow ? std::min(tilesX_, std::max(sx + 1, ox + 2 * ow)) : ox + ow;
+            y1 = sy >= oy + oh ? std::min(tilesY_, std::max(sy + 1, oy + 2 * oh)) : oy + oh;
+        }
+        // A window past half the channel takes all of it.
         if (2 * int64_t(x1 - x0) * int64_t(y1 - y0) > int64_t(tilesX_) * int64_t(tilesY_)) {
             x0 = y0 = 0;
             x1 = tilesX_;
             y1 = tilesY_;
         }
         // Made outside the locks: nothing allocates while a stripe is held.
-        std::vector<TileRef> table(size_t(x1 - x0) * size_t(y1 - y0), TileRef(zero_));
+        // Empty references stand for the zero tile, so the table costs no
+        // reference counting.
+        std::vector<TileRef> table(size_t(x1 - x0) * size_t(y1 - y0));
         lock();
         if (winX_ == ox && winY_ == oy && winW_ == ow && winH_ == oh) {
             for (int y = 0; y < oh; ++y)
@@ -277,7 +302,7 @@ void DataChannel::ensureSlot(size_t slot)
             winH_ = y1 - y0;
         }
         unlock();
-        // table (the old references, all moved or zero) go here, unlocked.
+        // table (the old references, all moved or empty) go here, unlocked.
     }
 }
 
@@ -315,7 +340,7 @@ void DataChannel::shareWindowOf(const DataChannel& src)
     for (int ty = 0; ty < h; ++ty)
         for (int tx = 0; tx < w; ++tx) {
             const size_t slot = size_t(ty + y) * size_t(tilesX_) + size_t(tx + x);
-            tiles_[size_t(ty) * size_t(w) + size_t(tx)] = TileRef(src.checkedLocked(slot, true));
+            tiles_[size_t(ty) * size_t(w) + size_t(tx)] = zeroEmpty(src.checkedLocked(slot, true), src.zero_);
         }
     src.unlock();
 }
@@ -454,7 +479,7 @@ void DataChannel::resize(const ISize& newSize, bool keepContent)
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
                     fresh.tiles_[size_t(y - y0) * size_t(x1 - x0) + size_t(x - x0)] =
-                        TileRef(checkedLocked(size_t(y) * size_t(tilesX_) + size_t(x), true));
+                        zeroEmpty(checkedLocked(size_t(y) * size_t(tilesX_) + size_t(x), true), zero_);
             unlock();
         }
     }
@@ -580,7 +605,7 @@ bool DataChannel::replaceSlotIf(size_t slot, const Tile* expected, TileRef& repl
     for (;;) {
         lockSlot(slot);
         if (TileRef* r = slotRef(slot)) {
-            const bool same = r->get() == expected;
+            const bool same = (r->get() ? r->get() : zero_) == expected;
             if (same)
                 r->swap(replacement);
             unlockSlot(slot);
@@ -910,7 +935,7 @@ DataChannel::Tile* DataChannel::pinForWrite(size_t slot, const IRect* overwritte
             ensureSlot(slot);
             continue;
         }
-        Tile* t = r->get();
+        Tile* t = r->get() ? r->get() : zero_;
         if (t->refcount.load(std::memory_order_acquire) <= 1) {
             // Private: written in place.
             t->pin(1);

@@ -44,12 +44,16 @@ void fillStridedRect(void* dst, const void* value, int elementSize, int width, i
 // UniformTileCache), so tile identity (pointer equality) tells whether two
 // slots hold the same content.
 //
-// Only a window of the slots owns memory: the smallest tile rectangle that
+// Only a window of the slots owns memory: a tile rectangle around the tiles that
 // ever held anything but zero. Every slot outside it reads as the cached zero
 // tile, so a large channel that holds a small drawing (a layer's cache planes
 // at document size) costs the window's slots, not one per tile of its size.
 // The window grows when a tile outside it is written or given a tile other
-// than zero; it never shrinks.
+// than zero, by at least its own size on that side (a stroke that spreads
+// tile by tile rebuilds the table a few times), and takes the whole channel
+// past half of it; it never shrinks. Slots of the window that hold zero keep
+// an empty reference, so a table is made and dropped without touching the
+// zero tile's count.
 //
 // The slot vector is guarded by one-byte spin locks (striped by slot); element
 // data is not locked: concurrent writers must write different tiles (or
@@ -195,6 +199,7 @@ private:
     int tilesX_ = 0;
     int tilesY_ = 0;
     // The window in tile coordinates and its slots, row by row.
+    // An empty reference inside it stands for the zero tile.
     int winX_ = 0, winY_ = 0, winW_ = 0, winH_ = 0;
     mutable std::vector<TileRef> tiles_;
     // The cached zero tile of the element size: what every slot outside the

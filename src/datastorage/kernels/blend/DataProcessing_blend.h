@@ -22,7 +22,9 @@
 // classify4 takes the shortcuts that keep this: the backdrop at opacity 0,
 // one computed sample for an all-uniform block, and (integer colours and
 // output only) the copies of x1 under a zero layer alpha and of x2 under a
-// full one or over an empty backdrop.
+// full one or over an empty backdrop. With 8-bit colours and output, a block
+// over an opaque backdrop (a1 uniformly full) under a uniform layer alpha
+// takes integer rows that give the float rows' bits (BlendOpaqueRows.h).
 
 #include "datastorage/processing/DataProcessing.h"
 

@@ -17,12 +17,14 @@
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/kernels/blend/BlendSimdRows.h"
+#include "datastorage/kernels/blend/BlendOpaqueRows.h"
 #include "datastorage/kernels/blend/DataProcessing_blend.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3_impl.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace Ilvex::DataStorage {
@@ -197,6 +199,12 @@ public:
         }
         path_ = full ? BlendPath_FullOpacity : BlendPath_General;
         uniformSample_ = ux1 && ua1 && ux2 && ua2;
+        if constexpr (OpaqueRows) {
+            // An opaque backdrop under one layer alpha: the integer rows,
+            // where they give the float rows' bits.
+            if (!uniformSample_ && ua1 && ua2 && *static_cast<const X1T*>(ua1) == sampleMax<X1T>())
+                opaque_ = opaqueFactor(layerAlpha(*static_cast<const A2T*>(ua2), full));
+        }
         return uniformSample_ ? Classify_Uniform : Classify_Process;
     }
 
@@ -205,8 +213,17 @@ public:
     {
         const bool full = path_ == BlendPath_FullOpacity;
         const bool one = uniformSample_;
+        const bool opaque = opaque_;
         path_ = BlendPath_General;
         uniformSample_ = false;
+        opaque_ = false;
+        if constexpr (OpaqueRows) {
+            if (opaque && canUseSimd(size.width)) {
+                simdRows_blendOpaque8(size, static_cast<OutT*>(out), static_cast<const X1T*>(in1),
+                                      static_cast<const X2T*>(in3), lerp_);
+                return;
+            }
+        }
         if (one && canUseSimd(kRowStep)) {
             // The one sample of an all-uniform block, as the rows give it for
             // a block of data.
@@ -233,6 +250,22 @@ private:
     static constexpr bool IntegerColours = Out != ChannelType_Float && X1 != ChannelType_Float && X2 != ChannelType_Float;
     // The width of the vector rows' step.
     static constexpr int kRowStep = 16;
+    // 8-bit colours and output: an opaque backdrop under a uniform layer
+    // alpha may take the integer rows of BlendOpaqueRows.h.
+    static constexpr bool OpaqueRows =
+        Out == ChannelType_UInt8 && X1 == ChannelType_UInt8 && X2 == ChannelType_UInt8;
+
+    // The integer rows' factor for sa into lerp_, kept for the next block of
+    // the same sa (a layer alpha is mostly one value over many tiles).
+    bool opaqueFactor(float sa)
+    {
+        if (!(lerpKnown_ && std::memcmp(&sa, &lerpSa_, sizeof sa) == 0)) {
+            lerpKnown_ = true;
+            lerpSa_ = sa;
+            lerpOk_ = prepareOpaqueLerp8(sa, lerp_);
+        }
+        return lerpOk_;
+    }
 
     // Sa of one layer-alpha sample as the rows form it: the alpha at full
     // working opacity, else the alpha times the opacity as given.
@@ -264,6 +297,10 @@ private:
 
     WT workingOpacity_ = sampleMax<WT>();
     bool uniformSample_ = false; // classify4 answered Classify_Uniform
+    bool opaque_ = false;        // classify4 chose the integer rows
+    bool lerpKnown_ = false, lerpOk_ = false;
+    float lerpSa_ = 0.0f;
+    OpaqueLerp8 lerp_;
 };
 
 } // namespace Ilvex::DataStorage

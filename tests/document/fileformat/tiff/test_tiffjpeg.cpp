@@ -204,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LibtiffJpegFiles,
     ::testing::Values(LibtiffCase{"gray", Gray(), 1}, LibtiffCase{"ycbcr444", YCbCr(1, 1), 2},
                       LibtiffCase{"ycbcr422", YCbCr(2, 1), 0}, LibtiffCase{"ycbcr420", YCbCr(2, 2), 0},
+                      // Quantisation 1: coefficients past the SSE2 inverse DCT's bound.
+                      LibtiffCase{"ycbcr420Quality100", Quality(YCbCr(2, 2), 100), 0},
+                      LibtiffCase{"ycbcr422Quality100", Quality(YCbCr(2, 1), 100), 0},
                       LibtiffCase{"rgb", Rgb(), 1}, LibtiffCase{"rgbQuality95", Quality(Rgb(), 95), 1},
                       LibtiffCase{"gray_tiles", Tiled(Gray()), 1},
                       LibtiffCase{"ycbcr420_tiles", Tiled(YCbCr(2, 2)), 0},

@@ -3,13 +3,17 @@
 // level-shifted samples, zeros, alternating and flat blocks, fractions,
 // NaN and infinities).
 
+#include "document/fileformat/codecs/tiff/JpegIslow.h"
 #include "document/fileformat/codecs/tiff/TiffJpegEncoder.h"
 
 #include "datastorage/base/SimdLevel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -61,6 +65,91 @@ TEST(TiffJpegDct, RegisterFormEqualsThePlainOne)
                     << "wide, round " << round << " coefficient " << k << ": " << wide[k] << " " << plain[k];
         }
     }
+}
+
+// The decoder's islow inverse DCT: the SSE2 form gives the plain form's
+// bytes for every block within its column bound: seeded blocks of every
+// density, each column scaled to end at the bound or just below it, signs
+// alternating and alike, and the single terms at the bound in every place.
+TEST(TiffJpegDct, InverseDctSse2FormEqualsThePlainOne)
+{
+#if defined(__SSE2__)
+    using namespace JpegDct;
+    if (Ilvex::DataStorage::getSimdLevel() < 1)
+        GTEST_SKIP() << "no SSE2";
+    std::mt19937 random(191);
+    std::uniform_int_distribution<int> any(-kIslowColumnBound, kIslowColumnBound);
+    std::uniform_int_distribution<int> place(0, 63);
+    std::uniform_int_distribution<int> terms(1, 64);
+    int blocks = 0;
+    const auto check = [&](const std::int32_t coef[64]) {
+        std::int32_t column[8] = {};
+        for (int i = 0; i < 64; ++i)
+            column[i & 7] += std::abs(coef[i]);
+        ASSERT_TRUE(std::all_of(column, column + 8, [](std::int32_t c) { return c <= kIslowColumnBound; }));
+        alignas(16) std::int16_t narrow[64];
+        for (int i = 0; i < 64; ++i)
+            narrow[i] = std::int16_t(coef[i]);
+        std::uint8_t want[8 * 11], got[8 * 11];
+        std::memset(want, 7, sizeof want);
+        std::memset(got, 7, sizeof got);
+        InverseDctIslowPlain(coef, want, 11);
+        InverseDctIslowSse2(narrow, got, 11);
+        ASSERT_EQ(std::memcmp(want, got, sizeof want), 0) << "block " << blocks;
+        ++blocks;
+    };
+    for (int round = 0; round < 300000; ++round) {
+        std::int32_t coef[64] = {};
+        const int n = round % 4 == 0 ? 64 : terms(random);
+        for (int k = 0; k < n; ++k)
+            coef[place(random)] = any(random);
+        // Each column brought within the bound: kept, scaled to end at it,
+        // or to one below it.
+        const int mode = round % 3;
+        for (int c = 0; c < 8; ++c) {
+            std::int64_t sum = 0;
+            for (int r = 0; r < 8; ++r)
+                sum += std::abs(coef[8 * r + c]);
+            if (sum == 0 || (mode == 0 && sum <= kIslowColumnBound))
+                continue;
+            const std::int64_t target = mode == 2 ? kIslowColumnBound - 1 : kIslowColumnBound;
+            std::int64_t left = target;
+            for (int r = 0; r < 8; ++r) {
+                std::int32_t& v = coef[8 * r + c];
+                const std::int64_t a = std::min<std::int64_t>(left, std::abs(v) * target / sum);
+                v = std::int32_t(v < 0 ? -a : a);
+                left -= a;
+            }
+            // The rest onto the column's first term, so that it ends at the target.
+            for (int r = 0; r < 8 && left > 0; ++r) {
+                std::int32_t& v = coef[8 * r + c];
+                if (v != 0) {
+                    v += std::int32_t(v < 0 ? -left : left);
+                    left = 0;
+                }
+            }
+        }
+        check(coef);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    // Every column at the bound with every pattern of signs of its eight.
+    for (int signs = 0; signs < 256; ++signs) {
+        std::int32_t coef[64];
+        for (int i = 0; i < 64; ++i)
+            coef[i] = (signs >> (i / 8) & 1 ? -1 : 1) * (kIslowColumnBound / 8) * ((i & 1) ? 1 : -1);
+        check(coef);
+    }
+    for (int i = 0; i < 64; ++i)
+        for (const std::int32_t v : {kIslowColumnBound, -kIslowColumnBound, 1, -1}) {
+            std::int32_t coef[64] = {};
+            coef[i] = v;
+            check(coef);
+        }
+    EXPECT_GT(blocks, 300000);
+#else
+    GTEST_SKIP() << "no SSE2 form";
+#endif
 }
 
 } // namespace

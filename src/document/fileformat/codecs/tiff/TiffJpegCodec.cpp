@@ -2,6 +2,7 @@
 // the colour output. Entropy decoding is in JpegHuffman.cpp.
 
 #include "document/fileformat/codecs/tiff/JpegDct.h"
+#include "document/fileformat/codecs/tiff/JpegIslow.h"
 #include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/codecs/tiff/TiffJpegEncoder.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -873,66 +875,53 @@ void TiffJpegCodec::DecodeMcuRow()
 
 namespace {
 
-// libjpeg's default inverse DCT (jidctint.c, "islow"): 13 fraction bits,
-// two more kept between the passes, the samples rounded, level-shifted and
-// clamped to 8 bits; the same integers as libjpeg, so that what goes through
-// its upsampling and conversion here is what libtiff gives.
+// libjpeg's islow inverse DCT of one block's terms (JpegIslow.h): a block
+// of the DC term alone is one value, worked out as the passes do; others go
+// to the SSE2 form where their columns are within its bound.
 void InverseDctIslow(const TiffJpegCodec::BlockTerms& b, const std::uint16_t quant[64], std::uint8_t* out,
                      std::size_t stride)
 {
-    constexpr int kConst = 13, kPass1 = 2;
-    constexpr std::int32_t c0298 = 2446, c0390 = 3196, c0541 = 4433, c0765 = 6270, c0899 = 7373, c1175 = 9633,
-                           c1501 = 12299, c1847 = 15137, c1961 = 16069, c2053 = 16819, c2562 = 20995,
-                           c3072 = 25172;
-    const auto descale = [](std::int64_t x, int n) { return std::int32_t((x + (std::int64_t(1) << (n - 1))) >> n); };
+    const std::int32_t dc = std::int32_t(b.dc) * quant[0];
+    if (b.count == 0) {
+        const auto descale = [](std::int64_t x, int n) {
+            return std::int32_t((x + (std::int64_t(1) << (n - 1))) >> n);
+        };
+        const std::int32_t w = descale(std::int64_t(dc) * 8192, 11);
+        const auto v = std::uint8_t(std::clamp(descale(std::int64_t(w) * 8192, 18) + 128, 0, 255));
+        // Eight bytes a row in one store (a call to memset costs more).
+        const std::uint64_t row = std::uint64_t(v) * 0x0101010101010101u;
+        for (int y = 0; y < 8; ++y)
+            std::memcpy(out + std::size_t(y) * stride, &row, 8);
+        return;
+    }
+#if defined(__SSE2__)
+    if (DataStorage::getSimdLevel() >= 1) {
+        // Cleared by vector stores: a string store costs more for 128 bytes.
+        alignas(16) std::int16_t narrow[64];
+        for (int k = 0; k < 64; k += 8)
+            _mm_store_si128(reinterpret_cast<__m128i*>(narrow + k), _mm_setzero_si128());
+        std::int32_t column[8] = {std::abs(dc)};
+        narrow[0] = std::int16_t(dc);
+        for (int i = 0; i < b.count; ++i) {
+            const int n = kNatural.at[b.at[i]];
+            const std::int32_t v = std::int32_t(b.value[i]) * quant[b.at[i]];
+            narrow[n] = std::int16_t(v);
+            column[n & 7] += std::min(std::abs(v), JpegDct::kIslowColumnBound + 1);
+        }
+        std::int32_t widest = 0;
+        for (const std::int32_t c : column)
+            widest = std::max(widest, c);
+        if (widest <= JpegDct::kIslowColumnBound) {
+            JpegDct::InverseDctIslowSse2(narrow, out, stride);
+            return;
+        }
+    }
+#endif
     std::int32_t coef[64] = {};
-    coef[0] = std::int32_t(b.dc) * quant[0];
+    coef[0] = dc;
     for (int i = 0; i < b.count; ++i)
         coef[kNatural.at[b.at[i]]] = std::int32_t(b.value[i]) * quant[b.at[i]];
-    // One 1-D pass over eight values at in[0], in[step], ...; the eight
-    // results before their descaling.
-    const auto pass = [&](const std::int32_t* in, int step, std::int64_t r[8]) {
-        std::int64_t z2 = in[2 * step], z3 = in[6 * step];
-        std::int64_t z1 = (z2 + z3) * c0541;
-        const std::int64_t t2 = z1 + z3 * -c1847, t3 = z1 + z2 * c0765;
-        z2 = in[0];
-        z3 = in[4 * step];
-        const std::int64_t t0 = (z2 + z3) * (std::int64_t(1) << kConst), t1 = (z2 - z3) * (std::int64_t(1) << kConst);
-        const std::int64_t t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
-        std::int64_t o0 = in[7 * step], o1 = in[5 * step], o2 = in[3 * step], o3 = in[step];
-        z1 = o0 + o3;
-        z2 = o1 + o2;
-        z3 = o0 + o2;
-        std::int64_t z4 = o1 + o3;
-        const std::int64_t z5 = (z3 + z4) * c1175;
-        o0 *= c0298;
-        o1 *= c2053;
-        o2 *= c3072;
-        o3 *= c1501;
-        z1 *= -c0899;
-        z2 *= -c2562;
-        z3 = z3 * -c1961 + z5;
-        z4 = z4 * -c0390 + z5;
-        o0 += z1 + z3;
-        o1 += z2 + z4;
-        o2 += z2 + z3;
-        o3 += z1 + z4;
-        r[0] = t10 + o3, r[7] = t10 - o3, r[1] = t11 + o2, r[6] = t11 - o2;
-        r[2] = t12 + o1, r[5] = t12 - o1, r[3] = t13 + o0, r[4] = t13 - o0;
-    };
-    std::int32_t work[64];
-    std::int64_t r[8];
-    for (int x = 0; x < 8; ++x) {
-        pass(coef + x, 8, r);
-        for (int y = 0; y < 8; ++y)
-            work[8 * y + x] = descale(r[y], kConst - kPass1);
-    }
-    for (int y = 0; y < 8; ++y) {
-        pass(work + 8 * y, 1, r);
-        for (int x = 0; x < 8; ++x)
-            out[std::size_t(y) * stride + std::size_t(x)] =
-                std::uint8_t(std::clamp(descale(r[x], kConst + kPass1 + 3) + 128, 0, 255));
-    }
+    JpegDct::InverseDctIslowPlain(coef, out, stride);
 }
 
 } // namespace
@@ -1035,6 +1024,99 @@ inline std::uint8_t Limit(std::int32_t v)
     return std::uint8_t(std::clamp(v, 0, 255));
 }
 
+// The triangle filter across a row of n chroma sums s[0..n-1] (s[-1] and
+// s[n] the repeated edges): out[2j] = (3 s[j] + s[j-1] + even) >> shift,
+// out[2j+1] = (3 s[j] + s[j+1] + odd) >> shift.
+void TriangleAcross(const std::int16_t* s, std::uint32_t n, int even, int odd, int shift, std::uint8_t* out)
+{
+    std::uint32_t j = 0;
+#if defined(__SSE2__)
+    const __m128i be = _mm_set1_epi16(std::int16_t(even)), bo = _mm_set1_epi16(std::int16_t(odd));
+    const __m128i sh = _mm_cvtsi32_si128(shift);
+    for (; j + 8 <= n; j += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j - 1));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j + 1));
+        const __m128i c3 = _mm_add_epi16(_mm_add_epi16(c, c), c);
+        const __m128i e = _mm_srl_epi16(_mm_add_epi16(_mm_add_epi16(c3, l), be), sh);
+        const __m128i o = _mm_srl_epi16(_mm_add_epi16(_mm_add_epi16(c3, r), bo), sh);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j),
+                         _mm_packus_epi16(_mm_unpacklo_epi16(e, o), _mm_unpackhi_epi16(e, o)));
+    }
+#endif
+    for (; j < n; ++j) {
+        const std::int32_t c3 = 3 * s[j];
+        out[2 * j] = std::uint8_t((c3 + s[std::ptrdiff_t(j) - 1] + even) >> shift);
+        out[2 * j + 1] = std::uint8_t((c3 + s[j + 1] + odd) >> shift);
+    }
+}
+
+// One row of YCbCr to RGB by libjpeg's tables (kYcc), n samples. The SSE2
+// form takes the tables' products apart into a whole part and a 16-bit one
+// (1.402 = 1 + 26345 / 2^16, 1.772 = 2 - 14942 / 2^16, 0.71414 = 1 - 18734 /
+// 2^16, all of fix() rounded), the same integers.
+void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow, const std::uint8_t* crRow,
+                   std::uint32_t n, std::uint8_t* dst)
+{
+    std::uint32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), level = _mm_set1_epi16(128), two = _mm_set1_epi16(2);
+    const auto pairWeights = [](std::int32_t a, std::int32_t b) {
+        return _mm_set1_epi32(std::int32_t(std::uint32_t(std::uint16_t(a)) | std::uint32_t(std::uint16_t(b)) << 16));
+    };
+    const __m128i wR = pairWeights(26345, 16384), wB = pairWeights(-14942, 16384), wG = pairWeights(-22554, 18734);
+    const __m128i half = _mm_set1_epi32(32768);
+    const auto high = [](__m128i lo, __m128i hi) {
+        return _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
+    };
+    const __m128i lowThree = _mm_set1_epi64x(0xFFFFFF), nextThree = _mm_set1_epi64x(std::int64_t(0xFFFFFF) << 24);
+    for (; x + 16 < n; x += 16) {
+        const __m128i l8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + x));
+        const __m128i cb8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cbRow + x));
+        const __m128i cr8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(crRow + x));
+        __m128i out[3][2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i l = h ? _mm_unpackhi_epi8(l8, zero) : _mm_unpacklo_epi8(l8, zero);
+            const __m128i xb = _mm_sub_epi16(h ? _mm_unpackhi_epi8(cb8, zero) : _mm_unpacklo_epi8(cb8, zero), level);
+            const __m128i xr = _mm_sub_epi16(h ? _mm_unpackhi_epi8(cr8, zero) : _mm_unpacklo_epi8(cr8, zero), level);
+            const __m128i rr = high(_mm_madd_epi16(_mm_unpacklo_epi16(xr, two), wR),
+                                    _mm_madd_epi16(_mm_unpackhi_epi16(xr, two), wR));
+            const __m128i bb = high(_mm_madd_epi16(_mm_unpacklo_epi16(xb, two), wB),
+                                    _mm_madd_epi16(_mm_unpackhi_epi16(xb, two), wB));
+            const __m128i gg = high(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xb, xr), wG), half),
+                                    _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xb, xr), wG), half));
+            out[0][h] = _mm_add_epi16(_mm_add_epi16(l, xr), rr);
+            out[1][h] = _mm_add_epi16(_mm_sub_epi16(l, xr), gg);
+            out[2][h] = _mm_add_epi16(_mm_add_epi16(l, _mm_add_epi16(xb, xb)), bb);
+        }
+        const __m128i r = _mm_packus_epi16(out[0][0], out[0][1]);
+        const __m128i g = _mm_packus_epi16(out[1][0], out[1][1]);
+        const __m128i b = _mm_packus_epi16(out[2][0], out[2][1]);
+        // Four pixels as 0BGR words, each pair of them closed up to six
+        // bytes; the two bytes stored past a group are the next group's
+        // (the loop leaves at least one pixel to the tail).
+        const __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
+        const __m128i b0Lo = _mm_unpacklo_epi8(b, zero), b0Hi = _mm_unpackhi_epi8(b, zero);
+        const __m128i px[4] = {_mm_unpacklo_epi16(rgLo, b0Lo), _mm_unpackhi_epi16(rgLo, b0Lo),
+                               _mm_unpacklo_epi16(rgHi, b0Hi), _mm_unpackhi_epi16(rgHi, b0Hi)};
+        std::uint8_t* d = dst + 3 * std::size_t(x);
+        for (int q = 0; q < 4; ++q, d += 12) {
+            const __m128i six = _mm_or_si128(_mm_and_si128(px[q], lowThree),
+                                             _mm_and_si128(_mm_srli_epi64(px[q], 8), nextThree));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), six);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 6), _mm_srli_si128(six, 8));
+        }
+    }
+#endif
+    for (std::uint8_t* d = dst + 3 * std::size_t(x); x < n; ++x, d += 3) {
+        const std::int32_t l = luma[x];
+        const std::uint8_t cb = cbRow[x], cr = crRow[x];
+        d[0] = Limit(l + kYcc.crR[cr]);
+        d[1] = Limit(l + ((kYcc.cbG[cb] + kYcc.crG[cr]) >> 16));
+        d[2] = Limit(l + kYcc.cbB[cb]);
+    }
+}
+
 } // namespace
 
 void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
@@ -1066,7 +1148,17 @@ void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
     std::vector<std::uint8_t> up[2];
     up[0].resize(outWidth);
     up[1].resize(outWidth);
-    const auto column = [&](std::int64_t j) { return std::size_t(std::clamp<std::int64_t>(j, 0, chromaWidth - 1)); };
+    const std::size_t cw = std::size_t(chromaWidth);
+    // The chroma sums of a row with its repeated edges: sums[0] is column -1.
+    std::vector<std::int16_t> sums(std::size_t(outWidth) / 2 + 2);
+    const auto across = [&](std::uint8_t* out, int even, int odd, int shift) {
+        const std::size_t n = std::size_t(outWidth) / 2;
+        std::int16_t* s = sums.data() + 1;
+        for (std::size_t j = cw; j < n + 1; ++j)
+            s[j] = s[cw - 1];
+        s[-1] = s[0];
+        TriangleAcross(s, std::uint32_t(n), even, odd, shift, out);
+    };
     for (std::uint32_t y = 0; y < bandRows; ++y) {
         const std::int64_t outRow = std::int64_t(k) * bandRows + y;
         for (int c = 0; c < 2; ++c) {
@@ -1082,11 +1174,9 @@ void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
             if (upsampling_ == Upsampling::H2V1) {
                 // h2v1: 3/4 of the nearer sample, 1/4 of the farther.
                 const std::uint8_t* in = rowOf(held, prev, outRow, outRow);
-                for (std::uint32_t j = 0; j < outWidth / 2; ++j) {
-                    const std::int32_t v = 3 * in[column(j)];
-                    out[2 * j] = std::uint8_t((v + in[column(std::int64_t(j) - 1)] + 1) >> 2);
-                    out[2 * j + 1] = std::uint8_t((v + in[column(std::int64_t(j) + 1)] + 2) >> 2);
-                }
+                for (std::size_t j = 0; j < cw; ++j)
+                    sums[j + 1] = in[j];
+                across(out, 1, 2, 2);
                 continue;
             }
             const std::int64_t self = std::min<std::int64_t>(outRow / 2, chromaRows - 1);
@@ -1096,29 +1186,32 @@ void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
             if (upsampling_ == Upsampling::H1V2) {
                 // h1v2: down the rows only.
                 const std::int32_t bias = upper ? 1 : 2;
-                for (std::uint32_t x = 0; x < outWidth; ++x) {
-                    const std::size_t j = column(x);
-                    out[x] = std::uint8_t((3 * nearer[j] + farther[j] + bias) >> 2);
-                }
+                std::uint32_t x = 0;
+                for (; x < std::min<std::uint32_t>(outWidth, std::uint32_t(cw)); ++x)
+                    out[x] = std::uint8_t((3 * nearer[x] + farther[x] + bias) >> 2);
+                for (; x < outWidth; ++x)
+                    out[x] = out[cw - 1];
                 continue;
             }
             // h2v2: column sums down, then the same weights across.
-            const auto sum = [&](std::int64_t j) { return 3 * std::int32_t(nearer[column(j)]) + farther[column(j)]; };
-            for (std::uint32_t j = 0; j < outWidth / 2; ++j) {
-                const std::int32_t thisSum = sum(j);
-                out[2 * j] = std::uint8_t((thisSum * 3 + sum(std::int64_t(j) - 1) + 8) >> 4);
-                out[2 * j + 1] = std::uint8_t((thisSum * 3 + sum(std::int64_t(j) + 1) + 7) >> 4);
+            std::size_t j = 0;
+#if defined(__SSE2__)
+            for (const __m128i zero = _mm_setzero_si128(); j + 16 <= cw; j += 16) {
+                const __m128i n8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearer + j));
+                const __m128i f8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(farther + j));
+                const __m128i nlo = _mm_unpacklo_epi8(n8, zero), nhi = _mm_unpackhi_epi8(n8, zero);
+                const __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(nlo, nlo), nlo), _mm_unpacklo_epi8(f8, zero));
+                const __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(nhi, nhi), nhi), _mm_unpackhi_epi8(f8, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sums.data() + 1 + j), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sums.data() + 1 + j + 8), hi);
             }
+#endif
+            for (; j < cw; ++j)
+                sums[j + 1] = std::int16_t(3 * nearer[j] + farther[j]);
+            across(out, 8, 7, 4);
         }
         const std::uint8_t* luma = lumaSlot_[here].data() + y * lumaStride_;
-        std::uint8_t* dst = band_.data() + y * bandRowLength_;
-        for (std::uint32_t x = 0; x < outWidth; ++x, dst += 3) {
-            const std::int32_t l = luma[x];
-            const std::uint8_t cb = up[0][x], cr = up[1][x];
-            dst[0] = Limit(l + kYcc.crR[cr]);
-            dst[1] = Limit(l + ((kYcc.cbG[cb] + kYcc.crG[cr]) >> 16));
-            dst[2] = Limit(l + kYcc.cbB[cb]);
-        }
+        ConvertYccRow(luma, up[0].data(), up[1].data(), outWidth, band_.data() + y * bandRowLength_);
     }
 }
 

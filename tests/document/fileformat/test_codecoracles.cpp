@@ -214,6 +214,13 @@ struct Tools {
         QProcess p;
         if (!stdoutFile.isEmpty())
             p.setStandardOutputFile(stdoutFile);
+        // The oracles' own thread pools spin on a loaded machine (a run of a
+        // tiny file took minutes beside a parallel build); one thread is all
+        // these pictures need.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MAGICK_THREAD_LIMIT", "1");
+        env.insert("OMP_NUM_THREADS", "1");
+        p.setProcessEnvironment(env);
         p.start(program, args);
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }

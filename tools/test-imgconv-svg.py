@@ -286,6 +286,7 @@ def main():
     failures += check_costs(imgconv, work)
     failures += check_long_strokes(imgconv, work)
     failures += check_drawing_memory(imgconv, work)
+    failures += check_memory_per_shape(imgconv, work)
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1
@@ -532,7 +533,7 @@ def drawing(paths):
 
 def check_drawing_memory(imgconv, work):
     """A drawing of 3,000 small shapes loads and composites in 1 GiB of
-    address space and well under 700 MB resident (some 350 MB, 0.1 MB a
+    address space and well under 700 MB resident (some 240 MB, 70 KB a
     shape; before, every shape layer took some 280 KB, its scene-graph caches
     at document size, and the file failed the limit). Under tighter limits the
     read fails in words, "Not enough memory!": never an abort, nor "Unknown
@@ -564,6 +565,58 @@ def check_drawing_memory(imgconv, work):
             failures.append("drawing of 3000 paths in %d MB: exit %d: %s" % (megabytes, code, err.strip()))
     if refused == 0:
         failures.append("drawing of 3000 paths: no address-space limit made it fail")
+    return failures
+
+
+def regions(count):
+    """A map as its exports write it: closed outlines of 10 to 30 points in
+    relative integer steps, most of them a few pixels across, on 1000 x 800,
+    each filled and outlined with the default stroke."""
+    import math
+    import random
+    r = random.Random(count)
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="800">\n<g stroke-linejoin="round">\n']
+    for _ in range(count):
+        radius = min(160.0, r.expovariate(1 / 8.0) + 2)
+        cx, cy, n = r.uniform(0, 1000), r.uniform(0, 800), r.randint(10, 30)
+        points = []
+        for k in range(n):
+            d = radius * r.uniform(0.7, 1.0)
+            points.append((round(cx + d * math.cos(2 * math.pi * k / n)), round(cy + d * math.sin(2 * math.pi * k / n))))
+        steps = " ".join("%d %d" % (b[0] - a[0], b[1] - a[1]) for a, b in zip(points, points[1:]))
+        out.append('<path d="M%d %dl%sz" fill="#%06x" stroke="#%03x"/>\n'
+                   % (points[0][0], points[0][1], steps, r.randrange(1 << 24), r.randrange(1 << 12)))
+    out.append("</g>\n</svg>\n")
+    return "".join(out)
+
+
+def check_memory_per_shape(imgconv, work):
+    """What a drawing of many shapes costs in resident memory beyond a
+    drawing of one stays in proportion to what its shapes cover: each
+    layer's own pixels on their tiles, not copies of them on the document's
+    tile grid for every layer. 8,000 map regions (one layer each, most on
+    one tile) take some 24 KB a shape (before: 85 KB); 3,000 paths with
+    fractional strokes (a group of fill and outline each) some 70 KB
+    (before: 250 KB). The bounds leave room for the allocator; a sanitizer
+    build's allocator keeps far more, and is not measured."""
+    if "ASAN_OPTIONS" in os.environ:
+        return []
+    failures = []
+    cases = [("regions", 8000, regions(8000), regions(1), 40), ("paths", 3000, drawing(3000), drawing(1), 110)]
+    for name, count, many, one, bound in cases:
+        rss = []
+        for label, text in (("one", one), ("many", many)):
+            svg = os.path.join(work, "per-shape-%s-%s.svg" % (name, label))
+            with open(svg, "w") as f:
+                f.write(text)
+            code, cpu, peak, err = measured([imgconv, "--svg", svg, svg[:-4] + ".png"], 1 << 30)
+            if code != 0:
+                failures.append("per-shape %s %s: exit %d: %s" % (name, label, code, err.strip()))
+            rss.append(peak)
+        each = (rss[1] - rss[0]) * 1024.0 / count
+        print("%-10s %d shapes: %.0f MB resident, %.1f KB a shape" % ("per-shape " + name, count, rss[1], each))
+        if each > bound:
+            failures.append("per-shape %s: %.1f KB a shape, more than %d" % (name, each, bound))
     return failures
 
 

@@ -232,11 +232,35 @@ std::uint32_t cSceneGraph::SyncDocument(const DocumentPtr& doc, int selectionId,
     return result;
 }
 
+namespace {
+
+// The nodes of a single-pass graph, and the children of its groups; a
+// clipping stack's members and a clipping base's children read each
+// other's pictures and keep them.
+void MarkSinglePass(const std::vector<cBaseNodeSG::ptr_t>& list, bool on)
+{
+    for (const cBaseNodeSG::ptr_t& node : list) {
+        if (!node)
+            continue;
+        const bool group = node->kind == cBaseNodeSG::Kind_Group;
+        node->singlePass = on && (group || node->kind == cBaseNodeSG::Kind_Raster ||
+                                  node->kind == cBaseNodeSG::Kind_Text || node->kind == cBaseNodeSG::Kind_Shapes ||
+                                  node->kind == cBaseNodeSG::Kind_TextOnPath);
+        if (group) {
+            const auto& g = static_cast<const cGroupLayerSG&>(*node);
+            MarkSinglePass(g.children, node->singlePass && !g.clipBase);
+        }
+    }
+}
+
+} // namespace
+
 std::uint32_t cSceneGraph::SetupNodes(const DataStorage::PixelFormat& format, const ISize& size,
                                       const DataStorage::ProfilePtr& profile, const NodeVector* previous)
 {
     if (state < StateBuilt)
         return 0;
+    MarkSinglePass(nodes, singlePass);
     std::uint32_t result = 0;
     const std::uint32_t ownSet = composite.IsEmpty() ? 0 : CompositeFormatOf().channelMask();
     const std::uint32_t newWorking = format.channelMask() == ownSet ? workingChannels : format.channelMask();

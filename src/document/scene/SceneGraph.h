@@ -218,6 +218,11 @@ public:
     std::vector<ThumbnailRequest>& GetThumbnailQueue() { return thumbnailQueue; }
     const std::vector<ThumbnailRequest>& GetThumbnailQueue() const { return thumbnailQueue; }
     void SetFullUpdates(bool on) { fullUpdates = on; }
+    // A graph that renders its document once, at full size, and is then
+    // dropped (a file's composite) keeps no copies of its layers' pixels
+    // for renders to come (see cBaseNodeSG::singlePass). Set before the
+    // document is synced.
+    void SetSinglePass(bool on) { singlePass = on; }
     bool GetFullUpdates() const { return fullUpdates; }
 
 signals:
@@ -333,6 +338,7 @@ private:
     // Written by the job at the end of a render and read by the GUI thread.
     std::atomic<int> renderPasses{-1};
     bool fullUpdates = false;
+    bool singlePass = false;
     std::vector<ThumbnailRequest> thumbnailQueue;
 
     // ---- fields of the rendering graph (filled in by the node tree and the

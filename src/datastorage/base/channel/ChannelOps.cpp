@@ -146,7 +146,15 @@ void copyPiece(DataChannel& dst, const DataChannel& src, int dstSlot, int srcSlo
     const int ses = src.elementSize();
     // A uniform piece into a tile already uniform of that value changes
     // nothing: the tile stays shared (a zero tile outside a sparse channel's
-    // window takes no slot of its own).
+    // window takes no slot of its own). The piece need not be a uniform
+    // tile of its own: the empty corners of a small layer's raster copied
+    // onto the document's grid leave the cache's zero tiles shared.
+    if (dst.isTileUniform(dstSlot) && dst.type() == src.type() && !src.isTileUniform(srcSlot)) {
+        uint8_t v[256] = {}, held[256] = {};
+        dst.tileValue(dstSlot, held);
+        if (src.isUniform(s, v) && std::memcmp(v, held, size_t(des)) == 0)
+            return;
+    }
     if (src.isTileUniform(srcSlot) && dst.isTileUniform(dstSlot)) {
         uint8_t v[256] = {}, converted[256] = {}, held[256] = {};
         src.tileValue(srcSlot, v);

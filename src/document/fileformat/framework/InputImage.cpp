@@ -263,6 +263,7 @@ bool DocumentComposite(const DocumentData::ptr_t& document, DataStorage::PixelPl
     bool made = false;
     try {
         cSceneGraph graph(QThread::NormalPriority, false);
+        graph.SetSinglePass(true);
         try {
             made = CompositeOf(graph, document, plane);
         } catch (...) {

@@ -262,7 +262,9 @@ void cBaseNodeSG::Bind(const DataStorage::PixelFormat& format, const ISize& size
 {
     if (renderedLayer.data() != boundLayer.data())
         renderedLayer = boundLayer.data();
-    GPU::PyramidCache fresh(format, size, profile, CacheLimit);
+    // A single pass renders at full size only: one level.
+    const int limit = singlePass ? 2 * std::max({size.width, size.height, CacheLimit}) : CacheLimit;
+    GPU::PyramidCache fresh(format, size, profile, limit);
     output.Swap(fresh);
     std::uint32_t channels = AllOutputChannels();
     if (Layer* layer = boundLayer.data()) {
@@ -540,6 +542,33 @@ void cBaseNodeSG::UpdateSourceCache(const DataStorage::PixelPlane& source, Regio
     if (output.IsEmpty())
         return;
     const PixelPlane& out0 = output.GetLevel(0).plane;
+    // Pixels that go through a colour conversion are converted once, into
+    // the cache, even in a single pass.
+    if (sourceDeferred && ((source.profile() && source.profile().get() != output.GetProfile().get()) ||
+                           source.colorChannelType() != out0.colorChannelType()))
+        sourceDeferred = false;
+    if (sourceDeferred) {
+        // No cache: only where the layer's pixels are, and what changed.
+        Layer* layer = boundLayer.data();
+        const IPoint pos = layer ? floorPoint(layer->position) : IPoint(0, 0);
+        IRect bounds = layer ? layer->GetBounds().translated(pos) : IRect(0, 0, 0, 0);
+        if (!bounds.isEmpty())
+            bounds = bounds.clippedTo(out0.width(), out0.height());
+        ChannelRegions local = dirty;
+        RectRegion vacated = regionOf(sourceBounds);
+        if (!bounds.isEmpty())
+            vacated.subtract(bounds);
+        if (!vacated.isEmpty())
+            local.addRegion(ChannelId_Alpha, vacated);
+        sourceBounds = bounds;
+        dirty = ChannelRegions();
+        local.add(out0.channelMask(kColorBits), vacated);
+        ChannelRegions written = local;
+        written.clear(kMaskBit | kVMaskBit);
+        levelZeroChanges.unite(written);
+        changed.unite(local);
+        return;
+    }
     if (sourceCache.Prepare(out0.pixelFormat(kIds1To17 & ~kExtraBit), out0.size(), output.GetProfile()) == 1)
         sourceBounds = IRect(0, 0, 0, 0);
     PixelPlane& level0 = sourceCache.level(0).plane();

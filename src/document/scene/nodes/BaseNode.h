@@ -118,6 +118,15 @@ public:
     // the caches' own pending records, so whoever shows these channels as they
     // are edited (the mask-view overlay) reads the areas here.
     DataStorage::ChannelRegions levelZeroChanges;
+    // Set on the nodes of a graph that renders the document once, at full
+    // size, and is then dropped (a file's composite): a layer with nothing
+    // done to its pixels combines them from the layer itself, and an
+    // isolated group lets its picture go once it is combined, instead of
+    // keeping document-grid copies of every layer for renders to come.
+    bool singlePass = false;
+    // Level 0 of the source cache was left unwritten (singlePass): the
+    // layer's pixels are read where they are combined.
+    bool sourceDeferred = false;
     std::uint32_t blendChannels = 0;
     bool blendThroughMask = false;
     bool blendThroughVMask = false;

@@ -374,6 +374,12 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
         RenderEffects(2, 2, target, requested, area, cancel, context, mix.effectFactor);
         if (!EndOpacityMix(mix, target, cancel))
             return;
+        if (singlePass && !clipBase && effects[0].empty() && effects[1].empty() && effects[2].empty()) {
+            // Combined: a single pass lets the picture go. Should the area
+            // be asked for again, the children draw it again.
+            own.plane = PixelPlane(own.plane.pixelFormat(), size, own.plane.profile());
+            own.dirty.add(AllOutputChannels(), IRect(0, 0, size.width, size.height));
+        }
     } else if (!maskApplies && !vmaskApplies && !(MixOpacity() < 1.0f)) {
         // As siblings of the group the children find what lies below it
         // covered: an adjustment among them acts on all of it.

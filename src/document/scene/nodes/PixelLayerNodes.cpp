@@ -22,6 +22,9 @@ using DataStorage::DataChannel;
 using DataStorage::PixelFormat;
 using DataStorage::PixelPlane;
 
+// The channels of a layer's pixels the source cache holds.
+constexpr std::uint32_t kPixelChannels = 0x3fffeu & ~(kMaskBit | kVMaskBit | kExtraBit);
+
 } // namespace
 
 cBaseRasterLayerSG::cBaseRasterLayerSG(int kind_, int parentId_, int layerId_, Layer* layer)
@@ -131,6 +134,14 @@ void cBaseRasterLayerSG::Update(Regions& changed, bool visibleNow, bool, bool*)
 
     Regions local;
     UpdateMaskCaches(local);
+    // Nothing is done to the copy of the pixels (no mask, Blend If,
+    // dissolve or effect): a single pass combines them from the layer.
+    const bool deferred = sourceDeferred;
+    sourceDeferred = singlePass && maskBounds.isEmpty() && vmaskBounds.isEmpty() && !filter &&
+                     !(combiner && combiner->GetMode() == kDissolveMode) && effects[0].empty() &&
+                     effects[1].empty() && effects[2].empty();
+    if (deferred && !sourceDeferred)
+        dirty.add(kPixelChannels, WholeArea());
     static const PixelPlane kNoPixels;
     const PixelPlane* pixels = layer->GetPixels();
     UpdateSourceCache(pixels ? *pixels : kNoPixels, local);
@@ -147,10 +158,27 @@ void cBaseRasterLayerSG::Update(Regions& changed, bool visibleNow, bool, bool*)
 void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requested, bool, IRect& done,
                                 const int* cancel, ScratchPool& context)
 {
-    if (!visible || sourceCache.levelCount() == 0 || output.IsEmpty())
+    if (!visible || output.IsEmpty())
         return;
     const int n = target.index < 0 ? 0 : target.index;
-    if (n >= output.GetLevelCount() || n >= sourceCache.levelCount())
+    Layer* const layer = boundLayer.data();
+    const PixelPlane* const pixels = layer ? layer->GetPixels() : nullptr;
+    const IPoint pos = layer ? IPoint(int(std::floor(layer->position.x)), int(std::floor(layer->position.y)))
+                             : IPoint(0, 0);
+    if (sourceDeferred && (n != 0 || !pixels)) {
+        // A smaller level is made from level 0: the cache is written now.
+        sourceDeferred = false;
+        const PixelPlane& out0 = output.GetLevel(0).plane;
+        sourceCache.Prepare(out0.pixelFormat(kPixelChannels), out0.size(), output.GetProfile());
+        PixelPlane& level0 = sourceCache.level(0).plane();
+        Regions all;
+        all.add(level0.channelMask(kPixelChannels), sourceBounds);
+        if (pixels)
+            level0.copyRegionsFrom(all, *pixels, pos);
+        sourceCache.invalidate(all, true);
+    }
+    if ((sourceCache.levelCount() == 0 && !sourceDeferred) || n >= output.GetLevelCount() ||
+        (!sourceDeferred && n >= sourceCache.levelCount()))
         return;
     GPU::PyramidCache::Level& own = output.GetLevel(n);
 
@@ -181,7 +209,7 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
 
     PixelPlane& out = own.plane;
     bool alphaTaken = false;
-    if (!work.isEmpty()) {
+    if (!work.isEmpty() && !sourceDeferred) {
         const PixelPlane& levelSource = sourceCache.level(n).update(work);
         if (!alphaArea.isEmpty() && (maskOn || vmaskOn)) {
             alphaTaken = true;
@@ -280,9 +308,19 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
         RectRegion area = requestedArea;
         area.intersect(source);
         const std::uint32_t channels = blendChannels & requested.mask();
-        if (!area.isEmpty() && combiner && combiner->GetOpacity() > 0.0f && channels != 0)
+        if (!area.isEmpty() && combiner && combiner->GetOpacity() > 0.0f && channels != 0) {
+            if (sourceDeferred) {
+                // The layer's pixels where they are combined, on the
+                // document's grid as the cache would hold them.
+                Regions copy;
+                copy.add(out.channelMask(kPixelChannels), area);
+                out.copyRegionsFrom(copy, *pixels, pos);
+            }
             combiner->Combine(target.plane, area, channels, out, out.channelForWrite(ChannelId_Alpha),
                               mix.contentFactor, IPoint(0, 0), false, &context, mix.applyOpacity);
+            if (sourceDeferred)
+                out = PixelPlane(out.pixelFormat(), out.size(), out.profile());
+        }
     }
 
     if (insideApart)

@@ -788,3 +788,37 @@ TEST(DataChannel, SlotsOutsideTheWrittenTilesOwnNoMemory)
     EXPECT_EQ(px[0], 9);
     EXPECT_EQ(px[2], 0);
 }
+
+// A small layer's raster copied onto a cache on another tile grid: the pieces
+// of its tiles that hold only zero leave the cache's zero tiles shared (no
+// private tile of zeros), while every piece that holds anything is copied
+// exactly, also over tiles that hold another value or data already.
+TEST(DataChannel, CopyingAZeroPieceOntoAZeroTileKeepsItShared)
+{
+    DataChannel raster(ISize(128, 64), ChannelType_UInt8);
+    const uint8_t v = 200;
+    fillRect(raster, IRect(10, 10, 40, 30), &v); // inside the first tile only
+    DataChannel cache(ISize(512, 512), ChannelType_UInt8);
+    const uint8_t seven = 7;
+    fillRect(cache, IRect(256, 0, 320, 64), &seven); // a uniform tile of another value
+    const DataChannel::Tile* zero = cache.tileAt(cache.tilesX() * 7);
+    // At (100, 20): the raster's first tile spans cache tiles 1 and 2 of row 0;
+    // its second tile, all zero, covers cache tiles 2 and 3, the latter at 7.
+    copyRect(cache, raster, IRect(0, 0, 128, 64), IPoint(100, 20));
+    copyRect(cache, raster, IRect(64, 0, 128, 64), IPoint(240, 0));
+    EXPECT_EQ(cache.tileAt(3), zero); // only zeros came from the second tile
+    EXPECT_EQ(cache.tileAt(cache.tilesX() + 3), zero);
+    EXPECT_NE(cache.tileAt(1), zero);  // the drawn part landed there
+    EXPECT_NE(cache.tileAt(4), zero);  // zeros over sevens are written
+    std::vector<uint8_t> got(512 * 128);
+    getData(cache, IRect(0, 0, 512, 128), got.data(), 512);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 512; ++x) {
+            uint8_t want = (x >= 256 && x < 320 && y < 64) ? 7 : 0;
+            if (x >= 240 && x < 304 && y < 64)
+                want = 0;
+            if (x >= 110 && x < 140 && y >= 30 && y < 50)
+                want = 200;
+            ASSERT_EQ(got[std::size_t(y) * 512 + std::size_t(x)], want) << x << "," << y;
+        }
+}

@@ -5,16 +5,17 @@
 # for the run, which goes with the program, in a command-line tool, a
 # window program and the host with its filter (which says nothing more);
 # a good folder, and a missing one that can be made (0700, as Qt makes it),
-# say nothing, and so does a tool without a GUI application, which never
+# say nothing, as an unset one does (also where another user made Qt's
+# fallback folder first), and so does a tool without a GUI application, which never
 # looks for the folder. As root the runs are made again as the user nobody.
 # Run on a display (tests/run_with_xvfb.sh).
-# usage: check-runtime-folder.sh SAMPLE IMGCONV TIFFREAD ADJUST-PANELS-DEMO ZBQ_HOST FILTER
+# usage: check-runtime-folder.sh SAMPLE IMGCONV TIFFREAD ADJUST-PANELS-DEMO VIEWER-DEMO ZBQ_HOST FILTER
 set -u
-if [ $# -ne 6 ]; then
-    echo "usage: check-runtime-folder.sh SAMPLE IMGCONV TIFFREAD ADJUST-PANELS-DEMO ZBQ_HOST FILTER" >&2
+if [ $# -ne 7 ]; then
+    echo "usage: check-runtime-folder.sh SAMPLE IMGCONV TIFFREAD ADJUST-PANELS-DEMO VIEWER-DEMO ZBQ_HOST FILTER" >&2
     exit 2
 fi
-sample=$1 imgconv=$2 tiffread=$3 panels=$4 host=$5 filter=$6
+sample=$1 imgconv=$2 tiffread=$3 panels=$4 viewer=$5 host=$6 filter=$7
 [ -n "${DISPLAY:-}" ] || { echo "skipped: no display"; exit 77; }
 
 dir=$(mktemp -d /tmp/ilvex-runtime-XXXXXX) || exit 1
@@ -38,11 +39,11 @@ fail() {
 as() {
     user=$1
     shift
+    set -- env -u XDG_RUNTIME_DIR HOME="$home" TMPDIR="$tmp" ${runtime:+XDG_RUNTIME_DIR="$runtime"} "$@"
     if [ "$user" = self ]; then
-        env HOME="$home" TMPDIR="$tmp" XDG_RUNTIME_DIR="$runtime" "$@" >"$work/out.txt" 2>"$work/err.txt"
+        "$@" >"$work/out.txt" 2>"$work/err.txt"
     else
-        env HOME="$home" TMPDIR="$tmp" XDG_RUNTIME_DIR="$runtime" \
-            setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups -- "$@" >"$work/out.txt" 2>"$work/err.txt"
+        setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups -- "$@" >"$work/out.txt" 2>"$work/err.txt"
     fi
 }
 
@@ -62,7 +63,8 @@ check() {
             { fail "$name as $user, $case: $lines lines, expected '$line'"; cat "$work/err.txt"; }
     fi
     grep -q QStandardPaths "$work/err.txt" && fail "$name as $user, $case: Qt's runtime folder line"
-    left=$(ls -A "$tmp" | grep '^runtime' | head -n 1)
+    # The program's own folder goes with it (the planted one stays).
+    left=$(ls -A "$tmp" | grep '^runtime-' | grep -vx "runtime-$(id -un "$uid")" | head -n 1)
     [ -z "$left" ] || { fail "$name as $user, $case: $tmp/$left left behind"; rm -rf "${tmp:?}/$left"; }
     echo "$name as $user, $case: exit $code, $lines line(s)"
 }
@@ -90,8 +92,8 @@ for user in $users; do
     if [ "$user" = self ]; then
         [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && chown nobody "$other"
     fi
-    for program in imgconv tiffread adjust-panels-demo zbq_host; do
-        for case in absent file other open good makeable; do
+    for program in imgconv tiffread adjust-panels-demo viewer-demo zbq_host; do
+        for case in absent file other open good makeable unset taken; do
             lines=1
             case $case in
             absent) runtime="$work/absent/run" why="cannot be made (No such file or directory)" ;;
@@ -100,6 +102,14 @@ for user in $users; do
             open) runtime="$work/open" why="has mode 0755, not 0700" ;;
             good) runtime="$work/good" lines=0 ;;
             makeable) runtime="$work/made-$program" lines=0 ;;
+            # Unset, where Qt's fallback TMPDIR/runtime-USER may have been
+            # made by another user first.
+            unset) runtime= lines=0 ;;
+            taken)
+                runtime= lines=0
+                [ "$(stat -c %u "$other")" = "$uid" ] && continue
+                taken="$tmp/runtime-$(id -un "$uid")"
+                [ -d "$taken" ] || { mkdir -m 777 "$taken" && chown "$(stat -c %u "$other")" "$taken"; } ;;
             esac
             # Without a second user the "other" folder is the user's own.
             [ "$case" = other ] && [ "$(stat -c %u "$other")" = "$uid" ] && continue
@@ -112,6 +122,7 @@ for user in $users; do
             adjust-panels-demo)
                 check "$user" "$case" "$lines" adjust-panels-demo "$panels" "$dir/in.png" --panel levels \
                     --shot "$work/shot.png" ;;
+            viewer-demo) check "$user" "$case" "$lines" viewer-demo "$viewer" "$dir/in.png" "$work/frames" --steps fit ;;
             zbq_host)
                 check "$user" "$case" "$lines" zbq_host "$host" --auto apply --filter "$filter" "$dir/in.png" \
                     "$work/result.png" ;;

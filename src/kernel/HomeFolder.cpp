@@ -116,10 +116,16 @@ void checkRuntimeFolder()
     static std::once_flag checked;
     std::call_once(checked, [] {
         const char* value = std::getenv("XDG_RUNTIME_DIR");
-        if (!value || !*value)
-            return;
-        if (value[0] != '/') {
-            ::unsetenv("XDG_RUNTIME_DIR");
+        if (!value || value[0] != '/') {
+            // Unset (cron jobs, remote shells, containers), empty or
+            // relative: instead of Qt's fallback, TMPDIR/runtime-USER, a
+            // name another user can make first (Qt then warns and goes
+            // without), a folder of the program's own, without a word.
+            own = std::make_unique<PrivateFolder>(QStringLiteral("runtime"));
+            if (own->isValid())
+                ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(own->path()).constData(), 1);
+            else
+                ::unsetenv("XDG_RUNTIME_DIR");
             return;
         }
         const QString problem = runtimeFolderProblem(value);

@@ -26,8 +26,10 @@ bool sayHomeProblemFor(const QString& path);
 // be made, a file, another user's folder, one of a mode other than 0700) makes Qt warn
 // each time it looks for the folder, twice in a window program, and leaves
 // the program without one. It is checked as Qt checks it: a missing folder
-// is made as Qt makes it (0700), a relative value is ignored (Qt's fallback
-// is taken). An unusable one is said in one line,
+// is made as Qt makes it (0700). Where the variable is unset, empty or
+// relative, Qt's fallback would be TMPDIR/runtime-USER, a name another user
+// can make first: the program takes a folder of its own instead, without a
+// word. An unusable value is said in one line,
 //   "<program>: XDG_RUNTIME_DIR /x cannot be made (No such file or directory): a private runtime folder is used"
 // and replaced by a folder of the program's own (PrivateFolder: private
 // from the start, with no name another user could make first, removed when

@@ -259,6 +259,35 @@ if [ -n "${VIEWER_DEMO_KEEP:-}" ]; then
 fi
 expect 1 "$dir/small.png" "$dir/x" --steps "fit" --mask "$dir/missing.png"
 
+# The text overlay alone, as the README shows it: each step ends once its
+# picture is drawn (the overlay repaints its area in every frame, which the
+# wait once took for drawing that never ended: a minute a step), and the
+# frames are the plain view's but for the text at the top centre.
+expect 0 "$dir/small.png" "$dir/plain2" --size 400x300 --steps "fit; zoom 4 200 150"
+start=$(date +%s)
+expect 0 "$dir/small.png" "$dir/text" --size 400x300 --steps "fit; zoom 4 200 150" --text "hello"
+took=$(($(date +%s) - start))
+cat "$dir/out"
+echo "--text, two steps: $took s"
+[ "$took" -lt 30 ] || fail "--text with two steps took $took s"
+grep -q "minute" "$dir/err" && fail "--text: $(cat "$dir/err")"
+"$python" - "$dir" <<'PY' || fail "the text overlay's frames"
+import sys
+sys.path.insert(0, sys.argv[1])
+from pngread import read_png
+bad = 0
+for n in ("01", "02"):
+    _, _, plain = read_png(sys.argv[1] + "/plain2/%s.png" % n)
+    _, _, text = read_png(sys.argv[1] + "/text/%s.png" % n)
+    # Below the text's band every pixel is the plain view's; in it, the text.
+    below = sum(1 for y in range(60, 300) for x in range(400) if plain[y][x * 3:x * 3 + 3] != text[y][x * 3:x * 3 + 3])
+    band = sum(1 for y in range(0, 60) for x in range(100, 300) if plain[y][x * 3:x * 3 + 3] != text[y][x * 3:x * 3 + 3])
+    print("step %s: %d pixels differ below the text, %d in its band" % (n, below, band))
+    if below or band < 50:
+        bad += 1
+sys.exit(1 if bad else 0)
+PY
+
 # At rest the stripes keep the frames coming on the view's own timer, and
 # the processor time they took is printed.
 expect 0 "$dir/small.png" "$dir/rest" --size 400x300 --mask "$dir/mask.png" --steps "zoom 1 200 150" --rest 1

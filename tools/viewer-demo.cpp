@@ -248,9 +248,11 @@ int pendingUploads(GPU::FastViewport& viewport)
 // the step ends even when a requested frame is late on a loaded machine.
 // The view counts as settled after three rounds in a row without a frame (so
 // that work the event loop still delivers, such as a source's update, gets
-// its frame first); a view with moving stripes draws on every tick and is
-// settled after a few rounds without uploads.
-void settle(GPU::GPUWidget& widget, GPU::FastViewport& viewport, FrameLog& log, bool animated)
+// its frame first). A view that draws on every frame whatever changed (moving
+// stripes, and the decorations, the text overlay among them, which repaint
+// their area in each frame) never has such a round: it is settled after a
+// few rounds without uploads, each of which drew the whole picture.
+void settle(GPU::GPUWidget& widget, GPU::FastViewport& viewport, FrameLog& log, bool drawsEveryFrame)
 {
     QElapsedTimer total;
     total.start();
@@ -264,7 +266,7 @@ void settle(GPU::GPUWidget& widget, GPU::FastViewport& viewport, FrameLog& log, 
         const bool painted = log.paints != before;
         idle = uploading || painted ? 0 : idle + 1;
         quiet = uploading ? 0 : quiet + 1;
-        if (idle >= 3 || (animated && quiet >= 4))
+        if (idle >= 3 || (drawsEveryFrame && quiet >= 4))
             return;
     }
     std::fprintf(stderr, "viewer-demo: the view kept drawing for a minute\n");
@@ -408,6 +410,8 @@ int main(int argc, char** argv)
     const bool withShapes = args.flags.contains("--shapes");
     const bool ants = args.flags.contains("--ants");
     const bool animated = mask || withShapes;
+    const bool withText = args.values.contains("--text");
+    const bool drawsEveryFrame = animated || withText;
 
     GPU::GPUWidget widget;
     widget.setWindowTitle(QStringLiteral("viewer-demo"));
@@ -455,9 +459,9 @@ int main(int argc, char** argv)
         followView(shapes, viewport);
         viewport.ConnectDecoration(&shapes, 1, nullptr);
     }
-    if (args.values.contains("--text"))
+    if (withText)
         viewport.SetText(args.value("--text"));
-    settle(widget, viewport, log, animated);
+    settle(widget, viewport, log, drawsEveryFrame);
 
     int number = 0;
     for (const Step& step : steps) {
@@ -476,7 +480,7 @@ int main(int argc, char** argv)
         if (withShapes)
             followView(shapes, viewport);
         viewport.Repaint(0);
-        settle(widget, viewport, log, animated);
+        settle(widget, viewport, log, drawsEveryFrame);
         // Frames of the step, the read-back one not counted.
         const int frames = log.frames - framesBefore;
         if (!captureFrame(widget, log)) {

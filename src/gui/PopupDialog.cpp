@@ -3,6 +3,7 @@
 #include "style/base/CustomElements.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -277,6 +278,17 @@ void PopupDialog::mouseReleaseEvent(QMouseEvent* event)
     if (movable_ && event->button() == Qt::LeftButton)
         setCursor(Qt::ArrowCursor);
     QWidget::mouseReleaseEvent(event);
+}
+
+// Closed from outside (Alt+F4, the title bar's button, the window manager's
+// close), the popup ends as with Escape: its owner hears of the end and
+// stops what it began with the popup (an edit, an eyedropper), rather than
+// keeping it on behind a hidden window.
+void PopupDialog::closeEvent(QCloseEvent* event)
+{
+    if (!closed_ && isVisible())
+        reject();
+    QWidget::closeEvent(event);
 }
 
 void PopupDialog::paintEvent(QPaintEvent* event)

@@ -1,5 +1,7 @@
 #include "kernel/DisplayCheck.h"
 
+#include "kernel/HomeFolder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
@@ -160,6 +162,9 @@ QStringList platformPluginNames(const QStringList& folders)
 
 bool displayAvailable(const char* program, int argc, char** argv)
 {
+    // Before the application object, which looks for the runtime folder
+    // (and before the compositor's socket is looked for in it).
+    checkRuntimeFolder();
     QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)

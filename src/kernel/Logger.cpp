@@ -558,6 +558,12 @@ LogLevels LogRules::levelsFor(std::string_view category) const
 
 void Logger::applyRules()
 {
+    // Called before Qt's GUI application exists, which looks for the
+    // runtime folder while it is built. Once an application object exists
+    // (a tool's log set up after its QCoreApplication, which never looks
+    // for the folder) there is nothing to check for.
+    if (!QCoreApplication::instance())
+        checkRuntimeFolder();
     LoggerState& s = state();
     std::call_once(s.rulesOnce, [&s] {
         s.rules.readAll(qgetenv("ILVEX_LOG_RULES"),

@@ -125,6 +125,21 @@ TEST(PopupDialog, KeysEndThePopup)
     }
 }
 
+TEST(PopupDialog, ClosedFromOutsideItEndsAsWithEscape)
+{
+    // Alt+F4 and the title bar's button reach the popup as a close.
+    Popup p;
+    p.open();
+    EXPECT_TRUE(p.dialog->close());
+    EXPECT_EQ(p.rec.take(), rejected);
+    EXPECT_FALSE(p.dialog->isVisible());
+    EXPECT_TRUE(p.dialog->isClosed());
+    EXPECT_EQ(p.dialog->result(), 0);
+    // Once ended, a close says nothing more.
+    p.dialog->close();
+    EXPECT_TRUE(p.rec.take().isEmpty());
+}
+
 TEST(PopupDialog, IgnoredKeyboardLeavesThePopupOpenUntilEnabledAgain)
 {
     Popup p;

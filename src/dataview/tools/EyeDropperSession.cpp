@@ -173,7 +173,28 @@ bool EyeDropperSession::eventFilter(QObject* watched, QEvent* event)
         end(false);
         return false;
     }
+    // The owner's window closed or hid by whatever means (its own buttons,
+    // Escape, Alt+F4, the window manager's close, a minimize): nothing is
+    // left to pick for, and the next press on the picture must not pick
+    // into it.
+    if (event->type() == QEvent::Hide && hidesOwner(static_cast<QWidget*>(watched))) {
+        end(true);
+        return false;
+    }
     return judge(static_cast<QWidget*>(watched), event);
+}
+
+bool EyeDropperSession::hidesOwner(const QWidget* hidden) const
+{
+    const auto within = [hidden](const QWidget* w) { return w && (w == hidden || hidden->isAncestorOf(w)); };
+    if (within(button_) || within(popupHost_))
+        return true;
+    // Picking without a button of its own: the owner is where its buttons are.
+    if (!button_)
+        for (const QPointer<QAbstractButton>& b : buttons_)
+            if (within(b))
+                return true;
+    return false;
 }
 
 bool EyeDropperSession::judge(QWidget* widget, QEvent* event)

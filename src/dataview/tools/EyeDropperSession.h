@@ -13,7 +13,10 @@
 //   ends the picking);
 // - when the window gets another tool, when another eyedropper starts (only
 //   one picks at a time in the program), when the owner ends it (its panel
-//   closes, it loses its image) or the session goes, when the window goes.
+//   closes, it loses its image) or the session goes, when the window goes;
+// - when the owner's window closes or hides by any means other than the
+//   owner's own (Alt+F4, the window manager's close, a minimize): hiding the
+//   picking button or the popup host ends it.
 // At the end the button lets go and the window gets back the tool it had
 // (or the owner's tool for afterwards), unless it has another one by then.
 // GUI thread only.
@@ -87,6 +90,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether hiding the widget hides the owner: the button picking (or,
+    // picking without one, the owner's buttons) or the popup host.
+    bool hidesOwner(const QWidget* hidden) const;
     // true when the event ends the picking and is taken.
     bool judge(QWidget* widget, QEvent* event);
     // Ends; restore says whether the window gets its tool back.

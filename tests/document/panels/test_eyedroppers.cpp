@@ -71,6 +71,8 @@ struct Subject {
     virtual QWidget* Owner() = 0;
     virtual bool OwnerStays() = 0;
     virtual void Close() = 0;
+    // The window around the owner, as the window manager closes or hides it.
+    virtual QWidget* OwnerWindow() = 0;
     // false when the owner keeps its own window (nothing to lose).
     virtual bool LoseWindow() = 0;
     // The tool the owner's window shows outside picking is checked (the
@@ -108,6 +110,8 @@ struct PanelSubject : Subject {
         DataView::WindowTest::Settle();
         view->window.SetImagePivotZoom(DPoint(Size.width / 2.0, Size.height / 2.0), 2.0, false);
         view->window.SetTool(&before);
+        // Shown, as a person has it when clicking its eyedropper.
+        host.popup->show();
         host.Start();
         // The Exposure panel fetches the image below from the event loop.
         DataView::WindowTest::Settle();
@@ -125,6 +129,7 @@ struct PanelSubject : Subject {
     DataView::ImageWindow* Window() override { return view ? &view->window : nullptr; }
     DataView::AbstractTool* ToolBefore() override { return &before; }
     QWidget* Owner() override { return host.panel; }
+    QWidget* OwnerWindow() override { return host.panel->window(); }
     bool OwnerStays() override { return popupEnded == 0 && host.ws.IsTransactionOpen(); }
     void Close() override
     {
@@ -148,6 +153,7 @@ struct LutSubject : Subject {
     DataView::ImageWindow* Window() override { return d.viewSample; }
     DataView::AbstractTool* ToolBefore() override { return &d.HandTool(); }
     QWidget* Owner() override { return &d; }
+    QWidget* OwnerWindow() override { return &d; }
     bool OwnerStays() override { return d.isVisible() && d.result() == 0; }
     void Close() override
     {
@@ -219,6 +225,24 @@ const Ending Endings[] = {
      },
      true},
     {"the panel closes", [](Subject& s) { s.Close(); return true; }, true},
+    // Closed or hidden by other means than its own (Alt+F4 and the title
+    // bar's button go through the window manager's close; a minimize or
+    // the program hides it): a press on the picture must not pick for it.
+    {"the window manager closes the panel's window",
+     [](Subject& s) {
+         s.OwnerWindow()->close();
+         DataView::WindowTest::Settle();
+         EXPECT_FALSE(s.OwnerWindow()->isVisible());
+         return true;
+     },
+     true},
+    {"the panel's window hides",
+     [](Subject& s) {
+         s.OwnerWindow()->hide();
+         DataView::WindowTest::Settle();
+         return true;
+     },
+     true},
     {"the window goes", [](Subject& s) { return s.LoseWindow(); }, false},
 };
 

@@ -430,6 +430,13 @@ TEST(GradientEdit, DoubleClickOpensTheEditorAndAnnouncesTheFirstClickOnly)
     EXPECT_EQ(e.editor->gradient.points.size(), 3u);
     e.editor->popup()->reject();
     EXPECT_EQ(e.rec.take(), QStringList{"EyedropperEnabled(false, 0)"});
+    // Opened again and closed by the window manager (Alt+F4): the
+    // eyedropper ends as well.
+    QTest::mouseDClick(e.editor, Qt::LeftButton, {}, QPoint(e.g.hitX(0.0f), e.g.handleY()));
+    ASSERT_TRUE(e.editor->popup() && e.editor->popup()->isVisible());
+    e.rec.take();
+    e.editor->popup()->close();
+    EXPECT_EQ(e.rec.take(), QStringList{"EyedropperEnabled(false, 0)"});
 }
 
 TEST(GradientEdit, RightClickOpensThePopupAtTheCursorAndBlocksTheEditor)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -203,32 +204,37 @@ StyleSheet::Index* StyleSheet::MapOf(Bucket bucket)
 
 const QByteArray& StyleSheet::KeyOf(const Entry& entry)
 {
-    switch (entry.bucket) {
-    case Bucket::Id:
-        return entry.parts.ids.front();
-    case Bucket::Class:
-        return entry.parts.classes.front();
-    default:
-        return entry.parts.type;
-    }
+    return entry.key;
 }
 
 void StyleSheet::Append(const StyleRule& rule)
 {
-    Entry entry{rule, SplitSelector(rule.selector), 0, Bucket::None};
+    Entry entry{rule, SplitSelector(rule.selector), 0, Bucket::None, {}};
     // Important declarations over all others, among them by weight again.
     entry.weight = SelectorWeight(rule.selector) + (rule.important ? kImportantWeight : 0u);
-    // An id is the rarest name a selector can need, a type the commonest.
-    if (entry.parts.matchesNothing)
-        entry.bucket = Bucket::None;
-    else if (!entry.parts.ids.isEmpty())
-        entry.bucket = Bucket::Id;
-    else if (!entry.parts.classes.isEmpty())
-        entry.bucket = Bucket::Class;
-    else if (!entry.parts.type.isEmpty())
-        entry.bucket = Bucket::Type;
-    else
+    // Filed under the name it needs whose bucket is the smallest so far (an
+    // id before a class before a type where they tie), so that rules
+    // sharing one name are spread over their other names.
+    if (!entry.parts.matchesNothing) {
         entry.bucket = Bucket::Universal;
+        std::size_t smallest = 0;
+        const auto consider = [&](Bucket bucket, const QByteArray& name) {
+            const Index& map = *MapOf(bucket);
+            const auto found = map.find(name);
+            const std::size_t size = found == map.end() ? 0 : found->second.size();
+            if (entry.bucket == Bucket::Universal || size < smallest) {
+                entry.bucket = bucket;
+                entry.key = name;
+                smallest = size;
+            }
+        };
+        for (const QByteArray& id : entry.parts.ids)
+            consider(Bucket::Id, id);
+        for (const QByteArray& name : entry.parts.classes)
+            consider(Bucket::Class, name);
+        if (!entry.parts.type.isEmpty())
+            consider(Bucket::Type, entry.parts.type);
+    }
     const auto at = std::uint32_t(entries_.size());
     if (Index* map = MapOf(entry.bucket))
         (*map)[KeyOf(entry)].push_back(at);
@@ -306,13 +312,32 @@ void ApplyStyleRules(SvgFileStruct& context, SvgNodeData& node, const StyleSheet
                                          [](std::uint32_t w, const auto& entry) { return w < entry.first; });
         rules.insert(at, {weight, rule});
     }
-    for (const auto& [weight, rule] : rules)
-        for (const auto& [name, value] : rule->declarations) {
-            if (name == "font")
-                for (const auto& [longhand, part] : ExpandFontShorthand(value))
-                    StoreValue(context, node, longhand, QVariant(part), SvgValueOrigin::StyleSheet);
-            StoreValue(context, node, name, QVariant(value), SvgValueOrigin::StyleSheet);
+    // Each property keeps the last value the cascade gives it: the rules
+    // are read from the last, and only what no later one said is stored
+    // (a store depends on nothing but its name and value), so that many
+    // rules that all match cost a look each, not a parse each.
+    QSet<QByteArray> said;
+    std::vector<std::pair<QByteArray, QByteArray>> stored;
+    const auto keep = [&](const QByteArray& name, const QByteArray& value) {
+        if (!said.contains(name)) {
+            said.insert(name);
+            stored.emplace_back(name, value);
         }
+    };
+    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
+        const auto& list = rule->second->declarations;
+        for (auto declaration = list.crbegin(); declaration != list.crend(); ++declaration) {
+            const auto& [name, value] = *declaration;
+            keep(name, value);
+            if (name == "font") {
+                const QList<StyleDeclaration> longhands = ExpandFontShorthand(value);
+                for (auto longhand = longhands.crbegin(); longhand != longhands.crend(); ++longhand)
+                    keep(longhand->first, longhand->second);
+            }
+        }
+    }
+    for (auto value = stored.rbegin(); value != stored.rend(); ++value)
+        StoreValue(context, node, value->first, QVariant(value->second), SvgValueOrigin::StyleSheet);
 }
 
 } // namespace Ilvex::Document::FileFormat

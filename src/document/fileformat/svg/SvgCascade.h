@@ -7,8 +7,9 @@
 // every node.
 //
 // A sheet is read once for the whole walk: each rule is weighed when it is
-// added and filed under the one name its selector needs most (an id, else a
-// class, else a type; "*" and the bare parts in a bucket of their own), so
+// added and filed under one name its selector needs (an id, a class or a
+// type, whichever has the fewest rules so far; "*" and the bare parts in a
+// bucket of their own), so
 // that an element looks only at the rules filed under its id, its classes,
 // its tag and the universal ones. The rules of an element's own "style"
 // children are in scope for it and its descendants only: a scope marks the
@@ -82,6 +83,8 @@ private:
         SelectorParts parts;
         std::uint32_t weight = 0;
         Bucket bucket = Bucket::None;
+        // The name it is filed under.
+        QByteArray key;
     };
     struct ByteHash {
         std::size_t operator()(const QByteArray& bytes) const;

@@ -3,7 +3,9 @@
 #include "document/fileformat/svg/SvgNodeData.h"
 #include "document/fileformat/svg/XmlData.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -81,7 +83,7 @@ std::list<StyleDeclaration> ParseStyleAttribute(const QByteArray& text)
     return declarations;
 }
 
-void ReadStyleElement(SvgFileStruct& context, StyleSheetList& sheet, const XmlData& style)
+void ReadStyleElement(SvgFileStruct& context, StyleSheet& sheet, const XmlData& style)
 {
     std::shared_ptr<XmlData> text;
     if (const std::shared_ptr<XmlData> cdata = style.GetChild("CDATA")) {
@@ -97,7 +99,8 @@ void ReadStyleElement(SvgFileStruct& context, StyleSheetList& sheet, const XmlDa
         return;
     QList<StyleRule> rules;
     ParseStyleSheet(context, text->GetValue(), rules);
-    sheet.insert(sheet.end(), rules.begin(), rules.end());
+    for (const StyleRule& rule : rules)
+        sheet.Append(rule);
 }
 
 std::uint32_t SelectorWeight(const QByteArray& selector)
@@ -133,12 +136,13 @@ std::uint32_t SelectorWeight(const QByteArray& selector)
     return total + current;
 }
 
-bool MatchSelector(const SvgNodeData* node, const QByteArray& selector)
+SelectorParts SplitSelector(const QByteArray& selector)
 {
-    // A type name or "*", then classes (".a") and ids ("#b"), every part
-    // to hold; a pseudo-class or attribute part matches nothing.
-    if (selector.contains(':') || selector.contains('['))
-        return false;
+    SelectorParts parts;
+    if (selector.contains(':') || selector.contains('[')) {
+        parts.matchesNothing = true;
+        return parts;
+    }
     int at = 0;
     const int size = selector.size();
     auto part = [&] {
@@ -147,29 +151,151 @@ bool MatchSelector(const SvgNodeData* node, const QByteArray& selector)
             ++at;
         return selector.mid(start, at - start);
     };
-    const QByteArray type = part();
-    if (!type.isEmpty() && type != "*" && (node ? node->tag : QByteArray()) != type)
-        return false;
+    parts.type = part();
+    if (parts.type == "*")
+        parts.type.clear();
     while (at < size) {
         const char kind = selector[at++];
         const QByteArray name = part();
-        if (name.isEmpty())
-            continue;
-        if (kind == '.' && (!node || !node->classNames.contains(name)))
-            return false;
-        if (kind == '#' && (node ? node->id : QByteArray()) != name)
-            return false;
+        if (!name.isEmpty())
+            (kind == '.' ? parts.classes : parts.ids).append(name);
     }
+    return parts;
+}
+
+bool MatchSelector(const SvgNodeData* node, const SelectorParts& parts)
+{
+    if (parts.matchesNothing)
+        return false;
+    if (!parts.type.isEmpty() && (node ? node->tag : QByteArray()) != parts.type)
+        return false;
+    for (const QByteArray& id : parts.ids)
+        if ((node ? node->id : QByteArray()) != id)
+            return false;
+    for (const QByteArray& name : parts.classes)
+        if (!node || !node->classNames.contains(name))
+            return false;
     return true;
 }
 
-void ApplyStyleRules(SvgFileStruct& context, SvgNodeData& node, const StyleSheetList& sheet,
+bool MatchSelector(const SvgNodeData* node, const QByteArray& selector)
+{
+    return MatchSelector(node, SplitSelector(selector));
+}
+
+std::size_t StyleSheet::ByteHash::operator()(const QByteArray& bytes) const
+{
+    return qHash(bytes);
+}
+
+StyleSheet::Index* StyleSheet::MapOf(Bucket bucket)
+{
+    switch (bucket) {
+    case Bucket::Id:
+        return &byId_;
+    case Bucket::Class:
+        return &byClass_;
+    case Bucket::Type:
+        return &byType_;
+    default:
+        return nullptr;
+    }
+}
+
+const QByteArray& StyleSheet::KeyOf(const Entry& entry)
+{
+    return entry.key;
+}
+
+void StyleSheet::Append(const StyleRule& rule)
+{
+    Entry entry{rule, SplitSelector(rule.selector), 0, Bucket::None, {}};
+    // Important declarations over all others, among them by weight again.
+    entry.weight = SelectorWeight(rule.selector) + (rule.important ? kImportantWeight : 0u);
+    // Filed under the name it needs whose bucket is the smallest so far (an
+    // id before a class before a type where they tie), so that rules
+    // sharing one name are spread over their other names.
+    if (!entry.parts.matchesNothing) {
+        entry.bucket = Bucket::Universal;
+        std::size_t smallest = 0;
+        const auto consider = [&](Bucket bucket, const QByteArray& name) {
+            const Index& map = *MapOf(bucket);
+            const auto found = map.find(name);
+            const std::size_t size = found == map.end() ? 0 : found->second.size();
+            if (entry.bucket == Bucket::Universal || size < smallest) {
+                entry.bucket = bucket;
+                entry.key = name;
+                smallest = size;
+            }
+        };
+        for (const QByteArray& id : entry.parts.ids)
+            consider(Bucket::Id, id);
+        for (const QByteArray& name : entry.parts.classes)
+            consider(Bucket::Class, name);
+        if (!entry.parts.type.isEmpty())
+            consider(Bucket::Type, entry.parts.type);
+    }
+    const auto at = std::uint32_t(entries_.size());
+    if (Index* map = MapOf(entry.bucket))
+        (*map)[KeyOf(entry)].push_back(at);
+    else if (entry.bucket == Bucket::Universal)
+        universal_.push_back(at);
+    entries_.push_back(std::move(entry));
+}
+
+void StyleSheet::Truncate(std::size_t size)
+{
+    // Each bucket lists its rules as they were added: the last ones are at
+    // its end.
+    while (entries_.size() > size) {
+        const Entry& entry = entries_.back();
+        if (Index* map = MapOf(entry.bucket)) {
+            const auto found = map->find(KeyOf(entry));
+            found->second.pop_back();
+            if (found->second.empty())
+                map->erase(found);
+        } else if (entry.bucket == Bucket::Universal) {
+            universal_.pop_back();
+        }
+        entries_.pop_back();
+    }
+}
+
+std::vector<std::pair<std::uint32_t, const StyleRule*>> StyleSheet::Matching(const SvgNodeData& node) const
+{
+    std::vector<std::uint32_t> candidates(universal_);
+    const auto take = [&](const Index& map, const QByteArray& key) {
+        const auto found = map.find(key);
+        if (found != map.end())
+            candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+    };
+    if (!node.id.isEmpty())
+        take(byId_, node.id);
+    for (const QByteArray& name : node.classNames)
+        take(byClass_, name);
+    if (!node.tag.isEmpty())
+        take(byType_, node.tag);
+    std::vector<std::uint32_t> matching;
+    matching.reserve(candidates.size());
+    for (const std::uint32_t at : candidates)
+        if (MatchSelector(&node, entries_[at].parts))
+            matching.push_back(at);
+    // A class named twice on the element finds its rules twice.
+    std::sort(matching.begin(), matching.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return entries_[a].weight != entries_[b].weight ? entries_[a].weight < entries_[b].weight : a < b;
+    });
+    matching.erase(std::unique(matching.begin(), matching.end()), matching.end());
+    std::vector<std::pair<std::uint32_t, const StyleRule*>> rules;
+    rules.reserve(matching.size());
+    for (const std::uint32_t at : matching)
+        rules.emplace_back(entries_[at].weight, &entries_[at].rule);
+    return rules;
+}
+
+void ApplyStyleRules(SvgFileStruct& context, SvgNodeData& node, const StyleSheet& sheet,
                      const std::list<StyleDeclaration>& declarations)
 {
-    std::vector<const StyleRule*> rules;
-    rules.reserve(sheet.size() + 1);
-    for (const StyleRule& rule : sheet)
-        rules.push_back(&rule);
+    std::vector<std::pair<std::uint32_t, const StyleRule*>> rules = sheet.Matching(node);
     StyleRule own, ownImportant;
     ownImportant.important = true;
     for (const auto& [name, value] : declarations) {
@@ -177,25 +303,41 @@ void ApplyStyleRules(SvgFileStruct& context, SvgNodeData& node, const StyleSheet
         const QByteArray plain = WithoutImportant(value, &important);
         (important ? ownImportant : own).declarations.append({name, important ? plain : value});
     }
-    if (!own.declarations.isEmpty())
-        rules.push_back(&own);
-    if (!ownImportant.declarations.isEmpty())
-        rules.push_back(&ownImportant);
-    std::vector<std::pair<std::uint32_t, const StyleRule*>> weighted;
-    weighted.reserve(rules.size());
-    // Important declarations over all others, among them by weight again.
-    for (const StyleRule* rule : rules)
-        weighted.emplace_back(SelectorWeight(rule->selector) + (rule->important ? kImportantWeight : 0u), rule);
-    std::stable_sort(weighted.begin(), weighted.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [weight, rule] : weighted)
-        if (MatchSelector(&node, rule->selector))
-            for (const auto& [name, value] : rule->declarations) {
-                if (name == "font")
-                    for (const auto& [longhand, part] : ExpandFontShorthand(value))
-                        StoreValue(context, node, longhand, QVariant(part), SvgValueOrigin::StyleSheet);
-                StoreValue(context, node, name, QVariant(value), SvgValueOrigin::StyleSheet);
+    // The style attribute's rules after every sheet rule of their weight.
+    for (const StyleRule* rule : {&own, &ownImportant}) {
+        if (rule->declarations.isEmpty())
+            continue;
+        const std::uint32_t weight = SelectorWeight(rule->selector) + (rule->important ? kImportantWeight : 0u);
+        const auto at = std::upper_bound(rules.begin(), rules.end(), weight,
+                                         [](std::uint32_t w, const auto& entry) { return w < entry.first; });
+        rules.insert(at, {weight, rule});
+    }
+    // Each property keeps the last value the cascade gives it: the rules
+    // are read from the last, and only what no later one said is stored
+    // (a store depends on nothing but its name and value), so that many
+    // rules that all match cost a look each, not a parse each.
+    QSet<QByteArray> said;
+    std::vector<std::pair<QByteArray, QByteArray>> stored;
+    const auto keep = [&](const QByteArray& name, const QByteArray& value) {
+        if (!said.contains(name)) {
+            said.insert(name);
+            stored.emplace_back(name, value);
+        }
+    };
+    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
+        const auto& list = rule->second->declarations;
+        for (auto declaration = list.crbegin(); declaration != list.crend(); ++declaration) {
+            const auto& [name, value] = *declaration;
+            keep(name, value);
+            if (name == "font") {
+                const QList<StyleDeclaration> longhands = ExpandFontShorthand(value);
+                for (auto longhand = longhands.crbegin(); longhand != longhands.crend(); ++longhand)
+                    keep(longhand->first, longhand->second);
             }
+        }
+    }
+    for (auto value = stored.rbegin(); value != stored.rend(); ++value)
+        StoreValue(context, node, value->first, QVariant(value->second), SvgValueOrigin::StyleSheet);
 }
 
 } // namespace Ilvex::Document::FileFormat

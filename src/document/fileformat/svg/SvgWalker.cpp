@@ -216,7 +216,7 @@ bool IsSkippedUseAttribute(const QByteArray& name)
 // drawn as a nested viewport of the use's width and height (else the
 // element's own, else the whole viewport).
 std::shared_ptr<SvgNodeData> ParseUse(SvgFileStruct& context, const std::shared_ptr<XmlData>& element,
-                                      StyleSheetList* sheet, const QByteArray& id, const QTransform& matrix)
+                                      StyleSheet* sheet, const QByteArray& id, const QTransform& matrix)
 {
     const QByteArray href = Bytes(*element, "xlink:href").mid(1);
     std::shared_ptr<SvgNodeData> instance = ResolveReference(context, href);
@@ -288,7 +288,7 @@ std::shared_ptr<SvgNodeData> ParseUse(SvgFileStruct& context, const std::shared_
 
 // A "text" child: the text, and before it the path its "textPath" follows.
 void ParseTextChild(SvgFileStruct& context, SvgNodeData& parent, const std::shared_ptr<XmlData>& text,
-                    StyleSheetList* sheet)
+                    StyleSheet* sheet)
 {
     const std::shared_ptr<SvgNodeData> node = ParseElement(context, text, sheet);
     if (!node)
@@ -368,7 +368,7 @@ std::shared_ptr<SvgNodeData> ResolveReference(SvgFileStruct& context, const QByt
     return copy;
 }
 
-void ParseDefinitions(SvgFileStruct& context, const XmlData& defs, StyleSheetList* sheet)
+void ParseDefinitions(SvgFileStruct& context, const XmlData& defs, StyleSheet* sheet)
 {
     for (std::uint32_t i = 0; i < defs.GetChildCount(); ++i)
         if (const std::shared_ptr<XmlData> child = defs.GetChildAt(i); child && child->GetName() == "style")
@@ -384,14 +384,14 @@ void ParseDefinitions(SvgFileStruct& context, const XmlData& defs, StyleSheetLis
 }
 
 std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::shared_ptr<XmlData>& element,
-                                          StyleSheetList* sheet)
+                                          StyleSheet* sheet)
 {
     if (!element)
         return {};
     if (context.nodeRecordBudget == 0)
         context.nodeRecordBudget = std::max(kMinimumRecordBudget, kRecordsPerElement * CountElements(*element));
     DepthGuard depth(context);
-    StyleSheetList empty;
+    StyleSheet empty;
     if (!sheet)
         sheet = &empty;
 
@@ -451,10 +451,12 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
     for (std::uint32_t i = 0; i < element->GetChildCount(); ++i)
         if (const std::shared_ptr<XmlData> child = element->GetChildAt(i); child && child->GetName() == "defs")
             ParseDefinitions(context, *child, sheet);
-    StyleSheetList local = *sheet;
+    // The element's own style elements hold for it and what it holds: the
+    // walk below adds to the sheet only above this scope's mark.
+    const StyleSheet::Scope scope(*sheet);
     for (std::uint32_t i = 0; i < element->GetChildCount(); ++i)
         if (const std::shared_ptr<XmlData> child = element->GetChildAt(i); child && child->GetName() == "style")
-            ReadStyleElement(context, local, *child);
+            ReadStyleElement(context, *sheet, *child);
 
     for (std::uint32_t i = 0; i < element->GetAttributeCount(); ++i) {
         const QByteArray attribute = element->GetAttributeName(i);
@@ -462,7 +464,7 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
             continue;
         StoreAttribute(context, node, attribute, element->GetAttribute(attribute));
     }
-    ApplyStyleRules(context, *node, local, declarations);
+    ApplyStyleRules(context, *node, *sheet, declarations);
     // A hidden element still makes its layer, hidden.
     node->hidden = DisplaysNone(context, *node);
     if (clips && Clips(context, *node))
@@ -491,8 +493,8 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
             text->value = child->GetValue();
             AppendChild(*node, text);
         } else if (childName == "text") {
-            ParseTextChild(context, *node, child, &local);
-        } else if (std::shared_ptr<SvgNodeData> k = ParseElement(context, child, &local)) {
+            ParseTextChild(context, *node, child, sheet);
+        } else if (std::shared_ptr<SvgNodeData> k = ParseElement(context, child, sheet)) {
             AppendChild(*node, k);
         }
     }

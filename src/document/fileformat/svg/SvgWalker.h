@@ -29,10 +29,11 @@ class SvgNodeData;
 class XmlData;
 
 // The record for the element, or null when it is dropped. The sheet may grow
-// by the rules of a "defs" child's "style".
+// by the rules of a "defs" child's "style"; those of the element's own
+// "style" children are in it only while its subtree is walked.
 std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::shared_ptr<XmlData>& element,
-                                          StyleSheetList* sheet);
-void ParseDefinitions(SvgFileStruct& context, const XmlData& defs, StyleSheetList* sheet);
+                                          StyleSheet* sheet);
+void ParseDefinitions(SvgFileStruct& context, const XmlData& defs, StyleSheet* sheet);
 // A new deep copy of the definition with that id, completed from what its
 // own "xlink:href" names; null when there is none.
 std::shared_ptr<SvgNodeData> ResolveReference(SvgFileStruct& context, const QByteArray& id);

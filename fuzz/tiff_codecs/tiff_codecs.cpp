@@ -9,7 +9,8 @@
 // the end, for the codecs that read a block from its own bytes only). The
 // codec the directory gets is installed and the rows decode under the fuzz
 // pixel limit; any outcome but a FileFormatError must give the full-size
-// plane.
+// plane. A JPEG input decodes a second time with every vector form withheld
+// (the SSE2 inverse DCT, the AVX2 rows): the same outcome, the same bytes.
 //
 // JPEG tables (byte 13): none; JPEGTables as the file's last n bytes (n from
 // bytes 14 and 15); or old-style tables laid out in the file's last n bytes,
@@ -19,10 +20,12 @@
 // is where the file's last n bytes begin.
 
 #include "../FuzzQuiet.h"
+#include "../SamePlanes.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QBuffer>
@@ -58,14 +61,12 @@ std::uint16_t Word(const std::uint8_t* p)
     return std::uint16_t(p[0] | (p[1] << 8));
 }
 
-} // namespace
+// What a decode of the input gave.
+enum class Outcome { Skipped, Refused, Decoded };
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The directory the input describes, its codec installed, read into plane.
+Outcome Decode(const std::uint8_t* data, std::size_t size, DataStorage::PixelPlane& plane)
 {
-    static const bool quiet = (qInstallMessageHandler(FuzzSupport::QuietHandler), true);
-    (void)quiet;
-    if (size < kHeader)
-        return 0;
     const std::uint8_t flags = data[2];
     QByteArray file(reinterpret_cast<const char*>(data + kHeader), int(size - kHeader));
     QBuffer buffer(&file);
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::int64_t blocks = tiff.BlocksRead();
     if (blocks <= 0 || blocks > 100000)
-        return 0;
+        return Outcome::Skipped;
     const std::int64_t piece = std::max<std::int64_t>(1, file.size() / blocks);
     for (std::int64_t i = 0; i < blocks; ++i)
         tiff.blockOffsets.push_back(std::uint32_t(std::min<std::int64_t>(i * piece, file.size())));
@@ -138,16 +139,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tiff.blockByteCounts.push_back(
                 std::uint32_t(i + 1 < blocks ? piece : std::max<std::int64_t>(file.size() - i * piece, 0)));
 
-    DataStorage::PixelPlane plane;
     try {
         tiff.ReadScaled(plane, 1, nullptr);
     } catch (const FileFormatError&) {
-        return 0;
+        return Outcome::Refused;
     }
     if (std::uint32_t(plane.width()) != tiff.imageWidth || std::uint32_t(plane.height()) != tiff.imageLength) {
         std::fprintf(stderr, "plane %dx%d, expected %ux%u\n", plane.width(), plane.height(), tiff.imageWidth,
                      tiff.imageLength);
         std::abort();
+    }
+    return Outcome::Decoded;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool quiet = (qInstallMessageHandler(FuzzSupport::QuietHandler), true);
+    (void)quiet;
+    if (size < kHeader)
+        return 0;
+    DataStorage::PixelPlane plane;
+    const Outcome outcome = Decode(data, size, plane);
+    // JPEG decodes its blocks by the SSE2 inverse DCT where their terms keep
+    // it exact and its rows by the AVX2 forms where the processor has them:
+    // with every vector choice withheld the same input must decode alike.
+    if (Pick(kCompressions, data[0]) == 7 && outcome != Outcome::Skipped) {
+        DataStorage::Testing::overrideSimdLevel(0);
+        DataStorage::PixelPlane scalar;
+        const Outcome again = Decode(data, size, scalar);
+        DataStorage::Testing::overrideSimdLevel(-1);
+        if (again != outcome) {
+            std::fprintf(stderr, "JPEG decodes with and without the vector forms: one refused\n");
+            std::abort();
+        }
+        if (outcome == Outcome::Decoded)
+            FuzzSupport::SamePlanes(plane, scalar, "JPEG with and without the vector forms");
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 // against the full plane itself (the preview is every r-th pixel of it).
 
 #include "../FuzzQuiet.h"
+#include "../SamePlanes.h"
 #include "../TiffFuzzFields.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
@@ -38,32 +39,6 @@ using namespace Ilvex;
 using namespace Ilvex::Document::FileFormat;
 
 namespace {
-
-// Channel by channel, the bytes of the samples as the planes hold them.
-std::vector<std::uint8_t> Bytes(const DataStorage::PixelPlane& plane, ChannelId id)
-{
-    const DataStorage::ChannelType type = plane.colorChannelType();
-    const DataStorage::PixelFormat format({id}, type);
-    const std::size_t size = type == DataStorage::ChannelType_UInt8 ? 1 : type == DataStorage::ChannelType_UInt16 ? 2 : 4;
-    std::vector<std::uint8_t> out(std::size_t(plane.width()) * plane.height() * size);
-    if (!out.empty())
-        DataStorage::tGetData(plane, IRect(0, 0, plane.width(), plane.height()), out.data(), 0, format);
-    return out;
-}
-
-void Same(const DataStorage::PixelPlane& a, const DataStorage::PixelPlane& b, const char* what)
-{
-    if (a.width() != b.width() || a.height() != b.height() || a.channelMask() != b.channelMask() ||
-        a.colorChannelType() != b.colorChannelType()) {
-        std::fprintf(stderr, "%s: planes differ in size, channels or type\n", what);
-        std::abort();
-    }
-    for (int id = 1; id <= 13; ++id)
-        if (a.hasChannel(ChannelId(id)) && Bytes(a, ChannelId(id)) != Bytes(b, ChannelId(id))) {
-            std::fprintf(stderr, "%s: channel %d differs\n", what, id);
-            std::abort();
-        }
-}
 
 // Every r-th pixel of every r-th row of the plane.
 DataStorage::PixelPlane Sampled(const DataStorage::PixelPlane& plane, std::uint32_t r)
@@ -131,10 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool widePalette = photometric == 3 && (bits > 16 || (bits == 16 && sampleFormat == 3));
     if (!widePalette) {
-        Same(image, whole, "full plane and ReadScaled(1)");
-        Same(preview, reduced, "preview and ReadScaled(r)");
+        FuzzSupport::SamePlanes(image, whole, "full plane and ReadScaled(1)");
+        FuzzSupport::SamePlanes(preview, reduced, "preview and ReadScaled(r)");
     } else if (orientation == 1) {
-        Same(preview, Sampled(image, r), "preview and the sampled full plane");
+        FuzzSupport::SamePlanes(preview, Sampled(image, r), "preview and the sampled full plane");
     }
     return 0;
 }

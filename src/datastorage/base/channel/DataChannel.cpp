@@ -7,6 +7,10 @@
 
 #include <emmintrin.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -53,6 +57,26 @@ int checkedElementSize(ChannelType type)
     return es;
 }
 
+// Tile blocks come and go by the hundred megabytes (a picture's planes freed
+// and the next one's made). The C library gives the free end of its heap back
+// to the system once it passes 128 KB, so every block of the next picture is
+// faulted in again, page by page: a 24 MP float demosaicing took three times
+// as long. From the first tile on, up to 1 GB of freed heap stay with the
+// process, for any allocation; larger requests than the C library's own
+// ceiling for its sliding threshold (32 MB) still get their own mapping and
+// go back to the system when freed. A setting of the environment
+// (MALLOC_TRIM_THRESHOLD_, MALLOC_MMAP_THRESHOLD_, GLIBC_TUNABLES) wins.
+void keepFreedTileMemory()
+{
+#if defined(__GLIBC__)
+    if (std::getenv("MALLOC_TRIM_THRESHOLD_") || std::getenv("MALLOC_MMAP_THRESHOLD_") ||
+        std::getenv("GLIBC_TUNABLES"))
+        return;
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+#endif
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -60,6 +84,8 @@ int checkedElementSize(ChannelType type)
 
 DataChannel::Tile::Tile(int es) : elementSize(uint8_t(es))
 {
+    static const bool tuned = (keepFreedTileMemory(), true);
+    (void)tuned;
     data = static_cast<uint8_t*>(::operator new(blockBytes(), std::align_val_t(64)));
 }
 

@@ -652,13 +652,21 @@ void TiffJpegCodec::PrepareBuffers()
     if (fancy_) {
         lumaStride_ = std::size_t(mcus * d);
         chromaStride_ = std::size_t(mcus * 8);
+        // As the band: a slot holds nothing until a whole MCU row is
+        // decoded into it, and the rows above a band are copied in before
+        // they are read, so buffers of the same size (the next strip's) are
+        // kept as they are rather than cleared at every strip.
+        const auto size = [](std::vector<std::uint8_t>& v, std::size_t n) {
+            if (v.size() != n)
+                v.assign(n, 0);
+        };
         for (int s = 0; s < 2; ++s) {
-            lumaSlot_[std::size_t(s)].assign(lumaStride_ * 8 * vmax_, 0);
-            cbSlot_[std::size_t(s)].assign(chromaStride_ * 8, 0);
-            crSlot_[std::size_t(s)].assign(chromaStride_ * 8, 0);
+            size(lumaSlot_[std::size_t(s)], lumaStride_ * 8 * vmax_);
+            size(cbSlot_[std::size_t(s)], chromaStride_ * 8);
+            size(crSlot_[std::size_t(s)], chromaStride_ * 8);
         }
-        prevCb_.assign(chromaStride_, 0);
-        prevCr_.assign(chromaStride_, 0);
+        size(prevCb_, chromaStride_);
+        size(prevCr_, chromaStride_);
     }
     restartCount_ = 0;
     bitBuffer_ = 0;
@@ -900,18 +908,33 @@ void InverseDctIslow(const TiffJpegCodec::BlockTerms& b, const std::uint16_t qua
         alignas(16) std::int16_t narrow[64];
         for (int k = 0; k < 64; k += 8)
             _mm_store_si128(reinterpret_cast<__m128i*>(narrow + k), _mm_setzero_si128());
-        std::int32_t column[8] = {std::abs(dc)};
         narrow[0] = std::int16_t(dc);
+        // The bitwise or of the terms' magnitudes is at least the largest
+        // of them: a column holds the DC term and at most seven others (or
+        // eight without it), so while that bound keeps every column within
+        // its limit the columns need not be added up one by one.
+        std::uint32_t magnitudes = 0;
         for (int i = 0; i < b.count; ++i) {
             const int n = kNatural.at[b.at[i]];
             const std::int32_t v = std::int32_t(b.value[i]) * quant[b.at[i]];
             narrow[n] = std::int16_t(v);
-            column[n & 7] += std::min(std::abs(v), JpegDct::kIslowColumnBound + 1);
+            magnitudes |= std::uint32_t(std::abs(v));
         }
-        std::int32_t widest = 0;
-        for (const std::int32_t c : column)
-            widest = std::max(widest, c);
-        if (widest <= JpegDct::kIslowColumnBound) {
+        const std::int64_t bound = JpegDct::kIslowColumnBound, largest = magnitudes;
+        bool within = largest * 8 <= bound && std::abs(dc) + largest * 7 <= bound;
+        if (!within) {
+            std::int32_t column[8] = {std::abs(dc)};
+            for (int i = 0; i < b.count; ++i) {
+                const int n = kNatural.at[b.at[i]];
+                const std::int32_t v = std::int32_t(b.value[i]) * quant[b.at[i]];
+                column[n & 7] += std::min(std::abs(v), JpegDct::kIslowColumnBound + 1);
+            }
+            std::int32_t widest = 0;
+            for (const std::int32_t c : column)
+                widest = std::max(widest, c);
+            within = widest <= JpegDct::kIslowColumnBound;
+        }
+        if (within) {
             JpegDct::InverseDctIslowSse2(narrow, out, stride);
             return;
         }
@@ -1054,20 +1077,20 @@ void TriangleAcross(const std::int16_t* s, std::uint32_t n, int even, int odd, i
 // One row of YCbCr to RGB by libjpeg's tables (kYcc), n samples. The SSE2
 // form takes the tables' products apart into a whole part and a 16-bit one
 // (1.402 = 1 + 26345 / 2^16, 1.772 = 2 - 14942 / 2^16, 0.71414 = 1 - 18734 /
-// 2^16, all of fix() rounded), the same integers.
+// 2^16, all of fix() rounded), the same integers: a product's rounded high
+// half is its high half, one more where its low half is 2^15 or more.
 void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow, const std::uint8_t* crRow,
                    std::uint32_t n, std::uint8_t* dst)
 {
     std::uint32_t x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), level = _mm_set1_epi16(128), two = _mm_set1_epi16(2);
-    const auto pairWeights = [](std::int32_t a, std::int32_t b) {
-        return _mm_set1_epi32(std::int32_t(std::uint32_t(std::uint16_t(a)) | std::uint32_t(std::uint16_t(b)) << 16));
-    };
-    const __m128i wR = pairWeights(26345, 16384), wB = pairWeights(-14942, 16384), wG = pairWeights(-22554, 18734);
+    const __m128i zero = _mm_setzero_si128(), level = _mm_set1_epi16(128);
+    const __m128i kR = _mm_set1_epi16(26345), kB = _mm_set1_epi16(-14942);
+    const __m128i wG = _mm_set1_epi32(std::int32_t(std::uint32_t(std::uint16_t(-22554)) | std::uint32_t(18734) << 16));
     const __m128i half = _mm_set1_epi32(32768);
-    const auto high = [](__m128i lo, __m128i hi) {
-        return _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
+    // (v k + 2^15) >> 16 of 16-bit v and k.
+    const auto rounded = [](__m128i v, __m128i k) {
+        return _mm_sub_epi16(_mm_mulhi_epi16(v, k), _mm_srai_epi16(_mm_mullo_epi16(v, k), 15));
     };
     const __m128i lowThree = _mm_set1_epi64x(0xFFFFFF), nextThree = _mm_set1_epi64x(std::int64_t(0xFFFFFF) << 24);
     for (; x + 16 < n; x += 16) {
@@ -1075,19 +1098,17 @@ void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow, const st
         const __m128i cb8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cbRow + x));
         const __m128i cr8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(crRow + x));
         __m128i out[3][2];
+#pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {
             const __m128i l = h ? _mm_unpackhi_epi8(l8, zero) : _mm_unpacklo_epi8(l8, zero);
             const __m128i xb = _mm_sub_epi16(h ? _mm_unpackhi_epi8(cb8, zero) : _mm_unpacklo_epi8(cb8, zero), level);
             const __m128i xr = _mm_sub_epi16(h ? _mm_unpackhi_epi8(cr8, zero) : _mm_unpacklo_epi8(cr8, zero), level);
-            const __m128i rr = high(_mm_madd_epi16(_mm_unpacklo_epi16(xr, two), wR),
-                                    _mm_madd_epi16(_mm_unpackhi_epi16(xr, two), wR));
-            const __m128i bb = high(_mm_madd_epi16(_mm_unpacklo_epi16(xb, two), wB),
-                                    _mm_madd_epi16(_mm_unpackhi_epi16(xb, two), wB));
-            const __m128i gg = high(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xb, xr), wG), half),
-                                    _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xb, xr), wG), half));
-            out[0][h] = _mm_add_epi16(_mm_add_epi16(l, xr), rr);
+            const __m128i gLo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xb, xr), wG), half);
+            const __m128i gHi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xb, xr), wG), half);
+            const __m128i gg = _mm_packs_epi32(_mm_srai_epi32(gLo, 16), _mm_srai_epi32(gHi, 16));
+            out[0][h] = _mm_add_epi16(_mm_add_epi16(l, xr), rounded(xr, kR));
             out[1][h] = _mm_add_epi16(_mm_sub_epi16(l, xr), gg);
-            out[2][h] = _mm_add_epi16(_mm_add_epi16(l, _mm_add_epi16(xb, xb)), bb);
+            out[2][h] = _mm_add_epi16(_mm_add_epi16(l, _mm_add_epi16(xb, xb)), rounded(xb, kB));
         }
         const __m128i r = _mm_packus_epi16(out[0][0], out[0][1]);
         const __m128i g = _mm_packus_epi16(out[1][0], out[1][1]);
@@ -1100,11 +1121,12 @@ void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow, const st
         const __m128i px[4] = {_mm_unpacklo_epi16(rgLo, b0Lo), _mm_unpackhi_epi16(rgLo, b0Lo),
                                _mm_unpacklo_epi16(rgHi, b0Hi), _mm_unpackhi_epi16(rgHi, b0Hi)};
         std::uint8_t* d = dst + 3 * std::size_t(x);
-        for (int q = 0; q < 4; ++q, d += 12) {
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
             const __m128i six = _mm_or_si128(_mm_and_si128(px[q], lowThree),
                                              _mm_and_si128(_mm_srli_epi64(px[q], 8), nextThree));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), six);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 6), _mm_srli_si128(six, 8));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 12 * q), six);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 12 * q + 6), _mm_srli_si128(six, 8));
         }
     }
 #endif

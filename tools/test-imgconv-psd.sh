@@ -52,18 +52,24 @@ def record(kind):
     pas += bytes((4 - len(pas) % 4) % 4)
     extra = bytes(8) + pas + ((b"8BIMlsct" + struct.pack(">II", 12, kind) + b"8BIMnorm") if kind else b"")
     return r + b"8BIMnorm" + bytes([255, 0, 0, 0]) + struct.pack(">I", len(extra)) + extra
-n = 3000
-recs = [record(3)] * n + [record(0)] + [record(1)] * n
-body = struct.pack(">h", len(recs)) + b"".join(recs) + bytes(8 * len(recs))
-lmi = struct.pack(">I", len(body)) + body + struct.pack(">I", 0)
-with open(sys.argv[1] + "/deep.psd", "wb") as f:
-    f.write(b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 8, 8, 8, 3) + bytes(8) + struct.pack(">I", len(lmi)) + lmi
-            + struct.pack(">H", 0) + bytes(8 * 8 * 3))
+# 16,383 is the deepest the layer count allows.
+for n, name in ((3000, "deep"), (16383, "deepest")):
+    recs = [record(3)] * n + [record(0)] + [record(1)] * n
+    body = struct.pack(">h", len(recs)) + b"".join(recs) + bytes(8 * len(recs))
+    lmi = struct.pack(">I", len(body)) + body + struct.pack(">I", 0)
+    with open(sys.argv[1] + "/" + name + ".psd", "wb") as f:
+        f.write(b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 8, 8, 8, 3) + bytes(8) + struct.pack(">I", len(lmi)) + lmi
+                + struct.pack(">H", 0) + bytes(8 * 8 * 3))
 PY
 cpu="prlimit --cpu=3"
-# The address sanitizer's frames are larger: the reader's walk down 3,000
-# groups needs more than the default stack there.
-[ -n "$ASAN_OPTIONS" ] && cpu="prlimit --cpu=30 --stack=268435456"
+[ -n "$ASAN_OPTIONS" ] && cpu="prlimit --cpu=30"
+# Groups are made 63 deep, as deep as a native file holds them; deeper
+# dividers are passed over and said. The document's walks recurse by group:
+# 16,383 nested groups overflowed the stack (and took 18 s before it).
+$cpu "$tool" --psd "$dir/deepest.psd" "$dir/deep.png" >"$dir/out" 2>"$dir/err" ||
+    { fail "deepest groups: exit $?"; cat "$dir/err"; }
+grep -q 'groups nested deeper than 63 levels not made (from layer "<Layer group>"); their layers are in the group at that depth' "$dir/err" ||
+    { fail "deepest groups: not said"; cat "$dir/err"; }
 $cpu "$tool" --psd "$dir/deep.psd" "$dir/deep.png" >"$dir/out" 2>"$dir/err" ||
     { fail "deep groups: exit $?"; cat "$dir/err"; }
 $cpu "$tool" "$dir/deep.psd" "$dir/deep.png" >"$dir/out" 2>"$dir/err"

@@ -13,9 +13,13 @@
 #include <QBuffer>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -476,4 +480,71 @@ TEST(PsdPaths, AShapeOfManyMergedSubpathsIsJoinedInTimeInProportion)
     // The address sanitizer makes the join some ten times slower; the copy
     // per subpath would still take minutes there.
     EXPECT_LT(seconds, TestSupport::kCpuBoundsApply ? 3.0 : 40.0);
+}
+
+TEST(PsdPaths, AlternatingOperationsGiveWhatEachPointFolds)
+{
+    // 400 squares at whole pixels with operations drawn at random, most
+    // unlike the one before, in several sizes of canvas: whether a pixel's
+    // centre is in the shape is the fold of the operations, in order, over
+    // whether it is in each square.
+    std::mt19937 random(1234);
+    for (int canvas : {60, 200, 400}) {
+        struct Box {
+            int x0, y0, x1, y1, operation;
+        };
+        std::vector<Box> boxes;
+        VPaths paths("Alternating");
+        int previous = 0;
+        for (int i = 0; i < 400; ++i) {
+            const int w = 2 + int(random() % 30), h = 2 + int(random() % 30);
+            const int x = int(random() % unsigned(canvas)), y = int(random() % unsigned(canvas));
+            // Add, subtract, exclude.
+            static const int kinds[] = {0, 1, 3};
+            int operation = i == 0 ? 0 : kinds[random() % 3];
+            if (i > 0 && operation == previous && random() % 4)
+                operation = kinds[(std::find(std::begin(kinds), std::end(kinds), operation) - kinds + 1) % 3];
+            previous = operation;
+            boxes.push_back({x, y, x + w, y + h, operation});
+            VPath::shared_ptr_t p(new VPath);
+            p->moveTo(x, y);
+            p->lineTo(x + w, y);
+            p->lineTo(x + w, y + h);
+            p->lineTo(x, y + h);
+            p->lineTo(x, y);
+            p->setOperation(operation);
+            paths.append(p);
+        }
+        DataStorage::CacheTable table;
+        const QPainterPath& shape = paths.painterPath(table);
+        // The fold over the pixels' centres at once: where nothing is left,
+        // the next square starts the shape again whatever its operation.
+        const int W = canvas + 34;
+        std::vector<char> in(std::size_t(W) * std::size_t(W), 0);
+        for (const Box& b : boxes) {
+            const bool restart = std::find(in.begin(), in.end(), 1) == in.end();
+            for (int py = -1; py < W - 1; ++py) {
+                for (int px = -1; px < W - 1; ++px) {
+                    const double cx = px + 0.5, cy = py + 0.5;
+                    const bool here = cx > b.x0 && cx < b.x1 && cy > b.y0 && cy < b.y1;
+                    char& v = in[std::size_t(py + 1) * std::size_t(W) + std::size_t(px + 1)];
+                    if (restart || b.operation == 0)
+                        v = char(restart ? here : (v || here));
+                    else if (b.operation == 1)
+                        v = char(v && !here);
+                    else
+                        v = char(bool(v) != here);
+                }
+            }
+        }
+        int inside = 0;
+        for (int py = -1; py < W - 1; ++py) {
+            for (int px = -1; px < W - 1; ++px) {
+                const bool expected = in[std::size_t(py + 1) * std::size_t(W) + std::size_t(px + 1)];
+                inside += expected;
+                ASSERT_EQ(shape.contains(QPointF(px + 0.5, py + 0.5)), expected) << canvas << ": " << px << "," << py;
+            }
+        }
+        EXPECT_GT(inside, canvas);
+    }
 }

@@ -11,6 +11,7 @@
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/framework/ShapeLimits.h"
+#include "document/fileformat/native/NativeLayers.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdKeys.h"
 #include "document/fileformat/psd/PsdLayerInfo.h"
@@ -312,6 +313,7 @@ struct UnreadKinds {
     QStringList strokes;
     std::set<QString> effectNames;
     QStringList effects;
+    QString groups;
 
     void Add(std::uint32_t key, const QString& what, const QString& layer)
     {
@@ -374,6 +376,8 @@ struct UnreadKinds {
             parts << QStringLiteral("%1; such masks apply in full")
                          .arg(densities.join(QLatin1String(", ")));
         parts << strokes;
+        if (!groups.isEmpty())
+            parts << groups;
         if (!effects.isEmpty())
             parts << QStringLiteral("%1; the layers are drawn without them")
                          .arg(effects.join(QLatin1String(", ")));
@@ -610,8 +614,14 @@ bool MakePsdRasterLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerR
 void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& selected)
 {
     // Open groups innermost last; a walk of its own instead of recursion, so
-    // that deeply nested dividers cost no stack.
+    // that deeply nested dividers cost no stack. A group is made only as
+    // deep as a native file holds its layers: the document's own walks over
+    // the tree recurse by group, and the file could not be saved. Deeper
+    // dividers are passed over, their layers put in the deepest group.
+    constexpr std::size_t kDeepest = std::size_t(Native::kMaxGroupDepth) - 1;
     std::vector<int> open;
+    std::size_t passedOver = 0; // opened dividers below the deepest group
+    std::optional<QString> firstPassedOver;
     UnreadKinds unread;
     for (PsdLayerRecord& record : layerRecords) {
         if (record.clipping)
@@ -622,6 +632,10 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
         bool shape = false;
         switch (record.sectionType) {
         case 3: {
+            if (open.size() >= kDeepest) {
+                ++passedOver;
+                break;
+            }
             const int id = Insert(document, new LayerGroup, parentId);
             if (id == 0)
                 ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
@@ -630,6 +644,12 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
         }
         case 1:
         case 2: {
+            if (passedOver > 0) {
+                // The outermost group passed over is named by its own record.
+                if (--passedOver == 0 && !firstPassedOver)
+                    firstPassedOver = record.name;
+                break;
+            }
             if (open.empty())
                 ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
             Layer::ptr_t& slot = document.FindLayerForWrite(open.back());
@@ -668,6 +688,11 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
             unread.AddEffects(record, record.sectionType != 1 && record.sectionType != 2 &&
                                           (record.adjustment || record.unreadAdjustment));
     }
+    if (firstPassedOver)
+        unread.groups = QStringLiteral("groups nested deeper than %1 levels not made (from layer \"%2\"); their layers "
+                                       "are in the group at that depth")
+                            .arg(kDeepest)
+                            .arg(*firstPassedOver);
     unread.Report(Device());
 }
 

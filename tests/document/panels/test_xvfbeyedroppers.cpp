@@ -65,7 +65,7 @@ bool CloseAsTheWindowManagerDoes(QWidget& window)
     const auto atom = [c](const char* name) {
         xcb_intern_atom_reply_t* r =
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(r);
         return a;
     };
@@ -76,10 +76,15 @@ bool CloseAsTheWindowManagerDoes(QWidget& window)
     e.type = atom("WM_PROTOCOLS");
     e.data.data32[0] = atom("WM_DELETE_WINDOW");
     e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    // The check waits for the server to have carried out the send: a
+    // connection closed right after a flush can have its last requests
+    // dropped by the server unread, and the message then never arrives.
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_send_event_checked(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e)));
+    const bool sent = !error;
+    std::free(error);
     xcb_disconnect(c);
-    return true;
+    return sent;
 }
 
 struct Demo {

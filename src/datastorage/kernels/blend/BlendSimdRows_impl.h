@@ -62,22 +62,14 @@ void simdRows_blend2(const ISize& size, SampleOf<Out>* out, const SampleOf<X1>* 
                                                          a1, x2, a2);
 }
 
-// a2 is never read nor advanced (it may be null), but a misaligned a2 still
-// selects the unaligned loop, as for the other sets. That loop makes ordinary
-// stores only, so it needs no fence; the aligned one goes through runRows,
-// which fences its streaming stores.
+// a2 is never read nor advanced (it may be null).
 template <int Out, int X1, int X2, int A2>
 void simdRows_blend3(const ISize& size, SampleOf<Out>* out, const SampleOf<X1>* x1, const SampleOf<X1>* a1,
-                     const SampleOf<X2>* x2, const SampleOf<A2>* a2, float sa)
+                     const SampleOf<X2>* x2, const SampleOf<A2>*, float sa)
 {
     using K = BlendSimd::Kernel<Out, X1, X2, BlendSimd::UniformAlpha>;
-    const K kernel{BlendSimd::UniformAlpha(sa)};
-    if (allAligned16(a2)) {
-        SimdBlocks::runRows(kernel, size, SimdBlocks::Step, out, x1, a1, x2);
-    } else {
-        SimdBlocks::checkRowContract(size, SimdBlocks::Step);
-        SimdBlocks::rowLoop<false>(kernel, size, SimdBlocks::Step, out, x1, a1, x2);
-    }
+    SimdBlocks::runRows<SimdBlocks::RowStores::Ordinary>(K{BlendSimd::UniformAlpha(sa), {}}, size, SimdBlocks::Step,
+                                                         out, x1, a1, x2);
 }
 
 } // namespace Ilvex::DataStorage

@@ -22,9 +22,12 @@
 // classify4 takes the shortcuts that keep this: the backdrop at opacity 0,
 // one computed sample for an all-uniform block, and (integer colours and
 // output only) the copies of x1 under a zero layer alpha and of x2 under a
-// full one or over an empty backdrop. With 8-bit colours and output, a block
-// over an opaque backdrop (a1 uniformly full) under a uniform layer alpha
-// takes integer rows that give the float rows' bits (BlendOpaqueRows.h).
+// full one or over an empty backdrop. A block under a uniform layer alpha
+// takes rows that give the per-sample rows' bits with less work: one Sa over
+// the backdrop alpha's samples, or, over a uniform backdrop alpha, rows of
+// x1 and x2 alone that divide by Ao only where it is not 1 (BlendSimdRows.h);
+// with 8-bit colours and output over an opaque backdrop, integer rows
+// (BlendOpaqueRows.h).
 
 #include "datastorage/processing/DataProcessing.h"
 

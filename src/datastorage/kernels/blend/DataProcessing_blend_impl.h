@@ -199,12 +199,8 @@ public:
         }
         path_ = full ? BlendPath_FullOpacity : BlendPath_General;
         uniformSample_ = ux1 && ua1 && ux2 && ua2;
-        if constexpr (OpaqueRows) {
-            // An opaque backdrop under one layer alpha: the integer rows,
-            // where they give the float rows' bits.
-            if (!uniformSample_ && ua1 && ua2 && *static_cast<const X1T*>(ua1) == sampleMax<X1T>())
-                opaque_ = opaqueFactor(layerAlpha(*static_cast<const A2T*>(ua2), full));
-        }
+        if (!uniformSample_ && ua2)
+            chooseUniformRows(ua1, layerAlpha(*static_cast<const A2T*>(ua2), full));
         return uniformSample_ ? Classify_Uniform : Classify_Process;
     }
 
@@ -213,16 +209,25 @@ public:
     {
         const bool full = path_ == BlendPath_FullOpacity;
         const bool one = uniformSample_;
-        const bool opaque = opaque_;
+        const UniformRows rows = rows_;
         path_ = BlendPath_General;
         uniformSample_ = false;
-        opaque_ = false;
-        if constexpr (OpaqueRows) {
-            if (opaque && canUseSimd(size.width)) {
-                simdRows_blendOpaque8(size, static_cast<OutT*>(out), static_cast<const X1T*>(in1),
-                                      static_cast<const X2T*>(in3), lerp_);
-                return;
+        rows_ = UniformRows::None;
+        if (rows != UniformRows::None && canUseSimd(size.width)) {
+            auto* o = static_cast<OutT*>(out);
+            const auto* x1 = static_cast<const X1T*>(in1);
+            const auto* x2 = static_cast<const X2T*>(in3);
+            if constexpr (OpaqueRows) {
+                if (rows == UniformRows::Opaque8) {
+                    simdRows_blendOpaque8(size, o, x1, x2, lerp_);
+                    return;
+                }
             }
+            if (rows == UniformRows::BothAlphas)
+                simdRows_blendUniformAlphas<Out, X1, X2>(size, o, x1, x2, da_, sa_);
+            else
+                simdRows_blend3<Out, X1, X2, A2>(size, o, x1, static_cast<const X1T*>(in2), x2, nullptr, sa_);
+            return;
         }
         if (one && canUseSimd(kRowStep)) {
             // The one sample of an all-uniform block, as the rows give it for
@@ -254,6 +259,32 @@ private:
     // alpha may take the integer rows of BlendOpaqueRows.h.
     static constexpr bool OpaqueRows =
         Out == ChannelType_UInt8 && X1 == ChannelType_UInt8 && X2 == ChannelType_UInt8;
+
+    // The rows of a block whose layer alpha is uniform (its Sa as the rows
+    // form it), which give the per-sample rows' bits with less work: over a
+    // uniform backdrop alpha the rows of both alphas (or, for an opaque
+    // backdrop under 8-bit colours, the integer rows), else the rows of one
+    // Sa. A backdrop alpha that makes Ao zero is left to the per-sample rows.
+    void chooseUniformRows(const void* ua1, float sa)
+    {
+        sa_ = sa;
+        if (!ua1) {
+            rows_ = UniformRows::LayerAlpha;
+            return;
+        }
+        const X1T a1 = *static_cast<const X1T*>(ua1);
+        if constexpr (OpaqueRows) {
+            if (a1 == sampleMax<X1T>() && opaqueFactor(sa)) {
+                rows_ = UniformRows::Opaque8;
+                return;
+            }
+        }
+        const float da = convertSampleScalar<float>(a1);
+        if ((da + sa) - da * sa != 0.0f) {
+            da_ = da;
+            rows_ = UniformRows::BothAlphas;
+        }
+    }
 
     // The integer rows' factor for sa into lerp_, kept for the next block of
     // the same sa (a layer alpha is mostly one value over many tiles).
@@ -297,7 +328,10 @@ private:
 
     WT workingOpacity_ = sampleMax<WT>();
     bool uniformSample_ = false; // classify4 answered Classify_Uniform
-    bool opaque_ = false;        // classify4 chose the integer rows
+    // The rows classify4 chose for a uniform layer alpha, with their alphas.
+    enum class UniformRows { None, LayerAlpha, BothAlphas, Opaque8 };
+    UniformRows rows_ = UniformRows::None;
+    float da_ = 0.0f, sa_ = 0.0f;
     bool lerpKnown_ = false, lerpOk_ = false;
     float lerpSa_ = 0.0f;
     OpaqueLerp8 lerp_;

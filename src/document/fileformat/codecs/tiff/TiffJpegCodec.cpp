@@ -1183,12 +1183,19 @@ void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
     };
     for (std::uint32_t y = 0; y < bandRows; ++y) {
         const std::int64_t outRow = std::int64_t(k) * bandRows + y;
+        // The chroma rows the conversion reads: the upsampled ones, or the
+        // slot's own where the chroma is full width (nothing to upsample).
+        const std::uint8_t* chroma[2] = {up[0].data(), up[1].data()};
         for (int c = 0; c < 2; ++c) {
             const auto& held = c == 0 ? cbSlot_ : crSlot_;
             const auto& prev = c == 0 ? prevCb_ : prevCr_;
             std::uint8_t* out = up[c].data();
             if (upsampling_ == Upsampling::Replicate) {
                 const std::uint8_t* in = held[here].data() + std::size_t(y / vmax_) * chromaStride_;
+                if (hmax_ == 1) {
+                    chroma[c] = in;
+                    continue;
+                }
                 for (std::uint32_t x = 0; x < outWidth; ++x)
                     out[x] = in[x / hmax_];
                 continue;
@@ -1196,7 +1203,15 @@ void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
             if (upsampling_ == Upsampling::H2V1) {
                 // h2v1: 3/4 of the nearer sample, 1/4 of the farther.
                 const std::uint8_t* in = rowOf(held, prev, outRow, outRow);
-                for (std::size_t j = 0; j < cw; ++j)
+                std::size_t j = 0;
+#if defined(__SSE2__)
+                for (const __m128i zero = _mm_setzero_si128(); j + 16 <= cw; j += 16) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums.data() + 1 + j), _mm_unpacklo_epi8(v, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums.data() + 1 + j + 8), _mm_unpackhi_epi8(v, zero));
+                }
+#endif
+                for (; j < cw; ++j)
                     sums[j + 1] = in[j];
                 across(out, 1, 2, 2);
                 continue;
@@ -1233,7 +1248,7 @@ void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
             across(out, 8, 7, 4);
         }
         const std::uint8_t* luma = lumaSlot_[here].data() + y * lumaStride_;
-        ConvertYccRow(luma, up[0].data(), up[1].data(), outWidth, band_.data() + y * bandRowLength_);
+        ConvertYccRow(luma, chroma[0], chroma[1], outWidth, band_.data() + y * bandRowLength_);
     }
 }
 

@@ -30,9 +30,32 @@ struct OpenBlock {
     std::shared_ptr<SVGLayerStruct> structure;
     QTransform placement;
     int alignment = 1;
+    // A text block is laid out once, when it is finished, not once per run
+    // appended: the page size held meanwhile.
+    bool layoutHeld = false;
+    QSizeF page;
+    // The structure's render key, so far.
+    QByteArray key;
 };
 
-void AppendRunText(QTextCursor& cursor, const TextRun& run)
+template <class T>
+void AppendKey(QByteArray& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), int(sizeof value));
+}
+
+// What the run adds to the text layer's document, for the render key.
+void AppendRunKey(QByteArray& key, const QString& text, const QColor& colour, const QFont& font)
+{
+    AppendKey(key, text.size());
+    key.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    AppendKey(key, colour.rgba64());
+    const QByteArray described = font.toString().toUtf8();
+    AppendKey(key, described.size());
+    key.append(described);
+}
+
+void AppendRunText(QTextCursor& cursor, const TextRun& run, QByteArray& key)
 {
     QTextCharFormat format = cursor.charFormat();
     QColor colour(Qt::black);
@@ -41,6 +64,7 @@ void AppendRunText(QTextCursor& cursor, const TextRun& run)
     format.setForeground(QBrush(colour));
     format.setFont(run.font);
     cursor.insertText(run.text, format);
+    AppendRunKey(key, run.text, colour, run.font);
 }
 
 // The shape structure of the path the text follows: the walker's copy of the
@@ -89,12 +113,18 @@ void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, con
     s->textData.detach();
     TextLayer::sDataHolder& data = *s->textData;
     data.TextDocument->setUndoRedoEnabled(false);
+    data.HoldLayout(block.page);
+    block.layoutHeld = true;
     data.SetResolution(DPoint(context.resolutionX, context.resolutionY));
     cursor = QTextCursor(data.TextDocument);
     QTextBlockFormat format = cursor.blockFormat();
     format.setProperty(QTextFormat::BlockAlignment, block.alignment);
     cursor.setBlockFormat(format);
-    AppendRunText(cursor, run);
+    block.key.clear();
+    AppendKey(block.key, block.alignment);
+    AppendKey(block.key, data.ResolutionX);
+    AppendKey(block.key, data.ResolutionY);
+    AppendRunText(cursor, run, block.key);
     block.structure = std::move(s);
 }
 
@@ -171,10 +201,22 @@ void Finish(OpenBlock& block, std::list<std::shared_ptr<SVGLayerStruct>>& out)
 {
     if (!block.structure)
         return;
+    if (block.layoutHeld && block.structure->textData)
+        block.structure->textData->ResumeLayout(block.page);
     if (block.structure->textOnPathData)
         ScaleTextOnPathResolution(*block.structure, block.placement);
-    else if (block.structure->textData)
+    else if (block.structure->textData) {
         PlaceTextLayer(*block.structure, block.placement, block.alignment);
+        const TextPlacement& placed = block.structure->textData->Placement;
+        AppendKey(block.key, placed.RotationAngle);
+        AppendKey(block.key, placed.ScaleX);
+        AppendKey(block.key, placed.ScaleY);
+        AppendKey(block.key, placed.ShearX);
+        AppendKey(block.key, placed.ShearY);
+        AppendKey(block.key, placed.PerspectiveX);
+        AppendKey(block.key, placed.PerspectiveY);
+        block.structure->textRenderKey = block.key;
+    }
     out.push_back(std::move(block.structure));
     block = OpenBlock();
 }
@@ -217,7 +259,7 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
             QString& line = block.structure->textOnPathData->text;
             line = (line + run.text).left(kMaxPathTextUnits);
         } else {
-            AppendRunText(cursor, run);
+            AppendRunText(cursor, run, block.key);
         }
     }
     Finish(block, out);

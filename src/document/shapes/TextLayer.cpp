@@ -93,7 +93,10 @@ void TextPlacement::FromTransform(const LayerTransform& from)
 
 // ---------------------------------------------------------------- holder
 
-TextLayer::sDataHolder::sDataHolder() : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new SafeTextDocument)
+TextLayer::sDataHolder::sDataHolder() : sDataHolder(nullptr) {}
+
+TextLayer::sDataHolder::sDataHolder(QSizeF* page)
+    : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new SafeTextDocument)
 {
     // The options go in before the layout exists, and the layout waits for
     // its paint device: the empty document is laid out once, not once per
@@ -103,8 +106,12 @@ TextLayer::sDataHolder::sDataHolder() : PaintDevice(1, 1, QImage::Format_Mono), 
     TextDocument->setDefaultTextOption(option);
     TextDocument->setIndentWidth(40);
     TextDocument->setDocumentMargin(0);
+    QSizeF held;
+    HoldLayout(page ? *page : held);
     if (canLayOut())
-        WithLayoutHeld([&] { TextDocument->documentLayout()->setPaintDevice(&PaintDevice); });
+        TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
+    if (!page)
+        ResumeLayout(held);
 }
 
 TextLayer::sDataHolder::sDataHolder(const sDataHolder& other)

@@ -58,6 +58,9 @@ public:
         // An empty document laid out on PaintDevice, left aligned with word
         // wrap, indent 40, no margin.
         sDataHolder();
+        // The same with the layout held back (HoldLayout): a reader that
+        // fills the document lays it out once, with ResumeLayout(*page).
+        explicit sDataHolder(QSizeF* page);
         // New serial; the document cloned (safe) and laid out on the copy's
         // own paint device; the plane shares its channels.
         sDataHolder(const sDataHolder& other);

@@ -17,6 +17,7 @@
 #include <QTextCursor>
 
 #include <climits>
+#include <optional>
 #include <cmath>
 
 namespace Ilvex::Document::FileFormat {
@@ -38,6 +39,13 @@ struct OpenBlock {
     QByteArray key;
 };
 
+// The last font described in a render key, and its description: the runs
+// of a text share a few fonts, and describing one is costly.
+struct FontDescription {
+    std::optional<QFont> font;
+    QByteArray text;
+};
+
 template <class T>
 void AppendKey(QByteArray& key, const T& value)
 {
@@ -45,17 +53,21 @@ void AppendKey(QByteArray& key, const T& value)
 }
 
 // What the run adds to the text layer's document, for the render key.
-void AppendRunKey(QByteArray& key, const QString& text, const QColor& colour, const QFont& font)
+void AppendRunKey(QByteArray& key, FontDescription& described, const QString& text, const QColor& colour,
+                  const QFont& font)
 {
     AppendKey(key, text.size());
     key.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     AppendKey(key, colour.rgba64());
-    const QByteArray described = font.toString().toUtf8();
-    AppendKey(key, described.size());
-    key.append(described);
+    if (!described.font || !(*described.font == font)) {
+        described.font = font;
+        described.text = font.toString().toUtf8();
+    }
+    AppendKey(key, described.text.size());
+    key.append(described.text);
 }
 
-void AppendRunText(QTextCursor& cursor, const TextRun& run, QByteArray& key)
+void AppendRunText(QTextCursor& cursor, const TextRun& run, OpenBlock& block, FontDescription& described)
 {
     QTextCharFormat format = cursor.charFormat();
     QColor colour(Qt::black);
@@ -64,7 +76,7 @@ void AppendRunText(QTextCursor& cursor, const TextRun& run, QByteArray& key)
     format.setForeground(QBrush(colour));
     format.setFont(run.font);
     cursor.insertText(run.text, format);
-    AppendRunKey(key, run.text, colour, run.font);
+    AppendRunKey(block.key, described, run.text, colour, run.font);
 }
 
 // The shape structure of the path the text follows: the walker's copy of the
@@ -100,7 +112,8 @@ Scriptable::ptr<DocPath> GuideDocPath(const SVGLayerStruct& guide)
     return path;
 }
 
-void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, const TextRun& run, bool hidden)
+void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, const TextRun& run, bool hidden,
+              FontDescription& described)
 {
     auto s = std::make_shared<SVGLayerStruct>();
     s->kind = SVGLayerStruct::Text;
@@ -109,12 +122,11 @@ void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, con
     s->hidden = hidden;
     block.placement = run.placement;
     block.alignment = run.alignment;
-    s->textData = TextLayer::DataPtr(new TextLayer::sDataHolder);
+    s->textData = TextLayer::DataPtr(new TextLayer::sDataHolder(&block.page));
+    block.layoutHeld = true;
     s->textData.detach();
     TextLayer::sDataHolder& data = *s->textData;
     data.TextDocument->setUndoRedoEnabled(false);
-    data.HoldLayout(block.page);
-    block.layoutHeld = true;
     data.SetResolution(DPoint(context.resolutionX, context.resolutionY));
     cursor = QTextCursor(data.TextDocument);
     QTextBlockFormat format = cursor.blockFormat();
@@ -124,7 +136,7 @@ void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, con
     AppendKey(block.key, block.alignment);
     AppendKey(block.key, data.ResolutionX);
     AppendKey(block.key, data.ResolutionY);
-    AppendRunText(cursor, run, block.key);
+    AppendRunText(cursor, run, block, described);
     block.structure = std::move(s);
 }
 
@@ -235,6 +247,7 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
         return out;
     QTextCursor cursor;
     OpenBlock block;
+    FontDescription described;
     const bool seen = !IsOutOfSight(*text);
     for (const TextRun& run : runs) {
         // A text layer draws each run in one plain colour.
@@ -250,7 +263,7 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
             if (guide)
                 OpenTextOnPath(context, text, block, run, guide);
             else
-                OpenText(context, block, cursor, run, IsNodeHidden(*text));
+                OpenText(context, block, cursor, run, IsNodeHidden(*text), described);
             continue;
         }
         if (block.structure->textOnPathData) {
@@ -259,7 +272,7 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
             QString& line = block.structure->textOnPathData->text;
             line = (line + run.text).left(kMaxPathTextUnits);
         } else {
-            AppendRunText(cursor, run, block.key);
+            AppendRunText(cursor, run, block, described);
         }
     }
     Finish(block, out);

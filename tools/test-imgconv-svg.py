@@ -287,6 +287,7 @@ def main():
     failures += check_long_strokes(imgconv, work)
     failures += check_drawing_memory(imgconv, work)
     failures += check_memory_per_shape(imgconv, work)
+    failures += check_positioned_characters(imgconv, work)
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1
@@ -617,6 +618,35 @@ def check_memory_per_shape(imgconv, work):
         print("%-10s %d shapes: %.0f MB resident, %.1f KB a shape" % ("per-shape " + name, count, rss[1], each))
         if each > bound:
             failures.append("per-shape %s: %.1f KB a shape, more than %d" % (name, each, bound))
+    return failures
+
+
+def check_positioned_characters(imgconv, work):
+    """One text whose "x" list gives every character its own place: one text
+    layer per character, each at its own position. Each layer once cost some
+    140 microseconds of CPU and its own layouts of its text, and the layers
+    were put on top of their group one by one, moving every sibling each
+    time: 10,000 characters took 1.4 s, 40,000 took 6 s, 20,000 some 3 s.
+    Now 20,000 take some 1.3 s and 17 KB each."""
+    failures = []
+    rss = {}
+    for count in (5000, 20000):
+        svg = os.path.join(work, "positioned-%d.svg" % count)
+        with open(svg, "w") as f:
+            f.write(HEAD + "width='200' height='200'><text x='" + " ".join(str(i % 200) for i in range(count)) +
+                    "'>" + "a" * count + "</text></svg>")
+        code, cpu, rss[count], err = measured([imgconv, "--svg", svg, svg[:-4] + ".png"], 1 << 30)
+        print("%-10s %.2f s CPU, %.0f MB resident, exit %d" % ("positioned %d" % count, cpu, rss[count], code))
+        if code != 0:
+            failures.append("positioned %d: exit %d: %s" % (count, code, err.strip()))
+        slower = 4 if "ASAN_OPTIONS" in os.environ else 1
+        if count == 20000 and cpu > 2.5 * slower:
+            failures.append("positioned %d: %.2f s CPU" % (count, cpu))
+    # Memory in proportion to the characters.
+    per = (rss[20000] - rss[5000]) * 1024.0 / 15000
+    print("%-10s %.1f KB per character" % ("positioned", per))
+    if "ASAN_OPTIONS" not in os.environ and per > 40:
+        failures.append("positioned characters: %.1f KB each" % per)
     return failures
 
 

@@ -62,6 +62,29 @@ inline bool cursorUniform(const DataChannel::TileReadOnly& cursor)
     return state == DataChannel::TileState_Uniform || state == 3;
 }
 
+// The channel's tile is uniform and the component at offset of the block's
+// four-byte pixels (width x height, rows rowStride apart) is one value
+// throughout, which converts to the tile's.
+bool componentMatchesUniformTile(const DataChannel& ch, int slot, const std::uint8_t* pixel, std::ptrdiff_t rowStride,
+                                 int offset, int width, int height)
+{
+    if (width <= 0 || height <= 0 || ch.elementSize() > 8 || !ch.isTileUniform(slot))
+        return false;
+    const std::uint8_t first = pixel[offset];
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = pixel + std::ptrdiff_t(y) * rowStride + offset;
+        for (int x = 0; x < width; ++x)
+            if (p[std::ptrdiff_t(x) * 4] != first)
+                return false;
+    }
+    std::uint8_t converted[8] = {};
+    std::uint8_t held[8] = {};
+    if (!convertSamples(converted, &first, ch.type(), ChannelType_UInt8, 1))
+        return false;
+    ch.tileValue(slot, held);
+    return std::memcmp(converted, held, std::size_t(ch.elementSize())) == 0;
+}
+
 // The pixel size a converter's code describes, when the PixelFormat made
 // from the code lays the pixel out with the same size; 0 otherwise (codes
 // with several extra channels have no layout of their own).
@@ -760,17 +783,31 @@ void setBandFused(const Component* components, const TileSpan& span, int ty, con
                          Cursor(components[2].writeChannel, -1, 1), Cursor(components[3].writeChannel, -1, 1)};
     const int y0 = std::max(clip.top, ty * TileSize);
     const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
+    // Where the samples of a component go that its tile holds already.
+    std::optional<std::vector<T>> spare;
     for (int tx = span.tx0; tx < span.tx1; ++tx) {
         const IRect part = tileRectOf(tx, ty).intersected(clip);
+        const std::uint8_t* pixel = rowStart + std::ptrdiff_t(part.left - clip.left) * 4;
         T* rows[4];
         for (int k = 0; k < 4; ++k) {
             Cursor& cursor = cursors[k];
+            const DataChannel& ch = *components[k].writeChannel;
+            const int slot = tx + ty * ch.tilesX();
+            // A uniform tile given its own value stays as it is: a glyph or
+            // a mask in one colour writes its colour channels over tiles of
+            // that colour, which would otherwise be made private only to be
+            // found uniform again.
+            if (componentMatchesUniformTile(ch, slot, pixel, rowStride, components[k].offset, part.width(),
+                                            part.height())) {
+                if (!spare)
+                    spare.emplace(std::size_t(TileElements));
+                rows[components[k].offset] = spare->data() + tileIndex(part.left, part.top);
+                continue;
+            }
             // Every sample of the part is written below.
-            cursor.switchToOverwrite(tx + ty * cursor.channel()->tilesX(),
-                                     part.translated(-tx * TileSize, -ty * TileSize));
+            cursor.switchToOverwrite(slot, part.translated(-tx * TileSize, -ty * TileSize));
             rows[components[k].offset] = cursor.dataAs<T>() + tileIndex(part.left, part.top);
         }
-        const std::uint8_t* pixel = rowStart + std::ptrdiff_t(part.left - clip.left) * 4;
         const int nextBytes = tx + 1 < span.tx1 ? (std::min(clip.right, part.right + TileSize) - part.right) * 4 : 0;
         for (int y = y0; y < y1; ++y, pixel += rowStride) {
             prefetchRun(pixel + std::ptrdiff_t(part.width()) * 4, nextBytes);

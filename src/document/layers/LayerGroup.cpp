@@ -113,7 +113,11 @@ void LayerGroup::Accept(LayerVisitor& visitor)
 int LayerGroup::InsertChild(const Layer::ptr_t& layer, int anchorId, int where)
 {
     int at = 0;
-    if (anchorId != 0) {
+    if (anchorId != 0 && where == 2 && !children.empty() && children.back() && children.back()->id == anchorId) {
+        // After the last child: a reader appending its layers one by one
+        // finds its anchor at once.
+        at = int(children.size());
+    } else if (anchorId != 0) {
         for (int i = 0; i < int(children.size()); ++i) {
             if (children[i] && children[i]->id == anchorId) {
                 at = where == 2 ? i + 1 : i;

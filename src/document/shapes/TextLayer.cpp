@@ -93,15 +93,25 @@ void TextPlacement::FromTransform(const LayerTransform& from)
 
 // ---------------------------------------------------------------- holder
 
-TextLayer::sDataHolder::sDataHolder() : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new SafeTextDocument)
+TextLayer::sDataHolder::sDataHolder() : sDataHolder(nullptr) {}
+
+TextLayer::sDataHolder::sDataHolder(QSizeF* page)
+    : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new SafeTextDocument)
 {
-    if (canLayOut())
-        TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
+    // The options go in before the layout exists, and the layout waits for
+    // its paint device: the empty document is laid out once, not once per
+    // setting (a reader makes one holder per text layer).
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
     TextDocument->setDefaultTextOption(option);
     TextDocument->setIndentWidth(40);
     TextDocument->setDocumentMargin(0);
+    QSizeF held;
+    HoldLayout(page ? *page : held);
+    if (canLayOut())
+        TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
+    if (!page)
+        ResumeLayout(held);
 }
 
 TextLayer::sDataHolder::sDataHolder(const sDataHolder& other)
@@ -165,6 +175,19 @@ void TextLayer::sDataHolder::SetResolution(const DPoint& dpi)
     PaintDevice.setDotsPerMeterX(DotsPerMetre(x));
     PaintDevice.setDotsPerMeterY(DotsPerMetre(y));
     Relayout();
+}
+
+void TextLayer::sDataHolder::HoldLayout(QSizeF& page)
+{
+    // The document layout lays nothing out while the page size is null
+    // (both sides 0; QSizeF() is -1 x -1, which lays out without bounds).
+    page = TextDocument->pageSize();
+    TextDocument->setPageSize(QSizeF(0.0, 0.0));
+}
+
+void TextLayer::sDataHolder::ResumeLayout(const QSizeF& page)
+{
+    TextDocument->setPageSize(page);
 }
 
 void TextLayer::sDataHolder::Relayout()
@@ -390,6 +413,12 @@ void TextLayer::sDataHolder::RenderAll(RectRegion* changed)
 TextLayer::TextLayer() : data(new sDataHolder)
 {
     setObjectName(QStringLiteral("TextLayer"));
+}
+
+TextLayer::TextLayer(const DataPtr& holder) : data(holder)
+{
+    setObjectName(QStringLiteral("TextLayer"));
+    InvalidateBounds();
 }
 
 TextLayer::TextLayer(const TextLayer& src) : Layer(src), data(src.data) {}

@@ -58,6 +58,9 @@ public:
         // An empty document laid out on PaintDevice, left aligned with word
         // wrap, indent 40, no margin.
         sDataHolder();
+        // The same with the layout held back (HoldLayout): a reader that
+        // fills the document lays it out once, with ResumeLayout(*page).
+        explicit sDataHolder(QSizeF* page);
         // New serial; the document cloned (safe) and laid out on the copy's
         // own paint device; the plane shares its channels.
         sDataHolder(const sDataHolder& other);
@@ -112,6 +115,21 @@ public:
         void RenderAll(RectRegion* changed = nullptr);
         // Lays the document out again (after a paint-device or option change).
         void Relayout();
+        // Holds the document's layout back: the edits up to ResumeLayout
+        // (text, formats, resolution) lay nothing out, and ResumeLayout lays
+        // the whole document out once, as the last of them would have left
+        // it. page keeps the document's page size in between; the edits must
+        // not set the page size or the text width.
+        void HoldLayout(QSizeF& page);
+        void ResumeLayout(const QSizeF& page);
+        template <class F>
+        void WithLayoutHeld(F&& edits)
+        {
+            QSizeF page;
+            HoldLayout(page);
+            edits();
+            ResumeLayout(page);
+        }
         // Brings values read from outside into a usable form: non-finite
         // boxes, resolutions, placement and position take their defaults.
         // True when anything changed.
@@ -121,6 +139,9 @@ public:
 
     // Object name "TextLayer"; a holder with an empty document.
     TextLayer();
+    // Object name "TextLayer" on the given holder (a reader's, set up
+    // already): no empty document is made only to be replaced.
+    explicit TextLayer(const DataPtr& holder);
     TextLayer(const TextLayer& src); // shares the holder
     ~TextLayer() override;
     Scriptable* Clone() const override;

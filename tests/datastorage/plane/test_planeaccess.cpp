@@ -426,6 +426,56 @@ TEST(InterleavedSet, ConstantOverWholeTileLeavesItUniformAndShared)
     EXPECT_EQ(v, 79);
 }
 
+// A glyph drawn in one colour: its colour channels go over tiles of that
+// colour, its alpha over empty tiles. The tiles that hold the written values
+// already stay the very tiles they were; the others are written; either
+// way the plane reads back what was written, in 8 and 16 bits.
+TEST(InterleavedSet, OneColourOverTilesOfThatColourKeepsThem)
+{
+    for (ChannelType type : {U8, U16}) {
+        // 130 x 70: edge tiles on both sides; the rect spans four tiles.
+        PixelPlane plane(RGBA, type, ISize(130, 70));
+        const std::uint8_t blue = 40;
+        std::vector<std::uint8_t> converted(8, 0);
+        ASSERT_TRUE(convertSamples(converted.data(), &blue, type, U8, 1));
+        fillRect(*plane.channelForWrite(ChannelId_Blue), plane.rect(), converted.data());
+        const IRect rect(30, 20, 100, 68);
+        std::vector<std::uint8_t> bgra(std::size_t(rect.width()) * rect.height() * 4);
+        for (std::size_t i = 0; i < bgra.size(); i += 4) {
+            bgra[i] = blue;
+            bgra[i + 1] = 0;
+            bgra[i + 2] = 0;
+            bgra[i + 3] = std::uint8_t(i * 7 / 4);
+        }
+        // One green sample differs in the last tile the rect reaches.
+        bgra[bgra.size() - 4 + 1] = 9;
+        std::vector<const DataChannel::Tile*> before;
+        for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+            for (int slot = 0; slot < plane.channel(id)->tileCount(); ++slot)
+                before.push_back(plane.channel(id)->tileAt(slot));
+        tSetData(plane, rect, bgra.data(), 0, PixelFormat::bgra8);
+
+        std::size_t k = 0;
+        const int lastSlot = ((rect.bottom - 1) / 64) * plane.channel(ChannelId_Red)->tilesX() + (rect.right - 1) / 64;
+        for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+            for (int slot = 0; slot < plane.channel(id)->tileCount(); ++slot, ++k) {
+                const bool written = id == ChannelId_Green && slot == lastSlot;
+                EXPECT_EQ(plane.channel(id)->tileAt(slot) == before[k], !written)
+                    << typeName(type) << " channel " << int(id) << " tile " << slot;
+            }
+        std::vector<std::uint8_t> back(bgra.size(), Canary);
+        tGetData(plane, rect, back.data(), 0, PixelFormat::bgra8);
+        EXPECT_EQ(back, bgra) << typeName(type);
+        // Outside the rect nothing changed.
+        std::vector<std::uint8_t> corner(4 * 4 * 4, Canary);
+        tGetData(plane, IRect(0, 0, 4, 4), corner.data(), 0, PixelFormat::bgra8);
+        for (std::size_t i = 0; i < corner.size(); i += 4)
+            EXPECT_EQ((std::array<int, 4>{corner[i], corner[i + 1], corner[i + 2], corner[i + 3]}),
+                      (std::array<int, 4>{blue, 0, 0, 0}))
+                << typeName(type);
+    }
+}
+
 // ---- serial against parallel ----------------------------------------------------------
 
 TEST(InterleavedParallel, OneThreadAndManyGiveTheSameResult)

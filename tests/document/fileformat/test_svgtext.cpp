@@ -6,6 +6,7 @@
 #include "datastorage/paths/VPath.h"
 #include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/BufferMgr.h"
+#include "datastorage/plane/PlaneAccess.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/fileformat/options/FlaggedSaveOptions.h"
 #include "document/fileformat/svg/FileFormatSVG.h"
@@ -782,3 +783,56 @@ TEST(SvgTextRoundTrip, FixtureFileLoads)
     // Bottom first, as the elements paint.
     EXPECT_EQ(kinds, (std::vector<std::string>{"text Hello world", "text a", "text b", "text c", "path halfway"}));
 }
+
+namespace {
+
+// The plane's pixels, as 8-bit BGRA, with its size.
+std::pair<ISize, std::vector<std::uint8_t>> PixelsOf(const DataStorage::PixelPlane& plane)
+{
+    std::vector<std::uint8_t> bytes(std::size_t(plane.width()) * std::size_t(plane.height()) * 4);
+    if (!bytes.empty())
+        DataStorage::tGetData(plane, plane.rect(), bytes.data(), 0, DataStorage::PixelFormat::bgra8);
+    return {plane.size(), bytes};
+}
+
+} // namespace
+
+// Characters placed one by one make a text layer each. The layers that draw
+// the same glyph in the same style share one rendering (the channels
+// themselves), and each is what the layer renders on its own; another
+// colour or letter is rendered apart. The layers stay one per character.
+TEST(SvgTextLayers, EqualGlyphsShareOneRendering)
+{
+    const QByteArray file = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
+                            "<text x=\"10 40 70 100 130\" y=\"40\" font-family=\"DejaVu Sans\" font-size=\"20\">"
+                            "aabab</text>"
+                            "<text x=\"10\" y=\"80\" font-family=\"DejaVu Sans\" font-size=\"20\" fill=\"red\">a</text>"
+                            "</svg>";
+    std::string error;
+    const DocumentData::ptr_t loaded = Load(file, &error);
+    ASSERT_TRUE(loaded) << error;
+    std::vector<TextLayer*> texts;
+    for (Layer* layer : LayersOf(*loaded))
+        if (auto* t = qobject_cast<TextLayer*>(layer))
+            texts.push_back(t);
+    ASSERT_EQ(texts.size(), 6u);
+    std::string letters;
+    for (TextLayer* t : texts)
+        letters += t->data->TextDocument->toPlainText().toStdString();
+    EXPECT_EQ(letters, "aababa");
+    const auto alpha = [&](int i) { return texts[std::size_t(i)]->data->Pixels.channel(ChannelId_Alpha); };
+    ASSERT_TRUE(alpha(0));
+    EXPECT_EQ(alpha(0), alpha(1));
+    EXPECT_EQ(alpha(0), alpha(3));
+    EXPECT_EQ(alpha(2), alpha(4));
+    EXPECT_NE(alpha(0), alpha(2));
+    EXPECT_NE(alpha(0), alpha(5)) << "the red a has its own rendering";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        TextLayer::sDataHolder own(*texts[i]->data);
+        own.Pixels = DataStorage::PixelPlane(own.Pixels.channelMask(), own.Pixels.commonType(), ISize(0, 0),
+                                             own.Pixels.profile());
+        own.RenderAll();
+        EXPECT_EQ(PixelsOf(texts[i]->data->Pixels), PixelsOf(own.Pixels)) << "layer " << i;
+    }
+}
+

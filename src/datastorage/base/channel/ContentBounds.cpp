@@ -3,10 +3,68 @@
 #include "datastorage/base/channel/DataChannel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace Ilvex::DataStorage {
 
 namespace {
+
+// The index in [0, n) of the first sample of p that is not bg, or n. The
+// 8-bit form compares eight samples at a time: a glyph or a stroke in a
+// mostly empty tile leaves whole rows to pass over.
+template <class T>
+int firstNotEqual(const T* p, int n, T bg)
+{
+    for (int i = 0; i < n; ++i)
+        if (!(p[i] == bg))
+            return i;
+    return n;
+}
+
+template <>
+int firstNotEqual<uint8_t>(const uint8_t* p, int n, uint8_t bg)
+{
+    const std::uint64_t pattern = 0x0101010101010101ull * bg;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        if (w != pattern)
+            break;
+    }
+    for (; i < n; ++i)
+        if (p[i] != bg)
+            return i;
+    return n;
+}
+
+// The index in [0, n) of the last sample of p that is not bg, or -1.
+template <class T>
+int lastNotEqual(const T* p, int n, T bg)
+{
+    for (int i = n - 1; i >= 0; --i)
+        if (!(p[i] == bg))
+            return i;
+    return -1;
+}
+
+template <>
+int lastNotEqual<uint8_t>(const uint8_t* p, int n, uint8_t bg)
+{
+    const std::uint64_t pattern = 0x0101010101010101ull * bg;
+    int i = n;
+    for (; i >= 8; i -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i - 8, sizeof w);
+        if (w != pattern)
+            break;
+    }
+    for (--i; i >= 0; --i)
+        if (p[i] != bg)
+            return i;
+    return -1;
+}
 
 // One search over a clipped rect. Bounds run inverted while nothing has been
 // found: left = R.right, top = R.bottom, right = R.left, bottom = R.top.
@@ -66,13 +124,15 @@ private:
     // returns whether a differing sample was seen.
     bool scanRow(const T* row, int x0, int x1, bool needAny)
     {
+        // The part lies in one tile: its samples are contiguous.
+        const T* base = row + (x0 & TileMask);
         int first = -1;
         const int leftEnd = needAny ? x1 : std::min(left_, x1);
-        for (int x = x0; x < leftEnd; ++x)
-            if (differs(row[x & TileMask])) {
-                first = x;
-                break;
-            }
+        if (leftEnd > x0) {
+            const int i = firstNotEqual(base, leftEnd - x0, bg_);
+            if (i < leftEnd - x0)
+                first = x0 + i;
+        }
         if (needAny && first < 0)
             return false;
         int from = std::max(x0, right_);
@@ -81,11 +141,13 @@ private:
             from = std::max(from, first + 1);
             right_ = std::max(right_, first + 1);
         }
-        for (int x = x1 - 1; x >= from; --x)
-            if (differs(row[x & TileMask])) {
-                right_ = std::max(right_, x + 1);
+        if (x1 > from) {
+            const int i = lastNotEqual(base + (from - x0), x1 - from, bg_);
+            if (i >= 0) {
+                right_ = std::max(right_, from + i + 1);
                 return true;
             }
+        }
         return first >= 0;
     }
 

@@ -83,6 +83,10 @@ public:
     // Keyed by the node's address only; never followed.
     std::map<const SvgNodeData*, std::shared_ptr<SVGLayerStruct>> structuresByNode;
     std::map<QByteArray, std::shared_ptr<SvgNodeData>, ByteArrayLess> pathInstances;
+    // The first text structure rendered of each render key: a text
+    // positioned character by character makes thousands of layers that
+    // draw the same glyph.
+    std::map<QByteArray, std::shared_ptr<SVGLayerStruct>, ByteArrayLess> renderedTexts;
 
     // Guards of the element walk. Node records made so far and the budget
     // for the whole load (0 until the walk starts); the depth of nested

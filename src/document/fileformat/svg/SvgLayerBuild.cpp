@@ -54,10 +54,55 @@ DataStorage::PixelPlane EmptyDocumentPlane(const DocumentData& document)
     return DataStorage::PixelPlane(document.channelSet, document.channelType, ISize(0, 0), document.profile);
 }
 
+// The group of that id (0 the root), or null.
+const LayerGroup* GroupOf(const DocumentData& document, int id)
+{
+    if (id == 0)
+        return document.root.get();
+    return qobject_cast<const LayerGroup*>(document.FindLayer(id).get());
+}
+
+// Each layer is appended below its group's children; ConvertChildren turns
+// the appended run over when the group is done, so that the last element
+// drawn ends on top. Inserting each on top would move every sibling once per
+// layer, which a drawing of thousands of elements in one group makes
+// quadratic. The ids are given in the same order either way.
 int Insert(DocumentData& document, Layer* made, int parentId)
 {
     Layer::ptr_t layer(made);
-    return document.AddLayer(layer, parentId, 0, 1);
+    const LayerGroup* group = GroupOf(document, parentId);
+    const int last = group && !group->children.empty() && group->children.back() ? group->children.back()->id : 0;
+    if (last == 0)
+        return document.AddLayer(layer, parentId, 0, 1);
+    return document.AddLayer(layer, parentId, last, 2);
+}
+
+std::size_t ChildCount(const DocumentData& document, int parentId)
+{
+    const LayerGroup* group = GroupOf(document, parentId);
+    return group ? group->children.size() : 0;
+}
+
+// The children appended since there were `before` of them, last first, on
+// top of the ones that were there: as inserting each on top would leave them.
+void PutAppendedOnTop(DocumentData& document, int parentId, std::size_t before)
+{
+    if (ChildCount(document, parentId) <= before)
+        return;
+    LayerGroup* group = nullptr;
+    if (parentId == 0) {
+        document.root.detach();
+        group = document.root.get();
+    } else {
+        Layer::ptr_t& slot = document.FindLayerForWrite(parentId);
+        slot.detach();
+        group = qobject_cast<LayerGroup*>(slot.get());
+    }
+    if (!group || group->children.size() <= before)
+        return;
+    std::vector<Layer::ptr_t>& children = group->children;
+    std::reverse(children.begin() + std::ptrdiff_t(before), children.end());
+    std::rotate(children.begin(), children.begin() + std::ptrdiff_t(before), children.end());
 }
 
 void ConvertChildren(SvgFileStruct& context, const SVGLayerStruct& parent, DocumentData& document, int parentId,
@@ -369,28 +414,39 @@ void ConvertImageStructure(SVGLayerStruct& s, DocumentData& document, int parent
     s.layerId = std::uint32_t(Insert(document, raster.get(), parentId));
 }
 
-void ConvertTextStructure(SVGLayerStruct& s, DocumentData& document, int parentId,
-                          DataStorage::ProgressData* progress)
+void ConvertTextStructure(SvgFileStruct& context, const std::shared_ptr<SVGLayerStruct>& structure,
+                          DocumentData& document, int parentId, DataStorage::ProgressData* progress)
 {
+    SVGLayerStruct& s = *structure;
     DataStorage::ProgressStage stage(progress);
     if (!s.textData)
         return;
-    Scriptable::ptr<TextLayer> text(new TextLayer);
+    s.textData.detach();
+    Scriptable::ptr<TextLayer> text(new TextLayer(s.textData));
     SetUpLayer(*text, s, document, 1.0);
     text->SetLocks(0);
     text->SetMaskOffset(IPoint(0, 0));
-    s.textData.detach();
-    text->SetData(s.textData);
     if (s.textData->TextDocument)
         s.textData->TextDocument->setUndoRedoEnabled(true);
     const DPoint position(s.position.x, s.position.y);
     s.textData->BoxPosition = position;
     text->SetPosition(position);
-    s.textData->Pixels = EmptyDocumentPlane(document);
-    QAbstractTextDocumentLayout::PaintContext paint;
-    paint.cursorPosition = -1;
-    paint.palette = QPalette();
-    s.textData->Render(RectRegion(), &document.size, paint, nullptr);
+    // A layer whose document, placement and resolution are those of one
+    // rendered before has its pixels (their tiles shared): the layer sits at
+    // a whole pixel, so the rendering is the same.
+    const auto rendered =
+        s.textRenderKey.isEmpty() ? context.renderedTexts.end() : context.renderedTexts.find(s.textRenderKey);
+    if (rendered != context.renderedTexts.end() && rendered->second && rendered->second->textData) {
+        s.textData->Pixels = rendered->second->textData->Pixels;
+    } else {
+        s.textData->Pixels = EmptyDocumentPlane(document);
+        QAbstractTextDocumentLayout::PaintContext paint;
+        paint.cursorPosition = -1;
+        paint.palette = QPalette();
+        s.textData->Render(RectRegion(), &document.size, paint, nullptr);
+        if (!s.textRenderKey.isEmpty())
+            context.renderedTexts.emplace(s.textRenderKey, structure);
+    }
     s.layerId = std::uint32_t(Insert(document, text.get(), parentId));
 }
 
@@ -428,7 +484,7 @@ void ConvertStructure(SvgFileStruct& context, const std::shared_ptr<SVGLayerStru
         ConvertImageStructure(*s, document, parentId, progress);
         break;
     case SVGLayerStruct::Text:
-        ConvertTextStructure(*s, document, parentId, progress);
+        ConvertTextStructure(context, s, document, parentId, progress);
         break;
     case SVGLayerStruct::TextOnPath:
         ConvertTextOnPathStructure(*s, document, parentId);
@@ -449,6 +505,7 @@ void ConvertChildren(SvgFileStruct& context, const SVGLayerStruct& parent, Docum
 {
     DataStorage::ProgressStage stage(progress);
     const double w = parent.children.empty() ? 1.0 : 1.0 / double(parent.children.size());
+    const std::size_t before = ChildCount(document, parentId);
     for (const auto& child : parent.children) {
         if (!child || !TakesAStep(child->kind))
             continue;
@@ -456,6 +513,7 @@ void ConvertChildren(SvgFileStruct& context, const SVGLayerStruct& parent, Docum
             progress->setStepWeight(w);
         ConvertStructure(context, child, document, parentId, progress);
     }
+    PutAppendedOnTop(document, parentId, before);
 }
 
 } // namespace

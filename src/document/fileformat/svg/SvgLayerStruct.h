@@ -38,6 +38,10 @@ struct SVGLayerStruct {
     // layer takes them.
     ShapesLayer::DataPtr shapeData;
     TextLayer::DataPtr textData;
+    // Text structures: what the text layer's pixels depend on (its runs,
+    // alignment, resolution and placement), so that the layers of equal
+    // keys share one rendering; empty: rendered on its own.
+    QByteArray textRenderKey;
     TextOnPathLayer::DataPtr textOnPathData;
     // Image structures: the picture, placed by `placement`.
     DataStorage::PixelPlane::ptr_t pixels;

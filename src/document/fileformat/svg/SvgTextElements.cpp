@@ -17,6 +17,7 @@
 #include <QTextCursor>
 
 #include <climits>
+#include <optional>
 #include <cmath>
 
 namespace Ilvex::Document::FileFormat {
@@ -30,9 +31,43 @@ struct OpenBlock {
     std::shared_ptr<SVGLayerStruct> structure;
     QTransform placement;
     int alignment = 1;
+    // A text block is laid out once, when it is finished, not once per run
+    // appended: the page size held meanwhile.
+    bool layoutHeld = false;
+    QSizeF page;
+    // The structure's render key, so far.
+    QByteArray key;
 };
 
-void AppendRunText(QTextCursor& cursor, const TextRun& run)
+// The last font described in a render key, and its description: the runs
+// of a text share a few fonts, and describing one is costly.
+struct FontDescription {
+    std::optional<QFont> font;
+    QByteArray text;
+};
+
+template <class T>
+void AppendKey(QByteArray& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), int(sizeof value));
+}
+
+// What the run adds to the text layer's document, for the render key.
+void AppendRunKey(QByteArray& key, FontDescription& described, const QString& text, const QColor& colour,
+                  const QFont& font)
+{
+    AppendKey(key, text.size());
+    key.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    AppendKey(key, colour.rgba64());
+    if (!described.font || !(*described.font == font)) {
+        described.font = font;
+        described.text = font.toString().toUtf8();
+    }
+    AppendKey(key, described.text.size());
+    key.append(described.text);
+}
+
+void AppendRunText(QTextCursor& cursor, const TextRun& run, OpenBlock& block, FontDescription& described)
 {
     QTextCharFormat format = cursor.charFormat();
     QColor colour(Qt::black);
@@ -41,6 +76,7 @@ void AppendRunText(QTextCursor& cursor, const TextRun& run)
     format.setForeground(QBrush(colour));
     format.setFont(run.font);
     cursor.insertText(run.text, format);
+    AppendRunKey(block.key, described, run.text, colour, run.font);
 }
 
 // The shape structure of the path the text follows: the walker's copy of the
@@ -76,7 +112,8 @@ Scriptable::ptr<DocPath> GuideDocPath(const SVGLayerStruct& guide)
     return path;
 }
 
-void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, const TextRun& run, bool hidden)
+void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, const TextRun& run, bool hidden,
+              FontDescription& described)
 {
     auto s = std::make_shared<SVGLayerStruct>();
     s->kind = SVGLayerStruct::Text;
@@ -85,7 +122,8 @@ void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, con
     s->hidden = hidden;
     block.placement = run.placement;
     block.alignment = run.alignment;
-    s->textData = TextLayer::DataPtr(new TextLayer::sDataHolder);
+    s->textData = TextLayer::DataPtr(new TextLayer::sDataHolder(&block.page));
+    block.layoutHeld = true;
     s->textData.detach();
     TextLayer::sDataHolder& data = *s->textData;
     data.TextDocument->setUndoRedoEnabled(false);
@@ -94,7 +132,11 @@ void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, con
     QTextBlockFormat format = cursor.blockFormat();
     format.setProperty(QTextFormat::BlockAlignment, block.alignment);
     cursor.setBlockFormat(format);
-    AppendRunText(cursor, run);
+    block.key.clear();
+    AppendKey(block.key, block.alignment);
+    AppendKey(block.key, data.ResolutionX);
+    AppendKey(block.key, data.ResolutionY);
+    AppendRunText(cursor, run, block, described);
     block.structure = std::move(s);
 }
 
@@ -171,10 +213,22 @@ void Finish(OpenBlock& block, std::list<std::shared_ptr<SVGLayerStruct>>& out)
 {
     if (!block.structure)
         return;
+    if (block.layoutHeld && block.structure->textData)
+        block.structure->textData->ResumeLayout(block.page);
     if (block.structure->textOnPathData)
         ScaleTextOnPathResolution(*block.structure, block.placement);
-    else if (block.structure->textData)
+    else if (block.structure->textData) {
         PlaceTextLayer(*block.structure, block.placement, block.alignment);
+        const TextPlacement& placed = block.structure->textData->Placement;
+        AppendKey(block.key, placed.RotationAngle);
+        AppendKey(block.key, placed.ScaleX);
+        AppendKey(block.key, placed.ScaleY);
+        AppendKey(block.key, placed.ShearX);
+        AppendKey(block.key, placed.ShearY);
+        AppendKey(block.key, placed.PerspectiveX);
+        AppendKey(block.key, placed.PerspectiveY);
+        block.structure->textRenderKey = block.key;
+    }
     out.push_back(std::move(block.structure));
     block = OpenBlock();
 }
@@ -193,6 +247,7 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
         return out;
     QTextCursor cursor;
     OpenBlock block;
+    FontDescription described;
     const bool seen = !IsOutOfSight(*text);
     for (const TextRun& run : runs) {
         // A text layer draws each run in one plain colour.
@@ -208,7 +263,7 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
             if (guide)
                 OpenTextOnPath(context, text, block, run, guide);
             else
-                OpenText(context, block, cursor, run, IsNodeHidden(*text));
+                OpenText(context, block, cursor, run, IsNodeHidden(*text), described);
             continue;
         }
         if (block.structure->textOnPathData) {
@@ -217,7 +272,7 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
             QString& line = block.structure->textOnPathData->text;
             line = (line + run.text).left(kMaxPathTextUnits);
         } else {
-            AppendRunText(cursor, run);
+            AppendRunText(cursor, run, block, described);
         }
     }
     Finish(block, out);

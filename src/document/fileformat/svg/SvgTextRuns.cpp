@@ -477,7 +477,19 @@ public:
         name_ = DecodeNodeName(context, text);
     }
 
+    // The font of the last style asked for is kept: the characters of a
+    // text share a few styles, and making a font is costly.
     QFont MakeFont(const TextCharacter& c)
+    {
+        if (made_ && SameFontFields(madeFrom_, c))
+            return madeFont_;
+        madeFont_ = MakeFontUncached(c);
+        madeFrom_ = c;
+        made_ = true;
+        return madeFont_;
+    }
+
+    QFont MakeFontUncached(const TextCharacter& c)
     {
         QFont font;
         if (!c.fontFamily.isEmpty()) {
@@ -529,7 +541,17 @@ private:
     const SvgNodeData& text_;
     QImage device_;
     QString name_;
+    static bool SameFontFields(const TextCharacter& a, const TextCharacter& b)
+    {
+        return a.fontFamily == b.fontFamily && a.fontSize == b.fontSize && a.fontWeight == b.fontWeight &&
+               a.fontStyle == b.fontStyle && a.fontStretch == b.fontStretch && a.underline == b.underline &&
+               a.overline == b.overline && a.lineThrough == b.lineThrough;
+    }
+
     std::map<QByteArray, QFont> fonts_;
+    bool made_ = false;
+    TextCharacter madeFrom_;
+    QFont madeFont_;
     QFont metricsFont_;
     std::optional<QFontMetricsF> metrics_;
 };
@@ -635,6 +657,9 @@ void CollectTextRuns(SvgFileStruct& context, std::list<TextRun>& runs, const std
     double penY = 0.0;
     bool jump = false;
     TextRun run;
+    // Runs start as copies of this one: a new run would make a default font
+    // each time.
+    const TextRun emptyRun;
     bool open = false;
     std::size_t runFirst = 0;
     const TextCharacter* previous = nullptr;
@@ -678,7 +703,7 @@ void CollectTextRuns(SvgFileStruct& context, std::list<TextRun>& runs, const std
         if (!previous || jump || newLine || !SameCharacterStyle(*previous, c)) {
             if (open)
                 finishRun(i);
-            run = TextRun();
+            run = emptyRun;
             open = true;
             runFirst = i;
             // A change of path also starts a block: the text follows the

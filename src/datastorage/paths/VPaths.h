@@ -21,7 +21,10 @@ class PathSelection;
 // and rebuilt when the recorded stamps of its paths no longer match. A run
 // of paths of one operation acts at once, through the union, intersection
 // or exclusion of its paths taken pairwise in a balanced tree: the cost
-// grows about as n log n with the number of paths, not as its square.
+// grows about as n log n with the number of paths, not as its square. Where
+// the operations change often (many short runs), the paths are folded per
+// point in one sweep instead (FoldShapesPerPoint), which gives the exact
+// outline of the result where the sweep shows no step empties the shape.
 //
 // Not guarded: a set and the table it caches into are used by one thread at
 // a time; shared paths are detached before a change.

@@ -675,7 +675,7 @@ TEST(PsdPaths, AlternatingOperationsGiveWhatEachPointFolds)
         std::vector<int> canvases;
     };
     const Case cases[] = {
-        {FoldShape::Square, 1, false, {60, 200}},
+        {FoldShape::Square, 1, false, {60, 200, 400}},
         {FoldShape::Square, 20, false, {60}},
         {FoldShape::Square, 1, true, {60}},
         {FoldShape::Turned, 1, false, {200}},
@@ -730,9 +730,13 @@ TEST(PsdPaths, AlternatingOperationsGiveWhatEachPointFolds)
                     }
                 }
             }
+            // Every pixel of the upright squares; of the others every other
+            // pixel of every other row: the shape's point test goes over its
+            // whole outline, thousands of elements.
+            const int stride = c.kind == FoldShape::Square && c.runLength == 1 && !c.intersect ? 1 : 2;
             int inside = 0, told = 0;
-            for (int py = -1; py < W - 1; ++py) {
-                for (int px = -1; px < W - 1; ++px) {
+            for (int py = -1; py < W - 1; py += stride) {
+                for (int px = -1; px < W - 1; px += stride) {
                     const int expected = in[std::size_t(py + 1) * std::size_t(W) + std::size_t(px + 1)];
                     if (expected < 0)
                         continue;
@@ -744,7 +748,7 @@ TEST(PsdPaths, AlternatingOperationsGiveWhatEachPointFolds)
             // Intersecting subpaths may leave nothing at all.
             if (!c.intersect)
                 EXPECT_GT(inside, canvas);
-            EXPECT_GT(told, W * W / 2);
+            EXPECT_GT(told, W * W / (2 * stride * stride));
         }
     }
 }

@@ -155,7 +155,7 @@ struct FoldEdge {
 };
 
 // x of an edge at height y: its own ends exactly, else along its line. Every
-// piece of an edge takes its ends from here, so that the pieces of the bands
+// segment of an edge takes its ends from here, so that the segments of the bands
 // above and below a height meet at the same point.
 double EdgeX(const FoldEdge& e, double y)
 {
@@ -226,10 +226,10 @@ std::vector<std::vector<QPointF>> FlattenContours(const QPainterPath& path)
     return contours;
 }
 
-// A piece of the result's outline, the inside on its right as drawn with y
-// down: an edge's piece in a band (tag: the edge twice, plus one going
-// down), or a level piece at a band's height (tag -1 leftward, -2 rightward).
-struct OutlinePiece {
+// A segment of the result's outline, the inside on its right as drawn with y
+// down: an edge's segment in a band (tag: the edge twice, plus one going
+// down), or a level segment at a band's height (tag -1 leftward, -2 rightward).
+struct OutlineSegment {
     double x0, y0, x1, y1;
     std::int64_t tag;
 };
@@ -527,16 +527,16 @@ private:
         level(top, atTop);
         bottomSpans_.clear();
         for (const Span& s : spans) {
-            pieces_.push_back({s.rightTop, top, s.rightBottom, bottom, std::int64_t(s.right) * 2 + 1});
-            pieces_.push_back({s.leftBottom, bottom, s.leftTop, top, std::int64_t(s.left) * 2});
+            segments_.push_back({s.rightTop, top, s.rightBottom, bottom, std::int64_t(s.right) * 2 + 1});
+            segments_.push_back({s.leftBottom, bottom, s.leftTop, top, std::int64_t(s.left) * 2});
             bottomSpans_.emplace_back(s.leftBottom, s.rightBottom);
         }
     }
 
-    // The level pieces at height y between the spans of the band above
+    // The level segments at height y between the spans of the band above
     // (their bottoms, kept from the last walk) and those below: where one
     // side is in and the other not, counted with sign so that a span turned
-    // over by a rounding still closes its loop with a tiny piece.
+    // over by a rounding still closes its loop with a tiny segment.
     void level(double y, const std::vector<std::pair<double, double>>& below)
     {
         std::vector<std::pair<double, int>> events;
@@ -561,30 +561,30 @@ private:
             const double to = events[k].first;
             for (int c = 0; c < std::abs(depth); ++c) {
                 if (depth > 0)
-                    pieces_.push_back({to, y, x, y, -1});
+                    segments_.push_back({to, y, x, y, -1});
                 else
-                    pieces_.push_back({x, y, to, y, -2});
+                    segments_.push_back({x, y, to, y, -2});
             }
         }
     }
 
-    // The pieces chained into closed loops by their exact ends; a vertex
-    // between two pieces of one edge (or of one level run) is left out.
+    // The segments chained into closed loops by their exact ends; a vertex
+    // between two segments of one edge (or of one level run) is left out.
     QPainterPath outline() const
     {
-        const std::size_t count = pieces_.size();
+        const std::size_t count = segments_.size();
         std::vector<std::uint32_t> byStart(count);
         for (std::size_t i = 0; i < count; ++i)
             byStart[i] = std::uint32_t(i);
         const auto less = [](double ax, double ay, double bx, double by) { return ay < by || (ay == by && ax < bx); };
         std::sort(byStart.begin(), byStart.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return less(pieces_[a].x0, pieces_[a].y0, pieces_[b].x0, pieces_[b].y0);
+            return less(segments_[a].x0, segments_[a].y0, segments_[b].x0, segments_[b].y0);
         });
-        // Per run of pieces starting at one point, the next one not taken.
+        // Per run of segments starting at one point, the next one not taken.
         std::vector<std::uint32_t> cursor(count), groupOf(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const bool starts = i == 0 || pieces_[byStart[i]].x0 != pieces_[byStart[i - 1]].x0 ||
-                                pieces_[byStart[i]].y0 != pieces_[byStart[i - 1]].y0;
+            const bool starts = i == 0 || segments_[byStart[i]].x0 != segments_[byStart[i - 1]].x0 ||
+                                segments_[byStart[i]].y0 != segments_[byStart[i - 1]].y0;
             groupOf[i] = starts ? std::uint32_t(i) : groupOf[i - 1];
             cursor[i] = std::uint32_t(i);
         }
@@ -601,17 +601,17 @@ private:
                 ends[k] = std::uint32_t(e);
             i = e;
         }
-        const auto take = [&](double x, double y, std::uint32_t& piece) {
+        const auto take = [&](double x, double y, std::uint32_t& segment) {
             const auto it = std::lower_bound(byStart.begin(), byStart.end(), 0u, [&](std::uint32_t a, unsigned) {
-                return less(pieces_[a].x0, pieces_[a].y0, x, y);
+                return less(segments_[a].x0, segments_[a].y0, x, y);
             });
             const std::size_t at = std::size_t(it - byStart.begin());
-            if (at == count || pieces_[byStart[at]].x0 != x || pieces_[byStart[at]].y0 != y)
+            if (at == count || segments_[byStart[at]].x0 != x || segments_[byStart[at]].y0 != y)
                 return false;
             std::uint32_t& c = cursor[groupOf[at]];
             if (c >= ends[at])
                 return false;
-            piece = byStart[c++];
+            segment = byStart[c++];
             return true;
         };
 
@@ -623,18 +623,18 @@ private:
                 loop.clear();
                 const std::uint32_t first = byStart[cursor[g]++];
                 loop.push_back(first);
-                const OutlinePiece& f = pieces_[first];
+                const OutlineSegment& f = segments_[first];
                 double x = f.x1, y = f.y1;
-                std::uint32_t piece = 0;
-                while (!(x == f.x0 && y == f.y0) && take(x, y, piece)) {
-                    loop.push_back(piece);
-                    x = pieces_[piece].x1;
-                    y = pieces_[piece].y1;
+                std::uint32_t segment = 0;
+                while (!(x == f.x0 && y == f.y0) && take(x, y, segment)) {
+                    loop.push_back(segment);
+                    x = segments_[segment].x1;
+                    y = segments_[segment].y1;
                 }
                 bool started = false;
                 for (std::size_t i = 0; i < loop.size(); ++i) {
-                    const OutlinePiece& p = pieces_[loop[i]];
-                    const OutlinePiece& before = pieces_[loop[(i + loop.size() - 1) % loop.size()]];
+                    const OutlineSegment& p = segments_[loop[i]];
+                    const OutlineSegment& before = segments_[loop[(i + loop.size() - 1) % loop.size()]];
                     if (loop.size() > 1 && before.tag == p.tag)
                         continue;
                     if (!started)
@@ -666,7 +666,7 @@ private:
     std::size_t looked_ = 0;
     bool timesValid_ = true;
     std::vector<std::pair<double, double>> bottomSpans_;
-    std::vector<OutlinePiece> pieces_;
+    std::vector<OutlineSegment> segments_;
 };
 
 } // namespace

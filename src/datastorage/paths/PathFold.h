@@ -23,7 +23,7 @@ QPainterPath CombineShapesByRuns(const std::vector<QPainterPath>& shapes, const 
 // band the points between two edges share which shapes hold them, so that
 // a tree over the shapes of the per-point maps (keep, turn over, take out,
 // take in) gives whether they end up in. The result is the outline of what
-// is in: closed polygons of the input edges' pieces, without seams or
+// is in: closed polygons of the input edges' segments, without seams or
 // inner edges, filled by the winding rule. The cost is in proportion to
 // the edges met along the bands, with a factor log2 of the shapes.
 // Refused (false, out untouched) unless the sweep shows that no step leaves

@@ -243,6 +243,8 @@ std::uint8_t Compose(std::uint8_t first, std::uint8_t then)
     return std::uint8_t(((then >> (first & 1)) & 1) | (((then >> ((first >> 1) & 1)) & 1) << 1));
 }
 
+enum class FoldOutcome { Folded, Emptied, Refused };
+
 // The most band and edge meetings a sweep may take, per edge and at least.
 constexpr std::size_t kSpannedPerEdge = 64, kSpannedAtLeast = std::size_t(4) << 20;
 
@@ -254,7 +256,10 @@ public:
         oddEven_.resize(n_);
         for (std::size_t i = 0; i < n_; ++i) {
             oddEven_[i] = shapes[i].fillRule() == Qt::OddEvenFill;
-            intersecting_ += i > 0 && operations[i] == 2;
+            if (i > 0 && operations[i] == 2) {
+                ++intersecting_;
+                intersectingSteps_.push_back(std::uint32_t(i));
+            }
             for (const std::vector<QPointF>& contour : FlattenContours(shapes[i])) {
                 const std::size_t size = contour.size();
                 for (std::size_t k = 0; k < size; ++k) {
@@ -285,10 +290,12 @@ public:
         slotOf_.assign(n_, 0);
     }
 
-    bool run(QPainterPath& out)
+    // Folded: out is the combination. Emptied: nothing is left after
+    // subpath emptiedAfter (so the next starts again), out untouched.
+    FoldOutcome run(QPainterPath& out, std::size_t& emptiedAfter)
     {
         if (!finite_ || edges_.empty())
-            return false;
+            return FoldOutcome::Refused;
         std::sort(edges_.begin(), edges_.end(), [](const FoldEdge& a, const FoldEdge& b) { return a.y0 < b.y0; });
         std::vector<double> heights;
         heights.reserve(2 * edges_.size());
@@ -308,7 +315,7 @@ public:
             spanned += std::size_t(to - from);
         }
         if (spanned > kSpannedPerEdge * edges_.size() + kSpannedAtLeast)
-            return false;
+            return FoldOutcome::Refused;
 
         std::vector<std::uint32_t> active;
         std::size_t next = 0;
@@ -325,20 +332,21 @@ public:
         }
         level(heights.back(), {});
         if (!witness_) {
-            // Every step has some point in the shape after it.
-            if (!timesValid_ || intersecting_ > 0) {
-                return false;
-            }
+            // Every step has some point in the shape after it, or the first
+            // that has none is where the fold ends.
+            if (!timesValid_ || cover_.empty())
+                return FoldOutcome::Refused;
             int depth = 0;
             for (std::size_t t = 0; t < n_; ++t) {
                 depth += cover_[t];
                 if (depth <= 0) {
-                    return false;
+                    emptiedAfter = t;
+                    return FoldOutcome::Emptied;
                 }
             }
         }
         out = outline();
-        return true;
+        return FoldOutcome::Folded;
     }
 
 private:
@@ -369,12 +377,12 @@ private:
 
     // Where no single point stays in the shape throughout, the steps after
     // which the points between two edges are in, from the subpaths that
-    // hold them: the shape is never empty if every step has some. Only
-    // without intersecting subpaths (which put out the points they do not
-    // hold), and within a budget of the points' subpaths looked at.
+    // hold them and the intersecting subpaths between those, which put out
+    // the points they do not hold: the shape is never empty if every step
+    // has some. Within a budget of the points' subpaths looked at.
     void coverTimes()
     {
-        if (!timesValid_ || intersecting_ > 0)
+        if (!timesValid_)
             return;
         if (cover_.empty())
             cover_.assign(n_ + 1, 0);
@@ -386,13 +394,24 @@ private:
         members_.assign(insideList_.begin(), insideList_.end());
         std::sort(members_.begin(), members_.end());
         bool on = false;
-        std::size_t from = 0;
+        std::size_t from = 0, last = 0;
         for (std::uint32_t m : members_) {
+            if (on && !intersectingSteps_.empty()) {
+                // The first intersecting subpath after the last that holds
+                // the points, before this one, does not hold them either.
+                const auto q = std::upper_bound(intersectingSteps_.begin(), intersectingSteps_.end(), std::uint32_t(last));
+                if (q != intersectingSteps_.end() && *q < m) {
+                    ++cover_[from];
+                    --cover_[*q];
+                    on = false;
+                }
+            }
             bool now = true;
             if (m > 0) {
                 const int operation = operations_[m];
-                now = operation == 1 ? false : operation == 3 ? !on : true;
+                now = operation == 1 ? false : operation == 3 ? !on : operation == 2 ? on : true;
             }
+            last = m;
             if (now && !on)
                 from = m;
             else if (!now && on) {
@@ -400,6 +419,14 @@ private:
                 --cover_[m];
             }
             on = now;
+        }
+        if (on && !intersectingSteps_.empty()) {
+            const auto q = std::upper_bound(intersectingSteps_.begin(), intersectingSteps_.end(), std::uint32_t(last));
+            if (q != intersectingSteps_.end()) {
+                ++cover_[from];
+                --cover_[*q];
+                on = false;
+            }
         }
         if (on) {
             ++cover_[from];
@@ -661,7 +688,7 @@ private:
     std::vector<char> inside_;
     std::size_t removersIn_ = 0, intersectingIn_ = 0, intersecting_ = 0;
     bool witness_ = false;
-    std::vector<std::uint32_t> insideList_, slotOf_, members_;
+    std::vector<std::uint32_t> insideList_, slotOf_, members_, intersectingSteps_;
     std::vector<int> cover_;
     std::size_t looked_ = 0;
     bool timesValid_ = true;
@@ -676,7 +703,50 @@ bool FoldShapesPerPoint(const std::vector<QPainterPath>& shapes, const std::vect
 {
     if (shapes.size() < 2 || shapes.size() != operations.size() || shapes.size() >= (std::size_t(1) << 31))
         return false;
-    return PointFold(shapes, operations).run(out);
+    std::size_t emptiedAfter = 0;
+    return PointFold(shapes, operations).run(out, emptiedAfter) == FoldOutcome::Folded;
+}
+
+QPainterPath CombineShapes(const std::vector<QPainterPath>& shapes, const std::vector<int>& operations)
+{
+    const std::size_t n = std::min(shapes.size(), operations.size());
+    if (n >= (std::size_t(1) << 31))
+        return CombineShapesByRuns(shapes, operations);
+    // The runs of one operation from each subpath to the end.
+    std::vector<std::size_t> runsFrom(n + 1, 0);
+    for (std::size_t i = n; i-- > 0;)
+        runsFrom[i] = runsFrom[i + 1] + (i + 1 == n || operations[i] != operations[i + 1]);
+    const auto slice = [&](const auto& all, std::size_t from, std::size_t to) {
+        return std::decay_t<decltype(all)>(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(to));
+    };
+    // What follows a subpath after which nothing is left is a combination of
+    // its own. Each is found by folding windows of subpaths that double
+    // until the window shows the shape emptied or reaches the end: the
+    // state after a subpath depends only on those before it, so a window
+    // tells true up to its end, and the windows cost about twice the
+    // subpaths they pass over.
+    constexpr std::size_t kFirstWindow = 64;
+    std::size_t from = 0;
+    while (from < n) {
+        if (runsFrom[from] <= kRunsForPointFold || n - from < 2)
+            return CombineShapesByRuns(slice(shapes, from, n), slice(operations, from, n));
+        for (std::size_t width = kFirstWindow;; width *= 2) {
+            const std::size_t to = n - from <= width ? n : from + width;
+            QPainterPath out;
+            std::size_t emptiedAfter = 0;
+            const FoldOutcome outcome =
+                PointFold(slice(shapes, from, to), slice(operations, from, to)).run(out, emptiedAfter);
+            if (outcome == FoldOutcome::Refused)
+                return CombineShapesByRuns(slice(shapes, from, n), slice(operations, from, n));
+            if (outcome == FoldOutcome::Emptied) {
+                from += emptiedAfter + 1;
+                break;
+            }
+            if (to == n)
+                return out;
+        }
+    }
+    return QPainterPath();
 }
 
 } // namespace Ilvex::DataStorage

@@ -28,8 +28,8 @@ QPainterPath CombineShapesByRuns(const std::vector<QPainterPath>& shapes, const 
 // the edges met along the bands, with a factor log2 of the shapes.
 // Refused (false, out untouched) unless the sweep shows that no step leaves
 // nothing, so that none starts the shape again: some point stays in the
-// shape at every step, or (without intersecting shapes, within a budget of
-// work in proportion to the edges) every step has some point in after it;
+// shape at every step, or (within a budget of work in proportion to the
+// edges) every step has some point in after it;
 // and refused where the bands would meet the edges far more often than
 // there are edges (many curves beside long edges), where the sweep would
 // cost the square of the edges.
@@ -39,5 +39,10 @@ bool FoldShapesPerPoint(const std::vector<QPainterPath>& shapes, const std::vect
 // Above this many runs of one operation a set is folded per point (where
 // allowed); fewer keep the run by run combination.
 constexpr std::size_t kRunsForPointFold = 32;
+
+// The combination as a set gives it: run by run where the operations change
+// seldom, else per point, each stretch between subpaths after which
+// nothing is left folded on its own; run by run where the sweep is refused.
+QPainterPath CombineShapes(const std::vector<QPainterPath>& shapes, const std::vector<int>& operations);
 
 } // namespace Ilvex::DataStorage

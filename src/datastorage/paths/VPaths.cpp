@@ -64,11 +64,7 @@ void VPaths::updateCache(CacheTable& table) const
         shapes.push_back(pathCache(table, *p)->path);
         operations.push_back(p->operation());
     }
-    std::size_t runs = shapes.empty() ? 0 : 1;
-    for (std::size_t i = 1; i < shapes.size(); ++i)
-        runs += operations[i] != operations[i - 1];
-    if (runs <= kRunsForPointFold || !FoldShapesPerPoint(shapes, operations, entry->path))
-        entry->path = CombineShapesByRuns(shapes, operations);
+    entry->path = CombineShapes(shapes, operations);
 }
 
 const QPainterPath& VPaths::painterPath(CacheTable& table) const

@@ -746,8 +746,9 @@ TEST(PsdPaths, AlternatingOperationsGiveWhatEachPointFolds)
                 }
             }
             // Intersecting subpaths may leave nothing at all.
-            if (!c.intersect)
+            if (!c.intersect) {
                 EXPECT_GT(inside, canvas);
+            }
             EXPECT_GT(told, W * W / (2 * stride * stride));
         }
     }
@@ -812,10 +813,11 @@ TEST(PsdPaths, AlternatingSubpathsFoldToTheOutlineOfTheRunByRunCombination)
                     QPainterPath pixel;
                     pixel.addRect(QRectF(x / scale, y / scale, 1 / scale, 1 / scale));
                     const double cover = AreaAndLength(folded.intersected(pixel)).first * scale * scale;
-                    if (!curve || scale == 1)
+                    if (!curve || scale == 1) {
                         ASSERT_NEAR(cover, AreaAndLength(oracle.intersected(pixel)).first * scale * scale,
                                     curve ? 0.1 : 1e-6)
                             << x << "," << y << " at " << scale;
+                    }
                     ASSERT_NEAR(q[x], cover * 255, 6) << x << "," << y << " at " << scale;
                 }
             }
@@ -864,4 +866,86 @@ TEST(PsdPaths, AlternatingSubpathsCombineInTimeInProportion)
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
     const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
     EXPECT_LT(seconds, TestSupport::kCpuBoundsApply ? 10.0 : 100.0);
+}
+
+TEST(PsdPaths, ShapesEmptiedPartWayStartAgainAndFoldInTimeInProportion)
+{
+    // Alternating subpaths after which nothing is left at some steps: the
+    // next starts the shape again, so each stretch between is a fold of its
+    // own. Whole-pixel squares, told at pixel centres, which no outline
+    // meets: the per point fold must give what the run by run combination
+    // gives, and thousands of subpaths must not cost one pass over the shape
+    // so far per subpath.
+    const auto square = [](int x, int y, int w, int h) {
+        QPainterPath p;
+        p.addRect(QRectF(x, y, w, h));
+        return p;
+    };
+    // kind 0: emptied by the second subpath, then alternating subtract and
+    // exclude; 1: a subpath over everything subtracts every restartEvery;
+    // 2: alternating exclude and intersect with large squares, some of
+    // which meet nothing left.
+    const auto make = [&](int kind, int count, int restartEvery, std::mt19937& random,
+                          std::vector<QPainterPath>& shapes, std::vector<int>& operations) {
+        shapes.clear();
+        operations.clear();
+        const auto add = [&](const QPainterPath& p, int operation) {
+            shapes.push_back(p);
+            operations.push_back(operation);
+        };
+        if (kind == 0) {
+            add(square(0, 0, 200, 200), 0);
+            add(square(0, 0, 200, 200), 1);
+        }
+        for (int i = 0; int(shapes.size()) < count - 1; ++i) {
+            if (kind == 1 && i % restartEvery == restartEvery - 1) {
+                add(square(-1, -1, 202, 202), 1);
+                continue;
+            }
+            const int x = int(random() % 180), y = int(random() % 180);
+            if (kind == 2 && i % 2) {
+                const int w = 20 + int(random() % 160), h = 20 + int(random() % 160);
+                add(square(int(random() % 100), int(random() % 100), w, h), 2);
+                continue;
+            }
+            add(square(x, y, 2 + int(random() % 20), 2 + int(random() % 20)), kind == 2 ? 3 : (i % 2 ? 3 : 1));
+        }
+        // Whatever is left, a last square leaves something.
+        add(square(201, 201, 3, 3), 3);
+    };
+    std::mt19937 random(7);
+    struct Case {
+        int kind, restartEvery;
+    };
+    const Case cases[] = {{0, 0}, {1, 50}, {1, 7}, {2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", restart every " << c.restartEvery);
+        std::vector<QPainterPath> shapes;
+        std::vector<int> operations;
+        make(c.kind, 300, c.restartEvery, random, shapes, operations);
+        const QPainterPath oracle = DataStorage::CombineShapesByRuns(shapes, operations);
+        const QPainterPath folded = DataStorage::CombineShapes(shapes, operations);
+        int inside = 0;
+        for (int y = -2; y < 204; ++y)
+            for (int x = -2; x < 204; ++x) {
+                const QPointF p(x + 0.5, y + 0.5);
+                const bool expected = oracle.contains(p);
+                inside += expected;
+                ASSERT_EQ(folded.contains(p), expected) << x << "," << y;
+            }
+        EXPECT_GT(inside, 0);
+    }
+    // The same forms at 4,000 subpaths; the first and the last took minutes
+    // run by run.
+    timespec before{}, after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    for (const Case& c : cases) {
+        std::vector<QPainterPath> shapes;
+        std::vector<int> operations;
+        make(c.kind, 4000, c.restartEvery, random, shapes, operations);
+        EXPECT_FALSE(DataStorage::CombineShapes(shapes, operations).isEmpty());
+    }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
+    EXPECT_LT(seconds, TestSupport::kCpuBoundsApply ? 6.0 : 60.0);
 }

@@ -75,6 +75,29 @@ $cpu "$tool" --psd "$dir/deep.psd" "$dir/deep.png" >"$dir/out" 2>"$dir/err" ||
 $cpu "$tool" "$dir/deep.psd" "$dir/deep.png" >"$dir/out" 2>"$dir/err"
 [ $? -eq 1 ] && grep -q "is a PSD file: add --psd to read it" "$dir/err" ||
     { fail "deep groups without --psd: not named"; cat "$dir/err"; }
+# A path resource of 2,000 squares alternating subtract and exclude, and one
+# alternating combine and exclude (small and large ones in a grid,
+# neighbours overlapping): one pass over the shape so far per subpath took
+# half a minute; folded per point they take a tenth of a second.
+/usr/bin/python3 - "$dir" <<'PY' || fail "no alternating path files"
+import struct, sys
+def fixed(v): return struct.pack(">i", int(round(v * (1 << 24))))
+for name, ops in (("alt-sub-exc", (2, 0)), ("alt-add-exc", (1, 0))):
+    recs = struct.pack(">HH", 6, 0) + bytes(22)
+    for i in range(2000):
+        cx, cy, h = (i % 45 + 0.5) / 45, (i // 45 + 0.5) / 45, (0.9 if i % 2 else 0.6) / 45
+        recs += struct.pack(">HHh", 0, 4, ops[i % 2]) + bytes(20)
+        for x, y in ((cx - h, cy - h), (cx + h, cy - h), (cx + h, cy + h), (cx - h, cy + h)):
+            recs += struct.pack(">H", 2) + (fixed(y) + fixed(x)) * 3
+    res = b"8BIM" + struct.pack(">H", 2000) + b"\0\0" + struct.pack(">I", len(recs)) + recs
+    with open(sys.argv[1] + "/" + name + ".psd", "wb") as f:
+        f.write(b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 256, 256, 8, 3) + struct.pack(">I", 0)
+                + struct.pack(">I", len(res)) + res + struct.pack(">I", 0) + struct.pack(">H", 0) + bytes(256 * 256 * 3))
+PY
+for name in alt-sub-exc alt-add-exc; do
+    $cpu "$tool" --psd "$dir/$name.psd" "$dir/alt.png" >"$dir/out" 2>"$dir/err" ||
+        { fail "$name: exit $?"; cat "$dir/err"; }
+done
 # A flat 20000 x 20000 PSD (19 MB) whose picture takes more memory than an
 # address space of 200, 400 or 800 MB allows is named by its header as a PSD
 # file (it was named a PSB file, or not at all, when each format had to load

@@ -1,14 +1,19 @@
 // Fuzz target: PSD path records. The first four bytes give the image size
 // (two 16-bit values, 1 and up), the rest is a run of records. They are read,
 // written at their place and read again: the second reading has as many
-// paths with as many elements, all points finite.
+// paths with as many elements, all points finite. The paths are also
+// combined by their operations (the sweep where they change often), and
+// every point of the combination is finite.
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdPaths.h"
 
+#include "datastorage/base/CacheTable.h"
+
 #include <QBuffer>
 #include <QByteArray>
+#include <QPainterPath>
 
 #include <cmath>
 #include <cstdint>
@@ -61,6 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& element : path->elements())
             if (!std::isfinite(element.x) || !std::isfinite(element.y))
                 Fail("point not finite");
+    {
+        DataStorage::CacheTable table;
+        const QPainterPath& combined = first->painterPath(table);
+        for (int i = 0; i < combined.elementCount(); ++i) {
+            const QPainterPath::Element e = combined.elementAt(i);
+            if (!std::isfinite(e.x) || !std::isfinite(e.y))
+                Fail("combined point not finite");
+        }
+    }
     DataStorage::VPaths placed(*first);
     placed.translate(origin);
     QByteArray written;

@@ -1,6 +1,7 @@
 #include "datastorage/paths/VPaths.h"
 
 #include "datastorage/paths/PathCache.h"
+#include "datastorage/paths/PathFold.h"
 
 #include <QPainterPath>
 #include <QRectF>
@@ -35,66 +36,6 @@ VPath* VPaths::pathForWrite(int index)
     return paths_[size_t(index)].detach();
 }
 
-namespace {
-
-bool BoxesMeet(const QPainterPath& a, const QPainterPath& b)
-{
-    return a.controlPointRect().intersects(b.controlPointRect());
-}
-
-// Concatenation equals the boolean result only where the shapes do not meet
-// and the fill rules agree; otherwise opposite orientations would cancel
-// (union) or add up (subtract) under the winding rule.
-QPainterPath Unite(const QPainterPath& a, const QPainterPath& b)
-{
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    if (a.fillRule() == b.fillRule() && !(BoxesMeet(a, b) && a.intersects(b))) {
-        QPainterPath joined = a;
-        joined.addPath(b);
-        return joined;
-    }
-    return a.united(b);
-}
-
-QPainterPath Intersect(const QPainterPath& a, const QPainterPath& b)
-{
-    return a.intersected(b);
-}
-
-// What lies in either shape but not in both.
-QPainterPath Exclude(const QPainterPath& a, const QPainterPath& b)
-{
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    return a.united(b).subtracted(a.intersected(b));
-}
-
-// The parts combined pairwise, in rounds that halve their number: each
-// round goes over every outline once, about log2(n) rounds in all, where
-// combining one by one goes over the whole shape so far n times. Only for
-// operations that may be grouped and reordered (union, intersection,
-// exclusion); union keeps the order of its parts.
-template <class Op>
-QPainterPath Balanced(std::vector<QPainterPath> parts, Op op)
-{
-    while (parts.size() > 1) {
-        std::size_t out = 0;
-        for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-            parts[out++] = op(parts[i], parts[i + 1]);
-        if (parts.size() % 2)
-            parts[out++] = std::move(parts.back());
-        parts.resize(out);
-    }
-    return parts.empty() ? QPainterPath() : std::move(parts.front());
-}
-
-} // namespace
-
 void VPaths::updateCache(CacheTable& table) const
 {
     Private::sPathsCache* entry = pathsCache(table, *this);
@@ -123,71 +64,7 @@ void VPaths::updateCache(CacheTable& table) const
         shapes.push_back(pathCache(table, *p)->path);
         operations.push_back(p->operation());
     }
-    // Each run of one operation acts at once, with the union of its shapes
-    // (subtract, combine), their intersection or their exclusion: every run
-    // goes once over the shape so far. Where the shape so far is empty the
-    // next shape starts the combination again whatever its operation; only
-    // subtract and intersect can empty a shape that is not, and only then
-    // does a run look for the shape that emptied it.
-    QPainterPath combined;
-    for (size_t begin = 0; begin < shapes.size();) {
-        if (combined.isEmpty()) {
-            combined = shapes[begin];
-            ++begin;
-            continue;
-        }
-        size_t end = begin + 1;
-        while (end < shapes.size() && operations[end] == operations[begin])
-            ++end;
-        const int operation = operations[begin];
-        auto slice = [&](size_t from, size_t to) {
-            return std::vector<QPainterPath>(shapes.begin() + std::ptrdiff_t(from), shapes.begin() + std::ptrdiff_t(to));
-        };
-        if (operation == 3) {
-            combined = Exclude(combined, Balanced(slice(begin, end), Exclude));
-        } else if (operation != 1 && operation != 2) {
-            combined = Unite(combined, Balanced(slice(begin, end), Unite));
-        } else {
-            // The shape so far after the run's shapes from begin up to (not
-            // including) to.
-            auto after = [&](size_t to) {
-                if (operation == 2)
-                    return Intersect(combined, Balanced(slice(begin, to), Intersect));
-                // Shapes that do not reach the shape so far take nothing out.
-                std::vector<QPainterPath> reaching;
-                for (size_t i = begin; i < to; ++i)
-                    if (BoxesMeet(combined, shapes[i]))
-                        reaching.push_back(shapes[i]);
-                if (reaching.empty())
-                    return combined;
-                const QPainterPath cut = Balanced(std::move(reaching), Unite);
-                return BoxesMeet(combined, cut) ? combined.subtracted(cut) : combined;
-            };
-            QPainterPath result = after(end);
-            if (result.isEmpty()) {
-                // The first shape after which nothing is left: galloping,
-                // then halving, so that the search costs about what the
-                // shapes passed over cost.
-                size_t good = begin, step = 1, bad = end;
-                while (good + step < end) {
-                    if (after(good + step).isEmpty()) {
-                        bad = good + step;
-                        break;
-                    }
-                    good += step;
-                    step *= 2;
-                }
-                while (bad - good > 1) {
-                    const size_t middle = good + (bad - good) / 2;
-                    (after(middle).isEmpty() ? bad : good) = middle;
-                }
-                end = bad;
-            }
-            combined = std::move(result);
-        }
-        begin = end;
-    }
-    entry->path = combined;
+    entry->path = CombineShapes(shapes, operations);
 }
 
 const QPainterPath& VPaths::painterPath(CacheTable& table) const

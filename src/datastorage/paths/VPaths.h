@@ -21,7 +21,11 @@ class PathSelection;
 // and rebuilt when the recorded stamps of its paths no longer match. A run
 // of paths of one operation acts at once, through the union, intersection
 // or exclusion of its paths taken pairwise in a balanced tree: the cost
-// grows about as n log n with the number of paths, not as its square.
+// grows about as n log n with the number of paths, not as its square. Where
+// the operations change often (many short runs), the paths are folded per
+// point in sweeps instead (CombineShapes), which give the exact outline of
+// the result: each stretch after a path that leaves nothing is folded on
+// its own, found by windows of paths that double in length.
 //
 // Not guarded: a set and the table it caches into are used by one thread at
 // a time; shared paths are detached before a change.

@@ -8,13 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "datastorage/base/CacheTable.h"
+#include "datastorage/paths/PathCache.h"
+#include "datastorage/paths/PathFold.h"
 #include "support/ThreadCpuTime.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <iterator>
 #include <random>
@@ -482,69 +487,465 @@ TEST(PsdPaths, AShapeOfManyMergedSubpathsIsJoinedInTimeInProportion)
     EXPECT_LT(seconds, TestSupport::kCpuBoundsApply ? 3.0 : 40.0);
 }
 
+namespace {
+
+// A subpath of a fold test: a square at whole pixels, a square turned about
+// its centre, an ellipse of cubics, or two squares merged into one shape;
+// with its operation, and whether a point is in it: exactly, or unknown
+// near an outline where the test cannot tell (an ellipse's curves are
+// flattened before they combine; a turned square's corners are rounded to
+// doubles).
+struct FoldShape {
+    enum Kind { Square, Turned, Ellipse, Merged } kind;
+    double x0, y0, x1, y1, angle;
+    int operation;
+    // 1 in, 0 out, -1 too near the outline to tell.
+    int holds(double x, double y) const
+    {
+        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
+        switch (kind) {
+        case Square:
+            return x > x0 && x < x1 && y > y0 && y < y1;
+        case Merged:
+            // The square and a copy moved down and right by about half its
+            // size, in whole pixels.
+            return (x > x0 && x < x1 && y > y0 && y < y1) || (x > x0 + std::floor(rx) && x < x1 + std::floor(rx) &&
+                                                              y > y0 + std::floor(ry) && y < y1 + std::floor(ry));
+        case Turned: {
+            const double c = std::cos(angle), s = std::sin(angle);
+            const double u = (x - cx) * c + (y - cy) * s, v = -(x - cx) * s + (y - cy) * c;
+            const double margin = std::min(rx - std::fabs(u), ry - std::fabs(v));
+            if (std::fabs(margin) < 1e-6)
+                return -1;
+            return margin > 0;
+        }
+        case Ellipse: {
+            const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            if (std::fabs(r - 1) * std::min(rx, ry) < 0.35)
+                return -1;
+            return r < 1;
+        }
+        }
+        return 0;
+    }
+    VPath::shared_ptr_t path() const
+    {
+        VPath::shared_ptr_t p(new VPath);
+        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
+        const auto square = [&](double dx, double dy) {
+            p->moveTo(x0 + dx, y0 + dy);
+            p->lineTo(x1 + dx, y0 + dy);
+            p->lineTo(x1 + dx, y1 + dy);
+            p->lineTo(x0 + dx, y1 + dy);
+            p->lineTo(x0 + dx, y0 + dy);
+        };
+        if (kind == Square) {
+            square(0, 0);
+        } else if (kind == Merged) {
+            square(0, 0);
+            square(std::floor(rx), std::floor(ry));
+            p->setWindingFill(true);
+        } else if (kind == Turned) {
+            const double c = std::cos(angle), s = std::sin(angle);
+            const auto corner = [&](double u, double v) { return DPoint{cx + u * c - v * s, cy + u * s + v * c}; };
+            const DPoint a = corner(-rx, -ry), b = corner(rx, -ry), d = corner(rx, ry), e = corner(-rx, ry);
+            p->moveTo(a.x, a.y);
+            p->lineTo(b.x, b.y);
+            p->lineTo(d.x, d.y);
+            p->lineTo(e.x, e.y);
+            p->lineTo(a.x, a.y);
+        } else {
+            // Four quarter arcs of cubics.
+            const double k = 0.5522847498;
+            p->moveTo(cx + rx, cy);
+            p->cubicTo({cx + rx, cy + k * ry}, {cx + k * rx, cy + ry}, {cx, cy + ry});
+            p->cubicTo({cx - k * rx, cy + ry}, {cx - rx, cy + k * ry}, {cx - rx, cy});
+            p->cubicTo({cx - rx, cy - k * ry}, {cx - k * rx, cy - ry}, {cx, cy - ry});
+            p->cubicTo({cx + k * rx, cy - ry}, {cx + rx, cy - k * ry}, {cx + rx, cy});
+        }
+        p->setOperation(operation);
+        return p;
+    }
+};
+
+// Add, subtract, exclude, and intersect where asked, drawn at random:
+// alternating, each most often unlike the one before, or in runs of a
+// given length.
+std::vector<FoldShape> FoldShapes(std::mt19937& random, int count, int canvas, FoldShape::Kind kind, int runLength,
+                                  bool intersect)
+{
+    static const int kinds[] = {0, 1, 3, 2};
+    const unsigned kindCount = intersect ? 4 : 3;
+    std::vector<FoldShape> shapes;
+    int previous = 0;
+    for (int i = 0; i < count; ++i) {
+        const int w = 2 + int(random() % 30), h = 2 + int(random() % 30);
+        const int x = int(random() % unsigned(canvas)), y = int(random() % unsigned(canvas));
+        int operation = i == 0 ? 0 : kinds[random() % kindCount];
+        if (runLength > 1) {
+            operation = i % runLength ? previous : operation;
+        } else if (i > 0 && operation == previous && random() % 4) {
+            operation = kinds[(std::find(std::begin(kinds), std::end(kinds), operation) - kinds + 1) % kindCount];
+        }
+        previous = operation;
+        const double angle = kind == FoldShape::Turned ? double(random() % 1000) / 1000.0 * 3.14159 : 0;
+        shapes.push_back({kind, double(x), double(y), double(x + w), double(y + h), angle, operation});
+    }
+    return shapes;
+}
+
+// The shapes' painter paths and operations, as the set combines them.
+void FoldInputs(const std::vector<FoldShape>& shapes, std::vector<QPainterPath>& paths, std::vector<int>& operations)
+{
+    VPaths set("Inputs");
+    for (const FoldShape& f : shapes)
+        set.append(f.path());
+    DataStorage::CacheTable table;
+    for (const VPath::shared_ptr_t& p : set.paths()) {
+        p->updateCache(table);
+        paths.push_back(DataStorage::pathCache(table, *p)->path);
+        operations.push_back(p->operation());
+    }
+}
+
+// The area a path fills by the odd-even rule, where its edges do not cross
+// (as both ways of combining give them): in the bands between its vertices'
+// heights the filled length changes linearly, so its value halfway down a
+// band times the band's height is exact. And the length of its outline.
+std::pair<double, double> AreaAndLength(const QPainterPath& path)
+{
+    struct Line {
+        QPointF a, b;
+    };
+    std::vector<Line> lines;
+    std::vector<double> heights;
+    double length = 0;
+    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+        for (int i = 0; i < polygon.size(); ++i) {
+            const QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            length += std::hypot(b.x() - a.x(), b.y() - a.y());
+            heights.push_back(a.y());
+            if (a.y() != b.y())
+                lines.push_back(a.y() < b.y() ? Line{a, b} : Line{b, a});
+        }
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    double area = 0;
+    std::vector<double> xs;
+    for (std::size_t h = 0; h + 1 < heights.size(); ++h) {
+        const double y = (heights[h] + heights[h + 1]) / 2;
+        xs.clear();
+        for (const Line& l : lines)
+            if (l.a.y() < y && l.b.y() > y)
+                xs.push_back(l.a.x() + (y - l.a.y()) * (l.b.x() - l.a.x()) / (l.b.y() - l.a.y()));
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2)
+            area += (xs[k + 1] - xs[k]) * (heights[h + 1] - heights[h]);
+    }
+    return {area, length};
+}
+
+QImage Render(const QPainterPath& path, int size, double scale)
+{
+    QImage image(size, size, QImage::Format_Grayscale8);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    painter.fillPath(path, Qt::white);
+    return image;
+}
+
+} // namespace
+
 TEST(PsdPaths, AlternatingOperationsGiveWhatEachPointFolds)
 {
-    // 400 squares at whole pixels with operations drawn at random, most
-    // unlike the one before, in several sizes of canvas: whether a pixel's
-    // centre is in the shape is the fold of the operations, in order, over
-    // whether it is in each square.
+    // 400 subpaths with operations drawn at random, most unlike the one
+    // before or in runs of twenty, in several sizes of canvas: whether a
+    // pixel's centre is in the shape is the fold of the operations, in
+    // order, over whether it is in each subpath; where nothing is left the
+    // next subpath starts the shape again (intersecting subpaths make that
+    // happen). Near an outline the test cannot tell a point is not told.
+    struct Case {
+        FoldShape::Kind kind;
+        int runLength;
+        bool intersect;
+        std::vector<int> canvases;
+    };
+    const Case cases[] = {
+        {FoldShape::Square, 1, false, {60, 200, 400}},
+        {FoldShape::Square, 20, false, {60}},
+        {FoldShape::Square, 1, true, {60}},
+        {FoldShape::Turned, 1, false, {200}},
+        {FoldShape::Ellipse, 1, false, {200}},
+        {FoldShape::Ellipse, 1, true, {100}},
+        {FoldShape::Merged, 1, false, {200}},
+    };
     std::mt19937 random(1234);
-    for (int canvas : {60, 200, 400}) {
-        struct Box {
-            int x0, y0, x1, y1, operation;
-        };
-        std::vector<Box> boxes;
-        VPaths paths("Alternating");
-        int previous = 0;
-        for (int i = 0; i < 400; ++i) {
-            const int w = 2 + int(random() % 30), h = 2 + int(random() % 30);
-            const int x = int(random() % unsigned(canvas)), y = int(random() % unsigned(canvas));
-            // Add, subtract, exclude.
-            static const int kinds[] = {0, 1, 3};
-            int operation = i == 0 ? 0 : kinds[random() % 3];
-            if (i > 0 && operation == previous && random() % 4)
-                operation = kinds[(std::find(std::begin(kinds), std::end(kinds), operation) - kinds + 1) % 3];
-            previous = operation;
-            boxes.push_back({x, y, x + w, y + h, operation});
-            VPath::shared_ptr_t p(new VPath);
-            p->moveTo(x, y);
-            p->lineTo(x + w, y);
-            p->lineTo(x + w, y + h);
-            p->lineTo(x, y + h);
-            p->lineTo(x, y);
-            p->setOperation(operation);
-            paths.append(p);
+    for (const Case& c : cases) {
+        for (int canvas : c.canvases) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", runs of " << c.runLength
+                                            << (c.intersect ? ", intersecting" : "") << ", canvas " << canvas);
+            const std::vector<FoldShape> shapes = FoldShapes(random, 400, canvas, c.kind, c.runLength, c.intersect);
+            VPaths paths("Alternating");
+            for (const FoldShape& f : shapes)
+                paths.append(f.path());
+            DataStorage::CacheTable table;
+            const QPainterPath& shape = paths.painterPath(table);
+            // The fold over the pixels' centres at once. A point once near
+            // an outline stays unknown (-1) until a restart.
+            const int W = canvas + 70;
+            std::vector<signed char> in(std::size_t(W) * std::size_t(W), 0);
+            std::size_t onCount = 0;
+            for (const FoldShape& f : shapes) {
+                const bool restart = onCount == 0;
+                // Away from its box a subpath holds no point: only
+                // intersecting and restarting change the points there.
+                const bool everywhere = restart || f.operation == 2;
+                const int from = everywhere ? -1 : std::max(-1, int(f.x0) - 1);
+                const int to = everywhere ? W - 1 : std::min(W - 1, int(f.x1 + (f.x1 - f.x0) / 2) + 2);
+                const int top = everywhere ? -1 : std::max(-1, int(f.y0) - 1);
+                const int bottom = everywhere ? W - 1 : std::min(W - 1, int(f.y1 + (f.y1 - f.y0) / 2) + 2);
+                const double reach = f.kind == FoldShape::Turned ? std::max(f.x1 - f.x0, f.y1 - f.y0) + 2 : 0;
+                for (int py = std::max(-1, top - int(reach)); py < std::min(W - 1, bottom + int(reach)); ++py) {
+                    for (int px = std::max(-1, from - int(reach)); px < std::min(W - 1, to + int(reach)); ++px) {
+                        const int here = f.holds(px + 0.5, py + 0.5);
+                        signed char& v = in[std::size_t(py + 1) * std::size_t(W) + std::size_t(px + 1)];
+                        const signed char old = v;
+                        if (here < 0 || (v < 0 && !restart))
+                            v = -1;
+                        else if (restart)
+                            v = char(here);
+                        else if (f.operation == 0)
+                            v = char(v || here);
+                        else if (f.operation == 1)
+                            v = char(v && !here);
+                        else if (f.operation == 2)
+                            v = char(v && here);
+                        else
+                            v = char(bool(v) != bool(here));
+                        onCount += std::size_t(v == 1) - std::size_t(old == 1);
+                    }
+                }
+            }
+            // Every pixel of the upright squares; of the others every other
+            // pixel of every other row: the shape's point test goes over its
+            // whole outline, thousands of elements.
+            const int stride = c.kind == FoldShape::Square && c.runLength == 1 && !c.intersect ? 1 : 2;
+            int inside = 0, told = 0;
+            for (int py = -1; py < W - 1; py += stride) {
+                for (int px = -1; px < W - 1; px += stride) {
+                    const int expected = in[std::size_t(py + 1) * std::size_t(W) + std::size_t(px + 1)];
+                    if (expected < 0)
+                        continue;
+                    ++told;
+                    inside += expected;
+                    ASSERT_EQ(shape.contains(QPointF(px + 0.5, py + 0.5)), bool(expected)) << px << "," << py;
+                }
+            }
+            // Intersecting subpaths may leave nothing at all.
+            if (!c.intersect) {
+                EXPECT_GT(inside, canvas);
+            }
+            EXPECT_GT(told, W * W / (2 * stride * stride));
         }
-        DataStorage::CacheTable table;
-        const QPainterPath& shape = paths.painterPath(table);
-        // The fold over the pixels' centres at once: where nothing is left,
-        // the next square starts the shape again whatever its operation.
-        const int W = canvas + 34;
-        std::vector<char> in(std::size_t(W) * std::size_t(W), 0);
-        for (const Box& b : boxes) {
-            const bool restart = std::find(in.begin(), in.end(), 1) == in.end();
-            for (int py = -1; py < W - 1; ++py) {
-                for (int px = -1; px < W - 1; ++px) {
-                    const double cx = px + 0.5, cy = py + 0.5;
-                    const bool here = cx > b.x0 && cx < b.x1 && cy > b.y0 && cy < b.y1;
-                    char& v = in[std::size_t(py + 1) * std::size_t(W) + std::size_t(px + 1)];
-                    if (restart || b.operation == 0)
-                        v = char(restart ? here : (v || here));
-                    else if (b.operation == 1)
-                        v = char(v && !here);
-                    else
-                        v = char(bool(v) != here);
+    }
+}
+
+TEST(PsdPaths, AlternatingSubpathsFoldToTheOutlineOfTheRunByRunCombination)
+{
+    // A few hundred alternating subpaths folded per point against the run
+    // by run combination of the same subpaths, which is exact but slow: the
+    // same area, the same length of outline (steps along rows, seams between
+    // bands or inner edges would add to it), about as many vertices, and the
+    // same pixels within a level, at 1x and at 8x, where a step of a row
+    // would show. FOLD_TEST_IMAGES=DIR saves the drawings there.
+    struct Case {
+        FoldShape::Kind kind;
+        int count;
+    };
+    std::mt19937 random(77);
+    int misdrawn = 0, curved = 0, worst = 0;
+    for (const Case c : {Case{FoldShape::Square, 300}, Case{FoldShape::Turned, 200}, Case{FoldShape::Ellipse, 150},
+                         Case{FoldShape::Merged, 150}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
+        std::vector<QPainterPath> paths;
+        std::vector<int> operations;
+        FoldInputs(FoldShapes(random, c.count, 120, c.kind, 1, false), paths, operations);
+        const QPainterPath oracle = DataStorage::CombineShapesByRuns(paths, operations);
+        QPainterPath folded;
+        ASSERT_TRUE(DataStorage::FoldShapesPerPoint(paths, operations, folded));
+        const auto [oracleArea, oracleLength] = AreaAndLength(oracle);
+        const auto [area, length] = AreaAndLength(folded);
+        // Curves are flattened as the outline operations flatten them, but
+        // not at quite the same points: there the area is within 1e-4.
+        EXPECT_NEAR(area, oracleArea, oracleArea * (c.kind == FoldShape::Ellipse ? 1e-4 : 1e-6));
+        EXPECT_NEAR(length, oracleLength, oracleLength * 1e-3);
+        EXPECT_LE(folded.elementCount(), oracle.elementCount() * 3 / 2 + 8);
+        for (double scale : {1.0, 8.0}) {
+            const int size = int(160 * scale);
+            const QImage a = Render(oracle, size, scale), b = Render(folded, size, scale);
+            const QString dir = qEnvironmentVariable("FOLD_TEST_IMAGES");
+            if (!dir.isEmpty()) {
+                a.save(QString("%1/runs-%2-%3.png").arg(dir).arg(int(c.kind)).arg(scale));
+                b.save(QString("%1/fold-%2-%3.png").arg(dir).arg(int(c.kind)).arg(scale));
+            }
+            for (int y = 0; y < size; ++y) {
+                const uchar* p = a.constScanLine(y);
+                const uchar* q = b.constScanLine(y);
+                for (int x = 0; x < size; ++x) {
+                    const int d = std::abs(int(p[x]) - int(q[x]));
+                    if (d <= 1)
+                        continue;
+                    worst = std::max(worst, d);
+                    // Flattened at other points than the outline operations
+                    // take, an ellipse's outline moves by a few hundredths
+                    // of a pixel: a tenth of a pixel at 1x, and more of the
+                    // pixels at 8x.
+                    const bool curve = c.kind == FoldShape::Ellipse;
+                    ++(curve ? curved : misdrawn);
+                    // The rasteriser misses a little of some tight corners
+                    // of the old outlines: there the two outlines still
+                    // cover the same part of the pixel, and the new one is
+                    // drawn as that part.
+                    QPainterPath pixel;
+                    pixel.addRect(QRectF(x / scale, y / scale, 1 / scale, 1 / scale));
+                    const double cover = AreaAndLength(folded.intersected(pixel)).first * scale * scale;
+                    if (!curve || scale == 1) {
+                        ASSERT_NEAR(cover, AreaAndLength(oracle.intersected(pixel)).first * scale * scale,
+                                    curve ? 0.1 : 1e-6)
+                            << x << "," << y << " at " << scale;
+                    }
+                    ASSERT_NEAR(q[x], cover * 255, 6) << x << "," << y << " at " << scale;
                 }
             }
         }
-        int inside = 0;
-        for (int py = -1; py < W - 1; ++py) {
-            for (int px = -1; px < W - 1; ++px) {
-                const bool expected = in[std::size_t(py + 1) * std::size_t(W) + std::size_t(px + 1)];
-                inside += expected;
-                ASSERT_EQ(shape.contains(QPointF(px + 0.5, py + 0.5)), expected) << canvas << ": " << px << "," << py;
-            }
-        }
-        EXPECT_GT(inside, canvas);
     }
+    // Not more than a few such pixels; about one in a hundred of the 1x
+    // pixels an ellipse's outline crosses.
+    EXPECT_LT(misdrawn, 40);
+    EXPECT_LT(curved, 4000);
+    std::fprintf(stderr, "pixels off by more than a level: %d polygonal, %d curved, at most %d levels\n", misdrawn,
+                 curved, worst);
+}
+
+TEST(PsdPaths, AlternatingSubpathsCombineInTimeInProportion)
+{
+    // 2,000 subpaths alternating subtract and exclude, then combine and
+    // exclude, each a small square, upright or turned, in a 1000 x 1000 image
+    // with the canvas first where the first subtracts. One pass over the
+    // shape so far per subpath took half a minute and more of processor
+    // time each; folded per point they take about a second each. The
+    // address sanitizer makes that some ten times slower.
+    std::mt19937 random(99);
+    timespec before{}, after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    for (int second : {2, 1}) {
+        for (bool turned : {false, true}) {
+            Records r;
+            r.fill(0);
+            r.initialFill(1);
+            for (int i = 0; i < 2000; ++i) {
+                const double x = (random() % 900) / 1000.0, y = (random() % 900) / 1000.0;
+                const double w = 0.01 + (random() % 50) / 1000.0, h = 0.01 + (random() % 50) / 1000.0;
+                r.length(true, 4, std::uint16_t(i % 2 ? 0 : second));
+                const double a = turned ? (random() % 1000) / 1000.0 : 0, c = std::cos(a), s = std::sin(a);
+                for (DPoint p : {DPoint{-w, -h}, DPoint{w, -h}, DPoint{w, h}, DPoint{-w, h}}) {
+                    const DPoint q{x + w + (p.x * c - p.y * s) / 2, y + h + (p.x * s + p.y * c) / 2};
+                    r.knot(true, q, q, q);
+                }
+            }
+            Read read(r.bytes, 1000, 1000, {1000, 1000});
+            DataStorage::CacheTable table;
+            const QPainterPath& shape = read.paths->painterPath(table);
+            EXPECT_FALSE(shape.isEmpty());
+        }
+    }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
+    EXPECT_LT(seconds, TestSupport::kCpuBoundsApply ? 10.0 : 100.0);
+}
+
+TEST(PsdPaths, ShapesEmptiedPartWayStartAgainAndFoldInTimeInProportion)
+{
+    // Alternating subpaths after which nothing is left at some steps: the
+    // next starts the shape again, so each stretch between is a fold of its
+    // own. Whole-pixel squares, told at pixel centres, which no outline
+    // meets: the per point fold must give what the run by run combination
+    // gives, and thousands of subpaths must not cost one pass over the shape
+    // so far per subpath.
+    const auto square = [](int x, int y, int w, int h) {
+        QPainterPath p;
+        p.addRect(QRectF(x, y, w, h));
+        return p;
+    };
+    // kind 0: emptied by the second subpath, then alternating subtract and
+    // exclude; 1: a subpath over everything subtracts every restartEvery;
+    // 2: alternating exclude and intersect with large squares, some of
+    // which meet nothing left.
+    const auto make = [&](int kind, int count, int restartEvery, std::mt19937& random,
+                          std::vector<QPainterPath>& shapes, std::vector<int>& operations) {
+        shapes.clear();
+        operations.clear();
+        const auto add = [&](const QPainterPath& p, int operation) {
+            shapes.push_back(p);
+            operations.push_back(operation);
+        };
+        if (kind == 0) {
+            add(square(0, 0, 200, 200), 0);
+            add(square(0, 0, 200, 200), 1);
+        }
+        for (int i = 0; int(shapes.size()) < count - 1; ++i) {
+            if (kind == 1 && i % restartEvery == restartEvery - 1) {
+                add(square(-1, -1, 202, 202), 1);
+                continue;
+            }
+            const int x = int(random() % 180), y = int(random() % 180);
+            if (kind == 2 && i % 2) {
+                const int w = 20 + int(random() % 160), h = 20 + int(random() % 160);
+                add(square(int(random() % 100), int(random() % 100), w, h), 2);
+                continue;
+            }
+            add(square(x, y, 2 + int(random() % 20), 2 + int(random() % 20)), kind == 2 ? 3 : (i % 2 ? 3 : 1));
+        }
+        // Whatever is left, a last square leaves something.
+        add(square(201, 201, 3, 3), 3);
+    };
+    std::mt19937 random(7);
+    struct Case {
+        int kind, restartEvery;
+    };
+    const Case cases[] = {{0, 0}, {1, 50}, {1, 7}, {2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", restart every " << c.restartEvery);
+        std::vector<QPainterPath> shapes;
+        std::vector<int> operations;
+        make(c.kind, 300, c.restartEvery, random, shapes, operations);
+        const QPainterPath oracle = DataStorage::CombineShapesByRuns(shapes, operations);
+        const QPainterPath folded = DataStorage::CombineShapes(shapes, operations);
+        int inside = 0;
+        for (int y = -2; y < 204; ++y)
+            for (int x = -2; x < 204; ++x) {
+                const QPointF p(x + 0.5, y + 0.5);
+                const bool expected = oracle.contains(p);
+                inside += expected;
+                ASSERT_EQ(folded.contains(p), expected) << x << "," << y;
+            }
+        EXPECT_GT(inside, 0);
+    }
+    // The same forms at 4,000 subpaths; the first and the last took minutes
+    // run by run.
+    timespec before{}, after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    for (const Case& c : cases) {
+        std::vector<QPainterPath> shapes;
+        std::vector<int> operations;
+        make(c.kind, 4000, c.restartEvery, random, shapes, operations);
+        EXPECT_FALSE(DataStorage::CombineShapes(shapes, operations).isEmpty());
+    }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
+    EXPECT_LT(seconds, TestSupport::kCpuBoundsApply ? 6.0 : 60.0);
 }

@@ -352,7 +352,7 @@ void BM_NodesAgainstPixman(benchmark::State& state)
     state.counters["repaint_ms"] = repaint * 1e3;
     state.counters["ours/pixman"] = ours / pixman;
     state.counters["repaint/full"] = repaint / ours;
-    std::printf("nodes full %.1f ms, pixman %.1f ms, ours/pixman %.2f; repaint 256x256 %.2f ms, repaint/full %.4f\n",
+    std::fprintf(stderr, "nodes full %.1f ms, pixman %.1f ms, ours/pixman %.2f; repaint 256x256 %.2f ms, repaint/full %.4f\n",
                 ours * 1e3, pixman * 1e3, ours / pixman, repaint * 1e3, repaint / ours);
 }
 

@@ -323,7 +323,7 @@ void compareWithPixman(DataPyramid& shown, const PixmanChain& chain)
         }
         worst = std::max(worst, std::abs(int(a) - int(ours[3][i])));
     }
-    std::printf("scene graph against pixman: largest difference %d, mean %.3f (of 255)\n", worst,
+    std::fprintf(stderr, "scene graph against pixman: largest difference %d, mean %.3f (of 255)\n", worst,
                 sum / (3.0 * double(Pixels)));
 }
 
@@ -354,7 +354,7 @@ void timeQuarterView(TimedGraph& g, DocumentData::ptr_t& doc, float opacity, dou
     if (shownViews < 2) {
         ++shownViews;
         const auto v = g.GetViewport()->SinkVisibleRect();
-        std::printf("zoom %.2f, visible %.0f,%.0f to %.0f,%.0f\n", g.GetViewport()->SinkZoom(), v.left, v.top, v.right,
+        std::fprintf(stderr, "zoom %.2f, visible %.0f,%.0f to %.0f,%.0f\n", g.GetViewport()->SinkZoom(), v.left, v.top, v.right,
                     v.bottom);
     }
     g.delivered = false;
@@ -441,17 +441,17 @@ void BM_SceneGraphAgainstPixman(benchmark::State& state)
     state.counters["first_quarter_ms"] = t.firstWhole * 1e3;
     state.counters["scratch/pixman"] = t.scratch / t.pixman;
     state.counters["dab/pixman"] = t.dab / t.pixman;
-    std::printf("from scratch %.1f ms (SyncDocument %.1f, Validate(2) %.1f), pixman %.1f ms, ours/pixman %.2f\n",
+    std::fprintf(stderr, "from scratch %.1f ms (SyncDocument %.1f, Validate(2) %.1f), pixman %.1f ms, ours/pixman %.2f\n",
                 t.scratch * 1e3, t.sync * 1e3, t.validate * 1e3, t.pixman * 1e3, t.scratch / t.pixman);
-    std::printf("dab 64x64 on the top layer: re-validation %.2f ms, dab/pixman full %.4f, dab/ours full %.4f\n",
+    std::fprintf(stderr, "dab 64x64 on the top layer: re-validation %.2f ms, dab/pixman full %.4f, dab/ours full %.4f\n",
                 t.dab * 1e3, t.dab / t.pixman, t.dab / t.scratch);
-    std::printf("zoom 1/4, whole image in view: first delivery %.1f ms (%.3f of our full, %.3f of pixman's), "
+    std::fprintf(stderr, "zoom 1/4, whole image in view: first delivery %.1f ms (%.3f of our full, %.3f of pixman's), "
                 "render done %.1f ms\n",
                 t.firstWhole * 1e3, t.firstWhole / t.scratch, t.firstWhole / t.pixman, t.doneWhole * 1e3);
-    std::printf("zoom 1/4, whole image in view again (the layers' level 2 made): first delivery %.1f ms (%.3f of our "
+    std::fprintf(stderr, "zoom 1/4, whole image in view again (the layers' level 2 made): first delivery %.1f ms (%.3f of our "
                 "full, %.3f of pixman's), render done %.1f ms\n",
                 t.firstAgain * 1e3, t.firstAgain / t.scratch, t.firstAgain / t.pixman, t.doneAgain * 1e3);
-    std::printf("zoom 1/4, a quarter in view: first delivery %.1f ms (%.3f of our full, %.3f of pixman's), "
+    std::fprintf(stderr, "zoom 1/4, a quarter in view: first delivery %.1f ms (%.3f of our full, %.3f of pixman's), "
                 "render done %.1f ms\n",
                 t.firstPart * 1e3, t.firstPart / t.scratch, t.firstPart / t.pixman, t.donePart * 1e3);
 }

@@ -294,20 +294,20 @@ void BM_MaskCompute_InfoFlow(benchmark::State& state)
     if (gShared.ours.done)
         state.counters["ours_over_infoflow"] = gShared.ours.seconds / gShared.infoFlow.seconds;
 
-    std::printf("\nmask computation, %s, %d x %d, band %zu px\n", kind == kHard ? "hard" : "strands", c.width,
+    std::fprintf(stderr, "\nmask computation, %s, %d x %d, band %zu px\n", kind == kHard ? "hard" : "strands", c.width,
                 c.height, gShared.ours.band.pixels);
-    std::printf("%-10s %10s %12s %8s %12s %10s\n", "", "seconds", "ours/peer", "IoU", "band SAD", "band MSE");
+    std::fprintf(stderr, "%-10s %10s %12s %8s %12s %10s\n", "", "seconds", "ours/peer", "IoU", "band SAD", "band MSE");
     const std::pair<const char*, const Result*> rows[] = {
         {"ours", &gShared.ours}, {"grabCut", &gShared.grabCut}, {"infoFlow", &gShared.infoFlow}};
     for (const auto& [name, r] : rows) {
         if (!r->done)
             continue;
-        std::printf("%-10s %10.2f %12.3f %8.4f %12.1f %10.5f\n", name, r->seconds, gShared.ours.seconds / r->seconds,
+        std::fprintf(stderr, "%-10s %10.2f %12.3f %8.4f %12.1f %10.5f\n", name, r->seconds, gShared.ours.seconds / r->seconds,
                     r->iou, r->band.sad, r->band.mse);
     }
-    std::printf("ours: first step %.2f s of it (%d threads)\n", gShared.step1Seconds, BenchSupport::ourThreads());
+    std::fprintf(stderr, "ours: first step %.2f s of it (%d threads)\n", gShared.step1Seconds, BenchSupport::ourThreads());
     if (gShared.oneThreadSeconds > 0.0)
-        std::printf("ours on one thread: %.2f s\n", gShared.oneThreadSeconds);
+        std::fprintf(stderr, "ours on one thread: %.2f s\n", gShared.oneThreadSeconds);
 }
 
 } // namespace

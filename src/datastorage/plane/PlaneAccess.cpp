@@ -62,21 +62,40 @@ inline bool cursorUniform(const DataChannel::TileReadOnly& cursor)
     return state == DataChannel::TileState_Uniform || state == 3;
 }
 
-// The channel's tile is uniform and the component at offset of the block's
-// four-byte pixels (width x height, rows rowStride apart) is one value
-// throughout, which converts to the tile's.
-bool componentMatchesUniformTile(const DataChannel& ch, int slot, const std::uint8_t* pixel, std::ptrdiff_t rowStride,
-                                 int offset, int width, int height)
+// The byte lanes in which the block's four-byte pixels (width x height, rows
+// rowStride apart) differ from its first pixel: lane k nonzero where the
+// component at offset k is not one value throughout. One pass for all four
+// components, each row folded without a branch; it stops once every lane
+// differs.
+std::uint32_t lanesThatVary(const std::uint8_t* pixel, std::ptrdiff_t rowStride, int width, int height)
 {
-    if (width <= 0 || height <= 0 || ch.elementSize() > 8 || !ch.isTileUniform(slot))
+    std::uint32_t first = 0;
+    std::memcpy(&first, pixel, 4);
+    std::uint32_t varies = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = pixel + std::ptrdiff_t(y) * rowStride;
+        std::uint32_t row = 0;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t w = 0;
+            std::memcpy(&w, p + std::ptrdiff_t(x) * 4, 4);
+            row |= w ^ first;
+        }
+        varies |= row;
+        if ((varies & 0xffu) && (varies & 0xff00u) && (varies & 0xff0000u) && (varies & 0xff000000u))
+            break;
+    }
+    return varies;
+}
+
+// The channel's tile is uniform and the component at offset of the block,
+// one value throughout (its lane of lanesThatVary zero), converts to the
+// tile's.
+bool componentMatchesUniformTile(const DataChannel& ch, int slot, const std::uint8_t* pixel, int offset,
+                                 std::uint32_t varies)
+{
+    if (((varies >> (8 * offset)) & 0xffu) != 0 || ch.elementSize() > 8 || !ch.isTileUniform(slot))
         return false;
     const std::uint8_t first = pixel[offset];
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* p = pixel + std::ptrdiff_t(y) * rowStride + offset;
-        for (int x = 0; x < width; ++x)
-            if (p[std::ptrdiff_t(x) * 4] != first)
-                return false;
-    }
     std::uint8_t converted[8] = {};
     std::uint8_t held[8] = {};
     if (!convertSamples(converted, &first, ch.type(), ChannelType_UInt8, 1))
@@ -789,6 +808,16 @@ void setBandFused(const Component* components, const TileSpan& span, int ty, con
         const IRect part = tileRectOf(tx, ty).intersected(clip);
         const std::uint8_t* pixel = rowStart + std::ptrdiff_t(part.left - clip.left) * 4;
         T* rows[4];
+        // Only where some channel's tile is uniform is the part looked over.
+        bool anyUniform = false;
+        for (int k = 0; k < 4 && !anyUniform; ++k) {
+            const DataChannel& ch = *components[k].writeChannel;
+            anyUniform = ch.isTileUniform(tx + ty * ch.tilesX());
+        }
+        const std::uint32_t varies =
+            anyUniform && part.width() > 0 && part.height() > 0
+                ? lanesThatVary(pixel, rowStride, part.width(), part.height())
+                : 0xffffffffu;
         for (int k = 0; k < 4; ++k) {
             Cursor& cursor = cursors[k];
             const DataChannel& ch = *components[k].writeChannel;
@@ -797,8 +826,7 @@ void setBandFused(const Component* components, const TileSpan& span, int ty, con
             // a mask in one colour writes its colour channels over tiles of
             // that colour, which would otherwise be made private only to be
             // found uniform again.
-            if (componentMatchesUniformTile(ch, slot, pixel, rowStride, components[k].offset, part.width(),
-                                            part.height())) {
+            if (componentMatchesUniformTile(ch, slot, pixel, components[k].offset, varies)) {
                 if (!spare)
                     spare.emplace(std::size_t(TileElements));
                 rows[components[k].offset] = spare->data() + tileIndex(part.left, part.top);

@@ -277,6 +277,12 @@ public:
                 }
             }
         }
+        // The run by run combination goes over the whole shape once per run:
+        // a sweep that costs less than that is taken whatever it costs.
+        std::size_t runs = 1;
+        for (std::size_t i = 1; i < n_; ++i)
+            runs += operations[i] != operations[i - 1];
+        budget_ = std::max(kSpannedPerEdge * edges_.size() + kSpannedAtLeast, runs / 2 * edges_.size());
         leaves_ = 1;
         while (leaves_ < n_)
             leaves_ *= 2;
@@ -314,7 +320,7 @@ public:
             const auto to = std::lower_bound(from, heights.end(), e.y1);
             spanned += std::size_t(to - from);
         }
-        if (spanned > kSpannedPerEdge * edges_.size() + kSpannedAtLeast)
+        if (spanned > budget_)
             return FoldOutcome::Refused;
 
         std::vector<std::uint32_t> active;
@@ -387,7 +393,7 @@ private:
         if (cover_.empty())
             cover_.assign(n_ + 1, 0);
         looked_ += insideList_.size() + 1;
-        if (looked_ > kSpannedPerEdge * edges_.size() + kSpannedAtLeast) {
+        if (looked_ > budget_) {
             timesValid_ = false;
             return;
         }
@@ -690,7 +696,7 @@ private:
     bool witness_ = false;
     std::vector<std::uint32_t> insideList_, slotOf_, members_, intersectingSteps_;
     std::vector<int> cover_;
-    std::size_t looked_ = 0;
+    std::size_t looked_ = 0, budget_ = 0;
     bool timesValid_ = true;
     std::vector<std::pair<double, double>> bottomSpans_;
     std::vector<OutlineSegment> segments_;

@@ -31,8 +31,8 @@ QPainterPath CombineShapesByRuns(const std::vector<QPainterPath>& shapes, const 
 // shape at every step, or (within a budget of work in proportion to the
 // edges) every step has some point in after it;
 // and refused where the bands would meet the edges far more often than
-// there are edges (many curves beside long edges), where the sweep would
-// cost the square of the edges.
+// there are edges (many curves beside long edges) and more often than the
+// run by run combination would go over edges.
 bool FoldShapesPerPoint(const std::vector<QPainterPath>& shapes, const std::vector<int>& operations,
                         QPainterPath& out);
 

@@ -434,7 +434,7 @@ TEST(PsdPaths, ManySubpathsCombineInAboutLinearTime)
     const double started = cpuSeconds();
     {
         Records r;
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             const double x = i / 1000.0;
             r.polygon(0, {{x, 0}, {x + 0.05, 0}, {x, 0.05}});
         }
@@ -936,13 +936,28 @@ TEST(PsdPaths, ShapesEmptiedPartWayStartAgainAndFoldInTimeInProportion)
         EXPECT_GT(inside, 0);
     }
     // The same forms at 4,000 subpaths; the first and the last took minutes
-    // run by run.
+    // run by run, as do 1,000 strewn rounded squares.
     timespec before{}, after{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
     for (const Case& c : cases) {
         std::vector<QPainterPath> shapes;
         std::vector<int> operations;
         make(c.kind, 4000, c.restartEvery, random, shapes, operations);
+        EXPECT_FALSE(DataStorage::CombineShapes(shapes, operations).isEmpty());
+    }
+    {
+        // Rounded squares strewn over the canvas, alternating subtract and
+        // exclude: short curve edges beside long ones make the bands meet
+        // many edges, still far fewer than one pass per subpath would.
+        std::vector<QPainterPath> shapes;
+        std::vector<int> operations;
+        for (int i = 0; i < 1000; ++i) {
+            QPainterPath p;
+            const double x = random() % 1000, y = random() % 1000, w = 10 + random() % 50, h = 10 + random() % 50;
+            p.addRoundedRect(QRectF(x, y, w, h), w / 4, h / 4);
+            shapes.push_back(p);
+            operations.push_back(i % 2 ? 3 : 1);
+        }
         EXPECT_FALSE(DataStorage::CombineShapes(shapes, operations).isEmpty());
     }
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);

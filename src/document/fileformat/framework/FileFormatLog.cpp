@@ -36,16 +36,21 @@ void ReportPartialLoad(QIODevice* device, const QString& cause)
 {
     // The devices already reported, watched so that a new device at the
     // address of a deleted one is not taken for it; nothing of the device
-    // itself is touched, as the reports may come from other threads.
+    // itself but its name is looked at, as the reports may come from other
+    // threads.
     // A program that loads the same file twice (its facts, then a reduced
     // decode) hears the same cause once.
     static std::mutex mutex;
     static std::vector<QPointer<QIODevice>> reported;
     static QSet<QString> said;
-    const QString name = InputName(device);
     const QString line = QStringLiteral("loaded partially: %1").arg(cause);
+    QString name;
     {
         const std::lock_guard lock(mutex);
+        // Named under the lock: a file not yet opened makes its engine on
+        // the first look at its name, and two threads making it at once
+        // would race (and lose one).
+        name = InputName(device);
         reported.erase(std::remove(reported.begin(), reported.end(), nullptr), reported.end());
         const bool deviceReported = device && std::find(reported.begin(), reported.end(), device) != reported.end();
         // Only files are named twice; the set stays small.

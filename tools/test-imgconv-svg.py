@@ -630,7 +630,14 @@ def check_positioned_characters(imgconv, work):
     Now 20,000 take some 1.3 s and 17 KB each."""
     failures = []
     rss = {}
-    for count in (5000, 20000):
+    cpus = {}
+    # The sanitizers make each layer some thirty times dearer: there the
+    # test takes fewer characters and holds the cost to its proportion
+    # (four times the characters, under six times the time; the square
+    # would be sixteen).
+    sanitized = "ASAN_OPTIONS" in os.environ
+    counts = (2000, 8000) if sanitized else (5000, 20000)
+    for count in counts:
         svg = os.path.join(work, "positioned-%d.svg" % count)
         with open(svg, "w") as f:
             f.write(HEAD + "width='200' height='200'><text x='" + " ".join(str(i % 200) for i in range(count)) +
@@ -639,13 +646,16 @@ def check_positioned_characters(imgconv, work):
         print("%-10s %.2f s CPU, %.0f MB resident, exit %d" % ("positioned %d" % count, cpu, rss[count], code))
         if code != 0:
             failures.append("positioned %d: exit %d: %s" % (count, code, err.strip()))
-        slower = 4 if "ASAN_OPTIONS" in os.environ else 1
-        if count == 20000 and cpu > 2.5 * slower:
+        cpus[count] = cpu
+        if not sanitized and count == 20000 and cpu > 2.5:
             failures.append("positioned %d: %.2f s CPU" % (count, cpu))
+    small, large = counts
+    if cpus[large] > 6 * max(cpus[small], 0.05):
+        failures.append("positioned %d: %.2f s CPU against %.2f s for %d" % (large, cpus[large], cpus[small], small))
     # Memory in proportion to the characters.
-    per = (rss[20000] - rss[5000]) * 1024.0 / 15000
+    per = (rss[large] - rss[small]) * 1024.0 / (large - small)
     print("%-10s %.1f KB per character" % ("positioned", per))
-    if "ASAN_OPTIONS" not in os.environ and per > 40:
+    if not sanitized and per > 40:
         failures.append("positioned characters: %.1f KB each" % per)
     return failures
 

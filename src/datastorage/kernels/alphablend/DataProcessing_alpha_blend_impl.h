@@ -121,6 +121,7 @@ public:
         const float op = opacity_;
         const auto* v1 = static_cast<const In1T*>(u1);
         const auto* v2 = static_cast<const In2T*>(u2);
+        uniformInput_ = 0;
         if (op == 0.0f)
             return Classify_Input1;
         if (v1 && *v1 == sampleMax<In1T>())
@@ -131,6 +132,18 @@ public:
             return Classify_Input1;
         path_ = op == 1.0f ? AlphaBlendPath_Union : AlphaBlendPath_UnionWithOpacity;
         uniformSample_ = v1 && v2;
+        // One uniform input over data: its value, as the rows would read it,
+        // so that only the data is read. A NaN value is left to the rows of
+        // two inputs: where it meets a NaN sample, the NaN kept is whichever
+        // operand the compiled code puts first, which the source leaves open.
+        if (v1 && !v2) {
+            uniformValue_ = AlphaBlendDetail::norm(*v1);
+            uniformInput_ = uniformValue_ == uniformValue_ ? 1 : 0;
+        } else if (v2 && !v1) {
+            const float b = AlphaBlendDetail::norm(*v2);
+            uniformValue_ = path_ == AlphaBlendPath_Union ? b : b * op;
+            uniformInput_ = uniformValue_ == uniformValue_ ? 2 : 0;
+        }
         return uniformSample_ ? Classify_Uniform : Classify_Process;
     }
 
@@ -140,7 +153,10 @@ public:
         path_ = AlphaBlendPath_UnionWithOpacity;
         const bool one = uniformSample_;
         uniformSample_ = false;
+        const int uniformInput = uniformInput_;
+        uniformInput_ = 0;
         const float op = opacity_;
+        const bool union1 = path == AlphaBlendPath_Union;
         if (one && canUseSimd(kRowStep)) {
             // The one sample of an all-uniform block, as the rows give it
             // for a block of data.
@@ -153,28 +169,24 @@ public:
             *static_cast<OutT*>(out) = o[0];
             return;
         }
-        if (!one && canUseSimd(size.width)) {
-            alphaBlendVectorRows<Out, In1, In2>(path, size, out, in1, in2, op);
-            return;
-        }
-
         using namespace AlphaBlendDetail;
         auto* o = static_cast<OutT*>(out);
         const auto* a = static_cast<const In1T*>(in1);
         const auto* b = static_cast<const In2T*>(in2);
-        if (path == AlphaBlendPath_Union) {
-            forEach(o, a, b, size, [](In1T x, In2T y) {
-                const float A = norm(x);
-                const float B = norm(y);
-                return store<OutT>((A + B) - B * A);
-            });
-        } else {
-            forEach(o, a, b, size, [op](In1T x, In2T y) {
-                const float A = norm(x);
-                const float s = norm(y) * op;
-                return store<OutT>((A + s) - s * A);
-            });
+        if (!one && canUseSimd(size.width)) {
+            if (uniformInput == 1)
+                simdRows_alpha_blend_uniformFirst<Out, In2>(size, o, uniformValue_, b, op, !union1);
+            else if (uniformInput == 2)
+                simdRows_alpha_blend_uniformSecond<Out, In1>(size, o, a, uniformValue_);
+            else
+                alphaBlendVectorRows<Out, In1, In2>(path, size, out, in1, in2, op);
+            return;
         }
+
+        if (union1)
+            scalarRows<false>(size, o, a, b, uniformInput, op);
+        else
+            scalarRows<true>(size, o, a, b, uniformInput, op);
     }
 
     float opacity() const { return opacity_; }
@@ -196,12 +208,82 @@ private:
         }
     }
 
+    // The scalar loop of either union; where one input was uniform, its
+    // value stands for it and only the other input is read. The loops give
+    // the bits of the loop of two inputs: the same operations in the same
+    // order.
+    template <bool WithOpacity>
+    void scalarRows(const ISize& size, OutT* o, const In1T* a, const In2T* b, int uniformInput, float op) const
+    {
+        using namespace AlphaBlendDetail;
+        // The second alpha as the union takes it.
+        const auto weakened = [op](In2T y) { return WithOpacity ? norm(y) * op : norm(y); };
+        if (uniformInput == 1) {
+            const float A = uniformValue_;
+            // A zero first alpha under a weakened integer alpha, a finite
+            // fraction not below +0 at an opacity above 0: the union is that
+            // alpha, as in the rows.
+            if (!std::is_same_v<In2T, float> && isZero(A) && (!WithOpacity || op > 0.0f))
+                mapRows(o, b, size, [weakened](In2T y) { return store<OutT>(weakened(y)); });
+            else
+                mapRows(o, b, size, [weakened, A](In2T y) { return unite(A, weakened(y)); });
+        } else if (uniformInput == 2) {
+            const float S = uniformValue_;
+            mapRows(o, a, size, [S](In1T x) { return unite(norm(x), S); });
+        } else if constexpr (WithOpacity) {
+            forEach(o, a, b, size, [op](In1T x, In2T y) {
+                const float A = norm(x);
+                const float s = norm(y) * op;
+                return store<OutT>((A + s) - s * A);
+            });
+        } else {
+            forEach(o, a, b, size, [](In1T x, In2T y) {
+                const float A = norm(x);
+                const float B = norm(y);
+                return store<OutT>((A + B) - B * A);
+            });
+        }
+    }
+
+    // The union (A + S) - S A of a first alpha A and a weakened second S.
+    static OutT unite(float A, float S) { return AlphaBlendDetail::store<OutT>((A + S) - S * A); }
+
+    // out = f(in) for a block of one read input; over an 8-bit input a
+    // block of a tile's size looks its 256 answers up.
+    template <typename T, class F>
+    static void mapRows(OutT* o, const T* in, const ISize& size, F f)
+    {
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if (size.width * size.height >= 1024) {
+                OutT table[256];
+                for (int v = 0; v < 256; ++v)
+                    table[v] = f(uint8_t(v));
+                mapRowsDirect(o, in, size, [&table](uint8_t v) { return table[v]; });
+                return;
+            }
+        }
+        mapRowsDirect(o, in, size, f);
+    }
+
+    template <typename T, class F>
+    static void mapRowsDirect(OutT* o, const T* in, const ISize& size, F f)
+    {
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x)
+                o[x] = f(in[x]);
+            o += Pitch;
+            in += Pitch;
+        }
+    }
+
     // The width of the vector rows' step.
     static constexpr int kRowStep = 16;
 
     float opacity_ = 1.0f;
     int path_ = AlphaBlendPath_UnionWithOpacity;
     bool uniformSample_ = false; // classify2 answered Classify_Uniform
+    int uniformInput_ = 0;       // 1 or 2: that input alone was uniform, of uniformValue_
+    float uniformValue_ = 0.0f;  // its fraction (input 2's weakened by the opacity)
 };
 
 } // namespace Ilvex::DataStorage

@@ -1,9 +1,12 @@
 // SSE2 rows of alpha blend: the union of two alphas (with and without the
-// opacity) in single precision.
+// opacity) in single precision, and the same union where one alpha is one
+// value for the whole block.
 
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_simd.h"
 
 #include "datastorage/processing/SimdSampleBlocks.h"
+
+#include <type_traits>
 
 namespace Ilvex::DataStorage {
 
@@ -33,7 +36,90 @@ struct UnionKernel {
     }
 };
 
+// The union kernel with the first alpha one value c (a fraction) and only the
+// second read: the same operations in the same order, c in place of the
+// loaded f1. Where c is zero and the second alpha an integer at an opacity
+// above 0 (ZeroFirst), g is a finite fraction not below +0, so c + g is g,
+// c g is a zero and g minus that zero is g: the union is g itself.
+template <bool WithOpacity, bool ZeroFirst, int Out, int A2>
+struct UniformFirstKernel {
+    using OutT = SampleOf<Out>;
+    __m128 op;
+    __m128 c;
+
+    template <bool Aligned>
+    ILVEX_SIMD_INLINE void apply(OutT* o, const SampleOf<A2>* a2) const
+    {
+        const F32x16 f2 = convert<float>(load16<Aligned>(a2));
+        F32x16 u;
+        ILVEX_UNROLL_BLOCK
+        for (int k = 0; k < 4; ++k) {
+            const __m128 g = WithOpacity ? _mm_mul_ps(f2.v[k], op) : f2.v[k];
+            if constexpr (ZeroFirst) {
+                u.v[k] = g;
+            } else {
+                const __m128 t = _mm_add_ps(c, g);
+                const __m128 p = _mm_mul_ps(c, g);
+                u.v[k] = _mm_sub_ps(t, p);
+            }
+        }
+        store16<Aligned>(o, convert<OutT>(u));
+    }
+};
+
+// The union kernel with the second alpha (already weakened) one value g and
+// only the first read.
+template <int Out, int A1>
+struct UniformSecondKernel {
+    using OutT = SampleOf<Out>;
+    __m128 g;
+
+    template <bool Aligned>
+    ILVEX_SIMD_INLINE void apply(OutT* o, const SampleOf<A1>* a1) const
+    {
+        const F32x16 f1 = convert<float>(load16<Aligned>(a1));
+        F32x16 u;
+        ILVEX_UNROLL_BLOCK
+        for (int k = 0; k < 4; ++k) {
+            const __m128 t = _mm_add_ps(f1.v[k], g);
+            const __m128 p = _mm_mul_ps(f1.v[k], g);
+            u.v[k] = _mm_sub_ps(t, p);
+        }
+        store16<Aligned>(o, convert<OutT>(u));
+    }
+};
+
+template <bool WithOpacity, int Out, int A2>
+void uniformFirstRows(const ISize& size, SampleOf<Out>* out, const SampleOf<A2>* a2, float first, float opacity)
+{
+    const __m128 op = _mm_set1_ps(opacity);
+    const __m128 c = _mm_set1_ps(first);
+    if constexpr (!std::is_same_v<SampleOf<A2>, float>) {
+        if (first == 0.0f && (opacity > 0.0f || !WithOpacity)) {
+            runRows(UniformFirstKernel<WithOpacity, true, Out, A2>{op, c}, size, Step, out, a2);
+            return;
+        }
+    }
+    runRows(UniformFirstKernel<WithOpacity, false, Out, A2>{op, c}, size, Step, out, a2);
+}
+
 } // namespace
+
+template <int Out, int A2>
+void simdRows_alpha_blend_uniformFirst(const ISize& size, SampleOf<Out>* out, float first, const SampleOf<A2>* a2,
+                                       float opacity, bool withOpacity)
+{
+    if (withOpacity)
+        uniformFirstRows<true, Out, A2>(size, out, a2, first, opacity);
+    else
+        uniformFirstRows<false, Out, A2>(size, out, a2, first, opacity);
+}
+
+template <int Out, int A1>
+void simdRows_alpha_blend_uniformSecond(const ISize& size, SampleOf<Out>* out, const SampleOf<A1>* a1, float second)
+{
+    runRows(UniformSecondKernel<Out, A1>{_mm_set1_ps(second)}, size, Step, out, a1);
+}
 
 template <int Out, int A1, int A2>
 void simdRows_alpha_blend_unionOpacity(const ISize& size, SampleOf<Out>* out, const SampleOf<A1>* a1,
@@ -55,8 +141,13 @@ void simdRows_alpha_blend_union(const ISize& size, SampleOf<Out>* out, const Sam
     template void simdRows_alpha_blend_union<O, A, B>(const ISize&, SampleOf<O>*, const SampleOf<A>*,        \
                                                       const SampleOf<B>*);
 #define ILVEX_BLEND_ROWS_A2(O, A) ILVEX_BLEND_ROWS(O, A, -1) ILVEX_BLEND_ROWS(O, A, -2) ILVEX_BLEND_ROWS(O, A, -3)
+#define ILVEX_BLEND_ROWS_ONE(O, A)                                                                          \
+    template void simdRows_alpha_blend_uniformFirst<O, A>(const ISize&, SampleOf<O>*, float, const SampleOf<A>*, \
+                                                          float, bool);                                       \
+    template void simdRows_alpha_blend_uniformSecond<O, A>(const ISize&, SampleOf<O>*, const SampleOf<A>*, float);
 #define ILVEX_BLEND_ROWS_OUT(O)                                                                             \
-    ILVEX_BLEND_ROWS_A2(O, -1) ILVEX_BLEND_ROWS_A2(O, -2) ILVEX_BLEND_ROWS_A2(O, -3)
+    ILVEX_BLEND_ROWS_A2(O, -1) ILVEX_BLEND_ROWS_A2(O, -2) ILVEX_BLEND_ROWS_A2(O, -3)                      \
+    ILVEX_BLEND_ROWS_ONE(O, -1) ILVEX_BLEND_ROWS_ONE(O, -2) ILVEX_BLEND_ROWS_ONE(O, -3)
 
 ILVEX_BLEND_ROWS_OUT(-1)
 ILVEX_BLEND_ROWS_OUT(-2)
@@ -64,6 +155,7 @@ ILVEX_BLEND_ROWS_OUT(-3)
 
 #undef ILVEX_BLEND_ROWS_OUT
 #undef ILVEX_BLEND_ROWS_A2
+#undef ILVEX_BLEND_ROWS_ONE
 #undef ILVEX_BLEND_ROWS
 
 } // namespace Ilvex::DataStorage

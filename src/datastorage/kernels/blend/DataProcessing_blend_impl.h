@@ -23,6 +23,7 @@
 #include "datastorage/base/channel/ProcessingSamples.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -89,6 +90,13 @@ template <int A2>
 struct LayerAlpha { // path 2: A2
     static constexpr bool readsA2 = true;
     float operator()(SampleOf<A2> a) const { return convertSampleScalar<float>(a); }
+};
+
+template <int A2>
+struct UniformLayerAlpha { // a uniform layer alpha: one Sa for the block, a2 not read
+    static constexpr bool readsA2 = false;
+    float sa;
+    float operator()(SampleOf<A2>) const { return sa; }
 };
 
 constexpr int Pitch = 64;
@@ -227,6 +235,17 @@ public:
                 simdRows_blendUniformAlphas<Out, X1, X2>(size, o, x1, x2, da_, sa_);
             else
                 simdRows_blend3<Out, X1, X2, A2>(size, o, x1, static_cast<const X1T*>(in2), x2, nullptr, sa_);
+            return;
+        }
+        if (rows != UniformRows::None && std::isfinite(sa_)) {
+            // The scalar loop with the one Sa in place of the per-sample
+            // one, which is the same value. A NaN or infinite Sa is left to
+            // the per-sample loop: it makes NaNs of the samples, and where
+            // two NaNs meet, the one kept is whichever operand the compiled
+            // code puts first.
+            blendScalarNormal<Out, X1, X2, A2>(size, BlendDetail::UniformLayerAlpha<A2>{sa_}, static_cast<OutT*>(out),
+                                               static_cast<const X1T*>(in1), static_cast<const X1T*>(in2),
+                                               static_cast<const X2T*>(in3), static_cast<const A2T*>(in4));
             return;
         }
         if (one && canUseSimd(kRowStep)) {

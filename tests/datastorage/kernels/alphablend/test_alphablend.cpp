@@ -367,22 +367,30 @@ TEST(BlendClassify, DecisionList)
 
 // The one sample of an all-uniform block serves exactly the next process2
 // call; a block processed without classification takes the general union
-// with opacity, and so does a uniform zero input 1 over data (input 1 read).
+// with opacity. A uniform zero input 1 over data takes the union with
+// opacity of its value, and that too serves one block: the next,
+// unclassified, reads input 1 again.
 TEST(BlendClassify, PathServesOneBlock)
 {
     auto p = create(-1, -1, -1, 0.5f);
     const uint8_t zero = 0, b = 153;
-    alignas(16) uint8_t rowA[16], rowB[16], o[16];
+    alignas(16) uint8_t rowA[16], rowB[16], rowZero[16], o[16];
     std::fill(rowA, rowA + 16, uint8_t(100));
     std::fill(rowB, rowB + 16, uint8_t(200));
+    std::fill(rowZero, rowZero + 16, uint8_t(0));
     ASSERT_EQ(p->classify2(&zero, &b), -1);
     p->process2(o, &zero, &b, ISize(1, 1), 0);
     EXPECT_EQ(o[0], 76); // the rows' 76.5, to even
     p->process2(o, rowA, rowB, ISize(16, 1), 0); // unclassified
     EXPECT_EQ(o[0], 161);
-    ASSERT_EQ(p->classify2(&zero, nullptr), 0);
-    p->process2(o, rowA, rowB, ISize(16, 1), 0);
-    EXPECT_EQ(o[15], 161);
+    for (int level : {0, -1}) {
+        SimdLevelScope scope(level);
+        ASSERT_EQ(p->classify2(&zero, nullptr), 0);
+        p->process2(o, rowZero, rowB, ISize(16, 1), 0);
+        EXPECT_EQ(o[15], 100) << "level " << level;
+        p->process2(o, rowA, rowB, ISize(16, 1), 0); // unclassified
+        EXPECT_EQ(o[15], 161) << "level " << level;
+    }
 }
 
 // The shortcuts as the driver carries them out, on 3 x 2 tiles.

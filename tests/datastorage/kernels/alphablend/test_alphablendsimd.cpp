@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <random>
+#include <vector>
 
 using namespace KernelTest;
 using VectorModel::Buffer;
@@ -446,6 +451,118 @@ TEST(AlphaBlendRows, ProcessStepChoosesByWidth)
         EXPECT_EQ(out[0], level == 1 ? 642 : 643);
         EXPECT_EQ(out[1], 4242);
     }
+}
+
+// ---------------------------------------------------------------------------
+// One uniform input over data: the process step reads only the data and
+// gives, bit for bit, what it gives for the uniform tile expanded into data
+// (the general rows on both levels), for every combination and opacity. Every
+// 8-bit value on either side against every 8-bit value on the other; 16-bit
+// edges and spread values; float edges with NaN, infinities, -0, values out
+// of range and subnormals. Blocks: a whole tile (64 x 64, the 8-bit answers
+// looked up), and 37 x 3 (the scalar loop on the detected level too, and
+// small enough to be computed sample by sample).
+
+template <typename T>
+std::vector<T> uniformValues()
+{
+    std::vector<T> v;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        for (int i = 0; i < 256; ++i)
+            v.push_back(uint8_t(i));
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        v = edgeValues<T>();
+        for (int i : {2, 127, 128, 255, 256, 257, 32767, 32769, 65279, 65280, 65533})
+            v.push_back(uint16_t(i));
+        std::mt19937 rng(17);
+        for (int i = 0; i < 24; ++i)
+            v.push_back(uint16_t(rng()));
+    } else {
+        const float inf = std::numeric_limits<float>::infinity();
+        v = edgeValues<T>();
+        for (float f : {-inf, -std::nanf(""), std::bit_cast<float>(0x7FC12345u), std::bit_cast<float>(0x7F812345u),
+                        std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                        std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                        std::nextafter(1.0f, 0.0f), std::nextafter(1.0f, 2.0f), -1.0f, 0.7f, 1.0f / 255.0f})
+            v.push_back(f);
+    }
+    return v;
+}
+
+// n samples (a multiple of 64): the uniform values, then for integers every
+// value on a stride, the rest random.
+template <typename T>
+std::vector<T> dataValues(size_t n, std::mt19937& rng)
+{
+    std::vector<T> v = uniformValues<T>();
+    if constexpr (std::is_same_v<T, uint16_t>) {
+        for (unsigned i = 0; i < 65536 && v.size() < n / 2; i += 37)
+            v.push_back(uint16_t(i));
+    }
+    while (v.size() < n)
+        v.push_back(v.size() % 3 == 0 ? randomValue<T>(rng) : v[rng() % v.size()]);
+    v.resize(n);
+    return v;
+}
+
+template <int O, int A, int B>
+void oneUniformInput(int level, int side, float op, std::mt19937& rng, int& compared)
+{
+    using OT = SampleOf<O>;
+    auto p = createDataProcessing_alpha_blend(ChannelType(O), ChannelType(A), ChannelType(B));
+    p->setParameter(op);
+    SimdLevelScope scope(level == 0 ? 0 : -1);
+    constexpr size_t n = 4096;
+    const auto run = [&]<typename U, typename D>(const std::vector<U>& uniform, const std::vector<D>& data) {
+        for (const U u : uniform) {
+            Buffer<U> ub(n, u);
+            Buffer<D> db(n);
+            std::copy(data.begin(), data.end(), db.get());
+            for (const ISize size : {ISize(64, 64), ISize(37, 3)}) {
+                const void* in1 = side == 1 ? static_cast<const void*>(ub.get()) : db.get();
+                const void* in2 = side == 1 ? static_cast<const void*>(db.get()) : ub.get();
+                Buffer<OT> fast(n, OT(7)), general(n, OT(7));
+                const int code = side == 1 ? p->classify2(&u, nullptr) : p->classify2(nullptr, &u);
+                if (code != Classify_Process)
+                    continue;
+                p->process2(fast.get(), in1, in2, size, 0);
+                ASSERT_EQ(p->classify2(nullptr, nullptr), Classify_Process);
+                p->process2(general.get(), in1, in2, size, 0);
+                ++compared;
+                for (size_t i = 0; i < n; ++i) {
+                    if (!sameBits(fast[i], general[i])) {
+                        const size_t k = i % 64 + i / 64 * 64;
+                        FAIL() << comboName(O, A, B) << " level " << level << " uniform input " << side << " = "
+                               << double(u) << " op " << op << " block " << size.width << " x " << size.height
+                               << " at " << i << ": data " << double(db[k]) << " gives " << double(fast[i])
+                               << ", as data " << double(general[i]);
+                    }
+                }
+            }
+        }
+    };
+    if (side == 1)
+        run(uniformValues<SampleOf<A>>(), dataValues<SampleOf<B>>(n, rng));
+    else
+        run(uniformValues<SampleOf<B>>(), dataValues<SampleOf<A>>(n, rng));
+}
+
+TEST(AlphaBlendRows, OneUniformInputGivesTheBitsOfItsData)
+{
+    std::mt19937 rng(23);
+    const float ops[] = {1.0f, 0.7f, 0.5f, tieOpacity, 0.34708095f, std::nextafter(1.0f, 0.0f), 1e-39f,
+                         std::numeric_limits<float>::denorm_min()};
+    int compared = 0;
+    forEachCombination([&]<int O, int A, int B>() {
+        for (int level : {0, 1})
+            for (int side : {1, 2})
+                for (float op : ops) {
+                    oneUniformInput<O, A, B>(level, side, op, rng, compared);
+                    if (::testing::Test::HasFatalFailure())
+                        return;
+                }
+    });
+    EXPECT_GT(compared, 27 * 2 * 2 * 8 * 10);
 }
 
 } // namespace

@@ -13,8 +13,11 @@
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -220,6 +223,103 @@ TEST(BlendUniformAlphaRows, ProcessorUnderUniformAlphasAsOverData)
     checkProcessor<-3, -3, -3, -1>();
     checkProcessor<-1, -3, -2, -3>();
     checkProcessor<-2, -1, -3, -2>();
+}
+
+// The scalar loop (level 0, and a block too narrow for the rows on the
+// detected level) under a uniform layer alpha: the one Sa it takes gives
+// what the per-sample loop gives for that alpha as data, for every member of
+// every layer-alpha type, over backdrop alphas that vary and that are
+// uniform, colours with the edge values (NaN of two payloads among them in
+// float), at full and partial opacity.
+template <int Out, int X1, int X2, int A2>
+void checkScalarMember(int& compared)
+{
+    using P = DataProcessing_blend<Out, X1, X1, X2, A2>;
+    using OutT = SampleOf<Out>;
+    using X1T = SampleOf<X1>;
+    using X2T = SampleOf<X2>;
+    using A2T = SampleOf<A2>;
+    static Plane<X1T> x1, a1;
+    static Plane<X2T> x2;
+    static Plane<A2T> a2;
+    static Plane<OutT> want, got;
+    std::mt19937 rng(unsigned(7 + Out * 1000 + X1 * 100 + X2 * 10 + A2));
+    colours<X1T>(5, false, rng, x1.v);
+    colours<X2T>(5, true, rng, x2.v);
+    // NaNs of two payloads meeting in one sample, and each alone.
+    for (int i = 0; i < kBlock; i += 53) {
+        if constexpr (std::is_same_v<X2T, float>)
+            x2.v[i] = std::bit_cast<float>(0xFFC01234u);
+        if constexpr (std::is_same_v<X1T, float>)
+            x1.v[i + (i / 53) % 2] = kNaN;
+    }
+    std::vector<A2T> layer;
+    if constexpr (std::is_same_v<A2T, float>)
+        layer = {0.5f, 1.0f, 0.2f, 1e-3f, 0.0f, -0.0f, 1.25f, -0.2f, kInf, kNaN};
+    else
+        layer = {convertSampleScalar<A2T>(0.5f), convertSampleScalar<A2T>(0.2f), A2T(1), sampleMax<A2T>(), A2T(0)};
+    for (const float op : {1.0f, 0.6f, 0.3f})
+        for (const int level : {0, -1})
+            for (const ISize size : {ISize(64, 64), ISize(37, 5)})
+                for (const bool backdropUniform : {false, true})
+                    for (const X1T da : backdropAlphas<X1T>())
+                        for (const A2T sa : layer) {
+                            if (level == -1 && size.width == 64)
+                                continue; // the rows, which the other tests cover
+                            DataStorageTest::SimdLevelScope scope(level);
+                            if (backdropUniform)
+                                std::fill(a1.v, a1.v + kBlock, da);
+                            else
+                                colours<X1T>(6, false, rng, a1.v);
+                            std::fill(a2.v, a2.v + kBlock, sa);
+                            P data;
+                            data.setParameter(op);
+                            ASSERT_EQ(data.classify4(nullptr, nullptr, nullptr, nullptr), Classify_Process);
+                            data.process4(want.v, x1.v, a1.v, x2.v, a2.v, size, 0);
+                            P uniform;
+                            uniform.setParameter(op);
+                            const int code = uniform.classify4(nullptr, backdropUniform ? &da : nullptr, nullptr, &sa);
+                            if (code != Classify_Process)
+                                continue; // a copy of an input, which the copy rules test
+                            uniform.process4(got.v, x1.v, a1.v, x2.v, a2.v, size, 0);
+                            ++compared;
+                            for (int y = 0; y < size.height; ++y)
+                                for (int x = 0; x < size.width; ++x) {
+                                    const int i = y * 64 + x;
+                                    ASSERT_TRUE(sameBits(got.v[i], want.v[i]))
+                                        << "member " << Out << X1 << X2 << A2 << " level " << level << " block "
+                                        << size.width << " x " << size.height << " opacity " << op << " da "
+                                        << double(da) << " sa " << double(sa)
+                                        << (backdropUniform ? " both uniform" : " layer uniform") << " sample " << i
+                                        << ": " << double(got.v[i]) << " against " << double(want.v[i]);
+                                }
+                        }
+}
+
+TEST(BlendUniformAlphaRows, ScalarLoopOfOneSaAsOverData)
+{
+    int compared = 0;
+    // Every member with a float layer alpha (the NaN and out-of-range
+    // alphas), and with a layer alpha of the layer colour's type.
+    auto member = [&]<int Out, int X1, int X2>() {
+        checkScalarMember<Out, X1, X2, -3>(compared);
+        if constexpr (X2 != -3)
+            checkScalarMember<Out, X1, X2, X2>(compared);
+    };
+    auto withX2 = [&]<int Out, int X1>() {
+        member.template operator()<Out, X1, -1>();
+        member.template operator()<Out, X1, -2>();
+        member.template operator()<Out, X1, -3>();
+    };
+    auto withX1 = [&]<int Out>() {
+        withX2.template operator()<Out, -1>();
+        withX2.template operator()<Out, -2>();
+        withX2.template operator()<Out, -3>();
+    };
+    withX1.template operator()<-1>();
+    withX1.template operator()<-2>();
+    withX1.template operator()<-3>();
+    EXPECT_GT(compared, 45 * 100);
 }
 
 } // namespace

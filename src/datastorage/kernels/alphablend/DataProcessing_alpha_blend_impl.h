@@ -10,6 +10,7 @@
 #include "datastorage/base/SimdLevel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace Ilvex::DataStorage {
@@ -225,6 +226,12 @@ private:
             // alpha, as in the rows.
             if (!std::is_same_v<In2T, float> && isZero(A) && (!WithOpacity || op > 0.0f))
                 mapRows(o, b, size, [weakened](In2T y) { return store<OutT>(weakened(y)); });
+            else if (std::is_same_v<In2T, float> && isZero(A) && !std::signbit(A))
+                // A = +0: (A + s) - s A is s - s 0, as in the rows.
+                mapRows(o, b, size, [weakened](In2T y) {
+                    const float s = weakened(y);
+                    return store<OutT>(s - s * 0.0f);
+                });
             else
                 mapRows(o, b, size, [weakened, A](In2T y) { return unite(A, weakened(y)); });
         } else if (uniformInput == 2) {

@@ -6,6 +6,7 @@
 
 #include "datastorage/processing/SimdSampleBlocks.h"
 
+#include <cmath>
 #include <type_traits>
 
 namespace Ilvex::DataStorage {
@@ -36,12 +37,17 @@ struct UnionKernel {
     }
 };
 
-// The union kernel with the first alpha one value c (a fraction) and only the
-// second read: the same operations in the same order, c in place of the
-// loaded f1. Where c is zero and the second alpha an integer at an opacity
-// above 0 (ZeroFirst), g is a finite fraction not below +0, so c + g is g,
-// c g is a zero and g minus that zero is g: the union is g itself.
-template <bool WithOpacity, bool ZeroFirst, int Out, int A2>
+// How the union kernel of one first alpha c forms (c + g) - c g:
+//   General   as written, c in place of the loaded f1;
+//   Weakened  g itself, for c zero (either sign) and an integer second alpha
+//             at an opacity above 0: g is then a finite fraction not below
+//             +0, so c + g is g, c g is a zero and g minus that zero is g;
+//   PlusZero  g - g 0, for c = +0: c + g is g except that -0 gives +0, and
+//             g - g 0 gives +0 there too (-0 - -0), the NaN of an infinite
+//             g (inf - NaN), and g elsewhere, as the full form does.
+enum class FirstForm { General, Weakened, PlusZero };
+
+template <bool WithOpacity, FirstForm Form, int Out, int A2>
 struct UniformFirstKernel {
     using OutT = SampleOf<Out>;
     __m128 op;
@@ -55,8 +61,10 @@ struct UniformFirstKernel {
         ILVEX_UNROLL_BLOCK
         for (int k = 0; k < 4; ++k) {
             const __m128 g = WithOpacity ? _mm_mul_ps(f2.v[k], op) : f2.v[k];
-            if constexpr (ZeroFirst) {
+            if constexpr (Form == FirstForm::Weakened) {
                 u.v[k] = g;
+            } else if constexpr (Form == FirstForm::PlusZero) {
+                u.v[k] = _mm_sub_ps(g, _mm_mul_ps(g, _mm_setzero_ps()));
             } else {
                 const __m128 t = _mm_add_ps(c, g);
                 const __m128 p = _mm_mul_ps(c, g);
@@ -96,11 +104,16 @@ void uniformFirstRows(const ISize& size, SampleOf<Out>* out, const SampleOf<A2>*
     const __m128 c = _mm_set1_ps(first);
     if constexpr (!std::is_same_v<SampleOf<A2>, float>) {
         if (first == 0.0f && (opacity > 0.0f || !WithOpacity)) {
-            runRows(UniformFirstKernel<WithOpacity, true, Out, A2>{op, c}, size, Step, out, a2);
+            runRows(UniformFirstKernel<WithOpacity, FirstForm::Weakened, Out, A2>{op, c}, size, Step, out, a2);
+            return;
+        }
+    } else {
+        if (first == 0.0f && !std::signbit(first)) {
+            runRows(UniformFirstKernel<WithOpacity, FirstForm::PlusZero, Out, A2>{op, c}, size, Step, out, a2);
             return;
         }
     }
-    runRows(UniformFirstKernel<WithOpacity, false, Out, A2>{op, c}, size, Step, out, a2);
+    runRows(UniformFirstKernel<WithOpacity, FirstForm::General, Out, A2>{op, c}, size, Step, out, a2);
 }
 
 } // namespace

@@ -209,6 +209,8 @@ public:
         uniformSample_ = ux1 && ua1 && ux2 && ua2;
         if (!uniformSample_ && ua2)
             chooseUniformRows(ua1, layerAlpha(*static_cast<const A2T*>(ua2), full));
+        else if (!ua2 && full)
+            chooseOpaqueMaskRows(ua1);
         return uniformSample_ ? Classify_Uniform : Classify_Process;
     }
 
@@ -228,6 +230,12 @@ public:
             if constexpr (OpaqueRows) {
                 if (rows == UniformRows::Opaque8) {
                     simdRows_blendOpaque8(size, o, x1, x2, lerp_);
+                    return;
+                }
+            }
+            if constexpr (OpaqueMaskRows) {
+                if (rows == UniformRows::OpaqueMask8) {
+                    simdRows_ipol3A<Out, X1, X2, A2>(size, o, x1, x2, static_cast<const A2T*>(in4));
                     return;
                 }
             }
@@ -278,6 +286,12 @@ private:
     // alpha may take the integer rows of BlendOpaqueRows.h.
     static constexpr bool OpaqueRows =
         Out == ChannelType_UInt8 && X1 == ChannelType_UInt8 && X2 == ChannelType_UInt8;
+    // The same with an 8-bit layer alpha: at full opacity over an opaque
+    // backdrop the float rows give x1 + round((x2 - x1) a2 / 255) for every
+    // triple (Sa = a2 / 255 is never near a half, BlendOpaqueRows.h), which
+    // is what the interpolation's rows compute, floor((x1 (255 - a2) + x2 a2
+    // + 127) / 255), since (x2 - x1) a2 / 255 never has a fraction of one half.
+    static constexpr bool OpaqueMaskRows = OpaqueRows && A2 == ChannelType_UInt8;
 
     // The rows of a block whose layer alpha is uniform (its Sa as the rows
     // form it), which give the per-sample rows' bits with less work: over a
@@ -302,6 +316,18 @@ private:
         if ((da + sa) - da * sa != 0.0f) {
             da_ = da;
             rows_ = UniformRows::BothAlphas;
+        }
+    }
+
+    // A uniformly opaque backdrop under a layer alpha of data at full
+    // opacity: with 8-bit colours, output and layer alpha, the
+    // interpolation's rows, which give the float rows' bits reading neither
+    // alpha as float.
+    void chooseOpaqueMaskRows(const void* ua1)
+    {
+        if constexpr (OpaqueMaskRows) {
+            if (ua1 && *static_cast<const X1T*>(ua1) == sampleMax<X1T>())
+                rows_ = UniformRows::OpaqueMask8;
         }
     }
 
@@ -348,7 +374,7 @@ private:
     WT workingOpacity_ = sampleMax<WT>();
     bool uniformSample_ = false; // classify4 answered Classify_Uniform
     // The rows classify4 chose for a uniform layer alpha, with their alphas.
-    enum class UniformRows { None, LayerAlpha, BothAlphas, Opaque8 };
+    enum class UniformRows { None, LayerAlpha, BothAlphas, Opaque8, OpaqueMask8 };
     UniformRows rows_ = UniformRows::None;
     float da_ = 0.0f, sa_ = 0.0f;
     bool lerpKnown_ = false, lerpOk_ = false;

@@ -1,12 +1,14 @@
 // The 8-bit Normal rows over an opaque backdrop in integers against the
 // float rows they stand in for: every pair of 8-bit colours under every
 // 8-bit layer alpha at full opacity, under those alphas at other opacities
-// (where the factor is taken), under 16-bit layer alphas, and through the
-// processor's classification of an opaque backdrop.
+// (where the factor is taken), under 16-bit layer alphas, every triple under
+// a layer alpha of data at full opacity (the interpolation's rows), and
+// through the processor's classification of an opaque backdrop.
 
 #include "datastorage/kernels/blend/BlendOpaqueRows.h"
 #include "datastorage/kernels/blend/BlendSimdRows.h"
 #include "datastorage/kernels/blend/DataProcessing_blend_impl.h"
+#include "datastorage/kernels/ipol3/Ipol3SimdRows.h"
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
@@ -168,6 +170,74 @@ TEST(BlendOpaqueRows, ProcessorOverAnOpaqueBackdropAsOverData)
                     ASSERT_EQ(got[i], want[i]) << "alpha " << a << " opacity " << op << " at " << b * kBlock + i;
             }
         }
+}
+
+// A layer alpha of data at full opacity over an opaque backdrop: every
+// (x1, x2, a2) triple through the interpolation's rows and the float rows.
+TEST(BlendOpaqueRows, EveryTripleUnderAByteAlphaOfDataAtFullOpacity)
+{
+    if (!haveSse2())
+        GTEST_SKIP() << "no SSE2";
+    const ISize size(64, 64);
+    alignas(16) static uint8_t a1[kBlock], a2[kBlock], want[kBlock], got[kBlock];
+    std::fill(a1, a1 + kBlock, uint8_t(255));
+    for (int a = 0; a < 256; ++a) {
+        std::fill(a2, a2 + kBlock, uint8_t(a));
+        int bad = 0;
+        for (int b = 0; b < 16; ++b) {
+            const uint8_t* x1 = pairs().x1[b];
+            const uint8_t* x2 = pairs().x2[b];
+            simdRows_blend1<-1, -1, -1, -1>(size, want, x1, a1, x2, a2);
+            simdRows_ipol3A<-1, -1, -1, -1>(size, got, x1, x2, a2);
+            for (int i = 0; i < kBlock; ++i)
+                bad += want[i] != got[i];
+        }
+        EXPECT_EQ(bad, 0) << "alpha " << a;
+    }
+}
+
+// Through the processor: a uniformly opaque backdrop under a layer alpha of
+// data gives, at any opacity and for each layer-alpha type, what the same
+// block with the backdrop alpha as data gives, in place too.
+template <int A2>
+void opaqueBackdropUnderAlphaOfData()
+{
+    using A2T = SampleOf<A2>;
+    using P = DataProcessing_blend<-1, -1, -1, -1, A2>;
+    alignas(16) static uint8_t a1[kBlock], want[kBlock], got[kBlock];
+    alignas(16) static A2T a2[kBlock];
+    std::fill(a1, a1 + kBlock, uint8_t(255));
+    std::mt19937 rng(181);
+    for (int i = 0; i < kBlock; ++i)
+        a2[i] = i < 512 ? convertSampleScalar<A2T>(float(i % 256) / 255.0f)
+                        : convertSampleScalar<A2T>(float(rng() % 65536) / 65535.0f);
+    for (float op : {1.0f, 0.6f, 0.0f})
+        for (int b = 0; b < 16; ++b) {
+            const uint8_t* x1 = pairs().x1[b];
+            const uint8_t* x2 = pairs().x2[b];
+            P data, uniform;
+            data.setParameter(op);
+            uniform.setParameter(op);
+            const uint8_t full = 255;
+            if (data.classify4(nullptr, nullptr, nullptr, nullptr) == Classify_Input1)
+                std::copy(x1, x1 + kBlock, want);
+            else
+                data.process4(want, x1, a1, x2, a2, ISize(64, 64), 0);
+            std::copy(x1, x1 + kBlock, got);
+            if (uniform.classify4(nullptr, &full, nullptr, nullptr) != Classify_Input1)
+                uniform.process4(got, got, a1, x2, a2, ISize(64, 64), 0);
+            for (int i = 0; i < kBlock; ++i)
+                ASSERT_EQ(got[i], want[i]) << "opacity " << op << " at " << b * kBlock + i;
+        }
+}
+
+TEST(BlendOpaqueRows, ProcessorOverAnOpaqueBackdropUnderAnAlphaOfDataAsOverData)
+{
+    if (!haveSse2())
+        GTEST_SKIP() << "no SSE2";
+    opaqueBackdropUnderAlphaOfData<ChannelType_UInt8>();
+    opaqueBackdropUnderAlphaOfData<ChannelType_UInt16>();
+    opaqueBackdropUnderAlphaOfData<ChannelType_Float>();
 }
 
 } // namespace

@@ -83,15 +83,7 @@ inline std::uint16_t BigWordAt(const std::uint8_t* p)
 using JpegDct::AddScaledRow;
 
 // Natural position of each zigzag index.
-struct Natural {
-    std::uint8_t at[64];
-    Natural()
-    {
-        for (int n = 0; n < 64; ++n)
-            at[kZigzag[n]] = std::uint8_t(n);
-    }
-};
-const Natural kNatural;
+constexpr const JpegDct::NaturalOrder& kNatural = JpegDct::kNaturalOf;
 
 // The separable inverse DCT as a direct matrix product in single precision:
 // rows first, then columns, each sum taken from 0 in increasing frequency.
@@ -883,13 +875,13 @@ void TiffJpegCodec::DecodeMcuRow()
 
 namespace {
 
-// libjpeg's islow inverse DCT of one block's terms (JpegIslow.h): a block
-// of the DC term alone is one value, worked out as the passes do; others go
-// to the SSE2 form where their columns are within its bound.
-void InverseDctIslow(const TiffJpegCodec::BlockTerms& b, const std::uint16_t quant[64], std::uint8_t* out,
-                     std::size_t stride)
+// libjpeg's islow inverse DCT of one block (JpegIslow.h), which it leaves
+// clear: a block of the DC term alone is one value, worked out as the passes
+// do; others go to the SSE2 form where their columns are within its bound,
+// the rest (and every block without SSE2) to the plain form.
+void InverseDctIslow(TiffJpegCodec::NaturalBlock& b, std::uint8_t* out, std::size_t stride, bool wide)
 {
-    const std::int32_t dc = std::int32_t(b.dc) * quant[0];
+    const std::int32_t dc = b.dc;
     if (b.count == 0) {
         const auto descale = [](std::int64_t x, int n) {
             return std::int32_t((x + (std::int64_t(1) << (n - 1))) >> n);
@@ -902,64 +894,49 @@ void InverseDctIslow(const TiffJpegCodec::BlockTerms& b, const std::uint16_t qua
             std::memcpy(out + std::size_t(y) * stride, &row, 8);
         return;
     }
+    const auto clear = [&] {
+        for (int k = 0; k < 64; k += 8) {
 #if defined(__SSE2__)
-    if (DataStorage::getSimdLevel() >= 1) {
-        // Cleared by vector stores: a string store costs more for 128 bytes.
-        alignas(16) std::int16_t narrow[64];
-        for (int k = 0; k < 64; k += 8)
-            _mm_store_si128(reinterpret_cast<__m128i*>(narrow + k), _mm_setzero_si128());
-        narrow[0] = std::int16_t(dc);
-        // The bitwise or of the terms' magnitudes is at least the largest
-        // of them: a column holds the DC term and at most seven others (or
-        // eight without it), so while that bound keeps every column within
-        // its limit the columns need not be added up one by one.
-        std::uint32_t magnitudes = 0;
-        for (int i = 0; i < b.count; ++i) {
-            const int n = kNatural.at[b.at[i]];
-            const std::int32_t v = std::int32_t(b.value[i]) * quant[b.at[i]];
-            narrow[n] = std::int16_t(v);
-            magnitudes |= std::uint32_t(std::abs(v));
+            _mm_store_si128(reinterpret_cast<__m128i*>(b.scaled + k), _mm_setzero_si128());
+            _mm_store_si128(reinterpret_cast<__m128i*>(b.raw + k), _mm_setzero_si128());
+#else
+            std::fill(b.scaled + k, b.scaled + k + 8, std::int16_t(0));
+            std::fill(b.raw + k, b.raw + k + 8, std::int16_t(0));
+#endif
         }
-        const std::int64_t bound = JpegDct::kIslowColumnBound, largest = magnitudes;
-        bool within = largest * 8 <= bound && std::abs(dc) + largest * 7 <= bound;
-        if (!within) {
-            std::int32_t column[8] = {std::abs(dc)};
-            for (int i = 0; i < b.count; ++i) {
-                const int n = kNatural.at[b.at[i]];
-                const std::int32_t v = std::int32_t(b.value[i]) * quant[b.at[i]];
-                column[n & 7] += std::min(std::abs(v), JpegDct::kIslowColumnBound + 1);
-            }
-            std::int32_t widest = 0;
-            for (const std::int32_t c : column)
-                widest = std::max(widest, c);
-            within = widest <= JpegDct::kIslowColumnBound;
-        }
-        if (within) {
-            JpegDct::InverseDctIslowSse2(narrow, out, stride);
+    };
+#if defined(__SSE2__)
+    // Every scaled term exact, and the DC term within the bound on its own.
+    if (b.wide < 0x8000u && std::abs(dc) <= JpegDct::kIslowColumnBound && DataStorage::getSimdLevel() >= 1) {
+        b.scaled[0] = std::int16_t(dc);
+        if (wide ? JpegDct::InverseDctIslowVexWithin(b.scaled, out, stride)
+                 : JpegDct::InverseDctIslowSse2Within(b.scaled, out, stride)) {
+            clear();
             return;
         }
     }
 #endif
-    std::int32_t coef[64] = {};
+    std::int32_t coef[64];
+    for (int n = 0; n < 64; ++n)
+        coef[n] = std::int32_t(b.raw[n]) * b.quant[kZigzag[n]];
     coef[0] = dc;
-    for (int i = 0; i < b.count; ++i)
-        coef[kNatural.at[b.at[i]]] = std::int32_t(b.value[i]) * quant[b.at[i]];
     JpegDct::InverseDctIslowPlain(coef, out, stride);
+    clear();
 }
 
 } // namespace
 
 void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
 {
-    BlockTerms terms;
     if (fancy_) {
         // Straight into the slot's 8-bit planes.
+        NaturalBlock& block = natural_;
         const std::uint32_t h0 = hFactors_[0];
         for (std::uint32_t c = 0; c < 3; ++c) {
-            const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
+            block.quant = quantTables_[std::size_t(selectors_[c])].data();
             const std::size_t blocks = componentBlocks_[c].size();
             for (std::size_t i = 0; i < blocks; ++i) {
-                DecodeCoefficients(&terms, int(c));
+                DecodeCoefficients(&block, int(c));
                 std::uint8_t* at;
                 std::size_t stride;
                 if (c == 0) {
@@ -969,11 +946,12 @@ void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
                     stride = chromaStride_;
                     at = (c == 1 ? cbSlot_ : crSlot_)[std::size_t(slot_)].data() + mcu * 8;
                 }
-                InverseDctIslow(terms, quant.data(), at, stride);
+                InverseDctIslow(block, at, stride, wideRows_);
             }
         }
         return;
     }
+    BlockTerms terms;
     for (std::uint32_t c = 0; c < components_; ++c) {
         const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
         for (Block& block : componentBlocks_[c]) {

@@ -165,9 +165,26 @@ void SetTiffJpegGenericRowsForTests(bool generic);
         std::int16_t value[64];
     };
 
+    // A block as the islow inverse DCT takes it, in natural order: the AC
+    // terms times their steps (`scaled`, exact where `wide` holds no bit at
+    // 2^15 or above) and as decoded (`raw`), the DC term times its step,
+    // the count of non-zero AC terms, and the or of each scaled term's
+    // ones' complement magnitude (v ^ (v >> 31)). The steps in zigzag order
+    // are set by the caller. Both arrays are clear where no term is; whoever
+    // takes a block with terms clears them again.
+    struct NaturalBlock {
+        alignas(16) std::int16_t scaled[64] = {};
+        alignas(16) std::int16_t raw[64] = {};
+        std::int32_t dc = 0;
+        std::int32_t count = 0;
+        std::uint32_t wide = 0;
+        const std::uint16_t* quant = nullptr;
+    };
+
 private:
-    // DecodeBlock into a whole block of 64 (Out = std::int16_t) or into its
-    // terms (Out = BlockTerms).
+    // DecodeBlock into a whole block of 64 (Out = std::int16_t), into its
+    // terms (Out = BlockTerms) or dequantised in natural order (Out =
+    // NaturalBlock).
     template <class Out>
     int DecodeCoefficients(Out* out, int component);
 
@@ -314,6 +331,8 @@ private:
     std::array<std::vector<std::uint8_t>, 2> lumaSlot_, cbSlot_, crSlot_;
     std::array<std::int64_t, 2> slotRow_{{-1, -1}};
     std::vector<std::uint8_t> prevCb_, prevCr_;
+    // The block being decoded there.
+    NaturalBlock natural_;
     std::size_t lumaStride_ = 0;
     std::size_t chromaStride_ = 0;
     int slot_ = 0;

@@ -99,26 +99,36 @@ TEST(TiffJpegDct, InverseDctSse2FormEqualsThePlainOne)
         InverseDctIslowPlain(coef, want, 11);
         InverseDctIslowSse2(narrow, got, 11);
         ASSERT_EQ(std::memcmp(want, got, sizeof want), 0) << "block " << blocks;
+        // The checked forms clear the block they take.
+        alignas(16) std::int16_t copy[64];
+        const auto cleared = [&] { return std::all_of(copy, copy + 64, [](std::int16_t v) { return v == 0; }); };
+        std::memcpy(copy, narrow, sizeof copy);
         std::memset(got, 7, sizeof got);
-        ASSERT_TRUE(InverseDctIslowSse2Within(narrow, got, 11)) << "block " << blocks;
+        ASSERT_TRUE(InverseDctIslowSse2Within(copy, got, 11)) << "block " << blocks;
         ASSERT_EQ(std::memcmp(want, got, sizeof want), 0) << "checked, block " << blocks;
+        ASSERT_TRUE(cleared());
         if (vex) {
+            std::memcpy(copy, narrow, sizeof copy);
             std::memset(got, 7, sizeof got);
-            ASSERT_TRUE(InverseDctIslowVexWithin(narrow, got, 11)) << "block " << blocks;
+            ASSERT_TRUE(InverseDctIslowVexWithin(copy, got, 11)) << "block " << blocks;
             ASSERT_EQ(std::memcmp(want, got, sizeof want), 0) << "three-operand, block " << blocks;
+            ASSERT_TRUE(cleared());
         }
         ++blocks;
     };
-    // A block with a column past the bound: the checked form refuses it and
-    // writes nothing.
+    // A block with a column past the bound: the checked forms refuse it,
+    // write nothing and keep the block.
     const auto refused = [&](const std::int16_t narrow[64]) {
         alignas(16) std::int16_t copy[64];
         std::memcpy(copy, narrow, sizeof copy);
         std::uint8_t got[8 * 11];
         std::memset(got, 7, sizeof got);
         ASSERT_FALSE(InverseDctIslowSse2Within(copy, got, 11));
-        if (vex)
+        ASSERT_EQ(std::memcmp(copy, narrow, sizeof copy), 0);
+        if (vex) {
             ASSERT_FALSE(InverseDctIslowVexWithin(copy, got, 11));
+            ASSERT_EQ(std::memcmp(copy, narrow, sizeof copy), 0);
+        }
         ASSERT_TRUE(std::all_of(got, got + sizeof got, [](std::uint8_t v) { return v == 7; }));
     };
     for (int round = 0; round < 300000; ++round) {

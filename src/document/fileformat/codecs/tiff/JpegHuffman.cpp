@@ -403,7 +403,7 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
     constexpr bool kNatural = std::is_same_v<Out, TiffJpegCodec::NaturalBlock>;
     // The terms counted in a local (the byte stores could alias a member).
     std::int32_t terms = 0;
-    std::uint32_t wide = 0;
+    std::int32_t wide = 0;
     [[maybe_unused]] const std::uint16_t* quant = nullptr;
     if constexpr (kWhole) {
         out[0] = predictor;
@@ -416,7 +416,7 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
     const auto finish = [&] {
         if constexpr (kNatural) {
             out->count = terms;
-            out->wide = wide;
+            out->wideCount = wide;
         } else if constexpr (!kWhole) {
             out->count = terms;
         }
@@ -449,8 +449,11 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
                 const std::int32_t v = std::int32_t(value) * quant[k];
                 const int n = kNaturalOf[k];
                 out->scaled[n] = std::int16_t(v);
-                out->raw[n] = value;
-                wide |= std::uint32_t(v ^ (v >> 31));
+                if (std::uint32_t(v + 0x8000) > 0xFFFFu) [[unlikely]] {
+                    out->wideAt[wide] = std::uint8_t(n);
+                    out->wideValue[wide] = v;
+                    ++wide;
+                }
                 ++terms;
             } else if constexpr (!kWhole) {
                 out->at[terms] = std::uint8_t(k);

@@ -200,8 +200,7 @@ void InverseDctIslowSse2(const std::int16_t coef[64], std::uint8_t* out, std::si
 
 namespace {
 
-__attribute__((always_inline)) inline bool islowWithin(const std::int16_t coef[64], std::uint8_t* out,
-                                                       std::size_t stride)
+__attribute__((always_inline)) inline bool islowWithin(std::int16_t coef[64], std::uint8_t* out, std::size_t stride)
 {
     __m128i m[8];
     // The columns' sums of magnitudes, saturated at 65535 (which is past
@@ -209,25 +208,29 @@ __attribute__((always_inline)) inline bool islowWithin(const std::int16_t coef[6
     __m128i sums = _mm_setzero_si128();
     for (int k = 0; k < 8; ++k) {
         m[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(coef + 8 * k));
+        _mm_store_si128(reinterpret_cast<__m128i*>(coef + 8 * k), _mm_setzero_si128());
         sums = _mm_adds_epu16(sums, _mm_max_epi16(m[k], _mm_sub_epi16(_mm_setzero_si128(), m[k])));
     }
     const __m128i over = _mm_subs_epu16(sums, _mm_set1_epi16(std::int16_t(kIslowColumnBound)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF)
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF) {
+        for (int k = 0; k < 8; ++k)
+            _mm_store_si128(reinterpret_cast<__m128i*>(coef + 8 * k), m[k]);
         return false;
+    }
     islowSse2(m, out, stride);
     return true;
 }
 
 } // namespace
 
-bool InverseDctIslowSse2Within(const std::int16_t coef[64], std::uint8_t* out, std::size_t stride)
+bool InverseDctIslowSse2Within(std::int16_t coef[64], std::uint8_t* out, std::size_t stride)
 {
     return islowWithin(coef, out, stride);
 }
 
 // The same instructions in their three-operand encoding, which needs no
 // copy of a register that an operation would overwrite.
-__attribute__((target("avx2"))) bool InverseDctIslowVexWithin(const std::int16_t coef[64], std::uint8_t* out,
+__attribute__((target("avx2"))) bool InverseDctIslowVexWithin(std::int16_t coef[64], std::uint8_t* out,
                                                              std::size_t stride)
 {
     return islowWithin(coef, out, stride);

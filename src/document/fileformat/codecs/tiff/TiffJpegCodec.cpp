@@ -611,6 +611,7 @@ void TiffJpegCodec::PrepareBuffers()
     SelectTables();
 #if defined(__SSE2__)
     wideRows_ = DataStorage::canUseWideRows();
+    islowSse2_ = DataStorage::getSimdLevel() >= 1;
     inverseDct_ = wideRows_ ? InverseDctWide : InverseDct;
 #else
     inverseDct_ = InverseDct;
@@ -877,9 +878,10 @@ namespace {
 
 // libjpeg's islow inverse DCT of one block (JpegIslow.h), which it leaves
 // clear: a block of the DC term alone is one value, worked out as the passes
-// do; others go to the SSE2 form where their columns are within its bound,
-// the rest (and every block without SSE2) to the plain form.
-void InverseDctIslow(TiffJpegCodec::NaturalBlock& b, std::uint8_t* out, std::size_t stride, bool wide)
+// do; others go to the SSE2 form (the three-operand one where `vex`) where
+// their columns are within its bound, the rest to the plain form.
+inline void InverseDctIslow(TiffJpegCodec::NaturalBlock& b, std::uint8_t* out, std::size_t stride, bool sse2,
+                            bool vex)
 {
     const std::int32_t dc = b.dc;
     if (b.count == 0) {
@@ -894,34 +896,26 @@ void InverseDctIslow(TiffJpegCodec::NaturalBlock& b, std::uint8_t* out, std::siz
             std::memcpy(out + std::size_t(y) * stride, &row, 8);
         return;
     }
-    const auto clear = [&] {
-        for (int k = 0; k < 64; k += 8) {
 #if defined(__SSE2__)
-            _mm_store_si128(reinterpret_cast<__m128i*>(b.scaled + k), _mm_setzero_si128());
-            _mm_store_si128(reinterpret_cast<__m128i*>(b.raw + k), _mm_setzero_si128());
-#else
-            std::fill(b.scaled + k, b.scaled + k + 8, std::int16_t(0));
-            std::fill(b.raw + k, b.raw + k + 8, std::int16_t(0));
-#endif
-        }
-    };
-#if defined(__SSE2__)
-    // Every scaled term exact, and the DC term within the bound on its own.
-    if (b.wide < 0x8000u && std::abs(dc) <= JpegDct::kIslowColumnBound && DataStorage::getSimdLevel() >= 1) {
+    // Every term exact in 16 bits, and the DC term within the bound alone.
+    if (sse2 && b.wideCount == 0 && std::abs(dc) <= JpegDct::kIslowColumnBound) {
         b.scaled[0] = std::int16_t(dc);
-        if (wide ? JpegDct::InverseDctIslowVexWithin(b.scaled, out, stride)
-                 : JpegDct::InverseDctIslowSse2Within(b.scaled, out, stride)) {
-            clear();
+        if (vex ? JpegDct::InverseDctIslowVexWithin(b.scaled, out, stride)
+                : JpegDct::InverseDctIslowSse2Within(b.scaled, out, stride))
             return;
-        }
     }
+#else
+    (void)sse2;
+    (void)vex;
 #endif
     std::int32_t coef[64];
     for (int n = 0; n < 64; ++n)
-        coef[n] = std::int32_t(b.raw[n]) * b.quant[kZigzag[n]];
+        coef[n] = b.scaled[n];
+    for (int i = 0; i < b.wideCount; ++i)
+        coef[b.wideAt[i]] = b.wideValue[i];
     coef[0] = dc;
     JpegDct::InverseDctIslowPlain(coef, out, stride);
-    clear();
+    std::fill(b.scaled, b.scaled + 64, std::int16_t(0));
 }
 
 } // namespace
@@ -929,25 +923,23 @@ void InverseDctIslow(TiffJpegCodec::NaturalBlock& b, std::uint8_t* out, std::siz
 void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
 {
     if (fancy_) {
-        // Straight into the slot's 8-bit planes.
+        // Straight into the slot's 8-bit planes: luma blocks h0 across and
+        // v0 down, one block of each chroma.
         NaturalBlock& block = natural_;
-        const std::uint32_t h0 = hFactors_[0];
+        const std::uint32_t h0 = hFactors_[0], v0 = vFactors_[0];
         for (std::uint32_t c = 0; c < 3; ++c) {
             block.quant = quantTables_[std::size_t(selectors_[c])].data();
-            const std::size_t blocks = componentBlocks_[c].size();
-            for (std::size_t i = 0; i < blocks; ++i) {
-                DecodeCoefficients(&block, int(c));
-                std::uint8_t* at;
-                std::size_t stride;
-                if (c == 0) {
-                    stride = lumaStride_;
-                    at = lumaSlot_[std::size_t(slot_)].data() + (i / h0) * 8 * stride + mcu * 8 * hmax_ + (i % h0) * 8;
-                } else {
-                    stride = chromaStride_;
-                    at = (c == 1 ? cbSlot_ : crSlot_)[std::size_t(slot_)].data() + mcu * 8;
+            const std::uint32_t across = c == 0 ? h0 : 1, down = c == 0 ? v0 : 1;
+            const std::size_t stride = c == 0 ? lumaStride_ : chromaStride_;
+            std::uint8_t* const origin =
+                c == 0 ? lumaSlot_[std::size_t(slot_)].data() + std::size_t(mcu) * 8 * hmax_
+                       : (c == 1 ? cbSlot_ : crSlot_)[std::size_t(slot_)].data() + std::size_t(mcu) * 8;
+            for (std::uint32_t by = 0; by < down; ++by)
+                for (std::uint32_t bx = 0; bx < across; ++bx) {
+                    DecodeCoefficients(&block, int(c));
+                    InverseDctIslow(block, origin + std::size_t(by) * 8 * stride + std::size_t(bx) * 8, stride,
+                                    islowSse2_, wideRows_);
                 }
-                InverseDctIslow(block, at, stride, wideRows_);
-            }
         }
         return;
     }

@@ -166,18 +166,18 @@ void SetTiffJpegGenericRowsForTests(bool generic);
     };
 
     // A block as the islow inverse DCT takes it, in natural order: the AC
-    // terms times their steps (`scaled`, exact where `wide` holds no bit at
-    // 2^15 or above) and as decoded (`raw`), the DC term times its step,
-    // the count of non-zero AC terms, and the or of each scaled term's
-    // ones' complement magnitude (v ^ (v >> 31)). The steps in zigzag order
-    // are set by the caller. Both arrays are clear where no term is; whoever
-    // takes a block with terms clears them again.
+    // terms times their steps as 16-bit values, the DC term times its step,
+    // the count of non-zero AC terms, and the terms whose product does not
+    // fit 16 bits (natural position and product; `scaled` holds them cut).
+    // The steps in zigzag order are set by the caller. `scaled` is clear
+    // where no term is; whoever takes a block with terms clears it again.
     struct NaturalBlock {
         alignas(16) std::int16_t scaled[64] = {};
-        alignas(16) std::int16_t raw[64] = {};
         std::int32_t dc = 0;
         std::int32_t count = 0;
-        std::uint32_t wide = 0;
+        std::int32_t wideCount = 0;
+        std::uint8_t wideAt[64] = {};
+        std::int32_t wideValue[64] = {};
         const std::uint16_t* quant = nullptr;
     };
 
@@ -331,8 +331,9 @@ private:
     std::array<std::vector<std::uint8_t>, 2> lumaSlot_, cbSlot_, crSlot_;
     std::array<std::int64_t, 2> slotRow_{{-1, -1}};
     std::vector<std::uint8_t> prevCb_, prevCr_;
-    // The block being decoded there.
+    // The block being decoded there; the SSE2 inverse DCT may be used.
     NaturalBlock natural_;
+    bool islowSse2_ = false;
     std::size_t lumaStride_ = 0;
     std::size_t chromaStride_ = 0;
     int slot_ = 0;

@@ -1020,7 +1020,8 @@ inline std::uint8_t Limit(std::int32_t v)
 // The triangle filter across a row of n chroma sums s[0..n-1] (s[-1] and
 // s[n] the repeated edges): out[2j] = (3 s[j] + s[j-1] + even) >> shift,
 // out[2j+1] = (3 s[j] + s[j+1] + odd) >> shift.
-void TriangleAcross(const std::int16_t* s, std::uint32_t n, int even, int odd, int shift, std::uint8_t* out)
+__attribute__((always_inline)) inline void TriangleAcross(const std::int16_t* s, std::uint32_t n, int even, int odd,
+                                                          int shift, std::uint8_t* out)
 {
     std::uint32_t j = 0;
 #if defined(__SSE2__)
@@ -1049,7 +1050,8 @@ void TriangleAcross(const std::int16_t* s, std::uint32_t n, int even, int odd, i
 // (1.402 = 1 + 26345 / 2^16, 1.772 = 2 - 14942 / 2^16, 0.71414 = 1 - 18734 /
 // 2^16, all of fix() rounded), the same integers: a product's rounded high
 // half is its high half, one more where its low half is 2^15 or more.
-void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow, const std::uint8_t* crRow,
+__attribute__((always_inline)) inline void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow,
+                                                        const std::uint8_t* crRow,
                    std::uint32_t n, std::uint8_t* dst)
 {
     std::uint32_t x = 0;
@@ -1112,6 +1114,26 @@ void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow, const st
 } // namespace
 
 void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
+{
+#if defined(__SSE2__)
+    if (wideRows_) {
+        ComposeFancyBandVex(k, nextReady);
+        return;
+    }
+#endif
+    ComposeFancyBandRows(k, nextReady);
+}
+
+#if defined(__SSE2__)
+// The same instructions in their three-operand encoding, which needs no copy
+// of a register that an operation would overwrite.
+__attribute__((target("avx2"))) void TiffJpegCodec::ComposeFancyBandVex(std::uint32_t k, bool nextReady)
+{
+    ComposeFancyBandRows(k, nextReady);
+}
+#endif
+
+__attribute__((always_inline)) inline void TiffJpegCodec::ComposeFancyBandRows(std::uint32_t k, bool nextReady)
 {
     const std::uint32_t bandRows = 8 * vmax_;
     const std::uint32_t mcus = std::uint32_t(chromaStride_ / 8);

@@ -251,6 +251,9 @@ private:
     void DecodeMcu(std::uint32_t mcu);
     // Band k of RGB rows from the slots' planes.
     void ComposeFancyBand(std::uint32_t k, bool nextReady);
+    // Its rows, and their form for processors with AVX2.
+    void ComposeFancyBandRows(std::uint32_t k, bool nextReady);
+    void ComposeFancyBandVex(std::uint32_t k, bool nextReady);
     void WriteMcu(std::uint32_t mcu);
     void WriteMcuYcc8(std::uint32_t mcu);
     void WriteMcuYcc8Wide(std::uint32_t mcu);

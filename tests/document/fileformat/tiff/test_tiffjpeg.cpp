@@ -1593,6 +1593,44 @@ TEST(TiffJpegCodec, ProductsPastSixteenBitsTakeThePlainInverseDct)
     }
 }
 
+// A read cut off within a block (the device ends there) leaves nothing for
+// the codec's next strip: that one decodes as it does on its own.
+TEST(TiffJpegCodec, StripAfterOneCutWithinABlockDecodesAsAlone)
+{
+    const int w = 48, h = 32;
+    const JpegTest::Frame f = WriterFrame(8, 3, 1, 1, w, h);
+    const JpegTest::Encoded e =
+        JpegTest::Encode(f, [](int c, int x, int y) { return double(Pattern(3 * x, 2 * y, c)) - 128.0; });
+    const QByteArray good = WrapStrip(e.stream, w, h, 3, 8, 6, 7, {}, true, 1, 1);
+    const std::int64_t bytes = std::int64_t(w) * h * 3;
+    const StripDecode alone = DecodeStrip(good, bytes);
+    ASSERT_EQ(alone.got, bytes);
+    for (const int cut : {e.stream.size() / 3, e.stream.size() / 2, e.stream.size() - 40}) {
+        SCOPED_TRACE(cut);
+        // The cut stream at the end of the file, after the good strip.
+        QByteArray file = good;
+        const std::int64_t cutAt = file.size();
+        file.append(e.stream.left(cut));
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+        const auto codec = MakeJpegCodec(tiff);
+        tiff.SetCodec(codec);
+        std::vector<std::uint8_t> out(std::size_t(bytes), 0);
+        tiff.Seek(cutAt);
+        codec->Reset();
+        try {
+            EXPECT_LT(codec->ReadBytes(out.data(), std::int32_t(bytes)), bytes);
+        } catch (const FileFormatError&) {
+        }
+        tiff.Seek(tiff.blockOffsets.at(0));
+        codec->Reset();
+        ASSERT_EQ(codec->ReadBytes(out.data(), std::int32_t(bytes)), bytes);
+        EXPECT_TRUE(out == alone.bytes);
+    }
+}
+
 // A 12-bit one-component strip of width 8 has 12 bytes per row.
 TEST(TiffJpegCodec, TwelveBitGrayWidthEightHasTwelveBytesPerRow)
 {

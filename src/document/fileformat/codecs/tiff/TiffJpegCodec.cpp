@@ -612,6 +612,8 @@ void TiffJpegCodec::PrepareBuffers()
 #if defined(__SSE2__)
     wideRows_ = DataStorage::canUseWideRows();
     islowSse2_ = DataStorage::getSimdLevel() >= 1;
+    // A read that failed within a block (the device ended) left its terms.
+    std::fill(std::begin(natural_.scaled), std::end(natural_.scaled), std::int16_t(0));
     inverseDct_ = wideRows_ ? InverseDctWide : InverseDct;
 #else
     inverseDct_ = InverseDct;
